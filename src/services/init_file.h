@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace neska {
+
+// The open folder's ini file ("neska.ini" in the company folder): {"dbfPath": text}.
+struct InitFile {
+    std::string dbfPath;
+
+    // Reads the file when it exists; a missing file changes nothing.
+    void load();
+    // Writes {"dbfPath": ...}; a failure is not reported.
+    void save() const;
+    std::string getFilePath() const;
+};
+
+}  // namespace neska

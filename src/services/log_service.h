@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/date_time.h"
+
+namespace neska {
+
+// One entry for the administration log.
+struct LogRecord {
+    DateTime created;
+    int level = 0;
+    std::string message;
+    std::optional<std::string> stackTrace;
+    std::string createdBy;
+};
+
+// The program's one logging facility: debug console, daily log file, administration log.
+// State is per thread: a background worker receives the levels and the log folder in its
+// environment map and keeps its own copies.
+class LogService {
+public:
+    static thread_local int logLevel;         // 5
+    static thread_local int logLevelApi;      // 3
+    static thread_local std::string logPath;  // the open folder's LOG folder with a trailing separator
+    static thread_local int logLevelConsole;  // 2
+    static thread_local bool logPeppol;
+    static thread_local bool logPeppolHeader;
+    static thread_local int adminLogCount;
+
+    static void verbose(const std::string& text);
+    static void info(const std::string& text);
+    static void synchro(const std::string& text);
+    static void peppol(const std::string& text);
+    static void warning(const std::string& text);
+    static void error(const std::string& text);
+    static void exception(const std::string& text, const std::optional<std::string>& stackTrace = std::nullopt);
+    static void logAll(int level, int threshold, const std::string& text, bool isPeppol = false,
+                       const std::optional<std::string>& stackTrace = std::nullopt);
+    static void infoTitle(const std::string& title);
+    static void infoSuperTitle(const std::string& title);
+    static void pluginPrint(const std::string& text, const std::optional<std::string>& stackTrace = std::nullopt);
+    static void deleteAllLogs();
+
+    // The debug console (standard error).
+    static void debugPrint(const std::string& text, int level = 2);
+};
+
+// Times an operation and writes timing lines while performance monitoring is on.
+class Perf {
+public:
+    explicit Perf(const std::optional<std::string>& message = std::nullopt);
+    void start();
+    int64_t ms();
+    void print(const std::string& label, bool isSynchro = false);
+
+private:
+    int64_t startedMicros_ = 0;
+    int64_t accumulatedMicros_ = 0;
+    bool running_ = false;
+};
+
+}  // namespace neska

@@ -1,0 +1,39 @@
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include "tools/file_tools.h"
+
+namespace neska::test {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "neska-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+SandboxHome::SandboxHome() {
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::create_directories(documents());
+    std::filesystem::create_directories(config());
+    std::filesystem::create_directories(work());
+    setenv("NESKA_DOCUMENTS_DIR", documents().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+    std::filesystem::current_path(work());
+    FileTools::setRootDir(std::nullopt);
+}
+
+SandboxHome::~SandboxHome() {
+    std::error_code ec;
+    std::filesystem::current_path(oldCwd_, ec);
+    FileTools::setRootDir(std::nullopt);
+}
+
+}  // namespace neska::test
