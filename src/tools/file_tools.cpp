@@ -80,3 +80,11 @@ std::pair<std::vector<uint8_t>, std::string> FileTools::fileToBytes(const std::s
     return {b, ""};
 }
 }  // namespace neska
+
+namespace neska {
+fs::path FileTools::getDbLogDir(const std::string& dbName) {
+    fs::path p = getDbDir(dbName) / "LOG";
+    fs::create_directories(p);
+    return p;
+}
+}  // namespace neska
