@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "main/app_start.h"
+
+int main(int argc, char** argv) { return neska::runMain(argc, argv); }

@@ -26,12 +26,13 @@ struct CloudDbAccess {
     std::string serialNumber;
 
     // Reads one JSON object; throws std::invalid_argument (a type error naming the key)
-    // when a required key is missing or a value has the wrong JSON type.
+    // when the text is not a JSON object, a required key is missing or a value has the wrong
+    // JSON type. Code that already holds JSON uses cloud_db_access_json.h.
     static CloudDbAccess fromJsonText(const std::string& jsonObjectText);
-    // The compact JSON object, keys in the fixed order.
+    // The compact JSON object, keys in the fixed order; no expiry is written as null.
     std::string toJsonText() const;
 
-    bool operator==(const CloudDbAccess& o) const;
+    bool operator==(const CloudDbAccess& o) const = default;
 };
 
 }  // namespace neska

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "tools/date_time.h"
 
 namespace neska {
+
+struct AdminLog;
 
 // One entry for the administration log.
 struct LogRecord {
@@ -42,10 +45,27 @@ public:
     static void infoTitle(const std::string& title);
     static void infoSuperTitle(const std::string& title);
     static void pluginPrint(const std::string& text, const std::optional<std::string>& stackTrace = std::nullopt);
+    // Deletes the daily logs of the open folder's LOG folder older than 30 days.
     static void deleteAllLogs();
+    // The same for one folder and a given "now"; returns the number of files deleted.
+    static int deleteOldLogs(const std::string& folder, const DateTime& now);
+    // "yyyy-MM-dd" of now minus 30 x 24 hours: daily files named below it are deleted.
+    static std::string logCutoff(const DateTime& now);
+
+    // The daily file that the next entry goes to.
+    static std::string dailyLogFilePath();
+    // The administration-log entry that a log record becomes.
+    static AdminLog makeAdminLog(const LogRecord& record);
 
     // The debug console (standard error).
     static void debugPrint(const std::string& text, int level = 2);
+
+    // Test seams: replace the check that the folder's database is open, and the monotonic clock
+    // (microseconds) behind the stopwatches; an empty function restores the real one.
+    static void setStoreOpenCheckForTest(std::function<bool()> isOpen);
+    static void setSteadyClockForTest(std::function<int64_t()> micros);
+    // Back to the initial state of a fresh thread (levels, path, stopwatch, count).
+    static void resetStateForTest();
 };
 
 // Times an operation and writes timing lines while performance monitoring is on.

@@ -72,7 +72,14 @@ DateTime DateTime::now() {
                            false);
 }
 
-DateTime DateTime::nowUtc() { return now().toUtc(); }
+// Straight from the clock: going through the local wall clock would be ambiguous in the hour
+// that is repeated when summer time ends.
+DateTime DateTime::nowUtc() {
+    return DateTime(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count(),
+                    true);
+}
 
 DateTime DateTime::fromEpochMicros(int64_t epochMicros, bool isUtc) {
     if (isUtc) return DateTime(epochMicros, true);
@@ -137,11 +144,25 @@ std::string DateTime::format(std::string_view pattern) const {
     while (i < pattern.size()) {
         char c = pattern[i];
         if (c == '\'') {
-            size_t j = pattern.find('\'', i + 1);
-            if (j == std::string_view::npos) j = pattern.size();
-            if (j == i + 1) out += '\'';
-            else out.append(pattern.substr(i + 1, j - i - 1));
-            i = j + 1;
+            // '' is a literal quote, inside or outside a quoted section; a quoted section runs
+            // to the next single quote (or to the end).
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                out += '\'';
+                i += 2;
+                continue;
+            }
+            ++i;
+            while (i < pattern.size()) {
+                if (pattern[i] != '\'') {
+                    out += pattern[i++];
+                } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                    out += '\'';
+                    i += 2;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
             continue;
         }
         size_t n = 1;

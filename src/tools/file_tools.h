@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 // Where the program keeps its files, and small file operations.
 // Paths use the platform's separator; a folder name that comes from outside
-// (a company folder name) must be a plain name (see isPlainName).
+// (a company folder name) must be a plain name (see isPlainName). The folder operations throw
+// std::invalid_argument for any other name, except the empty one, which stands for "no folder
+// open" and gives the root folder itself.
 class FileTools {
 public:
     static constexpr char kSep = static_cast<char>(fs::path::preferred_separator);
@@ -74,7 +76,8 @@ public:
     static std::string getFileExtension(const std::string& path);
     static std::string formatSize(int64_t bytes);
 
-    // Writes the bytes to "labels.pdf" in the documents folder and returns that path.
+    // Writes the bytes to "labels.pdf" in the documents folder and returns that path;
+    // "" when the file could not be written (the failure is logged).
     static std::string saveToFileNoPrompt(const std::vector<uint8_t>& bytes);
 };
 

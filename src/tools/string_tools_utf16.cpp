@@ -42,7 +42,7 @@ std::string StringTools::substring(std::string_view utf8, int64_t start, int64_t
     int64_t len = static_cast<int64_t>(u.size());
     if (start < 0) start = 0;
     if (start >= len) return {};
-    int64_t end = count < 0 ? len : std::min(len, start + count);
+    int64_t end = (count < 0 || count > len - start) ? len : start + count;  // no overflow for huge counts
     return fromUtf16(std::u16string_view(u).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 

@@ -1,0 +1,42 @@
+#include "main/app_globals.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "main/main_page.h"
+
+namespace neska {
+
+bool AppGlobals::isPhone = false;
+
+QSizeF getScreenSize() {
+    if (MainPage* w = MainPage::current()) return QSizeF(w->size());
+    if (QScreen* s = QGuiApplication::primaryScreen()) return QSizeF(s->availableSize());
+    return QSizeF(0, 0);
+}
+
+double getScreenHeight() { return getScreenSize().height(); }
+
+bool isNarrowScreen() {
+    QSizeF s = getScreenSize();
+    return std::min(s.width(), s.height()) < 600;
+}
+
+bool isNarrowPreview() { return getScreenSize().width() < 1200; }
+
+AppGlobals& AppGlobals::instance() {
+    static AppGlobals g;
+    return g;
+}
+
+void AppGlobals::init() { instance().updateIsPhone(); }
+
+void AppGlobals::didChangeMetrics() { updateIsPhone(); }
+
+void AppGlobals::updateIsPhone() {
+    QSizeF s = getScreenSize();
+    isPhone = std::min(std::abs(s.width()), std::abs(s.height())) < 600;
+}
+
+}  // namespace neska

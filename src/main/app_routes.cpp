@@ -1,0 +1,94 @@
+#include "main/app_routes.h"
+
+namespace neska {
+
+std::shared_ptr<GenController> Dependencies::getGenController() { return std::make_shared<GenControllerImpl>(); }
+std::shared_ptr<TranslationService> Dependencies::getTranslationService() {
+    return std::make_shared<TranslationServiceImpl>();
+}
+
+namespace {
+
+// The page is made on first use and lives in the navigator, which owns it; when the navigator
+// goes, the pointer clears and the next use makes a new one.
+template <typename Make>
+AppRoute makeRoute(const char* name, Make make) {
+    auto holder = std::make_shared<QPointer<GenPage>>();
+    return AppRoute{name, [holder, make]() -> GenPage* {
+                        if (holder->isNull()) *holder = make();
+                        return holder->data();
+                    }};
+}
+
+}  // namespace
+
+AppRoute& AppRoutes::genListRoute() {
+    static AppRoute r = makeRoute("/gen_list", [] {
+        return new GenListPage(Dependencies::getGenController(), Dependencies::getTranslationService());
+    });
+    return r;
+}
+
+AppRoute& AppRoutes::genFormRoute() {
+    static AppRoute r = makeRoute("/gen_form", [] {
+        return new GenFormPage(Dependencies::getTranslationService(), Dependencies::getGenController());
+    });
+    return r;
+}
+
+AppRoute& AppRoutes::genMenuRoute() {
+    static AppRoute r = makeRoute("/gen_menu", [] {
+        return new GenMenuPage(Dependencies::getTranslationService(), Dependencies::getGenController());
+    });
+    return r;
+}
+
+std::map<std::string, PageBuilder> routes() {
+    std::map<std::string, PageBuilder> m;
+    for (AppRoute* r : {&AppRoutes::genListRoute(), &AppRoutes::genFormRoute(), &AppRoutes::genMenuRoute()}) {
+        m[r->name] = [r]() -> QWidget* { return r->page(); };
+    }
+    return m;
+}
+
+RouteSettings getInitGenArguments(const std::string& title, const std::string& tableName, bool hasTitleBar) {
+    GenFormArguments args;
+    args.objectId = 0;
+    args.title = title;
+    args.tableName = tableName;
+    args.parentTableName = "";
+    args.parentId = 0;
+    args.hasTitleBar = hasTitleBar;
+    return RouteSettings{"", args};
+}
+
+std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std::string& initialRoute) {
+    PageRoute route;
+    if (requested.name == initialRoute) {
+        if (initialRoute == "/initialize" || initialRoute == "/login") {
+            route.page = new GenFormPage(Dependencies::getTranslationService(), Dependencies::getGenController());
+            bool login = initialRoute == "/login";
+            route.settings = getInitGenArguments(login ? "Login" : "Initialize", login ? "Login" : "Initialize");
+        } else {
+            route.page = new GenListPage(Dependencies::getGenController(), Dependencies::getTranslationService());
+            route.settings = getInitGenArguments("Home", "Pos", true);
+        }
+        route.settings.name = requested.name;
+        route.ownsPage = true;
+        return route;
+    }
+    if (requested.name == "/") {
+        route.page = new EmptyPage();
+        route.settings = RouteSettings{"/", std::nullopt};
+        route.ownsPage = true;
+        return route;
+    }
+    auto all = routes();
+    auto it = all.find(requested.name);
+    if (it == all.end()) return std::nullopt;
+    route.page = it->second();
+    route.settings = requested;
+    return route;
+}
+
+}  // namespace neska

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "simple_form_generator/gen/pages/gen_page.h"
+#include "simple_form_generator/gen_form_arguments.h"
+
+namespace neska {
+
+// The name and arguments of one navigation.
+struct RouteSettings {
+    std::string name;
+    std::optional<GenFormArguments> arguments;
+};
+
+// One route on the navigator's stack: its settings and the page it shows.
+struct PageRoute {
+    RouteSettings settings;
+    QPointer<QWidget> page;
+    bool maintainState = true;
+    bool fullscreenDialog = false;
+    bool allowSnapshotting = true;
+    bool barrierDismissible = false;
+    // The page was made for this route alone and goes with it.
+    bool ownsPage = false;
+};
+
+// Factories of the form engine's controller and translation service.
+struct Dependencies {
+    static std::shared_ptr<GenController> getGenController();
+    static std::shared_ptr<TranslationService> getTranslationService();
+};
+
+// A named route whose page is built once.
+struct AppRoute {
+    std::string name;
+    std::function<GenPage*()> page;
+};
+
+class AppRoutes {
+public:
+    static AppRoute& genListRoute();
+    static AppRoute& genFormRoute();
+    static AppRoute& genMenuRoute();
+};
+
+using PageBuilder = std::function<QWidget*()>;
+
+// The three generic routes; each builder returns the route's single page instance.
+std::map<std::string, PageBuilder> routes();
+
+RouteSettings getInitGenArguments(const std::string& title, const std::string& tableName, bool hasTitleBar = false);
+
+// The route generator of the main navigator.
+std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std::string& initialRoute);
+
+// An empty container: the root beneath the first screen.
+class EmptyPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyPage(QWidget* parent = nullptr) : QWidget(parent) { setObjectName("EmptyPage"); }
+};
+
+}  // namespace neska

@@ -1,0 +1,125 @@
+#include "main/app_start.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <iostream>
+#include <memory>
+
+#include "dao_client/bridge/dbf_tools.h"
+#include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/device_ldao.h"
+#include "main/app_config.h"
+#include "main/app_globals.h"
+#include "main/auto_updater.h"
+#include "main/crash_reporter.h"
+#include "main/main_page.h"
+#include "services/log_service.h"
+#include "services/session_service.h"
+#include "services/shared_pref.h"
+#include "simple_form_generator/gen_list_form.h"
+#include "tools/file_tools.h"
+#include "ui_gen/register_gen_list_form.h"
+
+namespace neska {
+
+std::map<std::string, std::string> getNamedArgs(const std::vector<std::string>& arguments) {
+    std::map<std::string, std::string> named;
+    for (const std::string& arg : arguments) {
+        if (arg.rfind("--", 0) != 0 || arg.find('=') == std::string::npos) continue;
+        std::string rest = arg.substr(2);
+        size_t eq = rest.find('=');
+        if (rest.find('=', eq + 1) != std::string::npos) continue;  // more than two parts
+        named[rest.substr(0, eq)] = rest.substr(eq + 1);
+    }
+    return named;
+}
+
+std::string chooseInitialRoute(const std::optional<std::string>& lastDb, const std::vector<CloudDbAccess>& accesses,
+                               const DateTime& now) {
+    if (lastDb && !lastDb->empty() && !accesses.empty()) {
+        const CloudDbAccess& first = accesses.front();
+        if (!first.dbTokenExpiringDate || !(*first.dbTokenExpiringDate < now)) return "/login";
+    }
+    return "/initialize";
+}
+
+InitAppResult initAppData() {
+    auto [id, name] = DeviceLDAO::getDeviceIdAndName();
+    if (id.empty()) return {std::nullopt, "device id is empty"};
+    SessionService::apiParam().deviceId = id;
+    SessionService::apiParam().deviceName = name;
+
+    std::optional<std::string> last = SharedPref::get("lastDb");
+    std::vector<CloudDbAccess> list;
+    if (last && !last->empty()) list = CloudDbAccessLDAO::getListLocal();
+    return {InitAppData{chooseInitialRoute(last, list, DateTime::now())}, ""};
+}
+
+std::string platformLocaleLanguage(const std::string& localeName) {
+    return localeName.size() < 2 ? std::string("en") : localeName.substr(0, 2);
+}
+
+std::string platformLocaleCountry(const std::string& localeName) {
+    return localeName.size() == 5 ? localeName.substr(3, 2) : std::string();
+}
+
+namespace {
+
+int fail(const std::string& text) {
+    LogService::error(text);
+    std::cerr << "neska: " << text << std::endl;
+    return 1;
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto named = getNamedArgs(arguments);
+
+    // The headless mode never shows a window, so it needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (named.empty()) app = std::make_unique<QApplication>(argc, argv);
+    else app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName("Neska");
+    if (named.empty()) AppGlobals::init();
+
+    if (std::string err = SharedPref::init(); !err.empty()) return fail(err);
+    CloudDbAccessLDAO::init();
+    GenListForm::clearRegisteredAll();
+    RegisterGenListForm::common();
+    // A desktop window has no orientation to lock on a narrow screen.
+    SessionService::setDbfPackage(DbfTools::getDbfPackageName());
+    SessionService::isSqlite() = true;
+    try {
+        FileTools::getRootDir();
+    } catch (const std::exception& e) {
+        return fail(std::string("Cannot create the root folder: ") + e.what());
+    }
+    InitAppResult init = initAppData();
+    if (!init.data) return fail(init.error);
+    SessionService::setBaseUrl(AppConfig::restBaseUrl());
+    SessionService::setVersion("1.0.0", "43");
+
+    if (!named.empty()) {
+        DbfTools::sendDocsToPeppolWithoutUI(named);
+        return 0;
+    }
+
+    if (SharedPref::isAutoUpdate()) {
+        AutoUpdater& updater = AutoUpdater::instance();
+        updater.setFeedURL(AppConfig::updateFeedUrl());
+        updater.setScheduledCheckInterval(14400);
+        updater.checkForUpdates();
+    }
+
+    int status = 0;
+    CrashReporter::start(AppConfig::crashReportUrl(), [&] {
+        auto window = std::make_unique<MainPage>(*init.data);
+        window->show();
+        status = QApplication::exec();
+    });
+    return status;
+}
+
+}  // namespace neska

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "om_api/cloud_db_access.h"
+#include "tools/date_time.h"
+
+namespace neska {
+
+struct InitAppData {
+    std::string initialRoute;  // "/login" or "/initialize"
+};
+
+// --name=value arguments; anything else is ignored.
+std::map<std::string, std::string> getNamedArgs(const std::vector<std::string>& arguments);
+
+// "/login" when a last folder is remembered and the first access's token has no expiry or has not expired.
+std::string chooseInitialRoute(const std::optional<std::string>& lastDb, const std::vector<CloudDbAccess>& accesses,
+                               const DateTime& now);
+
+// Reads the device identity into the session and chooses the first route.
+// Returns the error text in place of the data when there is no device id.
+struct InitAppResult {
+    std::optional<InitAppData> data;
+    std::string error;
+};
+InitAppResult initAppData();
+
+// Language and country of a platform locale name such as "fr_BE".
+std::string platformLocaleLanguage(const std::string& localeName);
+std::string platformLocaleCountry(const std::string& localeName);
+
+// The program: start-up, then the headless sending or the main window. Returns the exit status.
+int runMain(int argc, char** argv);
+
+}  // namespace neska

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace neska {
+
+struct HttpResponse;
+
+// Small questions to the REST server that belong to no table, and the texts shown for
+// failed requests. Keeps no state; safe in any thread.
+class InternetService {
+public:
+    static constexpr int64_t kAvailabilityTimeoutMs = 4000;
+
+    // GET "version" of the base address within 4 s; true only for status 200.
+    static bool isApiAvailable();
+    // Milliseconds taken by a GET of the base address, also when it failed.
+    static int64_t apiLatencyMilliseconds();
+
+    // The user text for a response that is not a success.
+    static std::string responseErrorMessage(const HttpResponse& response);
+
+    // The user text for a failed request, logged with the URL (without credentials or query).
+    // A text that is empty or starts with "[rethrow]" was made by a lower layer: it passes
+    // unchanged and is not logged again.
+    static std::string exceptionErrorMessage(const std::string& error, const std::string& url = {},
+                                             std::optional<int64_t> elapsed = std::nullopt);
+    static std::string exceptionErrorMessage(const std::exception& error, const std::string& url = {},
+                                             std::optional<int64_t> elapsed = std::nullopt);
+};
+
+}  // namespace neska

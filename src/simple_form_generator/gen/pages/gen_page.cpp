@@ -1,0 +1,45 @@
+#include "simple_form_generator/gen/pages/gen_page.h"
+
+#include <QVBoxLayout>
+
+namespace neska {
+
+GenPage::GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
+                 QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)), translation_(std::move(translation)) {
+    auto* layout = new QVBoxLayout(this);
+    title_ = new QLabel(this);
+    title_->setObjectName("pageTitle");
+    QFont f = title_->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    title_->setFont(f);
+    layout->addWidget(title_);
+    layout->addStretch(1);
+}
+
+void GenPage::setRouteArguments(const std::optional<GenFormArguments>& arguments) {
+    arguments_ = arguments;
+    title_->setText(arguments ? QString::fromStdString(arguments->title) : QString());
+    argumentsChanged();
+}
+
+GenListPage::GenListPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
+                         QWidget* parent)
+    : GenPage(std::move(controller), std::move(translation), parent) {
+    setObjectName("GenListPage");
+}
+
+GenFormPage::GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
+                         QWidget* parent)
+    : GenPage(std::move(controller), std::move(translation), parent) {
+    setObjectName("GenFormPage");
+}
+
+GenMenuPage::GenMenuPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
+                         QWidget* parent)
+    : GenPage(std::move(controller), std::move(translation), parent) {
+    setObjectName("GenMenuPage");
+}
+
+}  // namespace neska

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "simple_form_generator/gen_controller.h"
+#include "simple_form_generator/gen_form_arguments.h"
+
+namespace neska {
+
+// Common base of the three generic pages: they read their arguments from the route that shows them.
+class GenPage : public QWidget {
+    Q_OBJECT
+public:
+    GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
+            QWidget* parent = nullptr);
+
+    void setRouteArguments(const std::optional<GenFormArguments>& arguments);
+    const std::optional<GenFormArguments>& routeArguments() const { return arguments_; }
+    GenController* controller() const { return controller_.get(); }
+    TranslationService* translationService() const { return translation_.get(); }
+
+protected:
+    virtual void argumentsChanged() {}
+
+    std::shared_ptr<GenController> controller_;
+    std::shared_ptr<TranslationService> translation_;
+    std::optional<GenFormArguments> arguments_;
+    QLabel* title_ = nullptr;
+};
+
+class GenListPage : public GenPage {
+    Q_OBJECT
+public:
+    GenListPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
+                QWidget* parent = nullptr);
+};
+
+class GenFormPage : public GenPage {
+    Q_OBJECT
+public:
+    GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
+                QWidget* parent = nullptr);
+};
+
+class GenMenuPage : public GenPage {
+    Q_OBJECT
+public:
+    GenMenuPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
+                QWidget* parent = nullptr);
+};
+
+}  // namespace neska

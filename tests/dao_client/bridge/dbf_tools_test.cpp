@@ -1,0 +1,106 @@
+#include "dao_client/bridge/dbf_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "services/log_service.h"
+#include "services/session_service.h"
+#include "support/temp_dir.h"
+#include "tools/file_tools.h"
+
+using namespace neska;
+namespace fs = std::filesystem;
+using neska::test::SandboxHome;
+
+namespace {
+
+// The program runs in <sandbox>/work/bin; the package files lie in <sandbox>/work.
+class DbfToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(home.work() / "bin");
+        fs::current_path(home.work() / "bin");
+    }
+    void TearDown() override { SessionService::setDbfPackage(""); }
+
+    void put(const std::string& name, const std::string& content = "") {
+        ASSERT_EQ(FileTools::stringToFile(content, (home.work() / name).string()), "");
+    }
+
+    SandboxHome home;
+};
+
+}  // namespace
+
+TEST_F(DbfToolsTest, PackageNameNeedsBothFiles) {
+    EXPECT_EQ(DbfTools::getDbfPackageName(), "");
+    put("logistics.ini");
+    put("tarn.exe");
+    EXPECT_EQ(DbfTools::getDbfPackageName(), "");
+    put("tarn.ini");
+    EXPECT_EQ(DbfTools::getDbfPackageName(), "Tarn");
+    put("logistics.exe");
+    EXPECT_EQ(DbfTools::getDbfPackageName(), "Zuzuridur");
+
+    EXPECT_FALSE(DbfTools::isDbfPackage());
+    SessionService::setDbfPackage("Tarn");
+    EXPECT_TRUE(DbfTools::isDbfPackage());
+}
+
+TEST_F(DbfToolsTest, DataPathFromTheIniFile) {
+    put("tarn.exe");
+    SessionService::setDbfPackage("Tarn");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "");  // no ini file
+
+    put("tarn.ini", "[default]\nOther=1\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "");
+
+    put("tarn.ini",
+        "; settings\r\n[printer]\r\nDataPath=/wrong/\r\n\r\n[DEFAULT]\r\n  DATAPATH = \"D:\\TARN\\DATA\\\" \r\n"
+        "[next]\r\nDataPath=/late/\r\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "D:\\TARN\\DATA\\");
+
+    // The other package has its own ini file.
+    SessionService::setDbfPackage("Zuzuridur");
+    put("logistics.ini", "[default]\nDataPath=/srv/logistics/\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "/srv/logistics/");
+}
+
+TEST_F(DbfToolsTest, HeadlessPeppolSendingChecksItsArguments) {
+    FileTools::getRootDir();
+    LogService::resetStateForTest();
+    const std::map<std::string, std::string> good = {
+        {"folder", "Shop"}, {"user", "JOHN"}, {"jnl", "VF"}, {"numberFrom", " 1 "}, {"numberTo", "12"}};
+    auto without = [&](const std::string& key) {
+        auto m = good;
+        m.erase(key);
+        return m;
+    };
+    auto with = [&](const std::string& key, const std::string& value) {
+        auto m = good;
+        m[key] = value;
+        return m;
+    };
+    const std::vector<std::map<std::string, std::string>> bad = {
+        {},
+        without("folder"),
+        without("numberTo"),
+        with("user", "  "),
+        with("jnl", ""),
+        with("numberFrom", "0"),
+        with("numberTo", "-4"),
+        with("numberFrom", "abc"),
+        with("numberTo", "3x"),
+    };
+    for (const auto& args : bad) EXPECT_FALSE(DbfTools::sendDocsToPeppolWithoutUI(args));
+    std::string log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
+    std::string line = "\nERR:sendDocsToPeppolWithoutUI: missing parameters.\n";
+    std::string expected;
+    for (size_t i = 0; i < bad.size(); ++i) expected += line;
+    EXPECT_EQ(log, expected);
+
+    EXPECT_TRUE(DbfTools::sendDocsToPeppolWithoutUI(good));
+    log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
+    EXPECT_NE(log.find("no document pending to send"), std::string::npos) << log;
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include "main/app_globals.h"
+#include "main/app_routes.h"
+#include "main/app_start.h"
+#include "main/main_page.h"
+
+using namespace neska;
+
+TEST(NamedArgsTest, OnlyDashDashNameEqualsValueCounts) {
+    auto m = getNamedArgs({"--folder=Shop1", "--user=ADMIN", "-x=1", "--flag", "--a=b=c", "--=v", "plain"});
+    std::map<std::string, std::string> expected{{"folder", "Shop1"}, {"user", "ADMIN"}, {"", "v"}};
+    EXPECT_EQ(m, expected);
+    // A later argument of the same name wins; nothing is trimmed.
+    EXPECT_EQ(getNamedArgs({"--n=1", "--n= 2 "}).at("n"), " 2 ");
+    EXPECT_TRUE(getNamedArgs({}).empty());
+}
+
+TEST(InitialRouteTest, LoginOnlyWithARememberedFolderAndAValidToken) {
+    DateTime now = DateTime::local(2026, 12, 15, 10, 0);
+    CloudDbAccess noExpiry;
+    noExpiry.dbName = "Other";  // the first entry counts, whatever its name
+    CloudDbAccess expired = noExpiry;
+    expired.dbTokenExpiringDate = now.addSeconds(-60);
+    CloudDbAccess future = noExpiry;
+    future.dbTokenExpiringDate = now.addDays(1);
+    CloudDbAccess atNow = noExpiry;
+    atNow.dbTokenExpiringDate = now;
+    struct Case {
+        std::optional<std::string> lastDb;
+        std::vector<CloudDbAccess> list;
+        std::string route;
+    } cases[] = {
+        {std::nullopt, {noExpiry}, "/initialize"},
+        {"", {noExpiry}, "/initialize"},
+        {"Shop1", {}, "/initialize"},
+        {"Shop1", {noExpiry}, "/login"},
+        {"Shop1", {expired, noExpiry}, "/initialize"},
+        {"Shop1", {future}, "/login"},
+        {"Shop1", {atNow}, "/login"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseInitialRoute(c.lastDb, c.list, now), c.route);
+}
+
+TEST(PlatformLocaleTest, LanguageAndCountry) {
+    EXPECT_EQ(platformLocaleLanguage("nl_BE"), "nl");
+    EXPECT_EQ(platformLocaleCountry("nl_BE"), "BE");
+    EXPECT_EQ(platformLocaleLanguage("en"), "en");
+    EXPECT_EQ(platformLocaleCountry("en"), "");
+    EXPECT_EQ(platformLocaleLanguage("x"), "en");
+    EXPECT_EQ(platformLocaleCountry("x"), "");
+}
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test";
+char* argv[] = {arg0, nullptr};
+
+class MainPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainPageTest, OpensOnTheFirstRouteAboveTheRoot) {
+    for (const std::string route : {"/initialize", "/login"}) {
+        MainPage page(InitAppData{route});
+        EXPECT_EQ(page.windowTitle(), "Neska");
+        const auto& stack = page.navigator()->stack();
+        ASSERT_EQ(stack.size(), 2u);
+        EXPECT_EQ(stack[0].settings.name, "/");
+        EXPECT_EQ(stack[0].page->objectName(), "EmptyPage");
+        EXPECT_EQ(stack[1].settings.name, route);
+        auto* form = qobject_cast<GenFormPage*>(stack[1].page.data());
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->routeArguments().has_value());
+        std::string title = route == "/login" ? "Login" : "Initialize";
+        EXPECT_EQ(form->routeArguments()->title, title);
+        EXPECT_EQ(form->routeArguments()->tableName, title);
+        EXPECT_FALSE(form->routeArguments()->hasTitleBar);
+        EXPECT_EQ(page.navigator()->currentWidget(), form);
+        ASSERT_EQ(page.supportedLocales().size(), 4u);
+        EXPECT_EQ(page.supportedLocales()[1], QLocale(QLocale::French, QLocale::Belgium));
+    }
+}
+
+TEST_F(MainPageTest, OtherFirstRouteOpensTheHomeList) {
+    MainPage page(InitAppData{"/pos"});
+    auto* list = qobject_cast<GenListPage*>(page.navigator()->top()->page.data());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->routeArguments()->tableName, "Pos");
+    EXPECT_TRUE(list->routeArguments()->hasTitleBar);
+}
+
+TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
+    MainPage page(InitAppData{"/initialize"});
+    Navigator* nav = page.navigator();
+    GenFormArguments a;
+    a.title = "Items";
+    a.tableName = "Item";
+    GenFormArguments b = a;
+    b.title = "Item 42";
+    b.objectId = 42;
+    ASSERT_TRUE(nav->pushNamed("/gen_form", a));
+    ASSERT_TRUE(nav->pushNamed("/gen_form", b));
+    const auto& stack = nav->stack();
+    ASSERT_EQ(stack.size(), 4u);
+    EXPECT_EQ(stack[2].page, stack[3].page);
+    EXPECT_EQ(stack[2].settings.arguments->title, "Items");
+    EXPECT_EQ(stack[3].settings.arguments->objectId, 42);
+    auto* form = qobject_cast<GenFormPage*>(stack[3].page.data());
+    EXPECT_EQ(form->routeArguments()->title, "Item 42");
+    // Going back shows the same page with the earlier route's arguments.
+    ASSERT_TRUE(nav->pop());
+    EXPECT_EQ(form->routeArguments()->title, "Items");
+    EXPECT_EQ(routes().at("/gen_form")(), form);
+    EXPECT_EQ(routes().size(), 3u);
+
+    QSignalSpy unknown(nav, &Navigator::unknownRoute);
+    EXPECT_FALSE(nav->pushNamed("/nowhere"));
+    EXPECT_EQ(unknown.count(), 1);
+    EXPECT_EQ(nav->stack().size(), 3u);
+}
+
+TEST_F(MainPageTest, NarrowWindowsFollowTheWindowSize) {
+    MainPage page(InitAppData{"/initialize"});
+    page.resize(500, 800);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(isNarrowScreen());
+    EXPECT_TRUE(AppGlobals::isPhone);
+    page.resize(1100, 700);
+    QApplication::processEvents();
+    EXPECT_FALSE(isNarrowScreen());
+    EXPECT_FALSE(AppGlobals::isPhone);
+    EXPECT_TRUE(isNarrowPreview());
+    page.resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_FALSE(isNarrowPreview());
+    EXPECT_DOUBLE_EQ(getScreenHeight(), 700);
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "services/http_client.h"
+#include "support/local_http_server.h"
+
+using namespace neska;
+using neska::test::LocalHttpServer;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            gate.wait();
+            res.set_content("late", "text/plain");
+        });
+        server.start();
+    }
+    void TearDown() override {
+        gate.open();
+        server.stop();
+    }
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+    test::ReleaseGate gate;
+    LocalHttpServer server;
+};
+
+TEST_F(HttpClientTest, GetSendsHeadersInOrderAndReadsTheAnswer) {
+    server.get("/items/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 201;
+        res.set_header("X-Item", req.matches[1].str());
+        res.set_content("{\"id\":" + req.matches[1].str() + "}", "application/json; charset=utf-8");
+    });
+    HttpResponse r = HttpClient::get(url("items/42?x=1"), {{"dbToken", "secret"}, {"dbName", "Shop1"}});
+
+    EXPECT_EQ(r.statusCode, 201);
+    EXPECT_TRUE(r.isSuccess());
+    EXPECT_EQ(r.body, "{\"id\":42}");
+    EXPECT_EQ(r.contentType, "application/json; charset=utf-8");
+    EXPECT_EQ(r.charset(), "utf-8");
+    EXPECT_EQ(r.header("x-item"), "42");
+    EXPECT_EQ(r.header("Missing"), std::nullopt);
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/items/42");
+    EXPECT_EQ(requests[0].params.find("x")->second, "1");
+    EXPECT_EQ(requests[0].headers.find("dbToken")->second, "secret");
+    EXPECT_EQ(requests[0].headers.find("dbName")->second, "Shop1");
+    EXPECT_EQ(requests[0].headers.count("Expect"), 0u);
+}
+
+TEST_F(HttpClientTest, MethodsCarryTheirBodies) {
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + ":" + req.body, "text/plain");
+    };
+    server.post("/echo", echo).put("/echo", echo).del("/echo", echo).on("PATCH", "/echo", echo);
+    // Larger than curl's threshold for "Expect: 100-continue".
+    const std::string big(2 * 1024 * 1024, 'x');
+
+    EXPECT_EQ(HttpClient::post(url("echo"), "{\"a\":1}", {{"Content-Type", "application/json"}}).body, "POST:{\"a\":1}");
+    EXPECT_EQ(HttpClient::post(url("echo"), "").body, "POST:");
+    EXPECT_EQ(HttpClient::put(url("echo"), std::string("b\0c", 3)).body, std::string("PUT:b\0c", 7));
+    EXPECT_EQ(HttpClient::del(url("echo")).body, "DELETE:");
+    // No content type unless the caller names one.
+    for (const auto& r : server.requests()) {
+        if (r.body != "{\"a\":1}") {
+            EXPECT_EQ(r.headers.count("Content-Type"), 0u) << r.method << " " << r.body;
+        }
+    }
+    EXPECT_EQ(HttpClient::post(url("echo"), big).body.size(), big.size() + 5);
+
+    HttpRequest patch;
+    patch.method = "PATCH";
+    patch.url = url("echo");
+    patch.body = "p";
+    EXPECT_EQ(HttpClient::send(patch).body, "PATCH:p");
+
+    HttpRequest head;
+    head.method = "HEAD";
+    head.url = url("echo");
+    server.get("/echo", echo);
+    HttpResponse h = HttpClient::send(head);
+    EXPECT_EQ(h.statusCode, 200);
+    EXPECT_EQ(h.body, "");
+}
+
+TEST_F(HttpClientTest, AnyStatusIsAnAnswer) {
+    server.get("/fail", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+        res.set_content("down", "text/plain");
+    });
+    HttpResponse r = HttpClient::get(url("fail"));
+    EXPECT_EQ(r.statusCode, 503);
+    EXPECT_FALSE(r.isSuccess());
+    EXPECT_EQ(r.body, "down");
+    EXPECT_EQ(HttpClient::get(url("nothing-here")).statusCode, 404);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsASocketException) {
+    try {
+        HttpClient::get(test::unusedPortUrl() + "version");
+        FAIL() << "no exception";
+    } catch (const HttpTimeoutException& e) {
+        FAIL() << "not a time-out: " << e.what();
+    } catch (const HttpException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("SocketException: ", 0), 0u) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), std::string("SocketException: ").size());
+    }
+}
+
+TEST_F(HttpClientTest, TimeOutIsATimeoutException) {
+    auto started = std::chrono::steady_clock::now();
+    try {
+        HttpClient::get(url("hold"), {}, 300);
+        FAIL() << "no exception";
+    } catch (const HttpTimeoutException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("TimeoutException: ", 0), 0u) << e.what();
+    }
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(290));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+TEST_F(HttpClientTest, RefusesWhatWouldChangeTheRequest) {
+    // A line break in a value would add header fields of its own.
+    EXPECT_THROW(HttpClient::get(url("x"), {{"dbToken", "abc\r\nX-Admin: 1"}}), HttpException);
+    EXPECT_THROW(HttpClient::get(url("x"), {{"Bad Name", "v"}}), HttpException);
+    HttpRequest r;
+    r.method = "GET /other HTTP/1.1\r\n";
+    r.url = url("x");
+    EXPECT_THROW(HttpClient::send(r), HttpException);
+    EXPECT_TRUE(server.requests().empty());
+    // Only http and https.
+    EXPECT_THROW(HttpClient::get("file:///etc/hostname"), HttpException);
+    EXPECT_THROW(HttpClient::get("ftp://127.0.0.1/"), HttpException);
+}
+
+TEST_F(HttpClientTest, ExceptionTextNeverHoldsRequestSecrets) {
+    try {
+        HttpClient::get(test::unusedPortUrl() + "version?token=SECRET1", {{"dbToken", "SECRET2"}});
+        FAIL() << "no exception";
+    } catch (const HttpException& e) {
+        EXPECT_EQ(std::string(e.what()).find("SECRET"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(HttpClientTest, ParallelCallsFromSeveralThreads) {
+    server.get("/n/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.matches[1].str(), "text/plain");
+    });
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                std::string n = std::to_string(t * 100 + i);
+                if (HttpClient::get(url("n/" + n)).body == n) ++good;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(good.load(), 30);
+}
+
+TEST_F(HttpClientTest, BodyTextFollowsTheCharset) {
+    struct Case {
+        std::string contentType;
+        std::string body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"text/plain", "caf\xE9", "caf\xC3\xA9"},                         // none named: Latin-1
+        {"", "\xC3\xA9t\xC3\xA9", "\xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9"},     // UTF-8 bytes read as Latin-1
+        {"text/plain; charset=utf-8", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"application/json;charset=\"UTF-8\"", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"text/html; boundary=x; Charset=ISO-8859-1", "\xE9", "\xC3\xA9"},
+        {"text/plain; charset=utf-16le", std::string("h\0i\0", 4), "hi"},
+        {"text/plain; charset=no-such-set", "\xE9", "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        HttpResponse r;
+        r.contentType = c.contentType;
+        r.body = c.body;
+        EXPECT_EQ(r.bodyText(), c.text) << c.contentType;
+    }
+}
+
+TEST_F(HttpClientTest, BodyTextOfARealAnswer) {
+    server.get("/latin", [](const httplib::Request&, httplib::Response& res) { res.set_content("d\xE9j\xE0", "text/plain"); });
+    server.get("/utf8", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("d\xC3\xA9j\xC3\xA0", "text/plain; charset=utf-8");
+    });
+    EXPECT_EQ(HttpClient::get(url("latin")).bodyText(), "d\xC3\xA9j\xC3\xA0");
+    EXPECT_EQ(HttpClient::get(url("utf8")).bodyText(), "d\xC3\xA9j\xC3\xA0");
+}
+
+TEST(HttpClientUrlTest, UrlForLogDropsCredentialsAndQuery) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://api.example.test/v1/items", "https://api.example.test/v1/items"},
+        {"https://user:pa%40ss@api.example.test:8443/v1?token=abc", "https://api.example.test:8443/v1"},
+        {"http://u@host/p#frag", "http://host/p"},
+        {"http://host/path@x?y=1", "http://host/path@x"},
+        {"user:pw@host/p", "host/p"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(HttpClient::urlForLog(in), out) << in;
+}
+
+}  // namespace
