@@ -7,7 +7,7 @@
 
 namespace neska {
 
-// Fixed date-time formats, day bounds and "ago" texts (Part 1.164). A date-time is formatted
+// Fixed date-time formats, day bounds and "ago" texts. A date-time is formatted
 // in its own frame (a UTC value shows its UTC fields). The formats give "" for an absent value.
 class DateTools {
 public:

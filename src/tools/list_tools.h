@@ -6,7 +6,7 @@
 
 namespace neska {
 
-// Resizing of lists whose length follows a count setting (Part 1.164), e.g. the per-size values
+// Resizing of lists whose length follows a count setting, e.g. the per-size values
 // of item records. The operations are static; an instance (ListTools<T>{}) may be kept to carry
 // the element type, as the dictionary does.
 template <typename T>

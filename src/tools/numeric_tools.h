@@ -7,7 +7,7 @@
 
 namespace neska {
 
-// Rounding and parsing of decimals (Part 1.164).
+// Rounding and parsing of decimals.
 // Every rounding here is half away from zero on the EXACT binary value of the double:
 // 2.675 (just below the half in binary) gives 2.67, 0.125 (an exact tie) gives 0.13.
 class NumericTools {

@@ -1,4 +1,4 @@
-// The operations of the application on texts (Part 1.163). Widths, cuts and lengths count UTF-16
+// The operations of the application on texts. Widths, cuts and lengths count UTF-16
 // code units through the helpers of string_tools_utf16.cpp.
 #include <QByteArray>
 #include <QStringDecoder>
