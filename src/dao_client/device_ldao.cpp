@@ -1,5 +1,7 @@
 #include "dao_client/device_ldao.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -63,9 +65,31 @@ std::string productName() {
     return "";
 }
 
+// The machine id itself is kept private to the machine: the program uses an id derived from it
+// for this program alone, stable across start-ups, in the UUID text form.
+std::string appSpecificId(const std::string& machineId) {
+    static const unsigned char kAppId[16] = {0x6e, 0x65, 0x73, 0x6b, 0x61, 0x2d, 0x64, 0x65,
+                                             0x76, 0x69, 0x63, 0x65, 0x2d, 0x69, 0x64, 0x31};
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()), kAppId, sizeof kAppId, mac, &len) ||
+        len < 16)
+        throw std::runtime_error("cannot derive the device id");
+    mac[6] = (mac[6] & 0x0F) | 0x40;  // version 4
+    mac[8] = (mac[8] & 0x3F) | 0x80;  // variant 1
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += hex[mac[i] >> 4];
+        out += hex[mac[i] & 0x0F];
+    }
+    return out;
+}
+
 DeviceInfo readDeviceInfo() {
     DeviceInfo info;
-    info.deviceId = readMachineId();
+    info.deviceId = appSpecificId(readMachineId());
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) info.computerName = host;
     utsname u {};

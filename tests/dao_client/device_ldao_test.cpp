@@ -38,7 +38,12 @@ TEST_F(DeviceLDAOTest, MachineIdAndHostNameIdentifyTheDevice) {
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     auto [id, name] = DeviceLDAO::getDeviceIdAndName();
-    EXPECT_EQ(id, "0123456789abcdef0123456789abcdef");
+    // Derived from the machine id, never the machine id itself; the same on every start-up.
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(DeviceLDAO::getDeviceIdAndName().first, id);
+    DeviceLDAO::setMachineIdPaths({idFile("other", "fedcba9876543210fedcba9876543210\n")});
+    EXPECT_NE(DeviceLDAO::getDeviceIdAndName().first, id);
     EXPECT_EQ(name, host);
     EXPECT_FALSE(SharedPref::get("deviceId")) << "no fallback id is made when the machine has one";
 }
