@@ -1,0 +1,31 @@
+#pragma once
+
+// The JSON object form of records. Include only where JSON objects are handled: it brings the
+// whole JSON library in.
+#include <nlohmann/json.hpp>
+
+#include "om_api/base_om.h"
+
+namespace neska {
+
+// The base keys, then the class's own keys in the order of its field table.
+Json recordToJson(const BaseOM& record);
+// Sets every field to its default, then reads the base keys and the own keys.
+// Throws TypeError for a value of the wrong JSON kind.
+void recordFromJson(BaseOM& record, const Json& object);
+
+// The nine base keys alone.
+Json baseToJson(const BaseOM& record);
+void baseFromJson(BaseOM& record, const Json& object);
+
+Json fieldValueToJson(FieldKind kind, const FieldValue& value);
+FieldValue fieldValueFromJson(FieldKind kind, const Json* value, std::string_view key);
+
+template <typename R>
+R fromJson(const Json& object) {
+    R r;
+    recordFromJson(r, object);
+    return r;
+}
+
+}  // namespace neska
