@@ -328,6 +328,7 @@ std::string BaseOM::rowString() const {
 
 std::string BaseOM::toString(bool withSqlidUuid) const {
     const RecordSchema& s = schema();
+    if (s.describe) return s.describe(*this, withSqlidUuid);
     std::string out;
     for (const std::string& label : s.toStringLabels) {
         std::string property = label;

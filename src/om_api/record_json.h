@@ -10,7 +10,8 @@ namespace neska {
 
 // The base keys, then the class's own keys in the order of its field table.
 Json recordToJson(const BaseOM& record);
-// Sets every field to its default, then reads the base keys and the own keys.
+// Reads the base keys (reset first) and the own keys into a record fresh from its constructor:
+// every caller builds a new record for each object, so own fields that no key fills keep their defaults.
 // Throws TypeError for a value of the wrong JSON kind.
 void recordFromJson(BaseOM& record, const Json& object);
 

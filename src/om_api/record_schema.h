@@ -154,6 +154,8 @@ struct RecordSchema {
     std::vector<std::string> toStringLabels;
     // Whether toString takes the withSqlidUuid pairs.
     bool toStringWithSqlidUuid = true;
+    // A class whose description is not made of label pairs gives it here.
+    std::string (*describe)(const BaseOM&, bool withSqlidUuid) = nullptr;
     // Quirks of a class beyond its field table.
     void (*afterFromJson)(BaseOM&, const nlohmann::ordered_json&) = nullptr;
     void (*afterToJson)(const BaseOM&, nlohmann::ordered_json&) = nullptr;

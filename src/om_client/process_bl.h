@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "om_api/base_convert.h"
+#include "om_api/plain_record.h"
+#include "sheet/neska_sheet.h"
+#include "tools/date_time.h"
+
+namespace neska {
+
+// The status record of one run of a process, report or tool, kept in the local-only database.
+// The starting screen polls it, and the user asks the run to stop through it.
+struct ProcessBL : BaseConvert {
+    int64_t id = std::numeric_limits<int64_t>::min();
+    std::string taskCode;
+    int64_t type = 0;  // 0 process, 1 report, 2 tool
+    std::string parameters;
+    std::optional<DateTime> start = DateTime::now();
+    std::optional<DateTime> end;
+    bool isStartedManually = false;
+    int64_t status = 0;  // 0 starting, 1 running, 2 succeeded, 3 failed, 4 aborted, 5 nothing
+    std::string stepText;
+    std::vector<std::string> steps;
+    int64_t step = 0;  // index in steps
+    std::string subStepText;
+    int64_t subStep = 0;
+    int64_t subStepCount = 0;  // 0: unknown
+    std::optional<DateTime> lastUpdate = DateTime::now();
+    std::string errorMessage;
+    bool isToAbort = false;
+    std::string resultSummary;
+    std::string resultFilePath;
+    std::vector<std::string> titles;
+    std::vector<std::string> types;  // "String", "int", "double", "bool", "DateTime"
+    std::vector<int64_t> columnWidths;
+    int64_t keyColumnCount = 0;
+    int64_t rowCount = 0;
+    std::optional<NeskaSheet> sheet;  // in memory only, never stored or written
+
+    static const PlainFields<ProcessBL>& fields();
+
+    Json toJson() const;
+    std::string toJsonText() const;
+
+    // Adds one row to the sheet and sets rowCount to its number of rows (a row merged into one
+    // with the same keys adds none). Without a sheet: "sheet is not initialized", also kept in
+    // errorMessage.
+    std::string addRow(SheetRow row);
+    std::string addRowSync(SheetRow row) { return addRow(std::move(row)); }
+
+    std::optional<FieldValue> getField(std::string_view property) const;
+    std::string setField(std::string_view property, FieldValue value);
+};
+
+}  // namespace neska

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "om_api/base_convert.h"
+#include "om_api/plain_record.h"
+
+namespace neska {
+
+// One row of the result sheet of a run, every cell as a text.
+struct ProcessData : BaseConvert {
+    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t processId = 0;  // local id of the ProcessBL run
+    int64_t rowOrder = 0;   // from 0
+    std::vector<std::string> columns;
+
+    static const PlainFields<ProcessData>& fields();
+
+    Json toJson() const;
+    std::string toJsonText() const;
+
+    std::optional<FieldValue> getField(std::string_view property) const;
+    std::string setField(std::string_view property, FieldValue value);
+};
+
+}  // namespace neska
