@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace neska {
+
+// One configured list length: what was read or saved, its default and the bounds a read keeps to.
+struct CountValue {
+    std::optional<int64_t> value;  // absent until read
+    int64_t defaultValue = 0;
+    int64_t min = 0;
+    int64_t max = 0;
+};
+
+// The lengths of the repeated fields of records (VAT totals, names per language, values per
+// size...), one per key. The table is per thread, like every cache built from a folder.
+// Stored counts are not read yet: every count answers its built-in default.
+class Count {
+public:
+    // Throws std::out_of_range "Count key '<key>' not found" for a key outside the table.
+    static int64_t get(const std::string& key);
+    // Languages of analytic names: the item languages in a folder that feeds an online shop
+    // with more item languages than user languages, else the user languages.
+    static int64_t getCountAnaLang();
+    struct AnaLang {
+        bool useItemLanguages = false;
+        int64_t itemLanguageCount = 0;
+        int64_t userLanguageCount = 0;
+    };
+    static AnaLang useItemLangForAnaLang();
+    static bool useItemLangForAnaLangBool();
+    // The entry of a known key (throws std::out_of_range otherwise).
+    static CountValue getCountValue(const std::string& key);
+    static bool isInCount(const std::string& key);
+    // Forgets what was read; the table stays.
+    static void clearCache();
+};
+
+}  // namespace neska
