@@ -105,13 +105,13 @@ struct Binding {
 using BindingPtr = std::shared_ptr<const Binding>;
 
 // Empty when the record is of the field's table.
-std::string wrongRecord(const Binding& b, const BaseOM& record) {
+std::string wrongRecord(const Binding& b, const BaseConvert& record) {
     const std::string& cls = record.schema().className;
     if (cls == b.table) return "";
     return b.name + ": a record of " + cls + " is not a record of the table " + b.table;
 }
 
-void requireRecord(const Binding& b, const BaseOM& record) {
+void requireRecord(const Binding& b, const BaseConvert& record) {
     std::string e = wrongRecord(b, record);
     if (!e.empty()) throw DicTypeError(e);
 }
@@ -161,43 +161,43 @@ std::string listText(const FieldValue& v, std::optional<int64_t> index, std::str
 }
 
 template <typename T>
-std::string resizeList(const Binding& b, BaseOM& record, int64_t n) {
+std::string resizeList(const Binding& b, BaseConvert& record, int64_t n) {
     auto list = std::get<std::vector<T>>(b.info->get(record));
     b.info->set(record, FieldValue(ListTools<T>::resize(list, n, T{})));
     return "";
 }
 
 void bindScalar(DicField& f, const BindingPtr& b) {
-    if (!f.count) f.count = [b](const BaseOM& r) -> int64_t {
+    if (!f.count) f.count = [b](const BaseConvert& r) -> int64_t {
         requireRecord(*b, r);
         return 0;
     };
-    if (!f.get) f.get = [b](const BaseOM& r, std::optional<int64_t>) -> FieldValue {
+    if (!f.get) f.get = [b](const BaseConvert& r, std::optional<int64_t>) -> FieldValue {
         requireRecord(*b, r);
         return b->info->get(r);
     };
-    if (!f.set) f.set = [b](BaseOM& r, std::optional<int64_t>, const FieldValue& v) -> std::string {
+    if (!f.set) f.set = [b](BaseConvert& r, std::optional<int64_t>, const FieldValue& v) -> std::string {
         if (std::string e = wrongRecord(*b, r); !e.empty()) return e;
         if (!fieldValueFits(b->info->kind, v)) return wrongValue(*b, b->info->kind, v);
         b->info->set(r, FieldValue(v));
         return "";
     };
-    if (!f.toText) f.toText = [b](const BaseOM& r, std::optional<int64_t>, std::string_view format) -> std::string {
+    if (!f.toText) f.toText = [b](const BaseConvert& r, std::optional<int64_t>, std::string_view format) -> std::string {
         requireRecord(*b, r);
         return scalarText(b->info->get(r), format);
     };
 }
 
 void bindList(DicField& f, const BindingPtr& b) {
-    if (!f.count) f.count = [b](const BaseOM& r) -> int64_t {
+    if (!f.count) f.count = [b](const BaseConvert& r) -> int64_t {
         requireRecord(*b, r);
         return listSize(b->info->get(r));
     };
-    if (!f.get) f.get = [b](const BaseOM& r, std::optional<int64_t> index) -> FieldValue {
+    if (!f.get) f.get = [b](const BaseConvert& r, std::optional<int64_t> index) -> FieldValue {
         requireRecord(*b, r);
         return DicField::fromList(b->info->get(r), index);
     };
-    if (!f.set) f.set = [b](BaseOM& r, std::optional<int64_t> index, const FieldValue& v) -> std::string {
+    if (!f.set) f.set = [b](BaseConvert& r, std::optional<int64_t> index, const FieldValue& v) -> std::string {
         if (std::string e = wrongRecord(*b, r); !e.empty()) return e;
         const FieldKind element = elementKind(b->info->kind);
         if (!fieldValueFits(element, v)) return wrongValue(*b, element, v);
@@ -218,13 +218,13 @@ void bindList(DicField& f, const BindingPtr& b) {
         return "";
     };
     if (!f.toText)
-        f.toText = [b](const BaseOM& r, std::optional<int64_t> index, std::string_view format) -> std::string {
+        f.toText = [b](const BaseConvert& r, std::optional<int64_t> index, std::string_view format) -> std::string {
             requireRecord(*b, r);
             return listText(b->info->get(r), index, format);
         };
     if (!f.resize) {
         const std::string key = f.repeatCountKey;
-        f.resize = [b, key](BaseOM& r, const CountMap& counts) -> std::string {
+        f.resize = [b, key](BaseConvert& r, const CountMap& counts) -> std::string {
             if (std::string e = wrongRecord(*b, r); !e.empty()) return e;
             int64_t n = 0;
             if (auto it = counts.find(key); it != counts.end()) {
@@ -252,8 +252,8 @@ void bindList(DicField& f, const BindingPtr& b) {
 void bindStandardAccessors(DicField& f, const std::string& tableName, const RecordSchema& schema) {
     if (f.isComputed()) {
         // No stored value: nothing to write, nothing to resize.
-        if (!f.count) f.count = [](const BaseOM&) -> int64_t { return 0; };
-        if (!f.set) f.set = [](BaseOM&, std::optional<int64_t>, const FieldValue&) { return std::string(); };
+        if (!f.count) f.count = [](const BaseConvert&) -> int64_t { return 0; };
+        if (!f.set) f.set = [](BaseConvert&, std::optional<int64_t>, const FieldValue&) { return std::string(); };
         f.resize = nullptr;
         if (!f.get || !f.toText)
             throw std::logic_error(tableName + "." + f.name + ": a computed field needs its own get and toText");

@@ -14,6 +14,7 @@
 
 namespace neska {
 
+class BaseConvert;
 struct BaseOM;
 
 // List lengths by count key, as given to resize (an absent key takes the configured count).
@@ -55,17 +56,17 @@ struct DicField {
 
     // Accessors; a record of another table is refused (get, count and toText throw DicTypeError,
     // set and resize answer the failure text and change nothing).
-    std::function<int64_t(const BaseOM&)> count{};
+    std::function<int64_t(const BaseConvert&)> count{};
     // Present on list fields only. Empty text on success.
-    std::function<std::string(BaseOM&, const CountMap&)> resize{};
+    std::function<std::string(BaseConvert&, const CountMap&)> resize{};
     // Never fails on a bad index: the list marker texts stand in for the element.
-    std::function<std::string(const BaseOM&, std::optional<int64_t>, std::string_view)> toText{};
+    std::function<std::string(const BaseConvert&, std::optional<int64_t>, std::string_view)> toText{};
     // The index selects a list element and is ignored by a scalar field; a bad index gives the
     // element type's empty value.
-    std::function<FieldValue(const BaseOM&, std::optional<int64_t>)> get{};
+    std::function<FieldValue(const BaseConvert&, std::optional<int64_t>)> get{};
     // Empty text on success. A value of another kind (an integer is not a decimal, absent is not
     // the empty text) or an index outside the list is refused and nothing is stored.
-    std::function<std::string(BaseOM&, std::optional<int64_t>, const FieldValue&)> set{};
+    std::function<std::string(BaseConvert&, std::optional<int64_t>, const FieldValue&)> set{};
 
     bool isList() const { return !repeatCountKey.empty(); }
     bool isComputed() const { return family == kComputedFamily; }

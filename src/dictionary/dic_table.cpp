@@ -128,7 +128,7 @@ void DicTable::appendComputedFields(DicFieldMap&) const {}
 
 // --- Operations on records ---
 
-std::string DicTable::resize(BaseOM& record, const CountMap& counts) const {
+std::string DicTable::resize(BaseConvert& record, const CountMap& counts) const {
     for (const DicField& f : fields()) {
         if (f.repeatCountKey == "0" || !f.resize) continue;
         if (std::string e = f.resize(record, counts); !e.empty()) return e;
@@ -144,7 +144,7 @@ bool DicTable::sameTime(const std::optional<DateTime>& a, const std::optional<Da
            a->minute() == b->minute() && a->second() == b->second();
 }
 
-bool DicTable::isSame(const BaseOM& first, const BaseOM& second) const {
+bool DicTable::isSame(const BaseConvert& first, const BaseConvert& second) const {
     if (first.schema().className != name || second.schema().className != name) {
         LogService::error("isSame " + name + ": records of " + first.schema().className + " and " +
                           second.schema().className);
@@ -161,17 +161,19 @@ bool DicTable::isSame(const BaseOM& first, const BaseOM& second) const {
         const int64_t common = std::min(m, n);
         for (int64_t i = 0; i < common; ++i)
             if (f.get(first, i) != f.get(second, i)) return false;
-        const BaseOM& longer = m > n ? first : second;
+        const BaseConvert& longer = m > n ? first : second;
         for (int64_t i = common; i < std::max(m, n); ++i)
             if (!DicField::isEmptyValue(f.get(longer, i))) return false;
     }
-    return first.externalIntId == second.externalIntId && first.sysUId == second.sysUId &&
-           first.deleted == second.deleted && first.options == second.options && first.customs == second.customs &&
-           first.isToSynchronize == second.isToSynchronize &&
-           sameTime(first.sysCreationDateTime, second.sysCreationDateTime) &&
-           sameTime(first.sysModificationDateTime, second.sysModificationDateTime) &&
-           first.sysCreationUserId == second.sysCreationUserId &&
-           first.sysModificationUserId == second.sysModificationUserId;
+    // Records without the common fields (the local run and process records) compare by their fields alone.
+    const auto* a = dynamic_cast<const BaseOM*>(&first);
+    const auto* b = dynamic_cast<const BaseOM*>(&second);
+    if (!a || !b) return !a && !b;
+    return a->externalIntId == b->externalIntId && a->sysUId == b->sysUId && a->deleted == b->deleted &&
+           a->options == b->options && a->customs == b->customs && a->isToSynchronize == b->isToSynchronize &&
+           sameTime(a->sysCreationDateTime, b->sysCreationDateTime) &&
+           sameTime(a->sysModificationDateTime, b->sysModificationDateTime) &&
+           a->sysCreationUserId == b->sysCreationUserId && a->sysModificationUserId == b->sysModificationUserId;
 }
 
 std::string DicTable::required(const std::string& fieldName, const std::optional<std::string>& label) const {

@@ -12,6 +12,7 @@
 
 namespace neska {
 
+class BaseConvert;
 struct BaseOM;
 struct RecordSchema;
 
@@ -95,10 +96,10 @@ public:
     // Gives every list field (but those of repeat key "0") the length that counts gives for its
     // key, else the configured count. Empty text, or the first failure (the lists before it are
     // resized, the failing one is left as it was).
-    std::string resize(BaseOM& record, const CountMap& counts = {}) const;
+    std::string resize(BaseConvert& record, const CountMap& counts = {}) const;
     // Same data field by field (a longer list may only add empty elements) and the same common
     // record fields; the local id and the synchronisation error are not compared.
-    bool isSame(const BaseOM& first, const BaseOM& second) const;
+    bool isSame(const BaseConvert& first, const BaseConvert& second) const;
     // Equal to the second (both absent counts as equal).
     static bool sameTime(const std::optional<DateTime>& first, const std::optional<DateTime>& second);
     // The translated message that a field must be filled, logged at information level; for a

@@ -10,11 +10,11 @@ namespace neska {
 LanguageField::LanguageField(const std::string& key) {
     name = key;
     type = std::string(1, 'C');  // assigning the literal trips a false -Wstringop-overflow in g++ 12
-    count = [](const BaseOM&) -> int64_t { return 0; };
-    get = [](const BaseOM&, std::optional<int64_t>) -> FieldValue { return std::string(); };
-    set = [](BaseOM&, std::optional<int64_t>, const FieldValue&) { return std::string(); };
+    count = [](const BaseConvert&) -> int64_t { return 0; };
+    get = [](const BaseConvert&, std::optional<int64_t>) -> FieldValue { return std::string(); };
+    set = [](BaseConvert&, std::optional<int64_t>, const FieldValue&) { return std::string(); };
     // The index and the format do not apply to a word.
-    toText = [key](const BaseOM& record, std::optional<int64_t>, std::string_view) -> std::string {
+    toText = [key](const BaseConvert& record, std::optional<int64_t>, std::string_view) -> std::string {
         const auto* context = dynamic_cast<const LanguageContext*>(&record);
         if (!context)
             throw DicTypeError(key + ": a record of " + record.schema().className + " is not a LanguageContext");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "om_api/record_schema.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -22,6 +23,11 @@ int64_t numberToInt(const Json& v) {
 }
 
 }  // namespace
+
+const RecordSchema& BaseConvert::schema() const {
+    static const RecordSchema s("BaseConvert", "", {});
+    return s;
+}
 
 void BaseConvert::typeError(std::string_view key, std::string_view expected, const Json& got) {
     std::string k = key.empty() ? std::string("value") : "key '" + std::string(key) + "'";

@@ -13,6 +13,7 @@
 namespace neska {
 
 using Json = nlohmann::ordered_json;
+struct RecordSchema;
 
 // A JSON value of another kind than its field needs: the record is not built.
 class TypeError : public std::invalid_argument {
@@ -24,6 +25,17 @@ public:
 // for an absent value. Each checks the JSON kind and throws TypeError naming the key.
 class BaseConvert {
 public:
+    BaseConvert() = default;
+    BaseConvert(const BaseConvert&) = default;
+    BaseConvert& operator=(const BaseConvert&) = default;
+    BaseConvert(BaseConvert&&) = default;
+    BaseConvert& operator=(BaseConvert&&) = default;
+    virtual ~BaseConvert() = default;
+
+    // The field table of the record's class: every record, stored or not, describes its fields
+    // once, so that the dictionary and the stores reach them by name.
+    virtual const RecordSchema& schema() const;
+
     static int64_t toInt(const Json* value, std::string_view key = {});
     static double toDouble(const Json* value, std::string_view key = {});
     static bool toBool(const Json* value, std::string_view key = {});

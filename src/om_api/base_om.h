@@ -35,10 +35,10 @@ struct BaseOM : BaseConvert {
     BaseOM& operator=(const BaseOM&) = default;
     BaseOM(BaseOM&&) = default;
     BaseOM& operator=(BaseOM&&) = default;
-    virtual ~BaseOM() = default;
+    ~BaseOM() override = default;
 
     // The field table of the record's class; a bare BaseOM has no own fields.
-    virtual const RecordSchema& schema() const;
+    const RecordSchema& schema() const override;
     static const RecordSchema& baseSchema();
 
     // --- Server JSON (compact text; see record_json.h for the object form) ---

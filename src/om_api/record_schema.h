@@ -16,6 +16,7 @@
 namespace neska {
 
 struct BaseOM;
+class BaseConvert;
 
 // The kinds of record field.
 enum class FieldKind {
@@ -57,8 +58,8 @@ struct FieldInfo {
     std::string jsonKey;
     FieldKind kind = FieldKind::Text;
     unsigned flags = FieldFlag::None;
-    FieldValue (*get)(const BaseOM&) = nullptr;
-    void (*set)(BaseOM&, FieldValue&&) = nullptr;  // the value must fit the kind (fieldValueFits)
+    FieldValue (*get)(const BaseConvert&) = nullptr;
+    void (*set)(BaseConvert&, FieldValue&&) = nullptr;  // the value must fit the kind (fieldValueFits)
     // Typed pointer to the member (one of the variant's member-pointer types, erased).
     const void* memberTag = nullptr;
 
@@ -129,8 +130,8 @@ FieldInfo field(const char* property, const char* jsonKey, unsigned flags = Fiel
     f.jsonKey = jsonKey ? jsonKey : "";
     f.kind = detail::kindOf<T>();
     f.flags = flags;
-    f.get = [](const BaseOM& r) -> FieldValue { return detail::toFieldValue(static_cast<const C&>(r).*Member); };
-    f.set = [](BaseOM& r, FieldValue&& v) { detail::fromFieldValue(static_cast<C&>(r).*Member, std::move(v)); };
+    f.get = [](const BaseConvert& r) -> FieldValue { return detail::toFieldValue(static_cast<const C&>(r).*Member); };
+    f.set = [](BaseConvert& r, FieldValue&& v) { detail::fromFieldValue(static_cast<C&>(r).*Member, std::move(v)); };
     static const int tag = 0;
     f.memberTag = &tag;
     return f;

@@ -215,12 +215,12 @@ TEST_F(DicFieldTest, DefinitionsThatDoNotFitTheRecordAreRejected) {
 TEST_F(DicFieldTest, OwnAccessorsStayAndComputedFieldsStoreNothing) {
     DicFieldMap m("Sample", SampleRecord::recordSchema());
     m.add({.name = "name", .apiName = "name", .type = "C", .length = 8,
-           .get = [](const BaseOM& r, std::optional<int64_t>) -> FieldValue {
+           .get = [](const BaseConvert& r, std::optional<int64_t>) -> FieldValue {
                return "<" + static_cast<const SampleRecord&>(r).name + ">";
            }});
     m.add({.name = "total", .apiName = "", .type = "F", .length = 8, .family = "=",
-           .toText = [](const BaseOM&, std::optional<int64_t>, std::string_view) { return std::string("9.00"); },
-           .get = [](const BaseOM&, std::optional<int64_t>) -> FieldValue { return 9.0; }});
+           .toText = [](const BaseConvert&, std::optional<int64_t>, std::string_view) { return std::string("9.00"); },
+           .get = [](const BaseConvert&, std::optional<int64_t>) -> FieldValue { return 9.0; }});
     SampleRecord r;
     EXPECT_EQ(m.find("name")->set(r, std::nullopt, std::string("ab")), "");  // the standard set remains
     EXPECT_EQ(m.find("name")->get(r, std::nullopt), FieldValue(std::string("<ab>")));

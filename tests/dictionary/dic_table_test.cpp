@@ -27,8 +27,8 @@ public:
 protected:
     void appendComputedFields(DicFieldMap& m) const override {
         m.add({.name = "total", .apiName = "", .type = "F", .length = 12, .decimals = 2, .family = "=",
-               .toText = [](const BaseOM&, std::optional<int64_t>, std::string_view) { return std::string(); },
-               .get = [](const BaseOM& r, std::optional<int64_t>) -> FieldValue {
+               .toText = [](const BaseConvert&, std::optional<int64_t>, std::string_view) { return std::string(); },
+               .get = [](const BaseConvert& r, std::optional<int64_t>) -> FieldValue {
                    return static_cast<const SampleRecord&>(r).price * 2;
                }});
     }
