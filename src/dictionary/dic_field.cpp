@@ -262,7 +262,7 @@ void bindStandardAccessors(DicField& f, const std::string& tableName, const Reco
     if (f.count && f.get && f.set && f.toText && (f.resize || !f.isList())) return;
 
     const FieldInfo* info = schema.find(f.name);
-    if (!info) info = BaseOM::baseSchema().find(f.name);
+    if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
     if (!info) throw std::logic_error(tableName + "." + f.name + ": no such property in " + schema.className);
     if (!typeMatchesKind(f.type, info->kind))
         throw std::logic_error(tableName + "." + f.name + ": type \"" + f.type + "\" does not fit a " +

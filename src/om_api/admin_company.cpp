@@ -1,71 +1,69 @@
 #include "om_api/admin_company.h"
 
 #include "om_api/admin_fields.h"
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<AdminCompany>& AdminCompany::fields() {
+const RecordSchema& AdminCompany::recordSchema() {
     using C = AdminCompany;
-    static const PlainFields<C> f = adminFields<C>({
-        plainField<&C::code>("code", "code"),
-        plainField<&C::name>("name", "name"),
-        plainField<&C::resellerId>("resellerId", "reseller_Id"),
-        plainField<&C::address>("address", "address"),
-        plainField<&C::phone>("phone", "phone"),
-        plainField<&C::vatCountry>("vatCountry", "vatCountry"),
-        plainField<&C::vatNumber>("vatNumber", "vatNumber"),
-        plainField<&C::contact>("contact", "contact"),
-        plainField<&C::email>("email", "email"),
-        plainField<&C::language>("language", "language"),
-        plainField<&C::serialNumber>("serialNumber", "serialNumber"),
-        plainField<&C::comment>("comment", "comment"),
-        plainField<&C::cloudStorageProvider>("cloudStorageProvider", "cloudStorageProvider"),
-        plainField<&C::cloudStorageJson>("cloudStorageJson", "cloudStorageJson"),
-        plainField<&C::emailProvider>("emailProvider", "emailProvider"),
-        plainField<&C::emailJson>("emailJson", "emailJson"),
-        plainField<&C::emailProvidersJson>("emailProvidersJson", "emailProvidersJson"),
-        plainField<&C::peppolStart>("peppolStart", "peppolStart"),
-        plainField<&C::peppolStartUserId>("peppolStartUserId", "peppolStartUser_Id"),
-        plainField<&C::peppolIBANs>("peppolIBANs", "peppolIBANs"),
-        plainField<&C::peppolVatId>("peppolVatId", "peppolVatId"),
-        plainField<&C::peppolNameId>("peppolNameId", "peppolNameId"),
-        plainField<&C::peppolIBANIds>("peppolIBANIds", "peppolIBANIds"),
-        plainField<&C::peppolHistory>("peppolHistory", "peppolHistory"),
-        plainField<&C::peppolReasonBlocked>("peppolReasonBlocked", "peppolReasonBlocked"),
-    });
-    return f;
+    static const RecordSchema s("AdminCompany", "myadmincompany",
+                                adminFields<C>({
+                                    field<&C::code>("code", "code"),
+                                    field<&C::name>("name", "name"),
+                                    field<&C::resellerId>("resellerId", "reseller_Id"),
+                                    field<&C::address>("address", "address"),
+                                    field<&C::phone>("phone", "phone"),
+                                    field<&C::vatCountry>("vatCountry", "vatCountry"),
+                                    field<&C::vatNumber>("vatNumber", "vatNumber"),
+                                    field<&C::contact>("contact", "contact"),
+                                    field<&C::email>("email", "email"),
+                                    field<&C::language>("language", "language"),
+                                    field<&C::serialNumber>("serialNumber", "serialNumber"),
+                                    field<&C::comment>("comment", "comment"),
+                                    field<&C::cloudStorageProvider>("cloudStorageProvider", "cloudStorageProvider"),
+                                    field<&C::cloudStorageJson>("cloudStorageJson", "cloudStorageJson"),
+                                    field<&C::emailProvider>("emailProvider", "emailProvider"),
+                                    field<&C::emailJson>("emailJson", "emailJson"),
+                                    field<&C::emailProvidersJson>("emailProvidersJson", "emailProvidersJson"),
+                                    field<&C::peppolStart>("peppolStart", "peppolStart"),
+                                    field<&C::peppolStartUserId>("peppolStartUserId", "peppolStartUser_Id"),
+                                    field<&C::peppolIBANs>("peppolIBANs", "peppolIBANs"),
+                                    field<&C::peppolVatId>("peppolVatId", "peppolVatId"),
+                                    field<&C::peppolNameId>("peppolNameId", "peppolNameId"),
+                                    field<&C::peppolIBANIds>("peppolIBANIds", "peppolIBANIds"),
+                                    field<&C::peppolHistory>("peppolHistory", "peppolHistory"),
+                                    field<&C::peppolReasonBlocked>("peppolReasonBlocked", "peppolReasonBlocked"),
+                                }), false);
+    return s;
 }
 
-Json AdminCompany::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json AdminCompany::toJson() const { return RecordFields::toJson(*this); }
 
 std::string AdminCompany::toJsonText() const { return toJson().dump(); }
 
 AdminCompany AdminCompany::fromJson(const Json& object) {
     AdminCompany r;
-    plainFieldsFromJson(r, fields(), object, "AdminCompany");
+    RecordFields::fromJson(r, object);
     return r;
 }
 
 AdminCompany AdminCompany::fromJsonText(std::string_view text) {
-    return fromJson(parsePlainJson(text, "AdminCompany"));
+    return fromJson(RecordFields::parse(text, "AdminCompany"));
 }
 
 std::optional<FieldValue> AdminCompany::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string AdminCompany::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "AdminCompany", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminCompany::toString(bool) const {
     static const std::vector<std::string> labels = {"code", "name"};
-    return plainToString(*this, fields(), labels);
+    return RecordFields::describe(*this, labels);
 }
 
 }  // namespace neska

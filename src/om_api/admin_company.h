@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "om_api/base_convert.h"
-#include "om_api/plain_record.h"
+#include "om_api/record_schema.h"
 #include "tools/date_time.h"
 
 namespace neska {
@@ -49,7 +49,8 @@ struct AdminCompany : BaseConvert {
     std::string createdBy;
     std::string modifiedBy;
 
-    static const PlainFields<AdminCompany>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     Json toJson() const;
     std::string toJsonText() const;

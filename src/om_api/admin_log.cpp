@@ -1,46 +1,45 @@
 #include "om_api/admin_log.h"
 
 #include "om_api/admin_fields.h"
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<AdminLog>& AdminLog::fields() {
-    static const PlainFields<AdminLog> f = adminFields<AdminLog>({
-        plainField<&AdminLog::source>("source", "source"),
-        plainField<&AdminLog::resellerId>("resellerId", "reseller_Id"),
-        plainField<&AdminLog::databaseTokenId>("databaseTokenId", "databaseToken_Id"),
-        plainField<&AdminLog::databaseId>("databaseId", "database_Id"),
-        plainField<&AdminLog::level>("level", "level"),
-        plainField<&AdminLog::message>("message", "message"),
-        plainField<&AdminLog::stackTrace>("stackTrace", "stackTrace"),
-        plainField<&AdminLog::count>("count", "count"),
-    });
-    return f;
+const RecordSchema& AdminLog::recordSchema() {
+    using C = AdminLog;
+    static const RecordSchema s("AdminLog", "AdminLog",
+                                adminFields<C>({
+                                    field<&C::source>("source", "source"),
+                                    field<&C::resellerId>("resellerId", "reseller_Id"),
+                                    field<&C::databaseTokenId>("databaseTokenId", "databaseToken_Id"),
+                                    field<&C::databaseId>("databaseId", "database_Id"),
+                                    field<&C::level>("level", "level"),
+                                    field<&C::message>("message", "message"),
+                                    field<&C::stackTrace>("stackTrace", "stackTrace"),
+                                    field<&C::count>("count", "count"),
+                                }), false);
+    return s;
 }
 
-Json AdminLog::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json AdminLog::toJson() const { return RecordFields::toJson(*this); }
 
 std::string AdminLog::toJsonText() const { return toJson().dump(); }
 
 AdminLog AdminLog::fromJson(const Json& object) {
     AdminLog r;
-    plainFieldsFromJson(r, fields(), object, "AdminLog");
+    RecordFields::fromJson(r, object);
     return r;
 }
 
-AdminLog AdminLog::fromJsonText(std::string_view text) { return fromJson(parsePlainJson(text, "AdminLog")); }
+AdminLog AdminLog::fromJsonText(std::string_view text) { return fromJson(RecordFields::parse(text, "AdminLog")); }
 
 std::optional<FieldValue> AdminLog::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string AdminLog::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "AdminLog", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminLog::toString(bool) const { return ""; }

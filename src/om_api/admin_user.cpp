@@ -1,58 +1,56 @@
 #include "om_api/admin_user.h"
 
 #include "om_api/admin_fields.h"
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<AdminUser>& AdminUser::fields() {
+const RecordSchema& AdminUser::recordSchema() {
     using C = AdminUser;
-    static const PlainFields<C> f = adminFields<C>({
-        plainField<&C::login>("login", "login"),
-        plainField<&C::password>("password", "password"),
-        plainField<&C::email>("email", "email"),
-        plainField<&C::language>("language", "language"),
-        plainField<&C::companyId>("companyId", "company_Id"),
-        plainField<&C::resellerId>("resellerId", "reseller_Id"),
-        plainField<&C::logisticsUserid>("logisticsUserid", "logisticsUserid"),
-        plainField<&C::mobile>("mobile", "mobile"),
-        plainField<&C::firstName>("firstName", "firstName"),
-        plainField<&C::lastName>("lastName", "lastName"),
-        plainField<&C::role>("role", "role"),
-        plainField<&C::comment>("comment", "comment"),
-        plainField<&C::start>("start", "start"),
-        plainField<&C::stop>("stop", "stop"),
-    });
-    return f;
+    static const RecordSchema s("AdminUser", "myadminuser",
+                                adminFields<C>({
+                                    field<&C::login>("login", "login"),
+                                    field<&C::password>("password", "password"),
+                                    field<&C::email>("email", "email"),
+                                    field<&C::language>("language", "language"),
+                                    field<&C::companyId>("companyId", "company_Id"),
+                                    field<&C::resellerId>("resellerId", "reseller_Id"),
+                                    field<&C::logisticsUserid>("logisticsUserid", "logisticsUserid"),
+                                    field<&C::mobile>("mobile", "mobile"),
+                                    field<&C::firstName>("firstName", "firstName"),
+                                    field<&C::lastName>("lastName", "lastName"),
+                                    field<&C::role>("role", "role"),
+                                    field<&C::comment>("comment", "comment"),
+                                    field<&C::start>("start", "start"),
+                                    field<&C::stop>("stop", "stop"),
+                                }), false);
+    return s;
 }
 
-Json AdminUser::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json AdminUser::toJson() const { return RecordFields::toJson(*this); }
 
 std::string AdminUser::toJsonText() const { return toJson().dump(); }
 
 AdminUser AdminUser::fromJson(const Json& object) {
     AdminUser r;
-    plainFieldsFromJson(r, fields(), object, "AdminUser");
+    RecordFields::fromJson(r, object);
     return r;
 }
 
-AdminUser AdminUser::fromJsonText(std::string_view text) { return fromJson(parsePlainJson(text, "AdminUser")); }
+AdminUser AdminUser::fromJsonText(std::string_view text) { return fromJson(RecordFields::parse(text, "AdminUser")); }
 
 std::optional<FieldValue> AdminUser::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string AdminUser::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "AdminUser", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminUser::toString(bool) const {
     static const std::vector<std::string> labels = {"login"};
-    return plainToString(*this, fields(), labels);
+    return RecordFields::describe(*this, labels);
 }
 
 }  // namespace neska

@@ -25,7 +25,7 @@ int64_t numberToInt(const Json& v) {
 }  // namespace
 
 const RecordSchema& BaseConvert::schema() const {
-    static const RecordSchema s("BaseConvert", "", {});
+    static const RecordSchema s("BaseConvert", "", {}, false);
     return s;
 }
 

@@ -48,8 +48,12 @@ bool fieldValueFits(FieldKind kind, const FieldValue& v) {
     return false;
 }
 
-RecordSchema::RecordSchema(std::string className_, std::string serverTable_, std::vector<FieldInfo> fields_)
-    : className(std::move(className_)), serverTable(std::move(serverTable_)), fields(std::move(fields_)) {
+RecordSchema::RecordSchema(std::string className_, std::string serverTable_, std::vector<FieldInfo> fields_,
+                           bool hasBaseFields_)
+    : className(std::move(className_)),
+      serverTable(std::move(serverTable_)),
+      fields(std::move(fields_)),
+      hasBaseFields(hasBaseFields_) {
     for (size_t i = 0; i < fields.size(); ++i) index_.emplace(fields[i].property, i);
 }
 

@@ -48,6 +48,9 @@ enum : unsigned {
     None = 0,
     NoRead = 1,   // written by toJson, never read by fromJson
     NoWrite = 2,  // read by fromJson, never written by toJson
+    // The key must be present and not null; a text is taken as it stands (not trimmed) and an
+    // integer must be whole. Only the readers of records without base fields honour it.
+    Required = 4,
 };
 }
 
@@ -162,7 +165,12 @@ struct RecordSchema {
     void (*afterToJson)(const BaseOM&, nlohmann::ordered_json&) = nullptr;
 
     RecordSchema() = default;
-    RecordSchema(std::string className, std::string serverTable, std::vector<FieldInfo> fields);
+    // hasBaseFields: false for the records without the common stored fields (they derive from
+    // BaseConvert alone), so that nothing reaches those fields on them by name.
+    RecordSchema(std::string className, std::string serverTable, std::vector<FieldInfo> fields,
+                 bool hasBaseFields = true);
+
+    bool hasBaseFields = true;
 
     const FieldInfo* find(std::string_view property) const;
 

@@ -1,6 +1,7 @@
 #include "om_api/table_last_sync.h"
 
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
@@ -11,7 +12,7 @@ const char* const kBaseKeys[] = {"sqlid", "deleted", "options", "customs", "s_cr
 
 std::string requiredText(const Json& object, const char* key) {
     return std::get<std::string>(
-        readPlainValue(FieldKind::Text, PlainFlag::Required, BaseConvert::member(object, key), key));
+        RecordFields::valueFromJson(FieldKind::Text, FieldFlag::Required, BaseConvert::member(object, key), key));
 }
 
 void readQuirks(BaseOM& record, const Json& object) {
@@ -71,7 +72,7 @@ TableLastSync TableLastSync::fromJson(const Json& object) {
 }
 
 TableLastSync TableLastSync::fromJsonText(std::string_view text) {
-    return fromJson(parsePlainJson(text, "TableLastSync"));
+    return fromJson(RecordFields::parse(text, "TableLastSync"));
 }
 
 }  // namespace neska

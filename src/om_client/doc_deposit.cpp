@@ -1,15 +1,20 @@
 #include "om_client/doc_deposit.h"
 
-#include <nlohmann/json.hpp>
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-Json DocDeposit::toJson() const {
-    Json j = Json::object();
-    j["docheadid"] = docheadid;
-    j["deposit"] = deposit;  // a double: 10 is written 10.0
-    return j;
+const RecordSchema& DocDeposit::recordSchema() {
+    static const RecordSchema s("DocDeposit", "",
+                                {
+                                    field<&DocDeposit::docheadid>("docheadid", "docheadid"),
+                                    field<&DocDeposit::deposit>("deposit", "deposit"),  // a double: 10 is written 10.0
+                                }, false);
+    return s;
 }
+
+Json DocDeposit::toJson() const { return RecordFields::toJson(*this); }
 
 std::string DocDeposit::getJsonStringFromListDocDeposits(const std::vector<DocDeposit>& list) {
     if (list.empty()) return "";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
+#include "om_api/record_schema.h"
 
 namespace neska {
 
@@ -16,6 +17,9 @@ struct DocDeposit : BaseConvert {
     double deposit = 0.0;
 
     DocDeposit(std::string docheadid, double deposit) : docheadid(std::move(docheadid)), deposit(deposit) {}
+
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     // {"docheadid": text, "deposit": decimal}
     Json toJson() const;

@@ -1,60 +1,58 @@
 #include "om_client/item_order.h"
 
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<ItemOrder>& ItemOrder::fields() {
+const RecordSchema& ItemOrder::recordSchema() {
     using C = ItemOrder;
-    static const PlainFields<C> f = {
-        plainField<&C::id>("id", "id"),
-        plainField<&C::item_id>("item_id", "item_id"),
-        plainField<&C::itemId>("itemId", "itemId"),
-        plainField<&C::colorId>("colorId", "colorId"),
-        plainField<&C::warehouseCode>("warehouseCode", "warehouseCode"),
-        plainField<&C::analyticsIds>("analyticsIds", "analyticsIds"),
-        plainField<&C::sizeGridId>("sizeGridId", "sizeGridId"),
-        plainField<&C::supplierThirdPartyId>("supplierThirdPartyId", "supplierThirdPartyId"),
-        plainField<&C::familyCode>("familyCode", "familyCode"),
-        plainField<&C::stockMin>("stockMin", "stockMin"),
-        plainField<&C::stockMax>("stockMax", "stockMax"),
-        plainField<&C::customerBOqty>("customerBOqty", "customerBOqty"),
-        plainField<&C::supplierBOqty>("supplierBOqty", "supplierBOqty"),
-        plainField<&C::stockAvailableQty>("stockAvailableQty", "stockAvailableQty"),
-        plainField<&C::stockNotAvailableQty>("stockNotAvailableQty", "stockNotAvailableQty"),
-        plainField<&C::stockFutureQty>("stockFutureQty", "stockFutureQty"),
-        plainField<&C::toOrderQty>("toOrderQty", "toOrderQty"),
-        plainField<&C::orderQty>("orderQty", "orderQty"),
-        plainField<&C::stockMins>("stockMins", "stockMins"),
-        plainField<&C::stockMaxs>("stockMaxs", "stockMaxs"),
-        plainField<&C::customerBOqtys>("customerBOqtys", "customerBOqtys"),
-        plainField<&C::supplierBOqtys>("supplierBOqtys", "supplierBOqtys"),
-        plainField<&C::stockAvailableQtys>("stockAvailableQtys", "stockAvailableQtys"),
-        plainField<&C::stockNotAvailableQtys>("stockNotAvailableQtys", "stockNotAvailableQtys"),
-        plainField<&C::stockFutureQtys>("stockFutureQtys", "stockFutureQtys"),
-        plainField<&C::toOrderQtys>("toOrderQtys", "toOrderQtys"),
-        plainField<&C::orderQtys>("orderQtys", "orderQtys"),
-        plainField<&C::isRowToOrder>("isRowToOrder", "isRowToOrder"),
-        plainField<&C::selectedToOrder>("selectedToOrder", "selectedToOrder"),
-        plainField<&C::errors>("errors", "errors"),
-    };
-    return f;
+    static const RecordSchema s("ItemOrder", "",
+                                {
+                                    field<&C::id>("id", "id"),
+                                    field<&C::item_id>("item_id", "item_id"),
+                                    field<&C::itemId>("itemId", "itemId"),
+                                    field<&C::colorId>("colorId", "colorId"),
+                                    field<&C::warehouseCode>("warehouseCode", "warehouseCode"),
+                                    field<&C::analyticsIds>("analyticsIds", "analyticsIds"),
+                                    field<&C::sizeGridId>("sizeGridId", "sizeGridId"),
+                                    field<&C::supplierThirdPartyId>("supplierThirdPartyId", "supplierThirdPartyId"),
+                                    field<&C::familyCode>("familyCode", "familyCode"),
+                                    field<&C::stockMin>("stockMin", "stockMin"),
+                                    field<&C::stockMax>("stockMax", "stockMax"),
+                                    field<&C::customerBOqty>("customerBOqty", "customerBOqty"),
+                                    field<&C::supplierBOqty>("supplierBOqty", "supplierBOqty"),
+                                    field<&C::stockAvailableQty>("stockAvailableQty", "stockAvailableQty"),
+                                    field<&C::stockNotAvailableQty>("stockNotAvailableQty", "stockNotAvailableQty"),
+                                    field<&C::stockFutureQty>("stockFutureQty", "stockFutureQty"),
+                                    field<&C::toOrderQty>("toOrderQty", "toOrderQty"),
+                                    field<&C::orderQty>("orderQty", "orderQty"),
+                                    field<&C::stockMins>("stockMins", "stockMins"),
+                                    field<&C::stockMaxs>("stockMaxs", "stockMaxs"),
+                                    field<&C::customerBOqtys>("customerBOqtys", "customerBOqtys"),
+                                    field<&C::supplierBOqtys>("supplierBOqtys", "supplierBOqtys"),
+                                    field<&C::stockAvailableQtys>("stockAvailableQtys", "stockAvailableQtys"),
+                                    field<&C::stockNotAvailableQtys>("stockNotAvailableQtys", "stockNotAvailableQtys"),
+                                    field<&C::stockFutureQtys>("stockFutureQtys", "stockFutureQtys"),
+                                    field<&C::toOrderQtys>("toOrderQtys", "toOrderQtys"),
+                                    field<&C::orderQtys>("orderQtys", "orderQtys"),
+                                    field<&C::isRowToOrder>("isRowToOrder", "isRowToOrder"),
+                                    field<&C::selectedToOrder>("selectedToOrder", "selectedToOrder"),
+                                    field<&C::errors>("errors", "errors"),
+                                }, false);
+    return s;
 }
 
-Json ItemOrder::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json ItemOrder::toJson() const { return RecordFields::toJson(*this); }
 
 std::string ItemOrder::toJsonText() const { return toJson().dump(); }
 
 std::optional<FieldValue> ItemOrder::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string ItemOrder::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "ItemOrder", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 }  // namespace neska

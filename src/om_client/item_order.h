@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
-#include "om_api/plain_record.h"
+#include "om_api/record_schema.h"
 
 namespace neska {
 
@@ -52,7 +52,8 @@ struct ItemOrder : BaseConvert {
           colorId(std::move(colorId_)),
           warehouseCode(std::move(warehouseCode_)) {}
 
-    static const PlainFields<ItemOrder>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     Json toJson() const;
     std::string toJsonText() const;

@@ -1,45 +1,43 @@
 #include "om_client/process_bl.h"
 
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<ProcessBL>& ProcessBL::fields() {
+const RecordSchema& ProcessBL::recordSchema() {
     using C = ProcessBL;
-    static const PlainFields<C> f = {
-        plainField<&C::id>("id", "id"),
-        plainField<&C::taskCode>("taskCode", "taskCode"),
-        plainField<&C::type>("type", "type"),
-        plainField<&C::parameters>("parameters", "parameters"),
-        plainField<&C::start>("start", "start"),
-        plainField<&C::end>("end", "end"),
-        plainField<&C::isStartedManually>("isStartedManually", "isStartedManually"),
-        plainField<&C::status>("status", "status"),
-        plainField<&C::stepText>("stepText", "stepText"),
-        plainField<&C::steps>("steps", "steps"),
-        plainField<&C::step>("step", "step"),
-        plainField<&C::subStepText>("subStepText", "subStepText"),
-        plainField<&C::subStep>("subStep", "subStep"),
-        plainField<&C::subStepCount>("subStepCount", "subStepCount"),
-        plainField<&C::lastUpdate>("lastUpdate", "lastUpdate"),
-        plainField<&C::errorMessage>("errorMessage", "errorMessage"),
-        plainField<&C::isToAbort>("isToAbort", "isToAbort"),
-        plainField<&C::resultSummary>("resultSummary", "resultSummary"),
-        plainField<&C::resultFilePath>("resultFilePath", "resultFilePath"),
-        plainField<&C::titles>("titles", "titles"),
-        plainField<&C::types>("types", "types"),
-        plainField<&C::columnWidths>("columnWidths", "columnWidths"),
-        plainField<&C::keyColumnCount>("keyColumnCount", "keyColumnCount"),
-        plainField<&C::rowCount>("rowCount", "rowCount"),
-    };
-    return f;
+    static const RecordSchema s("ProcessBL", "",
+                                {
+                                    field<&C::id>("id", "id"),
+                                    field<&C::taskCode>("taskCode", "taskCode"),
+                                    field<&C::type>("type", "type"),
+                                    field<&C::parameters>("parameters", "parameters"),
+                                    field<&C::start>("start", "start"),
+                                    field<&C::end>("end", "end"),
+                                    field<&C::isStartedManually>("isStartedManually", "isStartedManually"),
+                                    field<&C::status>("status", "status"),
+                                    field<&C::stepText>("stepText", "stepText"),
+                                    field<&C::steps>("steps", "steps"),
+                                    field<&C::step>("step", "step"),
+                                    field<&C::subStepText>("subStepText", "subStepText"),
+                                    field<&C::subStep>("subStep", "subStep"),
+                                    field<&C::subStepCount>("subStepCount", "subStepCount"),
+                                    field<&C::lastUpdate>("lastUpdate", "lastUpdate"),
+                                    field<&C::errorMessage>("errorMessage", "errorMessage"),
+                                    field<&C::isToAbort>("isToAbort", "isToAbort"),
+                                    field<&C::resultSummary>("resultSummary", "resultSummary"),
+                                    field<&C::resultFilePath>("resultFilePath", "resultFilePath"),
+                                    field<&C::titles>("titles", "titles"),
+                                    field<&C::types>("types", "types"),
+                                    field<&C::columnWidths>("columnWidths", "columnWidths"),
+                                    field<&C::keyColumnCount>("keyColumnCount", "keyColumnCount"),
+                                    field<&C::rowCount>("rowCount", "rowCount"),
+                                }, false);
+    return s;
 }
 
-Json ProcessBL::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json ProcessBL::toJson() const { return RecordFields::toJson(*this); }
 
 std::string ProcessBL::toJsonText() const { return toJson().dump(); }
 
@@ -54,11 +52,11 @@ std::string ProcessBL::addRow(SheetRow row) {
 }
 
 std::optional<FieldValue> ProcessBL::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string ProcessBL::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "ProcessBL", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 }  // namespace neska

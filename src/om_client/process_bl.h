@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
-#include "om_api/plain_record.h"
+#include "om_api/record_schema.h"
 #include "sheet/neska_sheet.h"
 #include "tools/date_time.h"
 
@@ -43,7 +43,8 @@ struct ProcessBL : BaseConvert {
     int64_t rowCount = 0;
     std::optional<NeskaSheet> sheet;  // in memory only, never stored or written
 
-    static const PlainFields<ProcessBL>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     Json toJson() const;
     std::string toJsonText() const;

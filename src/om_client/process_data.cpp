@@ -1,34 +1,32 @@
 #include "om_client/process_data.h"
 
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<ProcessData>& ProcessData::fields() {
+const RecordSchema& ProcessData::recordSchema() {
     using C = ProcessData;
-    static const PlainFields<C> f = {
-        plainField<&C::id>("id", "id"),
-        plainField<&C::processId>("processId", "processId"),
-        plainField<&C::rowOrder>("rowOrder", "rowOrder"),
-        plainField<&C::columns>("columns", "columns"),
-    };
-    return f;
+    static const RecordSchema s("ProcessData", "",
+                                {
+                                    field<&C::id>("id", "id"),
+                                    field<&C::processId>("processId", "processId"),
+                                    field<&C::rowOrder>("rowOrder", "rowOrder"),
+                                    field<&C::columns>("columns", "columns"),
+                                }, false);
+    return s;
 }
 
-Json ProcessData::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json ProcessData::toJson() const { return RecordFields::toJson(*this); }
 
 std::string ProcessData::toJsonText() const { return toJson().dump(); }
 
 std::optional<FieldValue> ProcessData::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string ProcessData::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "ProcessData", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 }  // namespace neska

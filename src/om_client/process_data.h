@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
-#include "om_api/plain_record.h"
+#include "om_api/record_schema.h"
 
 namespace neska {
 
@@ -19,7 +19,8 @@ struct ProcessData : BaseConvert {
     int64_t rowOrder = 0;   // from 0
     std::vector<std::string> columns;
 
-    static const PlainFields<ProcessData>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     Json toJson() const;
     std::string toJsonText() const;

@@ -1,48 +1,48 @@
 #include "om_client/synchronization.h"
 
-#include "om_api/plain_record_json.h"
+#include "om_api/record_fields.h"
+#include "om_api/record_json.h"
 
 namespace neska {
 
-const PlainFields<SyncTable>& SyncTable::fields() {
+const RecordSchema& SyncTable::recordSchema() {
     using C = SyncTable;
-    static const PlainFields<C> f = {
-        plainField<&C::tableName>("tableName", "tableName"),
-        plainField<&C::countToSync>("countToSync", "countToSync"),
-        plainField<&C::countSynced>("countSynced", "countSynced"),
-        plainField<&C::done>("done", "done"),
-        plainField<&C::start>("start", "start"),
-        plainField<&C::end>("end", "end"),
-        plainField<&C::elapsedMilliseconds>("elapsedMilliseconds", "elapsedMilliseconds"),
-        plainField<&C::errorMessage>("errorMessage", "errorMessage"),
-    };
-    return f;
+    static const RecordSchema s("SyncTable", "",
+                                {
+                                    field<&C::tableName>("tableName", "tableName"),
+                                    field<&C::countToSync>("countToSync", "countToSync"),
+                                    field<&C::countSynced>("countSynced", "countSynced"),
+                                    field<&C::done>("done", "done"),
+                                    field<&C::start>("start", "start"),
+                                    field<&C::end>("end", "end"),
+                                    field<&C::elapsedMilliseconds>("elapsedMilliseconds", "elapsedMilliseconds"),
+                                    field<&C::errorMessage>("errorMessage", "errorMessage"),
+                                }, false);
+    return s;
 }
 
-Json SyncTable::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
-    return j;
-}
+Json SyncTable::toJson() const { return RecordFields::toJson(*this); }
 
-const PlainFields<Synchronization>& Synchronization::fields() {
+const RecordSchema& Synchronization::recordSchema() {
     using C = Synchronization;
-    static const PlainFields<C> f = {
-        plainField<&C::id>("id", "id"),
-        plainField<&C::type>("type", "type"),
-        plainField<&C::start>("start", "start"),
-        plainField<&C::end>("end", "end"),
-        plainField<&C::elapsedMilliseconds>("elapsedMilliseconds", "elapsedMilliseconds"),
-        plainField<&C::isStartedManually>("isStartedManually", "isStartedManually"),
-        plainField<&C::status>("status", "status"),
-        plainField<&C::countToSync>("countToSync", "countToSync"),
-        plainField<&C::countSynced>("countSynced", "countSynced"),
-        plainField<&C::lastUpdate>("lastUpdate", "lastUpdate"),
-        plainField<&C::errorMessage>("errorMessage", "errorMessage"),
-        plainField<&C::synchronizingTable>("synchronizingTable", "synchronizingTable"),
-        plainField<&C::tablesJson>("tablesJson", "tablesJson", FieldFlag::NoWrite),
-    };
-    return f;
+    static const RecordSchema s("Synchronization", "",
+                                {
+                                    field<&C::id>("id", "id"),
+                                    field<&C::type>("type", "type"),
+                                    field<&C::start>("start", "start"),
+                                    field<&C::end>("end", "end"),
+                                    field<&C::elapsedMilliseconds>("elapsedMilliseconds", "elapsedMilliseconds"),
+                                    field<&C::isStartedManually>("isStartedManually", "isStartedManually"),
+                                    field<&C::status>("status", "status"),
+                                    field<&C::countToSync>("countToSync", "countToSync"),
+                                    field<&C::countSynced>("countSynced", "countSynced"),
+                                    field<&C::lastUpdate>("lastUpdate", "lastUpdate"),
+                                    field<&C::errorMessage>("errorMessage", "errorMessage"),
+                                    field<&C::synchronizingTable>("synchronizingTable", "synchronizingTable"),
+                                    // Written from `tables` instead (see toJson).
+                                    field<&C::tablesJson>("tablesJson", "tablesJson", FieldFlag::NoWrite),
+                                }, false);
+    return s;
 }
 
 std::string Synchronization::tablesToJsonText() const {
@@ -57,12 +57,12 @@ std::string Synchronization::tablesFromJsonText(std::string_view text) {
         return "";
     }
     try {
-        Json a = parsePlainJson(text, "Synchronization.tables");
+        Json a = RecordFields::parse(text, "Synchronization.tables");
         if (!a.is_array()) BaseConvert::typeError("tablesJson", "an array", a);
         std::vector<SyncTable> read;
         for (const Json& o : a) {
             SyncTable t;
-            plainFieldsFromJson(t, SyncTable::fields(), o, "SyncTable");
+            RecordFields::fromJson(t, o);
             read.push_back(std::move(t));
         }
         tables = std::move(read);
@@ -73,8 +73,7 @@ std::string Synchronization::tablesFromJsonText(std::string_view text) {
 }
 
 Json Synchronization::toJson() const {
-    Json j = Json::object();
-    plainFieldsToJson(*this, fields(), j);
+    Json j = RecordFields::toJson(*this);
     j["tablesJson"] = tablesToJsonText();
     return j;
 }
@@ -82,11 +81,11 @@ Json Synchronization::toJson() const {
 std::string Synchronization::toJsonText() const { return toJson().dump(); }
 
 std::optional<FieldValue> Synchronization::getField(std::string_view property) const {
-    return plainGetField(*this, fields(), property);
+    return RecordFields::get(*this, property);
 }
 
 std::string Synchronization::setField(std::string_view property, FieldValue value) {
-    return plainSetField(*this, fields(), "Synchronization", property, std::move(value));
+    return RecordFields::set(*this, property, std::move(value));
 }
 
 }  // namespace neska

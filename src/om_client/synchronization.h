@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
-#include "om_api/plain_record.h"
+#include "om_api/record_schema.h"
 #include "tools/date_time.h"
 
 namespace neska {
 
 // The progress of one table inside a synchronisation run.
-struct SyncTable {
+struct SyncTable : BaseConvert {
     std::string tableName;  // server table code
     int64_t countToSync = 0;
     int64_t countSynced = 0;
@@ -27,7 +27,9 @@ struct SyncTable {
     explicit SyncTable(std::string tableName_ = "", int64_t countToSync_ = 0)
         : tableName(std::move(tableName_)), countToSync(countToSync_) {}
 
-    static const PlainFields<SyncTable>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
+
     Json toJson() const;
 };
 
@@ -49,7 +51,8 @@ struct Synchronization : BaseConvert {
     std::vector<SyncTable> tables;  // in the order the tables are handled
     std::string tablesJson;         // the stored column meant to hold `tables`
 
-    static const PlainFields<Synchronization>& fields();
+    const RecordSchema& schema() const override { return recordSchema(); }
+    static const RecordSchema& recordSchema();
 
     // "tablesJson" holds the JSON text of `tables`, never the field of that name.
     Json toJson() const;

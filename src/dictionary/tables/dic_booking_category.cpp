@@ -1,0 +1,34 @@
+#include "dictionary/tables/dic_booking_category.h"
+
+#include "om_api/booking_category.h"
+
+namespace neska {
+
+DicBookingCategory::DicBookingCategory()
+    : DicTable("BookingCategory", "acc", "the_booking category", "the_booking categories",
+               pick("Booking category", "Catégories comptables", "Boekhoudcategoriëen"), TableGroup::settings) {
+    attachFields(BookingCategory::recordSchema(), &DicBookingCategory::buildFields);
+}
+
+void DicBookingCategory::buildFields(DicFieldMap& m) {
+    m.add({.name = "bookingCategoryId", .apiName = "accid", .label = "ID", .type = "C", .length = 10, .isKey = true,
+           .order = 1});
+    m.add({.name = "thirdPartyBookingCategoryId", .apiName = "custaccid",
+           .label = pick("Third parties booking category", "Catégorie comptable tiers", "Boekhoudcategorie klant"),
+           .type = "C", .length = 10, .order = 2, .lookup = "CUSTACC"});
+    m.add({.name = "itemBookingCategory", .apiName = "artaccid",
+           .label = pick("Item booking category", "Catégorie comptable article", "Boekhoudcategorie artikel"),
+           .type = "C", .length = 10, .order = 3, .lookup = "ARTACC"});
+    m.add({.name = "saleAccount", .apiName = "saleacc",
+           .label = pick("Sales general ledger account", "Compte d'imputation ventes", "Algemene rekening verkoop"),
+           .type = "C", .length = 10, .order = 4, .lookup = "ACCOUNT"});
+    m.add({.name = "purchaseAccount", .apiName = "buyacc",
+           .label = pick("Purchases general ledger acc.", "Compte d'imputation achats", "Algemene rekening aankoop"),
+           .type = "C", .length = 10, .lookup = "ACCOUNT"});
+    // One analytic code per analytic account of the category.
+    m.add({.name = "analyticss", .apiName = "anas",
+           .label = pick("Analytical (cost) account", "Compte d'imputation analytique", "Analytische rekening"),
+           .type = "C", .length = 10, .repeatCountKey = "ACC_ANA", .legacyFieldName = "ACC_ANA#"});
+}
+
+}  // namespace neska

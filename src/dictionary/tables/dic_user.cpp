@@ -1,0 +1,47 @@
+#include "dictionary/tables/dic_user.h"
+
+#include "om_api/user.h"
+
+namespace neska {
+
+DicUser::DicUser()
+    : DicTable("User", "user", "the_user", "the_users", pick("Users", "Utilisateurs", "Gebruikers"),
+               TableGroup::settings) {
+    attachFields(User::recordSchema(), &DicUser::buildFields);
+}
+
+const std::string& DicUser::familyAccessRights() {
+    static const std::string s = "Access rights";
+    return s;
+}
+
+const std::string& DicUser::familyPointOfSales() {
+    static const std::string s = "Point of sales";
+    return s;
+}
+
+void DicUser::buildFields(DicFieldMap& m) {
+    m.add({.name = "userId", .apiName = "userid", .label = "Code", .type = "C", .length = 8, .isKey = true,
+           .order = 1});
+    m.add({.name = "language", .apiName = "userlang", .label = pick("Language", "Langue", "Taal"), .type = "C",
+           .length = 1, .lookup = "LANGUAGE"});
+    m.add({.name = "name", .apiName = "username", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40});
+    m.add({.name = "email", .apiName = "email", .label = pick("Email", "Email", "E-mail"), .type = "M", .length = 4});
+    m.add({.name = "emailSignature", .apiName = "emailsign", .label = pick("Signature", "Signature", "Handtekening"),
+           .type = "M", .length = 4});
+    m.add({.name = "passwordHash", .apiName = "userpswd", .label = pick("Password", "Mot de passe", "Wachtwoord"),
+           .type = "I", .length = 6, .family = familyAccessRights()});
+    m.add({.name = "userGroupList", .apiName = "ugrouplist",
+           .label = pick("Users groups", "Groupes d'utilisateurs", "Gebruikersgroepen"), .type = "M", .length = 4,
+           .family = familyAccessRights()});
+    m.add({.name = "usePosUi", .apiName = "userpos",
+           .label = pick("Use the POS interface", "Utilisation de l'interface POS", "De POS interface gebruiken"),
+           .type = "L", .length = 1, .family = familyPointOfSales()});
+    m.add({.name = "agentPosList", .apiName = "agentlist",
+           .label = pick("List of accessible agents", "Liste des agents accessibles", "Lijst van de verkopers"),
+           .description = pick("empty = all", "Liste des agents accessibles via cet utilisateur",
+                               "Lijst van de aan deze gebruiker gekoppelde verkopers"),
+           .type = "M", .length = 4, .family = familyPointOfSales()});
+}
+
+}  // namespace neska

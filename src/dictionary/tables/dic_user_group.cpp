@@ -1,0 +1,22 @@
+#include "dictionary/tables/dic_user_group.h"
+
+#include "om_api/user_group.h"
+
+namespace neska {
+
+DicUserGroup::DicUserGroup()
+    : DicTable("UserGroup", "ugroup", "the_user group", "the_user groups",
+               pick("Users' groups", "Groupes d'utilisateurs", "Gebruikersgroepen"), TableGroup::settings) {
+    attachFields(UserGroup::recordSchema(), &DicUserGroup::buildFields);
+}
+
+void DicUserGroup::buildFields(DicFieldMap& m) {
+    m.add({.name = "userGroupId", .apiName = "ugroupid", .label = "Code", .description = "Users group code",
+           .type = "C", .length = 8, .isKey = true, .order = 1});
+    m.add({.name = "names", .apiName = "libs", .label = pick("Name", "Nom", "Naam"), .description = "Description",
+           .type = "C", .length = 40, .repeatCountKey = "USER_LANG"});
+    m.add({.name = "rights", .apiName = "rights", .label = pick("Rights", "Liste des droits", "Lijst rechten"),
+           .description = "List of rights", .type = "M", .length = 4});
+}
+
+}  // namespace neska
