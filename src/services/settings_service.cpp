@@ -1,10 +1,200 @@
 #include "services/settings_service.h"
 
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include "dictionary/tables/dic_lookup_code.h"
+#include "om_api/lookup_code.h"
+#include "services/log_service.h"
+#include "services/session_service.h"
+#include "services/sqlite_service.h"
+#include "tools/numeric_tools.h"
+#include "tools/string_tools.h"
+
 namespace neska {
+
+namespace {
+
+constexpr int64_t kSettingsTableId = 1;
+constexpr int64_t kInlineLimit = 40;  // longer literals go to the comment
+constexpr const char* kAbsent = "CTOD(\"  /  /    \")";
+constexpr const char* kFindSql =
+    "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = 0 ORDER BY [id] LIMIT 1";
+
+const char* typeName(const DynValue& v) {
+    if (v.isNull()) return "null";
+    if (v.isString()) return "String";
+    if (v.isInt()) return "int";
+    if (v.isDouble()) return "double";
+    if (v.isDateTime()) return "DateTime";
+    if (v.isBool()) return "bool";
+    return "unknown";
+}
+
+// Values of keys that may hold a secret are never written out.
+bool isSecretKey(const std::string& key) {
+    const std::string k = StringTools::toUpper(key);
+    for (const char* word : {"PASSWORD", "PWD", "TOKEN", "SECRET", "KEY"})
+        if (StringTools::contains(k, word)) return true;
+    return false;
+}
+
+std::string valueText(const std::string& key, const DynValue& v) {
+    if (isSecretKey(key) && !v.isNull()) return "****";
+    if (v.isNull()) return "null";
+    if (v.isString()) return v.asString();
+    if (v.isInt()) return std::to_string(v.asInt());
+    if (v.isDouble()) return NumericTools::removeZeroDecimals(v.asDouble(), 7);
+    if (v.isBool()) return v.asBool() ? "true" : "false";
+    return v.asDateTime().toIso8601();
+}
+
+std::string pad(int value, int width) {
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+    return s;
+}
+
+// The digits at [pos, pos + count) of an ASCII text, or -1.
+int digitsAt(const std::string& s, size_t pos, size_t count) {
+    if (pos + count > s.size()) return -1;
+    int n = 0;
+    for (size_t i = pos; i < pos + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
+        n = n * 10 + (s[i] - '0');
+    }
+    return n;
+}
+
+// The stored literal of a key: the comment when it is not blank, else the second text value.
+std::optional<std::string> storedLiteral(const std::string& key) {
+    auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
+    if (!rows) {
+        LogService::debugPrint("**** ERROR in getSettingsString(" + key + ") : " + SqliteService::lastError);
+        return std::nullopt;
+    }
+    if (rows->empty()) return std::nullopt;
+    const SqlRow& row = rows->front();
+    if (std::string comment = StringTools::trim(row.text("valueComment")); !comment.empty()) return comment;
+    const std::string alphas = StringTools::trim(row.text("valueAlphas"));
+    if (alphas.empty()) return std::nullopt;
+    const std::vector<std::string> parts = StringTools::split(alphas, "|");
+    if (parts.size() < 2) return std::nullopt;
+    return StringTools::replaceAll(parts[1], "&#124;", "|");
+}
+
+}  // namespace
 
 // No store is attached yet: every key reads its default.
 std::string SettingsService::getStringSync(const std::string& /*key*/, const std::string& defaultValue) {
     return defaultValue;
+}
+
+DynValue SettingsService::getSettingIsolateSync(const std::string& key, const DynValue& defaultValue) {
+    const std::optional<std::string> literal = storedLiteral(key);
+    // An empty literal holds no value at all.
+    if (!literal || StringTools::trim(*literal).empty()) return defaultValue;
+    DynValue value = _convertFromString(*literal, defaultValue);
+    if (sameType(value, defaultValue)) return value;
+    LogService::error(valueText(key, value) + " = getSettingSync(" + key + ", " + valueText(key, defaultValue) +
+                      "): type of value (" + typeName(value) + ") is different from the type of the default value (" +
+                      typeName(defaultValue) + ")");
+    return defaultValue;
+}
+
+std::string SettingsService::saveSettingIsolateSync(const std::string& key, const DynValue& value) {
+    try {
+        const std::string literal = _convertToString(value);
+        const bool inComment = StringTools::length(literal) > kInlineLimit;
+        const std::string alpha = inComment ? "" : literal;
+        const std::string comment = inComment ? literal : "";
+
+        DicLookupCode dic;
+        auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
+        if (!rows) throw std::runtime_error(SqliteService::lastError);
+        LookupCode code;
+        const bool isNew = rows->empty();
+        if (isNew) {
+            code.lookupTableId = kSettingsTableId;
+            code.lookupCodeId = SessionService::getId();
+            code.sysUId = SessionService::sysUId();
+        } else {
+            SqliteService::getObj(code, rows->front(), dic);
+        }
+        if (code.valueAlphas.size() < 2) code.valueAlphas.resize(2);
+        if (!isNew && code.code == key && code.valueAlphas[0] == key && code.valueAlphas[1] == alpha &&
+            code.valueComment.value_or("") == comment)
+            return "";
+        code.code = key;
+        code.valueAlphas[0] = key;
+        code.valueAlphas[1] = alpha;
+        code.valueComment = comment;
+        // A shared (upper-case) key goes to the folder's other devices; a device key stays here.
+        SessionService::updateTimeStamp(code, key == StringTools::toUpper(key));
+        if (std::string e = SqliteService::saveObj(code, dic, true); !e.empty())
+            LogService::error("saveSettingIsolateSync(" + key + "): " + e);
+    } catch (const std::exception& e) {
+        LogService::error("saveSettingIsolateSync(" + key + "): " + e.what());
+    }
+    return "";
+}
+
+bool SettingsService::sameType(const DynValue& value, const DynValue& defaultValue) {
+    const std::string v = typeName(value);
+    const std::string d = typeName(defaultValue);
+    return v == d || (v == "int" && d == "double") || (v == "double" && d == "int") ||
+           (v == "DateTime" && d == "null");
+}
+
+std::string SettingsService::_convertToString(const DynValue& value) {
+    if (value.isString()) return "\"" + value.asString() + "\"";
+    if (value.isInt()) return std::to_string(value.asInt()) + ".0000000";
+    if (value.isDouble()) return NumericTools::formatFixed(value.asDouble(), 7);
+    if (value.isBool()) return value.asBool() ? ".T." : ".F.";
+    if (value.isDateTime()) {
+        const DateTime& d = value.asDateTime();
+        return "CTOT(\"" + pad(d.day(), 2) + "/" + pad(d.month(), 2) + "/" + std::to_string(d.year()) + " " +
+               pad(d.hour(), 2) + ":" + pad(d.minute(), 2) + ":" + pad(d.second(), 2) + "." + pad(d.millisecond(), 3) +
+               "\")";
+    }
+    return kAbsent;
+}
+
+DynValue SettingsService::_convertFromString(const std::string& literal, const DynValue& defaultValue) {
+    const std::string s = StringTools::trim(literal);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return DynValue(s.substr(1, s.size() - 2));
+    if (StringTools::startsWith(s, ".T.")) return DynValue(true);
+    if (StringTools::startsWith(s, ".F.")) return DynValue(false);
+    if (StringTools::startsWith(s, kAbsent)) return DynValue();
+    const bool isDate = StringTools::startsWith(s, "CTOD(");
+    const bool isDateTime = StringTools::startsWith(s, "CTOT(");
+    if (isDate || isDateTime) {
+        // Fixed places: CTOT("dd/MM/yyyy HH:mm:ss.SSS"); a year outside 1000 to 9999 does not fit
+        // them and reads as no value.
+        const int day = digitsAt(s, 6, 2), month = digitsAt(s, 9, 2), year = digitsAt(s, 12, 4);
+        if (day < 1 || month < 1 || month > 12 || year < 0) return DynValue();
+        if (isDate) return DynValue(DateTime::local(year, month, day));
+        const int hour = digitsAt(s, 17, 2), minute = digitsAt(s, 20, 2), second = digitsAt(s, 23, 2);
+        if (hour < 0 || minute < 0 || second < 0) return DynValue();
+        int ms = 0;
+        if (s.size() > 25 && s[25] == '.') ms = std::max(0, digitsAt(s, 26, 3));
+        return DynValue(DateTime::local(year, month, day, hour, minute, second, ms));
+    }
+    if (!s.empty() && (std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-')) {
+        // Not a number after all: no value, so that the caller gets its default.
+        double d = 0.0;
+        try {
+            size_t used = 0;
+            d = std::stod(s, &used);
+            if (used != s.size()) return DynValue();
+        } catch (...) {
+            return DynValue();
+        }
+        if (defaultValue.isInt()) return DynValue(NumericTools::toInt(d));
+        return DynValue(d);
+    }
+    return DynValue();
 }
 
 }  // namespace neska

@@ -2,13 +2,36 @@
 
 #include <string>
 
+#include "tools/dyn_value.h"
+
 namespace neska {
 
 // The settings store: named values kept as lookup codes of the folder's database.
+//
+// A setting is the lookup code of lookup table 1 whose code is the key: the key again in its
+// first text value, the value as an xBase literal ("text" in double quotes, 5.0000000, .T.,
+// CTOT("05/03/2024 14:07:09.042"), CTOD("  /  /    ") for none) in its second text value, or in
+// its comment when the literal is longer than 40 characters. Read and written at once on the
+// calling thread, through that thread's own connection.
 class SettingsService {
 public:
     // The stored text of the key, or defaultValue when nothing is stored.
     static std::string getStringSync(const std::string& key, const std::string& defaultValue);
+
+    // The stored value in the type of defaultValue; the default when nothing is stored, the
+    // database cannot be read, or the stored value is of another type (logged).
+    static DynValue getSettingIsolateSync(const std::string& key, const DynValue& defaultValue);
+    // Stores the value, writing nothing when it is already stored; always "" (a failure is
+    // logged).
+    static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
+
+    // Whether a read value may stand for a setting of the default's type: the same type, an
+    // integer for a decimal and back, or a date-time where the default is none.
+    static bool sameType(const DynValue& value, const DynValue& defaultValue);
+
+private:
+    static std::string _convertToString(const DynValue& value);
+    static DynValue _convertFromString(const std::string& literal, const DynValue& defaultValue);
 };
 
 }  // namespace neska

@@ -1,0 +1,266 @@
+#include "dao_sqlite/sqlite_schema.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "dictionary/dic_table.h"
+#include "dictionary/tables.h"
+#include "services/log_service.h"
+#include "services/session_service.h"
+#include "services/sqlite_service.h"
+#include "services/translation_service.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+namespace {
+
+constexpr const char* kText = "TEXT DEFAULT ''";
+constexpr const char* kInteger = "INTEGER DEFAULT 0";
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return out;
+}
+
+using IndexList = std::vector<std::vector<std::string>>;
+
+// Per table, in the order built. The first entries of Action, Doc, DocPayment and DocRow are the
+// long-standing ones; the others serve the lookups of the stores: barcodes and batch or serial
+// numbers typed at the counter, the rows an order row delivered and the rows of an item,
+// documents by place in their journal and by journal and date, settings and codes by table and
+// code.
+const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
+    static const std::map<std::string, IndexList, std::less<>> t = {
+        {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
+        {"Barcode", {{"barcode"}}},
+        {"BatchSerial", {{"batchSerialNumber"}}},
+        {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}}},
+        {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
+        {"DocRow", {{"number", "journalId"}, {"doc_id", "rowOrder"}, {"docRowId2"}, {"itemId"}}},
+        {"LookupCode", {{"lookupTableId", "code"}}},
+    };
+    return t;
+}
+
+std::string quotedList(const std::vector<std::string>& columns) {
+    std::vector<std::string> q;
+    for (const auto& c : columns) q.push_back(SqliteSchema::quote(c));
+    return StringTools::join(q, ", ");
+}
+
+}  // namespace
+
+// --- Texts ---
+
+SqliteSchema::CommonSet SqliteSchema::commonSet(const DicTable& table) {
+    if (StringTools::startsWith(table.name, "Admin")) return CommonSet::admin;
+    if (table.tableGroup == TableGroup::local) return CommonSet::none;
+    return CommonSet::server;
+}
+
+const SqliteSchema::ColumnDefs& SqliteSchema::serverColumns() {
+    static const ColumnDefs c = {
+        {"externalIntId", kInteger},       {"deleted", kInteger},
+        {"options", kText},                {"customs", kText},
+        {"isToSynchronize", kInteger},     {"synchronizeError", kText},
+        {"sysCreationDateTime", kInteger}, {"sysModificationDateTime", kInteger},
+        {"sysCreationUserId", kText},      {"sysModificationUserId", kText},
+        {"sysUId", kText},
+    };
+    return c;
+}
+
+const SqliteSchema::ColumnDefs& SqliteSchema::adminColumns() {
+    static const ColumnDefs c = {
+        {"externalIntId", kInteger}, {"deleted", kInteger}, {"isToSynchronize", kInteger}, {"synchronizeError", kText},
+        {"created", kInteger},       {"modified", kInteger}, {"createdBy", kText},          {"modifiedBy", kText},
+    };
+    return c;
+}
+
+bool SqliteSchema::isIdentifier(std::string_view name) {
+    if (name.empty()) return false;
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(name.front())) return false;
+    return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+std::string SqliteSchema::quote(std::string_view name) {
+    if (!isIdentifier(name)) throw std::invalid_argument("Invalid SQL name '" + std::string(name) + "'");
+    return "[" + std::string(name) + "]";
+}
+
+std::string SqliteSchema::columnDefinition(const DicField& field) {
+    if (field.isList()) return kText;
+    const std::string& t = field.type;
+    if (t == "C" || t == "M") return kText;
+    if (t == "I" || t == "T" || t == "D" || t == "L") return kInteger;
+    if (t == "F") return "REAL DEFAULT 0.0";
+    throw std::invalid_argument("Unsupported field type " + t);
+}
+
+std::string SqliteSchema::createTableSql(const DicTable& table) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + quote(table.name) + " (\n";
+    sql += "  [id] INTEGER PRIMARY KEY AUTOINCREMENT,\n";
+    for (const DicField& f : table.fields()) {
+        if (f.isComputed()) continue;
+        sql += "  " + quote(f.name) + " " + columnDefinition(f) + ",\n";
+    }
+    const CommonSet set = commonSet(table);
+    if (set != CommonSet::none) {
+        const ColumnDefs& defs = set == CommonSet::admin ? adminColumns() : serverColumns();
+        for (size_t i = 0; i < defs.size(); ++i)
+            sql += "  [" + defs[i].first + "] " + defs[i].second + (i + 1 < defs.size() ? ",\n" : "\n");
+    }
+    if (StringTools::endsWith(sql, ",\n")) sql.erase(sql.size() - 2, 1);
+    sql += ")";
+    return sql;
+}
+
+std::vector<std::string> SqliteSchema::columns(const DicTable& table) {
+    std::vector<std::string> out = {"id"};
+    for (const DicField& f : table.fields())
+        if (!f.isComputed()) out.push_back(f.name);
+    const CommonSet set = commonSet(table);
+    if (set != CommonSet::none)
+        for (const auto& c : set == CommonSet::admin ? adminColumns() : serverColumns()) out.push_back(c.first);
+    return out;
+}
+
+bool SqliteSchema::hasColumns(const DicTable& table, const std::vector<std::string>& wanted) {
+    const std::vector<std::string> all = columns(table);
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](const std::string& w) { return std::find(all.begin(), all.end(), w) != all.end(); });
+}
+
+std::string SqliteSchema::keyColumn(std::string_view tableName) {
+    if (tableName.empty()) return "Id";
+    return asciiLower(tableName.substr(0, 1)) + std::string(tableName.substr(1)) + "Id";
+}
+
+std::string SqliteSchema::indexName(std::string_view tableName, const std::vector<std::string>& columns) {
+    return "idx_" + asciiLower(tableName) + "_" + asciiLower(StringTools::join(columns, "_"));
+}
+
+std::vector<std::vector<std::string>> SqliteSchema::commonIndexes(const DicTable& table, bool isCloud) {
+    const CommonSet set = commonSet(table);
+    IndexList out;
+    if (set == CommonSet::none) return out;
+    out.push_back({"externalIntId"});
+    if (set == CommonSet::server) {
+        if (isCloud) out.push_back({"isToSynchronize"});
+        if (SqliteService::keyIsTableNameId(table.name)) {
+            std::string key = keyColumn(table.name);
+            if (hasColumns(table, {key})) out.push_back({key});
+        }
+        out.push_back({"sysUId"});
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& table) {
+    IndexList out;
+    auto it = ownIndexTable().find(table.name);
+    if (it == ownIndexTable().end()) return out;
+    for (const auto& cols : it->second)
+        if (hasColumns(table, cols)) out.push_back(cols);
+    return out;
+}
+
+// --- Building them (members of the engine) ---
+
+std::string SqliteService::createTable(SqliteConnection& db, const DicTable& table) {
+    std::string error;
+    try {
+        error = tryExecuteSqlOpenedDb(SqliteSchema::createTableSql(table), db);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty()) {
+        LogService::info("Table created: " + table.name);
+        return "";
+    }
+    std::string text = "Error creating table " + table.name + ":\n" + error;
+    LogService::error(text);
+    return text;
+}
+
+std::string SqliteService::createTables(SqliteConnection* db, SqliteConnection* dbLocal) {
+    try {
+        Tables tables;
+        for (SqliteConnection* c : {db, dbLocal}) {
+            if (!c) continue;
+            const bool local = c == dbLocal;
+            // All the tables of a file or none: a half-made file would pass for an existing one.
+            if (std::string e = tryExecuteSqlOpenedDb("BEGIN IMMEDIATE", *c); !e.empty())
+                throw std::runtime_error(e);
+            std::string error;
+            for (const auto& t : tables.tables()) {
+                if (isLocalTable(*t) != local) continue;
+                error = createTable(*c, *t);
+                if (!error.empty()) break;
+            }
+            if (error.empty()) error = tryExecuteSqlOpenedDb("COMMIT", *c);
+            if (!error.empty()) {
+                tryExecuteSqlOpenedDb("ROLLBACK", *c);
+                throw std::runtime_error(error);
+            }
+        }
+    } catch (const std::exception& e) {
+        return std::string("Error SqliteService.createTables() : ") + e.what() + "\nat SqliteService::createTables";
+    }
+    return "";
+}
+
+std::string SqliteService::createOneIndex(const std::string& table, const std::vector<std::string>& columns) {
+    if (!isOpen()) return TS::l("3095^Database is not open");
+    const std::string name = SqliteSchema::indexName(table, columns);
+    std::string error;
+    std::string list;
+    try {
+        list = quotedList(columns);
+        error = tryExecuteSql("CREATE INDEX IF NOT EXISTS " + SqliteSchema::quote(name) + " ON " +
+                              SqliteSchema::quote(table) + " (" + list + ");");
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty()) {
+        LogService::info("Index created on " + table + " : (" + list + ")");
+        return "";
+    }
+    std::string text = TS::lArgs("3096^Error creating index {0}", {name});
+    LogService::error(text + "\n" + error);
+    return text;
+}
+
+std::string SqliteService::createCommonIndexes(const DicTable& table) {
+    for (const auto& cols : SqliteSchema::commonIndexes(table, SessionService::isDbCloud()))
+        if (std::string e = createOneIndex(table.name, cols); !e.empty()) return e;
+    return "";
+}
+
+std::string SqliteService::createIndex(const DicTable& table) {
+    if (std::string e = createCommonIndexes(table); !e.empty()) return e;
+    for (const auto& cols : SqliteSchema::ownIndexes(table))
+        if (std::string e = createOneIndex(table.name, cols); !e.empty()) return e;
+    return "";
+}
+
+std::string SqliteService::createIndexes() {
+    try {
+        Tables tables;
+        for (const auto& t : tables.tables()) {
+            if (isLocalTable(*t)) continue;
+            if (std::string e = createIndex(*t); !e.empty()) return e;
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace neska
