@@ -140,6 +140,18 @@ std::string SettingsService::saveSettingIsolateSync(const std::string& key, cons
     return "";
 }
 
+std::string SettingsService::removeSetting(const std::string& key) {
+    auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
+    if (!rows) return SqliteService::lastError;
+    if (rows->empty()) return "Setting " + key + " not found";
+    DicLookupCode dic;
+    LookupCode code;
+    SqliteService::getObj(code, rows->front(), dic);
+    code.deleted = true;
+    SessionService::updateTimeStamp(code, key == StringTools::toUpper(key));
+    return SqliteService::saveObj(code, dic, true);
+}
+
 bool SettingsService::sameType(const DynValue& value, const DynValue& defaultValue) {
     const std::string v = typeName(value);
     const std::string d = typeName(defaultValue);

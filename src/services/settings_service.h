@@ -24,6 +24,9 @@ public:
     // Stores the value, writing nothing when it is already stored; always "" (a failure is
     // logged).
     static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
+    // Marks the setting deleted, so that the next read gives the default; "" on success,
+    // "Setting <key> not found" when none is stored, else the error of the save.
+    static std::string removeSetting(const std::string& key);
 
     // Whether a read value may stand for a setting of the default's type: the same type, an
     // integer for a decimal and back, or a date-time where the default is none.

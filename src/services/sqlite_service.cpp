@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "dictionary/dic_table.h"
@@ -30,6 +31,24 @@ public:
     explicit SqliteConnection(const std::string& path)
         : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0) {}
     SQLite::Database db;
+
+    // Statements with bound values, prepared once per connection and text: the stores repeat
+    // the same few texts per table, and preparing is most of the cost of a one-row statement.
+    // Declared after db, so they are finalised before it closes.
+    SQLite::Statement& prepared(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            if (statements.size() >= kMaxStatements) statements.clear();
+            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+        }
+        it->second->tryReset();
+        it->second->clearBindings();
+        return *it->second;
+    }
+
+private:
+    static constexpr size_t kMaxStatements = 256;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
 };
 
 thread_local std::string SqliteService::lastError;
@@ -128,19 +147,27 @@ void executeAll(SqliteConnection& c, const std::string& sql) {
     }
 }
 
+// A reused statement is reset as soon as it is done, so that none keeps a read snapshot open.
+struct ResetWhenDone {
+    SQLite::Statement& st;
+    ~ResetWhenDone() { st.tryReset(); }
+};
+
 void execute(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
     if (values.empty()) {
         executeAll(c, sql);
         return;
     }
-    SQLite::Statement st(c.db, sql);
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
     bindAll(st, values);
     while (st.executeStep()) {
     }
 }
 
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
-    SQLite::Statement st(c.db, sql);
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
     bindAll(st, values);
     return readRows(st);
 }

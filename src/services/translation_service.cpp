@@ -9,7 +9,9 @@
 
 #include "services/log_service.h"
 #include "services/session_service.h"
+#include "services/settings/settings.h"
 #include "services/settings_service.h"
+#include "services/sqlite_service.h"
 #include "tools/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
@@ -108,9 +110,16 @@ std::string loadLanguage(const std::string& code, bool fromIsolate) {
     }
 }
 
+// The folder's date pattern; without an open folder the default, so that no read is attempted.
+std::string datePattern() {
+    if (!SqliteService::isOpen()) return TS::kFormatDateDefault;
+    const DynValue v = Settings::get("FORMAT_DATE");
+    return v.isString() && !v.asString().empty() ? v.asString() : TS::kFormatDateDefault;
+}
+
 std::string valueText(const DynValue& v) {
     if (v.isNull()) return "null";
-    if (v.isDateTime()) return v.asDateTime().format(SettingsService::getStringSync("FORMAT_DATE", TS::kFormatDateDefault));
+    if (v.isDateTime()) return v.asDateTime().format(datePattern());
     if (v.isDouble()) return NumericTools::formatFixed(v.asDouble(), 2);
     if (v.isString()) return v.asString();
     if (v.isBool()) return v.asBool() ? "true" : "false";

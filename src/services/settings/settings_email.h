@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "tools/dyn_value.h"
+
+namespace neska {
+
+// The SMTP account as read. Holds a password: never print or log it.
+struct SmtpCredentials {
+    std::string host;
+    std::string driver;
+    std::string port;
+    std::string encryption;
+    std::string user;
+    std::string password;
+};
+
+// A Google sign-in. Holds tokens: never print or log them.
+struct GoogleAuth {
+    std::string accessToken;
+    std::string email;
+    std::string refreshToken;
+};
+
+// The account with which e-mail is sent. The device setting "email_setting_type" decides where
+// it lives: "shared" (the default) keeps every key in upper case, a setting that every device of
+// the company receives; any other value keeps the keys in lower case, on this device only.
+class SettingsEmail {
+public:
+    static DynValue getSettingSync(const std::string& key, const DynValue& defaultValue);
+    static std::string saveSetting(const std::string& key, const DynValue& value);
+
+    static SmtpCredentials getSmtp();
+    static std::string saveSmtp(const std::string& driver, const std::string& host, const std::string& port,
+                                const std::string& encryption, const std::string& user, const std::string& password);
+    static GoogleAuth getGoogleAuth();
+    static std::string saveGoogleAuth(const std::string& accessToken, const std::string& email,
+                                      const std::string& refreshToken);
+
+private:
+    static std::string _key(const std::string& key);
+};
+
+}  // namespace neska

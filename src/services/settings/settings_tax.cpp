@@ -1,0 +1,29 @@
+#include "services/settings/settings_tax.h"
+
+#include "services/translation_service.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+Maps::CodeLabels SettingsTax::mapTaxes() {
+    return {{"BEBAT", "BEBAT"}, {"RECUPEL", "RECUPEL"}, {"FOSTPLUS", "FOSTPLUS"}, {"AUVIBEL", "AUVIBEL"},
+            {"REPROBEL", "REPROBEL"}};
+}
+
+std::optional<Setting> SettingsTax::getSetting(const std::string& key) const {
+    if (StringTools::startsWith(key, "TAX_TYP")) {
+        Setting s = Setting::of("", TS::l("51^Type"));
+        s.valueLabels = mapTaxes();
+        return s;
+    }
+    if (StringTools::startsWith(key, "TAX_ARTID")) {
+        Setting s = Setting::of("", TS::l("2364^Item linked to the tax"));
+        s.tableName = "Item";
+        return s;
+    }
+    if (StringTools::startsWith(key, "TAX_DET")) return Setting::of(false, TS::l("2365^Tax with quantities"));
+    if (StringTools::startsWith(key, "TAX_INCL_IN_VATINCJNL")) return Setting::of(false, TS::l("2366^Price included"));
+    return std::nullopt;
+}
+
+}  // namespace neska

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "dao_sqlite/admin_log_sdao.h"
+#include "dao_sqlite/lookup_code_sdao.h"
+#include "dao_sqlite/lookup_table_sdao.h"
+#include "dao_sqlite/process_data_sdao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "dao_sqlite/user_sdao.h"
+#include "sdao_fixture.h"
+
+namespace neska {
+namespace {
+
+template <typename Store>
+class TableStoreTest : public test::SdaoTest {};
+
+using Stores = ::testing::Types<
+    AccessRightSDAO, ActionSDAO, ActionFolderSDAO, ActionTypeSDAO, AdminLogSDAO, AgentPosSDAO, AnalyticsSDAO,
+    AnalyticsStructureSDAO, AttachmentSDAO, BarcodeSDAO, BatchSerialSDAO, BookingCategorySDAO, ColorSDAO,
+    ColorGridSDAO, ContactSDAO, CustomFieldSDAO, CustomTableSDAO, DiscountSDAO, DocSDAO, DocPaymentSDAO, DocRowSDAO,
+    InventorySDAO, ItemSDAO, ItemComponentSDAO, ItemMinStockSDAO, ItemOrderSDAO, ItemPriceSDAO, JournalSDAO,
+    LookupCodeSDAO, LookupTableSDAO, LoyaltySDAO, PaymentSDAO, ProcessSDAO, ProcessDataSDAO, PurchaseVoucherSDAO,
+    SizeGridSDAO, StatusSDAO, SynchronizationSDAO, ThirdPartySDAO, UserSDAO, UserGroupSDAO>;
+TYPED_TEST_SUITE(TableStoreTest, Stores);
+
+// Every stored table keeps a record whole: saved, then found by id, business key, cross-device
+// id and a list filter, and counted.
+TYPED_TEST(TableStoreTest, RecordsRoundTrip) {
+    using Record = typename TypeParam::Record;
+    constexpr bool isServerRecord = std::is_base_of_v<BaseOM, Record>;
+    TypeParam store;
+    const DicTable& dic = store.dicTable();
+    const int64_t before = store.countAllSync();  // opening a folder stores its first settings
+
+    Record first = store.newObject();
+    test::fillRecord(first, dic, "a");
+    Record second = store.newObject();
+    test::fillRecord(second, dic, "b");
+    if constexpr (isServerRecord) {
+        first.sysUId = "uid-a";
+        first.externalIntId = 41;
+        second.sysUId = "uid-b";
+    }
+    ASSERT_EQ(store.justSaveSync(first), "");
+    ASSERT_EQ(store.justSaveSync(second), "");
+    ASSERT_GE(first.id, 1);
+    ASSERT_GT(second.id, first.id);
+
+    auto byId = store.getSync(first.id);
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(byId->id, first.id);
+    EXPECT_TRUE(dic.isSame(first, *byId)) << dic.name;
+    EXPECT_FALSE(dic.isSame(second, *byId)) << dic.name;
+
+    if (!store.keyField().empty()) {
+        const DicField* key = dic.field(store.keyField());
+        ASSERT_NE(key, nullptr) << dic.name << " has no field " << store.keyField();
+        const FieldValue keyValue = key->get(first, std::nullopt);
+        // A numeric key (the lookup table's) is looked up by its text form.
+        const std::string keyText = std::holds_alternative<std::string>(keyValue)
+                                        ? std::get<std::string>(keyValue)
+                                        : std::to_string(std::get<int64_t>(keyValue));
+        auto byKey = store.getByKeySync(keyText);
+        ASSERT_TRUE(byKey) << dic.name;
+        if (std::holds_alternative<std::string>(keyValue)) {
+            EXPECT_EQ(byKey->id, first.id);
+            EXPECT_EQ(store.get_idFromKeySync(keyText), first.id);
+            EXPECT_EQ(store.getKeyFrom_idSync(first.id), keyText);
+        }
+    }
+    if constexpr (isServerRecord) {
+        auto byUid = store.getBySysUIdSync("uid-b");
+        ASSERT_TRUE(byUid);
+        EXPECT_EQ(byUid->id, second.id);
+        EXPECT_TRUE(dic.isSame(second, *byUid));
+        EXPECT_TRUE(store.sysUIdExists("uid-a"));
+        EXPECT_EQ(store.getByExternalIdSync(41)->id, first.id);
+        EXPECT_EQ(store.getLastExternalIntIdSync(), 41);
+    }
+
+    auto listed = store.getListFilterSync({.filters = {{"id>", first.id}}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(dic.isSame(second, listed.front()));
+    EXPECT_EQ(store.getCountFilterSync({{"id>=", first.id}}), 2);
+    EXPECT_EQ(store.countAllSync(), before + 2);
+    EXPECT_EQ(store.getLastIdSync(), second.id);
+    EXPECT_EQ(store.getLastObject()->id, second.id);
+
+    store.deleteSync(first.id);
+    EXPECT_FALSE(store.getSync(first.id));
+    EXPECT_EQ(store.countAllSync(), before + 1);
+}
+
+}  // namespace
+}  // namespace neska
