@@ -1,16 +1,104 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "om_api/base_convert.h"
+#include "services/http_client.h"
 
 namespace neska {
 
-// Base of the server access classes.
+struct ApiParam;
+struct BaseOM;
+
+// Declared in om_api/record_json.h; repeated here so that this header stays free of the JSON library.
+void recordFromJson(BaseOM& record, const Json& object);
+
+// A failed server request. The text has been logged once by the layer that made it; what()
+// is "[rethrow]" followed by the text for users, so that the layers above pass it on unlogged.
+class DaoException : public std::runtime_error {
+public:
+    explicit DaoException(const std::string& text) : std::runtime_error(kPrefix + text) {}
+    static constexpr const char* kPrefix = "[rethrow]";
+};
+
+// What a server access class says about its table: the path on the server and the names that
+// its log lines and messages use.
+struct ServerTable {
+    std::string_view code;        // "incodes": the path after the base address
+    std::string_view daoName;     // "LookupCodeDAO"
+    std::string_view recordName;  // "LookupCode"
+    std::string_view noun;        // "lookupCode", in user messages
+    std::string_view plural;      // "lookupCodes", in the count line of a read
+};
+
+// Base of the server access classes: the request conventions shared by every table.
+// Keeps no state; every request runs in the caller's thread and is awaited there.
 class BaseDAO {
 public:
+    // The headers of every request, in this order: Accept, content-type, dbToken, dbName, logLevel.
+    // The token identifies the folder: it travels only here and never reaches a log line.
+    static HttpHeaders headers(const ApiParam& apiParam);
+
+    // The query of a read, as text: "?ctversion=V" (then "&where=W" when W is not empty), or
+    // "?where=W" and/or "order=O". Values are put in as they are; the URL of a request
+    // percent-encodes them, so that no where text can add a parameter of its own.
+    static std::string getQuery(std::optional<int64_t> ctVersion, const std::optional<std::string>& order,
+                                const std::optional<std::string>& where);
+
+    // The address of a server table: the base address (one "/" added when it lacks it) and the code.
+    static std::string tableUrl(const std::string& baseUrl, std::string_view code);
+
     // Turns a server's error message into a text for the user: drops every leading
     // "Exception: ", the server's stack trace from "at neska_api" on, and one enclosing
     // double quote at each end; "/n" becomes a line break.
     static std::string cleanExceptionMessage(std::string message);
+
+    // --- Requests of one table (throw DaoException) ---
+
+    // GET of the table's records that match the where text (by change-tracking version when
+    // ctVersion > 0). A deletion marker becomes a record made by R's constructor with only
+    // `deleted` and the server id set.
+    template <typename R>
+    static std::optional<std::vector<R>> getList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion,
+                                                 const std::string& where) {
+        std::vector<R> list;
+        readList(
+            apiParam, table, ctVersion, where,
+            [&list](const Json& object) {
+                R record;
+                recordFromJson(record, object);
+                list.push_back(std::move(record));
+            },
+            [&list](int64_t sqlid) {
+                R record;
+                record.deleted = true;
+                record.externalIntId = sqlid;
+                list.push_back(std::move(record));
+            });
+        return list;
+    }
+
+    // POST of one record's JSON object to the table's address (no query, no "/list"); the
+    // answer of status 200 is the new server id as decimal text (0: not created).
+    static int64_t insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record);
+
+    // DELETE of the record by its server id; nothing is sent for a record the server has not
+    // got (server id 0). 200 and 404 (logged as a warning) are done; a record still referenced
+    // by another table, a 405 and every other answer fail.
+    static void deleteOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record);
+
+    // The walk of a read's answer behind getList: calls onRecord for each record object and
+    // onDeleted with the server id of each deletion marker, in the server's order.
+    static void readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion,
+                         const std::string& where, const std::function<void(const Json&)>& onRecord,
+                         const std::function<void(int64_t)>& onDeleted);
 };
 
 }  // namespace neska

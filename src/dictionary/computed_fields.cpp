@@ -16,8 +16,9 @@
 #include "om_api/size_grid.h"
 #include "services/log_service.h"
 #include "services/session_service.h"
-#include "services/settings_service.h"
+#include "services/settings/settings.h"
 #include "services/translation_service.h"
+#include "services/use.h"
 #include "tools/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
@@ -153,15 +154,10 @@ void addTotal(DicFieldMap& m, const char* name, std::string label, std::vector<d
 
 // --- Document rows ---
 
-// An option flag; the settings keep it under "USE_" and the key, off unless stored true.
-bool optionOn(const std::string& key) {
-    if (Lookups::isOptionOn) return Lookups::isOptionOn(key);
-    return SettingsService::getStringSync("USE_" + key, "false") == "true";
-}
-
-// The three row layout settings default to true.
+// The three row layout settings; on unless stored off, also when they cannot be read.
 bool layoutSetting(const char* key) {
-    return guarded("description", [key] { return SettingsService::getStringSync(key, "true"); }) != "false";
+    const DynValue v = guarded("description", [key] { return Settings::get(key); });
+    return v.isBool() ? v.asBool() : true;
 }
 
 std::string rowDescription(const DocRow& row) {
@@ -200,7 +196,7 @@ std::string wholeQty(double q) {
 }
 
 std::string qtysPerSize(const DocRow& row) {
-    const bool useSize = guarded("qtysPerSize", [] { return optionOn("SIZE"); });
+    const bool useSize = guarded("qtysPerSize", [] { return Use::get("SIZE"); });
     if (!useSize || row.itemId.empty()) return "";
     if (!row.size.empty()) return " " + row.size;
     if (!Lookups::itemById || !Lookups::sizeGridById) return "";

@@ -52,8 +52,6 @@ struct ComputedFieldLookups {
     static inline std::function<std::shared_ptr<const Attachment>(const std::string& itemId,
                                                                   const std::string& fileName)>
         itemPicture;
-    // Whether a feature option ("SIZE") is on; empty: as the settings store keeps the option.
-    static inline std::function<bool(const std::string& key)> isOptionOn;
 };
 
 // Appends, in this order, the computed fields of documents: "month", "year", "payments", "€",

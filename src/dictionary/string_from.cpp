@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "services/settings_service.h"
+#include "services/settings/settings.h"
 #include "services/translation_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
@@ -98,7 +98,10 @@ std::string StringFrom::boolean(std::optional<bool> value, std::string_view form
 std::string StringFrom::date(const std::optional<DateTime>& value, std::string_view format) {
     if (!value) return string("", format);
     std::string pattern = key(format, "f", "format");
-    if (pattern.empty()) pattern = SettingsService::getStringSync("FORMAT_DATE", TS::kFormatDateDefault);
+    if (pattern.empty()) {
+        const DynValue stored = Settings::get("FORMAT_DATE");
+        if (stored.isString()) pattern = stored.asString();
+    }
     // A setting stored empty would show every date as nothing.
     if (pattern.empty()) pattern = TS::kFormatDateDefault;
     return string(value->format(pattern), format);

@@ -4,6 +4,7 @@
 
 #include "services/count.h"
 #include "services/field_size.h"
+#include "services/use.h"
 
 // The table dictionaries, one include each.
 #include "dictionary/tables/dic_access_right.h"
@@ -143,6 +144,7 @@ void Tables::clearCaches() {
     DicTable::clearFieldCaches();
     Count::clearCache();
     FieldSize::clearCache();
+    Use::clearCache();
 }
 
 }  // namespace neska

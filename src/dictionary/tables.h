@@ -24,8 +24,8 @@ public:
     // Every stored table of a folder, in the registry's order (alphabetical by name).
     static const std::vector<std::string>& tableNames();
 
-    // Drops this thread's dictionary field maps and the cached counts and field sizes, so that
-    // the next construction rebuilds them from the open folder and the current language. Called
+    // Drops this thread's dictionary field maps, the cached counts and field sizes and the option
+    // flags, so that the next use rebuilds them from the open folder and the current language. Called
     // at login (once the folder's database is open), at logout and after a change of language.
     static void clearCaches();
 

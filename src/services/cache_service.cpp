@@ -1,5 +1,7 @@
 #include "services/cache_service.h"
 
+#include "dao_client/base_ldao.h"
+
 namespace neska {
 
 namespace {
@@ -49,6 +51,8 @@ void CacheService::putTableId(const std::string& tableName, int64_t id) { caches
 void CacheService::clear() {
     caches().settings.clear();
     caches().tableIds.clear();
+    // The duplicate-test settings belong to the folder too.
+    BaseLDAO::clearCache();
 }
 
 void CacheService::clearSettings() { caches().settings.clear(); }

@@ -1,7 +1,14 @@
 #include "services/count.h"
 
+#include <cmath>
 #include <map>
 #include <stdexcept>
+
+#include "dao_sqlite/base_sdao.h"
+#include "services/session_service.h"
+#include "services/settings_service.h"
+#include "services/use.h"
+#include "tools/dyn_value.h"
 
 namespace neska {
 
@@ -37,11 +44,26 @@ CountValue& entry(const std::string& key) {
     return it->second;
 }
 
+std::string settingKey(const std::string& key) {
+    return key == "CRIT_DISC" ? "DISCOUNT_FIELD_COUNT" : "COUNT_" + key;
+}
+
+std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
+    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key));
+    const DynValue v = SettingsService::getSettingIsolateSync(settingKey(key), DynValue(defaultValue));
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) < 9.0e18)
+        return static_cast<int64_t>(std::trunc(v.asDouble()));
+    return std::nullopt;
+}
+
 }  // namespace
 
 int64_t Count::get(const std::string& key) {
     if (key == "ANA_LANG") return getCountAnaLang();
     CountValue& c = entry(key);
+    // Nothing stored leaves the value absent, so that the store is asked again next time.
+    if (!c.value) c.value = readStored(key, c.defaultValue);
     if (!c.value) return c.defaultValue;
     // A stored count is kept to the bounds, and the table holds the count in use.
     if (*c.value < c.min) c.value = c.min;
@@ -53,9 +75,9 @@ Count::AnaLang Count::useItemLangForAnaLang() {
     AnaLang a;
     a.itemLanguageCount = get("ART_LANG");
     a.userLanguageCount = get("USER_LANG");
-    // Only a folder feeding an online shop names analytics in the item languages; the options
-    // that say so are not attached yet, so the user languages apply.
-    a.useItemLanguages = false;
+    // Only a folder feeding an online shop with more item languages than user languages names
+    // analytics in the item languages.
+    a.useItemLanguages = a.userLanguageCount < a.itemLanguageCount && (Use::get("ECOM") || Use::get("PRESTASHOP"));
     return a;
 }
 
@@ -67,6 +89,14 @@ int64_t Count::getCountAnaLang() {
 }
 
 CountValue Count::getCountValue(const std::string& key) { return entry(key); }
+
+std::string Count::saveSync(const std::string& key, int64_t count) {
+    if (!isInCount(key)) throw std::out_of_range("Count key " + key + " not found");
+    entry(key).value = count;
+    std::string answer = SettingsService::saveSettingIsolateSync(settingKey(key), DynValue(count));
+    if (!answer.empty()) entry(key).value.reset();
+    return answer;
+}
 
 bool Count::isInCount(const std::string& key) { return table().count(key) > 0; }
 

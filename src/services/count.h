@@ -15,11 +15,13 @@ struct CountValue {
 };
 
 // The lengths of the repeated fields of records (VAT totals, names per language, values per
-// size...), one per key. The table is per thread, like every cache built from a folder.
-// Stored counts are not read yet: every count answers its built-in default.
+// size...), one per key, each an integer setting of the folder ("COUNT_" and the key). The table
+// is per thread, like every cache built from a folder.
 class Count {
 public:
-    // Throws std::out_of_range "Count key '<key>' not found" for a key outside the table.
+    // The stored count kept within its bounds (the table then holds the bounded count), or the
+    // default when nothing is stored. Throws std::out_of_range "Count key '<key>' not found" for
+    // a key outside the table.
     static int64_t get(const std::string& key);
     // Languages of analytic names: the item languages in a folder that feeds an online shop
     // with more item languages than user languages, else the user languages.
@@ -33,6 +35,10 @@ public:
     static bool useItemLangForAnaLangBool();
     // The entry of a known key (throws std::out_of_range otherwise).
     static CountValue getCountValue(const std::string& key);
+    // Keeps the count as given and stores it; answers the store's answer, "" when saved (after a
+    // failed write the kept count is dropped again). Throws std::out_of_range
+    // "Count key <key> not found" for a key outside the table.
+    static std::string saveSync(const std::string& key, int64_t count);
     static bool isInCount(const std::string& key);
     // Forgets what was read; the table stays.
     static void clearCache();

@@ -1,9 +1,13 @@
 #include "services/field_size.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
 #include "services/log_service.h"
+#include "services/settings_service.h"
+#include "tools/dyn_value.h"
 
 namespace neska {
 
@@ -44,6 +48,32 @@ SizeValue& entry(const std::string& key) {
     return it->second;
 }
 
+std::string lengthKey(const std::string& key) { return "SIZE_" + key + "_LEN"; }
+std::string decKey(const std::string& key) { return "SIZE_" + key + "_DEC"; }
+
+// The store answers the default when nothing is stored; a number beyond the range of a size
+// reads as the default too.
+int readStored(const std::string& settingKey, int defaultValue) {
+    const DynValue v = SettingsService::getSettingIsolateSync(settingKey, DynValue(defaultValue));
+    double n = 0;
+    if (v.isInt())
+        n = static_cast<double>(v.asInt());
+    else if (v.isDouble())
+        n = std::trunc(v.asDouble());
+    else
+        return defaultValue;
+    if (!std::isfinite(n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return defaultValue;
+    return static_cast<int>(n);
+}
+
+std::string store(const std::string& settingKey, std::optional<int>& kept, int value) {
+    kept = value;
+    std::string answer = SettingsService::saveSettingIsolateSync(settingKey, DynValue(value));
+    if (!answer.empty()) kept.reset();
+    return answer;
+}
+
 }  // namespace
 
 std::optional<SizeValue> FieldSize::get(const std::string& key) {
@@ -54,14 +84,22 @@ std::optional<SizeValue> FieldSize::get(const std::string& key) {
 
 int FieldSize::getLength(const std::string& key) {
     SizeValue& s = entry(key);
-    if (!s.length) s.length = s.defaultLength;
+    if (!s.length) s.length = readStored(lengthKey(key), s.defaultLength);
     return *s.length;
 }
 
 int FieldSize::getDec(const std::string& key) {
     SizeValue& s = entry(key);
-    if (!s.dec) s.dec = s.defaultDec;
+    if (!s.dec) s.dec = readStored(decKey(key), s.defaultDec);
     return *s.dec;
+}
+
+std::string FieldSize::saveLengthSync(const std::string& key, int length) {
+    return store(lengthKey(key), entry(key).length, length);
+}
+
+std::string FieldSize::saveDecSync(const std::string& key, int dec) {
+    return store(decKey(key), entry(key).dec, dec);
 }
 
 bool FieldSize::isInSize(const std::string& key) { return table().count(key) > 0; }

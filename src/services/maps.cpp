@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "services/session_service.h"
-#include "services/settings_service.h"
 #include "services/sqlite_service.h"
 #include "services/translation_service.h"
+#include "services/use.h"
 
 namespace neska {
 
@@ -23,14 +23,6 @@ Maps::CodeLabels translated(std::initializer_list<Entry> entries) {
     out.reserve(entries.size());
     for (const Entry& e : entries) out.emplace_back(e.code, *e.label == '\0' ? std::string() : TS::l(e.label));
     return out;
-}
-
-// Stand-in for Use::get (replace with it once the option flags exist): reads the option's
-// setting directly. The settings store writes booleans as ".T." and ".F."; every option a
-// journal type depends on is off by default.
-bool journalOptionOn(const std::string& key) {
-    const std::string value = SettingsService::getStringSync("USE_" + key, ".F.");
-    return value == ".T." || value == "true";
 }
 
 }  // namespace
@@ -282,7 +274,7 @@ Maps::CodeLabels Maps::journalTypes() {
     };
     CodeLabels out;
     for (const Row& r : kRows)
-        if (*r.option == '\0' || journalOptionOn(r.option)) out.emplace_back(r.code, TS::l(r.label));
+        if (*r.option == '\0' || Use::get(r.option)) out.emplace_back(r.code, TS::l(r.label));
     return out;
 }
 

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "dictionary/tables/dic_lookup_code.h"
+#include "dao_client/lookup_code_ldao.h"
+#include "dao_sqlite/base_sdao.h"
 #include "om_api/lookup_code.h"
+#include "services/cache_service.h"
+#include "services/settings/settings.h"
+#include "services/translation_service.h"
 #include "services/log_service.h"
 #include "services/session_service.h"
 #include "services/sqlite_service.h"
@@ -19,8 +23,6 @@ namespace {
 constexpr int64_t kSettingsTableId = 1;
 constexpr int64_t kInlineLimit = 40;  // longer literals go to the comment
 constexpr const char* kAbsent = "CTOD(\"  /  /    \")";
-constexpr const char* kFindSql =
-    "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = 0 ORDER BY [id] LIMIT 1";
 
 const char* typeName(const DynValue& v) {
     if (v.isNull()) return "null";
@@ -67,36 +69,58 @@ int digitsAt(const std::string& s, size_t pos, size_t count) {
     return n;
 }
 
+// Keys that one worker writes and another reads are never cached.
+constexpr const char* kNeverCachedPrefixes[] = {"no_cache_",          "synchronize_", "last_mod_date_", "last_ct_version_",
+                                                "is_initial_import_", "COUNT_",       "SIZE_",          "USE_"};
+
 // The stored literal of a key: the comment when it is not blank, else the second text value.
 std::optional<std::string> storedLiteral(const std::string& key) {
-    auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
-    if (!rows) {
-        LogService::debugPrint("**** ERROR in getSettingsString(" + key + ") : " + SqliteService::lastError);
-        return std::nullopt;
-    }
-    if (rows->empty()) return std::nullopt;
-    const SqlRow& row = rows->front();
-    if (std::string comment = StringTools::trim(row.text("valueComment")); !comment.empty()) return comment;
-    const std::string alphas = StringTools::trim(row.text("valueAlphas"));
-    if (alphas.empty()) return std::nullopt;
-    const std::vector<std::string> parts = StringTools::split(alphas, "|");
-    if (parts.size() < 2) return std::nullopt;
-    return StringTools::replaceAll(parts[1], "&#124;", "|");
+    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsString(key);
+    std::optional<LookupCode> code = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
+    if (!code) return std::nullopt;
+    if (std::string comment = StringTools::trim(code->valueComment.value_or("")); !comment.empty()) return comment;
+    if (code->valueAlphas.size() < 2) return std::nullopt;
+    return code->valueAlphas[1];
+}
+
+// An integer setting read through the facade.
+int64_t intSetting(const std::string& key) {
+    const DynValue v = Settings::get(key);
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble()) return NumericTools::toInt(v.asDouble());
+    return 0;
 }
 
 }  // namespace
 
-// No store is attached yet: every key reads its default.
-std::string SettingsService::getStringSync(const std::string& /*key*/, const std::string& defaultValue) {
-    return defaultValue;
+bool SettingsService::_isCacheable(const std::string& key) {
+    for (const char* prefix : kNeverCachedPrefixes)
+        if (StringTools::startsWith(key, prefix)) return false;
+    return !StringTools::contains(key, "_USE_");
 }
 
+void SettingsService::removeSettingFromCache(const std::string& key) { CacheService::removeSetting(key); }
+
 DynValue SettingsService::getSettingIsolateSync(const std::string& key, const DynValue& defaultValue) {
+    const bool cacheable = _isCacheable(key);
+    if (cacheable) {
+        // A cached value of another type than the caller expects is not handed out: callers
+        // read the value in the default's type.
+        std::optional<DynValue> cached = CacheService::getSetting(key);
+        if (cached && sameType(*cached, defaultValue)) {
+            if (cached->isInt() && defaultValue.isDouble()) return DynValue(static_cast<double>(cached->asInt()));
+            if (cached->isDouble() && defaultValue.isInt()) return DynValue(NumericTools::toInt(cached->asDouble()));
+            return *cached;
+        }
+    }
     const std::optional<std::string> literal = storedLiteral(key);
     // An empty literal holds no value at all.
     if (!literal || StringTools::trim(*literal).empty()) return defaultValue;
     DynValue value = _convertFromString(*literal, defaultValue);
-    if (sameType(value, defaultValue)) return value;
+    if (sameType(value, defaultValue)) {
+        if (cacheable) CacheService::putSetting(key, value);
+        return value;
+    }
     LogService::error(valueText(key, value) + " = getSettingSync(" + key + ", " + valueText(key, defaultValue) +
                       "): type of value (" + typeName(value) + ") is different from the type of the default value (" +
                       typeName(defaultValue) + ")");
@@ -104,53 +128,49 @@ DynValue SettingsService::getSettingIsolateSync(const std::string& key, const Dy
 }
 
 std::string SettingsService::saveSettingIsolateSync(const std::string& key, const DynValue& value) {
-    try {
-        const std::string literal = _convertToString(value);
-        const bool inComment = StringTools::length(literal) > kInlineLimit;
-        const std::string alpha = inComment ? "" : literal;
-        const std::string comment = inComment ? literal : "";
+    const std::string literal = _convertToString(value);
+    const bool inComment = StringTools::length(literal) > kInlineLimit;
 
-        DicLookupCode dic;
-        auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
-        if (!rows) throw std::runtime_error(SqliteService::lastError);
-        LookupCode code;
-        const bool isNew = rows->empty();
-        if (isNew) {
-            code.lookupTableId = kSettingsTableId;
-            code.lookupCodeId = SessionService::getId();
-            code.sysUId = SessionService::sysUId();
-        } else {
-            SqliteService::getObj(code, rows->front(), dic);
-        }
-        if (code.valueAlphas.size() < 2) code.valueAlphas.resize(2);
-        if (!isNew && code.code == key && code.valueAlphas[0] == key && code.valueAlphas[1] == alpha &&
-            code.valueComment.value_or("") == comment)
-            return "";
-        code.code = key;
-        code.valueAlphas[0] = key;
-        code.valueAlphas[1] = alpha;
-        code.valueComment = comment;
-        // A shared (upper-case) key goes to the folder's other devices; a device key stays here.
-        SessionService::updateTimeStamp(code, key == StringTools::toUpper(key));
-        if (std::string e = SqliteService::saveObj(code, dic, true); !e.empty())
-            LogService::error("saveSettingIsolateSync(" + key + "): " + e);
-    } catch (const std::exception& e) {
-        LogService::error("saveSettingIsolateSync(" + key + "): " + e.what());
+    std::optional<LookupCode> found = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
+    if (!found && !SqliteService::isOpen() && SessionService::isSqlite()) {
+        // Without the database the setting cannot be kept: say so rather than lose it quietly.
+        const std::string error = "saveSettingIsolateSync(" + key + "): " + TS::l("3095^Database is not open");
+        LogService::error(error);
+        return error;
     }
+    LookupCode code = found ? std::move(*found) : LookupCodeLDAO::create();
+    if (!found) code.lookupTableId = kSettingsTableId;
+    LookupCodeLDAO::resize(code);
+    code.code = key;
+    code.valueAlphas[0] = key;
+    code.valueAlphas[1] = inComment ? "" : literal;
+    code.valueComment = inComment ? literal : "";
+    if (std::string error = LookupCodeLDAO::saveStaticSync(code, true); !error.empty()) {
+        // The cache keeps what is stored, not the value that could not be written.
+        LogService::error("saveSettingIsolateSync(" + key + "): " + error);
+        return error;
+    }
+    if (_isCacheable(key)) CacheService::putSetting(key, value);
     return "";
 }
 
 std::string SettingsService::removeSetting(const std::string& key) {
-    auto rows = SqliteService::trySelectSqlSync(kFindSql, {kSettingsTableId, key});
-    if (!rows) return SqliteService::lastError;
-    if (rows->empty()) return "Setting " + key + " not found";
-    DicLookupCode dic;
-    LookupCode code;
-    SqliteService::getObj(code, rows->front(), dic);
-    code.deleted = true;
-    SessionService::updateTimeStamp(code, key == StringTools::toUpper(key));
-    return SqliteService::saveObj(code, dic, true);
+    removeSettingFromCache(key);
+    LookupCodeLDAO settings("PARAM");
+    std::optional<LookupCode> code = settings.getByCode(key);
+    if (!code) return "Setting " + key + " not found";
+    return settings.softDelete(*code);
 }
+
+bool SettingsService::isExportEnabled() {
+    return intSetting("synchronize_export_automatic") != 1;
+}
+
+bool SettingsService::isImportEnabled() {
+    return intSetting("synchronize_import_automatic") != 1;
+}
+
+int64_t SettingsService::getSyncFrequency() { return intSetting("synchronize_frequency"); }
 
 bool SettingsService::sameType(const DynValue& value, const DynValue& defaultValue) {
     const std::string v = typeName(value);

@@ -15,15 +15,14 @@ namespace neska {
 // calling thread, through that thread's own connection.
 class SettingsService {
 public:
-    // The stored text of the key, or defaultValue when nothing is stored.
-    static std::string getStringSync(const std::string& key, const std::string& defaultValue);
-
     // The stored value in the type of defaultValue; the default when nothing is stored, the
     // database cannot be read, or the stored value is of another type (logged).
     static DynValue getSettingIsolateSync(const std::string& key, const DynValue& defaultValue);
-    // Stores the value, writing nothing when it is already stored; always "" (a failure is
-    // logged).
+    // Stores the value, writing nothing when it is already stored; "" or the error (logged),
+    // in which case the cache keeps the stored value.
     static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
+    // Drops the key from this thread's cache.
+    static void removeSettingFromCache(const std::string& key);
     // Marks the setting deleted, so that the next read gives the default; "" on success,
     // "Setting <key> not found" when none is stored, else the error of the save.
     static std::string removeSetting(const std::string& key);
@@ -32,7 +31,16 @@ public:
     // integer for a decimal and back, or a date-time where the default is none.
     static bool sameType(const DynValue& value, const DynValue& defaultValue);
 
-private:
+    // The automatic export / import run unless their setting is 1; the period in seconds.
+    static bool isExportEnabled();
+    static bool isImportEnabled();
+    static int64_t getSyncFrequency();
+
+    // Whether a key's value may be kept in the thread's cache: keys that one worker writes and
+    // another reads ("no_cache_", "synchronize_", "last_mod_date_", "last_ct_version_",
+    // "is_initial_import_", "COUNT_", "SIZE_", "USE_", and any key holding "_USE_") are not.
+    static bool _isCacheable(const std::string& key);
+
     static std::string _convertToString(const DynValue& value);
     static DynValue _convertFromString(const std::string& literal, const DynValue& defaultValue);
 };

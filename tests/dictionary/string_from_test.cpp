@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "services/cache_service.h"
+#include "services/settings/settings.h"
+#include "services/sqlite_service.h"
+#include "support/temp_dir.h"
+
 namespace neska {
 namespace {
 
@@ -108,6 +113,22 @@ TEST(StringFromTest, Dates) {
     // Without a pattern: the date setting, which shows no time by default.
     EXPECT_EQ(StringFrom::date(d, ""), "05/03/2024");
     EXPECT_EQ(StringFrom::date(d, "l=5"), "05/03");
+}
+
+TEST(StringFromTest, DatesWithoutAPatternFollowTheFoldersDateSetting) {
+    test::SandboxHome home;
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    const DateTime d = DateTime::local(2024, 3, 5, 14, 30, 15);
+    const std::pair<const char*, const char*> cases[] = {
+        {"yyyy-MM-dd", "2024-03-05"}, {"dd/MM/yyyy HH:mm", "05/03/2024 14:30"}, {"", "05/03/2024"}};
+    for (const auto& [pattern, shown] : cases) {
+        ASSERT_EQ(Settings::save("FORMAT_DATE", DynValue(pattern)), "");
+        CacheService::clear();  // read from the folder
+        EXPECT_EQ(StringFrom::date(d, ""), shown) << pattern;
+        EXPECT_EQ(StringFrom::date(d, "f=yyyy"), "2024") << pattern;
+    }
+    SqliteService::close();
+    CacheService::clear();
 }
 
 TEST(StringFromTest, ListsGiveMarkersForBadIndexes) {

@@ -9,6 +9,7 @@
 #include "services/session_service.h"
 #include "services/sqlite_service.h"
 #include "services/translation_service.h"
+#include "services/use.h"
 #include "support/temp_dir.h"
 #include "tools/file_tools.h"
 #include "tools/map_tools.h"
@@ -35,6 +36,8 @@ std::optional<std::string> labelOf(const Maps::CodeLabels& map, const std::strin
 class MapsTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        SqliteService::close();
+        Use::clearCache();
         TS::setLanguage("E");
         SqliteService::setDbReady(false);
         SessionService::apiParam().cloudDbAccess.reset();
@@ -197,6 +200,18 @@ TEST_F(MapsTest, JournalTypesFollowTheOpenFolder) {
     EXPECT_EQ(keysOf(Maps::journalTypes()), (Keys{"CA", "CP", "CD", "CT", "CB", "CI", "CC", "CM", "CG", "SA", "SP",
                                                   "SD", "SB", "SI", "SC", "SM", "SG"}));
     EXPECT_EQ(labelOf(Maps::journalTypes(), "CG"), "customer return repair");
+}
+
+TEST_F(MapsTest, JournalTypesFollowTheFoldersOptions) {
+    ASSERT_TRUE(SqliteService::open("Shop1")) << SqliteService::lastError;
+    Use::clearCache();
+    openFolderOfType("logistics");
+    ASSERT_EQ(Use::save("ORDER", true), "");
+    ASSERT_EQ(Use::save("PROD", true), "");
+    Use::clearCache();  // read back from the folder
+    EXPECT_EQ(keysOf(Maps::journalTypes()), (Keys{"CA", "CP", "CE", "CO", "CD", "CT", "CB", "CI", "CC", "CM", "CG",
+                                                  "SA", "SP", "SE", "SO", "SD", "SB", "SI", "SC", "SM", "SG", "FE",
+                                                  "FO", "FF", "FD"}));
 }
 
 TEST_F(MapsTest, LabelsAreTranslatedAtEachCall) {

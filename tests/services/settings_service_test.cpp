@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/cache_service.h"
 #include "services/log_service.h"
 #include "services/session_service.h"
 #include "services/sqlite_service.h"
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         SessionService::isDbReady() = false;
         SessionService::apiParam().cloudDbAccess.reset();
+        CacheService::clear();
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
@@ -93,19 +95,67 @@ TEST_F(SettingsStoreTest, TheSameValueTwiceWritesOnceAndSharedKeysAreExportedFro
 
     const int64_t modified = stored("SHARED")->integer("sysModificationDateTime");
     ASSERT_NE(modified, 0);
-    int statements = 0;
-    SqliteService::setBeforeAttemptForTest([&](int) { ++statements; });
+    auto changes = [] { return SqliteService::trySelectSqlSync("SELECT total_changes() AS n")->front().integer("n"); };
+    const int64_t before = changes();
     SettingsService::saveSettingIsolateSync("SHARED", DynValue(1));
-    SqliteService::setBeforeAttemptForTest(nullptr);
-    EXPECT_EQ(statements, 1);  // found, unchanged
+    EXPECT_EQ(changes(), before);  // found, unchanged: nothing written
     EXPECT_EQ(stored("SHARED")->integer("sysModificationDateTime"), modified);
 }
 
-TEST_F(SettingsStoreTest, AClosedEngineGivesTheDefault) {
+TEST_F(SettingsStoreTest, AClosedEngineGivesTheDefaultAndASaveSaysItFailed) {
     SettingsService::saveSettingIsolateSync("K", DynValue(5));
     SqliteService::close();
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(5));  // from the cache
+    CacheService::clearSettings();
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(1));
-    EXPECT_EQ(SettingsService::saveSettingIsolateSync("K", DynValue(2)), "");
+    const std::string error = SettingsService::saveSettingIsolateSync("K", DynValue(2));
+    EXPECT_NE(error.find("Database is not open"), std::string::npos) << error;
+    EXPECT_FALSE(CacheService::getSetting("K"));
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteKeepsTheStoredValueInTheCache) {
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("COMPANY_NAME", DynValue("Old")), "");
+    // The disk refuses every change from now on.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              "");
+    const std::string error = SettingsService::saveSettingIsolateSync("COMPANY_NAME", DynValue("New"));
+    EXPECT_NE(error.find("disk full"), std::string::npos) << error;
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("COMPANY_NAME", DynValue("")), DynValue("Old"));
+    CacheService::clearSettings();
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("COMPANY_NAME", DynValue("")), DynValue("Old"));
+}
+
+TEST_F(SettingsStoreTest, NeverCachedKeysAreReadFromTheDatabaseEveryTime) {
+    const struct {
+        const char* key;
+        bool cacheable;
+    } cases[] = {{"USE_MEMO_LANG", false}, {"SIZE_BARCODE_LEN", false}, {"no_cache_doc_updated", false},
+                 {"synchronize_frequency", false}, {"CRM_USE_OPPORTUNITY", false}, {"COUNT_VAT", false},
+                 {"last_mod_date_art", false}, {"last_ct_version_art", false}, {"is_initial_import_art", false},
+                 {"COMPANY_NAME", true}, {"pos_print_ticket", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(SettingsService::_isCacheable(c.key), c.cacheable);
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync(c.key, DynValue(1)), "");
+        EXPECT_EQ(SettingsService::getSettingIsolateSync(c.key, DynValue(0)), DynValue(1));
+        // Another worker changes the value behind this one's back.
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [valueAlphas] = ? WHERE [lookupTableId] = 1 AND [code] = ?",
+                      {std::string(c.key) + "|2.0000000", std::string(c.key)}),
+                  "");
+        EXPECT_EQ(SettingsService::getSettingIsolateSync(c.key, DynValue(0)), DynValue(c.cacheable ? 1 : 2));
+    }
+}
+
+TEST_F(SettingsStoreTest, RemovingASettingGivesTheDefaultAgain) {
+    EXPECT_EQ(SettingsService::removeSetting("NEVER_SAVED"), "Setting NEVER_SAVED not found");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("GONE", DynValue(4)), "");
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("GONE", DynValue(0)), DynValue(4));
+    EXPECT_EQ(SettingsService::removeSetting("GONE"), "");
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("GONE", DynValue(0)), DynValue(0));
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("GONE", DynValue(6)), "");
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("GONE", DynValue(0)), DynValue(6));
 }
 
 }  // namespace

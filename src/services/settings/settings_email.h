@@ -26,6 +26,7 @@ struct GoogleAuth {
 // The account with which e-mail is sent. The device setting "email_setting_type" decides where
 // it lives: "shared" (the default) keeps every key in upper case, a setting that every device of
 // the company receives; any other value keeps the keys in lower case, on this device only.
+// The password and the tokens are the exception: always on this device only, encrypted.
 class SettingsEmail {
 public:
     static DynValue getSettingSync(const std::string& key, const DynValue& defaultValue);
@@ -37,6 +38,10 @@ public:
     static GoogleAuth getGoogleAuth();
     static std::string saveGoogleAuth(const std::string& accessToken, const std::string& email,
                                       const std::string& refreshToken);
+
+    // A secret setting: read from this device's encrypted copy; saved encrypted, lower case.
+    static std::string readSecret(const std::string& key);
+    static std::string saveSecret(const std::string& key, const std::string& value);
 
 private:
     static std::string _key(const std::string& key);

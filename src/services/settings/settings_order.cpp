@@ -1,5 +1,7 @@
 #include "services/settings/settings_order.h"
 
+#include "dao_client/lookup_codes/warehouse_ldao.h"
+#include "services/settings/settings.h"
 #include "services/translation_service.h"
 
 namespace neska {
@@ -29,6 +31,16 @@ std::optional<Setting> SettingsOrder::getSetting(const std::string& key) const {
     // Warehouse codes separated by a carriage return.
     if (key == "LIST_STOCK_MIN") return Setting::of("", TS::l("2374^Warehouses to warn for minimum stock"));
     return std::nullopt;
+}
+
+void SettingsOrders::init() {
+    warehousesNotAvailableForSales = WarehouseLDAO::getListNotAvailableForSales();
+    warehousesNotInBackOrders = WarehouseLDAO::getListNotInBackOrders();
+    const DynValue byWarehouse = Settings::get("BACK_ORDER_BY_DEPOT");
+    isBackOrderByWarehouse = byWarehouse.isBool() && byWarehouse.asBool();
+    warehousesAvailableForSales = WarehouseLDAO::getListAvailableForSales();
+    hasSeveralWarehouses = warehousesAvailableForSales.size() > 1;
+    defaultWarehouse = warehousesAvailableForSales.empty() ? "" : warehousesAvailableForSales.front();
 }
 
 }  // namespace neska

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/settings/setting.h"
 
@@ -11,6 +12,19 @@ namespace neska {
 class SettingsOrder {
 public:
     std::optional<Setting> getSetting(const std::string& key) const;
+};
+
+// What the order-to-supplier process needs of the order settings, read once per run.
+class SettingsOrders {
+public:
+    std::vector<std::string> warehousesNotAvailableForSales;
+    std::vector<std::string> warehousesNotInBackOrders;
+    bool isBackOrderByWarehouse = false;
+    std::vector<std::string> warehousesAvailableForSales;
+    bool hasSeveralWarehouses = false;
+    std::string defaultWarehouse;
+
+    void init();
 };
 
 }  // namespace neska

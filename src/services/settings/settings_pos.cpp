@@ -4,11 +4,12 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "dictionary/tables/dic_analytics_structure.h"
+#include "dao_client/analytics_ldao.h"
+#include "dao_client/analytics_structure_ldao.h"
+#include "dao_client/lookup_code_ldao.h"
 #include "om_api/analytics_structure.h"
 #include "services/settings/settings.h"
 #include "services/settings_service.h"
-#include "services/sqlite_service.h"
 #include "services/translation_service.h"
 #include "tools/string_tools.h"
 
@@ -23,20 +24,7 @@ thread_local std::array<DropdownSearch, kDropdownCount + 1> dropdowns;
 thread_local bool isInitialized = false;
 
 // The analytic levels of items, not deleted, by level.
-std::vector<AnalyticsStructure> itemLevels() {
-    std::vector<AnalyticsStructure> levels;
-    if (!SqliteService::isOpen()) return levels;
-    auto rows = SqliteService::trySelectSqlSync(
-        "SELECT * FROM [AnalyticsStructure] WHERE [entity] = ? AND [deleted] = 0 ORDER BY [level]", {"A"});
-    if (!rows) return levels;
-    DicAnalyticsStructure dic;
-    for (const SqlRow& row : *rows) {
-        AnalyticsStructure level;
-        SqliteService::getObj(level, row, dic);
-        levels.push_back(std::move(level));
-    }
-    return levels;
-}
+std::vector<AnalyticsStructure> itemLevels() { return AnalyticsStructureLDAO::getListSync(); }
 
 std::vector<std::string> searchNames(const std::vector<AnalyticsStructure>& levels) {
     std::vector<std::string> names = {TS::l("2407^(none)"), TS::l("239^Families")};
@@ -78,14 +66,13 @@ void setPropertyNameFromSource(DropdownSearch& d, int64_t n, bool reset, const s
     d.name = stored.isString() && !stored.asString().empty() ? stored.asString() : sourceName;
 }
 
-void setChildFlags(const std::vector<AnalyticsStructure>& levels) {
+void setChildFlags() {
     for (int64_t n = kDropdownCount; n >= 2; --n) {
         DropdownSearch& d = dropdowns[n];
         d.isChildOfPrevious = false;
         if (d.source <= 2 || d.source != dropdowns[n - 1].source + 1) continue;
-        const std::string level = std::to_string(d.source - 1);
-        for (const AnalyticsStructure& l : levels)
-            if (l.level == level) d.isChildOfPrevious = l.isChildOfPreviousLevel;
+        d.isChildOfPrevious =
+            AnalyticsStructureLDAO::getByEntityLevelCreateSync("A", std::to_string(d.source - 1)).isChildOfPreviousLevel;
     }
 }
 
@@ -173,7 +160,7 @@ void SettingsPos::initialize(bool reInitialize) {
     if (isInitialized && !reInitialize) return;
     const std::vector<AnalyticsStructure> levels = itemLevels();
     initializeList(levels);
-    setChildFlags(levels);
+    setChildFlags();
     isInitialized = true;
 }
 
@@ -204,7 +191,7 @@ void SettingsPos::saveSearchSource(int64_t index, int64_t source) {
     d.source = source;
     setPropertyNameFromSource(d, index, true, searchNames(levels));
     SettingsService::saveSettingIsolateSync(sourceKey(index), DynValue(source));
-    setChildFlags(levels);
+    setChildFlags();
 }
 
 void SettingsPos::saveSearchName(int64_t index, const std::string& name) {
@@ -219,6 +206,27 @@ void SettingsPos::saveSearchName(int64_t index, const std::string& name) {
     } else {
         setPropertyNameFromSource(d, index, true, getSearchNames());
     }
+}
+
+Maps::CodeLabels SettingsPos::getSearchMap(int64_t index, const std::string& parentCode) {
+    _checkIndex("getSearchMap", index);
+    initialize();
+    const DropdownSearch& d = dropdowns[index];
+    if (d.source < 1) return {};
+    if (d.source == 1) return LookupCodeLDAO("ARTFAMILY", false).getMap(true);
+    const std::string level = std::to_string(d.source - 1);
+    if (d.source > 2 && d.isChildOfPrevious) return AnalyticsLDAO::getMap("A", level, parentCode);
+    return AnalyticsLDAO::getMap("A", level);
+}
+
+std::vector<CodeName> SettingsPos::getSearchList(int64_t index, const std::string& parentAnalyticsId) {
+    _checkIndex("getSearchList", index);
+    initialize();
+    const DropdownSearch& d = dropdowns[index];
+    if (d.source < 1) return {};
+    if (d.source == 1) return LookupCodeLDAO("ARTFAMILY", false).getListCodeName(true);
+    const std::string level = std::to_string(d.source - 1);
+    return AnalyticsLDAO::getListCodeName("A", level, d.source > 2 ? parentAnalyticsId : "");
 }
 
 }  // namespace neska

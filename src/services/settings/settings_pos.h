@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "om_client/code_name.h"
 #include "services/settings/setting.h"
 
 namespace neska {
@@ -52,6 +53,11 @@ public:
     static bool isChildOfPreviousDropdown(int64_t index);
     static void saveSearchSource(int64_t index, int64_t source);
     static void saveSearchName(int64_t index, const std::string& name);
+    // The codes the drop-down offers, code to display text, the empty code first: the item
+    // families, or the codes of its analytic level (under the parent code when it is the child
+    // of the previous drop-down).
+    static Maps::CodeLabels getSearchMap(int64_t index, const std::string& parentCode);
+    static std::vector<CodeName> getSearchList(int64_t index, const std::string& parentAnalyticsId = "");
 
 private:
     static void _checkIndex(const char* operation, int64_t index);

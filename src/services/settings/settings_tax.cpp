@@ -1,5 +1,8 @@
 #include "services/settings/settings_tax.h"
 
+#include "services/count.h"
+#include "services/settings/settings.h"
+#include "services/use.h"
 #include "services/translation_service.h"
 #include "tools/string_tools.h"
 
@@ -24,6 +27,18 @@ std::optional<Setting> SettingsTax::getSetting(const std::string& key) const {
     if (StringTools::startsWith(key, "TAX_DET")) return Setting::of(false, TS::l("2365^Tax with quantities"));
     if (StringTools::startsWith(key, "TAX_INCL_IN_VATINCJNL")) return Setting::of(false, TS::l("2366^Price included"));
     return std::nullopt;
+}
+
+void SettingsTax::updateUsedTaxes() {
+    const Maps::CodeLabels taxes = mapTaxes();
+    for (const auto& [code, label] : taxes) Use::save(label, false);
+    const int64_t count = Count::get("TAX");
+    for (int64_t n = 1; n <= count; ++n) {
+        const DynValue type = Settings::get(keyType(n));
+        if (!type.isString() || type.asString().empty()) continue;
+        for (const auto& [code, label] : taxes)
+            if (code == type.asString()) Use::save(code, true);
+    }
 }
 
 }  // namespace neska

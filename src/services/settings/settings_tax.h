@@ -20,6 +20,9 @@ public:
     static std::string keyIsPriceIncluded(int64_t n) { return "TAX_INCL_IN_VATINCJNL" + std::to_string(n); }
 
     std::optional<Setting> getSetting(const std::string& key) const;
+
+    // Turns the option of each levy on exactly when one of the defined levies is of its type.
+    static void updateUsedTaxes();
 };
 
 }  // namespace neska

@@ -18,8 +18,10 @@
 #include "om_api/lookup_code.h"
 #include "om_api/size_grid.h"
 #include "services/field_size.h"
+#include "services/settings/settings.h"
 #include "services/session_service.h"
 #include "services/sqlite_service.h"
+#include "services/use.h"
 #include "support/temp_dir.h"
 #include "tools/file_tools.h"
 
@@ -50,7 +52,8 @@ protected:
         ComputedFieldLookups::sizeGridById = nullptr;
         ComputedFieldLookups::colorById = nullptr;
         ComputedFieldLookups::itemPicture = nullptr;
-        ComputedFieldLookups::isOptionOn = nullptr;
+        SqliteService::close();
+        Use::clearCache();
     }
 
     static void openFolder(const std::string& dbType, const std::string& dbName = "ACME") {
@@ -441,6 +444,18 @@ TEST_F(DocRowComputedTest, DescriptionJoinsCodeNameAndComment) {
     r.name.clear();
     EXPECT_EQ(shown("description", r), "Cotton");
     EXPECT_EQ(rowFields_.find("description")->get(r, std::nullopt), FieldValue(std::string()));
+
+    // The folder's layout settings leave parts out.
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    r.itemId = "SHIRT";
+    r.name = "Shirt";
+    ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", false), "");
+    EXPECT_EQ(shown("description", r), "Shirt\nCotton");
+    ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_COMMENT", false), "");
+    EXPECT_EQ(shown("description", r), "Shirt");
+    ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_NAME", false), "");
+    ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", true), "");
+    EXPECT_EQ(shown("description", r), "SHIRT");
 }
 
 TEST_F(DocRowComputedTest, QuantityWithItsUnit) {
@@ -472,7 +487,9 @@ TEST_F(DocRowComputedTest, QuantitiesPerSize) {
     r.qtys = {2, 0, 1, 0, 9};
     EXPECT_EQ(shown("qtysPerSize", r), "");  // option "SIZE" off
 
-    ComputedFieldLookups::isOptionOn = [](const std::string& key) { return key == "SIZE"; };
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    ASSERT_EQ(Use::save("SIZE", true), "");
+    Use::clearCache();  // read back from the folder
     EXPECT_EQ(shown("qtysPerSize", r), "\\nS:2, L:1");  // stops at the first empty size name
     r.qtys = {0, 2.5, std::numeric_limits<double>::quiet_NaN()};
     EXPECT_EQ(shown("qtysPerSize", r), "\\nM:3, L:NaN");  // fewer quantities than sizes: the rest are 0

@@ -6,6 +6,7 @@
 
 #include "dictionary/tables/dic_analytics_structure.h"
 #include "om_api/analytics_structure.h"
+#include "services/cache_service.h"
 #include "services/log_service.h"
 #include "services/session_service.h"
 #include "services/settings/settings_company.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         SessionService::isDbReady() = false;
         SessionService::apiParam().cloudDbAccess.reset();
+        CacheService::clear();
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
@@ -313,16 +315,23 @@ TEST_F(SettingsTest, TheMailAccountLivesInTheCaseThatItsTypeSelects) {
     EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_EMAIL_SMTP_PORT"), "\"465\"");
     EXPECT_EQ(SettingsEmail::getSettingSync("Email_Settings_Email_Smtp_Port", ""), DynValue("465"));
     EXPECT_EQ(SettingsEmail::getSmtp().password, "s3cret");
+    // The password stays on this device, encrypted; no shared copy exists.
+    EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_EMAIL_SMTP_PASSWORD"), "<none>");
+    EXPECT_EQ(storedLiteral("email_settings_email_smtp_password").find("s3cret"), std::string::npos);
+    EXPECT_EQ(storedLiteral("email_settings_email_smtp_password").rfind("\"enc:", 0), 0u);
+    // A clear shared copy of an earlier version is read, then emptied by the next save.
+    Settings::save("EMAIL_SETTINGS_GMAIL_TOKEN", "old-token");
+    EXPECT_EQ(SettingsEmail::getGoogleAuth().accessToken, "old-token");
 
     Settings::save("email_setting_type", "device");
     EXPECT_EQ(SettingsEmail::getSmtp().port, "587");  // nothing stored on this device yet
     SettingsEmail::saveGoogleAuth("token-a", "me@example.test", "token-r");
-    EXPECT_EQ(storedLiteral("email_settings_gmail_token"), "\"token-a\"");
+    EXPECT_EQ(storedLiteral("email_settings_gmail_token").find("token-a"), std::string::npos);
+    EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_GMAIL_TOKEN"), "\"\"");
     const GoogleAuth auth = SettingsEmail::getGoogleAuth();
     EXPECT_EQ(auth.accessToken, "token-a");
     EXPECT_EQ(auth.email, "me@example.test");
     EXPECT_EQ(auth.refreshToken, "token-r");
-    EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_GMAIL_TOKEN"), "<none>");
 }
 
 TEST_F(SettingsTest, DropdownsOfAFolderWithoutAnalyticLevels) {

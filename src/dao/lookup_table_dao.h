@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "om_api/lookup_code.h"
+
+namespace neska {
+
+struct ApiParam;
+
+// Server access of the lookup-table definitions (server table "codes"). A new table is created
+// on the server at once, so that table ids stay unique across the folder's devices; tables are
+// never deleted on the server.
+class LookupTableDAO {
+public:
+    // The server's tables that match the where text (by change-tracking version when ctVersion > 0);
+    // deleted ones come back as empty tables with only the server id and `deleted` set.
+    // Throws DaoException.
+    static std::optional<std::vector<LookupTable>> getList(const ApiParam& apiParam, const std::string& where = "",
+                                                           int64_t ctVersion = 0);
+    // Posts the table's JSON object with the session's parameters; the server id it was given
+    // (0: the server did not create it). The table itself is not changed. Throws DaoException.
+    static int64_t insertOne(const LookupTable& table);
+};
+
+}  // namespace neska

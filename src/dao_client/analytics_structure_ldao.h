@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "om_api/analytics_structure.h"
+
+namespace neska {
+
+// The analytic levels (plans) of each entity. Only the readers that the settings need are here;
+// the rest of the table's operations come with the analytics screens.
+class AnalyticsStructureLDAO {
+public:
+    // The not-deleted levels of the items (entity "A"), by level.
+    static std::vector<AnalyticsStructure> getListSync();
+    // The stored level, else a new unsaved one named "Analytics <level>", not a child.
+    static AnalyticsStructure getByEntityLevelCreateSync(const std::string& entity, const std::string& level);
+};
+
+}  // namespace neska

@@ -1,0 +1,169 @@
+#include "dao_client/base_ldao.h"
+
+#include <array>
+#include <string_view>
+
+#include "services/log_service.h"
+#include "services/settings_service.h"
+#include "services/sqlite_service.h"
+#include "services/translation_service.h"
+#include "tools/stack_trace.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+namespace {
+
+constexpr const char* kCorrected = "1368^The problem was corrected but it should not happen. Please report this issue.";
+
+// Per worker, read on first use (see checkDoubleUId).
+thread_local std::optional<bool> checkDoubleUIdValue;
+thread_local std::optional<bool> checkDoubleIdValue;
+
+bool readCheck(std::optional<bool>& kept, const char* key) {
+    if (kept) return *kept;
+    // Before a folder is open the store gives the default for any key; keeping it would hide the
+    // folder's own setting for the rest of the worker's life.
+    if (!SqliteService::isOpen()) return true;
+    const DynValue value = SettingsService::getSettingIsolateSync(key, DynValue(true));
+    kept = value.isBool() ? value.asBool() : true;
+    return *kept;
+}
+
+// Two-character endings first, so that ">=" is not read as "=".
+constexpr std::array<std::string_view, 12> kOperators{">=", "<=", "==", "!=", "<>", "[]", ">", "<", "=", "?", "[", "]"};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        if (i > start) out.emplace_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
+ObjectDbFilter condition(const std::string& field, ObjectDbOp op, const DynValue& value, bool caseSensitive) {
+    return ObjectDbFilter::where(ObjectDbCondition{field, op, value, caseSensitive});
+}
+
+}  // namespace
+
+bool BaseLDAO::checkDoubleUId() { return readCheck(checkDoubleUIdValue, "CHECK_DOUBLE_UID"); }
+
+bool BaseLDAO::checkDoubleId() { return readCheck(checkDoubleIdValue, "CHECK_DOUBLE_ID"); }
+
+void BaseLDAO::clearCache() {
+    checkDoubleUIdValue.reset();
+    checkDoubleIdValue.reset();
+}
+
+void BaseLDAO::doubleUIdExists(const std::string& uuid, const std::string& collection) {
+    LogService::error(TS::lArgs("1369^Double UId found in collection '{0}' with UId '{1}'\n", {collection, uuid}) +
+                      TS::l(kCorrected));
+}
+
+void BaseLDAO::doubleIdExists(const std::string& id, const std::string& collection) {
+    LogService::error(TS::lArgs("1367^Double Id found in collection '{0}' with Id '{1}'\n", {collection, id}) +
+                      TS::l(kCorrected));
+}
+
+SqlSortProperty BaseLDAO::sqlSortAsc(const std::string& field) { return SqlSortProperty::asc(field); }
+
+SqlSortProperty BaseLDAO::sqlSortDesc(const std::string& field) { return SqlSortProperty::desc(field); }
+
+std::vector<SqlSortProperty> BaseLDAO::toSqlSortProperties(const std::vector<ObjectDbSort>& keys) {
+    std::vector<SqlSortProperty> out;
+    out.reserve(keys.size());
+    for (const ObjectDbSort& k : keys) out.push_back(k.descending ? sqlSortDesc(k.field) : sqlSortAsc(k.field));
+    return out;
+}
+
+std::pair<bool, std::string> BaseLDAO::getKeyword(const std::string& text, const std::vector<std::string>& keywords) {
+    if (text.empty()) return {false, ""};
+    std::vector<std::string> list = words(StringTools::toLower(StringTools::trim(text)));
+    bool found = false;
+    for (const std::string& keyword : keywords) {
+        // The words are in lower case: so must a translated keyword be to ever match one.
+        const std::string k = StringTools::toLower(keyword);
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it == k) {
+                list.erase(it);
+                found = true;
+                break;
+            }
+        }
+    }
+    return {found, StringTools::join(list, " ")};
+}
+
+std::pair<bool, std::string> BaseLDAO::getDeletedFilter(const std::string& text) {
+    return getKeyword(text, {":d", "deleted", TS::l("1370^deleted")});
+}
+
+BaseLDAO::DeletedSleepFilter BaseLDAO::getDeletedSleepFilter(const std::string& text) {
+    auto [showDeleted, rest] = getDeletedFilter(text);
+    auto [showHidden, finalRest] = getKeyword(rest, {":h", "hidden", TS::l("1371^hidden")});
+    return {showDeleted, showHidden, finalRest};
+}
+
+std::optional<ObjectDbFilter> BaseLDAO::getFilterGroupAnd(const SqlFilterMap* filters) {
+    if (!filters || filters->empty()) return std::nullopt;
+    return ObjectDbFilter::andGroup(getFilterOperations(*filters));
+}
+
+std::vector<ObjectDbFilter> BaseLDAO::getFilterOperations(const SqlFilterMap& filters) {
+    std::vector<ObjectDbFilter> out;
+    out.reserve(filters.size());
+    for (const auto& [key, value] : filters) {
+        if (!value.isList()) {
+            out.push_back(_getFilterCondition(key, value.value()));
+            continue;
+        }
+        std::vector<ObjectDbFilter> anyOf;
+        anyOf.reserve(value.list().size());
+        for (const DynValue& element : value.list()) anyOf.push_back(_getFilterCondition(key, element));
+        out.push_back(ObjectDbFilter::orGroup(std::move(anyOf)));
+    }
+    return out;
+}
+
+ObjectDbFilter BaseLDAO::_getFilterCondition(const std::string& key, const DynValue& value) {
+    const std::string field = _removeOperator(key);
+    // The suffix is read on the trimmed key, as the SQLite engine reads it: "date >= " must not
+    // turn into an equality on one engine only.
+    const std::string k = StringTools::trim(key);
+    auto ends = [&k](std::string_view suffix) { return StringTools::endsWith(k, suffix); };
+    const bool isBool = value.isBool();
+    const bool isText = value.isString();
+
+    if (ends(">=")) return condition(field, ObjectDbOp::greaterOrEqual, value, true);
+    if (ends("<=") && !isBool) return condition(field, ObjectDbOp::lessOrEqual, value, true);
+    if (ends("==")) return condition(field, ObjectDbOp::equal, value, true);
+    if (ends("!=") || ends("<>") || ends("[]")) {
+        LogService::error("BaseLDAO: Unknown operator in filter key '" + key +
+                          "'. Using equal operator.\n" + currentStackTrace());
+        return condition(field, ObjectDbOp::equal, value, true);
+    }
+    if (ends(">") && !isBool) return condition(field, ObjectDbOp::greater, value, true);
+    if (ends("<") && !isBool) return condition(field, ObjectDbOp::less, value, true);
+    if (ends("=")) return condition(field, ObjectDbOp::equal, value, false);
+    if (ends("?") && isText) return condition(field, ObjectDbOp::contains, value, false);
+    if (ends("[") && isText) return condition(field, ObjectDbOp::startsWith, value, false);
+    if (ends("]") && isText) return condition(field, ObjectDbOp::endsWith, value, false);
+    return condition(field, ObjectDbOp::equal, value, true);
+}
+
+std::string BaseLDAO::_removeOperator(const std::string& key) {
+    const std::string trimmed = StringTools::trim(key);
+    for (std::string_view op : kOperators)
+        if (StringTools::endsWith(trimmed, op))
+            return StringTools::trim(std::string_view(trimmed).substr(0, trimmed.size() - op.size()));
+    return trimmed;
+}
+
+}  // namespace neska

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dao_sqlite/sql_filter.h"
+#include "om_api/lookup_code.h"
+#include "om_client/code_name.h"
+#include "services/maps.h"
+
+namespace neska {
+
+// The codes of the lookup tables. An instance is bound to one table by name and finds (and,
+// through its asynchronous operations, creates) the table; the static operations serve the
+// import and export, the generic screens and the settings store (codes of table 1).
+//
+// A code that has not changed is not written again; a code is marked for export only in a
+// cloud folder, only while not deleted, and in the settings table only when its code is upper
+// case (device settings use lower-case keys and never leave the device).
+class LookupCodeLDAO {
+public:
+    LookupCodeLDAO(std::string tableName, bool logIfNotFound = true);
+
+    const std::string& tableName() const { return tableName_; }
+    int64_t lookupTableId() const { return lookupTableId_; }
+
+    // --- Table test ---
+
+    // (id known, name valid so that the id may be looked up).
+    std::pair<bool, bool> isTableSync(const std::string& label, bool fromIsTable = false) const;
+    // Whether the id is known, creating the table from its definition when needed.
+    bool isTable(const std::string& label);
+
+    // --- Readers ---
+
+    std::optional<LookupCode> getByCode(const std::string& code);
+    // valueAlphas[n]; "" for an empty code (no query); the code itself when there is none.
+    std::string getAlpha(const std::string& code, int64_t n);
+    // valueNumerics[0]; 0 for an empty or unknown code.
+    double getNumeric(const std::string& code);
+    // The not-deleted codes, by code; empty while the table's id is unknown.
+    std::vector<LookupCode> getListSync() const;
+    struct ListOptions {
+        std::string codeStartsWith;
+        int64_t count = 0;
+        std::string filter;
+        bool isDeleted = false;
+        int64_t offset = 0;
+    };
+    std::vector<LookupCode> getList(const ListOptions& options);
+    std::vector<LookupCode> getList() { return getList(ListOptions{}); }
+    std::vector<CodeName> getListCodeName(bool addEmptyCode = false);
+    Maps::CodeLabels getMap(bool addEmptyCode = false);
+    // The codes whose boolean column n equals the value, in code order.
+    std::vector<std::string> getListCodeBooleanEqual(int64_t n, bool value) const;
+    int64_t getCount();
+
+    // --- Writers ---
+
+    // Adds the code when it is missing (a failed save is ignored; the next call tries again).
+    void createIfNotExist(const std::string& code, const std::string& description);
+    // Stores a code of this table; "" or the message.
+    std::string save(LookupCode& code, bool callCanSave = true);
+    // Marks the code deleted and saves it; no server call.
+    std::string softDelete(LookupCode& code);
+
+    // --- Static operations ---
+
+    static std::optional<LookupCode> getByTableIdCodeSyncStatic(int64_t lookupTableId, const std::string& code);
+    // A new unsaved code with a fresh sysUId and business id, sized.
+    static LookupCode create();
+    static void resize(LookupCode& code);
+    static std::optional<LookupCode> getSync(int64_t id);
+    static std::optional<LookupCode> get(int64_t id) { return getSync(id); }
+    static std::optional<LookupCode> getByExternalId(int64_t externalIntId);
+    // The rights check, the save rules, then an export run when the code was marked.
+    static std::string saveStatic(LookupCode& code, bool callCanSave = true, bool isToSynchronize = true);
+    // The save rules: an unchanged code is not written; the export mark is set by the rules.
+    // "" or the store's error (nothing is reported saved that was not written).
+    static std::string saveStaticSync(LookupCode& code, bool isToSynchronize = true);
+    static std::string justSaveSync(LookupCode& code, bool timeStamp = false);
+    static std::string justSaveAllSync(std::vector<LookupCode>& codes);
+    static void updateTimeStamp(LookupCode& code);
+
+    static std::string delete_(LookupCode& code);
+    static std::string undelete(LookupCode& code);
+    static std::string cloudDelete(const LookupCode& code);
+    static std::string canRecreateOnCloud(const LookupCode& code);
+    static std::optional<LookupCode> getSameKeyObject(const LookupCode& code);
+
+    static std::optional<LookupCode> getLocalObject(const LookupCode& imported);
+    static std::optional<LookupCode> getLocalObjectByCode(const LookupCode& code);
+    static bool isMultiBookingCompany();
+
+    static std::vector<LookupCode> getListFilter(const SqlFilterMap& filters, int64_t count = 0, int64_t offset = 0);
+    static int64_t getCountFilter(const SqlFilterMap& filters);
+    static int64_t countAll();
+    static int64_t countToSynchronize();
+    static std::vector<LookupCode> getToSynchronize();
+    static int64_t getLastExternalIntId();
+    static std::vector<int64_t> getExternalIds();
+    static void deleteAllSync();
+
+private:
+    std::string prefix() const;  // "LookupCodeLDAO('<name>')."
+
+    std::string tableName_;
+    int64_t lookupTableId_ = 0;
+};
+
+}  // namespace neska

@@ -1,0 +1,19 @@
+#include "dao_client/lookup_codes/warehouse_ldao.h"
+
+#include "dao_client/lookup_code_ldao.h"
+
+namespace neska {
+
+std::vector<std::string> WarehouseLDAO::getListNotAvailableForSales() {
+    return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(4, true);
+}
+
+std::vector<std::string> WarehouseLDAO::getListAvailableForSales() {
+    return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(4, false);
+}
+
+std::vector<std::string> WarehouseLDAO::getListNotInBackOrders() {
+    return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(3, true);
+}
+
+}  // namespace neska

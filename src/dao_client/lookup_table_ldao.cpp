@@ -1,0 +1,317 @@
+#include "dao_client/lookup_table_ldao.h"
+
+#include "dao/lookup_table_dao.h"
+#include "dao_client/table_ldao.h"
+#include "dao_sqlite/lookup_table_sdao.h"
+#include "dictionary/tables/dic_lookup_table.h"
+#include "services/cache_service.h"
+#include "services/count.h"
+
+namespace neska {
+
+namespace {
+
+constexpr const char* kSettingsTable = "PARAM";
+
+// The operation set of the table, with its key and fixed sort.
+struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> {
+    static constexpr const char* kClassName = "LookupTableLDAO";
+    static constexpr const char* kCollection = "lookupTables";
+    static constexpr const char* kServerTable = "codes";
+
+    static std::optional<LookupTable> getLocalByKey(const LookupTable& imported) {
+        return read("getLocalObject",
+                    [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(imported.lookupTableId); });
+    }
+    static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("name")}; }
+};
+
+// The message is also the thread's last error.
+std::string failed(std::string message) {
+    LookupTableLDAO::lastError() = message;
+    return message;
+}
+
+}  // namespace
+
+std::string& LookupTableLDAO::lastError() {
+    thread_local std::string text;
+    return text;
+}
+
+std::string LookupTableLDAO::checkPrefix(const std::string& operation, const std::string& name) {
+    return "LookupTableLDAO." + operation + "('" + name + "'): ";
+}
+
+// --- Ids and names ---
+
+int64_t LookupTableLDAO::getTableIdSync(const std::string& name, bool logIfNotFound) {
+    lastError().clear();
+    if (auto cached = CacheService::getTableId(name)) return *cached;
+    // The settings are read before any table exists.
+    if (name == kSettingsTable && countAllSync() == 0) return 1;
+    std::optional<LookupTable> table = getByNameSync(name, logIfNotFound);
+    if (!table) return name == kSettingsTable ? 1 : 0;
+    CacheService::putTableId(name, table->lookupTableId);
+    return table->lookupTableId;
+}
+
+int64_t LookupTableLDAO::getTableId(const std::string& name) {
+    lastError().clear();
+    if (auto cached = CacheService::getTableId(name)) return *cached;
+    std::optional<LookupTable> table = getByName(name);
+    if (!table) return 0;
+    CacheService::putTableId(name, table->lookupTableId);
+    return table->lookupTableId;
+}
+
+int64_t LookupTableLDAO::get_idByName(const std::string& name) {
+    std::optional<LookupTable> table = getByName(name);
+    return table ? table->lookupTableId : 0;
+}
+
+std::optional<std::string> LookupTableLDAO::getNameByLookupTableId(int64_t lookupTableId) {
+    if (auto table = getByLookupTableIdSync(lookupTableId)) return table->name;
+    return std::nullopt;
+}
+
+// --- One table ---
+
+std::optional<LookupTable> LookupTableLDAO::getByNameSync(const std::string& name, bool logIfNotFound) {
+    std::optional<LookupTable> table =
+        LookupTableOps::read("getByNameSync", [&](const LookupTableSDAO& s) { return s.getByNameSync(name); });
+    if (!table && logIfNotFound) LogService::error(checkPrefix("getByNameSync", name) + "lookupTable not found");
+    return table;
+}
+
+std::optional<LookupTable> LookupTableLDAO::getByName(const std::string& name) {
+    lastError().clear();
+    if (auto table = getByNameSync(name, false)) return table;
+    LookupTable table = newSizedSync(name);
+    if (std::string message = fill(table); !message.empty()) {
+        LogService::error("LookupTableLDAO.getTableId('" + name + "'):\n" + message);
+        return std::nullopt;
+    }
+    if (std::string message = createAndSave(table); !message.empty()) {
+        LogService::error("LookupTableLDAO.getTableId('" + name + "'):\n" + message);
+        return std::nullopt;
+    }
+    LogService::info(checkPrefix("getTableId", name) + "lookupTable created with id " +
+                     std::to_string(table.lookupTableId));
+    return table;
+}
+
+std::optional<LookupTable> LookupTableLDAO::getByLookupTableIdSync(int64_t lookupTableId) {
+    return LookupTableOps::read("getByLookupTableIdSync",
+                                [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(lookupTableId); });
+}
+
+std::optional<LookupTable> LookupTableLDAO::getByExternalIdSync(int64_t externalIntId) {
+    return LookupTableOps::getByExternalIdSync(externalIntId);
+}
+
+std::optional<LookupTable> LookupTableLDAO::get(int64_t id) {
+    std::optional<LookupTable> table = LookupTableOps::getSync(id);
+    if (table) resize(*table);
+    return table;
+}
+
+// --- New tables ---
+
+LookupTable LookupTableLDAO::create() {
+    LookupTable table = LookupTableOps::createBase();
+    resize(table);
+    return table;
+}
+
+LookupTable LookupTableLDAO::newSizedSync(const std::string& name) {
+    LookupTable table = create();
+    table.name = name;
+    return table;
+}
+
+void LookupTableLDAO::resize(LookupTable& table) { DicLookupTable().resize(table, {}); }
+
+// --- Checks ---
+
+std::string LookupTableLDAO::isNotSized(const LookupTable& table, const std::string& operation) {
+    const int64_t userLang = Count::get("USER_LANG");
+    const int64_t alpha = Count::get("CODE_ALPHA");
+    const int64_t num = Count::get("CODE_NUM");
+    const int64_t log = Count::get("CODE_LOG");
+    const struct {
+        const char* field;
+        size_t size;
+        int64_t count;
+    } lists[] = {
+        {"names", table.names.size(), userLang},
+        {"titleAlphas", table.titleAlphas.size(), alpha},
+        {"lengthAlphas", table.lengthAlphas.size(), alpha},
+        {"pictureAlphas", table.pictureAlphas.size(), alpha},
+        {"titleNumerics", table.titleNumerics.size(), num},
+        {"lengthNumerics", table.lengthNumerics.size(), num},
+        {"pictureNumerics", table.pictureNumerics.size(), num},
+        {"titleBooleans", table.titleBooleans.size(), log},
+    };
+    for (const auto& l : lists) {
+        if (static_cast<int64_t>(l.size) != l.count)
+            return failed(checkPrefix(operation, table.name) + "lookupTable." + l.field + " has the wrong size." +
+                          "\nUse LookupTableLDAO.newSized() to create a valid object" +
+                          "\nor use LookupLDAO.resize() to resize the object");
+    }
+    lastError().clear();
+    return "";
+}
+
+std::string LookupTableLDAO::_errorName(const LookupTable& table, const std::string& operation) {
+    if (table.name.empty()) return failed(checkPrefix(operation, table.name) + "lookupTableId.name is empty");
+    if (table.name != StringTools::toUpper(table.name))
+        return failed(checkPrefix(operation, table.name) + "lookupTableId.name must be uppercase");
+    return "";
+}
+
+std::string LookupTableLDAO::canSaveSync(const LookupTable& table, const std::string& operation) {
+    lastError().clear();
+    const std::string prefix = checkPrefix(operation, table.name);
+    if (table.lookupTableId == 0)
+        return failed(prefix + "lookupTableId is 0, call LookupTableLDAO.create() to create a valid one");
+    if (std::string m = _errorName(table, operation); !m.empty()) return m;
+    if (table.name == kSettingsTable && table.lookupTableId != 1)
+        return failed(prefix + "lookupTableId is " + std::to_string(table.lookupTableId) + ", it should be 1");
+    if (std::string m = isNotSized(table, operation); !m.empty()) return m;
+    if (table.names[0].empty()) return failed(prefix + "lookupTable.names[0] is empty\nUse LookupTableLDAO.fill()");
+    if (table.titleAlphas[0].empty())
+        return failed(prefix + "lookupTable.titleAlphas[0] is empty\nUse LookupTableLDAO.fill()");
+    if (table.lengthAlphas[0] == 0)
+        return failed(prefix + "lookupTable.lengthAlphas[0] is empty\nUse LookupTableLDAO.fill()");
+    return "";
+}
+
+// --- Saving ---
+
+std::string LookupTableLDAO::_createCheck(LookupTable& table) {
+    const std::string prefix = checkPrefix("create", table.name);
+    if (table.lookupTableId != 0 && table.name != kSettingsTable)
+        return failed(prefix + "lookupTable.lookupTableId is " + std::to_string(table.lookupTableId) +
+                      ", it should be 0");
+    if (getByNameSync(table.name, false)) return failed(prefix + "lookupTable.name already exists");
+    if (table.name == kSettingsTable) {
+        table.lookupTableId = 1;
+        if (getByLookupTableIdSync(1)) return failed(prefix + "lookupTableId 1 already exists");
+    }
+    return "";
+}
+
+std::string LookupTableLDAO::createAndSave(LookupTable& table) {
+    lastError().clear();
+    if (std::string m = _createCheck(table); !m.empty()) return m;
+    if (table.lookupTableId == 0) {
+        if (!SessionService::isSqlite()) return failed(objectDbUnavailable("LookupTableLDAO", "createAndSave"));
+        try {
+            table.lookupTableId = LookupTableSDAO().getLastLookupTableIdSync() + 1;
+        } catch (const std::exception& e) {
+            return failed(checkPrefix("create", table.name) + e.what());
+        }
+    }
+    if (std::string m = canSaveSync(table, "create"); !m.empty()) return m;
+    if (std::string m = _checkIfItExistsOnServer(table); !m.empty()) return failed(m);
+    if (std::string m = saveSync(table, false, false); !m.empty()) return failed(m);
+    if (std::string m = _postToServer(table); !m.empty()) {
+        // No table may exist here that the server does not know.
+        LookupTableSDAO().deleteSync(table.id);
+        return failed(m);
+    }
+    return "";
+}
+
+std::string LookupTableLDAO::_checkIfItExistsOnServer(const LookupTable& table) {
+    if (SessionService::isDbLocalOnly()) return "";
+    if (SessionService::isDbDbf()) return TS::l("1204^Cannot create lookup table in DBF mode");
+    const std::string where =
+        "[name] = " + serverTextLiteral(table.name) + " OR [tableid] = " + std::to_string(table.lookupTableId);
+    try {
+        std::optional<std::vector<LookupTable>> found = LookupTableDAO::getList(SessionService::apiParam(), where);
+        if (!found || found->empty()) return "";
+        const LookupTable& server = found->front();
+        const std::string id = std::to_string(table.lookupTableId);
+        if (server.lookupTableId == table.lookupTableId && server.name == table.name)
+            return TS::lArgs("1207^Can't create the lookup table '{0}' because it already exists on the server (with "
+                             "with the same id {1})",
+                             {table.name, id});
+        if (server.lookupTableId == table.lookupTableId)
+            return TS::lArgs("1206^Can't create the lookup table '{0}' with the id {1} because the lookup table '{2}' "
+                             "already exists with the same id",
+                             {table.name, id, server.name});
+        return TS::lArgs("1205^Can't create the lookup table '{0}' because it already exists on the server with a "
+                         "different id ({1})",
+                         {table.name, std::to_string(server.lookupTableId)});
+    } catch (const std::exception& e) {
+        return TS::lArgs("1208^Can't create the lookup table '{0}' because it's not possible to check on the server "
+                         "if it already exists.\n{1}",
+                         {table.name, withoutRethrow(e.what())});
+    }
+}
+
+std::string LookupTableLDAO::_postToServer(LookupTable& table) {
+    if (SessionService::isDbLocalOnly() || SessionService::isDbDbf()) return "";
+    try {
+        const int64_t serverId = LookupTableDAO::insertOne(table);
+        if (serverId == 0) return TS::lArgs("1209^Can't create the lookup table '{0}' for an unknown reason.", {table.name});
+        if (auto local = getByExternalIdSync(serverId))
+            return TS::lArgs("1210^The lookup table '{0}' was created on the server with the SQL id {1} but this SQL "
+                             "id already exists locally for the lookup table '{2}'\n",
+                             {table.name, std::to_string(serverId), local->name}) +
+                   TS::l("1211^Please contact the support to resolve this issue.");
+        table.externalIntId = serverId;
+        return "";
+    } catch (const std::exception& e) {
+        return TS::lArgs("1212^Can't create the lookup table '{0}'\n{1}", {table.name, withoutRethrow(e.what())});
+    }
+}
+
+std::string LookupTableLDAO::saveSync(LookupTable& table, bool callCanSave, bool isToSynchronize) {
+    if (callCanSave) {
+        if (std::string m = canSaveSync(table, "save"); !m.empty()) return m;
+    }
+    SessionService::updateTimeStamp(table, isToSynchronize);
+    // A table that did not reach the database is reported, not taken for saved.
+    return justSaveSync(table);
+}
+
+std::string LookupTableLDAO::save(LookupTable& table) {
+    if (std::string m = saveSync(table, true, true); !m.empty()) return m;
+    SyncServiceExport::exportAll(std::string("codes"));
+    return "";
+}
+
+std::string LookupTableLDAO::justSaveSync(LookupTable& table) { return LookupTableOps::justSaveSync(table); }
+
+std::string LookupTableLDAO::justSaveAllSync(std::vector<LookupTable>& tables) {
+    return LookupTableOps::justSaveAllSync(tables);
+}
+
+void LookupTableLDAO::deleteAllSync() { LookupTableOps::deleteAllSync(); }
+
+// --- Lists and numbers ---
+
+std::vector<LookupTable> LookupTableLDAO::getList(int64_t count, const std::string& search, int64_t offset) {
+    return LookupTableOps::list("getList",
+                                [&](const LookupTableSDAO& s) { return s.getListSync(count, search, offset); });
+}
+
+std::vector<LookupTable> LookupTableLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset) {
+    return LookupTableOps::getListFilter(count, filters, offset);
+}
+
+int64_t LookupTableLDAO::getCountFilter(const SqlFilterMap& filters) { return LookupTableOps::getCountFilter(filters); }
+
+std::optional<LookupTable> LookupTableLDAO::getLocalObject(const LookupTable& imported) {
+    return LookupTableOps::getLocalObject(imported);
+}
+
+int64_t LookupTableLDAO::countAllSync() { return LookupTableOps::countAll(); }
+int64_t LookupTableLDAO::countToSynchronize() { return LookupTableOps::countToSynchronize(); }
+std::vector<LookupTable> LookupTableLDAO::getToSynchronize() { return LookupTableOps::getToSynchronize(); }
+int64_t LookupTableLDAO::getLastExternalIntId() { return LookupTableOps::getLastExternalIntId(); }
+
+}  // namespace neska

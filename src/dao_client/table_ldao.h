@@ -1,0 +1,303 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_client/attachment_ldao.h"
+#include "dao_client/base_ldao.h"
+#include "dao_sqlite/base_sdao.h"
+#include "services/log_service.h"
+#include "services/right_service.h"
+#include "services/session_service.h"
+#include "services/sync_service_export.h"
+#include "services/translation_service.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+// The object-database store is not built yet: its branch of every operation reports this.
+std::string objectDbUnavailable(const char* className, const char* operation);
+
+// A text written as a literal of the server's where texts: between single quotes, each inner
+// quote doubled, so that a value can never change the condition.
+std::string serverTextLiteral(const std::string& value);
+
+// Every "[rethrow]" removed: the text of an error thrown by the server access.
+std::string withoutRethrow(const std::string& text);
+
+// The operation set that every table's data-access class repeats, written once. A class
+// derives from TableLDAO<Itself, Record, Store> and gives, as static members:
+//   kClassName ("ItemLDAO"), kCollection (the object-database collection, "items"),
+//   kServerTable ("art", or "" for a local table);
+// and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
+// getLocalByKey, sameKeyMessage, serverWhereKeys, sameKeyLines, serverName,
+// sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
+//
+// Every operation that touches stored records tests the engine flag; a store is made anew for
+// each call (it holds only the dictionary).
+template <typename Derived, typename T, typename Store>
+class TableLDAO {
+public:
+    using Record = T;
+
+    // --- New records ---
+
+    // The record with its constructor's defaults and a sysUId not yet used (tested while the
+    // folder asks for it).
+    static T createBase() {
+        T record;
+        record.sysUId = drawSysUId();
+        return record;
+    }
+    // A sysUId not yet stored; each duplicate is logged and drawn again.
+    static std::string drawSysUId() {
+        std::string uuid = SessionService::sysUId();
+        if (!BaseLDAO::checkDoubleUId() || !SessionService::isSqlite()) return uuid;
+        const Store store;
+        while (store.sysUIdExists(uuid)) {
+            BaseLDAO::doubleUIdExists(uuid, Derived::kCollection);
+            uuid = SessionService::sysUId();
+        }
+        return uuid;
+    }
+    // A business id not yet stored (deleted records count); each duplicate is logged.
+    static std::string drawId() {
+        std::string id = SessionService::getId();
+        if (!BaseLDAO::checkDoubleId() || !SessionService::isSqlite()) return id;
+        const Store store;
+        while (store.idExists(id)) {
+            BaseLDAO::doubleIdExists(id, Derived::kCollection);
+            id = SessionService::getId();
+        }
+        return id;
+    }
+
+    // --- One record ---
+
+    static std::optional<T> getSync(int64_t id) {
+        return read("getSync", [&](const Store& s) { return s.getSync(id); });
+    }
+    static std::optional<T> get(int64_t id) { return Derived::getSync(id); }
+    static std::optional<T> getByExternalIdSync(int64_t externalIntId) {
+        return read("getByExternalIdSync", [&](const Store& s) { return s.getByExternalIdSync(externalIntId); });
+    }
+    static std::optional<T> getByExternalId(int64_t externalIntId) { return getByExternalIdSync(externalIntId); }
+    static std::optional<T> getBySysUIdSync(const std::string& sysUId) {
+        return read("getBySysUIdSync", [&](const Store& s) { return s.getBySysUIdSync(sysUId); });
+    }
+
+    // The local record that an imported one must overwrite: by server id unless that record
+    // has another sysUId (logged), else by business key; a deleted import by server id alone.
+    static std::optional<T> getLocalObject(const T& imported) {
+        std::optional<T> candidate;
+        if (imported.externalIntId >= 1) candidate = getByExternalIdSync(imported.externalIntId);
+        if (imported.deleted) return candidate;
+        if (candidate && candidate->sysUId != imported.sysUId) {
+            std::string text = Derived::kClassName;
+            text += ".getLocalObject: externalIntId ";
+            text += std::to_string(imported.externalIntId);
+            text += " already exists with a different sysUId:\nlocal: ";
+            text += candidate->toString(true);
+            text += "\nimported: ";
+            text += imported.toString(true);
+            LogService::error(text);
+            candidate.reset();
+        }
+        if (!candidate) return Derived::getLocalByKey(imported);
+        return candidate;
+    }
+
+    // --- Saving ---
+
+    // Stores the record as it is; "" or the error text (logged by the store).
+    static std::string justSaveSync(T& record) {
+        if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveSync");
+        return Store().justSaveSync(record);
+    }
+    // All records in one transaction, or none of them.
+    static std::string justSaveAllSync(std::vector<T>& records) {
+        if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveAllSync");
+        return Store().justSaveAllSync(records);
+    }
+
+    // The rights check, then the table's required fields.
+    static std::string canSave(const T& record) { return RightService::canSaveObj(record); }
+
+    // Checked, stamped, stored, and in a cloud folder marked and exported.
+    static std::string save(T& record, bool callCanSave = true, bool isToSynchronize = true) {
+        if (callCanSave) {
+            if (std::string message = Derived::canSave(record); !message.empty()) return message;
+        }
+        SessionService::updateTimeStamp(record, isToSynchronize);
+        // A record that did not reach the database must not look saved to the user.
+        if (std::string error = Derived::justSaveSync(record); !error.empty()) return error;
+        if (isToSynchronize) SyncServiceExport::exportAll(std::string(Derived::kServerTable));
+        return "";
+    }
+    // What delete and undelete store with.
+    static std::string saveRecord(T& record, bool callCanSave, bool isToSynchronize) {
+        return Derived::save(record, callCanSave, isToSynchronize);
+    }
+
+    // --- Deleting (soft) ---
+
+    static std::string delete_(T& record) {
+        if (record.deleted) return Derived::undelete(record);
+        if (std::string m = AttachmentLDAO::canDelete(record); !m.empty()) return m;
+        if (std::string m = Derived::tableRefusals(record); !m.empty()) return m;
+        if (record.externalIntId != 0) {
+            if (std::string m = Derived::cloudDelete(record); !m.empty()) return m;
+        }
+        T kept = record;
+        record.deleted = true;
+        record.isToSynchronize = false;
+        std::string result = Derived::saveRecord(record, false, false);
+        if (!result.empty()) record = std::move(kept);
+        return result;
+    }
+    static std::string tableRefusals(const T&) { return ""; }
+
+    static std::string cloudDelete(const T& record) {
+        try {
+            Derived::serverDeleteOne(record);
+            return "";
+        } catch (const std::exception& e) {
+            return withoutRethrow(e.what());
+        }
+    }
+
+    static std::string undelete(T& record) {
+        if (auto other = Derived::getSameKeyObject(record)) return Derived::sameKeyMessage(record);
+        if (std::string m = Derived::canRecreateOnCloud(record); !m.empty()) return m;
+        record.deleted = false;
+        std::string result = Derived::saveRecord(record, true, true);
+        if (!result.empty()) record.deleted = true;
+        return result;
+    }
+
+    // Another not-deleted record with the same business key.
+    static std::optional<T> getSameKeyObject(const T& record) {
+        return read("getSameKeyObject", [&](const Store& s) { return s.getSameKeyObjectSync(record); });
+    }
+
+    // Whether the server would take the record again: "" or the message naming the keys on
+    // which a server record agrees with it.
+    static std::string canRecreateOnCloud(const T& record) {
+        if (SessionService::isDbLocalOnly()) return "";
+        if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
+        const std::string where = "[sqlid] = " + std::to_string(record.externalIntId) + " OR [uuid] = " +
+                                  serverTextLiteral(record.sysUId) + " " + Derived::serverWhereKeys(record);
+        try {
+            std::optional<std::vector<T>> found = Derived::serverGetList(where);
+            if (!found || found->empty()) return "";
+            const T& server = found->front();
+            std::string list;
+            list = AttachmentLDAO::_add(list, std::to_string(record.externalIntId), std::to_string(server.externalIntId),
+                                        "externalIntId/sqlid");
+            list = AttachmentLDAO::_add(list, record.sysUId, server.sysUId, "sysUID/uuid");
+            list = Derived::sameKeyLines(list, record, server);
+            const std::string inner = TS::lArgs("1119^{0} has the same key:\n{1}", {Derived::serverName(server), list});
+            return Derived::sameKeyOnServerMessage(inner);
+        } catch (const std::exception& e) {
+            return withoutRethrow(e.what());
+        }
+    }
+
+    // --- Numbers and lists ---
+
+    static int64_t countAll() {
+        return number("countAll", [](const Store& s) { return s.countAllSync(); });
+    }
+    static int64_t countAllSync() { return countAll(); }
+    static int64_t countToSynchronize() {
+        return number("countToSynchronize", [](const Store& s) { return s.countIsToSynchronizeSync(); });
+    }
+    static int64_t countUnsync() { return countToSynchronize(); }
+    static std::vector<T> getToSynchronize() {
+        return list("getToSynchronize", [](const Store& s) { return s.getListIsToSynchronizeSync(); });
+    }
+    static int64_t getLastExternalIntId() {
+        return number("getLastExternalIntId", [](const Store& s) { return s.getLastExternalIntIdSync(); });
+    }
+    static std::vector<int64_t> getExternalIds() {
+        if (!SessionService::isSqlite()) {
+            objectDbUnavailable(Derived::kClassName, "getExternalIds");
+            return {};
+        }
+        try {
+            return Store().getExternalIds();
+        } catch (const std::exception& e) {
+            LogService::error(std::string(Derived::kClassName) + ".getExternalIds: " + e.what());
+            return {};
+        }
+    }
+
+    // A page of the records the filter map selects, in the table's fixed order; count 0: all.
+    static std::vector<T> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0) {
+        return list("getListFilter", [&](const Store& s) {
+            return s.getListFilterSync(
+                {.count = count, .filters = filters, .offset = offset, .sortProperties = Derived::fixedSort()});
+        });
+    }
+    static int64_t getCountFilter(const SqlFilterMap& filters) {
+        return number("getCountFilter", [&](const Store& s) { return s.getCountFilterSync(filters); });
+    }
+    static std::vector<SqlSortProperty> fixedSort() { return {}; }
+
+    static void deleteAllSync() {
+        if (!SessionService::isSqlite()) {
+            objectDbUnavailable(Derived::kClassName, "deleteAllSync");
+            return;
+        }
+        Store().deleteAllSync();
+    }
+
+    // --- Helpers for the classes' own queries ---
+
+    // A read on the engine in use; a read that cannot run is logged and finds nothing.
+    template <typename F>
+    static std::optional<T> read(const char* operation, F&& f) {
+        if (!SessionService::isSqlite()) {
+            objectDbUnavailable(Derived::kClassName, operation);
+            return std::nullopt;
+        }
+        try {
+            return f(Store());
+        } catch (const std::exception& e) {
+            LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
+            return std::nullopt;
+        }
+    }
+    template <typename F>
+    static std::vector<T> list(const char* operation, F&& f) {
+        if (!SessionService::isSqlite()) {
+            objectDbUnavailable(Derived::kClassName, operation);
+            return {};
+        }
+        try {
+            return f(Store());
+        } catch (const std::exception& e) {
+            LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
+            return {};
+        }
+    }
+    template <typename F>
+    static int64_t number(const char* operation, F&& f) {
+        if (!SessionService::isSqlite()) {
+            objectDbUnavailable(Derived::kClassName, operation);
+            return 0;
+        }
+        try {
+            return f(Store());
+        } catch (const std::exception& e) {
+            LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
+            return 0;
+        }
+    }
+};
+
+}  // namespace neska

@@ -1,0 +1,157 @@
+#include "objectdb_dao/object_db_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <optional>
+#include <type_traits>
+
+#include "om_api/base_om.h"
+#include "om_api/record_schema.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+namespace {
+
+constexpr double kRelativeTolerance = 1e-9;
+constexpr double kAbsoluteTolerance = 1e-12;
+
+const FieldInfo* findField(const BaseConvert& record, const std::string& name) {
+    const RecordSchema& schema = record.schema();
+    if (const FieldInfo* f = schema.find(name)) return f;
+    if (schema.hasBaseFields) return BaseOM::baseSchema().find(name);
+    return nullptr;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Lower case; most field values are plain ASCII, which needs no conversion through UTF-16.
+std::string folded(std::string_view text) {
+    if (!isAscii(text)) return StringTools::toLower(text);
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::optional<std::partial_ordering> compareNumbers(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::nullopt;
+    const double scale = std::max(std::fabs(a), std::fabs(b));
+    const double diff = std::fabs(a - b);
+    if (diff <= kAbsoluteTolerance || diff <= kRelativeTolerance * scale) return std::partial_ordering::equivalent;
+    return a < b ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+bool isNumber(const DynValue& v) { return v.isInt() || v.isDouble(); }
+double toNumber(const DynValue& v) { return v.isInt() ? static_cast<double>(v.asInt()) : v.asDouble(); }
+
+// The order of a field value against a condition value; nullopt when they cannot be compared.
+std::optional<std::partial_ordering> compare(const DynValue& field, const DynValue& value, bool caseSensitive) {
+    if (field.isNull() || value.isNull()) {
+        if (field.isNull() && value.isNull()) return std::partial_ordering::equivalent;
+        return std::nullopt;
+    }
+    if (isNumber(field) && isNumber(value)) {
+        // Two integers compare exactly: 64-bit ids do not survive a trip through double.
+        if (field.isInt() && value.isInt()) return field.asInt() <=> value.asInt();
+        return compareNumbers(toNumber(field), toNumber(value));
+    }
+    if (field.isBool() && value.isBool()) return field.asBool() <=> value.asBool();
+    if (field.isDateTime() && value.isDateTime()) return field.asDateTime() <=> value.asDateTime();
+    if (field.isString() && value.isString()) {
+        if (caseSensitive) return field.asString() <=> value.asString();
+        return folded(field.asString()) <=> folded(value.asString());
+    }
+    return std::nullopt;
+}
+
+bool textTest(ObjectDbOp op, const DynValue& field, const DynValue& value, bool caseSensitive) {
+    if (!field.isString() || !value.isString()) return false;
+    const std::string text = caseSensitive ? field.asString() : folded(field.asString());
+    const std::string part = caseSensitive ? value.asString() : folded(value.asString());
+    switch (op) {
+        case ObjectDbOp::contains: return StringTools::contains(text, part);
+        case ObjectDbOp::startsWith: return StringTools::startsWith(text, part);
+        case ObjectDbOp::endsWith: return StringTools::endsWith(text, part);
+        default: return false;
+    }
+}
+
+bool test(const ObjectDbCondition& c, const DynValue& field) {
+    switch (c.op) {
+        case ObjectDbOp::contains:
+        case ObjectDbOp::startsWith:
+        case ObjectDbOp::endsWith: return textTest(c.op, field, c.value, c.caseSensitive);
+        default: break;
+    }
+    const std::optional<std::partial_ordering> order = compare(field, c.value, c.caseSensitive);
+    if (!order) return false;
+    switch (c.op) {
+        case ObjectDbOp::equal: return *order == 0;
+        case ObjectDbOp::greater: return *order > 0;
+        case ObjectDbOp::greaterOrEqual: return *order >= 0;
+        case ObjectDbOp::less: return *order < 0;
+        case ObjectDbOp::lessOrEqual: return *order <= 0;
+        default: return false;
+    }
+}
+
+bool conditionMatches(const ObjectDbCondition& c, const BaseConvert& record) {
+    const FieldInfo* info = findField(record, c.field);
+    if (!info || !info->get) return false;
+    const FieldValue value = info->get(record);
+    return std::visit(
+        [&c](const auto& x) -> bool {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return test(c, DynValue());
+            } else if constexpr (std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, std::vector<int64_t>> ||
+                                 std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<bool>>) {
+                for (const auto& element : x)
+                    if (test(c, DynValue(static_cast<typename T::value_type>(element)))) return true;
+                return false;
+            } else {
+                return test(c, DynValue(x));
+            }
+        },
+        value);
+}
+
+}  // namespace
+
+ObjectDbFilter ObjectDbFilter::where(ObjectDbCondition condition) {
+    ObjectDbFilter f;
+    f.kind = Kind::condition;
+    f.condition = std::move(condition);
+    return f;
+}
+
+ObjectDbFilter ObjectDbFilter::andGroup(std::vector<ObjectDbFilter> children) {
+    ObjectDbFilter f;
+    f.kind = Kind::andGroup;
+    f.children = std::move(children);
+    return f;
+}
+
+ObjectDbFilter ObjectDbFilter::orGroup(std::vector<ObjectDbFilter> children) {
+    ObjectDbFilter f;
+    f.kind = Kind::orGroup;
+    f.children = std::move(children);
+    return f;
+}
+
+bool ObjectDbFilter::matches(const BaseConvert& record) const {
+    switch (kind) {
+        case Kind::condition: return conditionMatches(condition, record);
+        case Kind::andGroup:
+            return std::all_of(children.begin(), children.end(), [&](const ObjectDbFilter& f) { return f.matches(record); });
+        case Kind::orGroup:
+            return std::any_of(children.begin(), children.end(), [&](const ObjectDbFilter& f) { return f.matches(record); });
+    }
+    return false;
+}
+
+}  // namespace neska

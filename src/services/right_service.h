@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace neska {
+
+struct BaseOM;
+
+// Whether the signed-in user may create, change or delete a record. Every right is granted for
+// now (each check is logged); the access-rights tables refine the answers when they arrive.
+class RightService {
+public:
+    // "" when allowed, else the refusal text. A record without sysUId is refused: it could never
+    // be matched again across devices.
+    static std::string canSaveObj(const BaseOM& record);
+    static std::string canCreateObj(const BaseOM& record);
+    static std::string canUpdateObj(const BaseOM& record);
+    static std::string canDeleteObj(const BaseOM& record);
+};
+
+}  // namespace neska

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "services/cache_service.h"
+#include "services/log_service.h"
+#include "services/session_service.h"
+#include "services/sqlite_service.h"
+#include "support/temp_dir.h"
+
+namespace neska::test {
+
+// A company folder "acme" of the given kind opened in a sandbox, its log in a temporary folder.
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SessionService::isDbReady() = false;
+        LogService::resetStateForTest();
+        LogService::logPath = logs.str() + "/";
+        CacheService::clear();
+        setFolderKind("local-only");
+        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    }
+    void TearDown() override {
+        SqliteService::close();
+        CacheService::clear();
+        SessionService::apiParam().cloudDbAccess.reset();
+        LogService::resetStateForTest();
+    }
+
+    static void setFolderKind(const std::string& dbType) {
+        CloudDbAccess access;
+        access.dbType = dbType;
+        access.dbName = "acme";
+        access.prefixId = "AC";
+        SessionService::apiParam().cloudDbAccess = access;
+    }
+
+    static std::string logText() {
+        std::ifstream in(LogService::dailyLogFilePath(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static size_t countOf(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
+    }
+
+    SandboxHome home;
+    TempDir logs;
+};
+
+}  // namespace neska::test
