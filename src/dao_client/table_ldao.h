@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -224,16 +225,7 @@ public:
         return number("getLastExternalIntId", [](const Store& s) { return s.getLastExternalIntIdSync(); });
     }
     static std::vector<int64_t> getExternalIds() {
-        if (!SessionService::isSqlite()) {
-            objectDbUnavailable(Derived::kClassName, "getExternalIds");
-            return {};
-        }
-        try {
-            return Store().getExternalIds();
-        } catch (const std::exception& e) {
-            LogService::error(std::string(Derived::kClassName) + ".getExternalIds: " + e.what());
-            return {};
-        }
+        return guarded<std::vector<int64_t>>("getExternalIds", [](const Store& s) { return s.getExternalIds(); });
     }
 
     // A page of the records the filter map selects, in the table's fixed order; count 0: all.
@@ -261,41 +253,29 @@ public:
     // A read on the engine in use; a read that cannot run is logged and finds nothing.
     template <typename F>
     static std::optional<T> read(const char* operation, F&& f) {
-        if (!SessionService::isSqlite()) {
-            objectDbUnavailable(Derived::kClassName, operation);
-            return std::nullopt;
-        }
-        try {
-            return f(Store());
-        } catch (const std::exception& e) {
-            LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
-            return std::nullopt;
-        }
+        return guarded<std::optional<T>>(operation, std::forward<F>(f));
     }
     template <typename F>
     static std::vector<T> list(const char* operation, F&& f) {
-        if (!SessionService::isSqlite()) {
-            objectDbUnavailable(Derived::kClassName, operation);
-            return {};
-        }
-        try {
-            return f(Store());
-        } catch (const std::exception& e) {
-            LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
-            return {};
-        }
+        return guarded<std::vector<T>>(operation, std::forward<F>(f));
     }
     template <typename F>
     static int64_t number(const char* operation, F&& f) {
+        return guarded<int64_t>(operation, std::forward<F>(f));
+    }
+    // f(store) on the SQLite engine; the empty answer (logged) on the other engine or when the
+    // statement cannot run.
+    template <typename R, typename F>
+    static R guarded(const char* operation, F&& f) {
         if (!SessionService::isSqlite()) {
             objectDbUnavailable(Derived::kClassName, operation);
-            return 0;
+            return R{};
         }
         try {
             return f(Store());
         } catch (const std::exception& e) {
             LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
-            return 0;
+            return R{};
         }
     }
 };
