@@ -1,6 +1,6 @@
 #include "om_api/admin_company.h"
 
-#include "om_api/admin_fields.h"
+#include "om_api/admin_record.h"
 #include "om_api/record_fields.h"
 #include "om_api/record_json.h"
 
@@ -37,28 +37,6 @@ const RecordSchema& AdminCompany::recordSchema() {
                                     field<&C::peppolReasonBlocked>("peppolReasonBlocked", "peppolReasonBlocked"),
                                 }), false);
     return s;
-}
-
-Json AdminCompany::toJson() const { return RecordFields::toJson(*this); }
-
-std::string AdminCompany::toJsonText() const { return toJson().dump(); }
-
-AdminCompany AdminCompany::fromJson(const Json& object) {
-    AdminCompany r;
-    RecordFields::fromJson(r, object);
-    return r;
-}
-
-AdminCompany AdminCompany::fromJsonText(std::string_view text) {
-    return fromJson(RecordFields::parse(text, "AdminCompany"));
-}
-
-std::optional<FieldValue> AdminCompany::getField(std::string_view property) const {
-    return RecordFields::get(*this, property);
-}
-
-std::string AdminCompany::setField(std::string_view property, FieldValue value) {
-    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminCompany::toString(bool) const {

@@ -1,6 +1,6 @@
 #include "om_api/admin_log.h"
 
-#include "om_api/admin_fields.h"
+#include "om_api/admin_record.h"
 #include "om_api/record_fields.h"
 #include "om_api/record_json.h"
 
@@ -20,26 +20,6 @@ const RecordSchema& AdminLog::recordSchema() {
                                     field<&C::count>("count", "count"),
                                 }), false);
     return s;
-}
-
-Json AdminLog::toJson() const { return RecordFields::toJson(*this); }
-
-std::string AdminLog::toJsonText() const { return toJson().dump(); }
-
-AdminLog AdminLog::fromJson(const Json& object) {
-    AdminLog r;
-    RecordFields::fromJson(r, object);
-    return r;
-}
-
-AdminLog AdminLog::fromJsonText(std::string_view text) { return fromJson(RecordFields::parse(text, "AdminLog")); }
-
-std::optional<FieldValue> AdminLog::getField(std::string_view property) const {
-    return RecordFields::get(*this, property);
-}
-
-std::string AdminLog::setField(std::string_view property, FieldValue value) {
-    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminLog::toString(bool) const { return ""; }

@@ -1,6 +1,6 @@
 #include "om_api/admin_user.h"
 
-#include "om_api/admin_fields.h"
+#include "om_api/admin_record.h"
 #include "om_api/record_fields.h"
 #include "om_api/record_json.h"
 
@@ -26,26 +26,6 @@ const RecordSchema& AdminUser::recordSchema() {
                                     field<&C::stop>("stop", "stop"),
                                 }), false);
     return s;
-}
-
-Json AdminUser::toJson() const { return RecordFields::toJson(*this); }
-
-std::string AdminUser::toJsonText() const { return toJson().dump(); }
-
-AdminUser AdminUser::fromJson(const Json& object) {
-    AdminUser r;
-    RecordFields::fromJson(r, object);
-    return r;
-}
-
-AdminUser AdminUser::fromJsonText(std::string_view text) { return fromJson(RecordFields::parse(text, "AdminUser")); }
-
-std::optional<FieldValue> AdminUser::getField(std::string_view property) const {
-    return RecordFields::get(*this, property);
-}
-
-std::string AdminUser::setField(std::string_view property, FieldValue value) {
-    return RecordFields::set(*this, property, std::move(value));
 }
 
 std::string AdminUser::toString(bool) const {

@@ -1,21 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "om_api/base_convert.h"
-#include "om_api/record_schema.h"
+#include "om_api/admin_record.h"
 #include "tools/date_time.h"
 
 namespace neska {
 
 // The signed-in account's user on the administration server ("myadminuser").
-struct AdminUser : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();
-    int64_t externalIntId = 0;  // "sqlId"
+struct AdminUser : AdminRecord<AdminUser> {
     std::string login;
     std::string password;  // as the server sends it; never described or logged
     std::string email;
@@ -30,25 +25,9 @@ struct AdminUser : BaseConvert {
     std::string comment;
     std::optional<DateTime> start;
     std::optional<DateTime> stop;
-    bool isToSynchronize = false;
-    std::string synchronizeError;
-    bool deleted = false;
-    std::optional<DateTime> created;
-    std::optional<DateTime> modified;
-    std::string createdBy;
-    std::string modifiedBy;
 
-    const RecordSchema& schema() const override { return recordSchema(); }
     static const RecordSchema& recordSchema();
 
-    Json toJson() const;
-    std::string toJsonText() const;
-    // Throws TypeError: "sqlId", "createdBy" and "modifiedBy" are required.
-    static AdminUser fromJson(const Json& object);
-    static AdminUser fromJsonText(std::string_view text);
-
-    std::optional<FieldValue> getField(std::string_view property) const;
-    std::string setField(std::string_view property, FieldValue value);
     // "login = ... "; the server id pair is never added.
     std::string toString(bool withSqlidUuid = false) const;
 };
