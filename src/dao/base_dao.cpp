@@ -6,10 +6,10 @@
 
 #include "om_api/base_om.h"
 #include "om_api/record_json.h"
-#include "services/internet_service.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/translation_service.h"
+#include "services/base/internet_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -153,19 +153,7 @@ std::string BaseDAO::tableUrl(const std::string& baseUrl, std::string_view code)
 }
 
 std::string BaseDAO::cleanExceptionMessage(std::string message) {
-    constexpr std::string_view prefix = "Exception: ";
-    size_t start = 0;
-    while (std::string_view(message).substr(start, prefix.size()) == prefix) start += prefix.size();
-    message.erase(0, start);
-    // The prefix alone, its blank trimmed away by the server.
-    if (message == "Exception:") message.clear();
-
-    if (auto trace = message.find("at neska_api"); trace != std::string::npos) message.erase(trace);
-    message = StringTools::replaceAll(message, "/n", "\n");
-
-    if (!message.empty() && message.front() == '"') message.erase(0, 1);
-    if (!message.empty() && message.back() == '"') message.pop_back();
-    return message;
+    return HttpClient::cleanServerMessage(std::move(message));
 }
 
 void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion, const std::string& where,

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "om_api/base_convert.h"
-#include "services/http_client.h"
+#include "services/base/http_client.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dao/lookup_code_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 namespace neska {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "om_client/code_name.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

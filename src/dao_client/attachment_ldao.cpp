@@ -1,6 +1,6 @@
 #include "dao_client/attachment_ldao.h"
 
-#include "services/right_service.h"
+#include "services/store/right_service.h"
 
 namespace neska {
 

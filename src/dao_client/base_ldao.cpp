@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "services/log_service.h"
-#include "services/settings_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/base/log_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "tools/stack_trace.h"
 #include "tools/string_tools.h"
 
@@ -25,7 +25,7 @@ bool readCheck(std::optional<bool>& kept, const char* key) {
     // Before a folder is open the store gives the default for any key; keeping it would hide the
     // folder's own setting for the rest of the worker's life.
     if (!SqliteService::isOpen()) return true;
-    const DynValue value = SettingsService::getSettingIsolateSync(key, DynValue(true));
+    const DynValue value = FolderHooks::settingIsolate(key, DynValue(true));
     kept = value.isBool() ? value.asBool() : true;
     return *kept;
 }

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "om_api/cloud_db_access_json.h"
-#include "services/log_service.h"
-#include "tools/crypto_tools.h"
-#include "tools/file_tools.h"
-#include "tools/secure_storage.h"
+#include "services/base/cloud_db_access_json.h"
+#include "services/base/log_service.h"
+#include "services/base/crypto_tools.h"
+#include "services/base/file_tools.h"
+#include "services/base/secure_storage.h"
 #include "tools/user_files.h"
 
 namespace neska {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "om_api/cloud_db_access.h"
+#include "services/base/cloud_db_access.h"
 
 namespace neska {
 

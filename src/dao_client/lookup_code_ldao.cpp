@@ -1,7 +1,10 @@
 #include "dao_client/lookup_code_ldao.h"
+#include <functional>
+#include <vector>
+#include <map>
+#include <mutex>
 
 #include "dao/lookup_code_dao.h"
-#include "dao_client/lookup_codes/payment_mode_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/lookup_code_sdao.h"
@@ -184,13 +187,45 @@ void LookupCodeLDAO::createIfNotExist(const std::string& code, const std::string
     save(c);
 }
 
+namespace {
+
+struct SaveListeners {
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::function<void()>>> byTable;
+};
+
+SaveListeners& saveListeners() {
+    static SaveListeners l;
+    return l;
+}
+
+void notifySave(const std::string& tableName) {
+    std::vector<std::function<void()>> toCall;
+    {
+        SaveListeners& l = saveListeners();
+        std::lock_guard lock(l.mutex);
+        auto it = l.byTable.find(tableName);
+        if (it != l.byTable.end()) toCall = it->second;
+    }
+    for (const auto& f : toCall) f();
+}
+
+}  // namespace
+
+void LookupCodeLDAO::addSaveListener(const std::string& tableName, std::function<void()> listener) {
+    if (!listener) return;
+    SaveListeners& l = saveListeners();
+    std::lock_guard lock(l.mutex);
+    l.byTable[tableName].push_back(std::move(listener));
+}
+
 std::string LookupCodeLDAO::save(LookupCode& code, bool callCanSave) {
     if (!isTable("save()")) return prefix() + "save(): table '" + tableName_ + "' not found";
     if (code.lookupTableId == 0) code.lookupTableId = lookupTableId_;
     if (code.lookupTableId != lookupTableId_)
         return prefix() + "save('" + code.code + "'): tableId does not match (code = " +
                std::to_string(code.lookupTableId) + ", LookupCodeLDAO = " + std::to_string(lookupTableId_) + ")";
-    if (tableName_ == "PAYMODE") PaymentModeLDAO::paymentModes().reset();
+    notifySave(tableName_);
     return saveStatic(code, callCanSave);
 }
 

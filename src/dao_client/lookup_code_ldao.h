@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/lookup_code.h"
 #include "om_client/code_name.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 
@@ -63,6 +64,10 @@ public:
     // Adds the code when it is missing (a failed save is ignored; the next call tries again).
     void createIfNotExist(const std::string& code, const std::string& description);
     // Stores a code of this table; "" or the message.
+    // Called before every save of a code of the named table, so that a cache holding that
+    // table's codes drops them (registered at start-up by the layer that owns the cache).
+    static void addSaveListener(const std::string& tableName, std::function<void()> listener);
+
     std::string save(LookupCode& code, bool callCanSave = true);
     // Marks the code deleted and saves it; no server call.
     std::string softDelete(LookupCode& code);

@@ -4,8 +4,8 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/lookup_table_sdao.h"
 #include "dictionary/tables/dic_lookup_table.h"
-#include "services/cache_service.h"
-#include "services/count.h"
+#include "services/base/cache_service.h"
+#include "services/base/folder_hooks.h"
 
 namespace neska {
 
@@ -135,10 +135,10 @@ void LookupTableLDAO::resize(LookupTable& table) { DicLookupTable().resize(table
 // --- Checks ---
 
 std::string LookupTableLDAO::isNotSized(const LookupTable& table, const std::string& operation) {
-    const int64_t userLang = Count::get("USER_LANG");
-    const int64_t alpha = Count::get("CODE_ALPHA");
-    const int64_t num = Count::get("CODE_NUM");
-    const int64_t log = Count::get("CODE_LOG");
+    const int64_t userLang = FolderHooks::count("USER_LANG");
+    const int64_t alpha = FolderHooks::count("CODE_ALPHA");
+    const int64_t num = FolderHooks::count("CODE_NUM");
+    const int64_t log = FolderHooks::count("CODE_LOG");
     const struct {
         const char* field;
         size_t size;

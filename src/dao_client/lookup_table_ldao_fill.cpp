@@ -9,13 +9,15 @@
 #include <string>
 
 #include "dao_client/lookup_table_ldao.h"
-#include "services/maps.h"
-#include "services/settings/settings.h"
-#include "services/settings/settings_company.h"
-#include "services/translation_service.h"
+#include "services/model/maps.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {
+
+// SettingsCompany::keyCurrency() of the folder's own company (no prefix).
+constexpr const char* kCompanyCurrencyKey = "COMPANY_CURRID";
 
 namespace {
 
@@ -62,7 +64,7 @@ void own(LookupTable& t, int64_t type, bool isTranslation) {
 
 // The company currency for the title of the rate switch; the generic words when none is set.
 std::string companyCurrency() {
-    const std::string currency = StringTools::trim(Settings::get(SettingsCompany::keyCurrency(), true).asString());
+    const std::string currency = StringTools::trim(FolderHooks::setting(kCompanyCurrencyKey, true).asString());
     return currency.empty() ? TS::l("1235^folder currency") : currency;
 }
 

@@ -11,11 +11,11 @@
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/base_ldao.h"
 #include "dao_sqlite/base_sdao.h"
-#include "services/log_service.h"
-#include "services/right_service.h"
-#include "services/session_service.h"
-#include "services/sync_service_export.h"
-#include "services/translation_service.h"
+#include "services/base/log_service.h"
+#include "services/store/right_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sync_service_export.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

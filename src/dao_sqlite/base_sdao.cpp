@@ -5,7 +5,7 @@
 
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
-#include "services/log_service.h"
+#include "services/base/log_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dao_sqlite/sql_filter.h"
-#include "services/sqlite_service.h"
+#include "services/store/sqlite_service.h"
 
 namespace neska {
 

@@ -7,10 +7,10 @@
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
 #include "om_api/base_om.h"
-#include "services/count.h"
-#include "services/log_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/log_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -396,7 +396,7 @@ BaseConvert& SqliteService::getObj(BaseConvert& record, const SqlRow& row, const
             }
             const std::string text = v->isNull() ? std::string() : row.text(f.name);
             const bool sizedByData = f.repeatCountKey == "0";
-            int64_t n = sizedByData ? 0 : Count::get(f.repeatCountKey);
+            int64_t n = sizedByData ? 0 : FolderHooks::count(f.repeatCountKey);
             if (text.empty() && n == 0) continue;
             const std::vector<std::string> parts = StringTools::split(text, kBar);
             const auto stored = static_cast<int64_t>(parts.size());

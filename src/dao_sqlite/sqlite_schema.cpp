@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "dictionary/dic_table.h"
-#include "dictionary/tables.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "dictionary/tables/tables.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

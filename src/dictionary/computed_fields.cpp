@@ -14,12 +14,11 @@
 #include "om_api/item.h"
 #include "om_api/lookup_code.h"
 #include "om_api/size_grid.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/settings/settings.h"
-#include "services/translation_service.h"
-#include "services/use.h"
-#include "tools/file_tools.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/translation_service.h"
+#include "services/base/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -156,7 +155,7 @@ void addTotal(DicFieldMap& m, const char* name, std::string label, std::vector<d
 
 // The three row layout settings; on unless stored off, also when they cannot be read.
 bool layoutSetting(const char* key) {
-    const DynValue v = guarded("description", [key] { return Settings::get(key); });
+    const DynValue v = guarded("description", [key] { return FolderHooks::setting(key); });
     return v.isBool() ? v.asBool() : true;
 }
 
@@ -196,7 +195,7 @@ std::string wholeQty(double q) {
 }
 
 std::string qtysPerSize(const DocRow& row) {
-    const bool useSize = guarded("qtysPerSize", [] { return Use::get("SIZE"); });
+    const bool useSize = guarded("qtysPerSize", [] { return FolderHooks::use("SIZE"); });
     if (!useSize || row.itemId.empty()) return "";
     if (!row.size.empty()) return " " + row.size;
     if (!Lookups::itemById || !Lookups::sizeGridById) return "";

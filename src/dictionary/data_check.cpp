@@ -5,8 +5,8 @@
 
 #include "dictionary/dic_table.h"
 #include "om_api/base_om.h"
-#include "services/log_service.h"
-#include "services/translation_service.h"
+#include "services/base/log_service.h"
+#include "services/base/translation_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

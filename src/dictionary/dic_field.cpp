@@ -5,7 +5,7 @@
 
 #include "dictionary/string_from.h"
 #include "om_api/base_om.h"
-#include "services/count.h"
+#include "services/base/folder_hooks.h"
 #include "tools/list_tools.h"
 
 namespace neska {
@@ -231,7 +231,7 @@ void bindList(DicField& f, const BindingPtr& b) {
                 n = it->second;
             } else {
                 try {
-                    n = Count::get(key);
+                    n = FolderHooks::count(key);
                 } catch (const std::exception& e) {
                     return e.what();
                 }

@@ -4,11 +4,10 @@
 #include <stdexcept>
 
 #include "om_api/base_om.h"
-#include "services/field_size.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -114,11 +113,11 @@ void DicTable::clearFieldCache(const std::string& tableName) { fieldCache().eras
 
 bool DicTable::initFields(DicFieldMap& fields, bool alreadyDone) const {
     if (alreadyDone) return true;
-    if (!SqliteService::isDbReady()) return false;
+    if (!SessionService::isDbReady()) return false;
     for (DicField& f : fields) {
         if (f.legacyFieldName.empty()) continue;
-        f.length = FieldSize::getLength(f.legacyFieldName);
-        if (f.type == "N") f.decimals = FieldSize::getDec(f.legacyFieldName);
+        f.length = FolderHooks::fieldLength(f.legacyFieldName);
+        if (f.type == "N") f.decimals = FolderHooks::fieldDecimals(f.legacyFieldName);
     }
     appendComputedFields(fields);
     return true;

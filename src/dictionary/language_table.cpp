@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "om_api/language_context.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 

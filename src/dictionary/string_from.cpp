@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "services/settings/settings.h"
-#include "services/translation_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/translation_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -99,7 +99,7 @@ std::string StringFrom::date(const std::optional<DateTime>& value, std::string_v
     if (!value) return string("", format);
     std::string pattern = key(format, "f", "format");
     if (pattern.empty()) {
-        const DynValue stored = Settings::get("FORMAT_DATE");
+        const DynValue stored = FolderHooks::setting("FORMAT_DATE");
         if (stored.isString()) pattern = stored.asString();
     }
     // A setting stored empty would show every date as nothing.

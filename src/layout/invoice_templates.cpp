@@ -1,7 +1,7 @@
 #include "layout/invoice_templates.h"
 
-#include "services/session_service.h"
-#include "services/translation_service.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 

@@ -13,11 +13,12 @@
 #include "main/auto_updater.h"
 #include "main/crash_reporter.h"
 #include "main/main_page.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/shared_pref.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/shared_pref.h"
 #include "simple_form_generator/gen_list_form.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
+#include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
 
 namespace neska {
@@ -46,8 +47,7 @@ std::string chooseInitialRoute(const std::optional<std::string>& lastDb, const s
 InitAppResult initAppData() {
     auto [id, name] = DeviceLDAO::getDeviceIdAndName();
     if (id.empty()) return {std::nullopt, "device id is empty"};
-    SessionService::apiParam().deviceId = id;
-    SessionService::apiParam().deviceName = name;
+    SessionService::setDevice(id, name);
 
     std::optional<std::string> last = SharedPref::get("lastDb");
     std::vector<CloudDbAccess> list;
@@ -82,6 +82,7 @@ int runMain(int argc, char** argv) {
     if (named.empty()) app = std::make_unique<QApplication>(argc, argv);
     else app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("Neska");
+    AppHooks::install();
     if (named.empty()) AppGlobals::init();
 
     if (std::string err = SharedPref::init(); !err.empty()) return fail(err);
@@ -90,7 +91,7 @@ int runMain(int argc, char** argv) {
     RegisterGenListForm::common();
     // A desktop window has no orientation to lock on a narrow screen.
     SessionService::setDbfPackage(DbfTools::getDbfPackageName());
-    SessionService::isSqlite() = true;
+    SessionService::setSqlite(true);
     try {
         FileTools::getRootDir();
     } catch (const std::exception& e) {

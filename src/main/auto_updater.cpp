@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "services/http_client.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "services/base/http_client.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 
 namespace neska {
 

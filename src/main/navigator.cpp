@@ -1,6 +1,6 @@
 #include "main/navigator.h"
 
-#include "services/log_service.h"
+#include "services/base/log_service.h"
 
 namespace neska {
 

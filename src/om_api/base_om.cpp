@@ -1,5 +1,7 @@
 #include "om_api/base_om.h"
 
+#include "services/base/session_service.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -439,6 +441,17 @@ void BaseOM::setCustomFieldDouble(const std::string& name, double value, int dec
 }
 void BaseOM::setCustomFieldDateTime(const std::string& name, const std::optional<DateTime>& value) {
     setCustom(customs, name, BaseConvert::dateToJson(value));
+}
+
+
+void SessionService::updateTimeStamp(BaseOM& record, bool isToSynchronize) {
+    DateTime now = DateTime::now();
+    record.sysModificationDateTime = now;
+    if (!record.sysCreationDateTime) record.sysCreationDateTime = now;
+    std::string stamp = apiParam().userLogistics();
+    record.sysModificationUserId = stamp;
+    if (record.sysCreationUserId.empty()) record.sysCreationUserId = stamp;
+    if (isToSynchronize) record.isToSynchronize = !record.deleted && isDbCloud();
 }
 
 }  // namespace neska

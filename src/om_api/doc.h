@@ -9,7 +9,7 @@
 
 #include "om_api/base_om.h"
 #include "om_api/doc_payment.h"
-#include "om_client/doc_deposit.h"
+#include "om_api/doc_deposit.h"
 
 namespace neska {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "om_api/doc.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

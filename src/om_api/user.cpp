@@ -1,5 +1,7 @@
 #include "om_api/user.h"
 
+#include "services/base/session_service.h"
+
 namespace neska {
 
 const RecordSchema& User::recordSchema() {
@@ -21,6 +23,24 @@ const RecordSchema& User::recordSchema() {
         return r;
     }();
     return s;
+}
+
+// The session's user, per thread like the rest of the session.
+namespace {
+std::optional<User>& sessionUser() {
+    thread_local std::optional<User> u;
+    return u;
+}
+}  // namespace
+
+const std::optional<User>& SessionService::user() { return sessionUser(); }
+void SessionService::setUser(std::optional<User> user) { sessionUser() = std::move(user); }
+
+bool SessionService::isPos() {
+    const auto& u = user();
+    if (!u) return false;
+    if (u->userId == "SYSTEM") return false;
+    return u->usePosUi;
 }
 
 }  // namespace neska

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "dao_sqlite/base_sdao.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 #include "services/settings_service.h"
 #include "services/use.h"
 #include "tools/dyn_value.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "services/log_service.h"
+#include "services/base/log_service.h"
 #include "services/settings_service.h"
 #include "tools/dyn_value.h"
 

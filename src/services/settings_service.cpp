@@ -7,12 +7,12 @@
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_sqlite/base_sdao.h"
 #include "om_api/lookup_code.h"
-#include "services/cache_service.h"
-#include "services/settings/settings.h"
-#include "services/translation_service.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/cache_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/translation_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -85,7 +85,8 @@ std::optional<std::string> storedLiteral(const std::string& key) {
 
 // An integer setting read through the facade.
 int64_t intSetting(const std::string& key) {
-    const DynValue v = Settings::get(key);
+    // Through the hook: the settings facade sits beside this service and uses it.
+    const DynValue v = FolderHooks::setting(key);
     if (v.isInt()) return v.asInt();
     if (v.isDouble()) return NumericTools::toInt(v.asDouble());
     return 0;

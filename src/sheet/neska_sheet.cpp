@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/date_tools.h"
+#include "services/base/date_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

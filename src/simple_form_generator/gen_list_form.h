@@ -8,7 +8,7 @@
 namespace neska {
 
 // Base and registry of the screen classes, found by their table (screen) name.
-// The registry belongs to the window thread.
+// The registry is process-wide and guarded.
 class GenListForm {
 public:
     virtual ~GenListForm() = default;

@@ -8,8 +8,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "services/log_service.h"
-#include "tools/date_tools.h"
+#include "tools/log_sink.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -45,7 +44,8 @@ std::string StringTools::dynamicToString(const DynValue& value, std::optional<in
     if (value.isString()) return cell(value.asString());
     if (value.isInt()) return number(std::to_string(value.asInt()));
     if (value.isDouble()) return number(NumericTools::formatFixed(value.asDouble(), 2));
-    if (value.isDateTime()) return cell(DateTools::ddMMyyHHmm(value.asDateTime()));
+    // The pattern of DateTools::ddMMyyHHmm.
+    if (value.isDateTime()) return cell(value.asDateTime().format("dd/MM/yy HH:mm"));
     if (value.isBool()) return cell(value.asBool() ? "X" : "");
     return {};
 }
@@ -164,7 +164,7 @@ std::string StringTools::encodeBase64(std::string_view text) {
         if (text.empty()) return {};
         return fromBytes(toBytes(text).toBase64());
     } catch (const std::exception& e) {
-        LogService::debugPrint(std::string("Error encoding base64: ") + e.what());
+        LogSink::write(LogSink::Level::Debug, std::string("Error encoding base64: ") + e.what());
         return {};
     }
 }
@@ -182,7 +182,7 @@ std::string StringTools::decodeBase64(std::string_view base64) {
         if (utf8.hasError()) throw std::runtime_error("Invalid UTF-8 byte sequence");
         return fromBytes(*decoded);
     } catch (const std::exception& e) {
-        LogService::exception(std::string("Error decoding base64 :\n") + e.what());
+        LogSink::write(LogSink::Level::Exception, std::string("Error decoding base64 :\n") + e.what());
         return {};
     }
 }
@@ -193,7 +193,7 @@ std::string StringTools::encodeBytesBase64(const std::vector<uint8_t>& bytes) {
         QByteArray b(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
         return fromBytes(b.toBase64());
     } catch (const std::exception& e) {
-        LogService::debugPrint(std::string("Error encoding bytes base64: ") + e.what());
+        LogSink::write(LogSink::Level::Debug, std::string("Error encoding bytes base64: ") + e.what());
         return {};
     }
 }

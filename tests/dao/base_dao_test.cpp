@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dao/base_dao.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 using namespace neska;
 

@@ -8,11 +8,11 @@
 #include "dao/base_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::LocalHttpServer;
@@ -40,13 +40,13 @@ protected:
         access.dbType = "logistics";
         access.dbName = "Shop1";
         access.dbToken = kToken;
-        SessionService::apiParam().cloudDbAccess = access;
-        SessionService::apiParam().logLevel = 4;
+        SessionService::setCloudDbAccess(access);
+        SessionService::setApiLogLevel(4);
     }
     void TearDown() override {
         server.stop();
         EXPECT_EQ(logText().find(kToken), std::string::npos) << "the token reached the log";
-        SessionService::apiParam() = savedParam;
+        SessionService::setApiParam(savedParam);
         SessionService::setBaseUrl(oldBaseUrl);
     }
 

@@ -6,9 +6,9 @@
 
 #include "dao_client/cloud_db_access_ldao.h"
 #include "support/temp_dir.h"
-#include "tools/crypto_tools.h"
-#include "tools/file_tools.h"
-#include "tools/secure_storage.h"
+#include "services/base/crypto_tools.h"
+#include "services/base/file_tools.h"
+#include "services/base/secure_storage.h"
 
 namespace neska {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "dao_client/device_ldao.h"
-#include "services/cache_service.h"
-#include "services/shared_pref.h"
+#include "services/base/cache_service.h"
+#include "services/base/shared_pref.h"
 #include "support/temp_dir.h"
 
 namespace neska {

@@ -9,8 +9,8 @@
 #include "services/count.h"
 #include "services/settings/settings_company.h"
 #include "services/settings_service.h"
-#include "services/translation_service.h"
-#include "tools/file_tools.h"
+#include "services/base/translation_service.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

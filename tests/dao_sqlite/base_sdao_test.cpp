@@ -10,7 +10,7 @@
 #include "dao_sqlite/lookup_table_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "sdao_fixture.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "dictionary/dic_table.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 #include "tools/date_time.h"
 
@@ -17,7 +17,7 @@ namespace neska::test {
 class SdaoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
+        SessionService::setDbReady(false);
         LogService::resetStateForTest();
         LogService::logPath = logs.str() + "/";
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;

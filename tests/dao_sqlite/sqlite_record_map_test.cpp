@@ -13,9 +13,9 @@
 #include "om_api/doc.h"
 #include "om_api/lookup_code.h"
 #include "om_client/item_order.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 #include "tools/numeric_tools.h"
 
@@ -25,7 +25,7 @@ namespace {
 class SqliteRecordMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
+        SessionService::setDbReady(false);
         LogService::resetStateForTest();
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;

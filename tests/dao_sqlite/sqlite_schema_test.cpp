@@ -5,15 +5,15 @@
 #include <set>
 
 #include "dictionary/dic_table.h"
-#include "dictionary/tables.h"
+#include "dictionary/tables/tables.h"
 #include "dictionary/tables/dic_admin_log.h"
 #include "dictionary/tables/dic_color.h"
 #include "dictionary/tables/dic_doc.h"
 #include "dictionary/tables/dic_process_data.h"
 #include "dictionary/tables/dic_size_grid.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -63,7 +63,7 @@ TEST(SqliteSchemaText, ColumnTypesFollowTheFieldType) {
 TEST(SqliteSchemaText, ComputedFieldsHaveNoColumn) {
     // The document's computed fields join its map once the folder's database is ready.
     test::SandboxHome home;
-    SessionService::isDbReady() = true;
+    SessionService::setDbReady(true);
     DicTable::clearFieldCaches();
     DicDoc doc;
     std::vector<std::string> computed;
@@ -71,7 +71,7 @@ TEST(SqliteSchemaText, ComputedFieldsHaveNoColumn) {
         if (f.isComputed()) computed.push_back(f.name);
     const std::string sql = SqliteSchema::createTableSql(doc);
     const auto columns = SqliteSchema::columns(doc);
-    SessionService::isDbReady() = false;
+    SessionService::setDbReady(false);
     DicTable::clearFieldCaches();
     ASSERT_FALSE(computed.empty());
     for (const auto& name : computed) {
@@ -92,14 +92,14 @@ TEST(SqliteSchemaText, OnlyPlainNamesAreWrittenIntoStatements) {
 class SqliteIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setDbReady(false);
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
     void TearDown() override {
         SqliteService::close();
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::resetStateForTest();
     }
     static std::set<std::string> indexes() {
@@ -161,7 +161,7 @@ TEST_F(SqliteIndexTest, ACloudFolderAlsoIndexesTheExportMarkAndBuildingAgainChan
     CloudDbAccess access;
     access.dbType = "logistics";
     access.dbName = "acme";
-    SessionService::apiParam().cloudDbAccess = access;
+    SessionService::setCloudDbAccess(access);
     EXPECT_EQ(SqliteService::createIndexes(), "");
     const auto once = indexes();
     EXPECT_TRUE(once.count("idx_doc_istosynchronize"));

@@ -8,7 +8,7 @@
 #include <limits>
 #include <thread>
 
-#include "dictionary/tables.h"
+#include "dictionary/tables/tables.h"
 #include "om_api/user.h"
 #include "sample_table.h"
 
@@ -99,12 +99,12 @@ TEST_F(DicTableTest, AFailingSizeKeyLeavesTheMapToBeCompletedLater) {
 }
 
 TEST_F(DicTableTest, FieldMapsAreRebuiltAfterTheCachesAreCleared) {
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicSample dutch;
     EXPECT_EQ(dutch.field("name")->label, "Naam");
     EXPECT_EQ(dutch.displayName, "Voorbeeld");
 
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicSample stillDutch;
     EXPECT_EQ(stillDutch.field("name")->label, "Naam");  // the map of the thread stands
     EXPECT_EQ(stillDutch.displayName, "Exemple");        // the display name follows at once
@@ -123,13 +123,13 @@ TEST_F(DicTableTest, FieldMapsAreRebuiltAfterTheCachesAreCleared) {
     EXPECT_FALSE(dutch.fieldsReady());
     EXPECT_EQ(dutch.field("name")->label, "Naam");  // an older instance keeps a valid map
 
-    SessionService::language() = "X";
+    SessionService::setLanguage("X");
     DicTable::clearFieldCache("Sample");
     EXPECT_EQ(DicSample().field("name")->label, "Name");
 }
 
 TEST_F(DicTableTest, AWorkerThreadBuildsItsOwnMap) {
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     SqliteService::setDbReady(true);
     DicSample main;
     std::string workerLabel;

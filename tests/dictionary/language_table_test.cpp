@@ -4,7 +4,7 @@
 
 #include "om_api/language_context.h"
 #include "om_api/user.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 namespace neska {
 namespace {
@@ -56,13 +56,12 @@ TEST(LanguageTableTest, FieldsHoldNoValue) {
 }
 
 TEST(LanguageTableTest, EachInstanceHasItsOwnMapOfTheWordFields) {
-    std::string& uiLanguage = SessionService::language();
-    const std::string saved = uiLanguage;
-    uiLanguage = "F";
+    const std::string saved = SessionService::language();
+    SessionService::setLanguage("F");
     const LanguageTable first;
-    uiLanguage = "N";
+    SessionService::setLanguage("N");
     const LanguageTable second;
-    uiLanguage = saved;
+    SessionService::setLanguage(saved);
 
     EXPECT_NE(&first.fields(), &second.fields());
     const std::vector<std::string> expected{"date",  "dueDate", "customer", "vatNumber", "vatNr",

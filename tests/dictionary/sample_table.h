@@ -11,8 +11,8 @@
 
 #include "dictionary/dic_table.h"
 #include "om_api/base_om.h"
-#include "services/sqlite_service.h"
-#include "services/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -123,7 +123,7 @@ protected:
     static void reset() {
         DicTable::clearFieldCaches();
         SqliteService::setDbReady(false);
-        SessionService::language() = "E";
+        SessionService::setLanguage("E");
     }
 };
 

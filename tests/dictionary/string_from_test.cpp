@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "services/cache_service.h"
+#include "services/base/cache_service.h"
 #include "services/settings/settings.h"
-#include "services/sqlite_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska {

@@ -18,11 +18,11 @@
 #include "om_api/purchase_voucher.h"
 #include "om_api/record_json.h"
 #include "om_api/third_party.h"
-#include "om_client/doc_deposit.h"
+#include "om_api/doc_deposit.h"
 #include "om_client/payment_mode.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 
@@ -518,7 +518,7 @@ TEST(DocExtensionTest, FileNamesStayInTheCompanyFolder) {
     FileTools::getRootDir();
     CloudDbAccess access;
     access.dbName = "Shop";
-    SessionService::apiParam().cloudDbAccess = access;
+    SessionService::setCloudDbAccess(access);
     const std::filesystem::path shop = home.documents() / "Neska" / "Shop";
 
     EXPECT_EQ(DocExtension::pdfFileName(d), (shop / "PDF" / "VF-123.pdf").string());
@@ -546,11 +546,11 @@ TEST(DocExtensionTest, FileNamesStayInTheCompanyFolder) {
     d.number = 1;
     EXPECT_EQ(DocExtension::pdfFileName(d), "");
     access.dbName = "../escape";
-    SessionService::apiParam().cloudDbAccess = access;
+    SessionService::setCloudDbAccess(access);
     d.journalId = "VF";
     EXPECT_EQ(DocExtension::pdfFileName(d), "");
 
-    SessionService::apiParam().cloudDbAccess.reset();
+    SessionService::setCloudDbAccess(std::nullopt);
 }
 
 TEST(PaymentModeTest, TypedViewOfItsLookupCode) {

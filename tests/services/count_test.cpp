@@ -5,12 +5,13 @@
 #include <functional>
 #include <stdexcept>
 
-#include "dictionary/tables.h"
+#include "dictionary/tables/tables.h"
+#include "services/base/cache_service.h"
 #include "services/field_size.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/settings_service.h"
-#include "services/sqlite_service.h"
+#include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/temp_dir.h"
 
@@ -21,15 +22,15 @@ namespace {
 class CountTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setDbReady(false);
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-        Tables::clearCaches();
+        CacheService::clear();
     }
     void TearDown() override {
         SqliteService::close();
-        Tables::clearCaches();
+        CacheService::clear();
         LogService::resetStateForTest();
     }
     static std::string stored(const std::string& code) {
@@ -127,7 +128,7 @@ TEST_F(CountTest, AnalyticNamesFollowTheItemLanguagesOnlyForAnOnlineShop) {
         Count::saveSync("USER_LANG", c.userLanguages);
         Use::save("ECOM", c.ecom);
         Use::save("PRESTASHOP", c.shop);
-        Tables::clearCaches();  // read back from the folder
+        CacheService::clear();  // read back from the folder
         const std::string what = std::to_string(c.itemLanguages) + "/" + std::to_string(c.userLanguages) +
                                  (c.ecom ? " ecom" : "") + (c.shop ? " shop" : "");
         EXPECT_EQ(Count::get("ANA_LANG"), c.useItemLanguages ? c.itemLanguages : c.userLanguages) << what;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "services/http_client.h"
+#include "services/base/http_client.h"
 #include "support/local_http_server.h"
 
 using namespace neska;

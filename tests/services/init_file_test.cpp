@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/init_file.h"
-#include "services/session_service.h"
+#include "services/base/init_file.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {
@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 class InitFileTest : public ::testing::Test {
 protected:
     void SetUp() override { selectFolder("ACME"); }
-    void TearDown() override { SessionService::apiParam().cloudDbAccess.reset(); }
+    void TearDown() override { SessionService::setCloudDbAccess(std::nullopt); }
 
     static void selectFolder(const std::string& dbName) {
         CloudDbAccess access;
         access.dbType = "local-only";
         access.dbName = dbName;
         access.prefixId = "AB";
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
     }
     fs::path iniPath() const { return home.documents() / "Neska" / "ACME" / "neska.ini"; }
     void writeIni(const std::string& text) const {

@@ -1,4 +1,4 @@
-#include "services/log_service.h"
+#include "services/base/log_service.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "om_api/admin_log.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::SandboxHome;
@@ -25,9 +25,9 @@ protected:
         LogService::resetStateForTest();
         LogService::setSteadyClockForTest(nullptr);
         LogService::setStoreOpenCheckForTest(nullptr);
-        SessionService::isDbReady() = false;
-        SessionService::monitorPerformance() = false;
-        SessionService::apiParam() = ApiParam();
+        SessionService::setDbReady(false);
+        SessionService::setMonitorPerformance(false);
+        SessionService::setApiParam(ApiParam());
     }
 
     void openFolder(const std::string& dbName, const std::string& dbType = "local-only") {
@@ -35,12 +35,12 @@ protected:
         access.dbName = dbName;
         access.dbType = dbType;
         access.prefixId = "AB";
-        SessionService::apiParam().cloudDbAccess = access;
-        SessionService::apiParam().userId = "JOHN";
+        SessionService::setCloudDbAccess(access);
+        SessionService::setUserId("JOHN");
     }
     // The administration log as the engine will see it: database ready and open.
     void openStore() {
-        SessionService::isDbReady() = true;
+        SessionService::setDbReady(true);
         LogService::setStoreOpenCheckForTest([] { return true; });
     }
     static std::string daily() { return FileTools::fileToString(LogService::dailyLogFilePath()).first; }
@@ -149,12 +149,12 @@ TEST_F(LogTest, WhatReachesTheAdministrationLog) {
     LogService::adminLogCount = 0;
     LogService::setStoreOpenCheckForTest([] { return false; });
     LogService::error("e");
-    SessionService::isDbReady() = false;
+    SessionService::setDbReady(false);
     LogService::setStoreOpenCheckForTest([] { return true; });
     LogService::error("e");
     EXPECT_EQ(LogService::adminLogCount, 0);
     // The real engine check: no folder database is open.
-    SessionService::isDbReady() = true;
+    SessionService::setDbReady(true);
     LogService::setStoreOpenCheckForTest(nullptr);
     LogService::error("e");
     EXPECT_EQ(LogService::adminLogCount, 0);
@@ -165,7 +165,7 @@ TEST_F(LogTest, LevelsFallBackAfterMoreThanAHundredRecords) {
     openStore();
     LogService::logLevelConsole = 7;
     LogService::logLevel = 0;
-    SessionService::apiParam().logLevel = 0;
+    SessionService::setApiLogLevel(0);
     for (int i = 0; i < 101; ++i) LogService::verbose("line " + std::to_string(i));
     EXPECT_EQ(LogService::adminLogCount, 101);
     EXPECT_EQ(LogService::logLevel, 0);
@@ -252,12 +252,12 @@ TEST_F(LogTest, PerfTimesAndPrintsWhileMonitoring) {
     EXPECT_EQ(quiet.ms(), 2000);
     EXPECT_EQ(quiet.ms(), 0);
 
-    SessionService::monitorPerformance() = true;
+    SessionService::setMonitorPerformance(true);
     Perf p("starting");
     nowMs += 1234;
     p.print("step");
     EXPECT_EQ(p.ms(), 0);  // print restarted it
-    SessionService::monitorPerformance() = false;
+    SessionService::setMonitorPerformance(false);
     nowMs += 10;
     p.print("sync", true);  // synchronisation timing while the API level is above 2
     LogService::logLevelApi = 2;

@@ -1,4 +1,4 @@
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <functional>
 #include <optional>
 
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "services/use.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 #include "tools/map_tools.h"
 
 using namespace neska;
@@ -40,7 +40,7 @@ protected:
         Use::clearCache();
         TS::setLanguage("E");
         SqliteService::setDbReady(false);
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
     }
 
     // Loads a French list the way a worker does, from the copy in the root folder.
@@ -55,7 +55,7 @@ protected:
         CloudDbAccess access;
         access.dbType = type;
         access.dbName = "Shop1";
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
         SqliteService::setDbReady(true);
     }
 
@@ -185,8 +185,9 @@ TEST_F(MapsTest, StockValueTypesForTheSettings) {
 
 TEST_F(MapsTest, JournalTypesFollowTheOpenFolder) {
     // Nothing before a folder database has been opened, whatever the folder kind.
-    SessionService::apiParam().cloudDbAccess = CloudDbAccess{};
-    SessionService::apiParam().cloudDbAccess->dbType = "local-only";
+    CloudDbAccess localOnly;
+    localOnly.dbType = "local-only";
+    SessionService::setCloudDbAccess(localOnly);
     EXPECT_TRUE(Maps::journalTypes().empty());
 
     for (const char* type : {"local-only", "peppol"}) {

@@ -4,7 +4,8 @@
 #include <thread>
 
 #include "om_api/base_om.h"
-#include "services/session_service.h"
+#include "om_api/user.h"
+#include "services/base/session_service.h"
 #include "simple_form_generator/gen_menu_item.h"
 #include "tools/string_tools.h"
 
@@ -24,21 +25,21 @@ CloudDbAccess access(const std::string& type, const std::string& prefix = "AB") 
 class SessionServiceTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        SessionService::apiParam().cloudDbAccess.reset();
-        SessionService::apiParam().userId.clear();
-        SessionService::user().reset();
+        SessionService::setCloudDbAccess(std::nullopt);
+        SessionService::setUserId("");
+        SessionService::setUser(std::nullopt);
     }
 };
 
 }  // namespace
 
 TEST_F(SessionServiceTest, UserStampIsPrefixBlankUserCutToEight) {
-    SessionService::apiParam().cloudDbAccess = access("local-only", "AB");
-    SessionService::apiParam().userId = "SYSTEM";
+    SessionService::setCloudDbAccess(access("local-only", "AB"));
+    SessionService::setUserId("SYSTEM");
     EXPECT_EQ(SessionService::apiParam().userLogistics(), "AB SYSTE");
-    SessionService::apiParam().userId = "JO";
+    SessionService::setUserId("JO");
     EXPECT_EQ(SessionService::userId(), "AB JO");
-    SessionService::apiParam().cloudDbAccess.reset();
+    SessionService::setCloudDbAccess(std::nullopt);
     EXPECT_EQ(SessionService::userId(), "JO");
 }
 
@@ -50,8 +51,8 @@ TEST_F(SessionServiceTest, FolderKinds) {
                  {"local-only", false, true, false}, {"peppol", false, false, true},
                  {"", false, false, false},          {std::nullopt, false, false, false}};
     for (const auto& c : cases) {
-        if (c.type) SessionService::apiParam().cloudDbAccess = access(*c.type);
-        else SessionService::apiParam().cloudDbAccess.reset();
+        if (c.type) SessionService::setCloudDbAccess(access(*c.type));
+        else SessionService::setCloudDbAccess(std::nullopt);
         EXPECT_EQ(SessionService::isDbCloud(), c.cloud) << c.type.value_or("<none>");
         EXPECT_EQ(SessionService::isDbLocalOnly(), c.local) << c.type.value_or("<none>");
         EXPECT_EQ(SessionService::isDbDbf(), c.dbf) << c.type.value_or("<none>");
@@ -59,8 +60,8 @@ TEST_F(SessionServiceTest, FolderKinds) {
 }
 
 TEST_F(SessionServiceTest, UpdateTimeStamp) {
-    SessionService::apiParam().cloudDbAccess = access("logistics");
-    SessionService::apiParam().userId = "JO";
+    SessionService::setCloudDbAccess(access("logistics"));
+    SessionService::setUserId("JO");
     BaseOM rec;
     SessionService::updateTimeStamp(rec);
     ASSERT_TRUE(rec.sysCreationDateTime && rec.sysModificationDateTime);
@@ -70,7 +71,7 @@ TEST_F(SessionServiceTest, UpdateTimeStamp) {
 
     // A later save keeps the creation stamps and clears the mark of a deleted record.
     DateTime created = *rec.sysCreationDateTime;
-    SessionService::apiParam().userId = "ANNE";
+    SessionService::setUserId("ANNE");
     rec.deleted = true;
     SessionService::updateTimeStamp(rec);
     EXPECT_EQ(*rec.sysCreationDateTime, created);
@@ -84,7 +85,7 @@ TEST_F(SessionServiceTest, UpdateTimeStamp) {
     EXPECT_TRUE(rec.isToSynchronize);
 
     // A local-only folder never marks records for export.
-    SessionService::apiParam().cloudDbAccess = access("local-only");
+    SessionService::setCloudDbAccess(access("local-only"));
     rec.deleted = false;
     SessionService::updateTimeStamp(rec);
     EXPECT_FALSE(rec.isToSynchronize);
@@ -96,9 +97,10 @@ TEST_F(SessionServiceTest, PointOfSaleAndFirstForm) {
     User u;
     u.userId = "SYSTEM";
     u.usePosUi = true;
-    SessionService::user() = u;
+    SessionService::setUser(u);
     EXPECT_FALSE(SessionService::isPos());
-    SessionService::user()->userId = "CASH1";
+    u.userId = "CASH1";
+    SessionService::setUser(u);
     EXPECT_TRUE(SessionService::isPos());
     GenMenuItem first = SessionService::getFirstForm();
     EXPECT_EQ(first.kind, GenMenuItem::Kind::List);
@@ -122,7 +124,7 @@ TEST(RecordIdTest, EncodesTwoDigitsPerCharacter) {
 TEST_F(SessionServiceTest, IdsCarryThePrefixAndNeverRepeat) {
     std::string bare = SessionService::getId();
     EXPECT_EQ(StringTools::length(bare), 8);
-    SessionService::apiParam().cloudDbAccess = access("local-only", "AB");
+    SessionService::setCloudDbAccess(access("local-only", "AB"));
     std::string a = SessionService::getId();
     std::string b = SessionService::getId();
     EXPECT_EQ(StringTools::length(a), 10);

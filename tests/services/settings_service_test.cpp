@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "services/cache_service.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/cache_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -14,15 +14,15 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setDbReady(false);
+        SessionService::setCloudDbAccess(std::nullopt);
         CacheService::clear();
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
     void TearDown() override {
         SqliteService::close();
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::resetStateForTest();
     }
     // The stored code of a key: its text values and its comment.
@@ -87,7 +87,7 @@ TEST_F(SettingsStoreTest, ALongLiteralGoesToTheComment) {
 TEST_F(SettingsStoreTest, TheSameValueTwiceWritesOnceAndSharedKeysAreExportedFromACloudFolder) {
     CloudDbAccess access;
     access.dbType = "logistics";
-    SessionService::apiParam().cloudDbAccess = access;
+    SessionService::setCloudDbAccess(access);
     SettingsService::saveSettingIsolateSync("SHARED", DynValue(1));
     SettingsService::saveSettingIsolateSync("this_device", DynValue(1));
     EXPECT_EQ(stored("SHARED")->integer("isToSynchronize"), 1);

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "services/cache_service.h"
-#include "services/shared_pref.h"
+#include "services/base/cache_service.h"
+#include "services/base/shared_pref.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {
@@ -94,7 +94,11 @@ TEST_F(SharedPrefTest, SetRewritesTheWholeObjectAndNeverThePlatformStore) {
                                  {"neska.lastUser", "bob"}}));
     EXPECT_EQ(FileTools::fileToString(platformFile().string()).first, R"({"neska.lastDb": "ACME"})");
     // Written through a temporary file that is renamed: nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.work()), fs::directory_iterator()), 1);
+    // (The daily log of the cache clear may lie beside it.)
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(home.work()))
+        if (e.path().extension() != ".log") names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"neska_prefs.json"});
 
     CacheService::clear();
     ASSERT_EQ(SharedPref::init(), "");

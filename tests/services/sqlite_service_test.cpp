@@ -1,4 +1,4 @@
-#include "services/sqlite_service.h"
+#include "services/store/sqlite_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
-#include "dictionary/tables.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "dictionary/tables/tables.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/settings_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {
@@ -35,7 +35,7 @@ std::set<std::string> namesOf(const std::string& type, bool isLocal) {
 class SqliteServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
+        SessionService::setDbReady(false);
         LogService::resetStateForTest();
         LogService::logPath = logs.str();
         SqliteService::setInitialImportCheck(nullptr);

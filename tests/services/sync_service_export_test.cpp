@@ -4,11 +4,11 @@
 #include <sstream>
 #include <thread>
 
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sync_service_export.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sync_service_export.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 
@@ -23,12 +23,12 @@ std::string logText() {
 
 void setDbType(const std::optional<std::string>& type) {
     if (!type) {
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         return;
     }
     CloudDbAccess access;
     access.dbType = *type;
-    SessionService::apiParam().cloudDbAccess = access;
+    SessionService::setCloudDbAccess(access);
 }
 
 TEST(SyncServiceExportTest, AskedOnlyInACloudFolderAndCountedPerThread) {
@@ -73,7 +73,7 @@ TEST(SyncServiceExportTest, AskedOnlyInACloudFolderAndCountedPerThread) {
         EXPECT_EQ(SyncServiceExport::lastStartApiName(), "");
     }).join();
 
-    SessionService::apiParam() = saved;
+    SessionService::setApiParam(saved);
 }
 
 }  // namespace

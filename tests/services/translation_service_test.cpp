@@ -1,13 +1,13 @@
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <thread>
 
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::SandboxHome;

@@ -1,3 +1,4 @@
+#include "services/base/cache_service.h"
 #include "services/use.h"
 
 #include <gtest/gtest.h>
@@ -6,14 +7,14 @@
 #include <set>
 #include <stdexcept>
 
-#include "dictionary/tables.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "dictionary/tables/tables.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/settings_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {
@@ -22,20 +23,20 @@ namespace {
 class UseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
-        SessionService::language() = "E";
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setDbReady(false);
+        SessionService::setLanguage("E");
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-        Tables::clearCaches();
+        CacheService::clear();
     }
     void TearDown() override {
         SqliteService::close();
         SqliteService::setBeforeAttemptForTest(nullptr);
-        SessionService::language() = "E";
+        SessionService::setLanguage("E");
         TS::setLanguage("E");
-        SessionService::apiParam().cloudDbAccess.reset();
-        Tables::clearCaches();
+        SessionService::setCloudDbAccess(std::nullopt);
+        CacheService::clear();
         LogService::resetStateForTest();
     }
     // The text values of the stored setting of that code, or "" when there is none.
@@ -158,9 +159,9 @@ TEST_F(UseTest, NamesFollowTheLanguageOfTheTimeTheTableWasBuilt) {
               "");
     TS::setLanguage("F", true);
     ASSERT_EQ(TS::loadedLanguage(), "F");
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     EXPECT_EQ(Use::getName("POS"), "Point of sale");
-    Tables::clearCaches();
+    CacheService::clear();
     EXPECT_EQ(Use::getName("POS"), "Point de vente");
     EXPECT_EQ(Use::getName("ART_UNIT"), "Unit\xC3\xA9");
 }
@@ -181,7 +182,7 @@ TEST_F(UseTest, LightVersionInLocalOnlyAndBridgedFolders) {
     for (const auto& [type, light] : cases) {
         CloudDbAccess access;
         access.dbType = type;
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
         EXPECT_EQ(Use::isLightVersion(), light) << type;
     }
 }

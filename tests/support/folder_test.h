@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "services/cache_service.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/cache_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -18,7 +18,7 @@ namespace neska::test {
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
+        SessionService::setDbReady(false);
         LogService::resetStateForTest();
         LogService::logPath = logs.str() + "/";
         CacheService::clear();
@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         SqliteService::close();
         CacheService::clear();
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::resetStateForTest();
     }
 
@@ -37,7 +37,7 @@ protected:
         access.dbType = dbType;
         access.dbName = "acme";
         access.prefixId = "AC";
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
     }
 
     static std::string logText() {

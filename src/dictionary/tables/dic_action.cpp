@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_action.h"
 
 #include "om_api/action.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_action_folder.h"
 
 #include "om_api/action_folder.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_analytics.h"
 
 #include "om_api/analytics.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_analytics_structure.h"
 
 #include "om_api/analytics_structure.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_discount.h"
 
 #include "om_api/discount.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -2,7 +2,7 @@
 
 #include "dictionary/computed_fields.h"
 #include "om_api/doc.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_item.h"
 
 #include "om_api/item.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

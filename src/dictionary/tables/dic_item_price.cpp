@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_item_price.h"
 
 #include "om_api/item_price.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

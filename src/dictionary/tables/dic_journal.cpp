@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "om_api/journal.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_lookup_table.h"
 
 #include "om_api/lookup_code.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "dictionary/tables/dic_status.h"
 
 #include "om_api/status.h"
-#include "services/maps.h"
+#include "services/model/maps.h"
 
 namespace neska {
 

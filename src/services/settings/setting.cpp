@@ -1,6 +1,6 @@
 #include "services/settings/setting.h"
 
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 namespace neska {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "services/maps.h"
+#include "services/model/maps.h"
 #include "tools/dyn_value.h"
 
 namespace neska {

@@ -22,7 +22,7 @@
 #include "services/settings/settings_standard_layout.h"
 #include "services/settings/settings_tax.h"
 #include "services/settings_service.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

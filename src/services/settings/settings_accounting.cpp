@@ -1,6 +1,6 @@
 #include "services/settings/settings_accounting.h"
 
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "services/settings_service.h"
-#include "services/translation_service.h"
-#include "tools/date_tools.h"
+#include "services/base/translation_service.h"
+#include "services/base/date_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

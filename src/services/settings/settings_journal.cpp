@@ -1,6 +1,6 @@
 #include "services/settings/settings_journal.h"
 
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

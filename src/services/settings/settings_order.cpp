@@ -2,7 +2,7 @@
 
 #include "dao_client/lookup_codes/warehouse_ldao.h"
 #include "services/settings/settings.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 

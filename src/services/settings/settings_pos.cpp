@@ -10,7 +10,7 @@
 #include "om_api/analytics_structure.h"
 #include "services/settings/settings.h"
 #include "services/settings_service.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -154,6 +154,11 @@ void SettingsPos::_checkIndex(const char* operation, int64_t index) {
     if (index < 1 || index > kDropdownCount)
         throw std::out_of_range(std::string(operation) + "(" + std::to_string(index) +
                                 "): index has to be between 1 and " + std::to_string(kDropdownCount));
+}
+
+void SettingsPos::clearCache() {
+    dropdowns = {};
+    isInitialized = false;
 }
 
 void SettingsPos::initialize(bool reInitialize) {

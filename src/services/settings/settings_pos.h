@@ -47,6 +47,8 @@ public:
     static std::string cleanSearchName(const std::string& name);
 
     static void initialize(bool reInitialize = false);
+    // Forgets this thread's drop-downs (a change of folder).
+    static void clearCache();
     // These throw std::out_of_range for an index other than 1 or 2.
     static std::string getSearchName(int64_t index);
     static std::string getSearchProperty(int64_t index);

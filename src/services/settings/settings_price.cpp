@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 #include "tools/date_time.h"
 #include "tools/string_tools.h"
 

@@ -1,7 +1,7 @@
 #include "services/settings/settings_standard_layout.h"
 
 #include "layout/invoice_templates.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 

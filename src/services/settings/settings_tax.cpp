@@ -3,7 +3,7 @@
 #include "services/count.h"
 #include "services/settings/settings.h"
 #include "services/use.h"
-#include "services/translation_service.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 using namespace neska;
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "om_client/process_data.h"
 #include "om_client/synchronization.h"
 #include "services/field_size.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 namespace neska::test {
 namespace {
@@ -35,7 +35,7 @@ class AdminTablesTest : public DictionaryTest {
 protected:
     // Rebuilds the field maps in another UI language.
     static void useLanguage(const std::string& code) {
-        SessionService::language() = code;
+        SessionService::setLanguage(code);
         DicTable::clearFieldCaches();
     }
 };
@@ -151,7 +151,7 @@ TEST_F(AdminTablesTest, TableValuesFieldsKeysAndCards) {
         }
     }
 
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     EXPECT_EQ(DicAdminLog().displayName, "Table des logs");
     EXPECT_EQ(DicAnalyticsStructure().displayName, "Structures analytiques");
     EXPECT_EQ(DicAnalytics().displayName, "Codes analytiques");
@@ -159,7 +159,7 @@ TEST_F(AdminTablesTest, TableValuesFieldsKeysAndCards) {
     EXPECT_EQ(DicSynchronization().displayName, "Synchronisations");
     EXPECT_EQ(DicProcessBL().displayName, "Processus");
     EXPECT_EQ(DicProcessData().displayName, "Résultats des processus");
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     EXPECT_EQ(DicAdminLog().displayName, "Log for neska");
     EXPECT_EQ(DicBookingCategory().displayName, "Boekhoudcategoriëen");
     EXPECT_EQ(DicSynchronization().displayName, "Synchronization");
@@ -185,7 +185,7 @@ TEST_F(AdminTablesTest, LabelsFollowTheLanguageOfTheFirstBuild) {
     EXPECT_EQ(DicAdminLog().field("count")->label, "Count of this error in 1 day");
 
     // A later change of language shows only after the maps are dropped.
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     EXPECT_EQ(DicAnalytics().field("parentId")->label, "Code parent");
     DicTable::clearFieldCaches();
     EXPECT_EQ(DicAnalytics().field("parentId")->label, "Code ouder");

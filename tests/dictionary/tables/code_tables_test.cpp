@@ -25,7 +25,7 @@
 #include "om_api/status.h"
 #include "om_api/user.h"
 #include "om_api/user_group.h"
-#include "services/session_service.h"
+#include "services/base/session_service.h"
 
 namespace neska::test {
 namespace {
@@ -33,18 +33,18 @@ namespace {
 class CodeTablesTest : public DictionaryTest {
 protected:
     void TearDown() override {
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         DictionaryTest::TearDown();
     }
     static void openFolder(const std::string& dbType) {
         CloudDbAccess access;
         access.dbType = dbType;
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
         SqliteService::setDbReady(true);
     }
     // Rebuilds the field maps in another UI language.
     static void useLanguage(const std::string& code) {
-        SessionService::language() = code;
+        SessionService::setLanguage(code);
         DicTable::clearFieldCaches();
     }
 };
@@ -158,9 +158,9 @@ TEST_F(CodeTablesTest, TableValuesFieldOrderKeysAndCards) {
         EXPECT_EQ(cardColumns(*t), c.cards);
         for (const DicField& f : t->fields()) EXPECT_TRUE(f.legacyFieldName.empty()) << f.name;
         // The display name follows the language at every construction, without a rebuilt map.
-        SessionService::language() = "N";
+        SessionService::setLanguage("N");
         EXPECT_EQ(c.make()->displayName, c.dutch);
-        SessionService::language() = "E";
+        SessionService::setLanguage("E");
     }
 }
 

@@ -22,8 +22,8 @@
 #include "om_api/payment.h"
 #include "om_api/purchase_voucher.h"
 #include "services/field_size.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 #include "tools/string_tools.h"
 
@@ -39,10 +39,10 @@ protected:
     static void reset() {
         DicTable::clearFieldCaches();
         SqliteService::setDbReady(false);
-        SessionService::language() = "E";
+        SessionService::setLanguage("E");
     }
     static void rebuildIn(const char* language) {
-        SessionService::language() = language;
+        SessionService::setLanguage(language);
         DicTable::clearFieldCaches();
     }
 };
@@ -115,11 +115,11 @@ TEST_F(DocRowTablesTest, TableValues) {
         EXPECT_EQ(c.table.fields().size(), c.fieldCount);
     }
 
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     EXPECT_EQ(DicDocRow().displayName, "Lignes des documents");
     EXPECT_EQ(DicDocPayment().displayName, "Paiements des documents");
     EXPECT_EQ(DicLoyalty().displayName, "Carte de fidélité");
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     EXPECT_EQ(DicDocPayment().displayName, "Betaling documenten");
     EXPECT_EQ(DicJournal().displayName, "Dagboeken");
     EXPECT_EQ(DicPurchaseVoucher().displayName, "Aankoopbonnen");
@@ -201,7 +201,7 @@ TEST_F(DocRowTablesTest, DocRowLabelsPerLanguage) {
     EXPECT_EQ(english.field("analyticsIds")->legacyFieldName, "LINE_ANA#");
 
     // The labels stay in the language of the first construction; the table name follows.
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicDocRow later;
     EXPECT_EQ(later.displayName, "Lignes des documents");
     EXPECT_EQ(later.field("itemId")->label, "Item");
@@ -417,7 +417,7 @@ TEST_F(DocRowTablesTest, PaymentLoyaltyAndVoucherFields) {
 TEST_F(DocRowTablesTest, PaymentLoyaltyAndVoucherLabelsPerLanguage) {
     rebuildIn("F");
     DicPayment first;
-    SessionService::language() = "E";
+    SessionService::setLanguage("E");
     DicPayment later;
     EXPECT_EQ(later.displayName, "Payments (back-office)");
     EXPECT_EQ(later.field("paymentId")->label, "Référence (numéro d'extrait)");

@@ -19,11 +19,11 @@
 #include "om_api/size_grid.h"
 #include "services/field_size.h"
 #include "services/settings/settings.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/temp_dir.h"
-#include "tools/file_tools.h"
+#include "services/base/file_tools.h"
 
 namespace neska::test {
 namespace {
@@ -36,8 +36,8 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        SessionService::language() = "E";
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setLanguage("E");
+        SessionService::setCloudDbAccess(std::nullopt);
         DicTable::clearFieldCaches();
         SqliteService::setDbReady(false);
         DocLookups::paymentsOfDoc = nullptr;
@@ -60,7 +60,7 @@ protected:
         CloudDbAccess access;
         access.dbType = dbType;
         access.dbName = dbName;
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
     }
 
     static std::string text(const DicTable& t, const char* field, const BaseConvert& r, std::string_view format = "") {
@@ -220,7 +220,7 @@ TEST_F(DocTableTest, ValueMapsFollowTheFolderWhenTheMapIsBuilt) {
 }
 
 TEST_F(DocTableTest, LabelsInTheLanguageOfTheFirstConstruction) {
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicTable::clearFieldCaches();
     DicDoc french;
     EXPECT_EQ(french.displayName, "Documents");
@@ -232,7 +232,7 @@ TEST_F(DocTableTest, LabelsInTheLanguageOfTheFirstConstruction) {
               "In the subscription journal = initial index, in the generated document = index of the day");
     EXPECT_EQ(french.field("docId")->label, "ID");
 
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicDoc stillFrench;
     EXPECT_EQ(stillFrench.displayName, "Documenten");
     EXPECT_EQ(stillFrench.field("number")->label, "Numéro");
@@ -412,7 +412,7 @@ TEST_F(DocRowComputedTest, FieldsInOrderWithTheirSlots) {
         }
     }
 
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicFieldMap dutch("DocRow", DocRow::recordSchema());
     appendDocRowComputedFields(dutch);
     EXPECT_EQ(dutch.find("image")->label, "Afbeelding");

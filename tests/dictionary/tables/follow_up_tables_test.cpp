@@ -11,8 +11,8 @@
 #include "om_api/action.h"
 #include "om_api/action_type.h"
 #include "om_api/agent_pos.h"
-#include "services/session_service.h"
-#include "services/sqlite_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -26,7 +26,7 @@ protected:
     void SetUp() override { reset("E"); }
     void TearDown() override { reset("E"); }
     static void reset(const std::string& language) {
-        SessionService::language() = language;
+        SessionService::setLanguage(language);
         DicTable::clearFieldCaches();
         SqliteService::setDbReady(false);
     }

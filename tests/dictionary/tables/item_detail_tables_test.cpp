@@ -164,10 +164,10 @@ TEST_F(ItemDetailTablesTest, TablesHaveTheirAttributesFieldsKeysAndSizeKeys) {
         // The display name follows the language at every construction; "X" reads as English.
         const char* languages[] = {"X", "F", "N"};
         for (size_t i = 0; i < 3; ++i) {
-            SessionService::language() = languages[i];
+            SessionService::setLanguage(languages[i]);
             EXPECT_EQ(c.make()->displayName, c.displayNames[i]) << languages[i];
         }
-        SessionService::language() = "E";
+        SessionService::setLanguage("E");
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(ItemDetailTablesTest, ItemOrderTableResizeLeavesTheErrorsAlone) {
 }
 
 TEST_F(ItemDetailTablesTest, ItemOrderLabelsAreTheSameInEveryLanguage) {
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicItemOrder dic;
     EXPECT_EQ(dic.field("item_id")->label, "id");
     EXPECT_EQ(dic.field("stockMins")->label, "Stock min");
@@ -271,7 +271,7 @@ TEST_F(ItemDetailTablesTest, DiscountPricesAndTypeMap) {
 }
 
 TEST_F(ItemDetailTablesTest, LabelsStayInTheLanguageOfTheFirstBuild) {
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     EXPECT_EQ(DicDiscount().field("discountPc")->label, "% koting");
     DicItemComponent component;
     EXPECT_EQ(component.field("qty")->description, "Required quantity");
@@ -279,7 +279,7 @@ TEST_F(ItemDetailTablesTest, LabelsStayInTheLanguageOfTheFirstBuild) {
     EXPECT_EQ(component.field("level")->label, "Niveau");
     EXPECT_EQ(DicSizeGrid().field("isHiddens")->label, "Zichtbaar");
 
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicDiscount later;
     EXPECT_EQ(later.field("discountPc")->label, "% koting");
     EXPECT_EQ(later.displayName, "Remise multi-critères");
@@ -300,7 +300,7 @@ TEST_F(ItemDetailTablesTest, MinimumStockHelpTextsExistInFrenchAndDutchOnly) {
         {"N", {"", "", "", "", "Minimumvoorraad maat #", "", "Maximumvoorraad maat #"}},
     };
     for (const Case& c : cases) {
-        SessionService::language() = c.language;
+        SessionService::setLanguage(c.language);
         DicTable::clearFieldCaches();
         Strings descriptions;
         for (const DicField& f : DicItemMinStock().fields()) descriptions.push_back(f.description);

@@ -25,7 +25,7 @@ std::vector<std::string> keysOf(const DicValueMap& map) {
 
 // Builds the field maps anew in another interface language.
 void switchLanguage(const char* code) {
-    SessionService::language() = code;
+    SessionService::setLanguage(code);
     DicTable::clearFieldCaches();
 }
 
@@ -295,7 +295,7 @@ TEST_F(ItemTablesTest, ItemPriceSizesAndTexts) {
         EXPECT_EQ(dic.field("docRowId")->description, "");
     }
     // The labels stay those of the first build; the display name follows the language.
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicItemPrice dic;
     EXPECT_EQ(dic.field("discountPc")->label, "% remise");
     EXPECT_EQ(dic.displayName, "Specifieke prijzen en kortingen");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dictionary/tables.h"
+#include "dictionary/tables/tables.h"
 
 using namespace neska;
 

@@ -211,7 +211,7 @@ TEST_F(ThirdPartyTablesTest, ThirdPartyLayout) {
 }
 
 TEST_F(ThirdPartyTablesTest, ThirdPartyLabelsStayInTheLanguageOfTheFirstBuild) {
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicThirdParty french;
     EXPECT_EQ(french.field("isVatNumberValid")->label, "N° TVA valide");
     EXPECT_EQ(french.field("linkedThirdPartyNotInDoc")->description, "Do not show linked third party in documents");
@@ -219,12 +219,12 @@ TEST_F(ThirdPartyTablesTest, ThirdPartyLabelsStayInTheLanguageOfTheFirstBuild) {
     EXPECT_EQ(french.field("peppolStatus")->description, "(ex devise alternative non utilisée)");
     EXPECT_EQ(french.field("addrStreet")->family, "Address");
 
-    SessionService::language() = "E";
+    SessionService::setLanguage("E");
     DicThirdParty later;
     EXPECT_EQ(later.displayName, "Companies (customers, suppliers, factories, warehouses)");
     EXPECT_EQ(later.field("isVatNumberValid")->label, "N° TVA valide");
 
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicTable::clearFieldCaches();
     DicThirdParty dutch;
     EXPECT_EQ(dutch.displayName, "Bedrijven");
@@ -281,7 +281,7 @@ TEST_F(ThirdPartyTablesTest, ThirdPartyValuesByType) {
 }
 
 TEST_F(ThirdPartyTablesTest, ContactLayoutAndLabels) {
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicContact t;
     EXPECT_EQ(t.displayName, "Personnes de contact");
     EXPECT_EQ(t.field("thirdPartyId")->label, "Société");
@@ -305,7 +305,7 @@ TEST_F(ThirdPartyTablesTest, ContactLayoutAndLabels) {
         if (f.order) ordered.emplace_back(f.name, f.order);
     EXPECT_EQ(ordered, (std::vector<std::pair<std::string, int>>{{"contactId", 1}, {"thirdPartyId", 2}, {"name", 3}}));
 
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicContact later;
     EXPECT_EQ(later.displayName, "Contactpersonen");
     EXPECT_EQ(later.field("comment")->label, "Note");
@@ -353,7 +353,7 @@ TEST_F(ThirdPartyTablesTest, ActionFolderStatusAndValues) {
     expectAbsentAcceptedOnlyBy(t, r, {"endingDate", "reasonLossSuccess"});
 
     // Labels, descriptions and status labels stay with the first build; the display name follows.
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicActionFolder french;
     EXPECT_EQ(french.displayName, "Dossiers des actions");
     EXPECT_EQ(french.field("forecastPc")->label, "Forecast %");
@@ -362,7 +362,7 @@ TEST_F(ThirdPartyTablesTest, ActionFolderStatusAndValues) {
 }
 
 TEST_F(ThirdPartyTablesTest, AttachmentLocalFlagsAndPath) {
-    SessionService::language() = "N";
+    SessionService::setLanguage("N");
     DicAttachment dutch;
     EXPECT_EQ(dutch.displayName, "Gekoppelde bestanden");
     EXPECT_EQ(dutch.field("attachmentId")->label, "Interne referentie");
@@ -377,7 +377,7 @@ TEST_F(ThirdPartyTablesTest, AttachmentLocalFlagsAndPath) {
         EXPECT_EQ(f.family, "") << f.name;
     }
 
-    SessionService::language() = "F";
+    SessionService::setLanguage("F");
     DicTable::clearFieldCaches();
     EXPECT_EQ(DicAttachment().field("attachmentId")->label, "ID");
 

@@ -6,18 +6,18 @@
 
 #include "dictionary/tables/dic_analytics_structure.h"
 #include "om_api/analytics_structure.h"
-#include "services/cache_service.h"
-#include "services/log_service.h"
-#include "services/session_service.h"
+#include "services/base/cache_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/settings/settings_company.h"
 #include "services/settings/settings_email.h"
 #include "services/settings/settings_pos.h"
 #include "services/settings/settings_price.h"
 #include "services/settings_service.h"
-#include "services/sqlite_service.h"
-#include "services/translation_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/base/translation_service.h"
 #include "support/temp_dir.h"
-#include "tools/date_tools.h"
+#include "services/base/date_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -26,22 +26,22 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::isDbReady() = false;
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setDbReady(false);
+        SessionService::setCloudDbAccess(std::nullopt);
         CacheService::clear();
         LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
     void TearDown() override {
         SqliteService::close();
-        SessionService::apiParam().cloudDbAccess.reset();
+        SessionService::setCloudDbAccess(std::nullopt);
         LogService::resetStateForTest();
     }
     static void setFolderType(const std::string& type) {
         CloudDbAccess access;
         access.dbType = type;
         access.dbName = "acme";
-        SessionService::apiParam().cloudDbAccess = access;
+        SessionService::setCloudDbAccess(access);
     }
     // The literal stored for a key in lookup table 1: its second text value or its comment.
     static std::string storedLiteral(const std::string& key) {

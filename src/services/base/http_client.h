@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace neska {
+
+// Header fields in the order they are sent or were received.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    HttpHeaders headers;
+    std::string body;  // bytes
+    int64_t timeoutMs = 0;  // whole request; 0: no limit
+    bool followRedirects = false;
+    // Client certificate and its key (PEM files), for servers that ask for one.
+    std::string clientCertPath;
+    std::string clientKeyPath;
+    std::string clientKeyPassword;
+    // A CA bundle (PEM) trusted in place of the system's store; the system's when empty.
+    std::string caCertPath;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    HttpHeaders headers;  // of the final response only
+    std::string body;     // bytes as received
+    std::string contentType;
+
+    bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
+    // First header of that name, compared without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+    // The charset parameter of the content type, lower case; empty when none is named.
+    std::string charset() const;
+    // The body decoded with the content type's charset (Latin-1 when none is named), as UTF-8.
+    std::string bodyText() const;
+};
+
+// The request could not be carried out (cannot resolve, refused, reset, bad address).
+// The message starts with "SocketException: ".
+class HttpException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No complete answer within the request's time-out. The message starts with "TimeoutException: ".
+class HttpTimeoutException : public HttpException {
+public:
+    using HttpException::HttpException;
+};
+
+// The program's one HTTP client. Every call uses its own connection handle, so calls may run
+// in several threads at once. Certificate checks are always on. Only http and https are spoken.
+// Nothing of a request (headers carry tokens) is logged here.
+class HttpClient {
+public:
+    // The text of a server error as the user should see it: the "Exception: " prefixes, the
+    // server's stack trace and the surrounding quotes removed, "/n" made a line break.
+    static std::string cleanServerMessage(std::string message);
+
+    // Throws HttpException / HttpTimeoutException; any status code is a normal answer.
+    static HttpResponse send(const HttpRequest& request);
+
+    static HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, int64_t timeoutMs = 0);
+    static HttpResponse post(const std::string& url, const std::string& body, const HttpHeaders& headers = {},
+                             int64_t timeoutMs = 0);
+    static HttpResponse put(const std::string& url, const std::string& body, const HttpHeaders& headers = {},
+                            int64_t timeoutMs = 0);
+    static HttpResponse del(const std::string& url, const HttpHeaders& headers = {}, int64_t timeoutMs = 0);
+
+    // The URL without user:password and without query or fragment, fit for a log line.
+    static std::string urlForLog(std::string_view url);
+    // Decodes bytes named by a charset label to UTF-8; Latin-1 for an empty or unknown label.
+    static std::string decodeText(std::string_view bytes, std::string_view charset);
+};
+
+}  // namespace neska

@@ -1,0 +1,445 @@
+#include "services/store/sqlite_service.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dictionary/dic_table.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/translation_service.h"
+#include "services/base/file_tools.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+namespace fs = std::filesystem;
+
+class SqliteConnection {
+public:
+    // No busy timeout: a lock conflict must surface at once so that the retry can space attempts.
+    explicit SqliteConnection(const std::string& path)
+        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0) {}
+    SQLite::Database db;
+
+    // Statements with bound values, prepared once per connection and text: the stores repeat
+    // the same few texts per table, and preparing is most of the cost of a one-row statement.
+    // Declared after db, so they are finalised before it closes.
+    SQLite::Statement& prepared(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            if (statements.size() >= kMaxStatements) statements.clear();
+            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+        }
+        it->second->tryReset();
+        it->second->clearBindings();
+        return *it->second;
+    }
+
+private:
+    static constexpr size_t kMaxStatements = 256;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+};
+
+thread_local std::string SqliteService::lastError;
+
+namespace {
+
+constexpr const char* kNotOpen = "3095^Database is not open";
+constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
+constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
+constexpr const char* kRetriedOk = "SQL successful after {0} retries";
+constexpr const char* kLocked = "database is locked";
+constexpr const char* kPragmas =
+    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;";
+
+struct Engine {
+    std::unique_ptr<SqliteConnection> main;
+    std::unique_ptr<SqliteConnection> local;
+    std::string dbName;
+};
+thread_local Engine engine;
+thread_local std::function<void(int)> beforeAttempt;
+std::atomic<bool (*)()> initialImportCheck{nullptr};
+
+bool initialImportRunning() {
+    bool (*check)() = initialImportCheck.load();
+    return check && check();
+}
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs)); }
+
+void bindAll(SQLite::Statement& st, const SqlValues& values) {
+    const int expected = st.getBindParameterCount();
+    if (expected != static_cast<int>(values.size()))
+        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
+                                    " parameters");
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        std::visit(
+            [&st, at](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) st.bind(at);
+                else if constexpr (std::is_same_v<T, bool>) st.bind(at, static_cast<int64_t>(v ? 1 : 0));
+                else if constexpr (std::is_same_v<T, int64_t>) st.bind(at, v);
+                else if constexpr (std::is_same_v<T, double>) st.bind(at, v);
+                else if constexpr (std::is_same_v<T, std::string>) st.bind(at, v);
+                else st.bind(at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
+            },
+            values[i].variant());
+    }
+}
+
+DynValue columnValue(const SQLite::Column& c) {
+    switch (c.getType()) {
+        case SQLITE_INTEGER: return DynValue(static_cast<int64_t>(c.getInt64()));
+        case SQLITE_FLOAT: return DynValue(c.getDouble());
+        case SQLITE_NULL: return DynValue();
+        default: return DynValue(c.getString());
+    }
+}
+
+SqlRows readRows(SQLite::Statement& st) {
+    auto columns = std::make_shared<SqlRow::Columns>();
+    const int n = st.getColumnCount();
+    for (int i = 0; i < n; ++i) {
+        columns->names.emplace_back(st.getColumnName(i));
+        columns->index.emplace(columns->names.back(), static_cast<size_t>(i));  // the first of a name wins
+    }
+    SqlRows rows;
+    while (st.executeStep()) {
+        std::vector<DynValue> values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
+        rows.emplace_back(columns, std::move(values));
+    }
+    return rows;
+}
+
+// Every statement of a text without bound values; a placeholder in it is refused rather than
+// silently bound to NULL.
+void executeAll(SqliteConnection& c, const std::string& sql) {
+    sqlite3* handle = c.db.getHandle();
+    const char* rest = sql.c_str();
+    while (rest && *rest) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(handle, rest, -1, &raw, &next);
+        if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+        rest = next;
+        if (!st) continue;  // blanks or a comment
+        if (int n = sqlite3_bind_parameter_count(st.get()); n != 0)
+            throw std::invalid_argument("0 values given for " + std::to_string(n) + " parameters");
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
+    }
+}
+
+// A reused statement is reset as soon as it is done, so that none keeps a read snapshot open.
+struct ResetWhenDone {
+    SQLite::Statement& st;
+    ~ResetWhenDone() { st.tryReset(); }
+};
+
+void execute(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    if (values.empty()) {
+        executeAll(c, sql);
+        return;
+    }
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
+    bindAll(st, values);
+    while (st.executeStep()) {
+    }
+}
+
+SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
+    bindAll(st, values);
+    return readRows(st);
+}
+
+// Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts
+// times. "" or the formatted message of the last failure.
+std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
+    for (int attempt = 1;; ++attempt) {
+        if (beforeAttempt) beforeAttempt(attempt);
+        try {
+            run();
+            if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
+            return "";
+        } catch (const std::exception& e) {
+            const std::string error = e.what();
+            std::string message =
+                TS::lArgs(isSelect ? kSelectError : kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
+            if (attempt < SqliteService::kMaxAttempts && StringTools::contains(error, kLocked)) {
+                LogService::info(message);
+                pause();
+                continue;
+            }
+            LogService::error(message + "\n" + error);
+            return message;
+        }
+    }
+}
+
+bool hasTables(SqliteConnection& c) {
+    SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    return st.executeStep() && st.getColumn(0).getInt64() > 0;
+}
+
+std::string numberText(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+// --- Rows ---
+
+SqlRow::SqlRow(std::shared_ptr<const Columns> columns, std::vector<DynValue> values)
+    : columns_(std::move(columns)), values_(std::move(values)) {}
+
+const DynValue* SqlRow::find(std::string_view column) const {
+    auto it = columns_->index.find(column);
+    if (it == columns_->index.end() || it->second >= values_.size()) return nullptr;
+    return &values_[it->second];
+}
+
+std::string SqlRow::text(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return "";
+    if (v->isString()) return v->asString();
+    if (v->isInt()) return std::to_string(v->asInt());
+    if (v->isDouble()) return numberText(v->asDouble());
+    return "";
+}
+
+int64_t SqlRow::integer(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return 0;
+    if (v->isInt()) return v->asInt();
+    if (v->isDouble()) return static_cast<int64_t>(v->asDouble());
+    if (v->isString()) return std::strtoll(v->asString().c_str(), nullptr, 10);
+    return 0;
+}
+
+double SqlRow::real(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return 0.0;
+    if (v->isDouble()) return v->asDouble();
+    if (v->isInt()) return static_cast<double>(v->asInt());
+    if (v->isString()) return std::strtod(v->asString().c_str(), nullptr);
+    return 0.0;
+}
+
+// --- Opening and closing ---
+
+bool SqliteService::open(const std::string& dbName) {
+    if (isOpen() && engine.dbName == dbName) return true;
+    return openNew(dbName);
+}
+
+bool SqliteService::openNew(const std::string& dbName) {
+    // One pair per thread: the previous folder's pair goes first.
+    close();
+    try {
+        if (!FileTools::isPlainName(dbName))
+            throw std::invalid_argument("the folder name must be a plain name");
+        const fs::path dir = FileTools::getDbDir(dbName);
+        const fs::path mainPath = dir / (dbName + ".db");
+        const fs::path localPath = dir / (dbName + "-local.db");
+        setDbReady(fs::exists(mainPath));
+
+        auto db = std::make_unique<SqliteConnection>(mainPath.string());
+        auto dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+        db->db.exec(kPragmas);
+        dbLocal->db.exec(kPragmas);
+
+        // A file without any table is new, also when an earlier open created it and then failed:
+        // the tables of one file are created all at once or not at all.
+        const bool mainIsNew = !hasTables(*db);
+        const bool localIsNew = !hasTables(*dbLocal);
+        if (mainIsNew) setDbReady(false);
+        if (mainIsNew || localIsNew) {
+            std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+
+        engine.main = std::move(db);
+        engine.local = std::move(dbLocal);
+        engine.dbName = dbName;
+
+        if (mainIsNew) {
+            FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(1));
+            // A new folder is indexed at once rather than at its next open; only the first
+            // import from the server, which writes faster into bare tables, defers them.
+            bool indexed = !initialImportRunning() && createIndexes().empty();
+            FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(!indexed));
+        } else {
+            DynValue pending = FolderHooks::settingIsolate("sqlite_create_index", DynValue(false));
+            if (pending.isBool() && pending.asBool() && !initialImportRunning()) {
+                // A failed build stays pending, so that the next open tries again.
+                if (createIndexes().empty())
+                    FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(false));
+            }
+            FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
+        }
+
+        setDbReady(true);
+        lastError.clear();
+        return true;
+    } catch (const std::exception& e) {
+        lastError = "Error SqliteService.open('" + dbName + "') : " + e.what() + "\nat SqliteService::openNew";
+        close();
+        return false;
+    }
+}
+
+void SqliteService::close() {
+    engine.main.reset();
+    engine.local.reset();
+    engine.dbName.clear();
+}
+
+bool SqliteService::isOpen() { return engine.main && engine.local; }
+
+const std::string& SqliteService::dbName() { return engine.dbName; }
+
+// The session holds the flag, so that its readers and the engine never disagree.
+bool SqliteService::isDbReady() { return SessionService::isDbReady(); }
+void SqliteService::setDbReady(bool ready) { SessionService::setDbReady(ready); }
+
+SqliteConnection& SqliteService::get(bool isLocal) {
+    if (isLocal) return getLocal();
+    if (!engine.main) throw std::runtime_error("Sqlite database was not opened");
+    return *engine.main;
+}
+
+SqliteConnection& SqliteService::getLocal() {
+    if (!engine.local) throw std::runtime_error("Sqlite database local was not opened");
+    return *engine.local;
+}
+
+bool SqliteService::isLocalTable(const DicTable& table) { return table.apiName.empty(); }
+
+// --- Statements ---
+
+std::optional<SqlRows> SqliteService::trySelectSqlSync(const std::string& sql, const SqlValues& values,
+                                                       bool isLocal) {
+    lastError.clear();
+    if (!isOpen()) {
+        lastError = TS::l(kNotOpen);
+        return std::nullopt;
+    }
+    SqliteConnection& c = get(isLocal);
+    SqlRows rows;
+    std::string e = runWithRetry([&] { rows = select(c, sql, values); }, true);
+    if (!e.empty()) {
+        lastError = e;
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::string SqliteService::tryExecuteSqlSync(const std::string& sql, const SqlValues& values, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    return runWithRetry([&] { execute(c, sql, values); }, false);
+}
+
+std::string SqliteService::tryExecuteSql(const std::string& sql) { return tryExecuteSqlSync(sql, {}, false); }
+
+std::string SqliteService::tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,
+                                                 const SqlValues& values) {
+    return runWithRetry([&] { execute(db, sql, values); }, false);
+}
+
+std::string SqliteService::runInTransaction(const std::function<std::string()>& work, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    sqlite3* handle = c.db.getHandle();
+    if (!sqlite3_get_autocommit(handle)) {
+        // Already inside a transaction of this connection: it decides.
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (beforeAttempt) beforeAttempt(attempt);
+        std::string error;
+        bool fromWork = false;
+        try {
+            c.db.exec("BEGIN IMMEDIATE");
+            fromWork = true;
+            error = work();
+            if (error.empty()) {
+                fromWork = false;
+                c.db.exec("COMMIT");
+                if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
+                return "";
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!sqlite3_get_autocommit(handle)) {
+            try {
+                c.db.exec("ROLLBACK");
+            } catch (const std::exception& e) {
+                LogService::error(std::string("ROLLBACK failed: ") + e.what());
+            }
+        }
+        std::string message = TS::lArgs(kExecuteError, {attempt, kMaxAttempts, error});
+        if (attempt < kMaxAttempts && StringTools::contains(error, kLocked)) {
+            LogService::info(message);
+            pause();
+            continue;
+        }
+        // The work's own failure is its caller's text, already logged where it arose.
+        if (fromWork) return error;
+        LogService::error(message + "\n" + error);
+        return message;
+    }
+}
+
+// --- About ---
+
+std::string SqliteService::getVersion() {
+    if (!isOpen()) return "DB not open";
+    auto rows = trySelectSqlSync("PRAGMA user_version");
+    if (!rows || rows->empty()) return "Error getting version: " + lastError;
+    return rows->front().text("user_version");
+}
+
+bool SqliteService::keyIsTableNameId(std::string_view tableName) {
+    static const std::unordered_set<std::string_view> others = {
+        "AdminCompany", "AdminLog",      "AdminReseller", "AnalyticsStructure", "Analytics", "BatchSerial",
+        "Color",        "CustomField",   "CustomTable",   "Inventory",          "ItemComponent", "ItemMinStock",
+        "ItemOrder",    "Loyalty",       "ProcessBL",     "ProcessData",        "Status",    "Synchronization",
+    };
+    return others.find(tableName) == others.end();
+}
+
+void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
+    initialImportCheck.store(isInitialImportRunning);
+}
+
+void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
+
+}  // namespace neska

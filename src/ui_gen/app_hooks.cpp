@@ -1,0 +1,64 @@
+#include "ui_gen/app_hooks.h"
+
+#include <mutex>
+
+#include "dao_client/admin_log_ldao.h"
+#include "dao_client/base_ldao.h"
+#include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/payment_mode_ldao.h"
+#include "dictionary/tables/tables.h"
+#include "om_api/admin_log.h"
+#include "services/base/cache_service.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/count.h"
+#include "services/field_size.h"
+#include "services/settings/settings.h"
+#include "services/settings/settings_pos.h"
+#include "services/settings_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/use.h"
+#include "simple_form_generator/gen_list_form.h"
+
+namespace neska {
+
+void AppHooks::install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LogService::installAsSink();
+        // The object-database engine has no store in this program yet.
+        LogService::setAdminLogWriter([] { return SessionService::isSqlite() && SqliteService::isOpen(); },
+                                      [](const LogRecord& record) {
+                                          AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog(record));
+                                      });
+
+        FolderHooks::Readers r;
+        r.isOpen = [] { return SqliteService::isOpen(); };
+        r.setting = [](const std::string& key, bool returnString) { return Settings::get(key, returnString); };
+        r.settingIsolate = [](const std::string& key, const DynValue& def) {
+            return SettingsService::getSettingIsolateSync(key, def);
+        };
+        r.saveSettingIsolate = [](const std::string& key, const DynValue& value) {
+            return SettingsService::saveSettingIsolateSync(key, value);
+        };
+        r.use = [](const std::string& option) { return Use::get(option); };
+        r.count = [](const std::string& key) { return Count::get(key); };
+        r.fieldLength = [](const std::string& key) { return FieldSize::getLength(key); };
+        r.fieldDecimals = [](const std::string& key) { return FieldSize::getDec(key); };
+        FolderHooks::install(std::move(r));
+
+        LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
+
+        CacheService::registerClear("dictionary", [] { Tables::clearCaches(); });
+        CacheService::registerClear("counts", [] { Count::clearCache(); });
+        CacheService::registerClear("fieldSizes", [] { FieldSize::clearCache(); });
+        CacheService::registerClear("options", [] { Use::clearCache(); });
+        CacheService::registerClear("duplicateTests", [] { BaseLDAO::clearCache(); });
+        CacheService::registerClear("paymentModes", [] { PaymentModeLDAO::paymentModes().reset(); });
+        CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
+        CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
+    });
+}
+
+}  // namespace neska
