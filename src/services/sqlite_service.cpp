@@ -71,6 +71,7 @@ struct Engine {
 };
 thread_local Engine engine;
 thread_local std::function<void(int)> beforeAttempt;
+thread_local std::function<void(int)> retryPause;
 std::atomic<bool (*)()> initialImportCheck{nullptr};
 
 bool initialImportRunning() {
@@ -78,7 +79,10 @@ bool initialImportRunning() {
     return check && check();
 }
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs)); }
+void pause() {
+    if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
+}
 
 void bindAll(SQLite::Statement& st, const SqlValues& values) {
     const int expected = st.getBindParameterCount();
@@ -448,5 +452,6 @@ void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
 }
 
 void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
+void SqliteService::setRetryPauseForTest(std::function<void(int ms)> pauseMs) { retryPause = std::move(pauseMs); }
 
 }  // namespace neska
