@@ -244,25 +244,17 @@ FieldValue scalarValue(const DicField& f, const DynValue& v) {
     unsupported(f);
 }
 
-int64_t parseInt(const std::string& s) {
-    try {
-        size_t used = 0;
-        int64_t n = std::stoll(s, &used);
-        return used == s.size() ? n : 0;
-    } catch (...) {
-        return 0;
-    }
+// List elements are written with "." as decimal mark; they are read the same way whatever the
+// process locale says. Leading blanks are allowed; anything else that is no number reads as 0.
+std::string_view skipLeadingBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    return s;
 }
 
-double parseDouble(const std::string& s) {
-    try {
-        size_t used = 0;
-        double d = std::stod(s, &used);
-        return used == s.size() ? d : 0.0;
-    } catch (...) {
-        return 0.0;
-    }
-}
+int64_t parseInt(const std::string& s) { return NumericTools::parseInt(skipLeadingBlanks(s)).value_or(0); }
+
+double parseDouble(const std::string& s) { return NumericTools::parseDouble(skipLeadingBlanks(s)).value_or(0.0); }
 
 FieldValue elementValue(const DicField& f, const std::string& part) {
     const std::string& t = f.type;

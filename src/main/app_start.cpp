@@ -68,7 +68,24 @@ namespace {
 int fail(const std::string& text) {
     LogService::error(text);
     std::cerr << "neska: " << text << std::endl;
-    return 1;
+    return kExitFailed;
+}
+
+// The headless sending, answered by the exit status: wrong arguments are named on stderr.
+int runHeadless(const std::map<std::string, std::string>& named) {
+    if (const std::vector<std::string> wrong = DbfTools::headlessArgumentErrors(named); !wrong.empty()) {
+        std::string lines;
+        for (const std::string& w : wrong) lines += "\n  " + w;
+        LogService::error("Headless sending refused, wrong arguments:" + lines);
+        std::cerr << "neska: wrong arguments for the headless sending:" << lines << "\nusage: "
+                  << DbfTools::headlessUsage() << std::flush;
+        return kExitBadArguments;
+    }
+    if (std::string error = DbfTools::sendDocsToPeppolWithoutUI(named); !error.empty()) {
+        std::cerr << "neska: " << error << std::endl;
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -102,10 +119,7 @@ int runMain(int argc, char** argv) {
     SessionService::setBaseUrl(AppConfig::restBaseUrl());
     SessionService::setVersion("1.0.0", "43");
 
-    if (!named.empty()) {
-        DbfTools::sendDocsToPeppolWithoutUI(named);
-        return 0;
-    }
+    if (!named.empty()) return runHeadless(named);
 
     if (SharedPref::isAutoUpdate()) {
         AutoUpdater& updater = AutoUpdater::instance();

@@ -33,6 +33,11 @@ InitAppResult initAppData();
 std::string platformLocaleLanguage(const std::string& localeName);
 std::string platformLocaleCountry(const std::string& localeName);
 
+// Exit statuses of the program; the headless run answers with them.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;        // start-up or the run failed, or nothing could be sent
+constexpr int kExitBadArguments = 2;  // a headless argument is missing or wrong (named on stderr)
+
 // The program: start-up, then the headless sending or the main window. Returns the exit status.
 int runMain(int argc, char** argv);
 

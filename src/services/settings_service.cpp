@@ -215,17 +215,12 @@ DynValue SettingsService::_convertFromString(const std::string& literal, const D
         return DynValue(DateTime::local(year, month, day, hour, minute, second, ms));
     }
     if (!s.empty() && (std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-')) {
-        // Not a number after all: no value, so that the caller gets its default.
-        double d = 0.0;
-        try {
-            size_t used = 0;
-            d = std::stod(s, &used);
-            if (used != s.size()) return DynValue();
-        } catch (...) {
-            return DynValue();
-        }
-        if (defaultValue.isInt()) return DynValue(NumericTools::toInt(d));
-        return DynValue(d);
+        // Stored with "." as decimal mark, so read the same way under any process locale; not a
+        // number after all: no value, so that the caller gets its default.
+        const std::optional<double> d = NumericTools::parseDouble(s);
+        if (!d) return DynValue();
+        if (defaultValue.isInt()) return DynValue(NumericTools::toInt(*d));
+        return DynValue(*d);
     }
     return DynValue();
 }

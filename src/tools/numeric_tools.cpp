@@ -145,6 +145,46 @@ std::string NumericTools::removeZeroDecimals(double value, int decimals) {
     return s;
 }
 
+namespace {
+
+// The text without a leading "+" (from_chars takes none); a sign after it makes it no number.
+std::optional<std::string_view> withoutPlus(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::optional<double> NumericTools::parseDouble(std::string_view text) {
+    const auto t = withoutPlus(text);
+    if (!t) return std::nullopt;
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(t->data(), t->data() + t->size(), value);
+    if (ec != std::errc() || end != t->data() + t->size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> NumericTools::parseInt(std::string_view text) {
+    const auto t = withoutPlus(text);
+    if (!t) return std::nullopt;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(t->data(), t->data() + t->size(), value);
+    if (ec != std::errc() || end != t->data() + t->size()) return std::nullopt;
+    return value;
+}
+
+std::string NumericTools::formatShortest(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
 std::string NumericTools::formatToDouble(std::string_view text) {
     std::string s(text);
     auto removeAll = [](std::string& t, char c) { t.erase(std::remove(t.begin(), t.end(), c), t.end()); };

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ public:
     // formatFixed, then trailing zeros removed, and the point when nothing is left after it:
     // 1.50 gives "1.5", 2.00 gives "2". A text without a point comes back unchanged.
     static std::string removeZeroDecimals(double value, int decimals = 2);
+
+    // Stored and exchanged numbers, read and written with "." as decimal mark whatever the
+    // process locale says (the user's may use a comma). A text is read whole: an optional "+"
+    // or "-", then digits (and for a decimal a fraction and an exponent); no blanks, nothing
+    // after. None for anything else, for a value out of range and, for a decimal, not finite.
+    static std::optional<double> parseDouble(std::string_view text);
+    static std::optional<int64_t> parseInt(std::string_view text);
+    // The shortest text that reads back as the same double ("0.1", "2", "1e+300"); "NaN",
+    // "Infinity", "-Infinity" when not finite.
+    static std::string formatShortest(double value);
 
     // What a user typed made parsable with a point as decimal mark ("1.234,56" -> "1234.56").
     // The result is not checked to be a number.

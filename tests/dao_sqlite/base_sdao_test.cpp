@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -224,13 +223,18 @@ TEST_F(BaseSDAOTest, ABatchThatMeetsALockRunsAgainAsAWhole) {
     SQLite::Database other(path.string(), SQLite::OPEN_READWRITE);
     other.exec("BEGIN IMMEDIATE");
     other.exec("INSERT INTO Item (itemId) VALUES ('OTHER')");
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        other.exec("COMMIT");
+    // The other writer lets go before the second run of the batch.
+    bool committed = false;
+    SqliteService::setRetryPauseForTest([](int) {});
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 2 && !committed) {
+            other.exec("COMMIT");
+            committed = true;
+        }
     });
     std::vector<Item> batch{item("L1"), item("L2")};
     const std::string error = items.justSaveAllSync(batch);
-    release.join();
+    EXPECT_TRUE(committed);
     EXPECT_EQ(error, "");
     EXPECT_EQ(items.countAllSync(), 3);
     EXPECT_NE(log().find("SQL successful after"), std::string::npos);

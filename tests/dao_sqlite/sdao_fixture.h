@@ -23,6 +23,8 @@ protected:
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
     void TearDown() override {
+        SqliteService::setBeforeAttemptForTest(nullptr);
+        SqliteService::setRetryPauseForTest(nullptr);
         SqliteService::close();
         LogService::resetStateForTest();
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,14 +14,31 @@
 
 namespace {
 
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string err;  // what the program wrote to stderr
+};
+
 // Runs the program with a clean environment of its own: no display, its own folders.
-int runProgram(const neska::test::SandboxHome& home, const std::vector<std::string>& args) {
+ProgramRun runProgram(const neska::test::SandboxHome& home, const std::vector<std::string>& args,
+               const std::string& documentsDir = {}) {
+    const std::filesystem::path errFile = home.dir().path() / "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
         std::filesystem::current_path(home.work());
-        std::vector<std::string> env = {"HOME=" + home.dir().str(), "NESKA_DOCUMENTS_DIR=" + home.documents().string(),
-                                        "XDG_CONFIG_HOME=" + home.config().string(), "TZ=Europe/Brussels",
-                                        "NESKA_BASE_URL=http://127.0.0.1:9/"};
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, STDERR_FILENO);
+        std::vector<std::string> env = {
+            "HOME=" + home.dir().str(),
+            "NESKA_DOCUMENTS_DIR=" + (documentsDir.empty() ? home.documents().string() : documentsDir),
+            "XDG_CONFIG_HOME=" + home.config().string(), "TZ=Europe/Brussels", "NESKA_BASE_URL=http://127.0.0.1:9/"};
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -34,27 +52,63 @@ int runProgram(const neska::test::SandboxHome& home, const std::vector<std::stri
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readAll(errFile)};
 }
 
-std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string rootFolderLog(const neska::test::SandboxHome& home) {
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(home.documents() / "Neska"))
+        if (e.path().extension() == ".log") log += readAll(e.path());
+    return log;
 }
 
 }  // namespace
 
-TEST(HeadlessTest, AnyNamedArgumentSendsAndExitsWithoutAWindow) {
+// Without a display a window could not even be made: an exit status of our own shows none was.
+TEST(HeadlessTest, MissingOrWrongArgumentsAreNamedAndExitWith2) {
     neska::test::SandboxHome home;
-    // Without a display a window could not even be made: exit status 0 shows none was.
-    EXPECT_EQ(runProgram(home, {"--foo=bar"}), 0);
-    EXPECT_EQ(runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1", "--numberTo=3"}), 0);
+    ProgramRun r = runProgram(home, {"--foo=bar"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    for (const char* line : {"--folder is missing: expected the company folder",
+                             "--user is missing: expected the user who sends",
+                             "--jnl is missing: expected the journal of the documents",
+                             "--numberFrom is missing: expected the first document number, a whole number above 0",
+                             "--numberTo is missing: expected the last document number, a whole number above 0",
+                             "--foo is not an argument of the headless sending",
+                             "usage: neska --folder=FOLDER --user=USER --jnl=JOURNAL --numberFrom=N --numberTo=N"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+
+    r = runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=0", "--numberTo=x"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("--numberFrom '0' is wrong"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--numberTo 'x' is wrong"), std::string::npos) << r.err;
+    // Only the wrong ones are named.
+    EXPECT_EQ(r.err.find("--folder is"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--jnl is"), std::string::npos) << r.err;
 
     // The run leaves its daily log in the root folder.
-    std::string log;
-    for (const auto& e : std::filesystem::directory_iterator(home.documents() / "Neska"))
-        if (e.path().extension() == ".log") log += readAll(e.path());
-    EXPECT_NE(log.find("sendDocsToPeppolWithoutUI: missing parameters."), std::string::npos) << log;
+    const std::string log = rootFolderLog(home);
+    EXPECT_NE(log.find("Headless sending refused, wrong arguments:\n  --folder is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("--numberTo 'x' is wrong"), std::string::npos) << log;
+}
+
+TEST(HeadlessTest, ARunThatSendsNothingDoesNotClaimSuccess) {
+    neska::test::SandboxHome home;
+    ProgramRun r = runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1", "--numberTo=3"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("numbers 1 to 3: nothing sent, the Peppol sender is not available yet."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("wrong arguments"), std::string::npos) << r.err;
+    EXPECT_NE(rootFolderLog(home).find("ERR:sendDocsToPeppolWithoutUI: folder Shop1, journal VF"), std::string::npos);
+}
+
+TEST(HeadlessTest, AStartUpThatFailsExitsWith1) {
+    neska::test::SandboxHome home;
+    // The documents folder is a file: the root folder cannot be made under it.
+    const std::filesystem::path notAFolder = home.dir().path() / "plain-file";
+    std::ofstream(notAFolder) << "x";
+    ProgramRun r = runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1", "--numberTo=3"},
+                       notAFolder.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("neska: Cannot create the root folder"), std::string::npos) << r.err;
 }

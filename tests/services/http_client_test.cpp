@@ -22,6 +22,7 @@ protected:
         server.start();
     }
     void TearDown() override {
+        HttpClient::setDefaultTimeoutsForTest(0, 0);
         gate.open();
         server.stop();
     }
@@ -115,17 +116,69 @@ TEST_F(HttpClientTest, RefusedConnectionIsASocketException) {
     }
 }
 
+// The "hold" handler answers only once the gate opens, which the test does after the request:
+// the request can only have ended by its time-out.
 TEST_F(HttpClientTest, TimeOutIsATimeoutException) {
-    auto started = std::chrono::steady_clock::now();
     try {
         HttpClient::get(url("hold"), {}, 300);
         FAIL() << "no exception";
     } catch (const HttpTimeoutException& e) {
         EXPECT_EQ(std::string(e.what()).rfind("TimeoutException: ", 0), 0u) << e.what();
+        EXPECT_FALSE(e.whileConnecting()) << e.what();
     }
-    auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(290));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    ASSERT_EQ(server.requests().size(), 1u);  // it did reach the server
+    EXPECT_EQ(server.requests()[0].path, "/hold");
+}
+
+// A request that names no time-out still gets one: a stalled server never holds the thread.
+TEST_F(HttpClientTest, EveryRequestHasATimeOutByDefault) {
+    server.post("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        gate.wait();
+        res.set_content("late", "text/plain");
+    });
+    HttpClient::setDefaultTimeoutsForTest(0, 300);
+    HttpRequest request;
+    request.url = url("hold");
+    for (int64_t given : {int64_t{0}, int64_t{-1}}) {
+        request.timeoutMs = given;
+        try {
+            HttpClient::send(request);
+            FAIL() << "no exception for " << given;
+        } catch (const HttpTimeoutException& e) {
+            EXPECT_FALSE(e.whileConnecting()) << e.what();
+        }
+    }
+    EXPECT_THROW(HttpClient::get(url("hold")), HttpTimeoutException);
+    EXPECT_THROW(HttpClient::post(url("hold"), "x"), HttpTimeoutException);
+    EXPECT_EQ(server.requests().size(), 4u);
+    // A caller's own limit is taken in place of the default.
+    HttpClient::setDefaultTimeoutsForTest(0, 60'000);
+    EXPECT_THROW(HttpClient::get(url("hold"), {}, 300), HttpTimeoutException);
+}
+
+// A server whose connection is never set up: the connect limit ends the request, long before
+// the whole request's own limit would (60 s here, two minutes by default).
+TEST_F(HttpClientTest, AConnectionThatIsNeverSetUpEndsByTheConnectTimeOut) {
+    test::StalledListener stalled;
+    HttpRequest request;
+    request.url = stalled.baseUrl() + "version";
+    request.timeoutMs = 60'000;
+    request.connectTimeoutMs = 200;
+    try {
+        HttpClient::send(request);
+        FAIL() << "no exception";
+    } catch (const HttpTimeoutException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("TimeoutException: ", 0), 0u) << e.what();
+        EXPECT_TRUE(e.whileConnecting()) << e.what();
+    }
+    // The default connect limit applies when the request names none.
+    HttpClient::setDefaultTimeoutsForTest(200, 0);
+    try {
+        HttpClient::get(stalled.baseUrl() + "version");
+        FAIL() << "no exception";
+    } catch (const HttpTimeoutException& e) {
+        EXPECT_TRUE(e.whileConnecting()) << e.what();
+    }
 }
 
 TEST_F(HttpClientTest, RefusesWhatWouldChangeTheRequest) {

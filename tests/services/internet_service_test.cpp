@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "services/base/http_client.h"
 #include "services/base/internet_service.h"
@@ -23,12 +22,15 @@ protected:
     void SetUp() override {
         FileTools::getRootDir();
         oldBaseUrl = SessionService::baseUrl();
+        // Requests are timed on a clock of the test's, which the handlers move on.
+        InternetService::setClockForTest([this] { return clockMs.load(); });
         server.start();
         SessionService::setBaseUrl(server.baseUrl());
     }
     void TearDown() override {
         gate.open();
         server.stop();
+        InternetService::setClockForTest(nullptr);
         SessionService::setBaseUrl(oldBaseUrl);
     }
 
@@ -45,14 +47,11 @@ protected:
         return ss.str();
     }
 
-    static int64_t msSince(std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    }
-
     test::SandboxHome home;
     test::ReleaseGate gate;
     LocalHttpServer server;
     std::string oldBaseUrl;
+    std::atomic<int64_t> clockMs{1'000'000};
 };
 
 TEST_F(InternetServiceTest, AvailableOnlyWith200) {
@@ -64,33 +63,27 @@ TEST_F(InternetServiceTest, AvailableOnlyWith200) {
 }
 
 TEST_F(InternetServiceTest, ServiceUnavailableAfter100MsGivesFalseAndLogsStatusAndBody) {
-    server.get("/version", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.get("/version", [this](const httplib::Request&, httplib::Response& res) {
+        clockMs += 100;
         res.status = 503;
         res.set_content("Service down", "text/plain");
     });
     EXPECT_FALSE(InternetService::isApiAvailable());
-    std::string log = logText();
-    auto at = log.find("isApiAvailable -> 503 (Service down) in ");
-    ASSERT_NE(at, std::string::npos) << log;
-    int64_t ms = std::stoll(log.substr(at + std::string("isApiAvailable -> 503 (Service down) in ").size()));
-    EXPECT_GE(ms, 100);
+    EXPECT_NE(logText().find("isApiAvailable -> 503 (Service down) in 100 ms"), std::string::npos) << logText();
 }
 
-TEST_F(InternetServiceTest, NoAnswerWithin4SecondsGivesFalseAnd408) {
+// The handler answers only once the gate opens, after the request: it can only end by its time-out.
+TEST_F(InternetServiceTest, NoAnswerWithinTheTimeOutGivesFalseAnd408) {
     server.get("/version", [this](const httplib::Request&, httplib::Response& res) {
         gate.wait();
         res.set_content("too late", "text/plain");
     });
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(InternetService::isApiAvailable());
-    int64_t ms = msSince(start);
-    EXPECT_GE(ms, 3990);
-    EXPECT_LT(ms, 6000);
+    EXPECT_FALSE(InternetService::isApiAvailable(200));
 
     std::string log = logText();
-    EXPECT_NE(log.find("WRN:API not available: timeout after 4000 ms"), std::string::npos) << log;
+    EXPECT_NE(log.find("WRN:API not available: timeout after 200 ms"), std::string::npos) << log;
     EXPECT_NE(log.find("isApiAvailable -> 408 (Error) in "), std::string::npos) << log;
+    EXPECT_EQ(InternetService::kAvailabilityTimeoutMs, 4000);  // the limit when none is given
 }
 
 TEST_F(InternetServiceTest, RefusedConnectionGivesFalseAndLogsTheException) {
@@ -103,20 +96,19 @@ TEST_F(InternetServiceTest, RefusedConnectionGivesFalseAndLogsTheException) {
 }
 
 TEST_F(InternetServiceTest, LatencyIsMeasuredAlsoWhenTheRequestFails) {
-    server.get("/", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.get("/", [this](const httplib::Request&, httplib::Response& res) {
+        clockMs += 50;
         res.status = 204;
     });
-    int64_t ms = InternetService::apiLatencyMilliseconds();
-    EXPECT_GE(ms, 50);
-    EXPECT_NE(logText().find("apiLatencyMilliseconds -> " + std::to_string(ms) + " ms (204)"), std::string::npos)
-        << logText();
+    EXPECT_EQ(InternetService::apiLatencyMilliseconds(), 50);
+    EXPECT_NE(logText().find("apiLatencyMilliseconds -> 50 ms (204)"), std::string::npos) << logText();
 
+    // A clock that moves on 15 ms at each reading: the start, then the refusal.
+    int64_t moved = 0;
+    InternetService::setClockForTest([&] { return moved += 15; });
     SessionService::setBaseUrl(test::unusedPortUrl());
-    ms = InternetService::apiLatencyMilliseconds();
-    EXPECT_GE(ms, 0);
-    EXPECT_NE(logText().find("EXC:apiLatencyMilliseconds -> " + std::to_string(ms) + " ms (SocketException: "),
-              std::string::npos)
+    EXPECT_EQ(InternetService::apiLatencyMilliseconds(), 15);
+    EXPECT_NE(logText().find("EXC:apiLatencyMilliseconds -> 15 ms (SocketException: "), std::string::npos)
         << logText();
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "dictionary/tables/tables.h"
 #include "services/base/log_service.h"
@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override {
         SqliteService::setBeforeAttemptForTest(nullptr);
+        SqliteService::setRetryPauseForTest(nullptr);
         SqliteService::setInitialImportCheck(nullptr);
         SqliteService::close();
         LogService::resetStateForTest();
@@ -242,12 +243,12 @@ TEST_F(SqliteServiceTest, AStatementThatKeepsMeetingALockRunsTenTimes) {
     LockHolder holder("acme");
     int runs = 0;
     SqliteService::setBeforeAttemptForTest([&](int) { ++runs; });
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> pauses;
+    SqliteService::setRetryPauseForTest([&](int ms) { pauses.push_back(ms); });
     std::string answer = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"red"});
-    const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(runs, 10);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(9 * 200));
+    EXPECT_EQ(pauses, std::vector<int>(9, 200));  // a pause between two runs, none after the last
     EXPECT_EQ(answer, "Error executing SQL (10/10): database is locked");
     const std::string text = log();
     for (int i = 1; i <= 9; ++i)
@@ -258,6 +259,7 @@ TEST_F(SqliteServiceTest, AStatementThatKeepsMeetingALockRunsTenTimes) {
 TEST_F(SqliteServiceTest, AStatementGoesThroughOnceTheLockIsGone) {
     ASSERT_TRUE(SqliteService::open("acme"));
     LockHolder holder("acme");
+    SqliteService::setRetryPauseForTest([](int) {});
     SqliteService::setBeforeAttemptForTest([&](int attempt) {
         if (attempt == 3) holder.release();
     });
@@ -330,6 +332,7 @@ TEST_F(SqliteServiceTest, ATransactionKeepsAllOrNothing) {
 TEST_F(SqliteServiceTest, ATransactionThatMeetsALockRunsAgainWhole) {
     ASSERT_TRUE(SqliteService::open("acme"));
     LockHolder holder("acme");
+    SqliteService::setRetryPauseForTest([](int) {});
     SqliteService::setBeforeAttemptForTest([&](int attempt) {
         if (attempt == 2) holder.release();
     });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "tools/numeric_tools.h"
@@ -143,6 +144,51 @@ TEST(NumericTools, FormatToDouble) {
         {"-0,5", "-0.5"},        {"abc", "abc"},
     };
     for (const auto& c : cases) EXPECT_EQ(NT::formatToDouble(c.typed), c.text) << c.typed;
+}
+
+TEST(NumericTools, ParseReadsTheWholeTextWithAPoint) {
+    struct Case {
+        const char* text;
+        std::optional<double> decimal;
+        std::optional<int64_t> integer;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5, std::nullopt},
+        {"-0.125", -0.125, std::nullopt},
+        {"+2.75", 2.75, std::nullopt},
+        {"42", 42.0, 42},
+        {"+42", 42.0, 42},
+        {"-7", -7.0, -7},
+        {"1e3", 1000.0, std::nullopt},
+        {"9223372036854775807", 9223372036854775807.0, std::numeric_limits<int64_t>::max()},
+        {"9223372036854775808", 9223372036854775808.0, std::nullopt},  // beyond 64 bits
+        {"1,5", std::nullopt, std::nullopt},                             // the comma is no decimal mark
+        {"", std::nullopt, std::nullopt},
+        {"+", std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt},
+        {" 1", std::nullopt, std::nullopt},
+        {"1 ", std::nullopt, std::nullopt},
+        {"1.5x", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NT::parseDouble(c.text), c.decimal) << c.text;
+        EXPECT_EQ(NT::parseInt(c.text), c.integer) << c.text;
+    }
+}
+
+TEST(NumericTools, FormatShortestReadsBackTheSameDouble) {
+    EXPECT_EQ(NT::formatShortest(0.1), "0.1");
+    EXPECT_EQ(NT::formatShortest(2.0), "2");
+    EXPECT_EQ(NT::formatShortest(-1234.5678), "-1234.5678");
+    EXPECT_EQ(NT::formatShortest(1e300), "1e+300");
+    EXPECT_EQ(NT::formatShortest(std::nan("")), "NaN");
+    EXPECT_EQ(NT::formatShortest(-std::numeric_limits<double>::infinity()), "-Infinity");
+    for (double d : {0.1 + 0.2, 1.0 / 3.0, 5e-324, std::numeric_limits<double>::max()})
+        EXPECT_EQ(NT::parseDouble(NT::formatShortest(d)), d) << NT::formatShortest(d);
 }
 
 }  // namespace

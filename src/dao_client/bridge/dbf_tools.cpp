@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "services/base/dbf_package.h"
 #include "services/base/log_service.h"
@@ -24,6 +25,52 @@ std::optional<int64_t> toInteger(const std::string& text) {
     return v;
 }
 
+enum class ArgumentKind { text, journal, number };
+
+struct HeadlessArgument {
+    const char* name;
+    const char* placeholder;
+    const char* expected;
+    ArgumentKind kind;
+};
+
+// In the order of the command line.
+constexpr HeadlessArgument kHeadlessArguments[] = {
+    {"folder", "FOLDER", "the company folder, as named in the folder list", ArgumentKind::text},
+    {"user", "USER", "the user who sends", ArgumentKind::text},
+    {"jnl", "JOURNAL", "the journal of the documents, without a double quote", ArgumentKind::journal},
+    {"numberFrom", "N", "the first document number, a whole number above 0", ArgumentKind::number},
+    {"numberTo", "N", "the last document number, a whole number above 0", ArgumentKind::number},
+};
+
+bool isRight(ArgumentKind kind, const std::string& value) {
+    switch (kind) {
+        case ArgumentKind::text: return true;
+        // The journal goes between double quotes in the queries of the DBF files.
+        case ArgumentKind::journal: return !StringTools::contains(value, "\"");
+        case ArgumentKind::number: {
+            const std::optional<int64_t> n = toInteger(value);
+            return n && *n >= 1;
+        }
+    }
+    return false;
+}
+
+// The lines of headlessArgumentErrors for the arguments the sending reads.
+std::vector<std::string> readArgumentErrors(const std::map<std::string, std::string>& args) {
+    std::vector<std::string> errors;
+    for (const HeadlessArgument& a : kHeadlessArguments) {
+        auto it = args.find(a.name);
+        const std::string value = it == args.end() ? std::string() : StringTools::trim(it->second);
+        std::string problem;
+        if (it == args.end()) problem = "is missing";
+        else if (value.empty()) problem = "is empty";
+        else if (!isRight(a.kind, value)) problem = "'" + value + "' is wrong";
+        if (!problem.empty()) errors.push_back(std::string("--") + a.name + " " + problem + ": expected " + a.expected);
+    }
+    return errors;
+}
+
 }  // namespace
 
 std::string DbfTools::iniBaseName(const std::string& packageName) { return DbfPackage::iniBaseName(packageName); }
@@ -31,25 +78,40 @@ std::string DbfTools::getDbfPackageName() { return DbfPackage::detect(); }
 bool DbfTools::isDbfPackage() { return DbfPackage::isPackage(); }
 std::string DbfTools::getDbfPackageDataPath() { return DbfPackage::dataPath(); }
 
-bool DbfTools::sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args) {
-    auto arg = [&](const char* name) {
-        auto it = args.find(name);
-        return it == args.end() ? std::string() : StringTools::trim(it->second);
-    };
-    std::string folder = arg("folder");
-    std::string user = arg("user");
-    std::string jnl = arg("jnl");
-    std::optional<int64_t> numberFrom = toInteger(arg("numberFrom"));
-    std::optional<int64_t> numberTo = toInteger(arg("numberTo"));
-    if (folder.empty() || user.empty() || jnl.empty() || !numberFrom || !numberTo || *numberFrom < 1 ||
-        *numberTo < 1) {
-        LogService::error("sendDocsToPeppolWithoutUI: missing parameters.");
-        return false;
+std::vector<std::string> DbfTools::headlessArgumentErrors(const std::map<std::string, std::string>& args) {
+    std::vector<std::string> errors = readArgumentErrors(args);
+    for (const auto& [name, value] : args) {
+        bool known = false;
+        for (const HeadlessArgument& a : kHeadlessArguments) known = known || name == a.name;
+        if (!known) errors.push_back("--" + name + " is not an argument of the headless sending");
     }
-    LogService::info("sendDocsToPeppolWithoutUI: folder " + folder + ", journal " + jnl + ", numbers " +
-                     std::to_string(*numberFrom) + " to " + std::to_string(*numberTo) +
-                     ": no document pending to send, the Peppol sender is not available yet.");
-    return true;
+    return errors;
+}
+
+std::string DbfTools::headlessUsage() {
+    std::string text = "neska";
+    for (const HeadlessArgument& a : kHeadlessArguments) text += std::string(" --") + a.name + "=" + a.placeholder;
+    text += "\n";
+    for (const HeadlessArgument& a : kHeadlessArguments)
+        text += std::string("  --") + a.name + std::string(12 - std::string_view(a.name).size(), ' ') + a.expected +
+                "\n";
+    return text;
+}
+
+std::string DbfTools::sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args) {
+    if (!readArgumentErrors(args).empty()) {
+        const std::string error = "sendDocsToPeppolWithoutUI: missing parameters.";
+        LogService::error(error);
+        return error;
+    }
+    auto arg = [&](const char* name) { return StringTools::trim(args.at(name)); };
+    auto number = [&](const char* name) { return std::to_string(toInteger(arg(name)).value_or(0)); };
+    // Nothing may claim to be sent while the sender is missing.
+    const std::string error = "sendDocsToPeppolWithoutUI: folder " + arg("folder") + ", journal " + arg("jnl") +
+                              ", numbers " + number("numberFrom") + " to " + number("numberTo") +
+                              ": nothing sent, the Peppol sender is not available yet.";
+    LogService::error(error);
+    return error;
 }
 
 }  // namespace neska

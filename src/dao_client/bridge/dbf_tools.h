@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace neska {
 
@@ -20,7 +21,17 @@ public:
     static std::string iniBaseName(const std::string& packageName);
 
     // The headless sending of pending Peppol documents (named arguments of the command line).
-    static bool sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args);
+    // "" when the run went through, else why not (also logged). Arguments that
+    // headlessArgumentErrors refuses (other than unknown ones, which the sending ignores) are
+    // logged as "sendDocsToPeppolWithoutUI: missing parameters.".
+    // The sender itself is not there yet: a run with good arguments sends nothing and says so.
+    static std::string sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args);
+
+    // One line for each argument of the headless sending that is missing, empty or wrong, or that
+    // the sending does not know, naming it and what is expected; empty when all are right.
+    static std::vector<std::string> headlessArgumentErrors(const std::map<std::string, std::string>& args);
+    // The command line of the headless sending, with what each argument holds.
+    static std::string headlessUsage();
 };
 
 }  // namespace neska

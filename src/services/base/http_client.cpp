@@ -32,6 +32,14 @@ std::string_view trimView(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+thread_local int64_t defaultConnectTimeoutMs = 0;
+thread_local int64_t defaultTimeoutMs = 0;
+
+int64_t orDefault(int64_t value, int64_t testDefault, int64_t constant) {
+    if (value > 0) return value;
+    return testDefault > 0 ? testDefault : constant;
+}
+
 void ensureGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -172,7 +180,11 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
-    if (request.timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(orDefault(request.timeoutMs, defaultTimeoutMs, kDefaultTimeoutMs)));
+    curl_easy_setopt(
+        h, CURLOPT_CONNECTTIMEOUT_MS,
+        static_cast<long>(orDefault(request.connectTimeoutMs, defaultConnectTimeoutMs, kDefaultConnectTimeoutMs)));
     if (request.followRedirects) {
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -205,7 +217,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         std::string text = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
-        if (code == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutException("TimeoutException: " + text);
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            // Nothing was sent while the connection (with its TLS) was still being set up.
+            curl_off_t sentAt = 0;
+            const bool connecting =
+                curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &sentAt) == CURLE_OK && sentAt == 0;
+            throw HttpTimeoutException("TimeoutException: " + text, connecting);
+        }
         throw HttpException("SocketException: " + text);
     }
 
@@ -271,6 +289,11 @@ std::string HttpClient::cleanServerMessage(std::string message) {
     if (!message.empty() && message.front() == '"') message.erase(0, 1);
     if (!message.empty() && message.back() == '"') message.pop_back();
     return message;
+}
+
+void HttpClient::setDefaultTimeoutsForTest(int64_t connectMs, int64_t totalMs) {
+    defaultConnectTimeoutMs = connectMs;
+    defaultTimeoutMs = totalMs;
 }
 
 }  // namespace neska

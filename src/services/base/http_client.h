@@ -18,7 +18,10 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;  // bytes
-    int64_t timeoutMs = 0;  // whole request; 0: no limit
+    // Limits of the whole request and of its connection set-up (name, TCP, TLS); 0 or less: the
+    // client's defaults. No request waits for ever.
+    int64_t timeoutMs = 0;
+    int64_t connectTimeoutMs = 0;
     bool followRedirects = false;
     // Client certificate and its key (PEM files), for servers that ask for one.
     std::string clientCertPath;
@@ -50,10 +53,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// No complete answer within the request's time-out. The message starts with "TimeoutException: ".
+// No connection or no complete answer within the request's time-outs. The message starts with
+// "TimeoutException: ".
 class HttpTimeoutException : public HttpException {
 public:
-    using HttpException::HttpException;
+    explicit HttpTimeoutException(const std::string& message, bool whileConnecting = false)
+        : HttpException(message), whileConnecting_(whileConnecting) {}
+    // The connection was not set up in time: the request never reached the server.
+    bool whileConnecting() const { return whileConnecting_; }
+
+private:
+    bool whileConnecting_ = false;
 };
 
 // The program's one HTTP client. Every call uses its own connection handle, so calls may run
@@ -65,7 +75,13 @@ public:
     // server's stack trace and the surrounding quotes removed, "/n" made a line break.
     static std::string cleanServerMessage(std::string message);
 
-    // Throws HttpException / HttpTimeoutException; any status code is a normal answer.
+    // Default limits, fit for a business REST server: a server that cannot be reached within
+    // 15 s is down, and no answer of ours takes two minutes.
+    static constexpr int64_t kDefaultConnectTimeoutMs = 15'000;
+    static constexpr int64_t kDefaultTimeoutMs = 120'000;
+
+    // Throws HttpException / HttpTimeoutException; any status code is a normal answer. A
+    // timeoutMs of 0 (the default) takes the default limit.
     static HttpResponse send(const HttpRequest& request);
 
     static HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, int64_t timeoutMs = 0);
@@ -79,6 +95,10 @@ public:
     static std::string urlForLog(std::string_view url);
     // Decodes bytes named by a charset label to UTF-8; Latin-1 for an empty or unknown label.
     static std::string decodeText(std::string_view bytes, std::string_view charset);
+
+    // Test seam: the defaults used on this thread in place of the constants above (0 or less
+    // restores a constant).
+    static void setDefaultTimeoutsForTest(int64_t connectMs, int64_t totalMs);
 };
 
 }  // namespace neska

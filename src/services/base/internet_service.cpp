@@ -13,14 +13,20 @@ namespace neska {
 
 namespace {
 
+thread_local std::function<int64_t()> clockForTest;
+
+int64_t nowMs() {
+    if (clockForTest) return clockForTest();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 class Stopwatch {
 public:
-    int64_t ms() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-    }
+    int64_t ms() const { return nowMs() - start_; }
 
 private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    int64_t start_ = nowMs();
 };
 
 // Logs the failure and gives the error's text.
@@ -35,18 +41,18 @@ std::string logFailure(const std::string& error, const std::string& url, std::op
 
 }  // namespace
 
-bool InternetService::isApiAvailable() {
+bool InternetService::isApiAvailable(int64_t timeoutMs) {
     const std::string baseUrl = SessionService::baseUrl();
     Stopwatch watch;
     try {
         int status = 0;
         std::string body;
         try {
-            HttpResponse response = HttpClient::get(baseUrl + "version", {}, kAvailabilityTimeoutMs);
+            HttpResponse response = HttpClient::get(baseUrl + "version", {}, timeoutMs);
             status = response.statusCode;
             body = response.bodyText();
         } catch (const HttpTimeoutException&) {
-            LogService::warning("API not available: timeout after " + std::to_string(kAvailabilityTimeoutMs) + " ms");
+            LogService::warning("API not available: timeout after " + std::to_string(timeoutMs) + " ms");
             status = 408;
             body = "Error";
         }
@@ -98,5 +104,7 @@ std::string InternetService::exceptionErrorMessage(const std::exception& error, 
         return TS::l("2780^Cannot connect to server.\nCheck your internet connection.");
     return text;
 }
+
+void InternetService::setClockForTest(std::function<int64_t()> ms) { clockForTest = std::move(ms); }
 
 }  // namespace neska

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,8 @@ class InternetService {
 public:
     static constexpr int64_t kAvailabilityTimeoutMs = 4000;
 
-    // GET "version" of the base address within 4 s; true only for status 200.
-    static bool isApiAvailable();
+    // GET "version" of the base address within the time-out (4 s); true only for status 200.
+    static bool isApiAvailable(int64_t timeoutMs = kAvailabilityTimeoutMs);
     // Milliseconds taken by a GET of the base address, also when it failed.
     static int64_t apiLatencyMilliseconds();
 
@@ -30,6 +31,10 @@ public:
                                              std::optional<int64_t> elapsed = std::nullopt);
     static std::string exceptionErrorMessage(const std::exception& error, const std::string& url = {},
                                              std::optional<int64_t> elapsed = std::nullopt);
+
+    // Test seam: the clock, in milliseconds, that times the requests of this thread (the steady
+    // clock when empty).
+    static void setClockForTest(std::function<int64_t()> ms);
 };
 
 }  // namespace neska

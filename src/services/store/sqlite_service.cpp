@@ -19,6 +19,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/translation_service.h"
 #include "services/base/file_tools.h"
+#include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -70,6 +71,7 @@ struct Engine {
 };
 thread_local Engine engine;
 thread_local std::function<void(int)> beforeAttempt;
+thread_local std::function<void(int)> retryPause;
 std::atomic<bool (*)()> initialImportCheck{nullptr};
 
 bool initialImportRunning() {
@@ -77,7 +79,10 @@ bool initialImportRunning() {
     return check && check();
 }
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs)); }
+void pause() {
+    if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
+}
 
 void bindAll(SQLite::Statement& st, const SqlValues& values) {
     const int expected = st.getBindParameterCount();
@@ -201,11 +206,17 @@ bool hasTables(SqliteConnection& c) {
     return st.executeStep() && st.getColumn(0).getInt64() > 0;
 }
 
-std::string numberText(double d) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
+// The number at the start of a text (after blanks and a "+"), 0 when there is none; "." is the
+// decimal mark whatever the process locale says.
+template <typename T>
+T leadingNumber(std::string_view s) {
+    while (!s.empty() && std::string_view(" \t\n\r\f\v").find(s.front()) != std::string_view::npos) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    T value{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() ? value : T{};
 }
+
 
 }  // namespace
 
@@ -225,7 +236,7 @@ std::string SqlRow::text(std::string_view column) const {
     if (!v) return "";
     if (v->isString()) return v->asString();
     if (v->isInt()) return std::to_string(v->asInt());
-    if (v->isDouble()) return numberText(v->asDouble());
+    if (v->isDouble()) return NumericTools::formatShortest(v->asDouble());
     return "";
 }
 
@@ -234,7 +245,7 @@ int64_t SqlRow::integer(std::string_view column) const {
     if (!v) return 0;
     if (v->isInt()) return v->asInt();
     if (v->isDouble()) return static_cast<int64_t>(v->asDouble());
-    if (v->isString()) return std::strtoll(v->asString().c_str(), nullptr, 10);
+    if (v->isString()) return leadingNumber<int64_t>(v->asString());
     return 0;
 }
 
@@ -243,7 +254,7 @@ double SqlRow::real(std::string_view column) const {
     if (!v) return 0.0;
     if (v->isDouble()) return v->asDouble();
     if (v->isInt()) return static_cast<double>(v->asInt());
-    if (v->isString()) return std::strtod(v->asString().c_str(), nullptr);
+    if (v->isString()) return leadingNumber<double>(v->asString());
     return 0.0;
 }
 
@@ -441,5 +452,6 @@ void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
 }
 
 void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
+void SqliteService::setRetryPauseForTest(std::function<void(int ms)> pauseMs) { retryPause = std::move(pauseMs); }
 
 }  // namespace neska

@@ -171,6 +171,8 @@ public:
 
     // Test seam: called on this thread before each run of a statement with the attempt number.
     static void setBeforeAttemptForTest(std::function<void(int attempt)> hook);
+    // Test seam: called on this thread in place of the pause between two attempts, with its length.
+    static void setRetryPauseForTest(std::function<void(int ms)> pauseMs);
 };
 
 }  // namespace neska

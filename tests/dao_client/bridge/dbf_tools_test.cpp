@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -92,15 +95,56 @@ TEST_F(DbfToolsTest, HeadlessPeppolSendingChecksItsArguments) {
         with("numberTo", "-4"),
         with("numberFrom", "abc"),
         with("numberTo", "3x"),
+        with("jnl", "V\"F"),
     };
-    for (const auto& args : bad) EXPECT_FALSE(DbfTools::sendDocsToPeppolWithoutUI(args));
+    for (const auto& args : bad)
+        EXPECT_EQ(DbfTools::sendDocsToPeppolWithoutUI(args), "sendDocsToPeppolWithoutUI: missing parameters.");
     std::string log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
     std::string line = "\nERR:sendDocsToPeppolWithoutUI: missing parameters.\n";
     std::string expected;
     for (size_t i = 0; i < bad.size(); ++i) expected += line;
     EXPECT_EQ(log, expected);
 
-    EXPECT_TRUE(DbfTools::sendDocsToPeppolWithoutUI(good));
-    log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
-    EXPECT_NE(log.find("no document pending to send"), std::string::npos) << log;
+    // The sender is not there yet: good arguments send nothing, and the run says so.
+    auto extra = good;
+    extra["other"] = "x";  // the sending reads only its own arguments
+    for (const auto& args : {good, extra}) {
+        const std::string error = DbfTools::sendDocsToPeppolWithoutUI(args);
+        EXPECT_EQ(error,
+                  "sendDocsToPeppolWithoutUI: folder Shop, journal VF, numbers 1 to 12: nothing sent, the Peppol "
+                  "sender is not available yet.");
+        log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
+        EXPECT_NE(log.find("ERR:" + error), std::string::npos) << log;
+    }
+}
+
+TEST_F(DbfToolsTest, HeadlessArgumentErrorsNameTheArgumentAndWhatIsExpected) {
+    const std::map<std::string, std::string> good = {
+        {"folder", "Shop"}, {"user", "JOHN"}, {"jnl", "VF"}, {"numberFrom", "+1"}, {"numberTo", " 12 "}};
+    EXPECT_TRUE(DbfTools::headlessArgumentErrors(good).empty());
+
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(DbfTools::headlessArgumentErrors({{"foo", "bar"}}),
+              (Lines{"--folder is missing: expected the company folder, as named in the folder list",
+                     "--user is missing: expected the user who sends",
+                     "--jnl is missing: expected the journal of the documents, without a double quote",
+                     "--numberFrom is missing: expected the first document number, a whole number above 0",
+                     "--numberTo is missing: expected the last document number, a whole number above 0",
+                     "--foo is not an argument of the headless sending"}));
+    auto args = good;
+    args["user"] = " ";
+    args["jnl"] = "A\"B";
+    args["numberFrom"] = "0";
+    args["numberTo"] = "1.5";
+    EXPECT_EQ(DbfTools::headlessArgumentErrors(args),
+              (Lines{"--user is empty: expected the user who sends",
+                     "--jnl 'A\"B' is wrong: expected the journal of the documents, without a double quote",
+                     "--numberFrom '0' is wrong: expected the first document number, a whole number above 0",
+                     "--numberTo '1.5' is wrong: expected the last document number, a whole number above 0"}));
+
+    const std::string usage = DbfTools::headlessUsage();
+    EXPECT_EQ(usage.substr(0, usage.find('\n')),
+              "neska --folder=FOLDER --user=USER --jnl=JOURNAL --numberFrom=N --numberTo=N");
+    for (const char* name : {"--folder ", "--user ", "--jnl ", "--numberFrom ", "--numberTo "})
+        EXPECT_NE(usage.find(std::string("\n  ") + name), std::string::npos) << name << usage;
 }
