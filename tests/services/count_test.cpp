@@ -36,7 +36,7 @@ protected:
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0",
             {code});
-        return rows && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
+        return rows.ok() && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
     }
 
     test::SandboxHome home;

@@ -29,7 +29,7 @@ protected:
     static std::optional<SqlRow> stored(const std::string& key) {
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT * FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ?", {key});
-        if (!rows || rows->size() != 1) return std::nullopt;
+        if (!rows.ok() || rows->size() != 1) return std::nullopt;
         return rows->front();
     }
 

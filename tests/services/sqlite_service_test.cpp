@@ -27,8 +27,8 @@ std::set<std::string> namesOf(const std::string& type, bool isLocal) {
     std::set<std::string> out;
     auto rows = SqliteService::trySelectSqlSync(
         "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'", {type}, isLocal);
-    if (rows)
-        for (const auto& r : *rows) out.insert(r.text("name"));
+    if (rows.ok())
+        for (const auto& r : rows.value()) out.insert(r.text("name"));
     return out;
 }
 
@@ -163,7 +163,7 @@ TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
         auto mode = SqliteService::trySelectSqlSync("PRAGMA journal_mode", {}, isLocal);
         auto sync = SqliteService::trySelectSqlSync("PRAGMA synchronous", {}, isLocal);
         auto limit = SqliteService::trySelectSqlSync("PRAGMA journal_size_limit", {}, isLocal);
-        ASSERT_TRUE(mode && sync && limit);
+        ASSERT_TRUE(mode.ok() && sync.ok() && limit.ok());
         EXPECT_EQ(mode->front().at(0).asString(), "wal");
         EXPECT_EQ(sync->front().at(0).asInt(), 1);  // NORMAL
         EXPECT_EQ(limit->front().at(0).asInt(), 6144000);
@@ -179,7 +179,7 @@ TEST_F(SqliteServiceTest, AMissingLocalFileIsMadeAgainAndTheMainFileKept) {
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_EQ(namesOf("table", true).count("ItemOrder"), 1u);
     auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().text("colorId"), "red");
 }
@@ -206,7 +206,9 @@ TEST_F(SqliteServiceTest, AFolderNameFromOutsideMustBeAPlainName) {
 }
 
 TEST_F(SqliteServiceTest, AClosedEngineRunsNothing) {
-    EXPECT_FALSE(SqliteService::trySelectSqlSync("SELECT 1"));
+    auto closed = SqliteService::trySelectSqlSync("SELECT 1");
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error(), "Database is not open");
     EXPECT_EQ(SqliteService::lastError, "Database is not open");
     EXPECT_EQ(SqliteService::tryExecuteSqlSync("SELECT 1"), "Database is not open");
     EXPECT_EQ(SqliteService::runInTransaction([] { return std::string(); }), "Database is not open");
@@ -227,7 +229,7 @@ TEST_F(SqliteServiceTest, ValuesAreBoundAndNamesQuoted) {
                                                {hostile, true}),
               "");
     auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [Color] WHERE [colorId] = ?", {hostile});
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().integer("deleted"), 1);
     EXPECT_FALSE(rows->front().has("nothing"));
@@ -269,9 +271,11 @@ TEST_F(SqliteServiceTest, OtherErrorsAreNotRetried) {
     ASSERT_TRUE(SqliteService::open("acme"));
     int runs = 0;
     SqliteService::setBeforeAttemptForTest([&](int) { ++runs; });
-    EXPECT_FALSE(SqliteService::trySelectSqlSync("SELECT [nothing] FROM [Color]"));
+    auto failed = SqliteService::trySelectSqlSync("SELECT [nothing] FROM [Color]");
+    EXPECT_FALSE(failed.ok());
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(SqliteService::lastError, "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_EQ(failed.error(), "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_EQ(SqliteService::lastError, failed.error());
     EXPECT_EQ(SqliteService::tryExecuteSql("SELEC 1"), "Error executing SQL (1/10): near \"SELEC\": syntax error");
     EXPECT_EQ(runs, 2);
 }
@@ -291,7 +295,7 @@ TEST_F(SqliteServiceTest, EveryThreadHasItsOwnConnections) {
     EXPECT_EQ(written, "");
     EXPECT_TRUE(SqliteService::isOpen());  // the worker's close is its own
     auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().text("colorId"), "blue");
 }
