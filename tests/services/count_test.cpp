@@ -168,6 +168,21 @@ TEST_F(CountTest, UnknownKeysThrowTheirOwnTexts) {
     EXPECT_EQ(stored("COUNT_NOPE"), "");
 }
 
+TEST_F(CountTest, AReadThatFailsIsNotKept) {
+    ASSERT_EQ(Count::saveSync("VAT", 5), "");
+    ASSERT_EQ(FieldSize::saveLengthSync("UNIT", 15), "");
+    Count::clearCache();
+    FieldSize::clearCache();
+    SqliteService::close();
+    // The defaults meanwhile, but not kept: they would hide the stored values for the session.
+    EXPECT_EQ(Count::get("VAT"), 3);
+    EXPECT_EQ(FieldSize::getLength("UNIT"), 8);
+    EXPECT_FALSE(FieldSize::get("UNIT")->length);
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(Count::get("VAT"), 5);
+    EXPECT_EQ(FieldSize::getLength("UNIT"), 15);
+}
+
 TEST_F(CountTest, AFailedWriteLeavesTheStoredValuesInForce) {
     SqliteService::close();
     const std::string countAnswer = Count::saveSync("VAT", 5);

@@ -347,6 +347,118 @@ TEST_F(SqliteServiceTest, ATransactionThatMeetsALockRunsAgainWhole) {
     EXPECT_EQ(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(), 1u);
 }
 
+TEST_F(SqliteServiceTest, WhatWaitsForTheCommitRunsAfterItAndNeverAfterARollback) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto insert = [](const std::string& id) {
+        return SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+    };
+    std::vector<std::string> ran;
+    auto note = [&ran](const std::string& what) {
+        return [&ran, what] {
+            ran.push_back(what + (SqliteService::inTransaction() ? " inside" : ""));
+        };
+    };
+
+    // No transaction: at once.
+    SqliteService::afterCommit(note("commit"));
+    SqliteService::afterTransaction(note("end"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"commit", "end"}));
+
+    // Inside: after the outermost commit, in the order asked, a key once; a nested transaction's
+    // end is not the commit.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("first"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  SqliteService::afterCommit(note("first again"), "export Color");
+                  EXPECT_EQ(SqliteService::runInTransaction([&] {
+                                SqliteService::afterCommit(note("nested"));
+                                return insert("a");
+                            }),
+                            "");
+                  EXPECT_TRUE(ran.empty());
+                  return insert("b");
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "end"}));
+
+    // A rollback drops what waited for the commit, not what waited for the end.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("lost"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(ran, (std::vector<std::string>{"end"}));
+    EXPECT_FALSE(SqliteService::inTransaction());
+
+    // An action that throws is logged; the others still run.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit([] { throw std::runtime_error("export broke"); });
+                  SqliteService::afterCommit(note("after it"));
+                  return std::string();
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"after it"}));
+    EXPECT_NE(log().find("Error after the transaction: export broke"), std::string::npos);
+}
+
+TEST_F(SqliteServiceTest, ARunAgainAfterALockAsksAgainForWhatFollowsTheCommit) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    std::vector<int> exported;
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  const int attempt = ++works;
+                  SqliteService::afterCommit([&exported, attempt] { exported.push_back(attempt); }, "export");
+                  return attempt == 1 ? std::string("database is locked") : std::string();
+              }),
+              "");
+    EXPECT_EQ(works, 2);
+    EXPECT_EQ(exported, std::vector<int>{2});
+}
+
+TEST_F(SqliteServiceTest, AFolderTransactionHoldsBothDatabases) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto writeBoth = [](const std::string& id) {
+        std::string e = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+        if (e.empty()) e = SqliteService::tryExecuteSqlSync("INSERT INTO [ItemOrder] ([itemId]) VALUES (?)", {id}, true);
+        return e;
+    };
+    auto counts = [] {
+        return std::make_pair(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(),
+                              SqliteService::trySelectSqlSync("SELECT * FROM [ItemOrder]", {}, true)->size());
+    };
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  EXPECT_TRUE(SqliteService::inTransaction());
+                  // A store's own transaction on either connection joins it.
+                  EXPECT_EQ(SqliteService::runInTransaction([&] { return writeBoth("a"); }, true), "");
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(counts(), std::make_pair(size_t{0}, size_t{0}));
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] { return writeBoth("b"); }), "");
+    EXPECT_EQ(counts(), std::make_pair(size_t{1}, size_t{1}));
+
+    // A lock on the main database: the whole runs again once it is free.
+    LockHolder holder("acme");
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 2) holder.release();
+    });
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  ++works;
+                  return writeBoth("c");
+              }),
+              "");
+    EXPECT_EQ(works, 1);
+    EXPECT_EQ(counts(), std::make_pair(size_t{2}, size_t{2}));
+
+    SqliteService::close();
+    EXPECT_EQ(SqliteService::runInFolderTransaction([] { return std::string(); }), "Database is not open");
+}
+
 TEST_F(SqliteServiceTest, KeyColumnRule) {
     EXPECT_TRUE(SqliteService::keyIsTableNameId("Doc"));
     EXPECT_TRUE(SqliteService::keyIsTableNameId("ThirdParty"));
