@@ -20,11 +20,12 @@ std::vector<CodeName> AnalyticsLDAO::getListCodeName(const std::string& entity, 
                                                      const std::string& parentId) {
     SqlFilterMap filters{{"entity", entity}, {"level", level}, {"deleted", false}};
     if (!parentId.empty()) filters.set("parentId", parentId);
-    std::vector<Analytics> codes = AnalyticsOps::list("getListCodeName", [&](const AnalyticsSDAO& s) {
+    Result<std::vector<Analytics>> codes = AnalyticsOps::list("getListCodeName", [&](const AnalyticsSDAO& s) {
         return s.getListFilterSync({.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
     });
+    if (!codes.ok()) return {{"ERROR", codes.error()}};
     std::vector<CodeName> out{{"", ""}};
-    for (const Analytics& a : codes) {
+    for (const Analytics& a : codes.value()) {
         if (a.analyticsId.empty()) continue;
         const std::string name = a.names.empty() || a.names.front().empty() ? a.analyticsId : a.names.front();
         out.push_back({a.analyticsId, name});
@@ -35,7 +36,10 @@ std::vector<CodeName> AnalyticsLDAO::getListCodeName(const std::string& entity, 
 Maps::CodeLabels AnalyticsLDAO::getMap(const std::string& entity, const std::string& level,
                                        const std::string& parentId) {
     Maps::CodeLabels out;
-    for (const CodeName& c : getListCodeName(entity, level, parentId)) out.emplace_back(c.code, c.code);
+    for (const CodeName& c : getListCodeName(entity, level, parentId)) {
+        // The one pair of a failed read keeps its text.
+        out.emplace_back(c.code, c.code == "ERROR" ? c.name : c.code);
+    }
     return out;
 }
 

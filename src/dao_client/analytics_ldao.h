@@ -14,9 +14,10 @@ class AnalyticsLDAO {
 public:
     // An empty pair first, then the not-deleted codes of that entity and level (the children of
     // parentId when it is given) by code, each with its first name (the code when it has none).
+    // When they cannot be read, one pair ("ERROR", why) instead.
     static std::vector<CodeName> getListCodeName(const std::string& entity, const std::string& level,
                                                  const std::string& parentId = "");
-    // The same codes, each mapped to itself, the empty one first.
+    // The same codes, each mapped to itself, the empty one first; ("ERROR", why) likewise.
     static Maps::CodeLabels getMap(const std::string& entity, const std::string& level,
                                    const std::string& parentId = "");
 };

@@ -15,22 +15,25 @@ struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructu
 
 }  // namespace
 
-std::vector<AnalyticsStructure> AnalyticsStructureLDAO::getListSync() {
+Result<std::vector<AnalyticsStructure>> AnalyticsStructureLDAO::getListSync() {
     return AnalyticsStructureOps::list("getListSync", [](const AnalyticsStructureSDAO& s) {
         return s.getListFilterSync(
             {.filters = {{"entity", "A"}, {"deleted", false}}, .sortProperties = {BaseLDAO::sqlSortAsc("level")}});
     });
 }
 
-AnalyticsStructure AnalyticsStructureLDAO::getByEntityLevelCreateSync(const std::string& entity,
-                                                                       const std::string& level) {
-    std::vector<AnalyticsStructure> found =
+Result<AnalyticsStructure> AnalyticsStructureLDAO::getByEntityLevelCreateSync(const std::string& entity,
+                                                                               const std::string& level) {
+    Result<std::vector<AnalyticsStructure>> found =
         AnalyticsStructureOps::list("getByEntityLevelCreateSync", [&](const AnalyticsStructureSDAO& s) {
             return s.getListFilterSync(
                 {.count = 1, .filters = {{"entity", entity}, {"level", level}, {"deleted", false}}});
         });
-    if (!found.empty()) return std::move(found.front());
-    AnalyticsStructure created = AnalyticsStructureOps::createBase();
+    if (!found.ok()) return failure(found.error());
+    if (!found->empty()) return std::move(found->front());
+    Result<AnalyticsStructure> made = AnalyticsStructureOps::createBase();
+    if (!made.ok()) return made;
+    AnalyticsStructure created = std::move(made).value();
     created.entity = entity;
     created.level = level;
     created.names = {TS::l("1366^Analytics") + " " + level};

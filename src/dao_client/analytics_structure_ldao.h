@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "om_api/analytics_structure.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -12,9 +13,10 @@ namespace neska {
 class AnalyticsStructureLDAO {
 public:
     // The not-deleted levels of the items (entity "A"), by level.
-    static std::vector<AnalyticsStructure> getListSync();
-    // The stored level, else a new unsaved one named "Analytics <level>", not a child.
-    static AnalyticsStructure getByEntityLevelCreateSync(const std::string& entity, const std::string& level);
+    static Result<std::vector<AnalyticsStructure>> getListSync();
+    // The stored level, else a new unsaved one named "Analytics <level>", not a child; the error
+    // when the levels (or the new one's sysUId) cannot be checked.
+    static Result<AnalyticsStructure> getByEntityLevelCreateSync(const std::string& entity, const std::string& level);
 };
 
 }  // namespace neska

@@ -25,8 +25,10 @@ bool readCheck(std::optional<bool>& kept, const char* key) {
     // Before a folder is open the store gives the default for any key; keeping it would hide the
     // folder's own setting for the rest of the worker's life.
     if (!SqliteService::isOpen()) return true;
-    const DynValue value = FolderHooks::settingIsolate(key, DynValue(true));
-    kept = value.isBool() ? value.asBool() : true;
+    // Nor is a value kept that could not be read: the test stays on, and it is read again.
+    const Result<DynValue> value = FolderHooks::readSettingIsolate(key, DynValue(true));
+    if (!value.ok()) return true;
+    kept = value->isBool() ? value->asBool() : true;
     return *kept;
 }
 

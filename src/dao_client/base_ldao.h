@@ -17,8 +17,8 @@ class BaseLDAO {
 public:
     // Whether create() tests a new sysUId / business id against the store. Read once per thread
     // from the settings "CHECK_DOUBLE_UID" / "CHECK_DOUBLE_ID" (default true) and kept, so that
-    // create() does not read the settings each time. While no folder is open the default is
-    // given and nothing is kept.
+    // create() does not read the settings each time. While no folder is open, or when the
+    // setting cannot be read, the default is given and nothing is kept.
     static bool checkDoubleUId();
     static bool checkDoubleId();
     // Forgets the two kept values.

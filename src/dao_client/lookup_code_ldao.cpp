@@ -26,7 +26,7 @@ struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
     static constexpr const char* kCollection = "lookupCodes";
     static constexpr const char* kServerTable = "incodes";
 
-    static std::optional<LookupCode> getLocalByKey(const LookupCode& imported) {
+    static Result<std::optional<LookupCode>> getLocalByKey(const LookupCode& imported) {
         return read("getLocalObject", [&](const LookupCodeSDAO& s) {
             return s.getByTableIdCodeSync(imported.lookupTableId, imported.code);
         });
@@ -60,9 +60,11 @@ struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
 
 }  // namespace
 
-LookupCodeLDAO::LookupCodeLDAO(std::string tableName, bool logIfNotFound)
-    : tableName_(std::move(tableName)),
-      lookupTableId_(LookupTableLDAO::getTableIdSync(tableName_, logIfNotFound)) {}
+LookupCodeLDAO::LookupCodeLDAO(std::string tableName, bool logIfNotFound) : tableName_(std::move(tableName)) {
+    Result<int64_t> id = LookupTableLDAO::getTableIdSync(tableName_, logIfNotFound);
+    if (id.ok()) lookupTableId_ = id.value();
+    else tableError_ = id.error();
+}
 
 std::string LookupCodeLDAO::prefix() const { return "LookupCodeLDAO('" + tableName_ + "')."; }
 
@@ -72,65 +74,102 @@ std::pair<bool, bool> LookupCodeLDAO::isTableSync(const std::string& label, bool
     if (lookupTableId_ != 0) return {true, false};
     if (!tableName_.empty() && tableName_ == StringTools::toUpper(tableName_)) {
         if (!fromIsTable)
-            LogService::exception(prefix() + label + ": LookupTable " + tableName_ + " not found", currentStackTrace());
+            LogService::exception(prefix() + label + ": " +
+                                      (tableError_.empty() ? "LookupTable " + tableName_ + " not found" : tableError_),
+                                  currentStackTrace());
         return {false, true};
     }
     LogService::error(prefix() + label + (tableName_.empty() ? ": tableName is empty" : ": tableName must be uppercase"));
     return {false, false};
 }
 
-bool LookupCodeLDAO::isTable(const std::string& label) {
+Result<bool> LookupCodeLDAO::haveTable(const std::string& label, bool create) {
+    if (lookupTableId_ != 0) return true;
     const auto [known, valid] = isTableSync(label, true);
     if (known) return true;
     if (!valid) return false;
-    lookupTableId_ = LookupTableLDAO::getTableId(tableName_);
-    if (lookupTableId_ != 0) return true;
-    LogService::exception(prefix() + label + ": LookupTable " + tableName_ + " not found", currentStackTrace());
-    return false;
+    if (!tableError_.empty()) {
+        // The first look failed: look again rather than take the table for missing.
+        Result<int64_t> id = LookupTableLDAO::getTableIdSync(tableName_, false);
+        if (!id.ok()) {
+            tableError_ = id.error();
+            return failure(prefix() + label + ": " + id.error());
+        }
+        tableError_.clear();
+        lookupTableId_ = id.value();
+        if (lookupTableId_ != 0) return true;
+    }
+    if (!create) {
+        LogService::exception(prefix() + label + ": LookupTable " + tableName_ + " not found", currentStackTrace());
+        return false;
+    }
+    Result<int64_t> id = LookupTableLDAO::getTableId(tableName_);
+    if (!id.ok()) {
+        LogService::exception(prefix() + label + ": LookupTable " + tableName_ + " not found", currentStackTrace());
+        return failure(id.error());
+    }
+    lookupTableId_ = id.value();
+    return true;
+}
+
+bool LookupCodeLDAO::isTable(const std::string& label) {
+    Result<bool> have = haveTable(label, true);
+    return have.ok() && have.value();
 }
 
 // --- Readers ---
 
-std::optional<LookupCode> LookupCodeLDAO::getByCode(const std::string& code) {
-    if (!isTable("getByCode('" + code + "')")) return std::nullopt;
+Result<std::optional<LookupCode>> LookupCodeLDAO::getByCode(const std::string& code) {
+    Result<bool> have = haveTable("getByCode('" + code + "')", true);
+    if (!have.ok()) return failure(have.error());
+    if (!have.value()) return std::nullopt;
     return getByTableIdCodeSyncStatic(lookupTableId_, code);
 }
 
-std::string LookupCodeLDAO::getAlpha(const std::string& code, int64_t n) {
-    if (code.empty()) return "";
-    std::optional<LookupCode> found = getByCode(code);
-    if (!found) return code;
-    if (n < 0 || n >= static_cast<int64_t>(found->valueAlphas.size())) return "";
-    return found->valueAlphas[static_cast<size_t>(n)];
+Result<std::string> LookupCodeLDAO::getAlpha(const std::string& code, int64_t n) {
+    if (code.empty()) return std::string();
+    Result<std::optional<LookupCode>> found = getByCode(code);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return code;
+    const LookupCode& c = *found.value();
+    if (n < 0 || n >= static_cast<int64_t>(c.valueAlphas.size())) return std::string();
+    return c.valueAlphas[static_cast<size_t>(n)];
 }
 
-double LookupCodeLDAO::getNumeric(const std::string& code) {
+Result<double> LookupCodeLDAO::getNumeric(const std::string& code) {
     if (code.empty()) return 0.0;
-    std::optional<LookupCode> found = getByCode(code);
-    if (!found || found->valueNumerics.empty()) return 0.0;
-    return found->valueNumerics[0];
+    Result<std::optional<LookupCode>> found = getByCode(code);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value() || found.value()->valueNumerics.empty()) return 0.0;
+    return found.value()->valueNumerics[0];
 }
 
-std::vector<LookupCode> LookupCodeLDAO::getListSync() const {
-    if (!isTableSync("getList()").first) return {};
+Result<std::vector<LookupCode>> LookupCodeLDAO::getListSync() const {
+    if (lookupTableId_ == 0 && !tableError_.empty()) return failure(prefix() + "getList(): " + tableError_);
+    if (!isTableSync("getList()").first) return std::vector<LookupCode>{};
     return LookupCodeOps::list("getList", [&](const LookupCodeSDAO& s) {
         return s.getListByTableIdSync(0, "", false, 0, lookupTableId_);
     });
 }
 
-std::vector<LookupCode> LookupCodeLDAO::getList(const ListOptions& o) {
-    if (!isTable("getList()")) return {};
+Result<std::vector<LookupCode>> LookupCodeLDAO::getList(const ListOptions& o) {
+    Result<bool> have = haveTable("getList()", true);
+    if (!have.ok()) return failure(have.error());
+    if (!have.value()) return std::vector<LookupCode>{};
     return LookupCodeOps::list("getList", [&](const LookupCodeSDAO& s) {
         return s.getListByTableIdSync(o.count, o.filter, o.isDeleted, o.offset, lookupTableId_, o.codeStartsWith);
     });
 }
 
 std::vector<CodeName> LookupCodeLDAO::getListCodeName(bool addEmptyCode) {
-    if (!isTable("getListCodeName()"))
-        return {{"ERROR", prefix() + "getList(): table '" + tableName_ + "' not found"}};
+    Result<bool> have = haveTable("getListCodeName()", true);
+    if (!have.ok()) return {{"ERROR", have.error()}};
+    if (!have.value()) return {{"ERROR", prefix() + "getList(): table '" + tableName_ + "' not found"}};
+    Result<std::vector<LookupCode>> codes = getList();
+    if (!codes.ok()) return {{"ERROR", codes.error()}};
     std::vector<CodeName> out;
     if (addEmptyCode) out.push_back({"", ""});
-    for (const LookupCode& c : getList()) {
+    for (const LookupCode& c : codes.value()) {
         if (c.code.empty()) continue;
         out.push_back({c.code, c.valueAlphas.size() > 1 ? c.valueAlphas[1] : ""});
     }
@@ -138,7 +177,9 @@ std::vector<CodeName> LookupCodeLDAO::getListCodeName(bool addEmptyCode) {
 }
 
 Maps::CodeLabels LookupCodeLDAO::getMap(bool addEmptyCode) {
-    if (!isTable("getMap()")) return {{"ERROR", prefix() + "getMap(): table '" + tableName_ + "' not found"}};
+    Result<bool> have = haveTable("getMap()", true);
+    if (!have.ok()) return {{"ERROR", have.error()}};
+    if (!have.value()) return {{"ERROR", prefix() + "getMap(): table '" + tableName_ + "' not found"}};
     Maps::CodeLabels out;
     for (CodeName& c : getListCodeName(addEmptyCode)) {
         // A map holds each code once.
@@ -149,33 +190,48 @@ Maps::CodeLabels LookupCodeLDAO::getMap(bool addEmptyCode) {
     return out;
 }
 
-std::vector<std::string> LookupCodeLDAO::getListCodeBooleanEqual(int64_t n, bool value) const {
-    if (!isTableSync("getListCodeBooleanEqual(" + std::to_string(n) + ", " + (value ? "true" : "false") + ")").first)
-        return {};
+Result<std::vector<std::string>> LookupCodeLDAO::getListCodeBooleanEqual(int64_t n, bool value) const {
+    const std::string label =
+        "getListCodeBooleanEqual(" + std::to_string(n) + ", " + (value ? "true" : "false") + ")";
+    if (lookupTableId_ == 0 && !tableError_.empty()) return failure(prefix() + label + ": " + tableError_);
+    if (!isTableSync(label).first) return std::vector<std::string>{};
+    Result<std::vector<LookupCode>> codes = getListSync();
+    if (!codes.ok()) return failure(codes.error());
     std::vector<std::string> out;
-    for (const LookupCode& c : getListSync()) {
+    for (const LookupCode& c : codes.value()) {
         if (n >= 0 && n < static_cast<int64_t>(c.valueBooleans.size()) && c.valueBooleans[static_cast<size_t>(n)] == value)
             out.push_back(c.code);
     }
     return out;
 }
 
-int64_t LookupCodeLDAO::getCount() {
-    if (!isTable("getCount()")) return 0;
+Result<int64_t> LookupCodeLDAO::getCount() {
+    Result<bool> have = haveTable("getCount()", true);
+    if (!have.ok()) return failure(have.error());
+    if (!have.value()) return int64_t{0};
     return LookupCodeOps::number("getCount", [&](const LookupCodeSDAO& s) { return s.countByTableId(lookupTableId_); });
 }
 
-bool LookupCodeLDAO::isMultiBookingCompany() {
-    if (!LookupTableLDAO::getByNameSync("ACCOUNTSOC", false)) return false;
-    return LookupCodeLDAO("ACCOUNTSOC", false).getCount() > 0;
+Result<bool> LookupCodeLDAO::isMultiBookingCompany() {
+    Result<std::optional<LookupTable>> table = LookupTableLDAO::getByNameSync("ACCOUNTSOC", false);
+    if (!table.ok()) return failure(table.error());
+    if (!table.value()) return false;
+    Result<int64_t> count = LookupCodeLDAO("ACCOUNTSOC", false).getCount();
+    if (!count.ok()) return failure(count.error());
+    return count.value() > 0;
 }
 
 // --- Writers ---
 
-void LookupCodeLDAO::createIfNotExist(const std::string& code, const std::string& description) {
-    if (code.empty()) return;
-    if (!isTable("createIfNotExist('" + code + "', '" + description + "')")) return;
-    if (getByCode(code)) return;
+std::string LookupCodeLDAO::createIfNotExist(const std::string& code, const std::string& description) {
+    if (code.empty()) return "";
+    Result<bool> have = haveTable("createIfNotExist('" + code + "', '" + description + "')", true);
+    if (!have.ok()) return have.error();
+    if (!have.value()) return "";
+    // Only a code known to be missing is added: a failed look would add it twice.
+    Result<std::optional<LookupCode>> found = getByTableIdCodeSyncStatic(lookupTableId_, code);
+    if (!found.ok()) return found.error();
+    if (found.value()) return "";
     LookupCode c = create();
     c.lookupTableId = lookupTableId_;
     c.code = code;
@@ -184,7 +240,7 @@ void LookupCodeLDAO::createIfNotExist(const std::string& code, const std::string
                            ? description
                            : StringTools::toUpper(StringTools::left(code, 1)) +
                                  StringTools::toLower(StringTools::substring(code, 1));
-    save(c);
+    return save(c);
 }
 
 namespace {
@@ -220,7 +276,9 @@ void LookupCodeLDAO::addSaveListener(const std::string& tableName, std::function
 }
 
 std::string LookupCodeLDAO::save(LookupCode& code, bool callCanSave) {
-    if (!isTable("save()")) return prefix() + "save(): table '" + tableName_ + "' not found";
+    Result<bool> have = haveTable("save()", true);
+    if (!have.ok()) return have.error();
+    if (!have.value()) return prefix() + "save(): table '" + tableName_ + "' not found";
     if (code.lookupTableId == 0) code.lookupTableId = lookupTableId_;
     if (code.lookupTableId != lookupTableId_)
         return prefix() + "save('" + code.code + "'): tableId does not match (code = " +
@@ -238,7 +296,8 @@ std::string LookupCodeLDAO::softDelete(LookupCode& code) {
 
 // --- Static operations ---
 
-std::optional<LookupCode> LookupCodeLDAO::getByTableIdCodeSyncStatic(int64_t lookupTableId, const std::string& code) {
+Result<std::optional<LookupCode>> LookupCodeLDAO::getByTableIdCodeSyncStatic(int64_t lookupTableId,
+                                                                              const std::string& code) {
     return LookupCodeOps::read("getByTableIdCodeSyncStatic", [&](const LookupCodeSDAO& s) {
         return s.getByTableIdCodeSync(lookupTableId, code);
     });
@@ -254,13 +313,13 @@ LookupCode LookupCodeLDAO::create() {
 
 void LookupCodeLDAO::resize(LookupCode& code) { DicLookupCode().resize(code, {}); }
 
-std::optional<LookupCode> LookupCodeLDAO::getSync(int64_t id) {
-    std::optional<LookupCode> code = LookupCodeOps::getSync(id);
-    if (code) resize(*code);
+Result<std::optional<LookupCode>> LookupCodeLDAO::getSync(int64_t id) {
+    Result<std::optional<LookupCode>> code = LookupCodeOps::getSync(id);
+    if (code.ok() && code.value()) resize(*code.value());
     return code;
 }
 
-std::optional<LookupCode> LookupCodeLDAO::getByExternalId(int64_t externalIntId) {
+Result<std::optional<LookupCode>> LookupCodeLDAO::getByExternalId(int64_t externalIntId) {
     return LookupCodeOps::getByExternalIdSync(externalIntId);
 }
 
@@ -269,23 +328,27 @@ std::string LookupCodeLDAO::saveStatic(LookupCode& code, bool callCanSave, bool 
         if (std::string m = RightService::canSaveObj(code); !m.empty()) return m;
     }
     if (std::string e = saveStaticSync(code, isToSynchronize); !e.empty()) return e;
-    if (isToSynchronize && code.isToSynchronize) SyncServiceExport::exportAll(std::string("incodes"));
+    if (isToSynchronize && code.isToSynchronize) UnitOfWork::requestExport("incodes");
     return "";
 }
 
 std::string LookupCodeLDAO::saveStaticSync(LookupCode& code, bool isToSynchronize) {
     if (code.id >= kFirstStoredId) {
-        std::optional<LookupCode> stored = getSync(code.id);
-        if (!stored) {
+        // A stored code that cannot be read is not taken for a missing one.
+        Result<std::optional<LookupCode>> stored = getSync(code.id);
+        if (!stored.ok()) return stored.error();
+        if (!stored.value()) {
             LogService::error(TS::lArgs("1155^LookupCode.saveStatic('" + code.code + "'): LookupCode id {0} not found",
                                         {std::to_string(code.id)}));
-        } else if (DicLookupCode().isSame(*stored, code)) {
+        } else if (DicLookupCode().isSame(*stored.value(), code)) {
             LogService::verbose("LookupCode.saveStatic('" + code.code + "'): not saved because not modified");
             return "";
         }
     }
     // A folder whose settings table was never defined is normal: no not-found line here.
-    const bool isSettings = code.lookupTableId == LookupTableLDAO::getTableIdSync("PARAM", false);
+    Result<int64_t> settingsTable = LookupTableLDAO::getTableIdSync("PARAM", false);
+    if (!settingsTable.ok()) return settingsTable.error();
+    const bool isSettings = code.lookupTableId == settingsTable.value();
     code.isToSynchronize = isToSynchronize && !code.deleted && SessionService::isDbCloud() &&
                            (!isSettings || code.code == StringTools::toUpper(code.code));
     return justSaveSync(code, true);
@@ -312,28 +375,29 @@ std::string LookupCodeLDAO::delete_(LookupCode& code) { return LookupCodeOps::de
 std::string LookupCodeLDAO::undelete(LookupCode& code) { return LookupCodeOps::undelete(code); }
 std::string LookupCodeLDAO::cloudDelete(const LookupCode& code) { return LookupCodeOps::cloudDelete(code); }
 std::string LookupCodeLDAO::canRecreateOnCloud(const LookupCode& code) { return LookupCodeOps::canRecreateOnCloud(code); }
-std::optional<LookupCode> LookupCodeLDAO::getSameKeyObject(const LookupCode& code) {
+Result<std::optional<LookupCode>> LookupCodeLDAO::getSameKeyObject(const LookupCode& code) {
     return LookupCodeOps::getSameKeyObject(code);
 }
 
-std::optional<LookupCode> LookupCodeLDAO::getLocalObject(const LookupCode& imported) {
+Result<std::optional<LookupCode>> LookupCodeLDAO::getLocalObject(const LookupCode& imported) {
     return LookupCodeOps::getLocalObject(imported);
 }
 
-std::optional<LookupCode> LookupCodeLDAO::getLocalObjectByCode(const LookupCode& code) {
+Result<std::optional<LookupCode>> LookupCodeLDAO::getLocalObjectByCode(const LookupCode& code) {
     return LookupCodeOps::getLocalByKey(code);
 }
 
-std::vector<LookupCode> LookupCodeLDAO::getListFilter(const SqlFilterMap& filters, int64_t count, int64_t offset) {
+Result<std::vector<LookupCode>> LookupCodeLDAO::getListFilter(const SqlFilterMap& filters, int64_t count,
+                                                              int64_t offset) {
     return LookupCodeOps::getListFilter(count, filters, offset);
 }
 
-int64_t LookupCodeLDAO::getCountFilter(const SqlFilterMap& filters) { return LookupCodeOps::getCountFilter(filters); }
-int64_t LookupCodeLDAO::countAll() { return LookupCodeOps::countAll(); }
-int64_t LookupCodeLDAO::countToSynchronize() { return LookupCodeOps::countToSynchronize(); }
-std::vector<LookupCode> LookupCodeLDAO::getToSynchronize() { return LookupCodeOps::getToSynchronize(); }
-int64_t LookupCodeLDAO::getLastExternalIntId() { return LookupCodeOps::getLastExternalIntId(); }
-std::vector<int64_t> LookupCodeLDAO::getExternalIds() { return LookupCodeOps::getExternalIds(); }
+Result<int64_t> LookupCodeLDAO::getCountFilter(const SqlFilterMap& filters) { return LookupCodeOps::getCountFilter(filters); }
+Result<int64_t> LookupCodeLDAO::countAll() { return LookupCodeOps::countAll(); }
+Result<int64_t> LookupCodeLDAO::countToSynchronize() { return LookupCodeOps::countToSynchronize(); }
+Result<std::vector<LookupCode>> LookupCodeLDAO::getToSynchronize() { return LookupCodeOps::getToSynchronize(); }
+Result<int64_t> LookupCodeLDAO::getLastExternalIntId() { return LookupCodeOps::getLastExternalIntId(); }
+Result<std::vector<int64_t>> LookupCodeLDAO::getExternalIds() { return LookupCodeOps::getExternalIds(); }
 void LookupCodeLDAO::deleteAllSync() { LookupCodeOps::deleteAllSync(); }
 
 }  // namespace neska

@@ -19,7 +19,7 @@ struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> 
     static constexpr const char* kCollection = "lookupTables";
     static constexpr const char* kServerTable = "codes";
 
-    static std::optional<LookupTable> getLocalByKey(const LookupTable& imported) {
+    static Result<std::optional<LookupTable>> getLocalByKey(const LookupTable& imported) {
         return read("getLocalObject",
                     [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(imported.lookupTableId); });
     }
@@ -31,6 +31,9 @@ std::string failed(std::string message) {
     LookupTableLDAO::lastError() = message;
     return message;
 }
+
+// A read's error, kept as the thread's last error too.
+ResultError readFailed(const std::string& message) { return failure(failed(message)); }
 
 }  // namespace
 
@@ -45,88 +48,102 @@ std::string LookupTableLDAO::checkPrefix(const std::string& operation, const std
 
 // --- Ids and names ---
 
-int64_t LookupTableLDAO::getTableIdSync(const std::string& name, bool logIfNotFound) {
+Result<int64_t> LookupTableLDAO::getTableIdSync(const std::string& name, bool logIfNotFound) {
     lastError().clear();
     if (auto cached = CacheService::getTableId(name)) return *cached;
     // The settings are read before any table exists.
-    if (name == kSettingsTable && countAllSync() == 0) return 1;
-    std::optional<LookupTable> table = getByNameSync(name, logIfNotFound);
-    if (!table) return name == kSettingsTable ? 1 : 0;
-    CacheService::putTableId(name, table->lookupTableId);
-    return table->lookupTableId;
+    if (name == kSettingsTable) {
+        Result<int64_t> count = countAllSync();
+        if (!count.ok()) return readFailed(count.error());
+        if (count.value() == 0) return int64_t{1};
+    }
+    Result<std::optional<LookupTable>> table = getByNameSync(name, logIfNotFound);
+    if (!table.ok()) return readFailed(table.error());
+    if (!table.value()) return int64_t{name == kSettingsTable ? 1 : 0};
+    CacheService::putTableId(name, table.value()->lookupTableId);
+    return table.value()->lookupTableId;
 }
 
-int64_t LookupTableLDAO::getTableId(const std::string& name) {
+Result<int64_t> LookupTableLDAO::getTableId(const std::string& name) {
     lastError().clear();
     if (auto cached = CacheService::getTableId(name)) return *cached;
-    std::optional<LookupTable> table = getByName(name);
-    if (!table) return 0;
+    Result<LookupTable> table = getByName(name);
+    if (!table.ok()) return failure(table.error());
     CacheService::putTableId(name, table->lookupTableId);
     return table->lookupTableId;
 }
 
-int64_t LookupTableLDAO::get_idByName(const std::string& name) {
-    std::optional<LookupTable> table = getByName(name);
-    return table ? table->lookupTableId : 0;
+Result<int64_t> LookupTableLDAO::get_idByName(const std::string& name) {
+    Result<LookupTable> table = getByName(name);
+    if (!table.ok()) return failure(table.error());
+    return table->lookupTableId;
 }
 
-std::optional<std::string> LookupTableLDAO::getNameByLookupTableId(int64_t lookupTableId) {
-    if (auto table = getByLookupTableIdSync(lookupTableId)) return table->name;
-    return std::nullopt;
+Result<std::optional<std::string>> LookupTableLDAO::getNameByLookupTableId(int64_t lookupTableId) {
+    Result<std::optional<LookupTable>> table = getByLookupTableIdSync(lookupTableId);
+    if (!table.ok()) return failure(table.error());
+    if (!table.value()) return std::nullopt;
+    return table.value()->name;
 }
 
 // --- One table ---
 
-std::optional<LookupTable> LookupTableLDAO::getByNameSync(const std::string& name, bool logIfNotFound) {
-    std::optional<LookupTable> table =
+Result<std::optional<LookupTable>> LookupTableLDAO::getByNameSync(const std::string& name, bool logIfNotFound) {
+    Result<std::optional<LookupTable>> table =
         LookupTableOps::read("getByNameSync", [&](const LookupTableSDAO& s) { return s.getByNameSync(name); });
-    if (!table && logIfNotFound) LogService::error(checkPrefix("getByNameSync", name) + "lookupTable not found");
+    if (table.ok() && !table.value() && logIfNotFound)
+        LogService::error(checkPrefix("getByNameSync", name) + "lookupTable not found");
     return table;
 }
 
-std::optional<LookupTable> LookupTableLDAO::getByName(const std::string& name) {
+Result<LookupTable> LookupTableLDAO::getByName(const std::string& name) {
     lastError().clear();
-    if (auto table = getByNameSync(name, false)) return table;
-    LookupTable table = newSizedSync(name);
+    // Only a table known to be missing is created: a failed look is no absence.
+    Result<std::optional<LookupTable>> stored = getByNameSync(name, false);
+    if (!stored.ok()) return readFailed(checkPrefix("getTableId", name) + stored.error());
+    if (stored.value()) return std::move(*stored.value());
+    Result<LookupTable> made = newSizedSync(name);
+    if (!made.ok()) return readFailed(checkPrefix("getTableId", name) + made.error());
+    LookupTable table = std::move(made).value();
     if (std::string message = fill(table); !message.empty()) {
         LogService::error("LookupTableLDAO.getTableId('" + name + "'):\n" + message);
-        return std::nullopt;
+        return failure(message);
     }
     if (std::string message = createAndSave(table); !message.empty()) {
         LogService::error("LookupTableLDAO.getTableId('" + name + "'):\n" + message);
-        return std::nullopt;
+        return failure(message);
     }
     LogService::info(checkPrefix("getTableId", name) + "lookupTable created with id " +
                      std::to_string(table.lookupTableId));
     return table;
 }
 
-std::optional<LookupTable> LookupTableLDAO::getByLookupTableIdSync(int64_t lookupTableId) {
+Result<std::optional<LookupTable>> LookupTableLDAO::getByLookupTableIdSync(int64_t lookupTableId) {
     return LookupTableOps::read("getByLookupTableIdSync",
                                 [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(lookupTableId); });
 }
 
-std::optional<LookupTable> LookupTableLDAO::getByExternalIdSync(int64_t externalIntId) {
+Result<std::optional<LookupTable>> LookupTableLDAO::getByExternalIdSync(int64_t externalIntId) {
     return LookupTableOps::getByExternalIdSync(externalIntId);
 }
 
-std::optional<LookupTable> LookupTableLDAO::get(int64_t id) {
-    std::optional<LookupTable> table = LookupTableOps::getSync(id);
-    if (table) resize(*table);
+Result<std::optional<LookupTable>> LookupTableLDAO::get(int64_t id) {
+    Result<std::optional<LookupTable>> table = LookupTableOps::getSync(id);
+    if (table.ok() && table.value()) resize(*table.value());
     return table;
 }
 
 // --- New tables ---
 
-LookupTable LookupTableLDAO::create() {
-    LookupTable table = LookupTableOps::createBase();
-    resize(table);
+Result<LookupTable> LookupTableLDAO::create() {
+    Result<LookupTable> table = LookupTableOps::createBase();
+    if (table.ok()) resize(table.value());
     return table;
 }
 
-LookupTable LookupTableLDAO::newSizedSync(const std::string& name) {
-    LookupTable table = create();
-    table.name = name;
+Result<LookupTable> LookupTableLDAO::newSizedSync(const std::string& name) {
+    Result<LookupTable> table = create();
+    if (table.ok()) table->name = name;
     return table;
 }
 
@@ -194,10 +211,14 @@ std::string LookupTableLDAO::_createCheck(LookupTable& table) {
     if (table.lookupTableId != 0 && table.name != kSettingsTable)
         return failed(prefix + "lookupTable.lookupTableId is " + std::to_string(table.lookupTableId) +
                       ", it should be 0");
-    if (getByNameSync(table.name, false)) return failed(prefix + "lookupTable.name already exists");
+    Result<std::optional<LookupTable>> sameName = getByNameSync(table.name, false);
+    if (!sameName.ok()) return failed(prefix + sameName.error());
+    if (sameName.value()) return failed(prefix + "lookupTable.name already exists");
     if (table.name == kSettingsTable) {
         table.lookupTableId = 1;
-        if (getByLookupTableIdSync(1)) return failed(prefix + "lookupTableId 1 already exists");
+        Result<std::optional<LookupTable>> first = getByLookupTableIdSync(1);
+        if (!first.ok()) return failed(prefix + first.error());
+        if (first.value()) return failed(prefix + "lookupTableId 1 already exists");
     }
     return "";
 }
@@ -207,11 +228,10 @@ std::string LookupTableLDAO::createAndSave(LookupTable& table) {
     if (std::string m = _createCheck(table); !m.empty()) return m;
     if (table.lookupTableId == 0) {
         if (!SessionService::isSqlite()) return failed(objectDbUnavailable("LookupTableLDAO", "createAndSave"));
-        try {
-            table.lookupTableId = LookupTableSDAO().getLastLookupTableIdSync() + 1;
-        } catch (const std::exception& e) {
-            return failed(checkPrefix("create", table.name) + e.what());
-        }
+        // The id is drawn from the highest stored one: without it, no id is made up.
+        Result<int64_t> last = LookupTableSDAO().getLastLookupTableIdSync();
+        if (!last.ok()) return failed(checkPrefix("create", table.name) + last.error());
+        table.lookupTableId = last.value() + 1;
     }
     if (std::string m = canSaveSync(table, "create"); !m.empty()) return m;
     if (std::string m = _checkIfItExistsOnServer(table); !m.empty()) return failed(m);
@@ -257,10 +277,12 @@ std::string LookupTableLDAO::_postToServer(LookupTable& table) {
     try {
         const int64_t serverId = LookupTableDAO::insertOne(table);
         if (serverId == 0) return TS::lArgs("1209^Can't create the lookup table '{0}' for an unknown reason.", {table.name});
-        if (auto local = getByExternalIdSync(serverId))
+        Result<std::optional<LookupTable>> local = getByExternalIdSync(serverId);
+        if (!local.ok()) return local.error();
+        if (local.value())
             return TS::lArgs("1210^The lookup table '{0}' was created on the server with the SQL id {1} but this SQL "
                              "id already exists locally for the lookup table '{2}'\n",
-                             {table.name, std::to_string(serverId), local->name}) +
+                             {table.name, std::to_string(serverId), local.value()->name}) +
                    TS::l("1211^Please contact the support to resolve this issue.");
         table.externalIntId = serverId;
         return "";
@@ -280,7 +302,7 @@ std::string LookupTableLDAO::saveSync(LookupTable& table, bool callCanSave, bool
 
 std::string LookupTableLDAO::save(LookupTable& table) {
     if (std::string m = saveSync(table, true, true); !m.empty()) return m;
-    SyncServiceExport::exportAll(std::string("codes"));
+    UnitOfWork::requestExport("codes");
     return "";
 }
 
@@ -294,24 +316,27 @@ void LookupTableLDAO::deleteAllSync() { LookupTableOps::deleteAllSync(); }
 
 // --- Lists and numbers ---
 
-std::vector<LookupTable> LookupTableLDAO::getList(int64_t count, const std::string& search, int64_t offset) {
+Result<std::vector<LookupTable>> LookupTableLDAO::getList(int64_t count, const std::string& search, int64_t offset) {
     return LookupTableOps::list("getList",
                                 [&](const LookupTableSDAO& s) { return s.getListSync(count, search, offset); });
 }
 
-std::vector<LookupTable> LookupTableLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset) {
+Result<std::vector<LookupTable>> LookupTableLDAO::getListFilter(int64_t count, const SqlFilterMap& filters,
+                                                                int64_t offset) {
     return LookupTableOps::getListFilter(count, filters, offset);
 }
 
-int64_t LookupTableLDAO::getCountFilter(const SqlFilterMap& filters) { return LookupTableOps::getCountFilter(filters); }
+Result<int64_t> LookupTableLDAO::getCountFilter(const SqlFilterMap& filters) {
+    return LookupTableOps::getCountFilter(filters);
+}
 
-std::optional<LookupTable> LookupTableLDAO::getLocalObject(const LookupTable& imported) {
+Result<std::optional<LookupTable>> LookupTableLDAO::getLocalObject(const LookupTable& imported) {
     return LookupTableOps::getLocalObject(imported);
 }
 
-int64_t LookupTableLDAO::countAllSync() { return LookupTableOps::countAll(); }
-int64_t LookupTableLDAO::countToSynchronize() { return LookupTableOps::countToSynchronize(); }
-std::vector<LookupTable> LookupTableLDAO::getToSynchronize() { return LookupTableOps::getToSynchronize(); }
-int64_t LookupTableLDAO::getLastExternalIntId() { return LookupTableOps::getLastExternalIntId(); }
+Result<int64_t> LookupTableLDAO::countAllSync() { return LookupTableOps::countAll(); }
+Result<int64_t> LookupTableLDAO::countToSynchronize() { return LookupTableOps::countToSynchronize(); }
+Result<std::vector<LookupTable>> LookupTableLDAO::getToSynchronize() { return LookupTableOps::getToSynchronize(); }
+Result<int64_t> LookupTableLDAO::getLastExternalIntId() { return LookupTableOps::getLastExternalIntId(); }
 
 }  // namespace neska

@@ -7,6 +7,7 @@
 
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/lookup_code.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -15,40 +16,46 @@ namespace neska {
 // the spot from its built-in definition (fill), or as a basic code-and-description table.
 // In a cloud folder a new table is checked against the server and posted to it at once, so that
 // table ids stay unique across the folder's devices.
+//
+// Reads answer a Result: a read that cannot run is its error text, never "no table", so that a
+// failing database never leads to a table created twice.
 class LookupTableLDAO {
 public:
-    // The last failure of a creation or check on this thread ("" when the last one passed).
+    // The last failure of a creation, check or read on this thread ("" when the last one
+    // passed).
     static std::string& lastError();
 
     // --- Ids and names ---
 
     // The cached id, else the stored table's id (cached); 0 when missing, 1 for "PARAM" when
     // missing. Never creates a table, never calls the server.
-    static int64_t getTableIdSync(const std::string& name, bool logIfNotFound = true);
-    // The same, creating a missing table; 0 when it cannot be created.
-    static int64_t getTableId(const std::string& name);
-    // The id of getByName(name), 0 when none; not cached.
-    static int64_t get_idByName(const std::string& name);
-    static std::optional<std::string> getNameByLookupTableId(int64_t lookupTableId);
+    static Result<int64_t> getTableIdSync(const std::string& name, bool logIfNotFound = true);
+    // The same, creating a missing table; the error (also in lastError) when it cannot be
+    // created.
+    static Result<int64_t> getTableId(const std::string& name);
+    // The id of getByName(name); not cached.
+    static Result<int64_t> get_idByName(const std::string& name);
+    static Result<std::optional<std::string>> getNameByLookupTableId(int64_t lookupTableId);
 
     // --- One table ---
 
     // The not-deleted table of that name; logs when missing and logIfNotFound.
-    static std::optional<LookupTable> getByNameSync(const std::string& name, bool logIfNotFound = true);
-    // Finds or creates the table (from its definition); none on failure (logged, lastError).
-    static std::optional<LookupTable> getByName(const std::string& name);
-    static std::optional<LookupTable> getByLookupTableIdSync(int64_t lookupTableId);
-    static std::optional<LookupTable> getByExternalIdSync(int64_t externalIntId);
+    static Result<std::optional<LookupTable>> getByNameSync(const std::string& name, bool logIfNotFound = true);
+    // Finds or creates the table (from its definition); the error on failure (logged, lastError).
+    static Result<LookupTable> getByName(const std::string& name);
+    static Result<std::optional<LookupTable>> getByLookupTableIdSync(int64_t lookupTableId);
+    static Result<std::optional<LookupTable>> getByExternalIdSync(int64_t externalIntId);
     // The stored table (resized), or none.
-    static std::optional<LookupTable> get(int64_t id);
-    static std::optional<LookupTable> getSync(int64_t id) { return get(id); }
+    static Result<std::optional<LookupTable>> get(int64_t id);
+    static Result<std::optional<LookupTable>> getSync(int64_t id) { return get(id); }
 
     // --- New tables ---
 
-    // A new unsaved table with a fresh sysUId, its lists sized to the counts.
-    static LookupTable create();
-    static LookupTable newSizedSync(const std::string& name);
-    static LookupTable newSized(const std::string& name) { return newSizedSync(name); }
+    // A new unsaved table with a fresh sysUId, its lists sized to the counts; the error when the
+    // sysUId cannot be checked.
+    static Result<LookupTable> create();
+    static Result<LookupTable> newSizedSync(const std::string& name);
+    static Result<LookupTable> newSized(const std::string& name) { return newSizedSync(name); }
     static void resize(LookupTable& table);
 
     // --- Checks ("" or the message, also kept in lastError) ---
@@ -62,11 +69,13 @@ public:
 
     // --- Saving ---
 
-    // The only way a table is created: gives it its id, checks it, asks the server whether it
-    // already has it, stores it and posts it. "" or the message.
+    // The only way a table is created: gives it its id (the highest stored one plus one), checks
+    // it, asks the server whether it already has it, stores it and posts it. "" or the message;
+    // a read that cannot run stops it before anything is written.
     static std::string createAndSave(LookupTable& table);
     static std::string saveSync(LookupTable& table, bool callCanSave, bool isToSynchronize);
-    // saveSync(table, true, true), then an export run from "codes".
+    // saveSync(table, true, true), then an export run from "codes" (after the commit inside a
+    // unit of work).
     static std::string save(LookupTable& table);
     static std::string justSaveSync(LookupTable& table);
     static std::string justSaveAllSync(std::vector<LookupTable>& tables);
@@ -75,15 +84,16 @@ public:
     // --- Lists and numbers ---
 
     // Tables whose name or names contain the text, deleted ones too, by name; count 0: all.
-    static std::vector<LookupTable> getList(int64_t count, const std::string& search, int64_t offset);
-    static std::vector<LookupTable> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0);
-    static int64_t getCountFilter(const SqlFilterMap& filters);
-    static std::optional<LookupTable> getLocalObject(const LookupTable& imported);
-    static int64_t countAll() { return countAllSync(); }
-    static int64_t countAllSync();
-    static int64_t countToSynchronize();
-    static std::vector<LookupTable> getToSynchronize();
-    static int64_t getLastExternalIntId();
+    static Result<std::vector<LookupTable>> getList(int64_t count, const std::string& search, int64_t offset);
+    static Result<std::vector<LookupTable>> getListFilter(int64_t count, const SqlFilterMap& filters,
+                                                          int64_t offset = 0);
+    static Result<int64_t> getCountFilter(const SqlFilterMap& filters);
+    static Result<std::optional<LookupTable>> getLocalObject(const LookupTable& imported);
+    static Result<int64_t> countAll() { return countAllSync(); }
+    static Result<int64_t> countAllSync();
+    static Result<int64_t> countToSynchronize();
+    static Result<std::vector<LookupTable>> getToSynchronize();
+    static Result<int64_t> getLastExternalIntId();
 
     // --- Built-in definitions ---
 

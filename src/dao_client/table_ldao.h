@@ -10,12 +10,14 @@
 
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/unit_of_work.h"
 #include "dao_sqlite/base_sdao.h"
 #include "services/base/log_service.h"
 #include "services/store/right_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sync_service_export.h"
 #include "services/base/translation_service.h"
+#include "tools/result.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -39,7 +41,9 @@ std::string withoutRethrow(const std::string& text);
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
 //
 // Every operation that touches stored records tests the engine flag; a store is made anew for
-// each call (it holds only the dictionary).
+// each call (it holds only the dictionary). Reads answer a Result: a read that cannot run (the
+// database closed or failing, a row that cannot be read whole, the other engine) is its error
+// text, logged once here, never "nothing found".
 template <typename Derived, typename T, typename Store>
 class TableLDAO {
 public:
@@ -48,54 +52,51 @@ public:
     // --- New records ---
 
     // The record with its constructor's defaults and a sysUId not yet used (tested while the
-    // folder asks for it).
-    static T createBase() {
+    // folder asks for it); the error when the test cannot be made.
+    static Result<T> createBase() {
+        Result<std::string> uuid = drawSysUId();
+        if (!uuid.ok()) return failure(uuid.error());
         T record;
-        record.sysUId = drawSysUId();
+        record.sysUId = std::move(uuid).value();
         return record;
     }
-    // A sysUId not yet stored; each duplicate is logged and drawn again.
-    static std::string drawSysUId() {
-        std::string uuid = SessionService::sysUId();
-        if (!BaseLDAO::checkDoubleUId() || !SessionService::isSqlite()) return uuid;
-        const Store store;
-        while (store.sysUIdExists(uuid)) {
-            BaseLDAO::doubleUIdExists(uuid, Derived::kCollection);
-            uuid = SessionService::sysUId();
-        }
-        return uuid;
+    // A sysUId not yet stored; each duplicate is logged and drawn again. A test that cannot run
+    // stops the drawing with its error: an unchecked id is never handed out.
+    static Result<std::string> drawSysUId() {
+        return drawUnique(
+            "drawSysUId", [] { return SessionService::sysUId(); }, BaseLDAO::checkDoubleUId(),
+            [](const Store& s, const std::string& v) { return s.sysUIdExists(v); }, &BaseLDAO::doubleUIdExists);
     }
     // A business id not yet stored (deleted records count); each duplicate is logged.
-    static std::string drawId() {
-        std::string id = SessionService::getId();
-        if (!BaseLDAO::checkDoubleId() || !SessionService::isSqlite()) return id;
-        const Store store;
-        while (store.idExists(id)) {
-            BaseLDAO::doubleIdExists(id, Derived::kCollection);
-            id = SessionService::getId();
-        }
-        return id;
+    static Result<std::string> drawId() {
+        return drawUnique(
+            "drawId", [] { return SessionService::getId(); }, BaseLDAO::checkDoubleId(),
+            [](const Store& s, const std::string& v) { return s.idExists(v); }, &BaseLDAO::doubleIdExists);
     }
 
-    // --- One record ---
+    // --- One record (none when there is none; the error when it cannot be read) ---
 
-    static std::optional<T> getSync(int64_t id) {
+    static Result<std::optional<T>> getSync(int64_t id) {
         return read("getSync", [&](const Store& s) { return s.getSync(id); });
     }
-    static std::optional<T> get(int64_t id) { return Derived::getSync(id); }
-    static std::optional<T> getByExternalIdSync(int64_t externalIntId) {
+    static Result<std::optional<T>> get(int64_t id) { return Derived::getSync(id); }
+    static Result<std::optional<T>> getByExternalIdSync(int64_t externalIntId) {
         return read("getByExternalIdSync", [&](const Store& s) { return s.getByExternalIdSync(externalIntId); });
     }
-    static std::optional<T> getByExternalId(int64_t externalIntId) { return getByExternalIdSync(externalIntId); }
-    static std::optional<T> getBySysUIdSync(const std::string& sysUId) {
+    static Result<std::optional<T>> getByExternalId(int64_t externalIntId) { return getByExternalIdSync(externalIntId); }
+    static Result<std::optional<T>> getBySysUIdSync(const std::string& sysUId) {
         return read("getBySysUIdSync", [&](const Store& s) { return s.getBySysUIdSync(sysUId); });
     }
 
     // The local record that an imported one must overwrite: by server id unless that record
     // has another sysUId (logged), else by business key; a deleted import by server id alone.
-    static std::optional<T> getLocalObject(const T& imported) {
+    static Result<std::optional<T>> getLocalObject(const T& imported) {
         std::optional<T> candidate;
-        if (imported.externalIntId >= 1) candidate = getByExternalIdSync(imported.externalIntId);
+        if (imported.externalIntId >= 1) {
+            Result<std::optional<T>> byServerId = getByExternalIdSync(imported.externalIntId);
+            if (!byServerId.ok()) return byServerId;
+            candidate = std::move(byServerId).value();
+        }
         if (imported.deleted) return candidate;
         if (candidate && candidate->sysUId != imported.sysUId) {
             std::string text = Derived::kClassName;
@@ -128,7 +129,8 @@ public:
     // The rights check, then the table's required fields.
     static std::string canSave(const T& record) { return RightService::canSaveObj(record); }
 
-    // Checked, stamped, stored, and in a cloud folder marked and exported.
+    // Checked, stamped, stored, and in a cloud folder marked and exported: inside a unit of
+    // work the export waits for its commit (UnitOfWork::requestExport).
     static std::string save(T& record, bool callCanSave = true, bool isToSynchronize = true) {
         if (callCanSave) {
             if (std::string message = Derived::canSave(record); !message.empty()) return message;
@@ -136,7 +138,7 @@ public:
         SessionService::updateTimeStamp(record, isToSynchronize);
         // A record that did not reach the database must not look saved to the user.
         if (std::string error = Derived::justSaveSync(record); !error.empty()) return error;
-        if (isToSynchronize) SyncServiceExport::exportAll(std::string(Derived::kServerTable));
+        if (isToSynchronize) UnitOfWork::requestExport(std::string(Derived::kServerTable));
         return "";
     }
     // What delete and undelete store with.
@@ -172,7 +174,10 @@ public:
     }
 
     static std::string undelete(T& record) {
-        if (auto other = Derived::getSameKeyObject(record)) return Derived::sameKeyMessage(record);
+        // A key that cannot be checked is not taken for free.
+        Result<std::optional<T>> other = Derived::getSameKeyObject(record);
+        if (!other.ok()) return other.error();
+        if (other.value()) return Derived::sameKeyMessage(record);
         if (std::string m = Derived::canRecreateOnCloud(record); !m.empty()) return m;
         record.deleted = false;
         std::string result = Derived::saveRecord(record, true, true);
@@ -181,7 +186,7 @@ public:
     }
 
     // Another not-deleted record with the same business key.
-    static std::optional<T> getSameKeyObject(const T& record) {
+    static Result<std::optional<T>> getSameKeyObject(const T& record) {
         return read("getSameKeyObject", [&](const Store& s) { return s.getSameKeyObjectSync(record); });
     }
 
@@ -210,32 +215,32 @@ public:
 
     // --- Numbers and lists ---
 
-    static int64_t countAll() {
+    static Result<int64_t> countAll() {
         return number("countAll", [](const Store& s) { return s.countAllSync(); });
     }
-    static int64_t countAllSync() { return countAll(); }
-    static int64_t countToSynchronize() {
+    static Result<int64_t> countAllSync() { return countAll(); }
+    static Result<int64_t> countToSynchronize() {
         return number("countToSynchronize", [](const Store& s) { return s.countIsToSynchronizeSync(); });
     }
-    static int64_t countUnsync() { return countToSynchronize(); }
-    static std::vector<T> getToSynchronize() {
+    static Result<int64_t> countUnsync() { return countToSynchronize(); }
+    static Result<std::vector<T>> getToSynchronize() {
         return list("getToSynchronize", [](const Store& s) { return s.getListIsToSynchronizeSync(); });
     }
-    static int64_t getLastExternalIntId() {
+    static Result<int64_t> getLastExternalIntId() {
         return number("getLastExternalIntId", [](const Store& s) { return s.getLastExternalIntIdSync(); });
     }
-    static std::vector<int64_t> getExternalIds() {
+    static Result<std::vector<int64_t>> getExternalIds() {
         return guarded<std::vector<int64_t>>("getExternalIds", [](const Store& s) { return s.getExternalIds(); });
     }
 
     // A page of the records the filter map selects, in the table's fixed order; count 0: all.
-    static std::vector<T> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0) {
+    static Result<std::vector<T>> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0) {
         return list("getListFilter", [&](const Store& s) {
             return s.getListFilterSync(
                 {.count = count, .filters = filters, .offset = offset, .sortProperties = Derived::fixedSort()});
         });
     }
-    static int64_t getCountFilter(const SqlFilterMap& filters) {
+    static Result<int64_t> getCountFilter(const SqlFilterMap& filters) {
         return number("getCountFilter", [&](const Store& s) { return s.getCountFilterSync(filters); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {}; }
@@ -250,32 +255,51 @@ public:
 
     // --- Helpers for the classes' own queries ---
 
-    // A read on the engine in use; a read that cannot run is logged and finds nothing.
+    // A read on the engine in use: f(store) answers a Result, whose failure is logged here.
     template <typename F>
-    static std::optional<T> read(const char* operation, F&& f) {
+    static Result<std::optional<T>> read(const char* operation, F&& f) {
         return guarded<std::optional<T>>(operation, std::forward<F>(f));
     }
     template <typename F>
-    static std::vector<T> list(const char* operation, F&& f) {
+    static Result<std::vector<T>> list(const char* operation, F&& f) {
         return guarded<std::vector<T>>(operation, std::forward<F>(f));
     }
     template <typename F>
-    static int64_t number(const char* operation, F&& f) {
+    static Result<int64_t> number(const char* operation, F&& f) {
         return guarded<int64_t>(operation, std::forward<F>(f));
     }
-    // f(store) on the SQLite engine; the empty answer (logged) on the other engine or when the
-    // statement cannot run.
+    // f(store) on the SQLite engine; on the other engine, or when f fails or throws, the error
+    // text (logged with the class and operation).
     template <typename R, typename F>
-    static R guarded(const char* operation, F&& f) {
-        if (!SessionService::isSqlite()) {
-            objectDbUnavailable(Derived::kClassName, operation);
-            return R{};
-        }
+    static Result<R> guarded(const char* operation, F&& f) {
+        if (!SessionService::isSqlite()) return failure(objectDbUnavailable(Derived::kClassName, operation));
         try {
-            return f(Store());
+            Result<R> answer = f(Store());
+            if (!answer.ok()) LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + answer.error());
+            return answer;
         } catch (const std::exception& e) {
             LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + e.what());
-            return R{};
+            return failure(e.what());
+        }
+    }
+
+private:
+    // draw() until exists() says the value is free, when the folder asks for the test.
+    template <typename Draw, typename Exists>
+    static Result<std::string> drawUnique(const char* operation, Draw draw, bool check, Exists exists,
+                                          void (*logDouble)(const std::string&, const std::string&)) {
+        std::string value = draw();
+        if (!check || !SessionService::isSqlite()) return value;
+        const Store store;
+        for (;;) {
+            Result<bool> taken = exists(store, value);
+            if (!taken.ok()) {
+                LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + taken.error());
+                return failure(taken.error());
+            }
+            if (!taken.value()) return value;
+            logDouble(value, Derived::kCollection);
+            value = draw();
         }
     }
 };

@@ -8,7 +8,7 @@ template class BaseSDAO<AdminLog>;
 
 AdminLogSDAO::AdminLogSDAO() : BaseSDAO(std::make_shared<DicAdminLog>(), [] { return AdminLog(); }) {}
 
-int64_t AdminLogSDAO::getFirstIdFromDateSync(const DateTime& from) const {
+Result<int64_t> AdminLogSDAO::getFirstIdFromDateSync(const DateTime& from) const {
     return selectNumber("SELECT MIN(id) as firstId FROM " + quotedTable() + " WHERE [created] >= ? AND [deleted] = 0",
                         {from.millisecondsSinceEpoch()}, "firstId");
 }

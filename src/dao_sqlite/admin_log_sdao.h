@@ -16,8 +16,7 @@ public:
     AdminLogSDAO();
 
     // The smallest id of the non-deleted entries created at or after that moment; 0 when none.
-    // SqlStoreError when the statement cannot run.
-    int64_t getFirstIdFromDateSync(const DateTime& from) const;
+    Result<int64_t> getFirstIdFromDateSync(const DateTime& from) const;
 };
 
 }  // namespace neska

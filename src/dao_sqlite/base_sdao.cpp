@@ -22,10 +22,10 @@ void logStatementError(const std::string& error, const std::string& sql, const c
     LogService::error("Error executing SQL:\n" + error + "\n\n" + sql + "\n\nat " + where);
 }
 
-// The row of a setting; nullopt when none. Throws SqlStoreError when it cannot be read.
-std::optional<SqlRow> settingRow(const std::string& code) {
+// The row of a setting; none when none; the error when it cannot be read.
+Result<std::optional<SqlRow>> settingRow(const std::string& code) {
     auto rows = SqliteService::trySelectSqlSync(kSettingSql, {kSettingsTableId, code});
-    if (!rows) throw SqlStoreError(SqliteService::lastError);
+    if (!rows.ok()) return failure(rows.error());
     if (rows->empty()) return std::nullopt;
     return rows->front();
 }
@@ -40,14 +40,16 @@ std::optional<std::string> secondAlpha(const SqlRow& row, bool trimFirst) {
     return std::move(parts[1]);
 }
 
+// The setting's row read by read(row); a failure is logged with the setting's name.
 template <typename R, typename Read>
-std::optional<R> readSetting(const char* name, const std::string& code, Read read) {
-    try {
-        return read();
-    } catch (const std::exception& e) {
-        LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + e.what());
-        return std::nullopt;
+Result<std::optional<R>> readSetting(const char* name, const std::string& code, Read read) {
+    auto row = settingRow(code);
+    if (!row.ok()) {
+        LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + row.error());
+        return failure(row.error());
     }
+    if (!row.value()) return std::nullopt;
+    return read(*row.value());
 }
 
 }  // namespace
@@ -66,29 +68,32 @@ BaseSDAOCore::~BaseSDAOCore() = default;
 
 const std::string& BaseSDAOCore::tableName() const { return dicTable_->name; }
 
-const std::string& BaseSDAOCore::quotedKey(const char* operation) const {
-    if (keyField_.empty()) throw SqlStoreError(std::string(operation) + " is not overridden for " + tableName());
+Result<std::string> BaseSDAOCore::quotedKey(const char* operation) const {
+    if (keyField_.empty()) return failure(std::string(operation) + " is not overridden for " + tableName());
     return quotedKey_;
 }
 
-void BaseSDAOCore::fail() { throw SqlStoreError(SqliteService::lastError); }
-
-SqlRows BaseSDAOCore::selectRows(const std::string& sql, const SqlValues& values, bool onMain) const {
-    auto rows = SqliteService::trySelectSqlSync(sql, values, onMain ? false : isLocal_);
-    if (!rows) fail();
-    return std::move(*rows);
+Result<SqlRows> BaseSDAOCore::selectRows(const std::string& sql, const SqlValues& values, bool onMain) const {
+    return SqliteService::trySelectSqlSync(sql, values, onMain ? false : isLocal_);
 }
 
-std::optional<SqlRow> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values, bool onMain) const {
-    SqlRows rows = selectRows(sql, values, onMain);
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,
+                                                        bool onMain) const {
+    Result<SqlRows> rows = selectRows(sql, values, onMain);
+    if (!rows.ok()) return failure(rows.error());
+    if (rows->empty()) return std::nullopt;
+    return std::move(rows->front());
 }
 
-int64_t BaseSDAOCore::selectNumber(const std::string& sql, const SqlValues& values, const char* column,
-                                   bool onMain) const {
+Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValues& values, const char* column,
+                                           bool onMain) const {
     auto row = selectFirst(sql, values, onMain);
-    return row ? row->integer(column) : 0;  // NULL (no row qualified) reads as 0
+    if (!row.ok()) return failure(row.error());
+    if (!row.value()) return int64_t{0};
+    const DynValue* v = row.value()->find(column);
+    if (!v || v->isNull()) return int64_t{0};  // no row qualified
+    if (!v->isInt()) return failure(tableName() + ": " + column + " is not a number");
+    return v->asInt();
 }
 
 const SqlFilter& BaseSDAOCore::filter() const {
@@ -131,137 +136,152 @@ std::string BaseSDAOCore::saveRecords(size_t count, const std::function<BaseConv
 
 // --- Questions and numbers ---
 
-bool BaseSDAOCore::idExists(const std::string& key) const {
-    const std::string sql = "SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE " + quotedKey("idExists") +
-                            " = ? LIMIT 1";
-    auto rows = SqliteService::trySelectSqlSync(sql, {key}, isLocal_);
-    return rows && !rows->empty() && rows->front().integer("count") > 0;
+namespace {
+
+Result<bool> positive(const Result<int64_t>& count) {
+    if (!count.ok()) return failure(count.error());
+    return count.value() > 0;
 }
 
-bool BaseSDAOCore::sysUIdExists(const std::string& sysUId) const {
-    auto rows = SqliteService::trySelectSqlSync(
-        "SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE [sysUId] = ? LIMIT 1", {sysUId}, isLocal_);
-    return rows && !rows->empty() && rows->front().integer("count") > 0;
+}  // namespace
+
+Result<bool> BaseSDAOCore::idExists(const std::string& key) const {
+    auto column = quotedKey("idExists");
+    if (!column.ok()) return failure(column.error());
+    return positive(selectNumber("SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE " + column.value() +
+                                     " = ? LIMIT 1",
+                                 {key}, "count"));
 }
 
-int64_t BaseSDAOCore::get_idFromKeySync(const std::string& key) const {
-    return selectNumber("SELECT [id] FROM " + quotedTable_ + " WHERE " + quotedKey("get_idFromKeySync") +
-                            " = ? LIMIT 1",
-                        {key}, "id");
+Result<bool> BaseSDAOCore::sysUIdExists(const std::string& sysUId) const {
+    return positive(selectNumber("SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE [sysUId] = ? LIMIT 1",
+                                 {sysUId}, "count"));
 }
 
-std::string BaseSDAOCore::getKeyFrom_idSync(int64_t id) const {
-    auto row = selectFirst("SELECT " + quotedKey("getKeyFrom_idSync") + " FROM " + quotedTable_ + " WHERE [id] = ? LIMIT 1",
-                           {id});
-    if (!row || row->size() == 0 || !row->at(0).isString()) return "";
-    return row->at(0).asString();
+Result<int64_t> BaseSDAOCore::get_idFromKeySync(const std::string& key) const {
+    auto column = quotedKey("get_idFromKeySync");
+    if (!column.ok()) return failure(column.error());
+    return selectNumber("SELECT [id] FROM " + quotedTable_ + " WHERE " + column.value() + " = ? LIMIT 1", {key}, "id");
 }
 
-int64_t BaseSDAOCore::countAllSync() const {
+Result<std::string> BaseSDAOCore::getKeyFrom_idSync(int64_t id) const {
+    auto column = quotedKey("getKeyFrom_idSync");
+    if (!column.ok()) return failure(column.error());
+    auto row = selectFirst("SELECT " + column.value() + " FROM " + quotedTable_ + " WHERE [id] = ? LIMIT 1", {id});
+    if (!row.ok()) return failure(row.error());
+    if (!row.value() || row.value()->size() == 0 || !row.value()->at(0).isString()) return std::string();
+    return row.value()->at(0).asString();
+}
+
+Result<int64_t> BaseSDAOCore::countAllSync() const {
     return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_, {}, "count");
 }
 
-int64_t BaseSDAOCore::countIsToSynchronizeSync() const {
+Result<int64_t> BaseSDAOCore::countIsToSynchronizeSync() const {
     return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_ +
                             " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
                         {}, "count", true);
 }
 
-int64_t BaseSDAOCore::getLastExternalIntIdSync() const {
+Result<int64_t> BaseSDAOCore::getLastExternalIntIdSync() const {
     return selectNumber("SELECT MAX(externalIntId) as maxId FROM " + quotedTable_ + " WHERE [externalIntId] > 0", {},
                         "maxId", true);
 }
 
-std::vector<int64_t> BaseSDAOCore::getExternalIds() const {
-    SqlRows rows = selectRows(
+Result<std::vector<int64_t>> BaseSDAOCore::getExternalIds() const {
+    Result<SqlRows> rows = selectRows(
         "SELECT [externalIntId] FROM " + quotedTable_ + " WHERE [deleted] = 0 AND [externalIntId] > 0", {}, true);
+    if (!rows.ok()) return failure(rows.error());
     std::vector<int64_t> ids;
-    ids.reserve(rows.size());
-    for (const SqlRow& row : rows) ids.push_back(row.integer("externalIntId"));
+    ids.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) {
+        const DynValue* v = row.find("externalIntId");
+        if (!v || !v->isInt()) return failure(tableName() + ": a server id is not a number");
+        ids.push_back(v->asInt());
+    }
     return ids;
 }
 
-int64_t BaseSDAOCore::getLastIdSync() const {
+Result<int64_t> BaseSDAOCore::getLastIdSync() const {
     return selectNumber("SELECT MAX(id) as maxId FROM " + quotedTable_ + " WHERE [id] > 0", {}, "maxId");
 }
 
-int64_t BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t count) const {
+Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t count) const {
     SqlStatement st;
     if (std::string e = filter().countStatement(filters, count, st); !e.empty()) {
         logStatementError(e, "SELECT COUNT(id) as count FROM " + quotedTable_, "BaseSDAO.getCountFilterSync");
-        return 0;
+        return failure(e);
     }
     auto rows = SqliteService::trySelectSqlSync(st.sql, st.params, isLocal_);
-    if (!rows) {
-        logStatementError(SqliteService::lastError, st.sql, "BaseSDAO.getCountFilterSync");
-        return 0;
+    if (!rows.ok()) {
+        logStatementError(rows.error(), st.sql, "BaseSDAO.getCountFilterSync");
+        return failure(rows.error());
     }
-    return rows->empty() ? 0 : rows->front().integer("count");
+    if (rows->empty()) return int64_t{0};
+    const DynValue* n = rows->front().find("count");
+    if (!n || !n->isInt()) return failure(tableName() + ": the count is not a number");
+    return n->asInt();
 }
 
 // --- Lists ---
 
-SqlRows BaseSDAOCore::listRows(const SqlListQuery& query) const {
+Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
     SqlStatement st;
     if (std::string e = filter().listStatement(query, st); !e.empty()) {
         logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.getListFilterSync");
-        return {};
+        return failure(e);
     }
     auto rows = SqliteService::trySelectSqlSync(st.sql, st.params, isLocal_);
-    if (!rows) {
-        logStatementError(SqliteService::lastError, st.sql, "BaseSDAO.getListFilterSync");
-        return {};
-    }
-    return std::move(*rows);
+    if (!rows.ok()) logStatementError(rows.error(), st.sql, "BaseSDAO.getListFilterSync");
+    return rows;
 }
 
-SqlRows BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes,
-                                        const std::vector<SqlSortProperty>& sortProperties) const {
-    const std::string& key = quotedKey("getListKeyStartsWith");
-    if (prefixes.empty()) return {};
+Result<SqlRows> BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes,
+                                                const std::vector<SqlSortProperty>& sortProperties) const {
+    auto key = quotedKey("getListKeyStartsWith");
+    if (!key.ok()) return failure(key.error());
+    if (prefixes.empty()) return SqlRows{};
     std::vector<std::string> conditions;
     SqlValues values;
     for (const std::string& prefix : prefixes) {
-        conditions.push_back(key + " LIKE ?");
+        conditions.push_back(key.value() + " LIKE ?");
         values.emplace_back(prefix + "%");
     }
     SqlStatement order;
-    if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) throw SqlStoreError(e);
-    if (order.sql.empty()) order.sql = "ORDER BY " + key + " ASC";
+    if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) return failure(e);
+    if (order.sql.empty()) order.sql = "ORDER BY " + key.value() + " ASC";
     return selectRows("SELECT * FROM " + quotedTable_ + " WHERE (" + StringTools::join(conditions, " OR ") +
                           ") AND [deleted] = 0 " + order.sql,
                       values, true);
 }
 
-std::optional<SqlRow> BaseSDAOCore::sameKeyRow(const BaseConvert& record, int64_t id) const {
-    const std::string& key = quotedKey("getSameKeyObject");
+Result<std::optional<SqlRow>> BaseSDAOCore::sameKeyRow(const BaseConvert& record, int64_t id) const {
+    auto key = quotedKey("getSameKeyObject");
+    if (!key.ok()) return failure(key.error());
     const DicField* field = dicTable_->field(keyField_);
-    if (!field || !field->get) throw SqlStoreError("Field " + keyField_ + " not found in " + tableName());
+    if (!field || !field->get) return failure("Field " + keyField_ + " not found in " + tableName());
     const FieldValue value = field->get(record, std::nullopt);
     const std::string* text = std::get_if<std::string>(&value);
-    return selectFirst("SELECT * FROM " + quotedTable_ + " WHERE " + key + " = ? AND [deleted] = 0 AND [id] <> ? LIMIT 1",
+    return selectFirst("SELECT * FROM " + quotedTable_ + " WHERE " + key.value() +
+                           " = ? AND [deleted] = 0 AND [id] <> ? LIMIT 1",
                        {text ? *text : std::string(), id});
 }
 
 // --- Settings ---
 
-std::optional<std::string> BaseSDAOCore::getSettingsString(const std::string& code) {
-    return readSetting<std::string>("getSettingsString", code, [&]() -> std::optional<std::string> {
-        auto row = settingRow(code);
-        if (!row) return std::nullopt;
-        if (std::string comment = StringTools::trim(row->text("valueComment")); !comment.empty()) return comment;
-        auto value = secondAlpha(*row, true);
+Result<std::optional<std::string>> BaseSDAOCore::getSettingsString(const std::string& code) {
+    return readSetting<std::string>("getSettingsString", code, [](const SqlRow& row) -> std::optional<std::string> {
+        if (std::string comment = StringTools::trim(row.text("valueComment")); !comment.empty()) return comment;
+        auto value = secondAlpha(row, true);
         // A "|" inside a stored text value is kept escaped.
         if (value) *value = StringTools::replaceAll(*value, "&#124;", "|");
         return value;
     });
 }
 
-std::optional<int64_t> BaseSDAOCore::getSettingsCount(const std::string& code) {
-    return readSetting<int64_t>("getSettingsCount", code, [&]() -> std::optional<int64_t> {
-        auto row = settingRow(code);
-        if (!row) return std::nullopt;
-        auto value = secondAlpha(*row, false);
+Result<std::optional<int64_t>> BaseSDAOCore::getSettingsCount(const std::string& code) {
+    return readSetting<int64_t>("getSettingsCount", code, [](const SqlRow& row) -> std::optional<int64_t> {
+        auto value = secondAlpha(row, false);
         if (!value) return std::nullopt;
         const std::string text = StringTools::trim(*value);
         if (text.empty()) return std::nullopt;
@@ -276,11 +296,9 @@ std::optional<int64_t> BaseSDAOCore::getSettingsCount(const std::string& code) {
     });
 }
 
-std::optional<bool> BaseSDAOCore::getSettingsUse(const std::string& fullKey) {
-    return readSetting<bool>("getSettingsUse", fullKey, [&]() -> std::optional<bool> {
-        auto row = settingRow(fullKey);
-        if (!row) return std::nullopt;
-        auto value = secondAlpha(*row, false);
+Result<std::optional<bool>> BaseSDAOCore::getSettingsUse(const std::string& fullKey) {
+    return readSetting<bool>("getSettingsUse", fullKey, [](const SqlRow& row) -> std::optional<bool> {
+        auto value = secondAlpha(row, false);
         if (value == ".T.") return true;
         if (value == ".F.") return false;
         return std::nullopt;

@@ -11,15 +11,15 @@
 
 #include "dao_sqlite/sql_filter.h"
 #include "services/store/sqlite_service.h"
+#include "tools/result.h"
 
 namespace neska {
 
 class BaseConvert;
 class DicTable;
 
-// A reading statement of a store could not run (the database is closed, or an error other than
-// a lock persisted), or the table lacks what the operation needs. what() is the text to show;
-// the data-access classes catch it at their edge.
+// A writing statement of a store could not run (ProcessDataSDAO's deletes); what() is the text
+// to show. Reads never throw it: they answer a Result.
 class SqlStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,72 +47,74 @@ public:
     void deleteSync(int64_t id) const;
     void deleteAllSync() const;
 
-    // --- Questions and numbers (SqlStoreError when the statement cannot run) ---
+    // --- Questions and numbers ---
+    // Each answers the error text when the statement cannot run (the database is closed, a
+    // table lacks the column) or the table lacks what the operation needs, never a made-up
+    // "none".
 
-    // Deleted rows count; false also when the statement cannot run.
-    virtual bool idExists(const std::string& key) const;
-    bool sysUIdExists(const std::string& sysUId) const;
+    // Deleted rows count.
+    virtual Result<bool> idExists(const std::string& key) const;
+    Result<bool> sysUIdExists(const std::string& sysUId) const;
     // The local id of the row with that key (deleted rows included), 0 when none.
-    virtual int64_t get_idFromKeySync(const std::string& key) const;
+    virtual Result<int64_t> get_idFromKeySync(const std::string& key) const;
     // The key of the row with that id; "" when none or when the key is not a text.
-    virtual std::string getKeyFrom_idSync(int64_t id) const;
-    int64_t countAllSync() const;
+    virtual Result<std::string> getKeyFrom_idSync(int64_t id) const;
+    Result<int64_t> countAllSync() const;
     // Non-deleted rows still to send to the server (main database).
-    virtual int64_t countIsToSynchronizeSync() const;
+    virtual Result<int64_t> countIsToSynchronizeSync() const;
     // The highest server id, 0 when none (main database).
-    int64_t getLastExternalIntIdSync() const;
+    Result<int64_t> getLastExternalIntIdSync() const;
     // Server ids of the non-deleted rows (main database).
-    std::vector<int64_t> getExternalIds() const;
+    Result<std::vector<int64_t>> getExternalIds() const;
     // The highest local id, 0 when none.
-    int64_t getLastIdSync() const;
-    // Rows matching the filter map; 0 (logged) when the statement cannot run.
-    int64_t getCountFilterSync(const SqlFilterMap& filters, int64_t count = 0) const;
+    Result<int64_t> getLastIdSync() const;
+    // Rows matching the filter map (an unreadable filter is an error, logged).
+    Result<int64_t> getCountFilterSync(const SqlFilterMap& filters, int64_t count = 0) const;
 
-    int64_t countAll() const { return countAllSync(); }
-    int64_t getLastExternalIntId() const { return getLastExternalIntIdSync(); }
+    Result<int64_t> countAll() const { return countAllSync(); }
+    Result<int64_t> getLastExternalIntId() const { return getLastExternalIntIdSync(); }
 
     // --- Settings, kept as lookup codes of lookup table 1 (main database) ---
-    // None of them fails: an error goes to the debug output and reads as absent.
+    // Absent when nothing (usable) is stored; the error text when the database cannot be read.
 
     // The trimmed comment when not blank; else element 1 of the text values (at least two).
-    static std::optional<std::string> getSettingsString(const std::string& code);
+    static Result<std::optional<std::string>> getSettingsString(const std::string& code);
     // Element 1 of the text values read as a number, truncated.
-    static std::optional<int64_t> getSettingsCount(const std::string& code);
+    static Result<std::optional<int64_t>> getSettingsCount(const std::string& code);
     // Element 1 of the text values of the option's full key ("USE_STOCK", "CRM_USE_..."):
     // ".T." true, ".F." false, anything else absent.
-    static std::optional<bool> getSettingsUse(const std::string& fullKey);
+    static Result<std::optional<bool>> getSettingsUse(const std::string& fullKey);
 
 protected:
     explicit BaseSDAOCore(std::shared_ptr<const DicTable> dicTable);
 
     // "[Table]".
     const std::string& quotedTable() const { return quotedTable_; }
-    // "[key]"; throws SqlStoreError(operation + " is not overridden for " + table) without one.
-    const std::string& quotedKey(const char* operation) const;
-    // The rows of one statement on the table's database (or the main one); SqlStoreError with
-    // the engine's last error when it cannot run.
-    SqlRows selectRows(const std::string& sql, const SqlValues& values, bool onMain = false) const;
-    std::optional<SqlRow> selectFirst(const std::string& sql, const SqlValues& values, bool onMain = false) const;
-    int64_t selectNumber(const std::string& sql, const SqlValues& values, const char* column,
-                         bool onMain = false) const;
+    // "[key]"; the error "<operation> is not overridden for <table>" for a table without one.
+    Result<std::string> quotedKey(const char* operation) const;
+    // The rows of one statement on the table's database (or the main one); the engine's error
+    // when it cannot run.
+    Result<SqlRows> selectRows(const std::string& sql, const SqlValues& values, bool onMain = false) const;
+    Result<std::optional<SqlRow>> selectFirst(const std::string& sql, const SqlValues& values,
+                                              bool onMain = false) const;
+    // The integer of that column of the first row; 0 when no row qualified (NULL).
+    Result<int64_t> selectNumber(const std::string& sql, const SqlValues& values, const char* column,
+                                 bool onMain = false) const;
 
     // The filter grammar of this table, built on first use.
     const SqlFilter& filter() const;
-    // The rows of a list search; empty (logged) when it cannot run.
-    SqlRows listRows(const SqlListQuery& query) const;
+    // The rows of a list search; an unreadable query is an error (logged).
+    Result<SqlRows> listRows(const SqlListQuery& query) const;
     // Non-deleted rows whose key starts with one of the prefixes (main database).
-    SqlRows keyStartsWithRows(const std::vector<std::string>& prefixes,
-                              const std::vector<SqlSortProperty>& sortProperties) const;
+    Result<SqlRows> keyStartsWithRows(const std::vector<std::string>& prefixes,
+                                      const std::vector<SqlSortProperty>& sortProperties) const;
     // Another non-deleted row with the record's key.
-    std::optional<SqlRow> sameKeyRow(const BaseConvert& record, int64_t id) const;
+    Result<std::optional<SqlRow>> sameKeyRow(const BaseConvert& record, int64_t id) const;
 
     std::string saveRecord(BaseConvert& record, bool updateObjectId) const;
     // Saves count records, at(i) giving each, in one transaction; nothing stays of a failed
     // batch, and a batch that met a lock is run again as a whole.
     std::string saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const;
-
-    // Failure of a reading statement, with the engine's text.
-    [[noreturn]] static void fail();
 
 private:
     std::shared_ptr<const DicTable> dicTable_;
@@ -148,72 +150,83 @@ public:
         return saveRecords(records.size(), [&records](size_t i) -> BaseConvert& { return records[i]; });
     }
 
-    // --- One record (SqlStoreError when the statement cannot run) ---
+    // --- One record (none when no row qualifies; the error when it cannot be read) ---
 
-    std::optional<T> getSync(int64_t id) const {
+    Result<std::optional<T>> getSync(int64_t id) const {
         return first("SELECT * FROM " + quotedTable() + " WHERE [id] = ?", {id});
     }
     // Deleted rows are ignored.
-    virtual std::optional<T> getByKeySync(const std::string& key) const {
-        return first("SELECT * FROM " + quotedTable() + " WHERE " + quotedKey("getByKeySync") +
-                         " = ? AND [deleted] = 0 LIMIT 1",
+    virtual Result<std::optional<T>> getByKeySync(const std::string& key) const {
+        auto column = quotedKey("getByKeySync");
+        if (!column.ok()) return failure(column.error());
+        return first("SELECT * FROM " + quotedTable() + " WHERE " + column.value() + " = ? AND [deleted] = 0 LIMIT 1",
                      {key});
     }
-    std::optional<T> getByExternalIdSync(int64_t externalIntId) const {
+    Result<std::optional<T>> getByExternalIdSync(int64_t externalIntId) const {
         return first("SELECT * FROM " + quotedTable() + " WHERE [externalIntId] = ? LIMIT 1", {externalIntId});
     }
-    std::optional<T> getBySysUIdSync(const std::string& sysUId) const {
+    Result<std::optional<T>> getBySysUIdSync(const std::string& sysUId) const {
         return first("SELECT * FROM " + quotedTable() + " WHERE [sysUId] = ? LIMIT 1", {sysUId});
     }
     // The row with the highest local id, deleted or not.
-    std::optional<T> getLastObject() const {
+    Result<std::optional<T>> getLastObject() const {
         return first("SELECT * FROM " + quotedTable() + " ORDER BY [id] DESC LIMIT 1", {});
     }
     // Another non-deleted record with the same business key.
-    virtual std::optional<T> getSameKeyObjectSync(const T& record) const {
-        if (auto row = sameKeyRow(record, record.id)) return toRecord(*row);
-        return std::nullopt;
+    virtual Result<std::optional<T>> getSameKeyObjectSync(const T& record) const {
+        return toOptional(sameKeyRow(record, record.id));
     }
 
-    // --- Lists ---
+    // --- Lists (the error when the search cannot run or a row cannot be read) ---
 
-    // The records of a list search; empty when it cannot run (logged).
-    std::vector<T> getListFilterSync(const SqlListQuery& query = {}) const { return toRecords(listRows(query)); }
+    Result<std::vector<T>> getListFilterSync(const SqlListQuery& query = {}) const { return toRecords(listRows(query)); }
     // Non-deleted records still to send to the server.
-    virtual std::vector<T> getListIsToSynchronizeSync() const {
+    virtual Result<std::vector<T>> getListIsToSynchronizeSync() const {
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
                                     {}, true));
     }
     // Non-deleted records whose key starts with one of the prefixes, by key unless sorted.
-    std::vector<T> getListKeyStartsWith(const std::vector<std::string>& prefixes,
-                                        const std::vector<SqlSortProperty>& sortProperties = {}) const {
+    Result<std::vector<T>> getListKeyStartsWith(const std::vector<std::string>& prefixes,
+                                                const std::vector<SqlSortProperty>& sortProperties = {}) const {
         return toRecords(keyStartsWithRows(prefixes, sortProperties));
     }
 
     // The names the callers of the asynchronous forms use.
-    std::optional<T> getByExternalId(int64_t externalIntId) const { return getByExternalIdSync(externalIntId); }
-    std::optional<T> getSameKeyObject(const T& record) const { return getSameKeyObjectSync(record); }
-    std::vector<T> getListFilter(int64_t count, SqlFilterMap filters, int64_t offset = 0,
-                                 std::vector<SqlSortProperty> sortProperties = {}) const {
+    Result<std::optional<T>> getByExternalId(int64_t externalIntId) const { return getByExternalIdSync(externalIntId); }
+    Result<std::optional<T>> getSameKeyObject(const T& record) const { return getSameKeyObjectSync(record); }
+    Result<std::vector<T>> getListFilter(int64_t count, SqlFilterMap filters, int64_t offset = 0,
+                                         std::vector<SqlSortProperty> sortProperties = {}) const {
         return getListFilterSync(
             {.count = count, .filters = std::move(filters), .offset = offset, .sortProperties = std::move(sortProperties)});
     }
 
 protected:
-    T toRecord(const SqlRow& row) const {
+    // The record of one row, whole, or the error naming the column that could not be read.
+    Result<T> toRecord(const SqlRow& row) const {
         T record = newObject_();
-        SqliteService::getObj(record, row, dicTable());
+        if (std::string e = SqliteService::getObj(record, row, dicTable()); !e.empty()) return failure(e);
         return record;
     }
-    std::vector<T> toRecords(const SqlRows& rows) const {
+    Result<std::vector<T>> toRecords(const Result<SqlRows>& rows) const {
+        if (!rows.ok()) return failure(rows.error());
         std::vector<T> out;
-        out.reserve(rows.size());
-        for (const SqlRow& row : rows) out.push_back(toRecord(row));
+        out.reserve(rows->size());
+        for (const SqlRow& row : rows.value()) {
+            Result<T> record = toRecord(row);
+            if (!record.ok()) return failure(record.error());
+            out.push_back(std::move(record).value());
+        }
         return out;
     }
-    std::optional<T> first(const std::string& sql, const SqlValues& values) const {
-        if (auto row = selectFirst(sql, values)) return toRecord(*row);
-        return std::nullopt;
+    Result<std::optional<T>> toOptional(const Result<std::optional<SqlRow>>& row) const {
+        if (!row.ok()) return failure(row.error());
+        if (!row.value()) return std::nullopt;
+        Result<T> record = toRecord(*row.value());
+        if (!record.ok()) return failure(record.error());
+        return std::move(record).value();
+    }
+    Result<std::optional<T>> first(const std::string& sql, const SqlValues& values) const {
+        return toOptional(selectFirst(sql, values));
     }
 
 private:

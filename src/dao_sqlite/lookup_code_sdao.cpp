@@ -8,9 +8,10 @@ template class BaseSDAO<LookupCode>;
 
 LookupCodeSDAO::LookupCodeSDAO() : BaseSDAO(std::make_shared<DicLookupCode>(), [] { return LookupCode(); }) {}
 
-std::vector<LookupCode> LookupCodeSDAO::getListByTableIdSync(int64_t count, const std::string& search, bool deleted,
-                                                             int64_t offset, int64_t lookupTableId,
-                                                             const std::string& codeStartsWith) const {
+Result<std::vector<LookupCode>> LookupCodeSDAO::getListByTableIdSync(int64_t count, const std::string& search,
+                                                                     bool deleted, int64_t offset,
+                                                                     int64_t lookupTableId,
+                                                                     const std::string& codeStartsWith) const {
     SqlFilterMap filters{{"lookupTableId", lookupTableId}, {"deleted", deleted}};
     if (!search.empty()) filters.set("valueAlphas?", search);
     if (!codeStartsWith.empty()) filters.set("code[", codeStartsWith);
@@ -20,14 +21,16 @@ std::vector<LookupCode> LookupCodeSDAO::getListByTableIdSync(int64_t count, cons
                               .sortProperties = {SqlSortProperty::asc("code")}});
 }
 
-std::optional<LookupCode> LookupCodeSDAO::getByTableIdCodeSync(int64_t lookupTableId, const std::string& code) const {
+Result<std::optional<LookupCode>> LookupCodeSDAO::getByTableIdCodeSync(int64_t lookupTableId,
+                                                                       const std::string& code) const {
     auto list = getListFilterSync(
         {.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"code", code}, {"deleted", false}}});
-    if (list.empty()) return std::nullopt;
-    return std::move(list.front());
+    if (!list.ok()) return failure(list.error());
+    if (list->empty()) return std::nullopt;
+    return std::move(list->front());
 }
 
-int64_t LookupCodeSDAO::countByTableId(int64_t lookupTableId) const {
+Result<int64_t> LookupCodeSDAO::countByTableId(int64_t lookupTableId) const {
     return getCountFilterSync({{"lookupTableId", lookupTableId}, {"deleted", false}, {"code>", ""}});
 }
 

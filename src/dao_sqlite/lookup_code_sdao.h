@@ -19,13 +19,13 @@ public:
 
     // The codes of one table with that deleted flag, by code; the search text (when given) is
     // looked for in the text values, the prefix (when given) starts the code. count 0: all.
-    std::vector<LookupCode> getListByTableIdSync(int64_t count, const std::string& search, bool deleted,
-                                                 int64_t offset, int64_t lookupTableId,
-                                                 const std::string& codeStartsWith = "") const;
+    Result<std::vector<LookupCode>> getListByTableIdSync(int64_t count, const std::string& search, bool deleted,
+                                                         int64_t offset, int64_t lookupTableId,
+                                                         const std::string& codeStartsWith = "") const;
     // The first non-deleted code of that table with that code.
-    std::optional<LookupCode> getByTableIdCodeSync(int64_t lookupTableId, const std::string& code) const;
+    Result<std::optional<LookupCode>> getByTableIdCodeSync(int64_t lookupTableId, const std::string& code) const;
     // The non-deleted codes of that table whose code is not empty.
-    int64_t countByTableId(int64_t lookupTableId) const;
+    Result<int64_t> countByTableId(int64_t lookupTableId) const;
 };
 
 }  // namespace neska

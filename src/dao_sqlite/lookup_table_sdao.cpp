@@ -8,31 +8,42 @@ template class BaseSDAO<LookupTable>;
 
 LookupTableSDAO::LookupTableSDAO() : BaseSDAO(std::make_shared<DicLookupTable>(), [] { return LookupTable(); }) {}
 
-std::optional<LookupTable> LookupTableSDAO::getByNameSync(const std::string& name) const {
-    auto list = getListFilterSync({.count = 1, .filters = {{"name", name}, {"deleted", false}}});
-    if (list.empty()) return std::nullopt;
-    return std::move(list.front());
+namespace {
+
+Result<std::optional<LookupTable>> firstOf(Result<std::vector<LookupTable>> list) {
+    if (!list.ok()) return failure(list.error());
+    if (list->empty()) return std::nullopt;
+    return std::move(list->front());
 }
 
-std::optional<LookupTable> LookupTableSDAO::getByLookupTableIdSync(int64_t lookupTableId) const {
-    auto list = getListFilterSync({.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"deleted", false}}});
-    if (list.empty()) return std::nullopt;
-    return std::move(list.front());
+}  // namespace
+
+Result<std::optional<LookupTable>> LookupTableSDAO::getByNameSync(const std::string& name) const {
+    return firstOf(getListFilterSync({.count = 1, .filters = {{"name", name}, {"deleted", false}}}));
 }
 
-std::optional<std::string> LookupTableSDAO::getNameByLookupTableIdSync(int64_t lookupTableId) const {
-    if (auto table = getByLookupTableIdSync(lookupTableId)) return table->name;
-    return std::nullopt;
+Result<std::optional<LookupTable>> LookupTableSDAO::getByLookupTableIdSync(int64_t lookupTableId) const {
+    return firstOf(getListFilterSync({.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"deleted", false}}}));
 }
 
-int64_t LookupTableSDAO::getLastLookupTableIdSync() const {
+Result<std::optional<std::string>> LookupTableSDAO::getNameByLookupTableIdSync(int64_t lookupTableId) const {
+    auto table = getByLookupTableIdSync(lookupTableId);
+    if (!table.ok()) return failure(table.error());
+    if (!table.value()) return std::nullopt;
+    return table.value()->name;
+}
+
+Result<int64_t> LookupTableSDAO::getLastLookupTableIdSync() const {
     auto row = selectFirst("SELECT MAX(lookupTableId) as maxId FROM " + quotedTable(), {});
-    const DynValue* max = row ? row->find("maxId") : nullptr;
-    if (!max || max->isNull()) return 1;
-    return row->integer("maxId");
+    if (!row.ok()) return failure(row.error());
+    const DynValue* max = row.value() ? row.value()->find("maxId") : nullptr;
+    if (!max || max->isNull()) return int64_t{1};  // none yet: the next one is 2
+    if (!max->isInt()) return failure("LookupTable: the highest lookupTableId is not a number");
+    return max->asInt();
 }
 
-std::vector<LookupTable> LookupTableSDAO::getListSync(int64_t count, const std::string& search, int64_t offset) const {
+Result<std::vector<LookupTable>> LookupTableSDAO::getListSync(int64_t count, const std::string& search,
+                                                              int64_t offset) const {
     return getListFilterSync({.count = count,
                               .listSearchProperties = {"name", "names"},
                               .offset = offset,

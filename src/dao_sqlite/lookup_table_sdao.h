@@ -18,13 +18,13 @@ public:
     LookupTableSDAO();
 
     // The first non-deleted table with that name.
-    std::optional<LookupTable> getByNameSync(const std::string& name) const;
-    std::optional<LookupTable> getByLookupTableIdSync(int64_t lookupTableId) const;
-    std::optional<std::string> getNameByLookupTableIdSync(int64_t lookupTableId) const;
+    Result<std::optional<LookupTable>> getByNameSync(const std::string& name) const;
+    Result<std::optional<LookupTable>> getByLookupTableIdSync(int64_t lookupTableId) const;
+    Result<std::optional<std::string>> getNameByLookupTableIdSync(int64_t lookupTableId) const;
     // The highest lookup-table id, deleted tables included; 1 when there is no table.
-    int64_t getLastLookupTableIdSync() const;
+    Result<int64_t> getLastLookupTableIdSync() const;
     // Every table, deleted ones too, by name; the search text is looked for in the names.
-    std::vector<LookupTable> getListSync(int64_t count, const std::string& search, int64_t offset) const;
+    Result<std::vector<LookupTable>> getListSync(int64_t count, const std::string& search, int64_t offset) const;
 };
 
 }  // namespace neska

@@ -207,30 +207,31 @@ std::vector<Column> commonColumns(const BaseConvert& record, SqliteSchema::Commo
 
 // --- Reading ---
 
-[[noreturn]] void unexpected(const DicField& f, const DynValue& v) {
+[[noreturn]] void unexpected(const std::string& type, const DynValue& v) {
     const char* kind = v.isString() ? "text" : v.isDouble() ? "decimal" : v.isInt() ? "integer" : "other";
-    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + f.type);
+    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + type);
 }
 
-FieldValue scalarValue(const DicField& f, const DynValue& v) {
-    const std::string& t = f.type;
+// A stored value read as a value of the dictionary type; a value of another kind (a text where
+// a number belongs) throws, so that no record is ever read half.
+FieldValue readValue(const std::string& t, const DynValue& v) {
     if (t == "C" || t == "M") {
         if (v.isNull()) return std::string();
-        if (v.isString()) return StringTools::replaceAll(v.asString(), kBarEscape, kBar);
-        unexpected(f, v);
+        if (v.isString()) return v.asString();
+        unexpected(t, v);
     }
     if (t == "I") {
         if (v.isNull()) return int64_t{0};
         if (v.isInt()) return v.asInt();
         if (v.isDouble() && v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
             return static_cast<int64_t>(v.asDouble());
-        unexpected(f, v);
+        unexpected(t, v);
     }
     if (t == "F") {
         if (v.isNull()) return 0.0;
         if (v.isDouble()) return v.asDouble();
         if (v.isInt()) return static_cast<double>(v.asInt());
-        unexpected(f, v);
+        unexpected(t, v);
     }
     if (t == "D" || t == "T") {
         if (v.isNull()) return std::monostate{};
@@ -238,10 +239,23 @@ FieldValue scalarValue(const DicField& f, const DynValue& v) {
             if (auto d = fromMillis(v.asInt())) return *d;
             return std::monostate{};
         }
-        unexpected(f, v);
+        unexpected(t, v);
     }
-    if (t == "L") return (v.isInt() && v.asInt() == 1) || (v.isDouble() && v.asDouble() == 1.0);
-    unsupported(f);
+    if (t == "L") {
+        if (v.isNull()) return false;
+        if (v.isInt()) return v.asInt() == 1;
+        if (v.isDouble()) return v.asDouble() == 1.0;
+        unexpected(t, v);
+    }
+    throw std::invalid_argument("Unsupported field type " + t);
+}
+
+FieldValue scalarValue(const DicField& f, const DynValue& v) {
+    FieldValue value = readValue(f.type, v);
+    // A bar inside a single text is kept escaped like in a list.
+    if (auto* text = std::get_if<std::string>(&value); text && (f.type == "C" || f.type == "M"))
+        *text = StringTools::replaceAll(*text, kBarEscape, kBar);
+    return value;
 }
 
 // List elements are written with "." as decimal mark; they are read the same way whatever the
@@ -273,38 +287,49 @@ void check(const std::string& error) {
     if (!error.empty()) throw std::invalid_argument(error);
 }
 
-void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet set) {
-    auto dateOf = [&](const char* n) -> FieldValue {
-        if (auto d = fromMillis(row.integer(n))) return *d;
-        return std::monostate{};
-    };
+// The common columns the row has; the one being read is kept in column for the error.
+void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet set, std::string& column) {
     if (set == SqliteSchema::CommonSet::none) return;
+    // A store that selected part of the row leaves the common fields it did not select.
+    auto read = [&](const char* name, const char* type) -> std::optional<FieldValue> {
+        const DynValue* v = row.find(name);
+        if (!v) return std::nullopt;
+        column = name;
+        return readValue(type, *v);
+    };
     if (set == SqliteSchema::CommonSet::admin) {
-        for (const char* n : {"externalIntId"})
-            if (row.has(n)) setProperty(record, n, FieldValue(row.integer(n)));
-        for (const char* n : {"isToSynchronize", "deleted"})
-            if (row.has(n)) setProperty(record, n, FieldValue(row.integer(n) == 1));
-        for (const char* n : {"synchronizeError", "createdBy", "modifiedBy"})
-            if (row.has(n)) setProperty(record, n, FieldValue(row.text(n)));
-        for (const char* n : {"created", "modified"})
-            if (row.has(n)) setProperty(record, n, dateOf(n));
+        const std::pair<const char*, const char*> columns[] = {
+            {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
+            {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
+        };
+        for (const auto& [name, type] : columns)
+            if (auto v = read(name, type)) setProperty(record, name, std::move(*v));
         return;
     }
     auto* om = dynamic_cast<BaseOM*>(&record);
     if (!om) return;
-    // A store that selected part of the row leaves the common fields it did not select.
-    if (row.has("externalIntId")) om->externalIntId = row.integer("externalIntId");
-    if (row.has("deleted")) om->deleted = row.integer("deleted") == 1;
-    if (row.has("options")) om->options = row.text("options");
-    if (row.has("customs")) om->customs = row.text("customs");
-    if (row.has("isToSynchronize")) om->isToSynchronize = row.integer("isToSynchronize") == 1;
-    if (row.has("synchronizeError")) om->synchronizeError = row.text("synchronizeError");
-    if (row.has("sysCreationDateTime")) om->sysCreationDateTime = fromMillis(row.integer("sysCreationDateTime"));
-    if (row.has("sysModificationDateTime"))
-        om->sysModificationDateTime = fromMillis(row.integer("sysModificationDateTime"));
-    if (row.has("sysCreationUserId")) om->sysCreationUserId = row.text("sysCreationUserId");
-    if (row.has("sysModificationUserId")) om->sysModificationUserId = row.text("sysModificationUserId");
-    if (row.has("sysUId")) om->sysUId = row.text("sysUId");
+    auto text = [](FieldValue v) { return std::get<std::string>(std::move(v)); };
+    auto date = [](const FieldValue& v) -> std::optional<DateTime> {
+        if (const DateTime* d = std::get_if<DateTime>(&v)) return *d;
+        return std::nullopt;
+    };
+    if (auto v = read("externalIntId", "I")) om->externalIntId = std::get<int64_t>(*v);
+    if (auto v = read("deleted", "L")) om->deleted = std::get<bool>(*v);
+    if (auto v = read("options", "C")) om->options = text(std::move(*v));
+    if (auto v = read("customs", "C")) om->customs = text(std::move(*v));
+    if (auto v = read("isToSynchronize", "L")) om->isToSynchronize = std::get<bool>(*v);
+    if (auto v = read("synchronizeError", "C")) om->synchronizeError = text(std::move(*v));
+    if (auto v = read("sysCreationDateTime", "T")) om->sysCreationDateTime = date(*v);
+    if (auto v = read("sysModificationDateTime", "T")) om->sysModificationDateTime = date(*v);
+    if (auto v = read("sysCreationUserId", "C")) om->sysCreationUserId = text(std::move(*v));
+    if (auto v = read("sysModificationUserId", "C")) om->sysModificationUserId = text(std::move(*v));
+    if (auto v = read("sysUId", "C")) om->sysUId = text(std::move(*v));
+}
+
+std::string rowName(const SqlRow& row) {
+    const DynValue* id = row.find("id");
+    if (id && id->isInt()) return "id " + std::to_string(id->asInt());
+    return "without id";
 }
 
 }  // namespace
@@ -318,7 +343,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         std::optional<SqlRow> stored;
         if (id >= 1) {
             auto rows = trySelectSqlSync("SELECT * FROM " + quotedTable + " WHERE [id] = ?", {id}, isLocal);
-            if (!rows) throw std::runtime_error(lastError);
+            if (!rows.ok()) throw std::runtime_error(rows.error());
             if (!rows->empty()) stored = rows->front();
         }
         const bool insert = !stored;
@@ -348,9 +373,9 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             if (std::string e = tryExecuteSqlSync(sql, values, isLocal); !e.empty()) return e;
             if (updateObjectId) {
                 auto rows = trySelectSqlSync("SELECT last_insert_rowid()", {}, isLocal);
-                if (!rows || rows->empty() || !rows->front().at(0).isInt()) {
+                if (!rows.ok() || rows->empty() || !rows->front().at(0).isInt()) {
                     std::string text = "SqliteService.save(" + describe(record) + ") - Error inserting in " + name +
-                                       ":\n" + (rows ? std::string("no new id") : lastError);
+                                       ":\n" + (rows.ok() ? std::string("no new id") : rows.error());
                     LogService::error(text + "\nat SqliteService::saveObj");
                     return text;
                 }
@@ -372,7 +397,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
     }
 }
 
-BaseConvert& SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
+std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
     std::string fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     try {
@@ -386,7 +411,8 @@ BaseConvert& SqliteService::getObj(BaseConvert& record, const SqlRow& row, const
                 check(f.set(record, std::nullopt, scalarValue(f, *v)));
                 continue;
             }
-            const std::string text = v->isNull() ? std::string() : row.text(f.name);
+            if (!v->isNull() && !v->isString()) unexpected("list of " + f.type, *v);
+            const std::string text = v->isNull() ? std::string() : v->asString();
             const bool sizedByData = f.repeatCountKey == "0";
             int64_t n = sizedByData ? 0 : FolderHooks::count(f.repeatCountKey);
             if (text.empty() && n == 0) continue;
@@ -400,16 +426,22 @@ BaseConvert& SqliteService::getObj(BaseConvert& record, const SqlRow& row, const
                 check(f.set(record, i, elementValue(f, parts[static_cast<size_t>(i)])));
             }
         }
-        fieldName = "id";
         index = -1;
-        if (row.has("id")) setRecordId(record, row.integer("id"));
-        readCommon(record, row, SqliteSchema::commonSet(table));
+        if (const DynValue* id = row.find("id")) {
+            fieldName = "id";
+            setRecordId(record, std::get<int64_t>(readValue("I", *id)));
+        }
+        readCommon(record, row, SqliteSchema::commonSet(table), fieldName);
+        return "";
     } catch (const std::exception& e) {
+        const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +
+                                  (index >= 0 ? " element " + std::to_string(index) : std::string()) + ", row " +
+                                  rowName(row);
         LogService::error("Error SqliteService.getObj(" + describe(record) + ") table: '" + table.name + "' field: '" +
-                          fieldName + "' index: " + (index >= 0 ? std::to_string(index) : std::string("null")) + "\n" +
-                          e.what() + "\nat SqliteService::getObj");
+                          fieldName + "' index: " + (index >= 0 ? std::to_string(index) : std::string("null")) +
+                          " row: " + rowName(row) + "\n" + e.what() + "\nat SqliteService::getObj");
+        return "The stored record cannot be read (" + where + "): " + e.what();
     }
-    return record;
 }
 
 }  // namespace neska

@@ -8,7 +8,8 @@ template class BaseSDAO<User>;
 
 UserSDAO::UserSDAO() : BaseSDAO(std::make_shared<DicUser>(), [] { return User(); }) {}
 
-std::vector<User> UserSDAO::getList(int64_t count, const std::string& search, bool deleted, int64_t offset) const {
+Result<std::vector<User>> UserSDAO::getList(int64_t count, const std::string& search, bool deleted,
+                                           int64_t offset) const {
     return getListFilterSync({.count = count,
                               .filters = {{"deleted", deleted}},
                               .listSearchProperties = {"userId", "name", "email"},

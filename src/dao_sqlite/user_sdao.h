@@ -18,7 +18,7 @@ public:
 
     // The users with that deleted flag, by user id; the search text is looked for in the id, the
     // name and the e-mail address.
-    std::vector<User> getList(int64_t count, const std::string& search, bool deleted, int64_t offset) const;
+    Result<std::vector<User>> getList(int64_t count, const std::string& search, bool deleted, int64_t offset) const;
 };
 
 }  // namespace neska

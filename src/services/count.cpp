@@ -49,8 +49,10 @@ std::string settingKey(const std::string& key) {
 }
 
 std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
-    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key));
-    const DynValue v = SettingsService::getSettingIsolateSync(settingKey(key), DynValue(defaultValue));
+    // A count that cannot be read stays absent (logged by the store): asked again next time.
+    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
+    const DynValue v =
+        SettingsService::readSettingIsolateSync(settingKey(key), DynValue(defaultValue)).valueOr(DynValue());
     if (v.isInt()) return v.asInt();
     if (v.isDouble() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) < 9.0e18)
         return static_cast<int64_t>(std::trunc(v.asDouble()));

@@ -52,9 +52,12 @@ std::string lengthKey(const std::string& key) { return "SIZE_" + key + "_LEN"; }
 std::string decKey(const std::string& key) { return "SIZE_" + key + "_DEC"; }
 
 // The store answers the default when nothing is stored; a number beyond the range of a size
-// reads as the default too.
-int readStored(const std::string& settingKey, int defaultValue) {
-    const DynValue v = SettingsService::getSettingIsolateSync(settingKey, DynValue(defaultValue));
+// reads as the default too. None when the store cannot be read: nothing is kept then, so that
+// it is asked again.
+std::optional<int> readStored(const std::string& settingKey, int defaultValue) {
+    const Result<DynValue> stored = SettingsService::readSettingIsolateSync(settingKey, DynValue(defaultValue));
+    if (!stored.ok()) return std::nullopt;
+    const DynValue& v = stored.value();
     double n = 0;
     if (v.isInt())
         n = static_cast<double>(v.asInt());
@@ -85,13 +88,13 @@ std::optional<SizeValue> FieldSize::get(const std::string& key) {
 int FieldSize::getLength(const std::string& key) {
     SizeValue& s = entry(key);
     if (!s.length) s.length = readStored(lengthKey(key), s.defaultLength);
-    return *s.length;
+    return s.length.value_or(s.defaultLength);
 }
 
 int FieldSize::getDec(const std::string& key) {
     SizeValue& s = entry(key);
     if (!s.dec) s.dec = readStored(decKey(key), s.defaultDec);
-    return *s.dec;
+    return s.dec.value_or(s.defaultDec);
 }
 
 std::string FieldSize::saveLengthSync(const std::string& key, int length) {

@@ -74,13 +74,15 @@ constexpr const char* kNeverCachedPrefixes[] = {"no_cache_",          "synchroni
                                                 "is_initial_import_", "COUNT_",       "SIZE_",          "USE_"};
 
 // The stored literal of a key: the comment when it is not blank, else the second text value.
-std::optional<std::string> storedLiteral(const std::string& key) {
+Result<std::optional<std::string>> storedLiteral(const std::string& key) {
     if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsString(key);
-    std::optional<LookupCode> code = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
-    if (!code) return std::nullopt;
-    if (std::string comment = StringTools::trim(code->valueComment.value_or("")); !comment.empty()) return comment;
-    if (code->valueAlphas.size() < 2) return std::nullopt;
-    return code->valueAlphas[1];
+    Result<std::optional<LookupCode>> code = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
+    if (!code.ok()) return failure(code.error());
+    if (!code.value()) return std::nullopt;
+    const LookupCode& c = *code.value();
+    if (std::string comment = StringTools::trim(c.valueComment.value_or("")); !comment.empty()) return comment;
+    if (c.valueAlphas.size() < 2) return std::nullopt;
+    return c.valueAlphas[1];
 }
 
 // An integer setting read through the facade.
@@ -103,6 +105,11 @@ bool SettingsService::_isCacheable(const std::string& key) {
 void SettingsService::removeSettingFromCache(const std::string& key) { CacheService::removeSetting(key); }
 
 DynValue SettingsService::getSettingIsolateSync(const std::string& key, const DynValue& defaultValue) {
+    // The store has logged why it could not read.
+    return readSettingIsolateSync(key, defaultValue).valueOr(defaultValue);
+}
+
+Result<DynValue> SettingsService::readSettingIsolateSync(const std::string& key, const DynValue& defaultValue) {
     const bool cacheable = _isCacheable(key);
     if (cacheable) {
         // A cached value of another type than the caller expects is not handed out: callers
@@ -114,7 +121,9 @@ DynValue SettingsService::getSettingIsolateSync(const std::string& key, const Dy
             return *cached;
         }
     }
-    const std::optional<std::string> literal = storedLiteral(key);
+    const Result<std::optional<std::string>> stored = storedLiteral(key);
+    if (!stored.ok()) return failure(stored.error());
+    const std::optional<std::string>& literal = stored.value();
     // An empty literal holds no value at all.
     if (!literal || StringTools::trim(*literal).empty()) return defaultValue;
     DynValue value = _convertFromString(*literal, defaultValue);
@@ -132,15 +141,17 @@ std::string SettingsService::saveSettingIsolateSync(const std::string& key, cons
     const std::string literal = _convertToString(value);
     const bool inComment = StringTools::length(literal) > kInlineLimit;
 
-    std::optional<LookupCode> found = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
-    if (!found && !SqliteService::isOpen() && SessionService::isSqlite()) {
-        // Without the database the setting cannot be kept: say so rather than lose it quietly.
-        const std::string error = "saveSettingIsolateSync(" + key + "): " + TS::l("3095^Database is not open");
+    Result<std::optional<LookupCode>> found = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
+    if (!found.ok()) {
+        // Not knowing whether it is stored, a new code could be a second copy of it (and without
+        // the database it cannot be kept at all): say so rather than write or lose it quietly.
+        const std::string error = "saveSettingIsolateSync(" + key + "): " + found.error();
         LogService::error(error);
         return error;
     }
-    LookupCode code = found ? std::move(*found) : LookupCodeLDAO::create();
-    if (!found) code.lookupTableId = kSettingsTableId;
+    const bool isNew = !found.value();
+    LookupCode code = isNew ? LookupCodeLDAO::create() : std::move(*found.value());
+    if (isNew) code.lookupTableId = kSettingsTableId;
     LookupCodeLDAO::resize(code);
     code.code = key;
     code.valueAlphas[0] = key;
@@ -158,9 +169,10 @@ std::string SettingsService::saveSettingIsolateSync(const std::string& key, cons
 std::string SettingsService::removeSetting(const std::string& key) {
     removeSettingFromCache(key);
     LookupCodeLDAO settings("PARAM");
-    std::optional<LookupCode> code = settings.getByCode(key);
-    if (!code) return "Setting " + key + " not found";
-    return settings.softDelete(*code);
+    Result<std::optional<LookupCode>> code = settings.getByCode(key);
+    if (!code.ok()) return code.error();
+    if (!code.value()) return "Setting " + key + " not found";
+    return settings.softDelete(*code.value());
 }
 
 bool SettingsService::isExportEnabled() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/dyn_value.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -18,13 +19,17 @@ public:
     // The stored value in the type of defaultValue; the default when nothing is stored, the
     // database cannot be read, or the stored value is of another type (logged).
     static DynValue getSettingIsolateSync(const std::string& key, const DynValue& defaultValue);
+    // The same, but a database that cannot be read is the error, not the default (and nothing
+    // is cached): for the callers that act on what is stored.
+    static Result<DynValue> readSettingIsolateSync(const std::string& key, const DynValue& defaultValue);
     // Stores the value, writing nothing when it is already stored; "" or the error (logged),
-    // in which case the cache keeps the stored value.
+    // in which case the cache keeps the stored value. A stored setting that cannot be looked up
+    // is an error: nothing is written, so that no second copy of it is ever made.
     static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
     // Drops the key from this thread's cache.
     static void removeSettingFromCache(const std::string& key);
     // Marks the setting deleted, so that the next read gives the default; "" on success,
-    // "Setting <key> not found" when none is stored, else the error of the save.
+    // "Setting <key> not found" when none is stored, else the error of the look or the save.
     static std::string removeSetting(const std::string& key);
 
     // Whether a read value may stand for a setting of the default's type: the same type, an

@@ -216,7 +216,8 @@ UseValue* findEntry(const std::string& key) {
 
 // Through the settings store on either engine: the value when it is a boolean.
 std::optional<bool> readThroughStore(const std::string& fullKey, bool defaultValue) {
-    const DynValue v = SettingsService::getSettingIsolateSync(fullKey, DynValue(defaultValue));
+    // A failed read stays absent, so that it is asked again.
+    const DynValue v = SettingsService::readSettingIsolateSync(fullKey, DynValue(defaultValue)).valueOr(DynValue());
     if (v.isBool()) return v.asBool();
     return std::nullopt;
 }
@@ -264,7 +265,8 @@ bool Use::get(const std::string& key) {
     if (u.isAlwaysTrue) return true;
     if (!u.value) {
         const std::string full = fullKey(key);
-        u.value = SessionService::isSqlite() ? BaseSDAOCore::getSettingsUse(full)
+        // An option that cannot be read stays absent (logged by the store): asked again next time.
+        u.value = SessionService::isSqlite() ? BaseSDAOCore::getSettingsUse(full).valueOr(std::nullopt)
                                              : readThroughStore(full, u.defaultValue);
     }
     return u.value.value_or(u.defaultValue);

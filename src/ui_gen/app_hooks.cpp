@@ -39,6 +39,9 @@ void AppHooks::install() {
         r.settingIsolate = [](const std::string& key, const DynValue& def) {
             return SettingsService::getSettingIsolateSync(key, def);
         };
+        r.readSettingIsolate = [](const std::string& key, const DynValue& def) {
+            return SettingsService::readSettingIsolateSync(key, def);
+        };
         r.saveSettingIsolate = [](const std::string& key, const DynValue& value) {
             return SettingsService::saveSettingIsolateSync(key, value);
         };

@@ -3,9 +3,12 @@
 #include "dao_client/lookup_table_ldao.h"
 #include "services/store/sync_service_export.h"
 #include "support/local_http_server.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
+
+using test::must;
 
 // A cloud folder whose server is a local test server speaking the server's protocol.
 class LookupCloudTest : public test::FolderTest {
@@ -53,10 +56,11 @@ TEST_F(LookupCloudTest, ATableTheServerHasIsNotCreatedHere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         serverHasTable(c.server);
-        EXPECT_FALSE(LookupTableLDAO::getByName("UNIT"));
+        EXPECT_EQ(LookupTableLDAO::getByName("UNIT").error(), c.expected);
         EXPECT_EQ(LookupTableLDAO::lastError(), c.expected);
-        EXPECT_EQ(LookupTableLDAO::countAllSync(), 0);
-        EXPECT_EQ(LookupCodeLDAO("UNIT", false).getCount(), 0);  // reports the table as not found
+        EXPECT_EQ(must(LookupTableLDAO::countAllSync()), 0);
+        // The codes of a table that could not be made are not counted as none: the refusal is said.
+        EXPECT_EQ(LookupCodeLDAO("UNIT", false).getCount().error(), c.expected);
     }
     // The where text asks by name and id, the name quoted.
     const auto requests = server.requests();
@@ -67,23 +71,23 @@ TEST_F(LookupCloudTest, ATableTheServerHasIsNotCreatedHere) {
 TEST_F(LookupCloudTest, ANewTableIsPostedAtOnceAndRemovedWhenThePostFails) {
     serverHasTable("");
     server.post("/codes", [](const httplib::Request&, httplib::Response& res) { res.set_content("0", "text/plain"); });
-    EXPECT_FALSE(LookupTableLDAO::getByName("UNIT"));
+    EXPECT_FALSE(LookupTableLDAO::getByName("UNIT").ok());
     EXPECT_EQ(LookupTableLDAO::lastError(), "Can't create the lookup table 'UNIT' for an unknown reason.");
-    EXPECT_EQ(LookupTableLDAO::countAllSync(), 0);
+    EXPECT_EQ(must(LookupTableLDAO::countAllSync()), 0);
 
     server.post("/codes", [](const httplib::Request&, httplib::Response& res) { res.set_content("41", "text/plain"); });
     auto unit = LookupTableLDAO::getByName("UNIT");
-    ASSERT_TRUE(unit);
+    ASSERT_TRUE(unit.ok()) << unit.error();
     EXPECT_EQ(unit->externalIntId, 41);
     // Stored unmarked: the server has it already.
-    auto stored = LookupTableLDAO::get(unit->id);
+    auto stored = must(LookupTableLDAO::get(unit->id));
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->isToSynchronize);
     EXPECT_EQ(stored->externalIntId, 0);
 
     // A server that cannot be reached blocks the creation.
     server.stop();
-    EXPECT_FALSE(LookupTableLDAO::getByName("VAT"));
+    EXPECT_FALSE(LookupTableLDAO::getByName("VAT").ok());
     EXPECT_EQ(LookupTableLDAO::lastError().rfind("Can't create the lookup table 'VAT' because it's not possible to check "
                                                  "on the server if it already exists.\n",
                                                  0),
@@ -110,7 +114,7 @@ TEST_F(LookupCloudTest, DeletingACodeTheServerHasAsksTheServerFirst) {
     });
     EXPECT_EQ(LookupCodeLDAO::delete_(kg), "Access to the cloud server denied");
     EXPECT_FALSE(kg.deleted);
-    EXPECT_FALSE(LookupCodeLDAO::getSync(kg.id)->deleted);
+    EXPECT_FALSE(must(LookupCodeLDAO::getSync(kg.id))->deleted);
 
     // softDelete never calls the server.
     const int64_t deletes = requestsTo("DELETE", server.requests().empty() ? "" : server.requests().back().path);
@@ -121,10 +125,10 @@ TEST_F(LookupCloudTest, DeletingACodeTheServerHasAsksTheServerFirst) {
     ASSERT_EQ(units.save(copy), "");
 
     server.del("/incodes.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
-    kg = *LookupCodeLDAO::getSync(kg.id);
+    kg = *must(LookupCodeLDAO::getSync(kg.id));
     ASSERT_EQ(LookupCodeLDAO::delete_(kg), "");
-    EXPECT_TRUE(LookupCodeLDAO::getSync(kg.id)->deleted);
-    EXPECT_FALSE(LookupCodeLDAO::getSync(kg.id)->isToSynchronize);
+    EXPECT_TRUE(must(LookupCodeLDAO::getSync(kg.id))->deleted);
+    EXPECT_FALSE(must(LookupCodeLDAO::getSync(kg.id))->isToSynchronize);
 
     // Undeleting asks the server whether it holds the same key; the keys that agree are listed.
     server.get("/incodes", [&kg](const httplib::Request&, httplib::Response& res) {
@@ -134,7 +138,7 @@ TEST_F(LookupCloudTest, DeletingACodeTheServerHasAsksTheServerFirst) {
     const std::string refused = LookupCodeLDAO::delete_(kg);
     EXPECT_EQ(refused, "Another lookupCode with the same key already exists on the server.\n"
                        "KG has the same key:\n- sysUID/uuid = " + kg.sysUId + "\n- lookupTableId-code/tableid-vala1 = 2-KG");
-    EXPECT_TRUE(LookupCodeLDAO::getSync(kg.id)->deleted);
+    EXPECT_TRUE(must(LookupCodeLDAO::getSync(kg.id))->deleted);
     const auto requests = server.requests();
     EXPECT_EQ(requests.back().params.find("where")->second,
               "[sqlid] = 300 OR [uuid] = '" + kg.sysUId + "' OR [incodesid] = '" + kg.lookupCodeId +
@@ -142,7 +146,7 @@ TEST_F(LookupCloudTest, DeletingACodeTheServerHasAsksTheServerFirst) {
 
     server.get("/incodes", [](const httplib::Request&, httplib::Response& res) { res.set_content("[]", "application/json"); });
     EXPECT_EQ(LookupCodeLDAO::delete_(kg), "");
-    EXPECT_FALSE(LookupCodeLDAO::getSync(kg.id)->deleted);
+    EXPECT_FALSE(must(LookupCodeLDAO::getSync(kg.id))->deleted);
     EXPECT_EQ(SyncServiceExport::lastStartApiName(), "incodes");
 }
 

@@ -6,6 +6,7 @@
 
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_sqlite/sdao_fixture.h"
+#include "support/must.h"
 #include "services/count.h"
 #include "services/settings/settings_company.h"
 #include "services/settings_service.h"
@@ -29,7 +30,7 @@ protected:
     }
 
     static LookupTable filled(const std::string& name) {
-        LookupTable t = LookupTableLDAO::newSizedSync(name);
+        LookupTable t = test::must(LookupTableLDAO::newSizedSync(name));
         EXPECT_EQ(LookupTableLDAO::fill(t), "") << name;
         EXPECT_EQ(LookupTableLDAO::lastError(), "") << name;
         return t;
@@ -198,7 +199,7 @@ TEST_F(LookupTableFillTest, CurrencyRateSwitchNamesTheCompanyCurrency) {
 }
 
 TEST_F(LookupTableFillTest, BadNameOrSizeFailsAndWritesNothing) {
-    const LookupTable blank = LookupTableLDAO::newSizedSync("");
+    const LookupTable blank = test::must(LookupTableLDAO::newSizedSync(""));
     const auto sameAsBlank = [&blank](const LookupTable& t) {
         EXPECT_EQ(t.names, blank.names);
         EXPECT_EQ(t.titleAlphas, blank.titleAlphas);
@@ -219,14 +220,14 @@ TEST_F(LookupTableFillTest, BadNameOrSizeFailsAndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LookupTable t = LookupTableLDAO::newSizedSync(c.name);
+        LookupTable t = test::must(LookupTableLDAO::newSizedSync(c.name));
         EXPECT_EQ(LookupTableLDAO::fill(t), c.message);
         EXPECT_EQ(LookupTableLDAO::lastError(), c.message);
         sameAsBlank(t);
     }
 
     // A table that was not sized by newSized fails on the size before the name is looked at.
-    LookupTable unsized = LookupTableLDAO::newSizedSync("vat");
+    LookupTable unsized = test::must(LookupTableLDAO::newSizedSync("vat"));
     unsized.titleNumerics.pop_back();
     const std::string message = LookupTableLDAO::fill(unsized);
     EXPECT_EQ(message.rfind("LookupTableLDAO.fill()('vat'): lookupTable.titleNumerics has the wrong size.", 0), 0u)

@@ -10,9 +10,12 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "sdao_fixture.h"
 #include "services/base/file_tools.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
+
+using test::must;
 
 Item item(const std::string& key, bool deleted = false) {
     Item i;
@@ -36,48 +39,48 @@ protected:
 TEST_F(BaseSDAOTest, KeyLookupsIgnoreDeletedRowsOnlyWhereTheyShould) {
     Item gone = item("A1", true);
     ASSERT_EQ(items.justSaveSync(gone), "");
-    EXPECT_FALSE(items.getByKeySync("A1"));
-    EXPECT_TRUE(items.idExists("A1"));
-    EXPECT_EQ(items.get_idFromKeySync("A1"), gone.id);
-    EXPECT_TRUE(items.getSync(gone.id));
-    EXPECT_TRUE(items.getBySysUIdSync("uid-A1"));
+    EXPECT_FALSE(must(items.getByKeySync("A1")));
+    EXPECT_TRUE(must(items.idExists("A1")));
+    EXPECT_EQ(must(items.get_idFromKeySync("A1")), gone.id);
+    EXPECT_TRUE(must(items.getSync(gone.id)));
+    EXPECT_TRUE(must(items.getBySysUIdSync("uid-A1")));
 
-    EXPECT_FALSE(items.idExists("nope"));
-    EXPECT_EQ(items.get_idFromKeySync("nope"), 0);
-    EXPECT_EQ(items.getKeyFrom_idSync(999), "");
+    EXPECT_FALSE(must(items.idExists("nope")));
+    EXPECT_EQ(must(items.get_idFromKeySync("nope")), 0);
+    EXPECT_EQ(must(items.getKeyFrom_idSync(999)), "");
 
     // A second live record with the key is found from the first, never the record itself.
     Item live = item("A1");
     ASSERT_EQ(items.justSaveSync(live), "");
-    EXPECT_FALSE(items.getSameKeyObjectSync(live));
+    EXPECT_FALSE(must(items.getSameKeyObjectSync(live)));
     Item other = item("A1");
     other.id = 0;
-    auto same = items.getSameKeyObjectSync(other);
+    auto same = must(items.getSameKeyObjectSync(other));
     ASSERT_TRUE(same);
     EXPECT_EQ(same->id, live.id);
-    EXPECT_EQ(items.getByKeySync("A1")->id, live.id);
+    EXPECT_EQ(must(items.getByKeySync("A1"))->id, live.id);
 }
 
 TEST_F(BaseSDAOTest, ValuesNeverChangeWhatAStatementDoes) {
     const std::string tricky = "x' OR '1'='1";
     Item plain = item("plain");
     ASSERT_EQ(items.justSaveSync(plain), "");
-    EXPECT_FALSE(items.getByKeySync(tricky));
-    EXPECT_FALSE(items.idExists(tricky));
+    EXPECT_FALSE(must(items.getByKeySync(tricky)));
+    EXPECT_FALSE(must(items.idExists(tricky)));
     Item quoted = item(tricky);
     ASSERT_EQ(items.justSaveSync(quoted), "");
-    EXPECT_EQ(items.getByKeySync(tricky)->id, quoted.id);
-    EXPECT_EQ(items.getListFilterSync({.filters = {{"itemId", tricky}}}).size(), 1u);
-    EXPECT_EQ(items.countAllSync(), 2);
+    EXPECT_EQ(must(items.getByKeySync(tricky))->id, quoted.id);
+    EXPECT_EQ(must(items.getListFilterSync({.filters = {{"itemId", tricky}}})).size(), 1u);
+    EXPECT_EQ(must(items.countAllSync()), 2);
 }
 
 TEST_F(BaseSDAOTest, EmptyTableAnswersZeroAndNothing) {
-    EXPECT_EQ(items.countAllSync(), 0);
-    EXPECT_EQ(items.getLastIdSync(), 0);
-    EXPECT_EQ(items.getLastExternalIntIdSync(), 0);
-    EXPECT_FALSE(items.getLastObject());
-    EXPECT_TRUE(items.getExternalIds().empty());
-    EXPECT_TRUE(items.getListKeyStartsWith({""}).empty());
+    EXPECT_EQ(must(items.countAllSync()), 0);
+    EXPECT_EQ(must(items.getLastIdSync()), 0);
+    EXPECT_EQ(must(items.getLastExternalIntIdSync()), 0);
+    EXPECT_FALSE(must(items.getLastObject()));
+    EXPECT_TRUE(must(items.getExternalIds()).empty());
+    EXPECT_TRUE(must(items.getListKeyStartsWith({""})).empty());
 }
 
 TEST_F(BaseSDAOTest, ServerIdsAndRecordsToSend) {
@@ -90,11 +93,11 @@ TEST_F(BaseSDAOTest, ServerIdsAndRecordsToSend) {
     pendingDeleted.externalIntId = 30;
     for (Item* i : {&sent, &pending, &pendingDeleted}) ASSERT_EQ(items.justSaveSync(*i), "");
 
-    EXPECT_EQ(items.getByExternalIdSync(0)->id, pending.id);  // not sent yet
-    EXPECT_EQ(items.getLastExternalIntIdSync(), 30);           // deleted rows count
-    EXPECT_EQ(items.getExternalIds(), std::vector<int64_t>{12});
-    EXPECT_EQ(items.countIsToSynchronizeSync(), 1);
-    auto toSend = items.getListIsToSynchronizeSync();
+    EXPECT_EQ(must(items.getByExternalIdSync(0))->id, pending.id);  // not sent yet
+    EXPECT_EQ(must(items.getLastExternalIntIdSync()), 30);           // deleted rows count
+    EXPECT_EQ(must(items.getExternalIds()), std::vector<int64_t>{12});
+    EXPECT_EQ(must(items.countIsToSynchronizeSync()), 1);
+    auto toSend = must(items.getListIsToSynchronizeSync());
     ASSERT_EQ(toSend.size(), 1u);
     EXPECT_EQ(toSend.front().itemId, "S2");
 }
@@ -108,34 +111,30 @@ TEST_F(BaseSDAOTest, KeyPrefixesListLiveRecordsInKeyOrderOrAsSorted) {
     Item gone = item("B0", true);
     ASSERT_EQ(items.justSaveSync(gone), "");
 
-    auto keys = [](const std::vector<Item>& list) {
+    auto keys = [](const Result<std::vector<Item>>& list) {
         std::vector<std::string> out;
-        for (const Item& i : list) out.push_back(i.itemId);
+        for (const Item& i : must(list)) out.push_back(i.itemId);
         return out;
     };
     EXPECT_EQ(keys(items.getListKeyStartsWith({""})), (std::vector<std::string>{"A2", "B1", "B2", "C1"}));
     EXPECT_EQ(keys(items.getListKeyStartsWith({"B", "C"})), (std::vector<std::string>{"B1", "B2", "C1"}));
     EXPECT_EQ(keys(items.getListKeyStartsWith({"B", "C"}, {SqlSortProperty::desc("unit"), SqlSortProperty::asc("itemId")})),
               (std::vector<std::string>{"B1", "B2", "C1"}));
-    EXPECT_THROW(items.getListKeyStartsWith({"B"}, {SqlSortProperty::asc("no_such")}), SqlStoreError);
+    auto unknownSort = items.getListKeyStartsWith({"B"}, {SqlSortProperty::asc("no_such")});
+    EXPECT_FALSE(unknownSort.ok());
+    EXPECT_NE(unknownSort.error(), "");
 }
 
 TEST_F(BaseSDAOTest, TableWithoutKeyRefusesKeyOperations) {
     StatusSDAO statuses;
     EXPECT_EQ(statuses.keyField(), "");
-    auto message = [](auto&& call) {
-        try {
-            call();
-        } catch (const SqlStoreError& e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
-    };
-    EXPECT_EQ(message([&] { statuses.idExists("x"); }), "idExists is not overridden for Status");
-    EXPECT_EQ(message([&] { statuses.getByKeySync("x"); }), "getByKeySync is not overridden for Status");
-    EXPECT_EQ(message([&] { statuses.get_idFromKeySync("x"); }), "get_idFromKeySync is not overridden for Status");
-    EXPECT_EQ(message([&] { statuses.getKeyFrom_idSync(1); }), "getKeyFrom_idSync is not overridden for Status");
-    EXPECT_EQ(message([&] { statuses.getSameKeyObjectSync(Status()); }), "getSameKeyObject is not overridden for Status");
+    auto message = [](const auto& result) { return result.ok() ? std::string("no error") : result.error(); };
+    EXPECT_EQ(message(statuses.idExists("x")), "idExists is not overridden for Status");
+    EXPECT_EQ(message(statuses.getByKeySync("x")), "getByKeySync is not overridden for Status");
+    EXPECT_EQ(message(statuses.get_idFromKeySync("x")), "get_idFromKeySync is not overridden for Status");
+    EXPECT_EQ(message(statuses.getKeyFrom_idSync(1)), "getKeyFrom_idSync is not overridden for Status");
+    EXPECT_EQ(message(statuses.getSameKeyObjectSync(Status())), "getSameKeyObject is not overridden for Status");
+    EXPECT_EQ(message(statuses.getListKeyStartsWith({"x"})), "getListKeyStartsWith is not overridden for Status");
 
     // A numeric key is no text key.
     LookupTableSDAO tables;
@@ -143,33 +142,56 @@ TEST_F(BaseSDAOTest, TableWithoutKeyRefusesKeyOperations) {
     t.lookupTableId = 5;
     t.sysUId = "t5";
     ASSERT_EQ(tables.justSaveSync(t), "");
-    EXPECT_EQ(tables.getKeyFrom_idSync(t.id), "");
+    EXPECT_EQ(must(tables.getKeyFrom_idSync(t.id)), "");
 }
 
 TEST_F(BaseSDAOTest, ReadsOfAClosedDatabaseFailWithTheEngineText) {
     SqliteService::close();
-    try {
-        items.getSync(1);
-        FAIL() << "no error";
-    } catch (const SqlStoreError& e) {
-        EXPECT_EQ(std::string(e.what()), "Database is not open");
-    }
-    EXPECT_THROW(items.countAllSync(), SqlStoreError);
-    EXPECT_FALSE(items.idExists("A"));
-    EXPECT_FALSE(items.sysUIdExists("A"));
-    EXPECT_TRUE(items.getListFilterSync({}).empty());
-    EXPECT_EQ(items.getCountFilterSync({}), 0);
+    // Every kind of read: one record, a question, a number, a list. None answers "nothing".
+    auto error = [](const auto& result) { return result.ok() ? std::string("no error") : result.error(); };
+    const std::string closed = "Database is not open";
+    EXPECT_EQ(error(items.getSync(1)), closed);
+    EXPECT_EQ(error(items.getByKeySync("A")), closed);
+    EXPECT_EQ(error(items.getBySysUIdSync("A")), closed);
+    EXPECT_EQ(error(items.getSameKeyObjectSync(item("A"))), closed);
+    EXPECT_EQ(error(items.countAllSync()), closed);
+    EXPECT_EQ(error(items.idExists("A")), closed);
+    EXPECT_EQ(error(items.sysUIdExists("A")), closed);
+    EXPECT_EQ(error(items.get_idFromKeySync("A")), closed);
+    EXPECT_EQ(error(items.getKeyFrom_idSync(1)), closed);
+    EXPECT_EQ(error(items.getLastIdSync()), closed);
+    EXPECT_EQ(error(items.getExternalIds()), closed);
+    EXPECT_EQ(error(items.getListFilterSync({})), closed);
+    EXPECT_EQ(error(items.getListIsToSynchronizeSync()), closed);
+    EXPECT_EQ(error(items.getListKeyStartsWith({"A"})), closed);
+    EXPECT_EQ(error(items.getCountFilterSync({})), closed);
     Item i = item("A");
-    EXPECT_EQ(items.justSaveSync(i), "Database is not open");
+    EXPECT_EQ(items.justSaveSync(i), closed);
     std::vector<Item> batch{item("B")};
-    EXPECT_EQ(items.justSaveAllSync(batch), "Database is not open");
+    EXPECT_EQ(items.justSaveAllSync(batch), closed);
 }
 
-TEST_F(BaseSDAOTest, AListSearchOnAColumnTheTableLacksIsLoggedAndEmpty) {
+TEST_F(BaseSDAOTest, AFailingStatementIsAnErrorNeverNothingFound) {
     Item i = item("A");
     ASSERT_EQ(items.justSaveSync(i), "");
-    EXPECT_TRUE(items.getListFilterSync({.filters = {{"nonsense", 1}}}).empty());
-    EXPECT_EQ(items.getCountFilterSync({{"x] = 1 OR [id", 1}}), 0);
+    // The table is gone: each question that would have answered "no" now answers why not.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE [Item]"), "");
+    for (const auto& [what, error] : std::vector<std::pair<std::string, std::string>>{
+             {"idExists", items.idExists("A").error()},
+             {"sysUIdExists", items.sysUIdExists("uid-A").error()},
+             {"getByKeySync", items.getByKeySync("A").error()},
+             {"countAllSync", items.countAllSync().error()},
+             {"getListFilterSync", items.getListFilterSync({}).error()},
+         }) {
+        EXPECT_NE(error.find("no such table: Item"), std::string::npos) << what << ": " << error;
+    }
+}
+
+TEST_F(BaseSDAOTest, AListSearchOnAColumnTheTableLacksIsLoggedAndAnError) {
+    Item i = item("A");
+    ASSERT_EQ(items.justSaveSync(i), "");
+    EXPECT_FALSE(items.getListFilterSync({.filters = {{"nonsense", 1}}}).ok());
+    EXPECT_FALSE(items.getCountFilterSync({{"x] = 1 OR [id", 1}}).ok());
     EXPECT_NE(log().find("Error executing SQL:"), std::string::npos);
 }
 
@@ -181,7 +203,7 @@ TEST_F(BaseSDAOTest, SingleSaveWritesTheNewIdBatchSaveLeavesIt) {
     std::vector<Item> batch{item("B"), item("C")};
     ASSERT_EQ(items.justSaveAllSync(batch), "");
     EXPECT_EQ(batch[0].id, BaseOM::kNeverStoredId);
-    EXPECT_EQ(items.countAllSync(), 3);
+    EXPECT_EQ(must(items.countAllSync()), 3);
 
     std::vector<Item> none;
     EXPECT_EQ(items.justSaveAllSync(none), "");
@@ -190,11 +212,11 @@ TEST_F(BaseSDAOTest, SingleSaveWritesTheNewIdBatchSaveLeavesIt) {
     single.unit = "kg";
     std::vector<Item> update{single};
     ASSERT_EQ(items.justSaveAllSync(update), "");
-    EXPECT_EQ(items.countAllSync(), 3);
-    EXPECT_EQ(items.getSync(single.id)->unit, "kg");
+    EXPECT_EQ(must(items.countAllSync()), 3);
+    EXPECT_EQ(must(items.getSync(single.id))->unit, "kg");
 
     items.deleteAllSync();
-    EXPECT_EQ(items.countAllSync(), 0);
+    EXPECT_EQ(must(items.countAllSync()), 0);
 }
 
 TEST_F(BaseSDAOTest, AFailedBatchLeavesNoRowOfIt) {
@@ -208,14 +230,14 @@ TEST_F(BaseSDAOTest, AFailedBatchLeavesNoRowOfIt) {
     std::vector<Item> batch{before, item("N1"), item("BAD"), item("N2")};
     const std::string error = items.justSaveAllSync(batch);
     EXPECT_NE(error.find("refused here"), std::string::npos) << error;
-    EXPECT_EQ(items.countAllSync(), 1);
-    EXPECT_EQ(items.getSync(before.id)->unit, "");  // the update of the first record is undone too
+    EXPECT_EQ(must(items.countAllSync()), 1);
+    EXPECT_EQ(must(items.getSync(before.id))->unit, "");  // the update of the first record is undone too
     EXPECT_NE(log().find("Error saving object in Item"), std::string::npos);
 
     // The connection is usable again afterwards, outside any transaction.
     Item after = item("N3");
     EXPECT_EQ(items.justSaveSync(after), "");
-    EXPECT_EQ(items.countAllSync(), 2);
+    EXPECT_EQ(must(items.countAllSync()), 2);
 }
 
 TEST_F(BaseSDAOTest, ABatchThatMeetsALockRunsAgainAsAWhole) {
@@ -236,7 +258,7 @@ TEST_F(BaseSDAOTest, ABatchThatMeetsALockRunsAgainAsAWhole) {
     const std::string error = items.justSaveAllSync(batch);
     EXPECT_TRUE(committed);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(items.countAllSync(), 3);
+    EXPECT_EQ(must(items.countAllSync()), 3);
     EXPECT_NE(log().find("SQL successful after"), std::string::npos);
 }
 
@@ -266,8 +288,8 @@ TEST_F(BaseSDAOTest, TwoThreadsSaveIntoTheSameFolderOverTheirOwnConnections) {
     EXPECT_EQ(failureA, "");
     EXPECT_EQ(failureB, "");
     EXPECT_TRUE(SqliteService::isOpen());  // the workers closed only their own
-    EXPECT_EQ(items.countAllSync(), 4 * kEach);
-    EXPECT_EQ(items.getListKeyStartsWith({"b-b"}).size(), static_cast<size_t>(kEach));
+    EXPECT_EQ(must(items.countAllSync()), 4 * kEach);
+    EXPECT_EQ(must(items.getListKeyStartsWith({"b-b"})).size(), static_cast<size_t>(kEach));
 }
 
 }  // namespace

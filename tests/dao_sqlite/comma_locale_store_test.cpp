@@ -8,6 +8,7 @@
 #include "om_api/item.h"
 #include "sdao_fixture.h"
 #include "support/comma_locale.h"
+#include "support/must.h"
 #include "tools/numeric_tools.h"
 
 namespace neska {
@@ -59,7 +60,7 @@ void expectDecimalsRoundTrip() {
     putDecimals(record, dic);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(store.justSaveSync(record), "") << dic.name;
-    auto back = store.getSync(record.id);
+    auto back = test::must(store.getSync(record.id));
     ASSERT_TRUE(back) << dic.name;
     int decimals = 0;
     for (const DicField& f : dic.fields()) {
@@ -93,15 +94,15 @@ TEST_F(CommaLocaleStoreTest, DecimalsAndListsOfDecimalsReadBackAsStored) {
     item.itemId = "P1";
     item.salePrices = {12.5, 0.07, 1234.56};
     ASSERT_EQ(items.justSaveSync(item), "");
-    auto rows = SqliteService::trySelectSqlSync("SELECT [salePrices] FROM [Item] WHERE [id] = ?", {item.id});
-    ASSERT_TRUE(rows && rows->size() == 1u);
-    EXPECT_EQ(rows->front().text("salePrices"), "12.5|0.07|1234.56");
+    auto rows = test::must(SqliteService::trySelectSqlSync("SELECT [salePrices] FROM [Item] WHERE [id] = ?", {item.id}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().text("salePrices"), "12.5|0.07|1234.56");
 }
 
 TEST_F(CommaLocaleStoreTest, NumbersInTextColumnsReadWithAPoint) {
-    auto rows = SqliteService::trySelectSqlSync("SELECT '2.75' AS d, ' +42' AS i, 1.5 AS r, '7.5 kg' AS u");
-    ASSERT_TRUE(rows && rows->size() == 1u);
-    const SqlRow& row = rows->front();
+    auto rows = test::must(SqliteService::trySelectSqlSync("SELECT '2.75' AS d, ' +42' AS i, 1.5 AS r, '7.5 kg' AS u"));
+    ASSERT_EQ(rows.size(), 1u);
+    const SqlRow& row = rows.front();
     EXPECT_EQ(row.real("d"), 2.75);
     EXPECT_EQ(row.integer("i"), 42);
     EXPECT_EQ(row.text("r"), "1.5");

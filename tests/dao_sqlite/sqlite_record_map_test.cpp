@@ -39,13 +39,13 @@ protected:
     // The stored row of a record, as the stores select it.
     static SqlRow row(const std::string& table, int64_t id, bool isLocal = false) {
         auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [" + table + "] WHERE [id] = ?", {id}, isLocal);
-        if (!rows || rows->size() != 1) throw std::runtime_error("no row " + std::to_string(id) + " in " + table);
+        if (!rows.ok() || rows->size() != 1) throw std::runtime_error("no row " + std::to_string(id) + " in " + table);
         return rows->front();
     }
     template <typename R>
     static R reread(const R& saved, const DicTable& dic) {
         R fresh;
-        SqliteService::getObj(fresh, row(dic.name, saved.id, SqliteService::isLocalTable(dic)), dic);
+        EXPECT_EQ(SqliteService::getObj(fresh, row(dic.name, saved.id, SqliteService::isLocalTable(dic)), dic), "");
         return fresh;
     }
     std::string log() {
@@ -95,7 +95,7 @@ TEST_F(SqliteRecordMapTest, ALocalRecordWithNothingToWriteIsRefused) {
     EXPECT_EQ(row("ItemOrder", order.id, true).text("errors"), "");
     ItemOrder back(0, "", "", "");
     back.errors = {7};
-    SqliteService::getObj(back, row("ItemOrder", order.id, true), dic);
+    EXPECT_EQ(SqliteService::getObj(back, row("ItemOrder", order.id, true), dic), "");
     EXPECT_EQ(back.itemId, "I1");
     EXPECT_EQ(back.errors, std::vector<int64_t>{7});  // sized by its data alone: an empty column leaves it
 }
@@ -254,7 +254,7 @@ TEST_F(SqliteRecordMapTest, AdministrationRecordsUseTheirOwnCommonFields) {
     ASSERT_EQ(SqliteService::saveObj(entry, dic, true), "");
     ASSERT_GE(entry.id, 1);
     AdminLog back;
-    SqliteService::getObj(back, row("AdminLog", entry.id), dic);
+    EXPECT_EQ(SqliteService::getObj(back, row("AdminLog", entry.id), dic), "");
     EXPECT_EQ(back.id, entry.id);
     EXPECT_EQ(back.message, "disk full");
     EXPECT_EQ(back.count, 2);
@@ -279,11 +279,44 @@ TEST_F(SqliteRecordMapTest, AnUnexpectedValueStopsTheReadingAndIsLogged) {
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Action] SET [priority] = ? WHERE [id] = ?", {"high", a.id}), "");
 
     Action back;
-    SqliteService::getObj(back, row("Action", a.id), dic);
+    const std::string error = SqliteService::getObj(back, row("Action", a.id), dic);
+    EXPECT_EQ(error, "The stored record cannot be read (table 'Action', column 'priority', row id " +
+                         std::to_string(a.id) + "): a text value in a column of type I");
     EXPECT_EQ(back.actionId, "A1");  // before the bad column
     EXPECT_EQ(back.priority, 0);
     EXPECT_EQ(back.userId, "");  // after it: not read
     EXPECT_NE(log().find("table: 'Action' field: 'priority' index: null"), std::string::npos);
+}
+
+TEST_F(SqliteRecordMapTest, EveryStoredColumnMustBeReadable) {
+    // A value of the wrong kind planted with raw SQL in a dictionary column or one of the common
+    // columns: each one fails the whole row, naming table, column and row. (A text column keeps
+    // any value as text, so only number columns can hold one of the wrong kind.)
+    struct Case {
+        const char* column;
+        DynValue value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"lookupTableId", DynValue("two"), "column 'lookupTableId', row id "},
+        {"externalIntId", DynValue("x1"), "column 'externalIntId', row id "},
+        {"deleted", DynValue("yes"), "column 'deleted', row id "},
+        {"sysCreationDateTime", DynValue(1.5), "column 'sysCreationDateTime', row id "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.value, code.id}),
+                  "");
+        LookupCode back;
+        const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        EXPECT_NE(error.find("table 'LookupCode', " + std::string(c.says) + std::to_string(code.id)), std::string::npos)
+            << error;
+    }
 }
 
 TEST_F(SqliteRecordMapTest, SavingWithTheEngineClosedAnswersWhy) {

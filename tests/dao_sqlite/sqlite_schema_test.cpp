@@ -106,8 +106,8 @@ protected:
         std::set<std::string> out;
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'");
-        if (rows)
-            for (const auto& r : *rows) out.insert(r.text("name"));
+        if (rows.ok())
+            for (const auto& r : rows.value()) out.insert(r.text("name"));
         return out;
     }
 

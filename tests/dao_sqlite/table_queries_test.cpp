@@ -6,14 +6,17 @@
 #include "dao_sqlite/process_data_sdao.h"
 #include "dao_sqlite/user_sdao.h"
 #include "sdao_fixture.h"
+#include "support/must.h"
 #include "services/settings_service.h"
 
 namespace neska {
 namespace {
 
-std::vector<std::string> codesOf(const std::vector<LookupCode>& list) {
+using test::must;
+
+std::vector<std::string> codesOf(const Result<std::vector<LookupCode>>& list) {
     std::vector<std::string> out;
-    for (const LookupCode& c : list) out.push_back(c.code);
+    for (const LookupCode& c : must(list)) out.push_back(c.code);
     return out;
 }
 
@@ -53,16 +56,16 @@ TEST_F(TableQueriesTest, LookupCodesOfATable) {
     EXPECT_EQ(codesOf(codes.getListByTableIdSync(0, "vif", false, 0, 5)), (std::vector<std::string>{"RED"}));
     EXPECT_EQ(codesOf(codes.getListByTableIdSync(2, "", false, 1, 5)), (std::vector<std::string>{"BLUE", "BROWN"}));
 
-    auto red = codes.getByTableIdCodeSync(6, "RED");
+    auto red = must(codes.getByTableIdCodeSync(6, "RED"));
     ASSERT_TRUE(red);
     EXPECT_EQ(red->valueAlphas.at(1), "other table");
-    EXPECT_FALSE(codes.getByTableIdCodeSync(5, "GREY"));
-    EXPECT_EQ(codes.countByTableId(5), 3);  // neither the deleted code nor the empty one
+    EXPECT_FALSE(must(codes.getByTableIdCodeSync(5, "GREY")));
+    EXPECT_EQ(must(codes.countByTableId(5)), 3);  // neither the deleted code nor the empty one
 }
 
 TEST_F(TableQueriesTest, LookupTables) {
     LookupTableSDAO tables;
-    EXPECT_EQ(tables.getLastLookupTableIdSync(), 1);  // none yet: a new table then gets 2
+    EXPECT_EQ(must(tables.getLastLookupTableIdSync()), 1);  // none yet: a new table then gets 2
 
     auto save = [&](int64_t id, const std::string& name, bool deleted = false) {
         LookupTable t;
@@ -77,15 +80,15 @@ TEST_F(TableQueriesTest, LookupTables) {
     save(3, "FAMILY");
     save(9, "OLD", true);
 
-    EXPECT_EQ(tables.getLastLookupTableIdSync(), 9);
-    EXPECT_EQ(tables.getByNameSync("FAMILY")->lookupTableId, 3);
-    EXPECT_FALSE(tables.getByNameSync("OLD"));
-    EXPECT_EQ(tables.getNameByLookupTableIdSync(1), "PARAM");
-    EXPECT_FALSE(tables.getNameByLookupTableIdSync(9));
+    EXPECT_EQ(must(tables.getLastLookupTableIdSync()), 9);
+    EXPECT_EQ(must(tables.getByNameSync("FAMILY"))->lookupTableId, 3);
+    EXPECT_FALSE(must(tables.getByNameSync("OLD")));
+    EXPECT_EQ(must(tables.getNameByLookupTableIdSync(1)), "PARAM");
+    EXPECT_FALSE(must(tables.getNameByLookupTableIdSync(9)));
 
-    auto names = [](const std::vector<LookupTable>& list) {
+    auto names = [](const Result<std::vector<LookupTable>>& list) {
         std::vector<std::string> out;
-        for (const LookupTable& t : list) out.push_back(t.name);
+        for (const LookupTable& t : must(list)) out.push_back(t.name);
         return out;
     };
     EXPECT_EQ(names(tables.getListSync(0, "", 0)), (std::vector<std::string>{"FAMILY", "OLD", "PARAM"}));
@@ -106,9 +109,9 @@ TEST_F(TableQueriesTest, UsersBySearchAndDeletedFlag) {
         u.sysUId = id;
         ASSERT_EQ(users.justSaveSync(u), "");
     }
-    auto ids = [](const std::vector<User>& list) {
+    auto ids = [](const Result<std::vector<User>>& list) {
         std::vector<std::string> out;
-        for (const User& u : list) out.push_back(u.userId);
+        for (const User& u : must(list)) out.push_back(u.userId);
         return out;
     };
     EXPECT_EQ(ids(users.getList(0, "", false, 0)), (std::vector<std::string>{"adam", "zoe"}));
@@ -130,10 +133,10 @@ TEST_F(TableQueriesTest, FirstLogEntryFromADateSkipsDeletedOnes) {
     // The administration set never writes `deleted`; another device's delete does.
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AdminLog] SET [deleted] = 1 WHERE [id] = ?", {ids[1]}), "");
 
-    EXPECT_EQ(log.getFirstIdFromDateSync(DateTime::utc(2024, 3, 5)), ids[2]);
-    EXPECT_EQ(log.getFirstIdFromDateSync(DateTime::utc(2024, 3, 1)), ids[0]);
-    EXPECT_EQ(log.getFirstIdFromDateSync(DateTime::utc(2024, 4, 1)), 0);
-    auto back = log.getSync(ids[0]);
+    EXPECT_EQ(must(log.getFirstIdFromDateSync(DateTime::utc(2024, 3, 5))), ids[2]);
+    EXPECT_EQ(must(log.getFirstIdFromDateSync(DateTime::utc(2024, 3, 1))), ids[0]);
+    EXPECT_EQ(must(log.getFirstIdFromDateSync(DateTime::utc(2024, 4, 1))), 0);
+    auto back = must(log.getSync(ids[0]));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->message, "day 1");
 }
@@ -148,7 +151,7 @@ TEST_F(TableQueriesTest, ProcessDataOfOneRunIsRemovedAlone) {
         ASSERT_EQ(data.justSaveSync(row), "");
     }
     data.deleteAllProcessDataSync(1);
-    auto left = data.getListFilterSync({});
+    auto left = must(data.getListFilterSync({}));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.front().processId, 2);
 
@@ -195,19 +198,20 @@ TEST_F(TableQueriesTest, SettingsReadAsStored) {
         {"x' OR '1'='1", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BaseSDAOCore::getSettingsString(c.code), c.text) << c.code;
-        EXPECT_EQ(BaseSDAOCore::getSettingsUse(c.code), c.use) << c.code;
-        EXPECT_EQ(BaseSDAOCore::getSettingsCount(c.code), c.count) << c.code;
+        EXPECT_EQ(must(BaseSDAOCore::getSettingsString(c.code)), c.text) << c.code;
+        EXPECT_EQ(must(BaseSDAOCore::getSettingsUse(c.code)), c.use) << c.code;
+        EXPECT_EQ(must(BaseSDAOCore::getSettingsCount(c.code)), c.count) << c.code;
     }
 
     // What the settings service stores reads back the same way.
     ASSERT_EQ(SettingsService::saveSettingIsolateSync("USE_PROD", DynValue(true)), "");
-    EXPECT_EQ(BaseSDAOCore::getSettingsUse("USE_PROD"), true);
+    EXPECT_EQ(must(BaseSDAOCore::getSettingsUse("USE_PROD")), true);
 
+    // A closed database is no setting "not stored".
     SqliteService::close();
-    EXPECT_EQ(BaseSDAOCore::getSettingsString("NAME"), std::nullopt);
-    EXPECT_EQ(BaseSDAOCore::getSettingsUse("USE_STOCK"), std::nullopt);
-    EXPECT_EQ(BaseSDAOCore::getSettingsCount("COUNT_SIZES"), std::nullopt);
+    EXPECT_EQ(BaseSDAOCore::getSettingsString("NAME").error(), "Database is not open");
+    EXPECT_EQ(BaseSDAOCore::getSettingsUse("USE_STOCK").error(), "Database is not open");
+    EXPECT_EQ(BaseSDAOCore::getSettingsCount("COUNT_SIZES").error(), "Database is not open");
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "dao_sqlite/user_sdao.h"
 #include "sdao_fixture.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
+
+using test::must;
 
 template <typename Store>
 class TableStoreTest : public test::SdaoTest {};
@@ -32,7 +35,7 @@ TYPED_TEST(TableStoreTest, RecordsRoundTrip) {
     constexpr bool isServerRecord = std::is_base_of_v<BaseOM, Record>;
     TypeParam store;
     const DicTable& dic = store.dicTable();
-    const int64_t before = store.countAllSync();  // opening a folder stores its first settings
+    const int64_t before = must(store.countAllSync());  // opening a folder stores its first settings
 
     Record first = store.newObject();
     test::fillRecord(first, dic, "a");
@@ -48,7 +51,7 @@ TYPED_TEST(TableStoreTest, RecordsRoundTrip) {
     ASSERT_GE(first.id, 1);
     ASSERT_GT(second.id, first.id);
 
-    auto byId = store.getSync(first.id);
+    auto byId = must(store.getSync(first.id));
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId->id, first.id);
     EXPECT_TRUE(dic.isSame(first, *byId)) << dic.name;
@@ -62,35 +65,35 @@ TYPED_TEST(TableStoreTest, RecordsRoundTrip) {
         const std::string keyText = std::holds_alternative<std::string>(keyValue)
                                         ? std::get<std::string>(keyValue)
                                         : std::to_string(std::get<int64_t>(keyValue));
-        auto byKey = store.getByKeySync(keyText);
+        auto byKey = must(store.getByKeySync(keyText));
         ASSERT_TRUE(byKey) << dic.name;
         if (std::holds_alternative<std::string>(keyValue)) {
             EXPECT_EQ(byKey->id, first.id);
-            EXPECT_EQ(store.get_idFromKeySync(keyText), first.id);
-            EXPECT_EQ(store.getKeyFrom_idSync(first.id), keyText);
+            EXPECT_EQ(must(store.get_idFromKeySync(keyText)), first.id);
+            EXPECT_EQ(must(store.getKeyFrom_idSync(first.id)), keyText);
         }
     }
     if constexpr (isServerRecord) {
-        auto byUid = store.getBySysUIdSync("uid-b");
+        auto byUid = must(store.getBySysUIdSync("uid-b"));
         ASSERT_TRUE(byUid);
         EXPECT_EQ(byUid->id, second.id);
         EXPECT_TRUE(dic.isSame(second, *byUid));
-        EXPECT_TRUE(store.sysUIdExists("uid-a"));
-        EXPECT_EQ(store.getByExternalIdSync(41)->id, first.id);
-        EXPECT_EQ(store.getLastExternalIntIdSync(), 41);
+        EXPECT_TRUE(must(store.sysUIdExists("uid-a")));
+        EXPECT_EQ(must(store.getByExternalIdSync(41))->id, first.id);
+        EXPECT_EQ(must(store.getLastExternalIntIdSync()), 41);
     }
 
-    auto listed = store.getListFilterSync({.filters = {{"id>", first.id}}});
+    auto listed = must(store.getListFilterSync({.filters = {{"id>", first.id}}}));
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_TRUE(dic.isSame(second, listed.front()));
-    EXPECT_EQ(store.getCountFilterSync({{"id>=", first.id}}), 2);
-    EXPECT_EQ(store.countAllSync(), before + 2);
-    EXPECT_EQ(store.getLastIdSync(), second.id);
-    EXPECT_EQ(store.getLastObject()->id, second.id);
+    EXPECT_EQ(must(store.getCountFilterSync({{"id>=", first.id}})), 2);
+    EXPECT_EQ(must(store.countAllSync()), before + 2);
+    EXPECT_EQ(must(store.getLastIdSync()), second.id);
+    EXPECT_EQ(must(store.getLastObject())->id, second.id);
 
     store.deleteSync(first.id);
-    EXPECT_FALSE(store.getSync(first.id));
-    EXPECT_EQ(store.countAllSync(), before + 1);
+    EXPECT_FALSE(must(store.getSync(first.id)));
+    EXPECT_EQ(must(store.countAllSync()), before + 1);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0",
             {code});
-        return rows && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
+        return rows.ok() && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
     }
 
     test::SandboxHome home;
@@ -167,6 +167,21 @@ TEST_F(CountTest, UnknownKeysThrowTheirOwnTexts) {
     EXPECT_FALSE(FieldSize::get("NOPE"));
     EXPECT_FALSE(FieldSize::isInSize("NOPE"));
     EXPECT_EQ(stored("COUNT_NOPE"), "");
+}
+
+TEST_F(CountTest, AReadThatFailsIsNotKept) {
+    ASSERT_EQ(Count::saveSync("VAT", 5), "");
+    ASSERT_EQ(FieldSize::saveLengthSync("UNIT", 15), "");
+    Count::clearCache();
+    FieldSize::clearCache();
+    SqliteService::close();
+    // The defaults meanwhile, but not kept: they would hide the stored values for the session.
+    EXPECT_EQ(Count::get("VAT"), 3);
+    EXPECT_EQ(FieldSize::getLength("UNIT"), 8);
+    EXPECT_FALSE(FieldSize::get("UNIT")->length);
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(Count::get("VAT"), 5);
+    EXPECT_EQ(FieldSize::getLength("UNIT"), 15);
 }
 
 TEST_F(CountTest, AFailedWriteLeavesTheStoredValuesInForce) {

@@ -10,6 +10,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/comma_locale.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -60,10 +61,10 @@ TEST_F(SettingsCommaLocaleTest, DecimalSettingsReadBackAsWritten) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SettingsService::saveSettingIsolateSync(c.key, c.value), "") << c.key;
-        auto rows = SqliteService::trySelectSqlSync(
-            "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ?", {c.key});
-        ASSERT_TRUE(rows && rows->size() == 1u) << c.key;
-        EXPECT_EQ(rows->front().text("valueAlphas"), c.alphas) << c.key;
+        auto rows = test::must(SqliteService::trySelectSqlSync(
+            "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ?", {c.key}));
+        ASSERT_EQ(rows.size(), 1u) << c.key;
+        EXPECT_EQ(rows.front().text("valueAlphas"), c.alphas) << c.key;
     }
     // Read from the store, not from what the saves left in the cache.
     CacheService::clear();

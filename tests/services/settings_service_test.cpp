@@ -29,7 +29,7 @@ protected:
     static std::optional<SqlRow> stored(const std::string& key) {
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT * FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ?", {key});
-        if (!rows || rows->size() != 1) return std::nullopt;
+        if (!rows.ok() || rows->size() != 1) return std::nullopt;
         return rows->front();
     }
 
@@ -108,6 +108,11 @@ TEST_F(SettingsStoreTest, AClosedEngineGivesTheDefaultAndASaveSaysItFailed) {
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(5));  // from the cache
     CacheService::clearSettings();
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(1));
+    // For the callers that act on it, the failed read is said, and nothing is cached.
+    const Result<DynValue> read = SettingsService::readSettingIsolateSync("K", DynValue(1));
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), "Database is not open");
+    EXPECT_FALSE(CacheService::getSetting("K"));
     const std::string error = SettingsService::saveSettingIsolateSync("K", DynValue(2));
     EXPECT_NE(error.find("Database is not open"), std::string::npos) << error;
     EXPECT_FALSE(CacheService::getSetting("K"));

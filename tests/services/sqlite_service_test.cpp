@@ -27,8 +27,8 @@ std::set<std::string> namesOf(const std::string& type, bool isLocal) {
     std::set<std::string> out;
     auto rows = SqliteService::trySelectSqlSync(
         "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'", {type}, isLocal);
-    if (rows)
-        for (const auto& r : *rows) out.insert(r.text("name"));
+    if (rows.ok())
+        for (const auto& r : rows.value()) out.insert(r.text("name"));
     return out;
 }
 
@@ -164,7 +164,7 @@ TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
         auto mode = SqliteService::trySelectSqlSync("PRAGMA journal_mode", {}, isLocal);
         auto sync = SqliteService::trySelectSqlSync("PRAGMA synchronous", {}, isLocal);
         auto limit = SqliteService::trySelectSqlSync("PRAGMA journal_size_limit", {}, isLocal);
-        ASSERT_TRUE(mode && sync && limit);
+        ASSERT_TRUE(mode.ok() && sync.ok() && limit.ok());
         EXPECT_EQ(mode->front().at(0).asString(), "wal");
         EXPECT_EQ(sync->front().at(0).asInt(), 1);  // NORMAL
         EXPECT_EQ(limit->front().at(0).asInt(), 6144000);
@@ -180,7 +180,7 @@ TEST_F(SqliteServiceTest, AMissingLocalFileIsMadeAgainAndTheMainFileKept) {
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_EQ(namesOf("table", true).count("ItemOrder"), 1u);
     auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().text("colorId"), "red");
 }
@@ -207,7 +207,9 @@ TEST_F(SqliteServiceTest, AFolderNameFromOutsideMustBeAPlainName) {
 }
 
 TEST_F(SqliteServiceTest, AClosedEngineRunsNothing) {
-    EXPECT_FALSE(SqliteService::trySelectSqlSync("SELECT 1"));
+    auto closed = SqliteService::trySelectSqlSync("SELECT 1");
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error(), "Database is not open");
     EXPECT_EQ(SqliteService::lastError, "Database is not open");
     EXPECT_EQ(SqliteService::tryExecuteSqlSync("SELECT 1"), "Database is not open");
     EXPECT_EQ(SqliteService::runInTransaction([] { return std::string(); }), "Database is not open");
@@ -228,7 +230,7 @@ TEST_F(SqliteServiceTest, ValuesAreBoundAndNamesQuoted) {
                                                {hostile, true}),
               "");
     auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [Color] WHERE [colorId] = ?", {hostile});
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().integer("deleted"), 1);
     EXPECT_FALSE(rows->front().has("nothing"));
@@ -271,9 +273,11 @@ TEST_F(SqliteServiceTest, OtherErrorsAreNotRetried) {
     ASSERT_TRUE(SqliteService::open("acme"));
     int runs = 0;
     SqliteService::setBeforeAttemptForTest([&](int) { ++runs; });
-    EXPECT_FALSE(SqliteService::trySelectSqlSync("SELECT [nothing] FROM [Color]"));
+    auto failed = SqliteService::trySelectSqlSync("SELECT [nothing] FROM [Color]");
+    EXPECT_FALSE(failed.ok());
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(SqliteService::lastError, "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_EQ(failed.error(), "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_EQ(SqliteService::lastError, failed.error());
     EXPECT_EQ(SqliteService::tryExecuteSql("SELEC 1"), "Error executing SQL (1/10): near \"SELEC\": syntax error");
     EXPECT_EQ(runs, 2);
 }
@@ -293,7 +297,7 @@ TEST_F(SqliteServiceTest, EveryThreadHasItsOwnConnections) {
     EXPECT_EQ(written, "");
     EXPECT_TRUE(SqliteService::isOpen());  // the worker's close is its own
     auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
-    ASSERT_TRUE(rows);
+    ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().text("colorId"), "blue");
 }
@@ -344,6 +348,118 @@ TEST_F(SqliteServiceTest, ATransactionThatMeetsALockRunsAgainWhole) {
               "");
     EXPECT_EQ(works, 1);  // BEGIN IMMEDIATE met the lock before any work ran
     EXPECT_EQ(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(), 1u);
+}
+
+TEST_F(SqliteServiceTest, WhatWaitsForTheCommitRunsAfterItAndNeverAfterARollback) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto insert = [](const std::string& id) {
+        return SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+    };
+    std::vector<std::string> ran;
+    auto note = [&ran](const std::string& what) {
+        return [&ran, what] {
+            ran.push_back(what + (SqliteService::inTransaction() ? " inside" : ""));
+        };
+    };
+
+    // No transaction: at once.
+    SqliteService::afterCommit(note("commit"));
+    SqliteService::afterTransaction(note("end"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"commit", "end"}));
+
+    // Inside: after the outermost commit, in the order asked, a key once; a nested transaction's
+    // end is not the commit.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("first"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  SqliteService::afterCommit(note("first again"), "export Color");
+                  EXPECT_EQ(SqliteService::runInTransaction([&] {
+                                SqliteService::afterCommit(note("nested"));
+                                return insert("a");
+                            }),
+                            "");
+                  EXPECT_TRUE(ran.empty());
+                  return insert("b");
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "end"}));
+
+    // A rollback drops what waited for the commit, not what waited for the end.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("lost"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(ran, (std::vector<std::string>{"end"}));
+    EXPECT_FALSE(SqliteService::inTransaction());
+
+    // An action that throws is logged; the others still run.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit([] { throw std::runtime_error("export broke"); });
+                  SqliteService::afterCommit(note("after it"));
+                  return std::string();
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"after it"}));
+    EXPECT_NE(log().find("Error after the transaction: export broke"), std::string::npos);
+}
+
+TEST_F(SqliteServiceTest, ARunAgainAfterALockAsksAgainForWhatFollowsTheCommit) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    std::vector<int> exported;
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  const int attempt = ++works;
+                  SqliteService::afterCommit([&exported, attempt] { exported.push_back(attempt); }, "export");
+                  return attempt == 1 ? std::string("database is locked") : std::string();
+              }),
+              "");
+    EXPECT_EQ(works, 2);
+    EXPECT_EQ(exported, std::vector<int>{2});
+}
+
+TEST_F(SqliteServiceTest, AFolderTransactionHoldsBothDatabases) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto writeBoth = [](const std::string& id) {
+        std::string e = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+        if (e.empty()) e = SqliteService::tryExecuteSqlSync("INSERT INTO [ItemOrder] ([itemId]) VALUES (?)", {id}, true);
+        return e;
+    };
+    auto counts = [] {
+        return std::make_pair(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(),
+                              SqliteService::trySelectSqlSync("SELECT * FROM [ItemOrder]", {}, true)->size());
+    };
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  EXPECT_TRUE(SqliteService::inTransaction());
+                  // A store's own transaction on either connection joins it.
+                  EXPECT_EQ(SqliteService::runInTransaction([&] { return writeBoth("a"); }, true), "");
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(counts(), std::make_pair(size_t{0}, size_t{0}));
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] { return writeBoth("b"); }), "");
+    EXPECT_EQ(counts(), std::make_pair(size_t{1}, size_t{1}));
+
+    // A lock on the main database: the whole runs again once it is free.
+    LockHolder holder("acme");
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 2) holder.release();
+    });
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  ++works;
+                  return writeBoth("c");
+              }),
+              "");
+    EXPECT_EQ(works, 1);
+    EXPECT_EQ(counts(), std::make_pair(size_t{2}, size_t{2}));
+
+    SqliteService::close();
+    EXPECT_EQ(SqliteService::runInFolderTransaction([] { return std::string(); }), "Database is not open");
 }
 
 TEST_F(SqliteServiceTest, KeyColumnRule) {

@@ -44,7 +44,7 @@ protected:
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0",
             {code});
-        return rows && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
+        return rows.ok() && rows->size() == 1 ? rows->front().text("valueAlphas") : "";
     }
     // Forgets the option values as a new session does.
     static void newSession() { Use::clearCache(); }

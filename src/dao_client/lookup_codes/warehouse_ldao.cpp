@@ -4,15 +4,15 @@
 
 namespace neska {
 
-std::vector<std::string> WarehouseLDAO::getListNotAvailableForSales() {
+Result<std::vector<std::string>> WarehouseLDAO::getListNotAvailableForSales() {
     return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(4, true);
 }
 
-std::vector<std::string> WarehouseLDAO::getListAvailableForSales() {
+Result<std::vector<std::string>> WarehouseLDAO::getListAvailableForSales() {
     return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(4, false);
 }
 
-std::vector<std::string> WarehouseLDAO::getListNotInBackOrders() {
+Result<std::vector<std::string>> WarehouseLDAO::getListNotInBackOrders() {
     return LookupCodeLDAO("STOCK").getListCodeBooleanEqual(3, true);
 }
 

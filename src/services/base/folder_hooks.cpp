@@ -30,6 +30,9 @@ DynValue FolderHooks::setting(const std::string& key, bool returnString) {
 DynValue FolderHooks::settingIsolate(const std::string& key, const DynValue& defaultValue) {
     return need(readers().settingIsolate, "settingIsolate")(key, defaultValue);
 }
+Result<DynValue> FolderHooks::readSettingIsolate(const std::string& key, const DynValue& defaultValue) {
+    return need(readers().readSettingIsolate, "readSettingIsolate")(key, defaultValue);
+}
 std::string FolderHooks::saveSettingIsolate(const std::string& key, const DynValue& value) {
     return need(readers().saveSettingIsolate, "saveSettingIsolate")(key, value);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/dyn_value.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -20,6 +21,8 @@ public:
         std::function<DynValue(const std::string& key, bool returnString)> setting;
         // SettingsService::getSettingIsolateSync / saveSettingIsolateSync: uncached, straight to the store.
         std::function<DynValue(const std::string& key, const DynValue& defaultValue)> settingIsolate;
+        // SettingsService::readSettingIsolateSync: the same, with a failed read as its error.
+        std::function<Result<DynValue>(const std::string& key, const DynValue& defaultValue)> readSettingIsolate;
         std::function<std::string(const std::string& key, const DynValue& value)> saveSettingIsolate;
         // Use::get, Count::get, FieldSize::getLength / getDec.
         std::function<bool(const std::string& option)> use;
@@ -34,6 +37,7 @@ public:
     static bool isOpen();
     static DynValue setting(const std::string& key, bool returnString = false);
     static DynValue settingIsolate(const std::string& key, const DynValue& defaultValue);
+    static Result<DynValue> readSettingIsolate(const std::string& key, const DynValue& defaultValue);
     static std::string saveSettingIsolate(const std::string& key, const DynValue& value);
     static bool use(const std::string& option);
     static int64_t count(const std::string& key);

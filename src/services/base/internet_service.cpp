@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "services/base/http_client.h"
-#include "services/base/http_client.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"

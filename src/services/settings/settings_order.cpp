@@ -1,10 +1,22 @@
 #include "services/settings/settings_order.h"
 
 #include "dao_client/lookup_codes/warehouse_ldao.h"
+#include "services/base/log_service.h"
 #include "services/settings/settings.h"
 #include "services/base/translation_service.h"
 
 namespace neska {
+
+namespace {
+
+// These lists only narrow the warehouses offered: one that cannot be read is empty, logged.
+std::vector<std::string> warehouses(Result<std::vector<std::string>> list) {
+    if (list.ok()) return std::move(list).value();
+    LogService::error("SettingsOrders.init: " + list.error());
+    return {};
+}
+
+}  // namespace
 
 std::optional<Setting> SettingsOrder::getSetting(const std::string& key) const {
     struct Flag {
@@ -34,11 +46,11 @@ std::optional<Setting> SettingsOrder::getSetting(const std::string& key) const {
 }
 
 void SettingsOrders::init() {
-    warehousesNotAvailableForSales = WarehouseLDAO::getListNotAvailableForSales();
-    warehousesNotInBackOrders = WarehouseLDAO::getListNotInBackOrders();
+    warehousesNotAvailableForSales = warehouses(WarehouseLDAO::getListNotAvailableForSales());
+    warehousesNotInBackOrders = warehouses(WarehouseLDAO::getListNotInBackOrders());
     const DynValue byWarehouse = Settings::get("BACK_ORDER_BY_DEPOT");
     isBackOrderByWarehouse = byWarehouse.isBool() && byWarehouse.asBool();
-    warehousesAvailableForSales = WarehouseLDAO::getListAvailableForSales();
+    warehousesAvailableForSales = warehouses(WarehouseLDAO::getListAvailableForSales());
     hasSeveralWarehouses = warehousesAvailableForSales.size() > 1;
     defaultWarehouse = warehousesAvailableForSales.empty() ? "" : warehousesAvailableForSales.front();
 }

@@ -23,8 +23,11 @@ constexpr int64_t kDropdownCount = 2;
 thread_local std::array<DropdownSearch, kDropdownCount + 1> dropdowns;
 thread_local bool isInitialized = false;
 
-// The analytic levels of items, not deleted, by level.
-std::vector<AnalyticsStructure> itemLevels() { return AnalyticsStructureLDAO::getListSync(); }
+// The analytic levels of items, not deleted, by level. The drop-downs have no error to show:
+// levels that cannot be read offer none (the store logged why).
+std::vector<AnalyticsStructure> itemLevels() {
+    return AnalyticsStructureLDAO::getListSync().valueOr({});
+}
 
 std::vector<std::string> searchNames(const std::vector<AnalyticsStructure>& levels) {
     std::vector<std::string> names = {TS::l("2407^(none)"), TS::l("239^Families")};
@@ -71,8 +74,9 @@ void setChildFlags() {
         DropdownSearch& d = dropdowns[n];
         d.isChildOfPrevious = false;
         if (d.source <= 2 || d.source != dropdowns[n - 1].source + 1) continue;
-        d.isChildOfPrevious =
-            AnalyticsStructureLDAO::getByEntityLevelCreateSync("A", std::to_string(d.source - 1)).isChildOfPreviousLevel;
+        Result<AnalyticsStructure> level =
+            AnalyticsStructureLDAO::getByEntityLevelCreateSync("A", std::to_string(d.source - 1));
+        d.isChildOfPrevious = level.ok() && level->isChildOfPreviousLevel;
     }
 }
 

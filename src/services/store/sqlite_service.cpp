@@ -70,6 +70,35 @@ struct Engine {
     std::string dbName;
 };
 thread_local Engine engine;
+
+// What waits for the end of the outermost transaction of this thread.
+struct AfterWork {
+    int depth = 0;
+    std::vector<std::pair<std::string, std::function<void()>>> onCommit;
+    std::vector<std::function<void()>> onEnd;
+
+    // An action never takes the caller down with it.
+    static void run(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            LogService::error(std::string("Error after the transaction: ") + e.what());
+        } catch (...) {
+            LogService::error("Error after the transaction");
+        }
+    }
+    // Taken out before running: an action may open a transaction of its own.
+    void flush(bool committed) {
+        auto commitActions = std::move(onCommit);
+        auto endActions = std::move(onEnd);
+        onCommit.clear();
+        onEnd.clear();
+        if (committed)
+            for (const auto& [key, action] : commitActions) run(action);
+        for (const auto& action : endActions) run(action);
+    }
+};
+thread_local AfterWork afterWork;
 thread_local std::function<void(int)> beforeAttempt;
 thread_local std::function<void(int)> retryPause;
 std::atomic<bool (*)()> initialImportCheck{nullptr};
@@ -204,6 +233,82 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
 bool hasTables(SqliteConnection& c) {
     SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
     return st.executeStep() && st.getColumn(0).getInt64() > 0;
+}
+
+bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
+
+void rollback(SqliteConnection& c) {
+    if (!inTransactionOn(c)) return;  // the engine may have rolled back already
+    try {
+        c.db.exec("ROLLBACK");
+    } catch (const std::exception& e) {
+        LogService::error(std::string("ROLLBACK failed: ") + e.what());
+    }
+}
+
+// BEGIN IMMEDIATE on each connection, work, COMMIT on each (the last one first), with the retry
+// while locked (see runInTransaction). A connection already inside a transaction is joined:
+// that transaction decides for it.
+std::string transaction(const std::function<std::string()>& work, const std::vector<SqliteConnection*>& all) {
+    std::vector<SqliteConnection*> own;
+    for (SqliteConnection* c : all)
+        if (!inTransactionOn(*c)) own.push_back(c);
+    if (own.empty()) {
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    // Only a transaction that holds all its connections is run again whole: a joined one keeps
+    // what the failed attempt wrote.
+    const bool whole = own.size() == all.size();
+    for (int attempt = 1;; ++attempt) {
+        if (beforeAttempt) beforeAttempt(attempt);
+        // What this attempt asks for after the commit goes with its rollback.
+        const size_t asked = afterWork.onCommit.size();
+        std::string error;
+        bool fromWork = false;
+        size_t committed = 0;
+        try {
+            for (SqliteConnection* c : own) c->db.exec("BEGIN IMMEDIATE");
+            fromWork = true;
+            error = work();
+            if (error.empty()) {
+                fromWork = false;
+                for (auto it = own.rbegin(); it != own.rend(); ++it) {
+                    (*it)->db.exec("COMMIT");
+                    ++committed;
+                }
+                if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
+                return "";
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        for (SqliteConnection* c : own) rollback(*c);
+        afterWork.onCommit.resize(asked);
+        std::string message = TS::lArgs(kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
+        // Once one connection has committed, running the work again would write it twice.
+        if (whole && committed == 0 && attempt < SqliteService::kMaxAttempts && StringTools::contains(error, kLocked)) {
+            LogService::info(message);
+            pause();
+            continue;
+        }
+        // The work's own failure is its caller's text, already logged where it arose.
+        if (fromWork) return error;
+        LogService::error(message + "\n" + error);
+        return message;
+    }
+}
+
+// A transaction counted for afterCommit / afterTransaction: the outermost one of this thread
+// runs what waited for it.
+std::string tracked(const std::function<std::string()>& work, const std::vector<SqliteConnection*>& connections) {
+    ++afterWork.depth;
+    std::string result = transaction(work, connections);
+    if (--afterWork.depth == 0) afterWork.flush(result.empty());
+    return result;
 }
 
 // The number at the start of a text (after blanks and a "+"), 0 when there is none; "." is the
@@ -350,19 +455,18 @@ bool SqliteService::isLocalTable(const DicTable& table) { return table.apiName.e
 
 // --- Statements ---
 
-std::optional<SqlRows> SqliteService::trySelectSqlSync(const std::string& sql, const SqlValues& values,
-                                                       bool isLocal) {
+Result<SqlRows> SqliteService::trySelectSqlSync(const std::string& sql, const SqlValues& values, bool isLocal) {
     lastError.clear();
     if (!isOpen()) {
         lastError = TS::l(kNotOpen);
-        return std::nullopt;
+        return failure(lastError);
     }
     SqliteConnection& c = get(isLocal);
     SqlRows rows;
     std::string e = runWithRetry([&] { rows = select(c, sql, values); }, true);
     if (!e.empty()) {
         lastError = e;
-        return std::nullopt;
+        return failure(e);
     }
     return rows;
 }
@@ -382,51 +486,34 @@ std::string SqliteService::tryExecuteSqlOpenedDb(const std::string& sql, SqliteC
 
 std::string SqliteService::runInTransaction(const std::function<std::string()>& work, bool isLocal) {
     if (!isOpen()) return TS::l(kNotOpen);
-    SqliteConnection& c = get(isLocal);
-    sqlite3* handle = c.db.getHandle();
-    if (!sqlite3_get_autocommit(handle)) {
-        // Already inside a transaction of this connection: it decides.
-        try {
-            return work();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+    return tracked(work, {&get(isLocal)});
+}
+
+std::string SqliteService::runInFolderTransaction(const std::function<std::string()>& work) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    return tracked(work, {engine.main.get(), engine.local.get()});
+}
+
+bool SqliteService::inTransaction() { return afterWork.depth > 0; }
+
+void SqliteService::afterCommit(std::function<void()> action, const std::string& key) {
+    if (afterWork.depth == 0) {
+        AfterWork::run(action);
+        return;
     }
-    for (int attempt = 1;; ++attempt) {
-        if (beforeAttempt) beforeAttempt(attempt);
-        std::string error;
-        bool fromWork = false;
-        try {
-            c.db.exec("BEGIN IMMEDIATE");
-            fromWork = true;
-            error = work();
-            if (error.empty()) {
-                fromWork = false;
-                c.db.exec("COMMIT");
-                if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
-                return "";
-            }
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (!sqlite3_get_autocommit(handle)) {
-            try {
-                c.db.exec("ROLLBACK");
-            } catch (const std::exception& e) {
-                LogService::error(std::string("ROLLBACK failed: ") + e.what());
-            }
-        }
-        std::string message = TS::lArgs(kExecuteError, {attempt, kMaxAttempts, error});
-        if (attempt < kMaxAttempts && StringTools::contains(error, kLocked)) {
-            LogService::info(message);
-            pause();
-            continue;
-        }
-        // The work's own failure is its caller's text, already logged where it arose.
-        if (fromWork) return error;
-        LogService::error(message + "\n" + error);
-        return message;
+    if (!key.empty()) {
+        for (const auto& pending : afterWork.onCommit)
+            if (pending.first == key) return;
     }
+    afterWork.onCommit.emplace_back(key, std::move(action));
+}
+
+void SqliteService::afterTransaction(std::function<void()> action) {
+    if (afterWork.depth == 0) {
+        AfterWork::run(action);
+        return;
+    }
+    afterWork.onEnd.push_back(std::move(action));
 }
 
 // --- About ---
@@ -434,7 +521,7 @@ std::string SqliteService::runInTransaction(const std::function<std::string()>& 
 std::string SqliteService::getVersion() {
     if (!isOpen()) return "DB not open";
     auto rows = trySelectSqlSync("PRAGMA user_version");
-    if (!rows || rows->empty()) return "Error getting version: " + lastError;
+    if (!rows.ok() || rows->empty()) return "Error getting version: " + rows.error();
     return rows->front().text("user_version");
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/dyn_value.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -63,7 +64,7 @@ using SqlRows = std::vector<SqlRow>;
 // connections; nothing is shared in memory, the threads meet only in the files.
 //
 // Statements for the stores:
-//   - trySelectSqlSync(sql, values, isLocal): the rows, or nullopt with lastError set;
+//   - trySelectSqlSync(sql, values, isLocal): the rows, or the error (also in lastError);
 //   - tryExecuteSqlSync(sql, values, isLocal): "" on success, else the error message;
 //   - runInTransaction(work, isLocal): work inside BEGIN IMMEDIATE / COMMIT.
 // Every value reaches SQL as a bound "?" parameter; table and column names come only from the
@@ -111,8 +112,8 @@ public:
 
     // --- Statements, with the retry while the database is locked ---
 
-    static std::optional<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},
-                                                   bool isLocal = false);
+    static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},
+                                            bool isLocal = false);
     static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {}, bool isLocal = false);
     // The same on the main connection without bound values.
     static std::string tryExecuteSql(const std::string& sql);
@@ -128,6 +129,23 @@ public:
     // usual 10 attempts. Called while a transaction is already open on that connection, work
     // just runs inside it.
     static std::string runInTransaction(const std::function<std::string()>& work, bool isLocal = false);
+
+    // The same on both connections of the folder at once (the main one and the local one): one
+    // failure rolls back both, the local one commits first. A connection already inside a
+    // transaction is joined; a lock re-runs the work only when neither was.
+    static std::string runInFolderTransaction(const std::function<std::string()>& work);
+
+    // Whether a transaction of runInTransaction is open on this thread (on either connection).
+    static bool inTransaction();
+    // What must happen only once the work is in the files (an export, a message): at once when
+    // no transaction is open on this thread, else after the outermost one has committed, in the
+    // order asked; dropped when it rolls back (a lock's re-run asks again). A non-empty key is
+    // kept once per transaction: a second request with the same key is ignored.
+    static void afterCommit(std::function<void()> action, const std::string& key = "");
+    // What must happen whatever the outcome (a log line of the failure): at once when no
+    // transaction is open on this thread, else once the outermost one has ended, committed or
+    // rolled back.
+    static void afterTransaction(std::function<void()> action);
 
     // --- About ---
 
@@ -161,8 +179,10 @@ public:
     // unchanged record runs nothing). With updateObjectId a new row's id goes into the record.
     // "" on success, else the message (already logged).
     static std::string saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId);
-    // Fills the record from one row (fields the row lacks keep their values) and returns it.
-    static BaseConvert& getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
+    // Fills the record from one row (fields the row lacks keep their values). "" when every
+    // column was read, else the error naming the table, column and row (logged); the record is
+    // then partly filled and must be thrown away, never saved.
+    static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
 
     // Whether the first full import from the server is running: a new folder's indexes then wait
     // for a later open. The import installs its check at start-up, before any worker starts;

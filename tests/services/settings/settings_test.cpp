@@ -47,7 +47,7 @@ protected:
     static std::string storedLiteral(const std::string& key) {
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT * FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0", {key});
-        if (!rows || rows->size() != 1) return "<none>";
+        if (!rows.ok() || rows->size() != 1) return "<none>";
         const std::string comment = rows->front().text("valueComment");
         if (!comment.empty()) return comment;
         const std::vector<std::string> parts = StringTools::split(rows->front().text("valueAlphas"), "|");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace neska {
+
+// One unit of work of the local data access: a save that spans tables (a document with its
+// rows, payments and stock) is one transaction on the folder's connections of this thread, and
+// what the saves start outside the database (the export) starts only after its commit.
+//
+//   std::string error = UnitOfWork::run([&]() -> std::string {
+//       if (auto e = DocLDAO::save(doc); !e.empty()) return e;
+//       return DocRowLDAO::save(row);
+//   });
+//
+// A save outside any unit is its own transaction and starts its export after it.
+class UnitOfWork {
+public:
+    // Runs work in one transaction on both connections of the open folder (the main database
+    // and the local one; SqliteService::runInFolderTransaction) and answers "" when work
+    // answered "" and both committed. A failure text
+    // or an exception of work rolls both back and is the answer: nothing of the work stays, and
+    // none of the exports it asked for starts. A run inside another one joins it: the outer run
+    // decides. Like SqliteService::runInTransaction, work runs again when it met a lock, so it
+    // must be safe to repeat.
+    static std::string run(const std::function<std::string()>& work);
+
+    // Whether a transaction is open on this thread: a unit of work or a store's own.
+    static bool isOpen();
+
+    // The export run starting from the table with that server code: at once outside a
+    // transaction, else once per table after the commit, in the order first asked; never after
+    // a rollback.
+    static void requestExport(const std::string& serverTable);
+};
+
+}  // namespace neska
