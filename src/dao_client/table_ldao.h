@@ -15,7 +15,6 @@
 #include "services/base/log_service.h"
 #include "services/store/right_service.h"
 #include "services/base/session_service.h"
-#include "services/store/sync_service_export.h"
 #include "services/base/translation_service.h"
 #include "tools/result.h"
 #include "tools/string_tools.h"

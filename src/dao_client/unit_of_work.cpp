@@ -1,7 +1,6 @@
 #include "dao_client/unit_of_work.h"
 
 #include "services/store/sqlite_service.h"
-#include "services/store/sync_service_export.h"
 
 namespace neska {
 
@@ -11,8 +10,24 @@ std::string UnitOfWork::run(const std::function<std::string()>& work) {
 
 bool UnitOfWork::isOpen() { return SqliteService::inTransaction(); }
 
+namespace {
+// Installed once at start-up, before any worker starts.
+std::function<void(const std::string&)>& exportStarter() {
+    static std::function<void(const std::string&)> starter;
+    return starter;
+}
+}  // namespace
+
+void UnitOfWork::setExportStarter(std::function<void(const std::string& serverTable)> starter) {
+    exportStarter() = std::move(starter);
+}
+
 void UnitOfWork::requestExport(const std::string& serverTable) {
-    SqliteService::afterCommit([serverTable] { SyncServiceExport::exportAll(serverTable); }, "export " + serverTable);
+    SqliteService::afterCommit(
+        [serverTable] {
+            if (const auto& start = exportStarter()) start(serverTable);
+        },
+        "export " + serverTable);
 }
 
 }  // namespace neska

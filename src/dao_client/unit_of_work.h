@@ -33,6 +33,10 @@ public:
     // transaction, else once per table after the commit, in the order first asked; never after
     // a rollback.
     static void requestExport(const std::string& serverTable);
+
+    // The export run itself belongs to the synchronisation, above this layer: it installs its
+    // starter at start-up. Without one, a request is dropped.
+    static void setExportStarter(std::function<void(const std::string& serverTable)> starter);
 };
 
 }  // namespace neska

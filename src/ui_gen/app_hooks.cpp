@@ -6,6 +6,7 @@
 #include "dao_client/base_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
+#include "dao_client/unit_of_work.h"
 #include "dictionary/tables/tables.h"
 #include "om_api/admin_log.h"
 #include "services/base/cache_service.h"
@@ -18,6 +19,7 @@
 #include "services/settings/settings_pos.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
+#include "services/sync_service_export.h"
 #include "services/use.h"
 #include "simple_form_generator/gen_list_form.h"
 
@@ -51,6 +53,7 @@ void AppHooks::install() {
         r.fieldDecimals = [](const std::string& key) { return FieldSize::getDec(key); };
         FolderHooks::install(std::move(r));
 
+        UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
 
         CacheService::registerClear("dictionary", [] { Tables::clearCaches(); });

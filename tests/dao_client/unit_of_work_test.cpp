@@ -6,7 +6,7 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/admin_log_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
-#include "services/store/sync_service_export.h"
+#include "services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "services/base/file_tools.h"

@@ -6,7 +6,7 @@
 
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/store/sync_service_export.h"
+#include "services/sync_service_export.h"
 #include "support/temp_dir.h"
 #include "services/base/file_tools.h"
 

@@ -1,4 +1,4 @@
-#include "services/store/sync_service_export.h"
+#include "services/sync_service_export.h"
 
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
