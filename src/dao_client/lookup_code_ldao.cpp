@@ -21,7 +21,6 @@ std::string tableKey(const LookupCode& code) { return std::to_string(code.lookup
 struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
     static constexpr const char* kClassName = "LookupCodeLDAO";
     static constexpr const char* kCollection = "lookupCodes";
-    static constexpr const char* kServerTable = "incodes";
 
     static std::optional<LookupCode> getLocalByKey(const LookupCode& imported) {
         return read("getLocalObject", [&](const LookupCodeSDAO& s) {

@@ -17,7 +17,6 @@ constexpr const char* kSettingsTable = "PARAM";
 struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> {
     static constexpr const char* kClassName = "LookupTableLDAO";
     static constexpr const char* kCollection = "lookupTables";
-    static constexpr const char* kServerTable = "codes";
 
     static std::optional<LookupTable> getLocalByKey(const LookupTable& imported) {
         return read("getLocalObject",

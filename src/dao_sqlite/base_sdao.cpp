@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
@@ -52,10 +53,14 @@ std::optional<R> readSetting(const char* name, const std::string& code, Read rea
 
 }  // namespace
 
-BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable)
+BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& recordSchema)
     : dicTable_(std::move(dicTable)),
       quotedTable_(SqliteSchema::quote(dicTable_->name)),
       isLocal_(SqliteService::isLocalTable(*dicTable_)) {
+    // The table, its columns and its database follow from the record class through the dictionary.
+    if (&dicTable_->recordSchema() != &recordSchema)
+        throw std::logic_error("The store of " + recordSchema.className + " is given the dictionary of " +
+                               dicTable_->name);
     if (SqliteService::keyIsTableNameId(dicTable_->name)) {
         keyField_ = SqliteSchema::keyColumn(dicTable_->name);
         quotedKey_ = SqliteSchema::quote(keyField_);

@@ -16,6 +16,7 @@ namespace neska {
 
 class BaseConvert;
 class DicTable;
+struct RecordSchema;
 
 // A reading statement of a store could not run (the database is closed, or an error other than
 // a lock persisted), or the table lacks what the operation needs. what() is the text to show;
@@ -83,7 +84,9 @@ public:
     static std::optional<bool> getSettingsUse(const std::string& fullKey);
 
 protected:
-    explicit BaseSDAOCore(std::shared_ptr<const DicTable> dicTable);
+    // The table is the dictionary's, whose records must be of the class that recordSchema
+    // describes; throws std::logic_error when they are not.
+    BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& recordSchema);
 
     // "[Table]".
     const std::string& quotedTable() const { return quotedTable_; }
@@ -132,7 +135,7 @@ public:
     using NewObject = std::function<T()>;
 
     BaseSDAO(std::shared_ptr<const DicTable> dicTable, NewObject newObject)
-        : BaseSDAOCore(std::move(dicTable)), newObject_(std::move(newObject)) {}
+        : BaseSDAOCore(std::move(dicTable), T::recordSchema()), newObject_(std::move(newObject)) {}
 
     T newObject() const { return newObject_(); }
 

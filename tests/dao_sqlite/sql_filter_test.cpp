@@ -63,8 +63,8 @@ void buildOrderFields(DicFieldMap& m) {
 
 class DicOrder : public DicTable {
 public:
-    DicOrder() : DicTable("Order", "ord", "the_order", "the_orders", "Order", TableGroup::document) {
-        attachFields(OrderRecord::recordSchema(), &buildOrderFields);
+    DicOrder() : DicTable(OrderRecord::recordSchema(), "the_order", "the_orders", "Order", TableGroup::document) {
+        attachFields(&buildOrderFields);
     }
 
 protected:
