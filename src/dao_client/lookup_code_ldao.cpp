@@ -233,7 +233,7 @@ std::string LookupCodeLDAO::saveStatic(LookupCode& code, bool callCanSave, bool 
         if (std::string m = RightService::canSaveObj(code); !m.empty()) return m;
     }
     if (std::string e = saveStaticSync(code, isToSynchronize); !e.empty()) return e;
-    if (isToSynchronize && code.isToSynchronize) SyncServiceExport::exportAll(std::string("incodes"));
+    if (isToSynchronize && code.isToSynchronize) SyncServiceExport::exportAll(LookupCode::recordSchema().serverTable);
     return "";
 }
 

@@ -279,7 +279,7 @@ std::string LookupTableLDAO::saveSync(LookupTable& table, bool callCanSave, bool
 
 std::string LookupTableLDAO::save(LookupTable& table) {
     if (std::string m = saveSync(table, true, true); !m.empty()) return m;
-    SyncServiceExport::exportAll(std::string("codes"));
+    SyncServiceExport::exportAll(LookupTable::recordSchema().serverTable);
     return "";
 }
 

@@ -227,8 +227,8 @@ SqlRows BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes
     std::vector<std::string> conditions;
     SqlValues values;
     for (const std::string& prefix : prefixes) {
-        conditions.push_back(key + " LIKE ?");
-        values.emplace_back(prefix + "%");
+        conditions.push_back(key + " LIKE ? ESCAPE '\\'");
+        values.emplace_back(FilterGrammar::likePattern(FilterOp::startsWith, prefix));
     }
     SqlStatement order;
     if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) throw SqlStoreError(e);

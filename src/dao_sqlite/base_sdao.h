@@ -187,7 +187,8 @@ public:
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
                                     {}, true));
     }
-    // Non-deleted records whose key starts with one of the prefixes, by key unless sorted.
+    // Non-deleted records whose key starts with one of the prefixes (taken as plain texts, ASCII
+    // letters in either case), by key unless sorted.
     std::vector<T> getListKeyStartsWith(const std::vector<std::string>& prefixes,
                                         const std::vector<SqlSortProperty>& sortProperties = {}) const {
         return toRecords(keyStartsWithRows(prefixes, sortProperties));

@@ -97,7 +97,8 @@ void checkFieldAccess(BaseConvert& rec) {
         SCOPED_TRACE(f.property);
         auto get = [&] { return server ? server->getField(f.property) : RecordFields::get(rec, f.property); };
         auto set = [&](FieldValue v) {
-            return server ? server->setField(f.property, std::move(v)) : RecordFields::set(rec, f.property, std::move(v));
+            return server ? server->setField(f.property, std::move(v))
+                          : RecordFields::set(rec, f.property, std::move(v));
         };
         auto v = get();
         ASSERT_TRUE(v.has_value());
