@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 #include "om_api/base_om.h"
@@ -10,6 +11,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "om_api/record_schema.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -129,6 +131,19 @@ std::string referencingTable(const std::string& body) {
 }
 
 }  // namespace
+
+ServerTable ServerTable::of(const RecordSchema& schema, std::string plural) {
+    if (schema.serverTable.empty())
+        throw std::logic_error("Records of " + schema.className + " have no server table");
+    ServerTable t;
+    t.code = schema.serverTable;
+    t.recordName = schema.className;
+    t.daoName = schema.className + "DAO";
+    t.noun = schema.className;
+    if (!t.noun.empty() && t.noun[0] >= 'A' && t.noun[0] <= 'Z') t.noun[0] = static_cast<char>(t.noun[0] - 'A' + 'a');
+    t.plural = plural.empty() ? t.noun + "s" : std::move(plural);
+    return t;
+}
 
 HttpHeaders BaseDAO::headers(const ApiParam& apiParam) {
     const auto& access = apiParam.cloudDbAccess;

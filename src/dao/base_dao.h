@@ -16,6 +16,7 @@ namespace neska {
 
 struct ApiParam;
 struct BaseOM;
+struct RecordSchema;
 
 // Declared in om_api/record_json.h; repeated here so that this header stays free of the JSON library.
 void recordFromJson(BaseOM& record, const Json& object);
@@ -29,13 +30,16 @@ public:
 };
 
 // What a server access class says about its table: the path on the server and the names that
-// its log lines and messages use.
+// its log lines and messages use, all taken from the record class's field table.
 struct ServerTable {
-    std::string_view code;        // "incodes": the path after the base address
-    std::string_view daoName;     // "LookupCodeDAO"
-    std::string_view recordName;  // "LookupCode"
-    std::string_view noun;        // "lookupCode", in user messages
-    std::string_view plural;      // "lookupCodes", in the count line of a read
+    std::string code;        // "incodes": the record's server table, the path after the base address
+    std::string daoName;     // "LookupCodeDAO": the record class and "DAO"
+    std::string recordName;  // "LookupCode"
+    std::string noun;        // "lookupCode", in user messages: the class with a lower-case first letter
+    std::string plural;      // "lookupCodes", in the count line of a read: the noun and "s" unless given
+
+    // Throws std::logic_error for a record class that has no server table.
+    static ServerTable of(const RecordSchema& schema, std::string plural = {});
 };
 
 // Base of the server access classes: the request conventions shared by every table.

@@ -5,15 +5,18 @@
 
 namespace neska {
 
-namespace {
-constexpr ServerTable kTable{"incodes", "LookupCodeDAO", "LookupCode", "lookupCode", "lookupCodes"};
-}  // namespace
+const ServerTable& LookupCodeDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(LookupCode::recordSchema());
+    return table;
+}
 
 std::optional<std::vector<LookupCode>> LookupCodeDAO::getList(const ApiParam& apiParam, const std::string& where,
                                                               int64_t ctVersion) {
-    return BaseDAO::getList<LookupCode>(apiParam, kTable, ctVersion, where);
+    return BaseDAO::getList<LookupCode>(apiParam, serverTable(), ctVersion, where);
 }
 
-void LookupCodeDAO::deleteOne(const LookupCode& code) { BaseDAO::deleteOne(SessionService::apiParam(), kTable, code); }
+void LookupCodeDAO::deleteOne(const LookupCode& code) {
+    BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), code);
+}
 
 }  // namespace neska

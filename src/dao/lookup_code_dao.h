@@ -10,11 +10,15 @@
 namespace neska {
 
 struct ApiParam;
+struct ServerTable;
 
 // Server access of the lookup codes (server table "incodes"); the codes of lookup table 1 are
 // the folder's settings, so this table also carries the settings between devices.
 class LookupCodeDAO {
 public:
+    // The table's path and names, from the record class.
+    static const ServerTable& serverTable();
+
     // The server's codes that match the where text (by change-tracking version when ctVersion > 0);
     // deleted ones come back as empty codes with only the server id and `deleted` set.
     // Throws DaoException.

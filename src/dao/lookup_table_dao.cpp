@@ -5,17 +5,18 @@
 
 namespace neska {
 
-namespace {
-constexpr ServerTable kTable{"codes", "LookupTableDAO", "LookupTable", "lookupTable", "lookupTables"};
-}  // namespace
+const ServerTable& LookupTableDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(LookupTable::recordSchema());
+    return table;
+}
 
 std::optional<std::vector<LookupTable>> LookupTableDAO::getList(const ApiParam& apiParam, const std::string& where,
                                                                 int64_t ctVersion) {
-    return BaseDAO::getList<LookupTable>(apiParam, kTable, ctVersion, where);
+    return BaseDAO::getList<LookupTable>(apiParam, serverTable(), ctVersion, where);
 }
 
 int64_t LookupTableDAO::insertOne(const LookupTable& table) {
-    return BaseDAO::insertOne(SessionService::apiParam(), kTable, table);
+    return BaseDAO::insertOne(SessionService::apiParam(), serverTable(), table);
 }
 
 }  // namespace neska

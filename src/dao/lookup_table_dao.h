@@ -10,12 +10,16 @@
 namespace neska {
 
 struct ApiParam;
+struct ServerTable;
 
 // Server access of the lookup-table definitions (server table "codes"). A new table is created
 // on the server at once, so that table ids stay unique across the folder's devices; tables are
 // never deleted on the server.
 class LookupTableDAO {
 public:
+    // The table's path and names, from the record class.
+    static const ServerTable& serverTable();
+
     // The server's tables that match the where text (by change-tracking version when ctVersion > 0);
     // deleted ones come back as empty tables with only the server id and `deleted` set.
     // Throws DaoException.

@@ -11,7 +11,6 @@ namespace {
 struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
     static constexpr const char* kClassName = "AnalyticsLDAO";
     static constexpr const char* kCollection = "analytics";
-    static constexpr const char* kServerTable = "anacode";
 };
 
 }  // namespace

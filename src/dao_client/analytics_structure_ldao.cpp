@@ -10,7 +10,6 @@ namespace {
 struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructure, AnalyticsStructureSDAO> {
     static constexpr const char* kClassName = "AnalyticsStructureLDAO";
     static constexpr const char* kCollection = "analyticsStructures";
-    static constexpr const char* kServerTable = "anastru";
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "dao_client/base_ldao.h"
 
-#include <array>
 #include <string_view>
 
 #include "services/base/log_service.h"
@@ -32,9 +31,6 @@ bool readCheck(std::optional<bool>& kept, const char* key) {
     return *kept;
 }
 
-// Two-character endings first, so that ">=" is not read as "=".
-constexpr std::array<std::string_view, 12> kOperators{">=", "<=", "==", "!=", "<>", "[]", ">", "<", "=", "?", "[", "]"};
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::vector<std::string> words(std::string_view text) {
@@ -47,10 +43,6 @@ std::vector<std::string> words(std::string_view text) {
         if (i > start) out.emplace_back(text.substr(start, i - start));
     }
     return out;
-}
-
-ObjectDbFilter condition(const std::string& field, ObjectDbOp op, const DynValue& value, bool caseSensitive) {
-    return ObjectDbFilter::where(ObjectDbCondition{field, op, value, caseSensitive});
 }
 
 }  // namespace
@@ -113,59 +105,30 @@ BaseLDAO::DeletedSleepFilter BaseLDAO::getDeletedSleepFilter(const std::string& 
     return {showDeleted, showHidden, finalRest};
 }
 
-std::optional<ObjectDbFilter> BaseLDAO::getFilterGroupAnd(const SqlFilterMap* filters) {
-    if (!filters || filters->empty()) return std::nullopt;
-    return ObjectDbFilter::andGroup(getFilterOperations(*filters));
+std::string BaseLDAO::getFilterGroupAnd(const SqlFilterMap* filters, const RecordSchema& schema,
+                                        std::optional<ObjectDbFilter>& group) {
+    if (!filters || filters->empty()) {
+        group.reset();
+        return "";
+    }
+    ObjectDbFilter filter;
+    if (std::string error = ObjectDbFilter::fromFilters(*filters, {}, {}, schema, filter); !error.empty())
+        return error;
+    group = std::move(filter);
+    return "";
 }
 
 std::vector<ObjectDbFilter> BaseLDAO::getFilterOperations(const SqlFilterMap& filters) {
     std::vector<ObjectDbFilter> out;
     out.reserve(filters.size());
-    for (const auto& [key, value] : filters) {
-        if (!value.isList()) {
-            out.push_back(_getFilterCondition(key, value.value()));
-            continue;
-        }
-        std::vector<ObjectDbFilter> anyOf;
-        anyOf.reserve(value.list().size());
-        for (const DynValue& element : value.list()) anyOf.push_back(_getFilterCondition(key, element));
-        out.push_back(ObjectDbFilter::orGroup(std::move(anyOf)));
-    }
+    for (const FilterCondition& c : FilterGrammar::conditions(filters)) out.push_back(ObjectDbFilter::fromCondition(c));
     return out;
 }
 
 ObjectDbFilter BaseLDAO::_getFilterCondition(const std::string& key, const DynValue& value) {
-    const std::string field = _removeOperator(key);
-    // The suffix is read on the trimmed key, as the SQLite engine reads it: "date >= " must not
-    // turn into an equality on one engine only.
-    const std::string k = StringTools::trim(key);
-    auto ends = [&k](std::string_view suffix) { return StringTools::endsWith(k, suffix); };
-    const bool isBool = value.isBool();
-    const bool isText = value.isString();
-
-    if (ends(">=")) return condition(field, ObjectDbOp::greaterOrEqual, value, true);
-    if (ends("<=") && !isBool) return condition(field, ObjectDbOp::lessOrEqual, value, true);
-    if (ends("==")) return condition(field, ObjectDbOp::equal, value, true);
-    if (ends("!=") || ends("<>") || ends("[]")) {
-        LogService::error("BaseLDAO: Unknown operator in filter key '" + key +
-                          "'. Using equal operator.\n" + currentStackTrace());
-        return condition(field, ObjectDbOp::equal, value, true);
-    }
-    if (ends(">") && !isBool) return condition(field, ObjectDbOp::greater, value, true);
-    if (ends("<") && !isBool) return condition(field, ObjectDbOp::less, value, true);
-    if (ends("=")) return condition(field, ObjectDbOp::equal, value, false);
-    if (ends("?") && isText) return condition(field, ObjectDbOp::contains, value, false);
-    if (ends("[") && isText) return condition(field, ObjectDbOp::startsWith, value, false);
-    if (ends("]") && isText) return condition(field, ObjectDbOp::endsWith, value, false);
-    return condition(field, ObjectDbOp::equal, value, true);
+    return ObjectDbFilter::fromCondition(FilterGrammar::condition(key, SqlFilterValue(value)));
 }
 
-std::string BaseLDAO::_removeOperator(const std::string& key) {
-    const std::string trimmed = StringTools::trim(key);
-    for (std::string_view op : kOperators)
-        if (StringTools::endsWith(trimmed, op))
-            return StringTools::trim(std::string_view(trimmed).substr(0, trimmed.size() - op.size()));
-    return trimmed;
-}
+std::string BaseLDAO::_removeOperator(const std::string& key) { return FilterGrammar::readKey(key).field; }
 
 }  // namespace neska

@@ -11,6 +11,8 @@
 
 namespace neska {
 
+struct RecordSchema;
+
 // Helpers shared by the local data-access classes: the duplicate tests of newly drawn ids, the
 // object-database reading of filter maps, sort keys for both engines and search keywords.
 class BaseLDAO {
@@ -46,16 +48,18 @@ public:
     // The deleted keywords, then ":h", "hidden" and its translation on what remains.
     static DeletedSleepFilter getDeletedSleepFilter(const std::string& text);
 
-    // The object-database reading of a filter map: an AND group of one member per key, in the
-    // map's order; nullopt for a null or empty map (no filter: every record).
-    static std::optional<ObjectDbFilter> getFilterGroupAnd(const SqlFilterMap* filters);
-    // One member per key: a condition, or for a list value an OR group of one condition per
+    // The object-database reading of a filter map, by the grammar that the SQLite store reads too
+    // (dictionary/filter_grammar.h): an AND group of one member per key, in the map's order; no
+    // filter (every record) for a null or empty map. Empty text on success; a field that the
+    // records of `schema` do not have is refused with the SQLite store's text, group unchanged.
+    static std::string getFilterGroupAnd(const SqlFilterMap* filters, const RecordSchema& schema,
+                                         std::optional<ObjectDbFilter>& group);
+    // One member per key: a condition, or for a list value an OR group of one equality per
     // element (an empty list gives an empty OR group, which selects nothing).
     static std::vector<ObjectDbFilter> getFilterOperations(const SqlFilterMap& filters);
-    // One condition from a key and a single value. The operators "!=", "<>" and "[]" are not
-    // available on this engine: they are logged and read as equality.
+    // One condition from a key and a single value.
     static ObjectDbFilter _getFilterCondition(const std::string& key, const DynValue& value);
-    // The field name of a key: trimmed, without its operator suffix, trimmed again.
+    // The field name of a key, as the grammar reads it.
     static std::string _removeOperator(const std::string& key);
 };
 

@@ -24,7 +24,6 @@ std::string tableKey(const LookupCode& code) { return std::to_string(code.lookup
 struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
     static constexpr const char* kClassName = "LookupCodeLDAO";
     static constexpr const char* kCollection = "lookupCodes";
-    static constexpr const char* kServerTable = "incodes";
 
     static Result<std::optional<LookupCode>> getLocalByKey(const LookupCode& imported) {
         return read("getLocalObject", [&](const LookupCodeSDAO& s) {
@@ -328,7 +327,7 @@ std::string LookupCodeLDAO::saveStatic(LookupCode& code, bool callCanSave, bool 
         if (std::string m = RightService::canSaveObj(code); !m.empty()) return m;
     }
     if (std::string e = saveStaticSync(code, isToSynchronize); !e.empty()) return e;
-    if (isToSynchronize && code.isToSynchronize) UnitOfWork::requestExport("incodes");
+    if (isToSynchronize && code.isToSynchronize) UnitOfWork::requestExport(LookupCode::recordSchema().serverTable);
     return "";
 }
 

@@ -17,7 +17,6 @@ constexpr const char* kSettingsTable = "PARAM";
 struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> {
     static constexpr const char* kClassName = "LookupTableLDAO";
     static constexpr const char* kCollection = "lookupTables";
-    static constexpr const char* kServerTable = "codes";
 
     static Result<std::optional<LookupTable>> getLocalByKey(const LookupTable& imported) {
         return read("getLocalObject",
@@ -302,7 +301,7 @@ std::string LookupTableLDAO::saveSync(LookupTable& table, bool callCanSave, bool
 
 std::string LookupTableLDAO::save(LookupTable& table) {
     if (std::string m = saveSync(table, true, true); !m.empty()) return m;
-    UnitOfWork::requestExport("codes");
+    UnitOfWork::requestExport(LookupTable::recordSchema().serverTable);
     return "";
 }
 

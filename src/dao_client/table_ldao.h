@@ -33,8 +33,7 @@ std::string withoutRethrow(const std::string& text);
 
 // The operation set that every table's data-access class repeats, written once. A class
 // derives from TableLDAO<Itself, Record, Store> and gives, as static members:
-//   kClassName ("ItemLDAO"), kCollection (the object-database collection, "items"),
-//   kServerTable ("art", or "" for a local table);
+//   kClassName ("ItemLDAO"), kCollection (the object-database collection, "items");
 // and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
 // getLocalByKey, sameKeyMessage, serverWhereKeys, sameKeyLines, serverName,
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
@@ -137,7 +136,7 @@ public:
         SessionService::updateTimeStamp(record, isToSynchronize);
         // A record that did not reach the database must not look saved to the user.
         if (std::string error = Derived::justSaveSync(record); !error.empty()) return error;
-        if (isToSynchronize) UnitOfWork::requestExport(std::string(Derived::kServerTable));
+        if (isToSynchronize) UnitOfWork::requestExport(T::recordSchema().serverTable);
         return "";
     }
     // What delete and undelete store with.

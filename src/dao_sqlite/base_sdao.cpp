@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
@@ -54,10 +55,14 @@ Result<std::optional<R>> readSetting(const char* name, const std::string& code, 
 
 }  // namespace
 
-BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable)
+BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& recordSchema)
     : dicTable_(std::move(dicTable)),
       quotedTable_(SqliteSchema::quote(dicTable_->name)),
       isLocal_(SqliteService::isLocalTable(*dicTable_)) {
+    // The table, its columns and its database follow from the record class through the dictionary.
+    if (&dicTable_->recordSchema() != &recordSchema)
+        throw std::logic_error("The store of " + recordSchema.className + " is given the dictionary of " +
+                               dicTable_->name);
     if (SqliteService::keyIsTableNameId(dicTable_->name)) {
         keyField_ = SqliteSchema::keyColumn(dicTable_->name);
         quotedKey_ = SqliteSchema::quote(keyField_);
@@ -244,8 +249,8 @@ Result<SqlRows> BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& 
     std::vector<std::string> conditions;
     SqlValues values;
     for (const std::string& prefix : prefixes) {
-        conditions.push_back(key.value() + " LIKE ?");
-        values.emplace_back(prefix + "%");
+        conditions.push_back(key.value() + " LIKE ? ESCAPE '\\'");
+        values.emplace_back(FilterGrammar::likePattern(FilterOp::startsWith, prefix));
     }
     SqlStatement order;
     if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) return failure(e);

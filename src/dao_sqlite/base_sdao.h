@@ -17,6 +17,7 @@ namespace neska {
 
 class BaseConvert;
 class DicTable;
+struct RecordSchema;
 
 // A writing statement of a store could not run (ProcessDataSDAO's deletes); what() is the text
 // to show. Reads never throw it: they answer a Result.
@@ -86,7 +87,9 @@ public:
     static Result<std::optional<bool>> getSettingsUse(const std::string& fullKey);
 
 protected:
-    explicit BaseSDAOCore(std::shared_ptr<const DicTable> dicTable);
+    // The table is the dictionary's, whose records must be of the class that recordSchema
+    // describes; throws std::logic_error when they are not.
+    BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& recordSchema);
 
     // "[Table]".
     const std::string& quotedTable() const { return quotedTable_; }
@@ -134,7 +137,7 @@ public:
     using NewObject = std::function<T()>;
 
     BaseSDAO(std::shared_ptr<const DicTable> dicTable, NewObject newObject)
-        : BaseSDAOCore(std::move(dicTable)), newObject_(std::move(newObject)) {}
+        : BaseSDAOCore(std::move(dicTable), T::recordSchema()), newObject_(std::move(newObject)) {}
 
     T newObject() const { return newObject_(); }
 
@@ -185,7 +188,8 @@ public:
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
                                     {}, true));
     }
-    // Non-deleted records whose key starts with one of the prefixes, by key unless sorted.
+    // Non-deleted records whose key starts with one of the prefixes (taken as plain texts, ASCII
+    // letters in either case), by key unless sorted.
     Result<std::vector<T>> getListKeyStartsWith(const std::vector<std::string>& prefixes,
                                                 const std::vector<SqlSortProperty>& sortProperties = {}) const {
         return toRecords(keyStartsWithRows(prefixes, sortProperties));

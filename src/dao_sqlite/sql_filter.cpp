@@ -1,9 +1,5 @@
 #include "dao_sqlite/sql_filter.h"
 
-#include <fmt/format.h>
-
-#include <array>
-
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
 #include "tools/string_tools.h"
@@ -11,9 +7,6 @@
 namespace neska {
 
 namespace {
-
-// Two-character operators first, so that ">=" is not read as "=".
-constexpr std::array<std::string_view, 10> kOperators{">=", "<=", "==", "!=", ">", "<", "=", "?", "[", "]"};
 
 // Column names come from the dictionary only; quoting keeps SQL words (order, date, ...) usable.
 std::string bracketed(std::string_view name) { return "[" + std::string(name) + "]"; }
@@ -26,15 +19,18 @@ DynValue toParam(const DynValue& value) {
     return value;
 }
 
-// The text a LIKE pattern is built from: that of the stored form, a decimal written as the
-// database writes a real (shortest form, with ".0" when it is whole).
-std::string likeText(const DynValue& value) {
-    const DynValue p = toParam(value);
-    if (p.isString()) return p.asString();
-    if (p.isInt()) return std::to_string(p.asInt());
-    std::string text = fmt::format("{}", p.asDouble());
-    if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
-    return text;
+// The text tests are LIKE with this escape character; FilterGrammar::likePattern escapes the value.
+constexpr const char* kLike = " LIKE ? ESCAPE '\\'";
+
+const char* sqlOperator(FilterOp op) {
+    switch (op) {
+        case FilterOp::notEqual: return "!=";
+        case FilterOp::greater: return ">";
+        case FilterOp::greaterOrEqual: return ">=";
+        case FilterOp::less: return "<";
+        case FilterOp::lessOrEqual: return "<=";
+        default: return "=";
+    }
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -47,32 +43,6 @@ void append(std::vector<DynValue>& to, const std::vector<DynValue>& from) {
 
 }  // namespace
 
-// --- SqlFilterMap ---
-
-SqlFilterMap::SqlFilterMap(std::initializer_list<Entry> entries) {
-    for (const Entry& e : entries) set(e.first, e.second);
-}
-
-void SqlFilterMap::set(std::string key, SqlFilterValue value) {
-    for (Entry& e : entries_) {
-        if (e.first == key) {
-            e.second = std::move(value);
-            return;
-        }
-    }
-    entries_.emplace_back(std::move(key), std::move(value));
-}
-
-const SqlFilterValue* SqlFilterMap::find(std::string_view key) const {
-    for (const Entry& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
-}
-
-void SqlFilterMap::erase(std::string_view key) {
-    std::erase_if(entries_, [key](const Entry& e) { return e.first == key; });
-}
-
 std::string toString(SqlSort sort) { return sort == SqlSort::asc ? "SqlSort.asc" : "SqlSort.desc"; }
 
 // --- SqlFilter ---
@@ -83,23 +53,12 @@ SqlFilter::SqlFilter(const DicTable& table) : tableName_(table.name) {
 
 std::string SqlFilter::checkColumn(std::string_view name) const {
     if (isColumn(name)) return {};
-    return "Field " + std::string(name) + " not found in " + tableName_;
+    return FilterGrammar::unknownField(name, tableName_);
 }
 
-std::string SqlFilter::_getOperator(std::string_view key) {
-    const std::string trimmed = StringTools::trim(key);
-    for (std::string_view op : kOperators)
-        if (StringTools::endsWith(trimmed, op)) return std::string(op);
-    return "=";
-}
+std::string SqlFilter::_getOperator(std::string_view key) { return FilterGrammar::readKey(key).suffix; }
 
-std::string SqlFilter::_removeOperator(std::string_view key) {
-    const std::string trimmed = StringTools::trim(key);
-    for (std::string_view op : kOperators)
-        if (StringTools::endsWith(trimmed, op))
-            return StringTools::trim(std::string_view(trimmed).substr(0, trimmed.size() - op.size()));
-    return trimmed;
-}
+std::string SqlFilter::_removeOperator(std::string_view key) { return FilterGrammar::readKey(key).field; }
 
 std::vector<DynValue> SqlFilter::_getValue(const SqlFilterValue& value) {
     if (!value.isList()) return {toParam(value.value())};
@@ -111,29 +70,27 @@ std::vector<DynValue> SqlFilter::_getValue(const SqlFilterValue& value) {
 
 std::string SqlFilter::_getFilterCondition(std::string_view key, const SqlFilterValue& value,
                                            SqlStatement& condition) const {
-    condition = {};
-    const std::string fieldName = _removeOperator(key);
-    if (std::string error = checkColumn(fieldName); !error.empty()) return error;
-    const std::string field = bracketed(fieldName);
+    return sqlCondition(FilterGrammar::condition(key, value), condition);
+}
 
-    // A list always means "one of", whatever the suffix; an empty list matches nothing.
-    if (value.isList()) {
-        condition.params = _getValue(value);
+std::string SqlFilter::sqlCondition(const FilterCondition& c, SqlStatement& condition) const {
+    condition = {};
+    if (std::string error = checkColumn(c.field); !error.empty()) return error;
+    const std::string field = bracketed(c.field);
+
+    if (c.anyOf) {
+        for (const DynValue& v : c.values) condition.params.push_back(toParam(v));
         std::vector<std::string> marks(condition.params.size(), "?");
         condition.sql = field + " IN (" + joined(marks, ", ") + ")";
         return {};
     }
-
-    std::string op = _getOperator(key);
-    if (op == "==") op = "=";
-    if (op == "?" || op == "[" || op == "]") {
-        const std::string text = likeText(value.value());
-        condition.sql = field + " LIKE ?";
-        condition.params.emplace_back(op == "?" ? "%" + text + "%" : op == "[" ? text + "%" : "%" + text);
+    if (FilterGrammar::isTextTest(c.op)) {
+        condition.sql = field + kLike;
+        condition.params.emplace_back(FilterGrammar::likePattern(c.op, FilterGrammar::textForm(c.value())));
         return {};
     }
-    condition.sql = field + " " + op + " ?";
-    condition.params = _getValue(value);
+    condition.sql = field + " " + sqlOperator(c.op) + " ?";
+    condition.params.push_back(toParam(c.value()));
     return {};
 }
 
@@ -145,21 +102,20 @@ std::string SqlFilter::_getWhereClause(const SqlFilterMap& filters, std::string_
 
     SqlStatement out;
     std::vector<std::string> conditions;
-    for (const auto& [key, value] : filters) {
+    for (const FilterCondition& c : FilterGrammar::conditions(filters)) {
         SqlStatement condition;
-        if (std::string error = _getFilterCondition(key, value, condition); !error.empty()) return error;
+        if (std::string error = sqlCondition(c, condition); !error.empty()) return error;
         conditions.push_back(std::move(condition.sql));
         append(out.params, condition.params);
     }
-    if (!search.empty() && !searchColumns.empty()) {
-        std::vector<std::string> likes;
-        const std::string pattern = "%" + std::string(search) + "%";
-        for (const std::string& column : searchColumns) {
-            likes.push_back(bracketed(column) + " LIKE ?");
-            out.params.emplace_back(pattern);
-        }
-        conditions.push_back("(" + joined(likes, " OR ") + ")");
+    std::vector<std::string> likes;
+    for (const FilterCondition& c : FilterGrammar::searchConditions(search, searchColumns)) {
+        SqlStatement condition;
+        if (std::string error = sqlCondition(c, condition); !error.empty()) return error;
+        likes.push_back(std::move(condition.sql));
+        append(out.params, condition.params);
     }
+    if (!likes.empty()) conditions.push_back("(" + joined(likes, " OR ") + ")");
     if (conditions.empty()) return {};
     out.sql = "WHERE " + joined(conditions, " AND ");
     where = std::move(out);

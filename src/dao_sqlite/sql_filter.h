@@ -5,64 +5,15 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "dictionary/filter_grammar.h"
 #include "tools/dyn_value.h"
 
 namespace neska {
 
 class DicTable;
-
-// The value of one filter entry: a single value, or a list that means "equal to any of these".
-// A filter is written by the program's own code, so a plain DynValue covers every kind it
-// compares with (null, boolean, integer, decimal, text, date-time); record field values are
-// converted by the caller.
-class SqlFilterValue {
-public:
-    SqlFilterValue() = default;  // null
-    template <typename T>
-        requires std::is_constructible_v<DynValue, T> && (!std::is_same_v<std::decay_t<T>, SqlFilterValue>)
-    SqlFilterValue(T&& value) : value_(std::forward<T>(value)) {}
-    SqlFilterValue(std::initializer_list<DynValue> list) : list_(list), isList_(true) {}
-    SqlFilterValue(std::vector<DynValue> list) : list_(std::move(list)), isList_(true) {}
-    SqlFilterValue(const std::vector<std::string>& list) : list_(list.begin(), list.end()), isList_(true) {}
-
-    bool isList() const { return isList_; }
-    const DynValue& value() const { return value_; }
-    const std::vector<DynValue>& list() const { return list_; }
-
-private:
-    DynValue value_;
-    std::vector<DynValue> list_;
-    bool isList_ = false;
-};
-
-// The filter map of a list search: keys are a field name with an optional operator suffix
-// (">=", "<=", "==", "!=", ">", "<", "=", "?" contains, "[" starts with, "]" ends with),
-// kept in insertion order, which is the order the conditions are written in.
-class SqlFilterMap {
-public:
-    using Entry = std::pair<std::string, SqlFilterValue>;
-
-    SqlFilterMap() = default;
-    // A repeated key keeps its first place and takes the last value, as an assignment would.
-    SqlFilterMap(std::initializer_list<Entry> entries);
-
-    void set(std::string key, SqlFilterValue value);
-    const SqlFilterValue* find(std::string_view key) const;
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
-    void erase(std::string_view key);
-
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-
-private:
-    std::vector<Entry> entries_;
-};
 
 enum class SqlSort { asc, desc };
 
@@ -97,10 +48,11 @@ struct SqlListQuery {
 };
 
 // Turns filter maps, searches, sorts and pages into the text and parameters of one statement on
-// one table. Every value is a bound parameter (the limit and offset too); every field, search
-// column and sort name must be a column of the table, and is written quoted, so a name that is
-// not one gives an error text and never reaches the SQL. The LIKE operators keep "%" and "_" of
-// the value as wildcards: "name?" with "a_c" matches "abc".
+// one table; the maps and searches are read by FilterGrammar, and this only writes what it reads
+// as SQL. Every value is a bound parameter (the limit and offset too); every field, search column
+// and sort name must be a column of the table, and is written quoted, so a name that is not one
+// gives an error text and never reaches the SQL. The text tests are LIKE ... ESCAPE '\' with the
+// value escaped: "name?" with "a_c" matches "a_c" and not "abc".
 //
 // Failures are texts, empty meaning success; on failure the statement is left empty.
 class SqlFilter {
@@ -111,16 +63,15 @@ public:
     // One of the table's stored columns (those the schema creates, SqliteSchema::columns).
     bool isColumn(std::string_view name) const { return columns_.find(name) != columns_.end(); }
 
-    // The operator suffix of a key (the first of the suffixes, two-character ones first, that the
-    // trimmed key ends with), "=" when it has none.
+    // The operator suffix of a key as FilterGrammar reads it, "=" when it has none.
     static std::string _getOperator(std::string_view key);
-    // The trimmed key without its operator suffix, trimmed again.
+    // The field name of a key as FilterGrammar reads it.
     static std::string _removeOperator(std::string_view key);
     // The bound parameters of a value: one for a single value, one per element of a list.
     // null binds 0, a boolean 1 or 0, a date-time its milliseconds since 1970-01-01 UTC.
     static std::vector<DynValue> _getValue(const SqlFilterValue& value);
 
-    // One condition, e.g. "[date] >= ?", "[journalId] IN (?, ?)", "[name] LIKE ?".
+    // One condition, e.g. "[date] >= ?", "[journalId] IN (?, ?)", "[name] LIKE ? ESCAPE '\'".
     std::string _getFilterCondition(std::string_view key, const SqlFilterValue& value, SqlStatement& condition) const;
     // "WHERE " and the conditions of the map in order, then the search group (only when both the
     // text and the columns are given), joined with " AND "; empty when there is no condition.
@@ -139,6 +90,8 @@ public:
 
 private:
     std::string checkColumn(std::string_view name) const;
+    // One condition read by the grammar, written as SQL.
+    std::string sqlCondition(const FilterCondition& c, SqlStatement& condition) const;
 
     std::string tableName_;
     std::set<std::string, std::less<>> columns_;

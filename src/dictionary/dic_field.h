@@ -37,7 +37,7 @@ struct DicField {
     static constexpr const char* kComputedFamily = "=";
 
     std::string name{};     // record property, key in the field map and local column name
-    std::string apiName{};  // server JSON key in lower case; empty: never sent
+    std::string apiName{};  // server JSON key, that of the record property (DicFieldMap::add); empty: never sent
     std::string label{};    // caption in the UI language of the moment the map was built
     std::string description{};
     std::string type{};  // C text, M memo, I integer, F decimal, N user decimals, D date, T date-time, L boolean

@@ -35,8 +35,30 @@ std::string toString(TableGroup group) {
 DicFieldMap::DicFieldMap(std::string tableName, const RecordSchema& schema)
     : tableName_(std::move(tableName)), schema_(&schema) {}
 
+namespace {
+
+// The server key of a field is its record property's, in a table that the server has; a
+// computed field and a field of no property have none of their own to take.
+void takeServerKey(DicField& field, const std::string& tableName, const RecordSchema& schema) {
+    if (field.isComputed()) return;
+    const FieldInfo* info = schema.find(field.name);
+    if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(field.name);
+    if (!info) return;
+    const std::string key = schema.serverTable.empty() ? std::string() : info->jsonKey;
+    if (field.apiName.empty()) {
+        field.apiName = key;
+        return;
+    }
+    if (field.apiName != key)
+        throw std::logic_error(tableName + "." + field.name + ": server key \"" + field.apiName +
+                               "\" is not the record's \"" + key + "\"");
+}
+
+}  // namespace
+
 void DicFieldMap::add(DicField field) {
     if (index_.count(field.name)) throw std::logic_error(tableName_ + "." + field.name + ": defined twice");
+    takeServerKey(field, tableName_, *schema_);
     bindStandardAccessors(field, tableName_, *schema_);
     index_.emplace(field.name, fields_.size());
     fields_.push_back(std::move(field));
@@ -68,6 +90,16 @@ std::map<std::string, CacheEntry>& fieldCache() {
 
 }  // namespace
 
+DicTable::DicTable(const RecordSchema& schema, std::string singularKey_, std::string pluralKey_,
+                   std::string displayName_, TableGroup group)
+    : name(schema.className),
+      apiName(schema.serverTable),
+      singularKey(std::move(singularKey_)),
+      pluralKey(std::move(pluralKey_)),
+      displayName(std::move(displayName_)),
+      tableGroup(group),
+      schema_(&schema) {}
+
 DicTable::DicTable(std::string name_, std::string apiName_, std::string singularKey_, std::string pluralKey_,
                    std::string displayName_, TableGroup group)
     : name(std::move(name_)),
@@ -83,12 +115,13 @@ const DicFieldMap& DicTable::fields() const {
     return none;
 }
 
-void DicTable::attachFields(const RecordSchema& schema, BuildFields build) {
-    if (schema.className != name)
-        throw std::logic_error("Table " + name + " is described over records of " + schema.className);
+const RecordSchema& DicTable::recordSchema() const { return schema_ ? *schema_ : fields().schema(); }
+
+void DicTable::attachFields(BuildFields build) {
+    if (!schema_) throw std::logic_error("Table " + name + " has no record schema to build its fields over");
     CacheEntry& entry = fieldCache()[name];
     if (!entry.fields) {
-        auto fresh = std::make_shared<DicFieldMap>(name, schema);
+        auto fresh = std::make_shared<DicFieldMap>(name, *schema_);
         build(*fresh);
         entry.fields = std::move(fresh);
         entry.fieldsReady = false;

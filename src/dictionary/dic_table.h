@@ -27,8 +27,10 @@ class DicFieldMap {
 public:
     DicFieldMap(std::string tableName, const RecordSchema& schema);
 
-    // Throws std::logic_error for a second field of the same name or a field that does not fit
-    // its record property (see bindStandardAccessors).
+    // Gives the field the server key of its record property (none for a table of the local
+    // database, or a computed field). Throws std::logic_error for a second field of the same
+    // name, a server key given that is not the property's, or a field that does not fit its
+    // record property (see bindStandardAccessors).
     void add(DicField field);
 
     const DicField* find(std::string_view name) const;
@@ -55,14 +57,17 @@ private:
 
 // The base of every table dictionary: a stored table, how it is shown, and its fields.
 //
-// A table dictionary derives from it, passes its table-level values to the constructor, then
-// calls attachFields with its record schema and the function that lists its fields:
+// A table dictionary derives from it, passes its record schema and its table-level values to the
+// constructor, then calls attachFields with the function that lists its fields:
 //
 //   DicUser::DicUser()
-//       : DicTable("User", "user", "the_user", "the_users", pick("User", "Utilisateur", "Gebruiker"),
+//       : DicTable(User::recordSchema(), "the_user", "the_users", pick("User", "Utilisateur", "Gebruiker"),
 //                  TableGroup::settings) {
-//       attachFields(User::recordSchema(), &DicUser::buildFields);
+//       attachFields(&DicUser::buildFields);
 //   }
+//
+// The record schema is the one description of the table: the table's name is the record class,
+// its server code the schema's server table, and each field's server key that of its property.
 //
 // The field map is built once per thread at the first construction, in the UI language of that
 // moment, and shared by every later instance on that thread. It is completed (user field sizes)
@@ -83,6 +88,8 @@ public:
     virtual ~DicTable() = default;
 
     const DicFieldMap& fields() const;
+    // The field table of the table's records (that of the field map for a table of no record class).
+    const RecordSchema& recordSchema() const;
     const DicField* field(std::string_view fieldName) const { return fields().find(fieldName); }
 
     // true at once when alreadyDone; false, changing nothing, while the database is not ready;
@@ -120,20 +127,26 @@ public:
     static void clearFieldCache(const std::string& tableName);
 
 protected:
+    // A table of the records that `schema` describes: name and server code are the schema's.
+    DicTable(const RecordSchema& schema, std::string singularKey, std::string pluralKey, std::string displayName,
+             TableGroup group);
+    // A table that no record class stores (the invoice words): it names itself, and has only
+    // its own field map (attachOwnFields).
     DicTable(std::string name, std::string apiName, std::string singularKey, std::string pluralKey,
              std::string displayName, TableGroup group);
 
     using BuildFields = void (*)(DicFieldMap&);
-    // Takes this thread's field map of the table, building it with `build` at first use, and
-    // completes it with initFields, keeping the answer as the table's ready flag. A failure of
-    // initFields is logged and leaves the flag false.
-    void attachFields(const RecordSchema& schema, BuildFields build);
+    // Takes this thread's field map of the table, building it with `build` over the record
+    // schema at first use, and completes it with initFields, keeping the answer as the table's
+    // ready flag. A failure of initFields is logged and leaves the flag false.
+    void attachFields(BuildFields build);
     // A map of this instance alone, for a table that is neither shared nor completed by initFields.
     void attachOwnFields(std::shared_ptr<DicFieldMap> fields) { fields_ = std::move(fields); }
     // The computed fields that initFields appends; only documents and document rows have any.
     virtual void appendComputedFields(DicFieldMap& fields) const;
 
 private:
+    const RecordSchema* schema_ = nullptr;
     std::shared_ptr<DicFieldMap> fields_;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "dictionary/filter_grammar.h"
 #include "om_api/base_om.h"
 #include "om_api/record_schema.h"
 #include "tools/string_tools.h"
@@ -28,13 +29,17 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Lower case; most field values are plain ASCII, which needs no conversion through UTF-16.
-std::string folded(std::string_view text) {
-    if (!isAscii(text)) return StringTools::toLower(text);
+std::string asciiFolded(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// Lower case; most field values are plain ASCII, which needs no conversion through UTF-16.
+std::string folded(std::string_view text) {
+    if (!isAscii(text)) return StringTools::toLower(text);
+    return asciiFolded(text);
 }
 
 std::optional<std::partial_ordering> compareNumbers(double a, double b) {
@@ -68,11 +73,18 @@ std::optional<std::partial_ordering> compare(const DynValue& field, const DynVal
     return std::nullopt;
 }
 
-bool textTest(ObjectDbOp op, const DynValue& field, const DynValue& value, bool caseSensitive) {
-    if (!field.isString() || !value.isString()) return false;
-    const std::string text = caseSensitive ? field.asString() : folded(field.asString());
-    const std::string part = caseSensitive ? value.asString() : folded(value.asString());
-    switch (op) {
+bool textTest(const ObjectDbCondition& c, const DynValue& field) {
+    if (!c.value.isString()) return false;
+    std::string text;
+    if (field.isString()) text = field.asString();
+    else if (c.grammarText && !field.isNull()) text = FilterGrammar::textForm(field);
+    else return false;
+    std::string part = c.value.asString();
+    if (!c.caseSensitive) {
+        text = c.grammarText ? asciiFolded(text) : folded(text);
+        part = c.grammarText ? asciiFolded(part) : folded(part);
+    }
+    switch (c.op) {
         case ObjectDbOp::contains: return StringTools::contains(text, part);
         case ObjectDbOp::startsWith: return StringTools::startsWith(text, part);
         case ObjectDbOp::endsWith: return StringTools::endsWith(text, part);
@@ -80,14 +92,17 @@ bool textTest(ObjectDbOp op, const DynValue& field, const DynValue& value, bool 
     }
 }
 
+bool isNaN(const DynValue& v) { return v.isDouble() && std::isnan(v.asDouble()); }
+
 bool test(const ObjectDbCondition& c, const DynValue& field) {
     switch (c.op) {
         case ObjectDbOp::contains:
         case ObjectDbOp::startsWith:
-        case ObjectDbOp::endsWith: return textTest(c.op, field, c.value, c.caseSensitive);
+        case ObjectDbOp::endsWith: return textTest(c, field);
         default: break;
     }
     const std::optional<std::partial_ordering> order = compare(field, c.value, c.caseSensitive);
+    if (c.op == ObjectDbOp::notEqual) return !isNaN(field) && !isNaN(c.value) && !(order && *order == 0);
     if (!order) return false;
     switch (c.op) {
         case ObjectDbOp::equal: return *order == 0;
@@ -141,6 +156,58 @@ ObjectDbFilter ObjectDbFilter::orGroup(std::vector<ObjectDbFilter> children) {
     f.kind = Kind::orGroup;
     f.children = std::move(children);
     return f;
+}
+
+namespace {
+
+ObjectDbOp objectDbOp(FilterOp op) {
+    switch (op) {
+        case FilterOp::equal: return ObjectDbOp::equal;
+        case FilterOp::notEqual: return ObjectDbOp::notEqual;
+        case FilterOp::greater: return ObjectDbOp::greater;
+        case FilterOp::greaterOrEqual: return ObjectDbOp::greaterOrEqual;
+        case FilterOp::less: return ObjectDbOp::less;
+        case FilterOp::lessOrEqual: return ObjectDbOp::lessOrEqual;
+        case FilterOp::contains: return ObjectDbOp::contains;
+        case FilterOp::startsWith: return ObjectDbOp::startsWith;
+        case FilterOp::endsWith: return ObjectDbOp::endsWith;
+    }
+    return ObjectDbOp::equal;
+}
+
+}  // namespace
+
+ObjectDbFilter ObjectDbFilter::fromCondition(const FilterCondition& c) {
+    if (c.anyOf) {
+        std::vector<ObjectDbFilter> anyOf;
+        anyOf.reserve(c.values.size());
+        for (const DynValue& v : c.values) anyOf.push_back(where({c.field, ObjectDbOp::equal, v, true}));
+        return orGroup(std::move(anyOf));
+    }
+    if (FilterGrammar::isTextTest(c.op))
+        return where({c.field, objectDbOp(c.op), DynValue(FilterGrammar::textForm(c.value())), false, true});
+    return where({c.field, objectDbOp(c.op), c.value(), true});
+}
+
+std::string ObjectDbFilter::fromFilters(const SqlFilterMap& filters, std::string_view search,
+                                        const std::vector<std::string>& searchFields, const RecordSchema& schema,
+                                        ObjectDbFilter& filter) {
+    auto known = [&schema](const std::string& name) {
+        return schema.find(name) || (schema.hasBaseFields && BaseOM::baseSchema().find(name));
+    };
+    for (const std::string& f : searchFields)
+        if (!known(f)) return FilterGrammar::unknownField(f, schema.className);
+    std::vector<ObjectDbFilter> all;
+    for (const FilterCondition& c : FilterGrammar::conditions(filters)) {
+        if (!known(c.field)) return FilterGrammar::unknownField(c.field, schema.className);
+        all.push_back(fromCondition(c));
+    }
+    std::vector<ObjectDbFilter> anyOf;
+    for (const FilterCondition& c : FilterGrammar::searchConditions(search, searchFields))
+        anyOf.push_back(fromCondition(c));
+    if (!anyOf.empty()) all.push_back(orGroup(std::move(anyOf)));
+    filter = andGroup(std::move(all));
+    return "";
 }
 
 bool ObjectDbFilter::matches(const BaseConvert& record) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/dyn_value.h"
@@ -8,9 +9,12 @@
 namespace neska {
 
 class BaseConvert;
+class SqlFilterMap;
+struct FilterCondition;
+struct RecordSchema;
 
 // The comparisons of the object-database store's query conditions.
-enum class ObjectDbOp { equal, greater, greaterOrEqual, less, lessOrEqual, contains, startsWith, endsWith };
+enum class ObjectDbOp { equal, notEqual, greater, greaterOrEqual, less, lessOrEqual, contains, startsWith, endsWith };
 
 // One condition on one field of a record, by the field's property name.
 struct ObjectDbCondition {
@@ -18,6 +22,10 @@ struct ObjectDbCondition {
     ObjectDbOp op = ObjectDbOp::equal;
     DynValue value;
     bool caseSensitive = true;
+    // contains / startsWith / endsWith as the filter grammar defines them: a field of another
+    // kind is tested by its text form (FilterGrammar::textForm), and without case sensitivity
+    // only the ASCII letters fold, as in the SQLite store.
+    bool grammarText = false;
 
     bool operator==(const ObjectDbCondition&) const = default;
 };
@@ -36,6 +44,7 @@ struct ObjectDbCondition {
 // - an absent value (empty optional field, no date) equals only a null value and is neither
 //   greater nor less than anything;
 // - values of different kinds (a text against a number, a boolean against 0/1) never match;
+// - notEqual matches whatever equal does not, but a NaN, which matches nothing;
 // - a list field matches when any of its elements matches, so an empty list matches nothing.
 // An empty AND group matches every record; an empty OR group matches none, like an "any of"
 // with nothing to choose from (the SQLite engine's "IN ()" selects nothing as well).
@@ -49,6 +58,16 @@ struct ObjectDbFilter {
     static ObjectDbFilter where(ObjectDbCondition condition);
     static ObjectDbFilter andGroup(std::vector<ObjectDbFilter> children);
     static ObjectDbFilter orGroup(std::vector<ObjectDbFilter> children);
+
+    // The object-database reading of one condition of the filter grammar (dictionary/filter_grammar.h):
+    // comparisons case-sensitive, the text tests with grammarText, a list an OR group of equalities.
+    static ObjectDbFilter fromCondition(const FilterCondition& condition);
+    // The AND group of the map's conditions and, for a search text with its fields, the OR group
+    // of their contains. Empty text on success; a field the records of `schema` do not have is
+    // refused with the text of the SQLite store, and the filter is left as it was.
+    static std::string fromFilters(const SqlFilterMap& filters, std::string_view search,
+                                   const std::vector<std::string>& searchFields, const RecordSchema& schema,
+                                   ObjectDbFilter& filter);
 
     bool matches(const BaseConvert& record) const;
 

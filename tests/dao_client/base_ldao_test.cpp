@@ -30,6 +30,7 @@ protected:
 const char* opName(ObjectDbOp op) {
     switch (op) {
         case ObjectDbOp::equal: return "equal";
+        case ObjectDbOp::notEqual: return "notEqual";
         case ObjectDbOp::greater: return "greater";
         case ObjectDbOp::greaterOrEqual: return "greaterOrEqual";
         case ObjectDbOp::less: return "less";
@@ -44,7 +45,9 @@ const char* opName(ObjectDbOp op) {
 TEST(BaseLDAORemoveOperator, KeepsTheFieldNameOfEveryKeyForm) {
     const std::pair<const char*, const char*> cases[] = {
         {"code", "code"},        {"  code  ", "code"},  {"date>=", "date"}, {" date <= ", "date"},
-        {"code==", "code"},      {"code!=", "code"},    {"code<>", "code"}, {"code[]", "code"},
+        {"code==", "code"},      {"code!=", "code"},
+        // No "<>" or "[]": the last character is the operator, as in the SQLite store.
+        {"code<>", "code<"},     {"code[]", "code["},
         {"qty>", "qty"},         {"qty<", "qty"},       {"code=", "code"},  {"name?", "name"},
         {"name[", "name"},       {"name]", "name"},
         {"qty>==", "qty>"},  // only one ending goes, the two-character one first
@@ -53,56 +56,50 @@ TEST(BaseLDAORemoveOperator, KeepsTheFieldNameOfEveryKeyForm) {
     for (const auto& [key, field] : cases) EXPECT_EQ(BaseLDAO::_removeOperator(key), field) << "'" << key << "'";
 }
 
-TEST_F(BaseLDAOTest, EachKeySuffixGivesItsConditionAndUnsupportedOnesAreLogged) {
+// The keys are read by the grammar that the SQLite store reads: every suffix has its comparison,
+// whatever the value's kind, and none is refused or logged.
+TEST_F(BaseLDAOTest, EachKeySuffixGivesTheConditionOfTheSharedGrammar) {
     struct Case {
         const char* key;
         DynValue value;
         ObjectDbOp op;
-        bool caseSensitive;
-        bool logged = false;
+        bool textTest = false;       // case ignored for ASCII letters, any field by its text form
+        DynValue tested = DynValue();  // the value tested, when not the value given
     };
     const Case cases[] = {
-        {"qty>=", 5, ObjectDbOp::greaterOrEqual, true},
-        {"isHidden>=", true, ObjectDbOp::greaterOrEqual, true},  // tested before any value kind
-        {"qty<=", 5, ObjectDbOp::lessOrEqual, true},
-        {"isHidden<=", true, ObjectDbOp::equal, false},  // falls through to "="
-        {"code==", "A", ObjectDbOp::equal, true},
-        {"code!=", "A", ObjectDbOp::equal, true, true},
-        {"code<>", "A", ObjectDbOp::equal, true, true},
-        {"code[]", "A", ObjectDbOp::equal, true, true},
-        {"qty>", 5, ObjectDbOp::greater, true},
-        {"isHidden>", true, ObjectDbOp::equal, true},
-        {"qty<", 2.5, ObjectDbOp::less, true},
-        {"isHidden<", false, ObjectDbOp::equal, true},
-        {"code=", "A", ObjectDbOp::equal, false},
-        {"name?", "AB", ObjectDbOp::contains, false},
-        {"qty?", 5, ObjectDbOp::equal, true},
-        {"name[", "A", ObjectDbOp::startsWith, false},
-        {"name]", "Z", ObjectDbOp::endsWith, false},
-        {"name]", 1, ObjectDbOp::equal, true},
-        {"code", "A", ObjectDbOp::equal, true},
-        // Read on the trimmed key, like the SQLite engine does.
-        {" date >= ", DateTime::local(2024, 1, 1), ObjectDbOp::greaterOrEqual, true},
+        {"qty>=", 5, ObjectDbOp::greaterOrEqual},
+        {"isHidden>=", true, ObjectDbOp::greaterOrEqual},
+        {"qty<=", 5, ObjectDbOp::lessOrEqual},
+        {"isHidden<=", true, ObjectDbOp::lessOrEqual},
+        {"code==", "A", ObjectDbOp::equal},
+        {"code!=", "A", ObjectDbOp::notEqual},
+        {"code<>", "A", ObjectDbOp::greater},  // on a field "code<"
+        {"code[]", "A", ObjectDbOp::endsWith, true},  // on a field "code["
+        {"qty>", 5, ObjectDbOp::greater},
+        {"isHidden>", true, ObjectDbOp::greater},
+        {"qty<", 2.5, ObjectDbOp::less},
+        {"isHidden<", false, ObjectDbOp::less},
+        {"code=", "A", ObjectDbOp::equal},
+        {"name?", "AB", ObjectDbOp::contains, true},
+        {"qty?", 5, ObjectDbOp::contains, true, "5"},
+        {"name[", "A", ObjectDbOp::startsWith, true},
+        {"name]", "Z", ObjectDbOp::endsWith, true},
+        {"name]", 1.5, ObjectDbOp::endsWith, true, "1.5"},
+        {"code", "A", ObjectDbOp::equal},
+        {" date >= ", DateTime::local(2024, 1, 1), ObjectDbOp::greaterOrEqual},
     };
+    const std::string before = daily();
     for (const Case& c : cases) {
-        const std::string before = daily();
         const ObjectDbFilter f = BaseLDAO::_getFilterCondition(c.key, c.value);
         ASSERT_EQ(f.kind, ObjectDbFilter::Kind::condition) << c.key;
         EXPECT_EQ(f.condition.field, BaseLDAO::_removeOperator(c.key)) << c.key;
+        EXPECT_EQ(f.condition.field, SqlFilter::_removeOperator(c.key)) << c.key;
         EXPECT_EQ(opName(f.condition.op), std::string(opName(c.op))) << c.key;
-        EXPECT_EQ(f.condition.caseSensitive, c.caseSensitive) << c.key;
-        EXPECT_EQ(f.condition.value, c.value) << c.key;
-        // The message, then the stack trace of the call.
-        const std::string logged = daily().substr(before.size());
-        const std::string message =
-            "\nERR:BaseLDAO: Unknown operator in filter key '" + std::string(c.key) + "'. Using equal operator.\n";
-        if (c.logged) {
-            EXPECT_EQ(logged.substr(0, message.size()), message) << c.key;
-            EXPECT_GT(logged.size(), message.size() + 1) << c.key;
-        } else {
-            EXPECT_EQ(logged, "") << c.key;
-        }
+        EXPECT_EQ(f.condition.caseSensitive, !c.textTest) << c.key;
+        EXPECT_EQ(f.condition.grammarText, c.textTest) << c.key;
+        EXPECT_EQ(f.condition.value, c.tested.isNull() ? c.value : c.tested) << c.key;
     }
+    EXPECT_EQ(daily(), before);
 }
 
 LookupCode code(const std::string& text, int64_t table, std::vector<double> numerics, bool deleted,
@@ -123,7 +120,9 @@ TEST_F(BaseLDAOTest, FilterMapsSelectRecordsOnTheObjectDatabase) {
         code("Zed", 3, {0.3}, false, std::nullopt),
     };
     auto selected = [&](const SqlFilterMap* map) {
-        const std::optional<ObjectDbFilter> f = BaseLDAO::getFilterGroupAnd(map);
+        std::optional<ObjectDbFilter> f;
+        if (std::string error = BaseLDAO::getFilterGroupAnd(map, LookupCode::recordSchema(), f); !error.empty())
+            return error;
         std::string out;
         for (const LookupCode& r : records)
             if (!f || f->matches(r)) out += (out.empty() ? "" : ",") + r.code;
@@ -137,24 +136,29 @@ TEST_F(BaseLDAOTest, FilterMapsSelectRecordsOnTheObjectDatabase) {
     const Case cases[] = {
         {"empty map", {}, "ABC,xaby,Zed"},
         {"contains ignoring case", {{"code?", "AB"}}, "ABC,xaby"},
-        {"boolean after > is equality", {{"deleted>", true}}, "xaby"},
-        {"boolean after <= is equality", {{"deleted<=", false}}, "ABC,Zed"},
-        {"unsupported operator is equality", {{"code!=", "ABC"}}, "ABC"},
+        {"nothing is above true", {{"deleted>", true}}, ""},
+        {"booleans order false first", {{"deleted<=", false}}, "ABC,Zed"},
+        {"not equal", {{"code!=", "ABC"}}, "xaby,Zed"},
         {"list on a plain field: any of", {{"lookupTableId", {1, 3}}}, "ABC,Zed"},
         {"empty list selects nothing", {{"lookupTableId", std::vector<DynValue>{}}}, ""},
-        {"= ignores case, == and none do not", {{"code=", "abc"}}, "ABC"},
+        {"= is exact", {{"code=", "abc"}}, ""},
         {"== is case-sensitive", {{"code==", "abc"}}, ""},
         {"plain key is case-sensitive", {{"code", "zed"}}, ""},
         {"keys are AND-ed", {{"lookupTableId>=", 2}, {"code[", "X"}}, "xaby"},
         {"list field: any element", {{"valueNumerics", 2.5}}, "ABC"},
         {"decimal with tolerance", {{"valueNumerics", 0.1 + 0.2}}, "Zed"},
-        {"list value with an operator: each element", {{"code]", {"c", "ED"}}}, "ABC,Zed"},
+        {"a list is one of, whatever the suffix", {{"code]", {"c", "ED"}}}, ""},
+        {"a list with a suffix, equal elements", {{"code!=", {"Zed", "ABC"}}}, "ABC,Zed"},
         {"date-time, absent dates excluded", {{"sysCreationDateTime<", DateTime::local(2024, 2, 1)}}, "ABC"},
-        {"unknown field selects nothing", {{"nothere", "ABC"}}, ""},
+        {"a number by its text", {{"lookupTableId[", 3}}, "Zed"},
+        {"unknown field: the SQLite store's text", {{"nothere", "ABC"}}, "Field nothere not found in LookupCode"},
+        {"no <> operator", {{"deleted", false}, {"code<>", "ABC"}}, "Field code< not found in LookupCode"},
     };
     EXPECT_EQ(selected(nullptr), "ABC,xaby,Zed");
     for (const Case& c : cases) EXPECT_EQ(selected(&c.map), c.expected) << c.what;
-    EXPECT_FALSE(BaseLDAO::getFilterGroupAnd(&cases[0].map));
+    std::optional<ObjectDbFilter> kept = ObjectDbFilter::andGroup({});
+    EXPECT_EQ(BaseLDAO::getFilterGroupAnd(&cases[0].map, LookupCode::recordSchema(), kept), "");
+    EXPECT_FALSE(kept);
 }
 
 TEST(BaseLDAOKeywords, KeywordsAreTakenOutOfTheSearchText) {

@@ -103,7 +103,7 @@ TEST_F(BaseSDAOTest, ServerIdsAndRecordsToSend) {
 }
 
 TEST_F(BaseSDAOTest, KeyPrefixesListLiveRecordsInKeyOrderOrAsSorted) {
-    for (const char* k : {"B2", "A2", "B1", "C1"}) {
+    for (const char* k : {"B2", "A2", "B1", "C1", "D_1", "DX1", "E%"}) {
         Item i = item(k);
         i.unit = std::string(k) == "B1" ? "z" : "a";
         ASSERT_EQ(items.justSaveSync(i), "");
@@ -116,8 +116,13 @@ TEST_F(BaseSDAOTest, KeyPrefixesListLiveRecordsInKeyOrderOrAsSorted) {
         for (const Item& i : must(list)) out.push_back(i.itemId);
         return out;
     };
-    EXPECT_EQ(keys(items.getListKeyStartsWith({""})), (std::vector<std::string>{"A2", "B1", "B2", "C1"}));
+    EXPECT_EQ(keys(items.getListKeyStartsWith({""})),
+              (std::vector<std::string>{"A2", "B1", "B2", "C1", "DX1", "D_1", "E%"}));
     EXPECT_EQ(keys(items.getListKeyStartsWith({"B", "C"})), (std::vector<std::string>{"B1", "B2", "C1"}));
+    // A prefix is a plain text: "_" and "%" stand for themselves, the ASCII letters for either case.
+    EXPECT_EQ(keys(items.getListKeyStartsWith({"d_"})), std::vector<std::string>{"D_1"});
+    EXPECT_EQ(keys(items.getListKeyStartsWith({"%"})), std::vector<std::string>{});
+    EXPECT_EQ(keys(items.getListKeyStartsWith({"e%"})), std::vector<std::string>{"E%"});
     EXPECT_EQ(keys(items.getListKeyStartsWith({"B", "C"}, {SqlSortProperty::desc("unit"), SqlSortProperty::asc("itemId")})),
               (std::vector<std::string>{"B1", "B2", "C1"}));
     auto unknownSort = items.getListKeyStartsWith({"B"}, {SqlSortProperty::asc("no_such")});

@@ -63,8 +63,8 @@ void buildOrderFields(DicFieldMap& m) {
 
 class DicOrder : public DicTable {
 public:
-    DicOrder() : DicTable("Order", "ord", "the_order", "the_orders", "Order", TableGroup::document) {
-        attachFields(OrderRecord::recordSchema(), &buildOrderFields);
+    DicOrder() : DicTable(OrderRecord::recordSchema(), "the_order", "the_orders", "Order", TableGroup::document) {
+        attachFields(&buildOrderFields);
     }
 
 protected:
@@ -136,18 +136,21 @@ TEST_F(SqlFilterTest, OneConditionPerKeyWithItsBoundValues) {
         {"number!=", 3, "[number] != ?", {int64_t{3}}},
         {"code==", "A1", "[code] = ?", {"A1"}},
         {"code>", "", "[code] > ?", {""}},
-        {"name?", "an", "[name] LIKE ?", {"%an%"}},
-        {"code[", "A", "[code] LIKE ?", {"A%"}},
-        {"code]", "1", "[code] LIKE ?", {"%1"}},
-        {"price?", 2.0, "[price] LIKE ?", {"%2.0%"}},
-        {"tags?", "x_%", "[tags] LIKE ?", {"%x_%%"}},  // wildcards of the value stay wildcards
+        {"name?", "an", "[name] LIKE ? ESCAPE '\\'", {"%an%"}},
+        {"code[", "A", "[code] LIKE ? ESCAPE '\\'", {"A%"}},
+        {"code]", "1", "[code] LIKE ? ESCAPE '\\'", {"%1"}},
+        {"price?", 2.0, "[price] LIKE ? ESCAPE '\\'", {"%2.0%"}},
+        {"number[", 12, "[number] LIKE ? ESCAPE '\\'", {"12%"}},
+        {"active?", true, "[active] LIKE ? ESCAPE '\\'", {"%1%"}},
+        {"tags?", "x_%", "[tags] LIKE ? ESCAPE '\\'", {"%x\\_\\%%"}},  // the value's "%" and "_" are its own
+        {"name]", "a\\b", "[name] LIKE ? ESCAPE '\\'", {"%a\\\\b"}},    // and so is the escape character
         {"type", {"CI", "SI"}, "[type] IN (?, ?)", {"CI", "SI"}},
         {"type!=", {"CI", "SI"}, "[type] IN (?, ?)", {"CI", "SI"}},  // a list is always "one of"
         {"type", std::vector<DynValue>{}, "[type] IN ()", {}},
         {"sysUId", "u-1", "[sysUId] = ?", {"u-1"}},
         {"id>", 0, "[id] > ?", {int64_t{0}}},
         {"name", "' OR 1=1 --", "[name] = ?", {"' OR 1=1 --"}},
-        {"name?", "%' OR '1'='1", "[name] LIKE ?", {"%%' OR '1'='1%"}},
+        {"name?", "%' OR '1'='1", "[name] LIKE ? ESCAPE '\\'", {"%\\%' OR '1'='1%"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -200,7 +203,7 @@ TEST_F(SqlFilterTest, StatementsPutTheirPartsInOrder) {
           .offset = 40,
           .search = "an",
           .sortProperties = {SqlSortProperty::desc("date"), SqlSortProperty::asc("order")}},
-         "SELECT * FROM [Order] WHERE [deleted] = ? AND ([name] LIKE ? OR [key] LIKE ?) "
+         "SELECT * FROM [Order] WHERE [deleted] = ? AND ([name] LIKE ? ESCAPE '\\' OR [key] LIKE ? ESCAPE '\\') "
          "ORDER BY [date] DESC, [order] ASC LIMIT ? OFFSET ?",
          {int64_t{0}, "%an%", "%an%", int64_t{20}, int64_t{40}}},
         // an offset without a count is ignored
@@ -351,8 +354,14 @@ TEST_F(SqlFilterDbTest, ConditionsSelectTheRightRows) {
         {"not empty", {.filters = {{"key>", ""}}, .sortProperties = kByNumber}, {"A1", "B2"}},
         {"null is 0", {.filters = {{"deleted", std::nullopt}}, .sortProperties = kByNumber}, {"A1", "B2"}},
         {"quote in a value", {.filters = {{"key", "k'1"}}}, {"A1"}},
-        {"starts with, _ is a wildcard", {.filters = {{"name[", "_o"}}}, {"B2"}},
-        {"ends with, % is a wildcard", {.filters = {{"name]", "%s"}}}, {"B2"}},
+        {"starts with, _ is a character", {.filters = {{"name[", "_o"}}}, {}},
+        {"ends with, % is a character", {.filters = {{"name]", "%s"}}}, {}},
+        {"contains a literal % and _", {.filters = {{"name?", "_50%"}}}, {"C3"}},
+        {"ends with a literal %", {.filters = {{"name]", "0%"}}}, {"C3"}},
+        {"a literal _ is not any character", {.filters = {{"name?", "l_5"}}}, {"C3"}},
+        {"_ does not stand for one character", {.filters = {{"name?", "a_n"}}}, {}},
+        {"search takes % literally", {.listSearchProperties = {"name"}, .search = "%"}, {"C3"}},
+        {"search takes _ literally", {.listSearchProperties = {"name", "key"}, .search = "b_b"}, {}},
         {"list column contains", {.filters = {{"tags?", "y"}}, .sortProperties = kByNumber}, {"A1", "B2"}},
         {"real compares as a number", {.filters = {{"price>", 1.9}}, .sortProperties = kByNumber}, {"B2", "C3"}},
         {"search over columns",

@@ -2,12 +2,7 @@
 
 #include <type_traits>
 
-#include "dao_sqlite/admin_log_sdao.h"
-#include "dao_sqlite/lookup_code_sdao.h"
-#include "dao_sqlite/lookup_table_sdao.h"
-#include "dao_sqlite/process_data_sdao.h"
-#include "dao_sqlite/table_sdaos.h"
-#include "dao_sqlite/user_sdao.h"
+#include "dao_sqlite/table_store_list.h"
 #include "sdao_fixture.h"
 #include "support/must.h"
 
@@ -19,13 +14,14 @@ using test::must;
 template <typename Store>
 class TableStoreTest : public test::SdaoTest {};
 
-using Stores = ::testing::Types<
-    AccessRightSDAO, ActionSDAO, ActionFolderSDAO, ActionTypeSDAO, AdminLogSDAO, AgentPosSDAO, AnalyticsSDAO,
-    AnalyticsStructureSDAO, AttachmentSDAO, BarcodeSDAO, BatchSerialSDAO, BookingCategorySDAO, ColorSDAO,
-    ColorGridSDAO, ContactSDAO, CustomFieldSDAO, CustomTableSDAO, DiscountSDAO, DocSDAO, DocPaymentSDAO, DocRowSDAO,
-    InventorySDAO, ItemSDAO, ItemComponentSDAO, ItemMinStockSDAO, ItemOrderSDAO, ItemPriceSDAO, JournalSDAO,
-    LookupCodeSDAO, LookupTableSDAO, LoyaltySDAO, PaymentSDAO, ProcessSDAO, ProcessDataSDAO, PurchaseVoucherSDAO,
-    SizeGridSDAO, StatusSDAO, SynchronizationSDAO, ThirdPartySDAO, UserSDAO, UserGroupSDAO>;
+// The store of every table (the list that the registry test holds to the table registry).
+template <typename List>
+struct GtestTypes;
+template <typename... S>
+struct GtestTypes<StoreList<S...>> {
+    using type = ::testing::Types<S...>;
+};
+using Stores = GtestTypes<TableStores>::type;
 TYPED_TEST_SUITE(TableStoreTest, Stores);
 
 // Every stored table keeps a record whole: saved, then found by id, business key, cross-device

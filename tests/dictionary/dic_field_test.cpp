@@ -212,6 +212,27 @@ TEST_F(DicFieldTest, DefinitionsThatDoNotFitTheRecordAreRejected) {
     EXPECT_THROW(m.add({.name = "name", .apiName = "name2", .type = "C", .length = 8}), std::logic_error);
 }
 
+// The record's field table is the one place of the server keys: a field takes its property's,
+// a key given again must be the same, and a table the server does not have sends nothing.
+TEST_F(DicFieldTest, ServerKeysComeFromTheRecordProperty) {
+    DicFieldMap m("Sample", SampleRecord::recordSchema());
+    m.add({.name = "paymentId", .type = "C", .length = 6});
+    m.add({.name = "name", .apiName = "name", .type = "C", .length = 8});
+    m.add({.name = "localNote", .type = "C", .length = 5, .isLocal = true});
+    m.add({.name = "externalIntId", .type = "I", .length = 10});  // a common field
+    EXPECT_EQ(m.find("paymentId")->apiName, "payid");
+    EXPECT_EQ(m.find("name")->apiName, "name");
+    EXPECT_EQ(m.find("localNote")->apiName, "");
+    EXPECT_EQ(m.find("externalIntId")->apiName, "sqlid");
+    EXPECT_THROW(m.add({.name = "qty", .apiName = "quantity", .type = "I", .length = 6}), std::logic_error);
+    EXPECT_FALSE(m.contains("qty"));
+
+    DicFieldMap local("AdminSample", AdminSampleRecord().schema());
+    local.add({.name = "paymentId", .type = "C", .length = 6});
+    EXPECT_EQ(local.find("paymentId")->apiName, "");
+    EXPECT_THROW(local.add({.name = "name", .apiName = "name", .type = "C", .length = 8}), std::logic_error);
+}
+
 TEST_F(DicFieldTest, OwnAccessorsStayAndComputedFieldsStoreNothing) {
     DicFieldMap m("Sample", SampleRecord::recordSchema());
     m.add({.name = "name", .apiName = "name", .type = "C", .length = 8,

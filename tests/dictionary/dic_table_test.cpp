@@ -20,8 +20,9 @@ using DicTableTest = DictionaryTest;
 // The sample table with one computed field, as documents and document rows have.
 class DicSampleWithTotal : public DicTable {
 public:
-    DicSampleWithTotal() : DicTable("Sample", "smp", "the_sample", "the_samples", "Sample", TableGroup::common) {
-        attachFields(SampleRecord::recordSchema(), &buildSampleFields);
+    DicSampleWithTotal()
+        : DicTable(SampleRecord::recordSchema(), "the_sample", "the_samples", "Sample", TableGroup::common) {
+        attachFields(&buildSampleFields);
     }
 
 protected:
@@ -42,8 +43,8 @@ void buildWithUnknownSize(DicFieldMap& m) {
 }
 class DicBadSize : public DicTable {
 public:
-    DicBadSize() : DicTable("Sample", "smp", "the_sample", "the_samples", "Sample", TableGroup::common) {
-        attachFields(SampleRecord::recordSchema(), &buildWithUnknownSize);
+    DicBadSize() : DicTable(SampleRecord::recordSchema(), "the_sample", "the_samples", "Sample", TableGroup::common) {
+        attachFields(&buildWithUnknownSize);
     }
 };
 

@@ -73,42 +73,37 @@ struct AdminSampleRecord : SampleRecord {
 };
 
 inline void buildSampleFields(DicFieldMap& m) {
-    m.add({.name = "sampleId", .apiName = "smpid", .label = DicTable::pick("Id", "Identifiant", "Id"), .type = "C",
-           .length = 8, .isKey = true, .order = 1});
-    m.add({.name = "name", .apiName = "name", .label = DicTable::pick("Name", "Nom", "Naam"), .type = "C",
-           .length = 10, .order = 2});
-    m.add({.name = "note", .apiName = "note", .label = "Note", .type = "M", .length = 4});
-    m.add({.name = "comment", .apiName = "comment", .label = "Comment", .type = "C", .length = 20});
-    m.add({.name = "qty", .apiName = "qty", .label = "Qty", .type = "I", .length = 6});
-    m.add({.name = "price", .apiName = "price", .label = "Price", .type = "N", .length = 10, .decimals = 4,
-           .legacyFieldName = "PRICE"});
-    m.add({.name = "rate", .apiName = "rate", .label = "Rate", .type = "F", .length = 9, .decimals = 4,
-           .legacyFieldName = "QTY"});
-    m.add({.name = "active", .apiName = "active", .label = "Active", .type = "L", .length = 1});
-    m.add({.name = "when", .apiName = "when", .label = "When", .type = "T", .length = 19});
-    m.add({.name = "tags", .apiName = "tags", .label = "Tags", .type = "C", .length = 8, .repeatCountKey = "CUST_ANA",
+    m.add({.name = "sampleId", .label = DicTable::pick("Id", "Identifiant", "Id"), .type = "C", .length = 8,
+           .isKey = true, .order = 1});
+    m.add({.name = "name", .label = DicTable::pick("Name", "Nom", "Naam"), .type = "C", .length = 10, .order = 2});
+    m.add({.name = "note", .label = "Note", .type = "M", .length = 4});
+    m.add({.name = "comment", .label = "Comment", .type = "C", .length = 20});
+    m.add({.name = "qty", .label = "Qty", .type = "I", .length = 6});
+    m.add({.name = "price", .label = "Price", .type = "N", .length = 10, .decimals = 4, .legacyFieldName = "PRICE"});
+    m.add({.name = "rate", .label = "Rate", .type = "F", .length = 9, .decimals = 4, .legacyFieldName = "QTY"});
+    m.add({.name = "active", .label = "Active", .type = "L", .length = 1});
+    m.add({.name = "when", .label = "When", .type = "T", .length = 19});
+    m.add({.name = "tags", .label = "Tags", .type = "C", .length = 8, .repeatCountKey = "CUST_ANA",
            .legacyFieldName = "CUST_ANA#"});
-    m.add({.name = "amounts", .apiName = "amounts", .label = "Amounts", .type = "N", .length = 10, .decimals = 2,
-           .repeatCountKey = "VAT"});
-    m.add({.name = "flags", .apiName = "flags", .label = "Flags", .type = "L", .length = 1, .repeatCountKey = "0"});
-    m.add({.name = "paymentId", .apiName = "payid", .label = "Payment", .type = "C", .length = 6});
-    m.add({.name = "localNote", .apiName = "", .label = "Local note", .type = "C", .length = 5, .isLocal = true});
+    m.add({.name = "amounts", .label = "Amounts", .type = "N", .length = 10, .decimals = 2, .repeatCountKey = "VAT"});
+    m.add({.name = "flags", .label = "Flags", .type = "L", .length = 1, .repeatCountKey = "0"});
+    m.add({.name = "paymentId", .label = "Payment", .type = "C", .length = 6});
+    m.add({.name = "localNote", .label = "Local note", .type = "C", .length = 5, .isLocal = true});
 }
 
 class DicSample : public DicTable {
 public:
     DicSample()
-        : DicTable("Sample", "smp", "the_sample", "the_samples", pick("Sample", "Exemple", "Voorbeeld"),
+        : DicTable(SampleRecord::recordSchema(), "the_sample", "the_samples", pick("Sample", "Exemple", "Voorbeeld"),
                    TableGroup::common) {
-        attachFields(SampleRecord::recordSchema(), &buildSampleFields);
+        attachFields(&buildSampleFields);
     }
 };
 
 class DicAdminSample : public DicTable {
 public:
-    DicAdminSample() : DicTable("AdminSample", "", "the_log", "the_logs", "Log", TableGroup::admin) {
-        static const RecordSchema& schema = AdminSampleRecord().schema();
-        attachFields(schema, &buildSampleFields);
+    DicAdminSample() : DicTable(AdminSampleRecord().schema(), "the_log", "the_logs", "Log", TableGroup::admin) {
+        attachFields(&buildSampleFields);
     }
 };
 

@@ -14,6 +14,11 @@ ObjectDbFilter cond(const std::string& field, ObjectDbOp op, DynValue value, boo
     return ObjectDbFilter::where({field, op, std::move(value), caseSensitive});
 }
 
+// A text test as the filter grammar reads it.
+ObjectDbFilter grammarText(const std::string& field, ObjectDbOp op, const char* text) {
+    return ObjectDbFilter::where({field, op, DynValue(text), false, true});
+}
+
 Item sampleItem() {
     Item item;
     item.id = 9007199254740993;  // 2^53 + 1: not a double
@@ -61,6 +66,19 @@ TEST(ObjectDbFilter, ConditionsCompareEachKindOfField) {
         {"no kind mix: integer against text", cond("purchaseDelayInDay", Op::equal, "3"), false},
         {"no kind mix: boolean against 1", cond("isHidden", Op::equal, 1), false},
         {"unknown field", cond("nothere", Op::equal, DynValue()), false},
+        {"not equal", cond("itemId", Op::notEqual, "Été-43"), true},
+        {"not equal, same value", cond("itemId", Op::notEqual, "Été-42"), false},
+        {"not equal within tolerance", cond("salePrice", Op::notEqual, 10.000000000001), false},
+        {"not equal: NaN matches nothing", cond("salePrice", Op::notEqual, nan), false},
+        {"not equal: absent against a text", cond("comment", Op::notEqual, "x"), true},
+        {"not equal: absent against null", cond("comment", Op::notEqual, DynValue()), false},
+        {"grammar text: ASCII letters fold", grammarText("names", Op::startsWith, "sTOEL"), true},
+        {"grammar text: other letters do not", grammarText("itemId", Op::startsWith, "éTÉ"), false},
+        {"grammar text: a number by its text", grammarText("purchaseDelayInDay", Op::contains, "3"), true},
+        {"grammar text: a decimal as stored", grammarText("salePrice", Op::endsWith, "0.0"), true},
+        {"grammar text: a boolean as 1", grammarText("isHidden", Op::contains, "1"), true},
+        {"grammar text: an absent value", grammarText("comment", Op::contains, ""), false},
+        {"grammar text: % is a character", grammarText("itemId", Op::contains, "%"), false},
         {"empty AND: everything", ObjectDbFilter::andGroup({}), true},
         {"empty OR: nothing", ObjectDbFilter::orGroup({}), false},
         {"nested groups",

@@ -6,9 +6,9 @@
 namespace neska {
 
 DicAgentPos::DicAgentPos()
-    : DicTable("AgentPos", "agentpos", "the_agent", "the_agents",
+    : DicTable(AgentPos::recordSchema(), "the_agent", "the_agents",
                pick("Agent for POS", "Vendeurs POS", "Verkopers POS"), TableGroup::pos) {
-    attachFields(AgentPos::recordSchema(), &DicAgentPos::buildFields);
+    attachFields(&DicAgentPos::buildFields);
 }
 
 namespace {
@@ -20,10 +20,9 @@ struct Text3 {
 };
 
 // One permission flag of a form section.
-DicField permission(const char* name, const char* apiName, Text3 label, Text3 description,
-                    const std::string& family, const std::string& subFamily) {
+DicField permission(const char* name, Text3 label, Text3 description, const std::string& family,
+                    const std::string& subFamily) {
     return {.name = name,
-            .apiName = apiName,
             .label = DicTable::pick(label.english, label.french, label.dutch),
             .description = DicTable::pick(description.english, description.french, description.dutch),
             .type = "L",
@@ -44,24 +43,22 @@ std::string maskedPassword(const BaseConvert& record, std::optional<int64_t>, st
 }  // namespace
 
 void DicAgentPos::buildFields(DicFieldMap& m) {
-    m.add({.name = "agentPosId", .apiName = "agentposid", .label = pick("ID", "ID", "Interne referentie"),
-           .type = "C", .length = 10, .isKey = true, .order = 1});
-    m.add({.name = "agentCode", .apiName = "agent", .label = pick("Code", "Code", "Code"), .type = "C",
-           .length = 6, .order = 2, .lookup = "AGENT"});
+    m.add({.name = "agentPosId", .label = pick("ID", "ID", "Interne referentie"), .type = "C", .length = 10,
+           .isKey = true, .order = 1});
+    m.add({.name = "agentCode", .label = pick("Code", "Code", "Code"), .type = "C", .length = 6, .order = 2,
+           .lookup = "AGENT"});
     // Filled on this installation from the agent code's entry; the server has no such column.
-    m.add({.name = "name", .apiName = "", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40,
-           .isLocal = true});
-    m.add({.name = "isGetPassword", .apiName = "getpass",
+    m.add({.name = "name", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40, .isLocal = true});
+    m.add({.name = "isGetPassword",
            .label = pick("Must enter password", "Mot de passe obligatoire", "Wachtwoord verplicht"), .type = "L",
            .length = 1});
-    m.add({.name = "password", .apiName = "password", .label = pick("Password", "Mot de passe", "Wachtwoord"),
+    m.add({.name = "password", .label = pick("Password", "Mot de passe", "Wachtwoord"),
            .description = pick("", "Mot de passe", ""), .type = "C", .length = 20, .toText = &maskedPassword});
-    m.add({.name = "picture", .apiName = "picture", .label = pick("Picture", "Photo", "Photo"),
+    m.add({.name = "picture", .label = pick("Picture", "Photo", "Photo"),
            .description = pick("", "Chemin vers la photo de l'agent", ""), .type = "C", .length = 250});
-    m.add({.name = "comment", .apiName = "note", .label = pick("Comment", "Note", "Notitie"),
-           .description = pick("", "Note", ""), .type = "M", .length = 4});
-    m.add({.name = "displayOrder", .apiName = "order",
-           .label = pick("Display order", "Ordre d'affichage", "Afbeeldvolgorde"),
+    m.add({.name = "comment", .label = pick("Comment", "Note", "Notitie"), .description = pick("", "Note", ""),
+           .type = "M", .length = 4});
+    m.add({.name = "displayOrder", .label = pick("Display order", "Ordre d'affichage", "Afbeeldvolgorde"),
            .description = pick("", "Ordre d'affichage", ""), .type = "I", .length = 3});
 
     const std::string cash = familyCashdrawer();
@@ -73,65 +70,58 @@ void DicAgentPos::buildFields(DicFieldMap& m) {
     const Text3 mayAdd{"", "Peut ajouter", "Toevoeging van"};
     const Text3 mayModify{"", "Peut modifier", ""};
 
-    m.add(permission("canAddCashdrawOpening", "aoperfc",
-                     {"Open cash drawer", "Ouverture de la caisse", "Beginsaldo kassa"}, mayAdd, cash, canAdd));
-    m.add(permission("canCloseCashdrawer", "closepos",
-                     {"Close cash drawer", "Clôture de la caisse", "Kassa afsluiten"}, {"", "Peut ajouter", ""},
-                     cash, canAdd));
-    m.add(permission("canAddBankTransfer", "aopertb", {"Bank transfer", "Transfert bancaire", "Banktransfer"},
+    m.add(permission("canAddCashdrawOpening", {"Open cash drawer", "Ouverture de la caisse", "Beginsaldo kassa"},
                      mayAdd, cash, canAdd));
-    m.add(permission("canAddExpense", "aoperdd",
-                     {"Miscellaneous expense", "Dépense diverse", "Diverse uitgave"}, mayAdd, cash, canAdd));
-    m.add(permission("canAddRevenue", "aoperrd",
-                     {"Miscellaneous income", "Recette diverse", "Diverse ontvangsten"}, mayAdd, cash, canAdd));
-    m.add(permission("canAddCustomerPayment", "aoperpc",
-                     {"Customer Payment", "Paiement client", "Klanten betaling"}, mayAdd, cash, canAdd));
-    m.add(permission("canAddSupplierPayment", "aoperpf",
-                     {"Supplier Payment", "Paiement fournisseur", "Leveranciersbetaling"}, mayAdd, cash, canAdd));
-    m.add(permission("canModifyHisCashTransactions", "moper",
+    m.add(permission("canCloseCashdrawer", {"Close cash drawer", "Clôture de la caisse", "Kassa afsluiten"},
+                     {"", "Peut ajouter", ""}, cash, canAdd));
+    m.add(permission("canAddBankTransfer", {"Bank transfer", "Transfert bancaire", "Banktransfer"}, mayAdd, cash,
+                     canAdd));
+    m.add(permission("canAddExpense", {"Miscellaneous expense", "Dépense diverse", "Diverse uitgave"}, mayAdd, cash,
+                     canAdd));
+    m.add(permission("canAddRevenue", {"Miscellaneous income", "Recette diverse", "Diverse ontvangsten"}, mayAdd, cash,
+                     canAdd));
+    m.add(permission("canAddCustomerPayment", {"Customer Payment", "Paiement client", "Klanten betaling"}, mayAdd, cash,
+                     canAdd));
+    m.add(permission("canAddSupplierPayment", {"Supplier Payment", "Paiement fournisseur", "Leveranciersbetaling"},
+                     mayAdd, cash, canAdd));
+    m.add(permission("canModifyHisCashTransactions",
                      {"His cash transactions", "Ses op. de caisse", "Zijn kassaverrichtingen"},
                      {"", "Peut modifier", "Wijziging van de kassaverrichtingen"}, cash, canModify));
-    m.add(permission("canModifyAllCashTransactions", "moperoth",
+    m.add(permission("canModifyAllCashTransactions",
                      {"Other's cash transactions", "Les op. de caisse des autres", "kassaverrichtingen van anderen"},
                      {"", "Peut modifier", "Wijziging van de kassaverrichtingen van de andere verkopers"}, cash,
                      canModify));
 
-    m.add(permission("canModifyPrice", "mprice", {"Unit price", "Prix", "Prijs"}, mayModify, ticket, canModify));
-    m.add(permission("canModifyDiscount", "mdisc", {"Discount", "Remise", "Kortin"}, mayModify, ticket,
+    m.add(permission("canModifyPrice", {"Unit price", "Prix", "Prijs"}, mayModify, ticket, canModify));
+    m.add(permission("canModifyDiscount", {"Discount", "Remise", "Kortin"}, mayModify, ticket, canModify));
+    m.add(permission("canModifyDescription", {"Description", "Description", "Artikelomschrijving"}, mayModify, ticket,
                      canModify));
-    m.add(permission("canModifyDescription", "mlib", {"Description", "Description", "Artikelomschrijving"},
-                     mayModify, ticket, canModify));
-    m.add(permission("canModifyPreviousRows", "mline",
-                     {"Previous rows", "Articles précédents", "Reeds eerder ingevoerde verkoo"},
-                     {"Else, he can only modify the last row of the ticket", "Peut modifier",
-                      "Toelating om een  te wijzigen"},
-                     ticket, canModify));
+    m.add(permission(
+        "canModifyPreviousRows", {"Previous rows", "Articles précédents", "Reeds eerder ingevoerde verkoo"},
+        {"Else, he can only modify the last row of the ticket", "Peut modifier", "Toelating om een  te wijzigen"},
+        ticket, canModify));
 
-    m.add(permission("canModifyHisSales", "msal", {"His sales", "Ses ventes", "Zijn verkopen"}, mayModify, history,
-                     canModify));
-    m.add(permission("canModifyAllSales", "msaloth",
-                     {"Other's sales", "Les ventes des autres", "Verkopen van anderen"},
+    m.add(permission("canModifyHisSales", {"His sales", "Ses ventes", "Zijn verkopen"}, mayModify, history, canModify));
+    m.add(permission("canModifyAllSales", {"Other's sales", "Les ventes des autres", "Verkopen van anderen"},
                      {"", "Peut modifier", "Wijziging van de verkopen van de andere verkopers"}, history, canModify));
-    m.add(permission("canModifyHisOrders", "mord", {"His orders", "Ses commandes", "Zijn bestellingen"},
+    m.add(permission("canModifyHisOrders", {"His orders", "Ses commandes", "Zijn bestellingen"},
                      {"", "Peut modifier", "Wijziging van zijn bestellingen"}, history, canModify));
-    m.add(permission("canModifyAllOrders", "mordoth",
-                     {"Other's orders", "Les commandes des autres", "Bestellingen van de anderen"},
-                     {"", "Peut modifier", "Wijziging van de bestellingen van de andere verkopers"}, history,
-                     canModify));
-    m.add(permission("canModifyAllDocuments", "moddocoth",
+    m.add(
+        permission("canModifyAllOrders", {"Other's orders", "Les commandes des autres", "Bestellingen van de anderen"},
+                   {"", "Peut modifier", "Wijziging van de bestellingen van de andere verkopers"}, history, canModify));
+    m.add(permission("canModifyAllDocuments",
                      {"Other's documents", "Les documents des autres", "Doc. van andere verkopers"},
                      {"", "Peut modifier", "Recht om de  te wijzigen"}, history, canModify));
-    m.add(permission("canModifyHisPayments", "mpay", {"His sales payments", "Ses paiements", "Zijn betalingen"},
+    m.add(permission("canModifyHisPayments", {"His sales payments", "Ses paiements", "Zijn betalingen"},
                      {"", "Peut modifier", "Wijziging van de betaling van zijn verkopen"}, history, canModify));
-    m.add(permission("canModifyAllPayments", "mpayoth",
+    m.add(permission("canModifyAllPayments",
                      {"Other's sales payments", "Les paiements des autres", "Betalingen van anderen"},
                      {"", "Peut modifier", "Wijziging van de betalingen van de verkopen van de andere verkopers"},
                      history, canModify));
 
-    m.add(permission("canModifyCustomers", "mcust", {"Customers' data", "Les données des clients", "Klant fiche"},
-                     mayModify, misc, canModify));
-    m.add(permission("canNegativeStock", "stkneg",
-                     {"Go in negative stock", "Passage en stock négatif", "Negatieve voorraad"},
+    m.add(permission("canModifyCustomers", {"Customers' data", "Les données des clients", "Klant fiche"}, mayModify,
+                     misc, canModify));
+    m.add(permission("canNegativeStock", {"Go in negative stock", "Passage en stock négatif", "Negatieve voorraad"},
                      {"", "Autorisé", "Overgaan naar een negatieve voorraad toegelaten ?"}, misc, canModify));
 }
 

@@ -5,21 +5,20 @@
 namespace neska {
 
 DicColor::DicColor()
-    : DicTable("Color", "color", "the_color", "the_colors", pick("Colors", "Couleurs", "Kleuren"), TableGroup::item) {
-    attachFields(Color::recordSchema(), &DicColor::buildFields);
+    : DicTable(Color::recordSchema(), "the_color", "the_colors", pick("Colors", "Couleurs", "Kleuren"),
+               TableGroup::item) {
+    attachFields(&DicColor::buildFields);
 }
 
 void DicColor::buildFields(DicFieldMap& m) {
-    m.add({.name = "colorGridId", .apiName = "colrange",
-           .label = pick("Color grid", "Palette de couleurs", "Kleurpalet"), .type = "C", .length = 10, .order = 1,
-           .lookup = "ColorGrid"});
-    m.add({.name = "colorId", .apiName = "color", .label = pick("Code", "Code", "Kleur"), .type = "C", .length = 5,
+    m.add({.name = "colorGridId", .label = pick("Color grid", "Palette de couleurs", "Kleurpalet"), .type = "C",
+           .length = 10, .order = 1, .lookup = "ColorGrid"});
+    m.add({.name = "colorId", .label = pick("Code", "Code", "Kleur"), .type = "C", .length = 5,
            .legacyFieldName = "COLOR", .order = 2});
     // Named in the item languages, unlike the grids.
-    m.add({.name = "names", .apiName = "libs", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 20,
+    m.add({.name = "names", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 20,
            .repeatCountKey = "ART_LANG"});
-    m.add({.name = "rgb", .apiName = "rgb", .label = "RGB", .description = pick("", "Equivalence RGB", ""),
-           .type = "I", .length = 10});
+    m.add({.name = "rgb", .label = "RGB", .description = pick("", "Equivalence RGB", ""), .type = "I", .length = 10});
 }
 
 }  // namespace neska

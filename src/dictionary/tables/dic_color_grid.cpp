@@ -5,15 +5,15 @@
 namespace neska {
 
 DicColorGrid::DicColorGrid()
-    : DicTable("ColorGrid", "colrange", "the_color grid", "the_color grids",
+    : DicTable(ColorGrid::recordSchema(), "the_color grid", "the_color grids",
                pick("Color grids", "Palettes de couleurs", "Kleurenpalletten"), TableGroup::code) {
-    attachFields(ColorGrid::recordSchema(), &DicColorGrid::buildFields);
+    attachFields(&DicColorGrid::buildFields);
 }
 
 void DicColorGrid::buildFields(DicFieldMap& m) {
-    m.add({.name = "colorGridId", .apiName = "colrange", .label = pick("Code", "Palette de couleur", "Kleurpalet"),
-           .type = "C", .length = 10, .isKey = true, .order = 1});
-    m.add({.name = "names", .apiName = "libs", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40,
+    m.add({.name = "colorGridId", .label = pick("Code", "Palette de couleur", "Kleurpalet"), .type = "C", .length = 10,
+           .isKey = true, .order = 1});
+    m.add({.name = "names", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40,
            .repeatCountKey = "USER_LANG"});
 }
 

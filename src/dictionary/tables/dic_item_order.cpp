@@ -5,9 +5,9 @@
 namespace neska {
 
 DicItemOrder::DicItemOrder()
-    : DicTable("ItemOrder", "", "the_item order", "the_item orders",
+    : DicTable(ItemOrder::recordSchema(), "the_item order", "the_item orders",
                pick("Item order", "Commandes articles", "Item order"), TableGroup::local) {
-    attachFields(ItemOrder::recordSchema(), &DicItemOrder::buildFields);
+    attachFields(&DicItemOrder::buildFields);
 }
 
 void DicItemOrder::buildFields(DicFieldMap& m) {
@@ -46,16 +46,11 @@ void DicItemOrder::buildFields(DicFieldMap& m) {
         m.add({.name = q.perSize, .label = q.label, .type = "F", .length = 10, .decimals = 3, .repeatCountKey = "SIZE",
                .legacyFieldName = "QTYI"});
 
-    m.add({.name = "isRowToOrder",
-           .label = "Is row to order",
-           .description = "if the BO are not / warehouse, we order only the sum which is tagged here",
-           .type = "L",
+    m.add({.name = "isRowToOrder", .label = "Is row to order",
+           .description = "if the BO are not / warehouse, we order only the sum which is tagged here", .type = "L",
            .length = 1});
-    m.add({.name = "selectedToOrder",
-           .label = "Selected by the user",
-           .description = "this is updated by the user",
-           .type = "L",
-           .length = 1});
+    m.add({.name = "selectedToOrder", .label = "Selected by the user", .description = "this is updated by the user",
+           .type = "L", .length = 1});
     // Repeat key "0": the order-to-supplier process sets the length, a table resize never does.
     m.add({.name = "errors", .label = "Errors", .type = "I", .length = 10, .repeatCountKey = "0"});
 }

@@ -5,26 +5,23 @@
 namespace neska {
 
 DicPayment::DicPayment()
-    : DicTable("Payment", "pay", "the_payment", "the_payments",
+    : DicTable(Payment::recordSchema(), "the_payment", "the_payments",
                pick("Payments (back-office)", "Paiements (back-office)", "Betalingen (back-office)"),
                TableGroup::document) {
-    attachFields(Payment::recordSchema(), &DicPayment::buildFields);
+    attachFields(&DicPayment::buildFields);
 }
 
 void DicPayment::buildFields(DicFieldMap& m) {
-    m.add({.name = "paymentId", .apiName = "payid",
+    m.add({.name = "paymentId",
            .label = pick("Reference (bank statement Nr)", "Référence (numéro d'extrait)",
                          "Referentie (afschriftnummer)"),
            .type = "C", .length = 16, .order = 1});
-    m.add({.name = "date", .apiName = "date", .label = pick("date", "Date", "Datum"), .type = "D", .length = 8,
-           .order = 2});
-    m.add({.name = "paymentModeCode", .apiName = "type",
-           .label = pick("Payment mode", "Mode de paiement", "Betaalwijze"), .type = "C", .length = 5, .order = 3,
-           .lookup = "PAYMODE"});
-    m.add({.name = "amount", .apiName = "amount", .label = pick("Amount", "Montant", "Bedrag"), .type = "F",
-           .length = 10, .decimals = 2, .order = 4});
-    m.add({.name = "comment", .apiName = "memo", .label = pick("Comment", "Note", "Opmerking"), .type = "C",
-           .length = 40});
+    m.add({.name = "date", .label = pick("date", "Date", "Datum"), .type = "D", .length = 8, .order = 2});
+    m.add({.name = "paymentModeCode", .label = pick("Payment mode", "Mode de paiement", "Betaalwijze"), .type = "C",
+           .length = 5, .order = 3, .lookup = "PAYMODE"});
+    m.add({.name = "amount", .label = pick("Amount", "Montant", "Bedrag"), .type = "F", .length = 10, .decimals = 2,
+           .order = 4});
+    m.add({.name = "comment", .label = pick("Comment", "Note", "Opmerking"), .type = "C", .length = 40});
 }
 
 }  // namespace neska

@@ -5,9 +5,9 @@
 namespace neska {
 
 DicProcessBL::DicProcessBL()
-    : DicTable("ProcessBL", "", "the_process", "the_processes", uiLanguage() == "F" ? "Processus" : "Process",
+    : DicTable(ProcessBL::recordSchema(), "the_process", "the_processes", uiLanguage() == "F" ? "Processus" : "Process",
                TableGroup::local) {
-    attachFields(ProcessBL::recordSchema(), &DicProcessBL::buildFields);
+    attachFields(&DicProcessBL::buildFields);
 }
 
 void DicProcessBL::buildFields(DicFieldMap& m) {

@@ -5,9 +5,9 @@
 namespace neska {
 
 DicProcessData::DicProcessData()
-    : DicTable("ProcessData", "", "the_process data", "the_process data",
+    : DicTable(ProcessData::recordSchema(), "the_process data", "the_process data",
                uiLanguage() == "F" ? "Résultats des processus" : "Process data", TableGroup::local) {
-    attachFields(ProcessData::recordSchema(), &DicProcessData::buildFields);
+    attachFields(&DicProcessData::buildFields);
 }
 
 void DicProcessData::buildFields(DicFieldMap& m) {

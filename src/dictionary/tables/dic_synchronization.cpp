@@ -5,9 +5,9 @@
 namespace neska {
 
 DicSynchronization::DicSynchronization()
-    : DicTable("Synchronization", "", "the_synchronization", "the_synchronizations",
+    : DicTable(Synchronization::recordSchema(), "the_synchronization", "the_synchronizations",
                pick("Synchronization", "Synchronisations", "Synchronization"), TableGroup::local) {
-    attachFields(Synchronization::recordSchema(), &DicSynchronization::buildFields);
+    attachFields(&DicSynchronization::buildFields);
 }
 
 void DicSynchronization::buildFields(DicFieldMap& m) {

@@ -5,9 +5,9 @@
 namespace neska {
 
 DicUser::DicUser()
-    : DicTable("User", "user", "the_user", "the_users", pick("Users", "Utilisateurs", "Gebruikers"),
+    : DicTable(User::recordSchema(), "the_user", "the_users", pick("Users", "Utilisateurs", "Gebruikers"),
                TableGroup::settings) {
-    attachFields(User::recordSchema(), &DicUser::buildFields);
+    attachFields(&DicUser::buildFields);
 }
 
 const std::string& DicUser::familyAccessRights() {
@@ -21,23 +21,21 @@ const std::string& DicUser::familyPointOfSales() {
 }
 
 void DicUser::buildFields(DicFieldMap& m) {
-    m.add({.name = "userId", .apiName = "userid", .label = "Code", .type = "C", .length = 8, .isKey = true,
-           .order = 1});
-    m.add({.name = "language", .apiName = "userlang", .label = pick("Language", "Langue", "Taal"), .type = "C",
-           .length = 1, .lookup = "LANGUAGE"});
-    m.add({.name = "name", .apiName = "username", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40});
-    m.add({.name = "email", .apiName = "email", .label = pick("Email", "Email", "E-mail"), .type = "M", .length = 4});
-    m.add({.name = "emailSignature", .apiName = "emailsign", .label = pick("Signature", "Signature", "Handtekening"),
-           .type = "M", .length = 4});
-    m.add({.name = "passwordHash", .apiName = "userpswd", .label = pick("Password", "Mot de passe", "Wachtwoord"),
-           .type = "I", .length = 6, .family = familyAccessRights()});
-    m.add({.name = "userGroupList", .apiName = "ugrouplist",
-           .label = pick("Users groups", "Groupes d'utilisateurs", "Gebruikersgroepen"), .type = "M", .length = 4,
+    m.add({.name = "userId", .label = "Code", .type = "C", .length = 8, .isKey = true, .order = 1});
+    m.add({.name = "language", .label = pick("Language", "Langue", "Taal"), .type = "C", .length = 1,
+           .lookup = "LANGUAGE"});
+    m.add({.name = "name", .label = pick("Name", "Nom", "Naam"), .type = "C", .length = 40});
+    m.add({.name = "email", .label = pick("Email", "Email", "E-mail"), .type = "M", .length = 4});
+    m.add({.name = "emailSignature", .label = pick("Signature", "Signature", "Handtekening"), .type = "M",
+           .length = 4});
+    m.add({.name = "passwordHash", .label = pick("Password", "Mot de passe", "Wachtwoord"), .type = "I", .length = 6,
            .family = familyAccessRights()});
-    m.add({.name = "usePosUi", .apiName = "userpos",
+    m.add({.name = "userGroupList", .label = pick("Users groups", "Groupes d'utilisateurs", "Gebruikersgroepen"),
+           .type = "M", .length = 4, .family = familyAccessRights()});
+    m.add({.name = "usePosUi",
            .label = pick("Use the POS interface", "Utilisation de l'interface POS", "De POS interface gebruiken"),
            .type = "L", .length = 1, .family = familyPointOfSales()});
-    m.add({.name = "agentPosList", .apiName = "agentlist",
+    m.add({.name = "agentPosList",
            .label = pick("List of accessible agents", "Liste des agents accessibles", "Lijst van de verkopers"),
            .description = pick("empty = all", "Liste des agents accessibles via cet utilisateur",
                                "Lijst van de aan deze gebruiker gekoppelde verkopers"),

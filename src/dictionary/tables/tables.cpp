@@ -46,6 +46,48 @@
 #include "dictionary/tables/dic_user.h"
 #include "dictionary/tables/dic_user_group.h"
 
+// The record classes of the tables.
+#include "om_api/access_right.h"
+#include "om_api/action.h"
+#include "om_api/action_folder.h"
+#include "om_api/action_type.h"
+#include "om_api/admin_log.h"
+#include "om_api/agent_pos.h"
+#include "om_api/analytics.h"
+#include "om_api/analytics_structure.h"
+#include "om_api/attachment.h"
+#include "om_api/barcode.h"
+#include "om_api/batch_serial.h"
+#include "om_api/booking_category.h"
+#include "om_api/color.h"
+#include "om_api/color_grid.h"
+#include "om_api/contact.h"
+#include "om_api/custom_field.h"
+#include "om_api/custom_table.h"
+#include "om_api/discount.h"
+#include "om_api/doc.h"
+#include "om_api/doc_payment.h"
+#include "om_api/doc_row.h"
+#include "om_api/inventory.h"
+#include "om_api/item.h"
+#include "om_api/item_component.h"
+#include "om_api/item_min_stock.h"
+#include "om_api/item_price.h"
+#include "om_api/journal.h"
+#include "om_api/lookup_code.h"
+#include "om_api/loyalty.h"
+#include "om_api/payment.h"
+#include "om_api/purchase_voucher.h"
+#include "om_api/size_grid.h"
+#include "om_api/status.h"
+#include "om_api/third_party.h"
+#include "om_api/user.h"
+#include "om_api/user_group.h"
+#include "om_client/item_order.h"
+#include "om_client/process_bl.h"
+#include "om_client/process_data.h"
+#include "om_client/synchronization.h"
+
 namespace neska {
 
 namespace {
@@ -58,66 +100,70 @@ std::unique_ptr<DicTable> make() {
 }
 
 struct Entry {
-    const char* name;
-    Make make;  // null until the table's dictionary exists
+    const RecordSchema& (*schema)();
+    Make make;
 };
 
-// Every stored table of a folder, in alphabetical order of the names. A dictionary joins by
-// putting make<DicX> in place of nullptr on its own line (and including its header above).
-//   name                          server code   group        singular key
+template <typename D, typename R>
+constexpr Entry entry() {
+    return {&R::recordSchema, &make<D>};
+}
+
+// Every stored table of a folder, in alphabetical order of the names: its dictionary over its
+// record class, whose field table gives the table's name and server code.
 const Entry kRegistry[] = {
-    {"AccessRight", make<DicAccessRight>},         // "rights"     settings     "the_access right"
-    {"Action", make<DicAction>},              // "hist"       crm          "the_action"
-    {"ActionFolder", make<DicActionFolder>},        // "histfolder" crm          "the_action folder"
-    {"ActionType", make<DicActionType>},          // "histtype"   crm          "the_action type"
-    {"AdminLog", make<DicAdminLog>},            // "AdminLog"   admin        "the_log"
-    {"AgentPos", make<DicAgentPos>},            // "agentpos"   pos          "the_agent"
-    {"Analytics", make<DicAnalytics>},           // "anacode"    code         "the_analytics"
-    {"AnalyticsStructure", make<DicAnalyticsStructure>},  // "anastru"    settings     "the_analytics structure"
-    {"Attachment", make<DicAttachment>},          // "attach"     common       "the_attachment"
-    {"Barcode", make<DicBarcode>},             // "barcode"    item         "the_barcode"
-    {"BatchSerial", make<DicBatchSerial>},         // "lotser"     item         "the_batch/serial number"
-    {"BookingCategory", make<DicBookingCategory>},     // "acc"        settings     "the_booking category"
-    {"Color", make<DicColor>},               // "color"      item         "the_color"
-    {"ColorGrid", make<DicColorGrid>},           // "colrange"   code         "the_color grid"
-    {"Contact", make<DicContact>},             // "pers"       thirdParty   "the_contact person"
-    {"CustomField", make<DicCustomField>},         // "field"      dictionary   "the_custom field"
-    {"CustomTable", make<DicCustomTable>},         // "table"      dictionary   "the_custom table"
-    {"Discount", make<DicDiscount>},            // "discount"   document     "the_multi-criteria discount"
-    {"Doc", make<DicDoc>},                 // "dochead"    document     "the_document"
-    {"DocPayment", make<DicDocPayment>},          // "docpay"     document     "the_document payment"
-    {"DocRow", make<DicDocRow>},              // "docdet"     document     "the_document row"
-    {"Inventory", make<DicInventory>},           // "stk"        stock        "the_stock position"
-    {"Item", make<DicItem>},                // "art"        item         "the_item"
-    {"ItemComponent", make<DicItemComponent>},       // "artpart"    item         "the_component"
-    {"ItemMinStock", make<DicItemMinStock>},        // "stkmin"     item         "the_minimum stock"
-    {"ItemOrder", make<DicItemOrder>},           // ""           local        "the_item order"
-    {"ItemPrice", make<DicItemPrice>},           // "price"      item         "the_specific price/discount"
-    {"Journal", make<DicJournal>},             // "jnl"        document     "the_journal"
-    {"LookupCode", make<DicLookupCode>},          // "incodes"    code         "the_lookup code"
-    {"LookupTable", make<DicLookupTable>},         // "codes"      code         "the_lookup table"
-    {"Loyalty", make<DicLoyalty>},             // "fidel"      document     "the_loyalty card"
-    {"Payment", make<DicPayment>},             // "pay"        document     "the_payment"
-    {"ProcessBL", make<DicProcessBL>},           // ""           local        "the_process"
-    {"ProcessData", make<DicProcessData>},         // ""           local        "the_process data"
-    {"PurchaseVoucher", make<DicPurchaseVoucher>},     // "purvouch"   document     "the_purchase voucher"
-    {"SizeGrid", make<DicSizeGrid>},            // "category"   item         "the_size grid"
-    {"Status", make<DicStatus>},              // "status"     code         "the_status"
-    {"Synchronization", make<DicSynchronization>},     // ""           local        "the_synchronization"
-    {"ThirdParty", make<DicThirdParty>},          // "cust"       thirdParty   "the_company"
-    {"User", make<DicUser>},                // "user"       settings     "the_user"
-    {"UserGroup", make<DicUserGroup>},           // "ugroup"     settings     "the_user group"
+    entry<DicAccessRight, AccessRight>(),
+    entry<DicAction, Action>(),
+    entry<DicActionFolder, ActionFolder>(),
+    entry<DicActionType, ActionType>(),
+    entry<DicAdminLog, AdminLog>(),
+    entry<DicAgentPos, AgentPos>(),
+    entry<DicAnalytics, Analytics>(),
+    entry<DicAnalyticsStructure, AnalyticsStructure>(),
+    entry<DicAttachment, Attachment>(),
+    entry<DicBarcode, Barcode>(),
+    entry<DicBatchSerial, BatchSerial>(),
+    entry<DicBookingCategory, BookingCategory>(),
+    entry<DicColor, Color>(),
+    entry<DicColorGrid, ColorGrid>(),
+    entry<DicContact, Contact>(),
+    entry<DicCustomField, CustomField>(),
+    entry<DicCustomTable, CustomTable>(),
+    entry<DicDiscount, Discount>(),
+    entry<DicDoc, Doc>(),
+    entry<DicDocPayment, DocPayment>(),
+    entry<DicDocRow, DocRow>(),
+    entry<DicInventory, Inventory>(),
+    entry<DicItem, Item>(),
+    entry<DicItemComponent, ItemComponent>(),
+    entry<DicItemMinStock, ItemMinStock>(),
+    entry<DicItemOrder, ItemOrder>(),
+    entry<DicItemPrice, ItemPrice>(),
+    entry<DicJournal, Journal>(),
+    entry<DicLookupCode, LookupCode>(),
+    entry<DicLookupTable, LookupTable>(),
+    entry<DicLoyalty, Loyalty>(),
+    entry<DicPayment, Payment>(),
+    entry<DicProcessBL, ProcessBL>(),
+    entry<DicProcessData, ProcessData>(),
+    entry<DicPurchaseVoucher, PurchaseVoucher>(),
+    entry<DicSizeGrid, SizeGrid>(),
+    entry<DicStatus, Status>(),
+    entry<DicSynchronization, Synchronization>(),
+    entry<DicThirdParty, ThirdParty>(),
+    entry<DicUser, User>(),
+    entry<DicUserGroup, UserGroup>(),
 };
 
 }  // namespace
 
 Tables::Tables() {
     for (const Entry& e : kRegistry) {
-        if (!e.make) continue;
+        const RecordSchema& schema = e.schema();
         std::unique_ptr<DicTable> t = e.make();
-        if (t->name != e.name)
-            throw std::logic_error(std::string("Tables: the dictionary registered as ") + e.name + " describes " +
-                                   t->name);
+        if (&t->recordSchema() != &schema)
+            throw std::logic_error("Tables: the dictionary registered for " + schema.className + " describes " +
+                                   t->recordSchema().className);
         tables_.push_back(std::move(t));
     }
 }
@@ -131,7 +177,7 @@ const DicTable* Tables::find(std::string_view name) const {
 const std::vector<std::string>& Tables::tableNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const Entry& e : kRegistry) n.emplace_back(e.name);
+        for (const Entry& e : kRegistry) n.push_back(e.schema().className);
         return n;
     }();
     return names;

@@ -16,12 +16,11 @@
 #include "dictionary/tables/dic_process_bl.h"
 #include "dictionary/tables/dic_process_data.h"
 #include "dictionary/tables/dic_synchronization.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/admin_log.h"
 #include "om_api/analytics.h"
 #include "om_api/analytics_structure.h"
 #include "om_api/booking_category.h"
-#include "om_api/record_json.h"
 #include "om_client/process_bl.h"
 #include "om_client/process_data.h"
 #include "om_client/synchronization.h"
@@ -62,15 +61,7 @@ std::vector<std::string> cardColumns(const DicTable& t) {
     return out;
 }
 
-TEST_F(AdminTablesTest, DictionariesMatchTheirRecords) {
-    checkDictionaryAgainstRecord<DicAdminLog, AdminLog>("AdminLog");
-    checkDictionaryAgainstRecord<DicAnalyticsStructure, AnalyticsStructure>("AnalyticsStructure");
-    checkDictionaryAgainstRecord<DicAnalytics, Analytics>("Analytics");
-    checkDictionaryAgainstRecord<DicBookingCategory, BookingCategory>("BookingCategory");
-    checkDictionaryAgainstRecord<DicSynchronization, Synchronization>("Synchronization");
-    checkDictionaryAgainstRecord<DicProcessBL, ProcessBL>("ProcessBL");
-    checkDictionaryAgainstRecord<DicProcessData, ProcessData>("ProcessData");
-
+TEST_F(AdminTablesTest, TheLogKeepsItsMixedCaseServerNames) {
     // The log has its own JSON form: the mixed-case server names are its keys, in field order.
     Json j = AdminLog().toJson();
     std::vector<std::string> keys;

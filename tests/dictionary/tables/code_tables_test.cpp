@@ -16,12 +16,11 @@
 #include "dictionary/tables/dic_status.h"
 #include "dictionary/tables/dic_user.h"
 #include "dictionary/tables/dic_user_group.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/access_right.h"
 #include "om_api/custom_field.h"
 #include "om_api/custom_table.h"
 #include "om_api/lookup_code.h"
-#include "om_api/record_json.h"
 #include "om_api/status.h"
 #include "om_api/user.h"
 #include "om_api/user_group.h"
@@ -72,17 +71,6 @@ std::vector<std::string> codes(const DicValueMap& map) {
     std::vector<std::string> out;
     for (const auto& [code, label] : map) out.push_back(code);
     return out;
-}
-
-TEST_F(CodeTablesTest, DictionariesMatchTheirRecords) {
-    checkDictionaryAgainstRecord<DicLookupTable, LookupTable>("LookupTable");
-    checkDictionaryAgainstRecord<DicLookupCode, LookupCode>("LookupCode");
-    checkDictionaryAgainstRecord<DicCustomTable, CustomTable>("CustomTable");
-    checkDictionaryAgainstRecord<DicCustomField, CustomField>("CustomField");
-    checkDictionaryAgainstRecord<DicUserGroup, UserGroup>("UserGroup");
-    checkDictionaryAgainstRecord<DicUser, User>("User");
-    checkDictionaryAgainstRecord<DicAccessRight, AccessRight>("AccessRight");
-    checkDictionaryAgainstRecord<DicStatus, Status>("Status");
 }
 
 struct TableCase {

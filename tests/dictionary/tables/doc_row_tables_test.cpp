@@ -14,7 +14,7 @@
 #include "dictionary/tables/dic_loyalty.h"
 #include "dictionary/tables/dic_payment.h"
 #include "dictionary/tables/dic_purchase_voucher.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/doc_payment.h"
 #include "om_api/doc_row.h"
 #include "om_api/journal.h"
@@ -76,15 +76,6 @@ std::vector<std::string> locals(const DicTable& t) {
     for (const DicField& f : t.fields())
         if (f.isLocal) out.push_back(f.name);
     return out;
-}
-
-TEST_F(DocRowTablesTest, EveryTableMatchesItsRecord) {
-    checkDictionaryAgainstRecord<DicDocRow, DocRow>("DocRow");
-    checkDictionaryAgainstRecord<DicDocPayment, DocPayment>("DocPayment");
-    checkDictionaryAgainstRecord<DicJournal, Journal>("Journal");
-    checkDictionaryAgainstRecord<DicPayment, Payment>("Payment");
-    checkDictionaryAgainstRecord<DicLoyalty, Loyalty>("Loyalty");
-    checkDictionaryAgainstRecord<DicPurchaseVoucher, PurchaseVoucher>("PurchaseVoucher");
 }
 
 TEST_F(DocRowTablesTest, TableValues) {

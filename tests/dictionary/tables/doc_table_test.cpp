@@ -9,7 +9,7 @@
 
 #include "dictionary/computed_fields.h"
 #include "dictionary/tables/dic_doc.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/attachment.h"
 #include "om_api/color.h"
 #include "om_api/doc.h"
@@ -89,8 +89,6 @@ const std::vector<std::string> kStoredFields = {
 
 const std::vector<std::string> kComputedFields = {"month",     "year",     "payments",        "€",
                                                   "agentName", "totalQty", "totalBaseAmount", "totalVatAmount"};
-
-TEST_F(DocTableTest, DictionaryMatchesItsRecord) { checkDictionaryAgainstRecord<DicDoc, Doc>("Doc"); }
 
 TEST_F(DocTableTest, TableValuesKeyOrdersAndLocalFields) {
     DicDoc t;

@@ -7,7 +7,7 @@
 #include "dictionary/tables/dic_action.h"
 #include "dictionary/tables/dic_action_type.h"
 #include "dictionary/tables/dic_agent_pos.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/action.h"
 #include "om_api/action_type.h"
 #include "om_api/agent_pos.h"
@@ -43,12 +43,6 @@ std::vector<std::string> keyFields(const DicTable& t) {
     for (const DicField& f : t.fields())
         if (f.isKey) keys.push_back(f.name);
     return keys;
-}
-
-TEST_F(FollowUpTablesTest, DictionariesMatchTheirRecords) {
-    checkDictionaryAgainstRecord<DicAction, Action>("Action");
-    checkDictionaryAgainstRecord<DicActionType, ActionType>("ActionType");
-    checkDictionaryAgainstRecord<DicAgentPos, AgentPos>("AgentPos");
 }
 
 // --- Actions ---

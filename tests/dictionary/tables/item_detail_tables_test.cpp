@@ -16,7 +16,7 @@
 #include "dictionary/tables/dic_item_min_stock.h"
 #include "dictionary/tables/dic_item_order.h"
 #include "dictionary/tables/dic_size_grid.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/barcode.h"
 #include "om_api/batch_serial.h"
 #include "om_api/color.h"
@@ -55,19 +55,6 @@ Strings keyNames(const DicTable& t) {
 
 std::string setAt(const DicTable& t, BaseConvert& r, const char* field, std::optional<int64_t> index, FieldValue v) {
     return t.field(field)->set(r, index, v);
-}
-
-TEST_F(ItemDetailTablesTest, EveryTableMatchesItsRecord) {
-    checkDictionaryAgainstRecord<DicItemOrder, BlankItemOrder>("ItemOrder");
-    checkDictionaryAgainstRecord<DicDiscount, Discount>("Discount");
-    checkDictionaryAgainstRecord<DicSizeGrid, SizeGrid>("SizeGrid");
-    checkDictionaryAgainstRecord<DicColor, Color>("Color");
-    checkDictionaryAgainstRecord<DicColorGrid, ColorGrid>("ColorGrid");
-    checkDictionaryAgainstRecord<DicBarcode, Barcode>("Barcode");
-    checkDictionaryAgainstRecord<DicBatchSerial, BatchSerial>("BatchSerial");
-    checkDictionaryAgainstRecord<DicItemComponent, ItemComponent>("ItemComponent");
-    checkDictionaryAgainstRecord<DicItemMinStock, ItemMinStock>("ItemMinStock");
-    checkDictionaryAgainstRecord<DicInventory, Inventory>("Inventory");
 }
 
 struct TableCase {

@@ -8,7 +8,7 @@
 #include "dictionary/sample_table.h"
 #include "dictionary/tables/dic_item.h"
 #include "dictionary/tables/dic_item_price.h"
-#include "dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/item.h"
 #include "om_api/item_price.h"
 
@@ -27,11 +27,6 @@ std::vector<std::string> keysOf(const DicValueMap& map) {
 void switchLanguage(const char* code) {
     SessionService::setLanguage(code);
     DicTable::clearFieldCaches();
-}
-
-TEST_F(ItemTablesTest, DictionariesMatchTheirRecords) {
-    checkDictionaryAgainstRecord<DicItem, Item>("Item");
-    checkDictionaryAgainstRecord<DicItemPrice, ItemPrice>("ItemPrice");
 }
 
 // --- Items ---

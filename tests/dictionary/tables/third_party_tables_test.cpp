@@ -11,7 +11,7 @@
 #include "dictionary/tables/dic_attachment.h"
 #include "dictionary/tables/dic_contact.h"
 #include "dictionary/tables/dic_third_party.h"
-#include "dictionary/tables/dictionary_check.h"
+#include "om_api/record_json.h"
 #include "om_api/action_folder.h"
 #include "om_api/attachment.h"
 #include "om_api/contact.h"
@@ -49,13 +49,6 @@ void expectAbsentAcceptedOnlyBy(const DicTable& t, BaseConvert& rec, const std::
         }
         EXPECT_EQ(f.count(rec), 0);
     }
-}
-
-TEST_F(ThirdPartyTablesTest, DictionariesMatchTheirRecords) {
-    checkDictionaryAgainstRecord<DicThirdParty, ThirdParty>("ThirdParty");
-    checkDictionaryAgainstRecord<DicContact, Contact>("Contact");
-    checkDictionaryAgainstRecord<DicActionFolder, ActionFolder>("ActionFolder");
-    checkDictionaryAgainstRecord<DicAttachment, Attachment>("Attachment");
 }
 
 TEST_F(ThirdPartyTablesTest, TableAttributes) {

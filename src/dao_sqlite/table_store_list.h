@@ -1,0 +1,27 @@
+#pragma once
+
+// The SQLite store of every table of the registry (dictionary/tables.h), as one type list for
+// code that treats every store alike. Heavy: it includes every store; include it only there.
+
+#include "dao_sqlite/admin_log_sdao.h"
+#include "dao_sqlite/lookup_code_sdao.h"
+#include "dao_sqlite/lookup_table_sdao.h"
+#include "dao_sqlite/process_data_sdao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "dao_sqlite/user_sdao.h"
+
+namespace neska {
+
+template <typename... Stores>
+struct StoreList {};
+
+using TableStores =
+    StoreList<AccessRightSDAO, ActionSDAO, ActionFolderSDAO, ActionTypeSDAO, AdminLogSDAO, AgentPosSDAO, AnalyticsSDAO,
+              AnalyticsStructureSDAO, AttachmentSDAO, BarcodeSDAO, BatchSerialSDAO, BookingCategorySDAO, ColorSDAO,
+              ColorGridSDAO, ContactSDAO, CustomFieldSDAO, CustomTableSDAO, DiscountSDAO, DocSDAO, DocPaymentSDAO,
+              DocRowSDAO, InventorySDAO, ItemSDAO, ItemComponentSDAO, ItemMinStockSDAO, ItemOrderSDAO, ItemPriceSDAO,
+              JournalSDAO, LookupCodeSDAO, LookupTableSDAO, LoyaltySDAO, PaymentSDAO, ProcessSDAO, ProcessDataSDAO,
+              PurchaseVoucherSDAO, SizeGridSDAO, StatusSDAO, SynchronizationSDAO, ThirdPartySDAO, UserSDAO,
+              UserGroupSDAO>;
+
+}  // namespace neska
