@@ -150,7 +150,7 @@ void BM_RawInsertItems(benchmark::State& state) {
 void BM_ListSearchItems(benchmark::State& state) {
     openFolder(kItemFolder);
     ItemSDAO store;
-    if (store.countAllSync() != kItems) {
+    if (store.countAllSync().valueOr(-1) != kItems) {
         store.deleteAllSync();
         std::vector<Item> batch = items();
         store.justSaveAllSync(batch);
@@ -163,7 +163,7 @@ void BM_ListSearchItems(benchmark::State& state) {
                                              .search = "blue",
                                              .sortProperties = {SqlSortProperty::desc("salePrice"),
                                                                 SqlSortProperty::asc("itemId")}});
-        found = page.size();
+        found = page.ok() ? page.value().size() : 0;
         benchmark::DoNotOptimize(page);
     }
     state.counters["found"] = static_cast<double>(found);
@@ -173,7 +173,7 @@ void BM_ListSearchItems(benchmark::State& state) {
 void fillDocs() {
     openFolder(kDocFolder);
     DocSDAO store;
-    if (store.countAllSync() == kDocs) return;
+    if (store.countAllSync().valueOr(-1) == kDocs) return;
     store.deleteAllSync();
     const DateTime day = DateTime::local(2024, 1, 1);
     std::vector<Doc> chunk;
@@ -204,7 +204,7 @@ void BM_DocByKey(benchmark::State& state) {
     std::uniform_int_distribution<int> pick(0, kDocs - 1);
     for (auto _ : state) {
         auto doc = store.getByKeySync(key("DOC", pick(random)));
-        if (!doc) state.SkipWithError("document not found");
+        if (!doc.ok() || !doc.value()) state.SkipWithError("document not found");
         benchmark::DoNotOptimize(doc);
     }
 }
@@ -216,7 +216,7 @@ void BM_DocBySysUId(benchmark::State& state) {
     std::uniform_int_distribution<int> pick(0, kDocs - 1);
     for (auto _ : state) {
         auto doc = store.getBySysUIdSync("uid-" + key("DOC", pick(random)));
-        if (!doc) state.SkipWithError("document not found");
+        if (!doc.ok() || !doc.value()) state.SkipWithError("document not found");
         benchmark::DoNotOptimize(doc);
     }
 }

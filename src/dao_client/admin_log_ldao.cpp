@@ -43,7 +43,7 @@ AdminLog LogService::makeAdminLog(const LogRecord& record) {
     a.level = record.level;
     a.message = record.message;
     a.stackTrace = record.stackTrace.value_or("");
-    a.source = "C";
+    a.source = std::string(1, 'C');  // "C": written locally
     DateTime now = DateTime::now();
     a.created = now;
     a.modified = now;
