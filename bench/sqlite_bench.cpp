@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "dao_sqlite/table_sdaos.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/store/sqlite_service.h"
 #include "tools/date_time.h"
-#include "services/base/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

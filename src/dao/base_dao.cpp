@@ -7,11 +7,11 @@
 
 #include "om_api/base_om.h"
 #include "om_api/record_json.h"
+#include "om_api/record_schema.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
-#include "om_api/record_schema.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -37,7 +37,6 @@ std::string AdminLogLDAO::saveOrUpdateCountSync(const AdminLog& entry) {
 
 void AdminLogLDAO::setStoreForTest(std::function<void(const AdminLog&)> store) { storeForTest = std::move(store); }
 
-
 AdminLog LogService::makeAdminLog(const LogRecord& record) {
     AdminLog a;
     a.level = record.level;

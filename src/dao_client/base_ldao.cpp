@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "services/base/log_service.h"
 #include "services/base/folder_hooks.h"
-#include "services/store/sqlite_service.h"
+#include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/sqlite_service.h"
 #include "tools/stack_trace.h"
 #include "tools/string_tools.h"
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "services/base/cloud_db_access_json.h"
-#include "services/base/log_service.h"
 #include "services/base/crypto_tools.h"
 #include "services/base/file_tools.h"
+#include "services/base/log_service.h"
 #include "services/base/secure_storage.h"
 #include "tools/user_files.h"
 

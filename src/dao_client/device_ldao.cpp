@@ -9,10 +9,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
-#include "services/base/file_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -1,8 +1,9 @@
 #include "dao_client/lookup_code_ldao.h"
+
 #include <functional>
-#include <vector>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "dao/lookup_code_dao.h"
 #include "dao_client/lookup_table_ldao.h"

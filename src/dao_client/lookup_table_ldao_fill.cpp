@@ -9,9 +9,9 @@
 #include <string>
 
 #include "dao_client/lookup_table_ldao.h"
-#include "services/model/maps.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/translation_service.h"
+#include "services/model/maps.h"
 #include "tools/string_tools.h"
 
 namespace neska {

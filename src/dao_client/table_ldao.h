@@ -13,9 +13,9 @@
 #include "dao_client/unit_of_work.h"
 #include "dao_sqlite/base_sdao.h"
 #include "services/base/log_service.h"
-#include "services/store/right_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/right_service.h"
 #include "tools/result.h"
 #include "tools/string_tools.h"
 

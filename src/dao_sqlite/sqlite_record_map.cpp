@@ -9,8 +9,8 @@
 #include "om_api/base_om.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
-#include "services/store/sqlite_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

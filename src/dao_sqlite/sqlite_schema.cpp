@@ -8,8 +8,8 @@
 #include "dictionary/tables/tables.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/store/sqlite_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/sqlite_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

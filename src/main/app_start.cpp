@@ -13,11 +13,11 @@
 #include "main/auto_updater.h"
 #include "main/crash_reporter.h"
 #include "main/main_page.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "simple_form_generator/gen_list_form.h"
-#include "services/base/file_tools.h"
 #include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
 

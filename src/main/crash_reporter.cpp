@@ -9,8 +9,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "services/base/log_service.h"
 #include "services/base/file_tools.h"
+#include "services/base/log_service.h"
 
 namespace neska {
 

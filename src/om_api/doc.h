@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "om_api/base_om.h"
-#include "om_api/doc_payment.h"
 #include "om_api/doc_deposit.h"
+#include "om_api/doc_payment.h"
 
 namespace neska {
 

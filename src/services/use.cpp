@@ -8,8 +8,8 @@
 #include "dictionary/tables/dic_item.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/settings_service.h"
 #include "services/base/translation_service.h"
+#include "services/settings_service.h"
 #include "tools/dyn_value.h"
 #include "tools/string_tools.h"
 

@@ -7,8 +7,8 @@
 
 #include "dao_sqlite/sdao_fixture.h"
 #include "om_api/lookup_code.h"
-#include "services/settings_service.h"
 #include "services/base/file_tools.h"
+#include "services/settings_service.h"
 
 namespace neska {
 namespace {

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "dao_client/cloud_db_access_ldao.h"
-#include "support/temp_dir.h"
 #include "services/base/crypto_tools.h"
 #include "services/base/file_tools.h"
 #include "services/base/secure_storage.h"
+#include "support/temp_dir.h"
 
 namespace neska {
 namespace {

@@ -1,9 +1,9 @@
 #include "dao_client/lookup_code_ldao.h"
 
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
-#include "support/folder_test.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "services/sync_service_export.h"
+#include "support/folder_test.h"
 #include "support/must.h"
 
 namespace neska {

@@ -6,12 +6,12 @@
 
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_sqlite/sdao_fixture.h"
-#include "support/must.h"
+#include "services/base/file_tools.h"
+#include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/settings/settings_company.h"
 #include "services/settings_service.h"
-#include "services/base/translation_service.h"
-#include "services/base/file_tools.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {

@@ -1,7 +1,7 @@
 #include "dao_client/lookup_table_ldao.h"
 
-#include "support/folder_test.h"
 #include "services/sync_service_export.h"
+#include "support/folder_test.h"
 #include "support/must.h"
 
 namespace neska {

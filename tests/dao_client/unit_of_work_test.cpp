@@ -6,10 +6,10 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/admin_log_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/base/file_tools.h"
 #include "services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

@@ -5,12 +5,12 @@
 #include <set>
 
 #include "dictionary/dic_table.h"
-#include "dictionary/tables/tables.h"
 #include "dictionary/tables/dic_admin_log.h"
 #include "dictionary/tables/dic_color.h"
 #include "dictionary/tables/dic_doc.h"
 #include "dictionary/tables/dic_process_data.h"
 #include "dictionary/tables/dic_size_grid.h"
+#include "dictionary/tables/tables.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"

@@ -6,8 +6,8 @@
 #include "dao_sqlite/process_data_sdao.h"
 #include "dao_sqlite/user_sdao.h"
 #include "sdao_fixture.h"
-#include "support/must.h"
 #include "services/settings_service.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {

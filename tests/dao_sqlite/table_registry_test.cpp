@@ -18,8 +18,8 @@
 #include "dao_sqlite/sqlite_schema.h"
 #include "dao_sqlite/table_store_list.h"
 #include "dictionary/sample_table.h"
-#include "dictionary/tables/tables.h"
 #include "dictionary/tables/dic_user.h"
+#include "dictionary/tables/tables.h"
 #include "om_api/record_fields.h"
 #include "om_api/record_json.h"
 

@@ -11,8 +11,8 @@
 
 #include "dictionary/dic_table.h"
 #include "om_api/base_om.h"
-#include "services/store/sqlite_service.h"
 #include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {

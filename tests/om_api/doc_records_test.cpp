@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "om_api/doc.h"
+#include "om_api/doc_deposit.h"
 #include "om_api/doc_extension.h"
 #include "om_api/doc_payment.h"
 #include "om_api/doc_row.h"
@@ -18,11 +19,10 @@
 #include "om_api/purchase_voucher.h"
 #include "om_api/record_json.h"
 #include "om_api/third_party.h"
-#include "om_api/doc_deposit.h"
 #include "om_client/payment_mode.h"
+#include "services/base/file_tools.h"
 #include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 

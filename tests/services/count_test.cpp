@@ -7,9 +7,9 @@
 
 #include "dictionary/tables/tables.h"
 #include "services/base/cache_service.h"
-#include "services/field_size.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/field_size.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"

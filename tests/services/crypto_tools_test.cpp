@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "support/temp_dir.h"
 #include "services/base/crypto_tools.h"
 #include "services/base/file_tools.h"
 #include "services/base/secure_storage.h"
+#include "support/temp_dir.h"
 
 namespace neska {
 namespace {

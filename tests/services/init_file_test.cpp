@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "services/base/file_tools.h"
 #include "services/base/init_file.h"
 #include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

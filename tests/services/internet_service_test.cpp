@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "services/base/file_tools.h"
 #include "services/base/http_client.h"
 #include "services/base/internet_service.h"
 #include "services/base/session_service.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::LocalHttpServer;

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "om_api/admin_log.h"
+#include "services/base/file_tools.h"
 #include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::SandboxHome;

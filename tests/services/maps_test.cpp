@@ -6,12 +6,12 @@
 #include <functional>
 #include <optional>
 
+#include "services/base/file_tools.h"
 #include "services/base/session_service.h"
-#include "services/store/sqlite_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 #include "tools/map_tools.h"
 
 using namespace neska;

@@ -4,9 +4,9 @@
 #include <locale>
 
 #include "services/base/cache_service.h"
-#include "services/count.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/count.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/comma_locale.h"
@@ -34,7 +34,6 @@ protected:
     void TearDown() override {
         SqliteService::close();
         CacheService::clear();
-        Count::clearCache();
         LogService::resetStateForTest();
     }
 
@@ -74,7 +73,6 @@ TEST_F(SettingsCommaLocaleTest, DecimalSettingsReadBackAsWritten) {
     // A count is a setting too.
     ASSERT_EQ(Count::saveSync("SIZE", 4), "");
     CacheService::clear();
-    Count::clearCache();
     EXPECT_EQ(Count::get("SIZE"), 4);
 }
 

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "services/base/cache_service.h"
+#include "services/base/file_tools.h"
 #include "services/base/shared_pref.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

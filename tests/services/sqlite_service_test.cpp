@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "dictionary/tables/tables.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/settings_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

@@ -4,11 +4,11 @@
 #include <sstream>
 #include <thread>
 
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/sync_service_export.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 

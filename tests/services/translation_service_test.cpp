@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "services/base/file_tools.h"
 #include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 using neska::test::SandboxHome;

@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "dictionary/tables/tables.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
-#include "services/base/translation_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 namespace neska {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "services/base/dbf_package.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/file_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

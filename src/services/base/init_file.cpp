@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/file_tools.h"
 #include "tools/user_files.h"
 
 namespace neska {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "services/base/session_service.h"
 #include "services/base/file_tools.h"
+#include "services/base/session_service.h"
 #include "tools/log_sink.h"
 #include "tools/string_tools.h"
 

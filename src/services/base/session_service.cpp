@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
-#include "services/base/file_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "services/base/cache_service.h"
-#include "services/base/log_service.h"
 #include "services/base/file_tools.h"
+#include "services/base/log_service.h"
 #include "tools/user_files.h"
 
 namespace neska {

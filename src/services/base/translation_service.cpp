@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "services/base/file_tools.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "services/base/session_service.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 
 namespace neska {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "services/base/translation_service.h"
 #include "services/settings/settings_accounting.h"
 #include "services/settings/settings_analytics.h"
 #include "services/settings/settings_company.h"
@@ -22,7 +23,6 @@
 #include "services/settings/settings_standard_layout.h"
 #include "services/settings/settings_tax.h"
 #include "services/settings_service.h"
-#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "services/settings_service.h"
-#include "services/base/translation_service.h"
 #include "services/base/date_tools.h"
+#include "services/base/translation_service.h"
+#include "services/settings_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "services/base/crypto_tools.h"
 #include "services/base/log_service.h"
 #include "services/settings_service.h"
-#include "services/base/crypto_tools.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -2,8 +2,8 @@
 
 #include "dao_client/lookup_codes/warehouse_ldao.h"
 #include "services/base/log_service.h"
-#include "services/settings/settings.h"
 #include "services/base/translation_service.h"
+#include "services/settings/settings.h"
 
 namespace neska {
 

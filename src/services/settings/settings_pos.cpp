@@ -8,9 +8,9 @@
 #include "dao_client/analytics_structure_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "om_api/analytics_structure.h"
+#include "services/base/translation_service.h"
 #include "services/settings/settings.h"
 #include "services/settings_service.h"
-#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

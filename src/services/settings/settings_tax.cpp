@@ -1,9 +1,9 @@
 #include "services/settings/settings_tax.h"
 
+#include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/settings/settings.h"
 #include "services/use.h"
-#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
 namespace neska {

@@ -14,11 +14,11 @@
 #include <unordered_set>
 
 #include "dictionary/dic_table.h"
+#include "services/base/file_tools.h"
+#include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/folder_hooks.h"
 #include "services/base/translation_service.h"
-#include "services/base/file_tools.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 using namespace neska;
 namespace fs = std::filesystem;

@@ -16,16 +16,16 @@
 #include "dictionary/tables/dic_process_bl.h"
 #include "dictionary/tables/dic_process_data.h"
 #include "dictionary/tables/dic_synchronization.h"
-#include "om_api/record_json.h"
 #include "om_api/admin_log.h"
 #include "om_api/analytics.h"
 #include "om_api/analytics_structure.h"
 #include "om_api/booking_category.h"
+#include "om_api/record_json.h"
 #include "om_client/process_bl.h"
 #include "om_client/process_data.h"
 #include "om_client/synchronization.h"
-#include "services/field_size.h"
 #include "services/base/session_service.h"
+#include "services/field_size.h"
 
 namespace neska::test {
 namespace {

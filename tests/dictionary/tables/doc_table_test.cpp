@@ -9,21 +9,21 @@
 
 #include "dictionary/computed_fields.h"
 #include "dictionary/tables/dic_doc.h"
-#include "om_api/record_json.h"
 #include "om_api/attachment.h"
 #include "om_api/color.h"
 #include "om_api/doc.h"
 #include "om_api/doc_row.h"
 #include "om_api/item.h"
 #include "om_api/lookup_code.h"
+#include "om_api/record_json.h"
 #include "om_api/size_grid.h"
+#include "services/base/file_tools.h"
+#include "services/base/session_service.h"
 #include "services/field_size.h"
 #include "services/settings/settings.h"
-#include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/temp_dir.h"
-#include "services/base/file_tools.h"
 
 namespace neska::test {
 namespace {

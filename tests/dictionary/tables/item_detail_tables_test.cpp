@@ -16,7 +16,6 @@
 #include "dictionary/tables/dic_item_min_stock.h"
 #include "dictionary/tables/dic_item_order.h"
 #include "dictionary/tables/dic_size_grid.h"
-#include "om_api/record_json.h"
 #include "om_api/barcode.h"
 #include "om_api/batch_serial.h"
 #include "om_api/color.h"
@@ -25,6 +24,7 @@
 #include "om_api/inventory.h"
 #include "om_api/item_component.h"
 #include "om_api/item_min_stock.h"
+#include "om_api/record_json.h"
 #include "om_api/size_grid.h"
 #include "om_client/item_order.h"
 

@@ -8,9 +8,9 @@
 #include "dictionary/sample_table.h"
 #include "dictionary/tables/dic_item.h"
 #include "dictionary/tables/dic_item_price.h"
-#include "om_api/record_json.h"
 #include "om_api/item.h"
 #include "om_api/item_price.h"
+#include "om_api/record_json.h"
 
 namespace neska::test {
 namespace {

@@ -11,10 +11,10 @@
 #include "dictionary/tables/dic_attachment.h"
 #include "dictionary/tables/dic_contact.h"
 #include "dictionary/tables/dic_third_party.h"
-#include "om_api/record_json.h"
 #include "om_api/action_folder.h"
 #include "om_api/attachment.h"
 #include "om_api/contact.h"
+#include "om_api/record_json.h"
 #include "om_api/third_party.h"
 
 namespace neska::test {
