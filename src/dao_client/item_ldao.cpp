@@ -1,0 +1,33 @@
+#include "dao_client/item_ldao.h"
+
+#include "dao_client/table_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+
+namespace neska {
+
+namespace {
+
+struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO> {
+    static constexpr const char* kClassName = "ItemLDAO";
+    static constexpr const char* kCollection = "items";
+};
+
+}  // namespace
+
+Result<std::optional<Item>> ItemLDAO::getByItemIdSync(const std::string& itemId) {
+    if (itemId.empty()) return std::optional<Item>{};
+    return ItemOps::read("getByItemIdSync", [&](const ItemSDAO& s) { return s.getByKeySync(itemId); });
+}
+
+Result<std::vector<Item>> ItemLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset,
+                                                  const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
+    return ItemOps::list("getListFilter", [&](const ItemSDAO& s) {
+        return s.getListFilterSync({.count = count,
+                                    .filters = filters,
+                                    .offset = offset,
+                                    .sortProperties = sortProperties.value_or(
+                                        std::vector<SqlSortProperty>{BaseLDAO::sqlSortAsc("itemId")})});
+    });
+}
+
+}  // namespace neska

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_sqlite/sql_filter.h"
+#include "om_api/item.h"
+#include "tools/result.h"
+
+namespace neska {
+
+// The items. Only the readers that the code tables and the plug-ins need are here so far; the
+// rest of the table's operations come with the item screens.
+class ItemLDAO {
+public:
+    // The not-deleted item with that code; none for an empty code.
+    static Result<std::optional<Item>> getByItemIdSync(const std::string& itemId);
+    // A page of the items that the filter map selects (count 0: all). No sort keys given: by
+    // code; an empty list: in storage order.
+    static Result<std::vector<Item>> getListFilter(
+        int64_t count = 100, const SqlFilterMap& filters = {}, int64_t offset = 0,
+        const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);
+};
+
+}  // namespace neska
