@@ -2,11 +2,14 @@
 
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
+#include "dao/user_dao.h"
+#include "dao/user_group_dao.h"
 
 namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
-    static const std::vector<const ServerTable*> tables{&LookupCodeDAO::serverTable(), &LookupTableDAO::serverTable()};
+    static const std::vector<const ServerTable*> tables{&LookupCodeDAO::serverTable(), &LookupTableDAO::serverTable(),
+                                                        &UserDAO::serverTable(), &UserGroupDAO::serverTable()};
     return tables;
 }
 
