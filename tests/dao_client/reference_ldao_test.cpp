@@ -136,6 +136,22 @@ TEST_F(ReferenceLDAOTest, AThirdPartyUsedByDocumentsAndItems) {
               "VF 25 - 25/12/24 - Acme Ltd\n  VF 24 - 24/12/24 - Acme Ltd\n  VF 23 - 23/12/24 - Acme Ltd\n"
               "  VF 22 - 22/12/24 - Acme Ltd\n  VF 21 - 21/12/24 - Acme Ltd\n...\n\n"
               "the company 'Acme' is referenced by 1 item:\nA1 - Apple");
+
+    // A document that cannot be read refuses with the read's error, never "not referenced".
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [number] = 'x9' WHERE [number] = 25", {}), "");
+    const std::string refused = ReferenceLDAO::refThirdParty(acme());
+    EXPECT_NE(refused.find("The stored record cannot be read"), std::string::npos) << refused;
+    EXPECT_NE(logText().find("ReferenceLDAO.thirdPartyByDoc: "), std::string::npos);
+}
+
+// The other engine is not built: its branch refuses rather than answer "not referenced".
+TEST_F(ReferenceLDAOTest, TheOtherEngineRefusesTheDelete) {
+    SessionService::setSqlite(false);
+    const std::string byGroup = ReferenceLDAO::refUserGroup(group("ADM"));
+    const std::string byThirdParty = ReferenceLDAO::refThirdParty(acme());
+    SessionService::setSqlite(true);
+    EXPECT_EQ(byGroup, "ReferenceLDAO.userGroupByAccessRight: the object-database store is not available in this version");
+    EXPECT_EQ(byThirdParty, "ReferenceLDAO.thirdPartyByDoc: the object-database store is not available in this version");
 }
 
 TEST_F(ReferenceLDAOTest, AGroupUsedByRightsAndUsersAndAReadThatFails) {
