@@ -5,7 +5,9 @@
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
+#include "dao_client/lookup_codes/vat_ldao.h"
 #include "dao_client/unit_of_work.h"
 #include "dictionary/tables/tables.h"
 #include "om_api/admin_log.h"
@@ -62,6 +64,8 @@ void AppHooks::install() {
         CacheService::registerClear("options", [] { Use::clearCache(); });
         CacheService::registerClear("duplicateTests", [] { BaseLDAO::clearCache(); });
         CacheService::registerClear("paymentModes", [] { PaymentModeLDAO::paymentModes().reset(); });
+        CacheService::registerClear("vatTableId", [] { VatLDAO::clearCache(); });
+        CacheService::registerClear("currencies", [] { CurrencyLDAO::clearCache(); });
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
     });

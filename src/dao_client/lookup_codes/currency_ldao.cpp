@@ -1,0 +1,267 @@
+#include "dao_client/lookup_codes/currency_ldao.h"
+
+#include <utility>
+#include <vector>
+
+#include "dao_client/lookup_code_ldao.h"
+#include "om_api/lookup_code.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/log_service.h"
+#include "services/store/right_service.h"
+#include "tools/numeric_tools.h"
+
+namespace neska {
+
+namespace {
+
+// The company currency setting, as the company settings group names it.
+constexpr const char* kCurrencyCompanyKey = "COMPANY_CURRID";
+constexpr const char* kCurrencyDefault = "EUR";
+
+struct CurrencyState {
+    std::string base;
+    std::optional<std::map<std::string, Currency>> map;
+    // Codes already logged, each between single quotes and followed by a blank.
+    std::string loggedNotFound;
+    std::string loggedZeroRate;
+};
+
+CurrencyState& currencyState() {
+    thread_local CurrencyState state;
+    return state;
+}
+
+std::string currencySetting() {
+    const DynValue v = FolderHooks::setting(kCurrencyCompanyKey, true);
+    return v.isString() ? v.asString() : std::string();
+}
+
+std::string currencyAlpha(const LookupCode& c, size_t i) {
+    return i < c.valueAlphas.size() ? c.valueAlphas[i] : std::string();
+}
+double currencyNumeric(const LookupCode& c, size_t i, double absent) {
+    return i < c.valueNumerics.size() ? c.valueNumerics[i] : absent;
+}
+
+template <class T>
+void currencySet(std::vector<T>& list, size_t i, T value) {
+    if (list.size() <= i) list.resize(i + 1);
+    list[i] = std::move(value);
+}
+
+void currencyLogOnce(std::string& logged, const std::string& code, const std::string& text) {
+    const std::string quoted = "'" + code + "'";
+    if (logged.find(quoted + " ") != std::string::npos) return;
+    LogService::error(text);
+    logged += quoted + " ";
+}
+
+// The currency of that code when it can be used for a conversion; none (logged once, the
+// reason in why) for an unknown code or a rate of 0; the error when the map cannot be loaded.
+Result<std::optional<Currency>> currencyFind(const std::string& code, std::string& why) {
+    if (std::string e = CurrencyLDAO::init(); !e.empty()) return failure(e);
+    CurrencyState& s = currencyState();
+    auto it = s.map->find(code);
+    if (it == s.map->end()) {
+        why = "Currency '" + code + "' not found";
+        currencyLogOnce(s.loggedNotFound, code, why);
+        return std::nullopt;
+    }
+    if (it->second.rate == 0.0) {
+        why = "Currency '" + code + "' has an exchange rate of 0";
+        currencyLogOnce(s.loggedZeroRate, code, why);
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void currencyCopyIdentity(BaseOM& to, const BaseOM& from) {
+    to.id = from.id;
+    to.externalIntId = from.externalIntId;
+    to.sysUId = from.sysUId;
+    to.sysCreationDateTime = from.sysCreationDateTime;
+    to.sysCreationUserId = from.sysCreationUserId;
+    to.sysModificationDateTime = from.sysModificationDateTime;
+    to.sysModificationUserId = from.sysModificationUserId;
+}
+
+}  // namespace
+
+const std::string& CurrencyLDAO::baseCurrency() { return currencyState().base; }
+
+const std::optional<std::map<std::string, Currency>>& CurrencyLDAO::currencies() { return currencyState().map; }
+
+void CurrencyLDAO::clearCache() { currencyState() = CurrencyState{}; }
+
+Currency CurrencyLDAO::fromLookupCode(const LookupCode& c) {
+    Currency cur;
+    currencyCopyIdentity(cur, c);
+    cur.deleted = c.deleted;
+    cur.code = c.code;
+    cur.pictureUnitPrice = currencyAlpha(c, 1);
+    cur.pictureAmount = currencyAlpha(c, 2);
+    cur.symbol = currencyAlpha(c, 3);
+    cur.roundUnitPrice = currencyAlpha(c, 4);
+    cur.roundAmount = currencyAlpha(c, 5);
+    cur.rate = currencyNumeric(c, 0, 0.0);
+    cur.decimalsUnitPrice = NumericTools::toInt(currencyNumeric(c, 1, 2.0));
+    cur.decimalsAmount = NumericTools::toInt(currencyNumeric(c, 2, 2.0));
+    cur.isRateForOneFolderCurrency = c.valueBooleans.empty() || c.valueBooleans[0];
+    cur.bankVouchers = c.valueComment;
+    return cur;
+}
+
+std::string CurrencyLDAO::init() {
+    CurrencyState& s = currencyState();
+    if (s.base.empty()) {
+        std::string base = currencySetting();
+        if (base.empty()) {
+            base = kCurrencyDefault;
+            if (std::string e = FolderHooks::saveSettingIsolate(kCurrencyCompanyKey, base); !e.empty()) return e;
+        }
+        s.base = std::move(base);
+    }
+    if (!s.map) return loadMap();
+    return "";
+}
+
+std::string CurrencyLDAO::initBaseCurrency() {
+    CurrencyState& s = currencyState();
+    if (!s.base.empty()) return "";
+    std::string base = currencySetting();
+    if (base.empty()) base = kCurrencyDefault;
+    s.base = base;
+    return FolderHooks::saveSettingIsolate(kCurrencyCompanyKey, base);
+}
+
+std::string CurrencyLDAO::loadMap() {
+    CurrencyState& s = currencyState();
+    if (s.base.empty()) {
+        if (std::string e = initBaseCurrency(); !e.empty()) return e;
+    }
+    Result<std::vector<LookupCode>> codes = LookupCodeLDAO("CURRENCY", false).getList();
+    if (!codes.ok()) return codes.error();
+    std::map<std::string, Currency> map;
+    for (const LookupCode& c : codes.value()) map[c.code] = fromLookupCode(c);
+    s.map = std::move(map);
+    if (!s.map->count(s.base)) {
+        if (std::string e = save(createBaseCurrency()); !e.empty()) {
+            // Not loaded: the next use tries again.
+            s.map.reset();
+            return e;
+        }
+    }
+    return "";
+}
+
+Currency CurrencyLDAO::createBaseCurrency() {
+    if (baseCurrency().empty()) (void)initBaseCurrency();  // a failed write is logged by the settings store
+    Currency c;
+    c.code = baseCurrency();
+    c.symbol = baseCurrency();
+    c.pictureUnitPrice = "99999999.99";
+    c.pictureAmount = "99 999 999.99";
+    c.roundUnitPrice = "2";
+    c.roundAmount = "2";
+    c.rate = 1.0;
+    c.decimalsUnitPrice = 2;
+    c.decimalsAmount = 2;
+    c.isRateForOneFolderCurrency = true;
+    c.bankVouchers = "0.01;0.02;0.05;0.10;0.20;0.50;1.00;2.00;5.00;10.00;20.00;50.00;100.00;200.00;500.00";
+    c.sysUId = LookupCodeLDAO::create().sysUId;
+    return c;
+}
+
+Result<std::optional<Currency>> CurrencyLDAO::getByCode(const std::string& code) {
+    std::string why;
+    return currencyFind(code, why);
+}
+
+std::string CurrencyLDAO::save(const Currency& currency) {
+    LookupCodeLDAO table("CURRENCY", false);
+    Result<std::optional<LookupCode>> found = table.getByCode(currency.code);
+    if (!found.ok()) return found.error();
+    std::optional<LookupCode> stored = std::move(found.value());
+    if (!stored && currency.id != BaseOM::kNeverStoredId) {
+        // A stored currency whose code was changed updates its own code.
+        Result<std::optional<LookupCode>> byId = LookupCodeLDAO::getSync(currency.id);
+        if (!byId.ok()) return byId.error();
+        if (byId.value() && byId.value()->lookupTableId == table.lookupTableId()) stored = std::move(byId.value());
+    }
+    LookupCode c;
+    if (stored) {
+        c = std::move(*stored);
+    } else {
+        c = LookupCodeLDAO::create();
+        if (!currency.sysUId.empty()) c.sysUId = currency.sysUId;
+        c.externalIntId = currency.externalIntId;
+        c.sysCreationDateTime = currency.sysCreationDateTime;
+        c.sysCreationUserId = currency.sysCreationUserId;
+    }
+    c.deleted = currency.deleted;
+    {
+        // The rights of what is done: an update of the stored code, else a creation.
+        Currency judged = currency;
+        currencyCopyIdentity(judged, c);
+        if (std::string m = RightService::canSaveObj(judged); !m.empty()) return m;
+    }
+    c.lookupTableId = table.lookupTableId();
+    c.code = currency.code;
+    currencySet(c.valueAlphas, 0, currency.code);
+    currencySet(c.valueAlphas, 1, currency.pictureUnitPrice);
+    currencySet(c.valueAlphas, 2, currency.pictureAmount);
+    currencySet(c.valueAlphas, 3, currency.symbol);
+    currencySet(c.valueAlphas, 4, currency.roundUnitPrice);
+    currencySet(c.valueAlphas, 5, currency.roundAmount);
+    currencySet(c.valueNumerics, 0, currency.rate);
+    currencySet(c.valueNumerics, 1, static_cast<double>(currency.decimalsUnitPrice));
+    currencySet(c.valueNumerics, 2, static_cast<double>(currency.decimalsAmount));
+    currencySet(c.valueBooleans, 0, currency.isRateForOneFolderCurrency);
+    c.valueComment = currency.bankVouchers;
+    if (std::string e = table.save(c); !e.empty()) return e;
+
+    CurrencyState& s = currencyState();
+    if (s.map) {
+        Currency saved = currency;
+        currencyCopyIdentity(saved, c);
+        (*s.map)[saved.code] = std::move(saved);
+    }
+    return "";
+}
+
+Result<double> CurrencyLDAO::getRateFor1Currency(const std::string& code) {
+    if (std::string e = init(); !e.empty()) return failure(e);
+    if (code.empty() || code == baseCurrency()) return 1.0;
+    std::string why;
+    Result<std::optional<Currency>> found = currencyFind(code, why);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return failure(why);
+    const Currency& c = *found.value();
+    return c.isRateForOneFolderCurrency ? 1.0 / c.rate : c.rate;
+}
+
+Result<double> CurrencyLDAO::toBase(const std::string& code, double amount) {
+    if (std::string e = init(); !e.empty()) return failure(e);
+    if (code.empty() || code == baseCurrency()) return amount;
+    std::string why;
+    Result<std::optional<Currency>> found = currencyFind(code, why);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return failure(why);
+    const Currency& c = *found.value();
+    return c.isRateForOneFolderCurrency ? amount / c.rate : amount * c.rate;
+}
+
+std::string CurrencyLDAO::symbol(const std::string& code) {
+    std::string c = code;
+    if (c.empty()) {
+        (void)initBaseCurrency();  // a failed write is logged by the settings store
+        c = baseCurrency();
+    }
+    if (c == "EUR") return "\xE2\x82\xAC";
+    if (c == "USD") return "$";
+    if (c == "GBP") return "\xC2\xA3";
+    if (c == "JPY") return "\xC2\xA5";
+    return c;
+}
+
+}  // namespace neska
