@@ -189,8 +189,9 @@ std::vector<CodeName> AnalyticsLDAO::getListCodeName(const std::string& entity, 
     std::vector<CodeName> out{{"", ""}};
     for (const Analytics& a : codes.value()) {
         if (a.analyticsId.empty()) continue;
-        // Only a code without any name shows its code; an empty first name stays empty.
-        out.push_back({a.analyticsId, a.names.empty() ? a.analyticsId : a.names.front()});
+        // A code whose first name is empty (stored lists always have one) shows its code.
+        const bool nameless = a.names.empty() || a.names.front().empty();
+        out.push_back({a.analyticsId, nameless ? a.analyticsId : a.names.front()});
     }
     return out;
 }

@@ -60,10 +60,10 @@ public:
 
     struct ListOptions {
         int64_t count = 0;  // 0: all (the offset then counts for nothing)
-        std::string filter;  // a text one of the names contains, ignoring case; taken as it is
+        std::string filter{};  // a text one of the names contains, ignoring case; taken as it is
         bool isDeleted = false;
         int64_t offset = 0;
-        std::string parentId;  // "" : the codes of every parent
+        std::string parentId{};  // "" : the codes of every parent
     };
     // A page of the codes of one entity and level, by code.
     static Result<std::vector<Analytics>> getList(const std::string& entity, const std::string& level,
@@ -76,8 +76,8 @@ public:
                                                        const std::string& parentId);
 
     // A pick list: an empty pair first, then the not-deleted codes of that entity and level (the
-    // children of parentId when it is given) by code, each with its first name (the code when it
-    // has no name at all). When they cannot be read, one pair ("ERROR", why) instead.
+    // children of parentId when it is given) by code, each with its first name (the code when that
+    // is empty). When they cannot be read, one pair ("ERROR", why) instead.
     static std::vector<CodeName> getListCodeName(const std::string& entity, const std::string& level,
                                                  const std::string& parentId = "");
     // The same codes, each mapped to itself, the empty one first; ("ERROR", why) likewise.
