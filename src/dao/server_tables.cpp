@@ -1,5 +1,6 @@
 #include "dao/server_tables.h"
 
+#include "dao/analytics_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/user_dao.h"
@@ -8,8 +9,9 @@
 namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
-    static const std::vector<const ServerTable*> tables{&LookupCodeDAO::serverTable(), &LookupTableDAO::serverTable(),
-                                                        &UserDAO::serverTable(), &UserGroupDAO::serverTable()};
+    static const std::vector<const ServerTable*> tables{&AnalyticsDAO::serverTable(), &LookupCodeDAO::serverTable(),
+                                                        &LookupTableDAO::serverTable(), &UserDAO::serverTable(),
+                                                        &UserGroupDAO::serverTable()};
     return tables;
 }
 
