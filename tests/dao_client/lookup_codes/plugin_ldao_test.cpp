@@ -299,6 +299,37 @@ TEST_F(PluginLDAOTest, APluginIsDeletedOnlyAfterItsSources) {
     EXPECT_EQ(must(LookupCodeLDAO::countAll()), codes);
 }
 
+TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
+    NeskaPlugin shop = pluginSaved("SHOP");
+    NeskaPluginSource main = sourceSaved("SHOP", "main");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_insert BEFORE INSERT ON [LookupCode] "
+                                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
+              "");
+    NeskaPlugin addon = must(NeskaPluginLDAO::create());
+    addon.code = "ADDON";
+    EXPECT_NE(NeskaPluginLDAO::save(addon).find("the disk is full"), std::string::npos);
+    EXPECT_EQ(addon.id, BaseOM::kNeverStoredId);
+    NeskaPluginSource util = must(NeskaPluginSourceLDAO::create());
+    util.code = "SHOP";
+    util.name = "util";
+    EXPECT_NE(NeskaPluginSourceLDAO::save(util).find("the disk is full"), std::string::npos);
+    EXPECT_EQ(util.id, BaseOM::kNeverStoredId);
+    EXPECT_FALSE(must(NeskaPluginSourceLDAO::getByCode("SHOP/util")));
+
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_update BEFORE UPDATE ON [LookupCode] "
+                                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
+              "");
+    EXPECT_NE(NeskaPluginSourceLDAO::delete_(main).find("the disk is full"), std::string::npos);
+    EXPECT_FALSE(main.deleted);
+    shop.description = "changed";
+    EXPECT_NE(NeskaPluginLDAO::save(shop).find("the disk is full"), std::string::npos);
+    EXPECT_NE(must(NeskaPluginLDAO::get(shop.id)).description, "changed");
+    // The plug-in cannot be touched: the source is not saved either.
+    main.memo = "changed";
+    EXPECT_NE(NeskaPluginSourceLDAO::save(main).find("the disk is full"), std::string::npos);
+    EXPECT_EQ(must(NeskaPluginSourceLDAO::get(main.id)).memo, "void main() {}");
+}
+
 TEST_F(PluginLDAOTest, InACloudFolderTheTouchKeepsAPendingExportMark) {
     // The tables exist already: a cloud folder would otherwise ask the server first.
     ASSERT_TRUE(LookupTableLDAO::getByName("PLUGIN").ok());
