@@ -64,6 +64,7 @@ void AppHooks::install() {
         CacheService::registerClear("paymentModes", [] { PaymentModeLDAO::paymentModes().reset(); });
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
+        CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
     });
 }
 
