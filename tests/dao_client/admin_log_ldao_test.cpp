@@ -117,6 +117,19 @@ TEST_F(AdminLogLDAOTest, OnlyEntriesOfTodayTakeRepeatsAndANewDayStartsAgain) {
     EXPECT_EQ(entries[1].count, 2);
 }
 
+TEST_F(AdminLogLDAOTest, OnlyTheSessionsFolderKeepsEntries) {
+    CloudDbAccess elsewhere;
+    elsewhere.dbType = "local-only";
+    elsewhere.dbName = "other";
+    SessionService::setCloudDbAccess(elsewhere);
+    LogService::error("while the engine holds another folder");
+    setFolderKind("local-only");
+    LogService::error("in the session's folder");
+    const std::vector<AdminLog> entries = all();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().message, "ERR:in the session's folder");
+}
+
 TEST_F(AdminLogLDAOTest, ListsNewestFirstWithItsFilters) {
     const AdminLog a = storeDirectly("WRN:Paper low", DateTime::local(2024, 3, 5, 8, 0), 4);
     const AdminLog b = storeDirectly("ERR:printer gone", DateTime::local(2024, 3, 5, 9, 0), 5);
