@@ -31,11 +31,15 @@ void AppHooks::install() {
     static std::once_flag once;
     std::call_once(once, [] {
         LogService::installAsSink();
-        // The object-database engine has no store in this program yet.
-        LogService::setAdminLogWriter([] { return SessionService::isSqlite() && SqliteService::isOpen(); },
-                                      [](const LogRecord& record) {
-                                          AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog(record));
-                                      });
+        // The object-database engine has no store in this program yet. The log is the session's
+        // folder's: a folder the engine holds for another reason gets no entries.
+        auto adminLogOpen = [] {
+            return SessionService::isSqlite() && SqliteService::isOpen() &&
+                   SqliteService::dbName() == SessionService::dbName();
+        };
+        LogService::setAdminLogWriter(adminLogOpen, [](const LogRecord& record) {
+            AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog(record));
+        });
 
         FolderHooks::Readers r;
         r.isOpen = [] { return SqliteService::isOpen(); };
@@ -68,6 +72,7 @@ void AppHooks::install() {
         CacheService::registerClear("currencies", [] { CurrencyLDAO::clearCache(); });
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
+        CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
     });
 }
 
