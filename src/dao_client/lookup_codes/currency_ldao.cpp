@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/lookup_code_view.h"
 #include "om_api/lookup_code.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/store/right_service.h"
-#include "tools/numeric_tools.h"
 
 namespace neska {
 
 namespace {
+
+using V = LookupCodeView;
 
 // The company currency setting, as the company settings group names it.
 constexpr const char* kCurrencyCompanyKey = "COMPANY_CURRID";
@@ -34,19 +36,6 @@ CurrencyState& currencyState() {
 std::string currencySetting() {
     const DynValue v = FolderHooks::setting(kCurrencyCompanyKey, true);
     return v.isString() ? v.asString() : std::string();
-}
-
-std::string currencyAlpha(const LookupCode& c, size_t i) {
-    return i < c.valueAlphas.size() ? c.valueAlphas[i] : std::string();
-}
-double currencyNumeric(const LookupCode& c, size_t i, double absent) {
-    return i < c.valueNumerics.size() ? c.valueNumerics[i] : absent;
-}
-
-template <class T>
-void currencySet(std::vector<T>& list, size_t i, T value) {
-    if (list.size() <= i) list.resize(i + 1);
-    list[i] = std::move(value);
 }
 
 void currencyLogOnce(std::string& logged, const std::string& code, const std::string& text) {
@@ -75,16 +64,6 @@ Result<std::optional<Currency>> currencyFind(const std::string& code, std::strin
     return it->second;
 }
 
-void currencyCopyIdentity(BaseOM& to, const BaseOM& from) {
-    to.id = from.id;
-    to.externalIntId = from.externalIntId;
-    to.sysUId = from.sysUId;
-    to.sysCreationDateTime = from.sysCreationDateTime;
-    to.sysCreationUserId = from.sysCreationUserId;
-    to.sysModificationDateTime = from.sysModificationDateTime;
-    to.sysModificationUserId = from.sysModificationUserId;
-}
-
 }  // namespace
 
 const std::string& CurrencyLDAO::baseCurrency() { return currencyState().base; }
@@ -95,18 +74,17 @@ void CurrencyLDAO::clearCache() { currencyState() = CurrencyState{}; }
 
 Currency CurrencyLDAO::fromLookupCode(const LookupCode& c) {
     Currency cur;
-    currencyCopyIdentity(cur, c);
-    cur.deleted = c.deleted;
+    V::copyRecordFields(c, cur, false);
     cur.code = c.code;
-    cur.pictureUnitPrice = currencyAlpha(c, 1);
-    cur.pictureAmount = currencyAlpha(c, 2);
-    cur.symbol = currencyAlpha(c, 3);
-    cur.roundUnitPrice = currencyAlpha(c, 4);
-    cur.roundAmount = currencyAlpha(c, 5);
-    cur.rate = currencyNumeric(c, 0, 0.0);
-    cur.decimalsUnitPrice = NumericTools::toInt(currencyNumeric(c, 1, 2.0));
-    cur.decimalsAmount = NumericTools::toInt(currencyNumeric(c, 2, 2.0));
-    cur.isRateForOneFolderCurrency = c.valueBooleans.empty() || c.valueBooleans[0];
+    cur.pictureUnitPrice = V::alpha(c, 1);
+    cur.pictureAmount = V::alpha(c, 2);
+    cur.symbol = V::alpha(c, 3);
+    cur.roundUnitPrice = V::alpha(c, 4);
+    cur.roundAmount = V::alpha(c, 5);
+    cur.rate = V::numeric(c, 0);
+    cur.decimalsUnitPrice = V::whole(c, 1, 2.0);
+    cur.decimalsAmount = V::whole(c, 2, 2.0);
+    cur.isRateForOneFolderCurrency = V::flag(c, 0, true);
     cur.bankVouchers = c.valueComment;
     return cur;
 }
@@ -202,28 +180,28 @@ std::string CurrencyLDAO::save(const Currency& currency) {
     {
         // The rights of what is done: an update of the stored code, else a creation.
         Currency judged = currency;
-        currencyCopyIdentity(judged, c);
+        V::copyRecordFields(c, judged, false);
         if (std::string m = RightService::canSaveObj(judged); !m.empty()) return m;
     }
     c.lookupTableId = table.lookupTableId();
     c.code = currency.code;
-    currencySet(c.valueAlphas, 0, currency.code);
-    currencySet(c.valueAlphas, 1, currency.pictureUnitPrice);
-    currencySet(c.valueAlphas, 2, currency.pictureAmount);
-    currencySet(c.valueAlphas, 3, currency.symbol);
-    currencySet(c.valueAlphas, 4, currency.roundUnitPrice);
-    currencySet(c.valueAlphas, 5, currency.roundAmount);
-    currencySet(c.valueNumerics, 0, currency.rate);
-    currencySet(c.valueNumerics, 1, static_cast<double>(currency.decimalsUnitPrice));
-    currencySet(c.valueNumerics, 2, static_cast<double>(currency.decimalsAmount));
-    currencySet(c.valueBooleans, 0, currency.isRateForOneFolderCurrency);
+    V::set(c.valueAlphas, 0, currency.code);
+    V::set(c.valueAlphas, 1, currency.pictureUnitPrice);
+    V::set(c.valueAlphas, 2, currency.pictureAmount);
+    V::set(c.valueAlphas, 3, currency.symbol);
+    V::set(c.valueAlphas, 4, currency.roundUnitPrice);
+    V::set(c.valueAlphas, 5, currency.roundAmount);
+    V::set(c.valueNumerics, 0, currency.rate);
+    V::set(c.valueNumerics, 1, static_cast<double>(currency.decimalsUnitPrice));
+    V::set(c.valueNumerics, 2, static_cast<double>(currency.decimalsAmount));
+    V::set(c.valueBooleans, 0, currency.isRateForOneFolderCurrency);
     c.valueComment = currency.bankVouchers;
     if (std::string e = table.save(c); !e.empty()) return e;
 
     CurrencyState& s = currencyState();
     if (s.map) {
         Currency saved = currency;
-        currencyCopyIdentity(saved, c);
+        V::copyRecordFields(c, saved, false);
         (*s.map)[saved.code] = std::move(saved);
     }
     return "";

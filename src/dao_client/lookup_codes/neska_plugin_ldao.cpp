@@ -1,8 +1,7 @@
 #include "dao_client/lookup_codes/neska_plugin_ldao.h"
 
-#include <cmath>
-
 #include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/lookup_code_view.h"
 #include "dao_client/lookup_codes/neska_plugin_source_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "services/base/session_service.h"
@@ -12,58 +11,19 @@ namespace neska {
 
 namespace {
 
-// The fields that a plug-in shares with its code, both ways.
-void pluginCopyBase(const BaseOM& from, BaseOM& to) {
-    to.id = from.id;
-    to.externalIntId = from.externalIntId;
-    to.deleted = from.deleted;
-    to.options = from.options;
-    to.customs = from.customs;
-    to.sysCreationDateTime = from.sysCreationDateTime;
-    to.sysCreationUserId = from.sysCreationUserId;
-    to.sysModificationDateTime = from.sysModificationDateTime;
-    to.sysModificationUserId = from.sysModificationUserId;
-    to.sysUId = from.sysUId;
-}
-
-std::string pluginAlpha(const LookupCode& code, size_t n) {
-    return n < code.valueAlphas.size() ? code.valueAlphas[n] : std::string();
-}
-
-int64_t pluginWhole(const LookupCode& code, size_t n) {
-    if (n >= code.valueNumerics.size()) return 0;
-    const double v = code.valueNumerics[n];
-    // A stored real that is no whole number in range reads as 0 rather than as an undefined cast.
-    if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
-    return std::llround(v);
-}
-
-bool pluginFlag(const LookupCode& code, size_t n) { return n < code.valueBooleans.size() && code.valueBooleans[n]; }
-
-template <typename T>
-void pluginSet(std::vector<T>& list, size_t n, T value) {
-    if (list.size() <= n) list.resize(n + 1);
-    list[n] = std::move(value);
-}
-
-// The id of table "PLUGIN" (created when missing) that a plug-in must belong to; the text of why
-// not when it names another table, so that a code of another table is never overwritten.
-Result<int64_t> pluginTableFor(const NeskaPlugin& plugin, const std::string& operation) {
-    Result<int64_t> tableId = LookupTableLDAO::getTableId(NeskaPluginLDAO::kTableName);
-    if (!tableId.ok()) return failure(tableId.error());
-    if (plugin.lookupTableId != 0 && plugin.lookupTableId != tableId.value())
-        return failure("NeskaPluginLDAO." + operation + "('" + plugin.code + "'): lookup table " +
-                       std::to_string(plugin.lookupTableId) + " is not table " + NeskaPluginLDAO::kTableName + " (" +
-                       std::to_string(tableId.value()) + ")");
-    return tableId;
-}
+using V = LookupCodeView;
 
 // After a save or delete: what the store gave the code.
 void pluginTakeStored(NeskaPlugin& plugin, const LookupCode& code) {
-    pluginCopyBase(code, plugin);
+    V::copyRecordFields(code, plugin, true);
     plugin.lookupCodeId = code.lookupCodeId;
     plugin.lookupTableId = code.lookupTableId;
     plugin.isToSynchronize = SessionService::isDbCloud() && code.isToSynchronize;
+}
+
+Result<int64_t> pluginTableFor(const NeskaPlugin& plugin, const std::string& operation) {
+    return V::tableForWrite("NeskaPluginLDAO", NeskaPluginLDAO::kTableName, plugin.lookupTableId, plugin.code,
+                            operation);
 }
 
 }  // namespace
@@ -71,9 +31,9 @@ void pluginTakeStored(NeskaPlugin& plugin, const LookupCode& code) {
 // --- Conversions ---
 
 NeskaPlugin NeskaPluginLDAO::fromLookupCode(const LookupCode& code) {
-    NeskaPlugin p(pluginAlpha(code, 2), code.code, pluginAlpha(code, 1), pluginFlag(code, 1),
-                  code.valueComment.value_or(""), pluginWhole(code, 0), pluginWhole(code, 1), pluginAlpha(code, 3));
-    pluginCopyBase(code, p);
+    NeskaPlugin p(V::alpha(code, 2), code.code, V::alpha(code, 1), V::flag(code, 1),
+                  code.valueComment.value_or(""), V::whole(code, 0), V::whole(code, 1), V::alpha(code, 3));
+    V::copyRecordFields(code, p, true);
     p.isToSynchronize = code.isToSynchronize;
     p.lookupCodeId = code.lookupCodeId;
     p.lookupTableId = code.lookupTableId;
@@ -84,19 +44,19 @@ LookupCode NeskaPluginLDAO::toLookupCode(const NeskaPlugin& plugin) {
     LookupCode c = LookupCodeLDAO::create();
     const std::string freshId = c.lookupCodeId;
     const std::string freshUId = c.sysUId;
-    pluginCopyBase(plugin, c);
+    V::copyRecordFields(plugin, c, true);
     if (c.sysUId.empty()) c.sysUId = freshUId;
     c.lookupCodeId = plugin.lookupCodeId.empty() ? freshId : plugin.lookupCodeId;
     c.lookupTableId = plugin.lookupTableId;
     c.code = plugin.code;
-    pluginSet(c.valueAlphas, 0, plugin.code);
-    pluginSet(c.valueAlphas, 1, plugin.description);
-    pluginSet(c.valueAlphas, 2, plugin.author);
-    pluginSet(c.valueAlphas, 3, plugin.version);
-    pluginSet(c.valueNumerics, 0, static_cast<double>(plugin.resellerId));
-    pluginSet(c.valueNumerics, 1, static_cast<double>(plugin.type));
-    pluginSet(c.valueBooleans, 0, true);  // a plug-in header, not a source
-    pluginSet(c.valueBooleans, 1, plugin.isActive);
+    V::set(c.valueAlphas, 0, plugin.code);
+    V::set(c.valueAlphas, 1, plugin.description);
+    V::set(c.valueAlphas, 2, plugin.author);
+    V::set(c.valueAlphas, 3, plugin.version);
+    V::set(c.valueNumerics, 0, static_cast<double>(plugin.resellerId));
+    V::set(c.valueNumerics, 1, static_cast<double>(plugin.type));
+    V::set(c.valueBooleans, 0, true);  // a plug-in header, not a source
+    V::set(c.valueBooleans, 1, plugin.isActive);
     c.valueComment = plugin.memo;
     return c;
 }
@@ -108,24 +68,18 @@ Result<NeskaPlugin> NeskaPluginLDAO::create() {
     if (!tableId.ok()) return failure(tableId.error());
     LookupCode c = LookupCodeLDAO::create();
     c.lookupTableId = tableId.value();
-    pluginSet(c.valueBooleans, 0, true);
+    V::set(c.valueBooleans, 0, true);
     return fromLookupCode(c);
 }
 
 Result<NeskaPlugin> NeskaPluginLDAO::get(int64_t id) {
-    Result<std::optional<LookupCode>> code = LookupCodeLDAO::get(id);
+    Result<LookupCode> code = V::getById(id);
     if (!code.ok()) return failure(code.error());
-    if (!code.value()) return failure("LookupCode with id " + std::to_string(id) + " not found");
-    return fromLookupCode(*code.value());
+    return fromLookupCode(code.value());
 }
 
 Result<std::optional<NeskaPlugin>> NeskaPluginLDAO::getByCode(const std::string& code) {
-    if (code.empty()) return std::optional<NeskaPlugin>{};
-    // A look never creates the table: without it there is no plug-in.
-    Result<int64_t> tableId = LookupTableLDAO::getTableIdSync(kTableName, false);
-    if (!tableId.ok()) return failure(tableId.error());
-    if (tableId.value() == 0) return std::optional<NeskaPlugin>{};
-    Result<std::optional<LookupCode>> found = LookupCodeLDAO::getByTableIdCodeSyncStatic(tableId.value(), code);
+    Result<std::optional<LookupCode>> found = V::findInTable(kTableName, code);
     if (!found.ok()) return failure(found.error());
     if (!found.value()) return std::optional<NeskaPlugin>{};
     return std::optional<NeskaPlugin>(fromLookupCode(*found.value()));
@@ -165,10 +119,7 @@ std::string NeskaPluginLDAO::delete_(NeskaPlugin& plugin) {
     Result<int64_t> tableId = pluginTableFor(plugin, "delete");
     if (!tableId.ok()) return tableId.error();
     // A code that is gone (or of another table) is not written back as a deleted one.
-    Result<std::optional<LookupCode>> stored = LookupCodeLDAO::getSync(plugin.id);
-    if (!stored.ok()) return stored.error();
-    if (!stored.value() || stored.value()->lookupTableId != tableId.value())
-        return "LookupCode with id " + std::to_string(plugin.id) + " not found";
+    if (std::string e = V::checkStored(plugin.id, tableId.value()); !e.empty()) return e;
 
     Result<std::vector<NeskaPluginSource>> sources = NeskaPluginSourceLDAO::getList(plugin.code);
     if (!sources.ok()) return sources.error();

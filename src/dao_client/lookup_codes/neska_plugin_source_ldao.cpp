@@ -1,8 +1,10 @@
 #include "dao_client/lookup_codes/neska_plugin_source_ldao.h"
 
 #include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/lookup_code_view.h"
 #include "dao_client/lookup_codes/neska_plugin_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
+#include "dao_client/unit_of_work.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 
@@ -10,43 +12,18 @@ namespace neska {
 
 namespace {
 
-// The fields that a source shares with its code, both ways.
-void pluginSourceCopyBase(const BaseOM& from, BaseOM& to) {
-    to.id = from.id;
-    to.externalIntId = from.externalIntId;
-    to.deleted = from.deleted;
-    to.options = from.options;
-    to.customs = from.customs;
-    to.sysCreationDateTime = from.sysCreationDateTime;
-    to.sysCreationUserId = from.sysCreationUserId;
-    to.sysModificationDateTime = from.sysModificationDateTime;
-    to.sysModificationUserId = from.sysModificationUserId;
-    to.sysUId = from.sysUId;
-}
-
-template <typename T>
-void pluginSourceSet(std::vector<T>& list, size_t n, T value) {
-    if (list.size() <= n) list.resize(n + 1);
-    list[n] = std::move(value);
-}
-
-// The id of table "PLUGIN_SOURCE" (created when missing); the text of why not when the source
-// names another table, so that a code of another table is never overwritten.
-Result<int64_t> pluginSourceTableFor(const NeskaPluginSource& source, const std::string& operation) {
-    Result<int64_t> tableId = LookupTableLDAO::getTableId(NeskaPluginSourceLDAO::kTableName);
-    if (!tableId.ok()) return failure(tableId.error());
-    if (source.lookupTableId != 0 && source.lookupTableId != tableId.value())
-        return failure("NeskaPluginSourceLDAO." + operation + "('" + NeskaPluginSourceLDAO::codeText(source) +
-                       "'): lookup table " + std::to_string(source.lookupTableId) + " is not table " +
-                       NeskaPluginSourceLDAO::kTableName + " (" + std::to_string(tableId.value()) + ")");
-    return tableId;
-}
+using V = LookupCodeView;
 
 void pluginSourceTakeStored(NeskaPluginSource& source, const LookupCode& code) {
-    pluginSourceCopyBase(code, source);
+    V::copyRecordFields(code, source, true);
     source.lookupCodeId = code.lookupCodeId;
     source.lookupTableId = code.lookupTableId;
     source.isToSynchronize = SessionService::isDbCloud() && code.isToSynchronize;
+}
+
+Result<int64_t> pluginSourceTableFor(const NeskaPluginSource& source, const std::string& operation) {
+    return V::tableForWrite("NeskaPluginSourceLDAO", NeskaPluginSourceLDAO::kTableName, source.lookupTableId,
+                            NeskaPluginSourceLDAO::codeText(source), operation);
 }
 
 }  // namespace
@@ -57,7 +34,7 @@ NeskaPluginSource NeskaPluginSourceLDAO::fromLookupCode(const LookupCode& code) 
     NeskaPluginSource s(code.valueBooleans.size() > 1 && code.valueBooleans[1], "", code.valueComment.value_or(""), "");
     const std::string& text = !code.valueAlphas.empty() && !code.valueAlphas[0].empty() ? code.valueAlphas[0] : code.code;
     s.setFromCodeText(text);
-    pluginSourceCopyBase(code, s);
+    V::copyRecordFields(code, s, true);
     s.isToSynchronize = code.isToSynchronize;
     s.lookupCodeId = code.lookupCodeId;
     s.lookupTableId = code.lookupTableId;
@@ -70,14 +47,14 @@ LookupCode NeskaPluginSourceLDAO::toLookupCode(const NeskaPluginSource& source) 
     LookupCode c = LookupCodeLDAO::create();
     const std::string freshId = c.lookupCodeId;
     const std::string freshUId = c.sysUId;
-    pluginSourceCopyBase(source, c);
+    V::copyRecordFields(source, c, true);
     if (c.sysUId.empty()) c.sysUId = freshUId;
     c.lookupCodeId = source.lookupCodeId.empty() ? freshId : source.lookupCodeId;
     c.lookupTableId = source.lookupTableId;
     c.code = codeText(source);
-    pluginSourceSet(c.valueAlphas, 0, c.code);
-    pluginSourceSet(c.valueBooleans, 0, false);  // a source, not a plug-in header
-    pluginSourceSet(c.valueBooleans, 1, source.isActive);
+    V::set(c.valueAlphas, 0, c.code);
+    V::set(c.valueBooleans, 0, false);  // a source, not a plug-in header
+    V::set(c.valueBooleans, 1, source.isActive);
     c.valueComment = source.memo;
     return c;
 }
@@ -89,23 +66,18 @@ Result<NeskaPluginSource> NeskaPluginSourceLDAO::create() {
     if (!tableId.ok()) return failure(tableId.error());
     LookupCode c = LookupCodeLDAO::create();
     c.lookupTableId = tableId.value();
-    pluginSourceSet(c.valueBooleans, 0, false);
+    V::set(c.valueBooleans, 0, false);
     return fromLookupCode(c);
 }
 
 Result<NeskaPluginSource> NeskaPluginSourceLDAO::get(int64_t id) {
-    Result<std::optional<LookupCode>> code = LookupCodeLDAO::get(id);
+    Result<LookupCode> code = V::getById(id);
     if (!code.ok()) return failure(code.error());
-    if (!code.value()) return failure("LookupCode with id " + std::to_string(id) + " not found");
-    return fromLookupCode(*code.value());
+    return fromLookupCode(code.value());
 }
 
 Result<std::optional<NeskaPluginSource>> NeskaPluginSourceLDAO::getByCode(const std::string& code) {
-    if (code.empty()) return std::optional<NeskaPluginSource>{};
-    Result<int64_t> tableId = LookupTableLDAO::getTableIdSync(kTableName, false);
-    if (!tableId.ok()) return failure(tableId.error());
-    if (tableId.value() == 0) return std::optional<NeskaPluginSource>{};
-    Result<std::optional<LookupCode>> found = LookupCodeLDAO::getByTableIdCodeSyncStatic(tableId.value(), code);
+    Result<std::optional<LookupCode>> found = V::findInTable(kTableName, code);
     if (!found.ok()) return failure(found.error());
     if (!found.value()) return std::optional<NeskaPluginSource>{};
     return std::optional<NeskaPluginSource>(fromLookupCode(*found.value()));
@@ -151,13 +123,16 @@ std::string NeskaPluginSourceLDAO::save(NeskaPluginSource& source) {
 
     // Every change of a source gives its plug-in a newer modification date. The touch is not
     // exported by itself, but a plug-in still waiting for its export keeps its mark.
-    NeskaPlugin& owner = *plugin.value();
-    SessionService::updateTimeStamp(owner, false);
-    if (std::string e = NeskaPluginLDAO::save(owner, owner.isToSynchronize); !e.empty()) return e;
-
+    // Both in one transaction: a refused source leaves its plug-in untouched.
+    NeskaPlugin owner = *plugin.value();
     LookupCode code = toLookupCode(source);
     code.lookupTableId = tableId.value();
-    if (std::string e = LookupCodeLDAO::saveStatic(code); !e.empty()) return e;
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        SessionService::updateTimeStamp(owner, false);
+        if (std::string e = NeskaPluginLDAO::save(owner, owner.isToSynchronize); !e.empty()) return e;
+        return LookupCodeLDAO::saveStatic(code);
+    });
+    if (!error.empty()) return error;
     pluginSourceTakeStored(source, code);
     return "";
 }
@@ -167,10 +142,7 @@ std::string NeskaPluginSourceLDAO::delete_(NeskaPluginSource& source) {
         return "NeskaPluginSourceLDAO.delete('" + codeText(source) + "'): the source was never saved";
     Result<int64_t> tableId = pluginSourceTableFor(source, "delete");
     if (!tableId.ok()) return tableId.error();
-    Result<std::optional<LookupCode>> stored = LookupCodeLDAO::getSync(source.id);
-    if (!stored.ok()) return stored.error();
-    if (!stored.value() || stored.value()->lookupTableId != tableId.value())
-        return "LookupCode with id " + std::to_string(source.id) + " not found";
+    if (std::string e = V::checkStored(source.id, tableId.value()); !e.empty()) return e;
     LookupCode code = toLookupCode(source);
     code.lookupTableId = tableId.value();
     if (std::string e = LookupCodeLDAO::delete_(code); !e.empty()) return e;

@@ -4,6 +4,7 @@
 
 #include "dao_client/journal_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_codes/lookup_code_view.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_client/third_party_ldao.h"
 #include "om_api/doc.h"
@@ -19,18 +20,11 @@ namespace neska {
 
 namespace {
 
+using V = LookupCodeView;
+
 int64_t& vatCachedTableId() {
     thread_local int64_t id = 0;
     return id;
-}
-
-std::string vatAlpha(const LookupCode& c, size_t i) { return i < c.valueAlphas.size() ? c.valueAlphas[i] : std::string(); }
-double vatNumeric(const LookupCode& c, size_t i) { return i < c.valueNumerics.size() ? c.valueNumerics[i] : 0.0; }
-
-template <class T>
-void vatSet(std::vector<T>& list, size_t i, T value) {
-    if (list.size() <= i) list.resize(i + 1);
-    list[i] = std::move(value);
 }
 
 bool vatTypeMatches(int64_t codeType, const std::optional<int64_t>& asked) {
@@ -100,15 +94,15 @@ void VatLDAO::clearCache() { vatCachedTableId() = 0; }
 Vat VatLDAO::fromLookupCode(const LookupCode& c) {
     Vat v;
     v.code = c.code;
-    for (size_t i = 1; i <= 3; ++i) v.names.push_back(vatAlpha(c, i));
-    v.bookingCode = vatAlpha(c, 4);
+    for (size_t i = 1; i <= 3; ++i) v.names.push_back(V::alpha(c, i));
+    v.bookingCode = V::alpha(c, 4);
     v.peppolVatCategory = c.valueComment.value_or("");
-    v.vatPcToPay = vatNumeric(c, 0);
-    v.vatPcToBook = vatNumeric(c, 1);
-    v.displayOrder = NumericTools::toInt(vatNumeric(c, 2));
-    v.type = NumericTools::toInt(vatNumeric(c, 3));
-    v.region = NumericTools::toInt(vatNumeric(c, 4));
-    v.isNotInIntrastat = !c.valueBooleans.empty() && c.valueBooleans[0];
+    v.vatPcToPay = V::numeric(c, 0);
+    v.vatPcToBook = V::numeric(c, 1);
+    v.displayOrder = V::whole(c, 2);
+    v.type = V::whole(c, 3);
+    v.region = V::whole(c, 4);
+    v.isNotInIntrastat = V::flag(c, 0);
     return v;
 }
 
@@ -222,18 +216,18 @@ std::string VatLDAO::save(const Vat& vat) {
     LookupCode c = found.value() ? std::move(*found.value()) : LookupCodeLDAO::create();
     c.lookupTableId = vats.lookupTableId();
     c.code = vat.code;
-    vatSet(c.valueAlphas, 0, vat.code);
-    if (!vat.names.empty()) vatSet(c.valueAlphas, 1, vat.names[0]);
-    if (vat.names.size() >= 2) vatSet(c.valueAlphas, 2, vat.names[1]);
-    if (vat.names.size() >= 3) vatSet(c.valueAlphas, 3, vat.names[2]);
-    vatSet(c.valueAlphas, 4, vat.bookingCode);
+    V::set(c.valueAlphas, 0, vat.code);
+    if (!vat.names.empty()) V::set(c.valueAlphas, 1, vat.names[0]);
+    if (vat.names.size() >= 2) V::set(c.valueAlphas, 2, vat.names[1]);
+    if (vat.names.size() >= 3) V::set(c.valueAlphas, 3, vat.names[2]);
+    V::set(c.valueAlphas, 4, vat.bookingCode);
     c.valueComment = vat.peppolVatCategory;
-    vatSet(c.valueNumerics, 0, vat.vatPcToPay);
-    vatSet(c.valueNumerics, 1, vat.vatPcToBook);
-    vatSet(c.valueNumerics, 2, static_cast<double>(vat.displayOrder));
-    vatSet(c.valueNumerics, 3, static_cast<double>(vat.type));
-    vatSet(c.valueNumerics, 4, static_cast<double>(vat.region));
-    vatSet(c.valueBooleans, 0, vat.isNotInIntrastat);
+    V::set(c.valueNumerics, 0, vat.vatPcToPay);
+    V::set(c.valueNumerics, 1, vat.vatPcToBook);
+    V::set(c.valueNumerics, 2, static_cast<double>(vat.displayOrder));
+    V::set(c.valueNumerics, 3, static_cast<double>(vat.type));
+    V::set(c.valueNumerics, 4, static_cast<double>(vat.region));
+    V::set(c.valueBooleans, 0, vat.isNotInIntrastat);
     return vats.save(c);
 }
 

@@ -312,9 +312,15 @@ TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
     NeskaPluginSource util = must(NeskaPluginSourceLDAO::create());
     util.code = "SHOP";
     util.name = "util";
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [LookupCode] SET [sysModificationDateTime] = 0 WHERE [id] = ?",
+                                               {shop.id}),
+              "");
+    const std::optional<DateTime> touched = must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime;
     EXPECT_NE(NeskaPluginSourceLDAO::save(util).find("the disk is full"), std::string::npos);
     EXPECT_EQ(util.id, BaseOM::kNeverStoredId);
     EXPECT_FALSE(must(NeskaPluginSourceLDAO::getByCode("SHOP/util")));
+    // The plug-in's touch went back with the refused source.
+    EXPECT_EQ(must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime, touched);
 
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_update BEFORE UPDATE ON [LookupCode] "
                                                "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
