@@ -2,8 +2,8 @@
 #include "dao_client/analytics_structure_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "services/sync_service_export.h"
+#include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
-#include "support/local_http_server.h"
 #include "support/must.h"
 
 namespace neska {
@@ -11,7 +11,8 @@ namespace {
 
 using test::must;
 
-class AnalyticsLDAOTest : public test::FolderTest {
+template <class Folder>
+class AnalyticsFixture : public Folder {
 protected:
     static void addLevel(const std::string& level, bool isChild, const std::string& entity = "A") {
         AnalyticsStructure s = must(AnalyticsStructureLDAO::create());
@@ -44,6 +45,7 @@ protected:
         return out;
     }
 };
+using AnalyticsLDAOTest = AnalyticsFixture<test::FolderTest>;
 
 TEST_F(AnalyticsLDAOTest, ASaveNeedsTheCodeTheEntityAndTheLevelInThatOrder) {
     Analytics a = code("1", "");
@@ -224,20 +226,8 @@ TEST_F(AnalyticsLDAOTest, AnImportIsMatchedByServerIdThenBySysUId) {
 }
 
 // A cloud folder whose server is a local test server.
-class AnalyticsCloudTest : public AnalyticsLDAOTest {
+class AnalyticsCloudTest : public AnalyticsFixture<test::CloudFolderTest> {
 protected:
-    void SetUp() override {
-        AnalyticsLDAOTest::SetUp();
-        oldBaseUrl = SessionService::baseUrl();
-        server.start();
-        SessionService::setBaseUrl(server.baseUrl());
-        setFolderKind("logistics");
-    }
-    void TearDown() override {
-        server.stop();
-        SessionService::setBaseUrl(oldBaseUrl);
-        AnalyticsLDAOTest::TearDown();
-    }
     void serverHas(const std::string& json) {
         server.get("/anacode", [json](const httplib::Request&, httplib::Response& res) {
             res.set_content("[" + json + "]", "application/json");
@@ -248,8 +238,6 @@ protected:
         if (requests.empty() || requests.back().params.find("where") == requests.back().params.end()) return "?";
         return requests.back().params.find("where")->second;
     }
-    test::LocalHttpServer server;
-    std::string oldBaseUrl;
 };
 
 TEST_F(AnalyticsCloudTest, TheServerDeleteComesFirstAndItsRefusalKeepsTheCode) {

@@ -1,8 +1,7 @@
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "services/sync_service_export.h"
-#include "support/folder_test.h"
-#include "support/local_http_server.h"
+#include "support/cloud_folder_test.h"
 #include "support/must.h"
 
 namespace neska {
@@ -11,34 +10,14 @@ namespace {
 using test::must;
 
 // A cloud folder whose server is a local test server speaking the server's protocol.
-class LookupCloudTest : public test::FolderTest {
+class LookupCloudTest : public test::CloudFolderTest {
 protected:
-    void SetUp() override {
-        test::FolderTest::SetUp();
-        oldBaseUrl = SessionService::baseUrl();
-        server.start();
-        SessionService::setBaseUrl(server.baseUrl());
-        setFolderKind("logistics");
-    }
-    void TearDown() override {
-        server.stop();
-        SessionService::setBaseUrl(oldBaseUrl);
-        test::FolderTest::TearDown();
-    }
     // The server holds one table, or none.
     void serverHasTable(const std::string& json) {
         server.get("/codes", [json](const httplib::Request&, httplib::Response& res) {
             res.set_content(json.empty() ? "[]" : "[" + json + "]", "application/json");
         });
     }
-    int64_t requestsTo(const std::string& method, const std::string& path) const {
-        int64_t n = 0;
-        for (const auto& r : server.requests()) n += r.method == method && r.path == path;
-        return n;
-    }
-
-    test::LocalHttpServer server;
-    std::string oldBaseUrl;
 };
 
 TEST_F(LookupCloudTest, ATableTheServerHasIsNotCreatedHere) {

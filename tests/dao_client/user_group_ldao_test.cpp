@@ -3,8 +3,8 @@
 #include "dao_client/access_right_ldao.h"
 #include "dao_client/user_ldao.h"
 #include "services/sync_service_export.h"
+#include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
-#include "support/local_http_server.h"
 #include "support/must.h"
 
 namespace neska {
@@ -104,24 +104,7 @@ TEST_F(UserGroupLDAOTest, LinesOfTheGroupsOwnKind) {
     EXPECT_EQ(UserGroupLDAO::_add("x", "ADM", "AD", "l"), "x");
 }
 
-class UserGroupCloudTest : public test::FolderTest {
-protected:
-    void SetUp() override {
-        test::FolderTest::SetUp();
-        oldBaseUrl = SessionService::baseUrl();
-        server.start();
-        SessionService::setBaseUrl(server.baseUrl());
-        setFolderKind("logistics");
-    }
-    void TearDown() override {
-        server.stop();
-        SessionService::setBaseUrl(oldBaseUrl);
-        test::FolderTest::TearDown();
-    }
-
-    test::LocalHttpServer server;
-    std::string oldBaseUrl;
-};
+using UserGroupCloudTest = test::CloudFolderTest;
 
 TEST_F(UserGroupCloudTest, SavedGroupsAreExportedAndUndeleteListsTheAgreeingKeys) {
     UserGroup group = newGroup("A'B", "Quoted");

@@ -3,8 +3,8 @@
 #include "dao_client/reference_ldao.h"
 #include "om_api/agent_pos.h"
 #include "services/sync_service_export.h"
+#include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
-#include "support/local_http_server.h"
 #include "support/must.h"
 
 namespace neska {
@@ -174,29 +174,7 @@ TEST_F(UserLDAOTest, AStoreFailureIsTheAnswerOfSaveAndDelete) {
 }
 
 // A cloud folder whose server is a local test server.
-class UserCloudTest : public test::FolderTest {
-protected:
-    void SetUp() override {
-        test::FolderTest::SetUp();
-        oldBaseUrl = SessionService::baseUrl();
-        server.start();
-        SessionService::setBaseUrl(server.baseUrl());
-        setFolderKind("logistics");
-    }
-    void TearDown() override {
-        server.stop();
-        SessionService::setBaseUrl(oldBaseUrl);
-        test::FolderTest::TearDown();
-    }
-    int64_t deletes() const {
-        int64_t n = 0;
-        for (const auto& r : server.requests()) n += r.method == "DELETE";
-        return n;
-    }
-
-    test::LocalHttpServer server;
-    std::string oldBaseUrl;
-};
+using UserCloudTest = test::CloudFolderTest;
 
 TEST_F(UserCloudTest, DeleteAsksTheServerFirstAndUndeleteChecksItsKeys) {
     User user = newUser("O'NE", "Owen");
@@ -209,7 +187,7 @@ TEST_F(UserCloudTest, DeleteAsksTheServerFirstAndUndeleteChecksItsKeys) {
     ASSERT_EQ(UserLDAO::save(local), "");
     const int64_t exports = SyncServiceExport::requestCount();
     ASSERT_EQ(UserLDAO::delete_(local), "");
-    EXPECT_EQ(deletes(), 0);
+    EXPECT_EQ(requestsTo("DELETE"), 0);
     EXPECT_EQ(SyncServiceExport::requestCount(), exports);
 
     user.externalIntId = 300;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/folder_test.h"
+#include "support/local_http_server.h"
+
+namespace neska::test {
+
+// A cloud folder whose server is a local test server on 127.0.0.1 speaking the server's protocol.
+class CloudFolderTest : public FolderTest {
+protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        oldBaseUrl = SessionService::baseUrl();
+        server.start();
+        SessionService::setBaseUrl(server.baseUrl());
+        setFolderKind("logistics");
+    }
+    void TearDown() override {
+        server.stop();
+        SessionService::setBaseUrl(oldBaseUrl);
+        FolderTest::TearDown();
+    }
+    // The requests the server received with that method (and path, when given).
+    int64_t requestsTo(const std::string& method, const std::string& path = "") const {
+        int64_t n = 0;
+        for (const auto& r : server.requests()) n += r.method == method && (path.empty() || r.path == path);
+        return n;
+    }
+
+    LocalHttpServer server;
+    std::string oldBaseUrl;
+};
+
+}  // namespace neska::test
