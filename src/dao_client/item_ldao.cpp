@@ -2,6 +2,7 @@
 
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/base/folder_hooks.h"
 
 namespace neska {
 
@@ -27,6 +28,24 @@ Result<std::vector<Item>> ItemLDAO::getListFilter(int64_t count, const SqlFilter
                                     .offset = offset,
                                     .sortProperties = sortProperties.value_or(
                                         std::vector<SqlSortProperty>{BaseLDAO::sqlSortAsc("itemId")})});
+    });
+}
+
+bool ItemLDAO::isSize(const Item& item) { return !item.sizeGridId.empty() && FolderHooks::use("SIZE"); }
+
+bool ItemLDAO::isColor(const Item& item) {
+    return FolderHooks::use("COLOR") && !item.colorGridId.empty() && item.colorList && !item.colorList->empty();
+}
+
+bool ItemLDAO::isBatch(const Item& item) { return item.stockMethod == 3 && FolderHooks::use("LOTSER"); }
+
+bool ItemLDAO::isSerial(const Item& item) {
+    return (item.stockMethod == 4 || item.stockMethod == 5) && FolderHooks::use("LOTSER");
+}
+
+Result<int64_t> ItemLDAO::countItemsWithSizeGridId(const std::string& sizeGridId) {
+    return ItemOps::number("countItemsWithSizeGridId", [&](const ItemSDAO& s) {
+        return s.getCountFilterSync({{"sizeGridId", sizeGridId}, {"deleted", false}});
     });
 }
 

@@ -22,6 +22,18 @@ public:
     static Result<std::vector<Item>> getListFilter(
         int64_t count = 100, const SqlFilterMap& filters = {}, int64_t offset = 0,
         const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);
+
+    // What the item is handled by (the folder's options "SIZE", "COLOR" and "LOTSER" on):
+    // sizes with a size grid; colours with a colour grid and a colour list; batch numbers with
+    // stock method 3; serial numbers with stock method 4 or 5.
+    static bool isSize(const Item& item);
+    static bool isColor(const Item& item);
+    static bool isBatch(const Item& item);
+    static bool isSerial(const Item& item);
+    static bool isBatchSerial(const Item& item) { return isBatch(item) || isSerial(item); }
+
+    // The not-deleted items of that size grid.
+    static Result<int64_t> countItemsWithSizeGridId(const std::string& sizeGridId);
 };
 
 }  // namespace neska
