@@ -19,12 +19,15 @@
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/bench_folder.h"
 #include "tools/date_time.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
 namespace fs = std::filesystem;
 using namespace neska;
+
+using bench::openFolder;
 
 namespace {
 
@@ -71,13 +74,6 @@ std::vector<Item> makeItems() {
 const std::vector<Item>& items() {
     static const std::vector<Item> all = makeItems();
     return all;
-}
-
-void openFolder(const char* name) {
-    if (!SqliteService::open(name)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", name, SqliteService::lastError.c_str());
-        std::exit(1);
-    }
 }
 
 std::string listText(const std::vector<double>& values) {
@@ -227,35 +223,12 @@ BENCHMARK(BM_ListSearchItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocBySysUId)->Unit(benchmark::kMicrosecond);
 
-// A sandbox like the tests': documents, configuration and working folder in a temporary folder.
-fs::path makeSandbox() {
-    std::string tmpl = (fs::temp_directory_path() / "neska-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::exit(1);
-    const fs::path root = tmpl;
-    for (const char* sub : {"documents", "config", "work", "log"}) fs::create_directories(root / sub);
-    setenv("NESKA_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    fs::current_path(root / "work");
-    FileTools::setRootDir(std::nullopt);
-    LogService::logPath = (root / "log").string() + "/";
-    LogService::logLevelConsole = 5;  // errors only on the console
-    return root;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path sandbox = makeSandbox();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (bestStoreSeconds > 0.0 && bestRawSeconds > 0.0)
-        std::printf("\nStoring %d items: store %.3f s, raw prepared insert %.3f s, ratio %.2f\n", kItems,
-                    bestStoreSeconds, bestRawSeconds, bestStoreSeconds / bestRawSeconds);
-    SqliteService::close();
-    std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
-    fs::remove_all(sandbox, ec);
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        if (bestStoreSeconds > 0.0 && bestRawSeconds > 0.0)
+            std::printf("\nStoring %d items: store %.3f s, raw prepared insert %.3f s, ratio %.2f\n", kItems,
+                        bestStoreSeconds, bestRawSeconds, bestStoreSeconds / bestRawSeconds);
+    });
 }

@@ -1,0 +1,60 @@
+#include "support/bench_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "services/base/file_tools.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "ui_gen/app_hooks.h"
+
+namespace fs = std::filesystem;
+
+namespace neska::bench {
+
+fs::path makeSandbox() {
+    std::string tmpl = (fs::temp_directory_path() / "neska-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::exit(1);
+    const fs::path root = tmpl;
+    for (const char* sub : {"documents", "config", "work", "log"}) fs::create_directories(root / sub);
+    setenv("NESKA_DOCUMENTS_DIR", (root / "documents").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    fs::current_path(root / "work");
+    FileTools::setRootDir(std::nullopt);
+    LogService::logPath = (root / "log").string() + "/";
+    LogService::logLevelConsole = 5;  // errors only on the console
+    AppHooks::install();
+    return root;
+}
+
+void openFolder(const std::string& name) {
+    CloudDbAccess access;
+    access.dbType = "local-only";
+    access.dbName = name;
+    access.prefixId = "BE";
+    SessionService::setCloudDbAccess(access);
+    if (!SqliteService::open(name)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", name.c_str(), SqliteService::lastError.c_str());
+        std::exit(1);
+    }
+}
+
+int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards) {
+    const fs::path sandbox = makeSandbox();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (afterwards) afterwards();
+    SqliteService::close();
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(sandbox, ec);
+    return 0;
+}
+
+}  // namespace neska::bench

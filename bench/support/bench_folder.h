@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace neska::bench {
+
+// A sandbox like the tests': documents, configuration and working folder in a temporary folder,
+// removed again by runBenchmarks. The start-up hooks are installed, as in the program.
+std::filesystem::path makeSandbox();
+
+// Opens (creating it when new) a company folder of the sandbox as a local-only folder; exits on failure.
+void openFolder(const std::string& name);
+
+// The benchmark main: the sandbox, the benchmarks given on the command line, then afterwards()
+// (for figures printed at the end), and the sandbox removed.
+int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards = {});
+
+}  // namespace neska::bench
