@@ -43,6 +43,8 @@ bool ItemLDAO::isSerial(const Item& item) {
     return (item.stockMethod == 4 || item.stockMethod == 5) && FolderHooks::use("LOTSER");
 }
 
+Result<int64_t> ItemLDAO::getCountFilter(const SqlFilterMap& filters) { return ItemOps::getCountFilter(filters); }
+
 Result<int64_t> ItemLDAO::countItemsWithSizeGridId(const std::string& sizeGridId) {
     return ItemOps::number("countItemsWithSizeGridId", [&](const ItemSDAO& s) {
         return s.getCountFilterSync({{"sizeGridId", sizeGridId}, {"deleted", false}});

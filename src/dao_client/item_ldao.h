@@ -32,6 +32,8 @@ public:
     static bool isSerial(const Item& item);
     static bool isBatchSerial(const Item& item) { return isBatch(item) || isSerial(item); }
 
+    // The items that the filter map selects.
+    static Result<int64_t> getCountFilter(const SqlFilterMap& filters);
     // The not-deleted items of that size grid.
     static Result<int64_t> countItemsWithSizeGridId(const std::string& sizeGridId);
 };
