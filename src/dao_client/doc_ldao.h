@@ -1,17 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "om_api/doc.h"
+#include "tools/result.h"
 
 namespace neska {
 
-// The document heads. Only the short label is here so far; saving and the rest come with the
-// document screens.
+// The document heads. Only the short label and the read by local id are here so far; saving
+// and the rest come with the document screens.
 class DocLDAO {
 public:
     // "VF 12"; "VF #345" (the local id) while the document has no number.
     static std::string getJnlNumber(const Doc& doc);
+
+    // The document of that local id, deleted or not; none when there is none.
+    static Result<std::optional<Doc>> getSync(int64_t id);
 };
 
 }  // namespace neska

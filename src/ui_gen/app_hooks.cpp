@@ -1,14 +1,25 @@
 #include "ui_gen/app_hooks.h"
 
+#include <memory>
 #include <mutex>
 
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_client/item_ldao.h"
+#include "dao_client/journal_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
 #include "dao_client/lookup_codes/vat_ldao.h"
+#include "dao_client/third_party_ldao.h"
 #include "dao_client/unit_of_work.h"
+#include "dictionary/expression_solver.h"
+#include "dictionary/tables/dic_doc.h"
+#include "dictionary/tables/dic_doc_row.h"
+#include "dictionary/tables/dic_item.h"
+#include "dictionary/tables/dic_journal.h"
+#include "dictionary/tables/dic_third_party.h"
 #include "dictionary/tables/tables.h"
 #include "om_api/admin_log.h"
 #include "services/base/cache_service.h"
@@ -58,6 +69,21 @@ void AppHooks::install() {
         r.fieldLength = [](const std::string& key) { return FieldSize::getLength(key); };
         r.fieldDecimals = [](const std::string& key) { return FieldSize::getDec(key); };
         FolderHooks::install(std::move(r));
+
+        ExpressionRecordLoaders loaders;
+        loaders.table = [](const std::string& alias) -> std::shared_ptr<const DicTable> {
+            if (alias == "R") return std::make_shared<DicDocRow>();
+            if (alias == "D") return std::make_shared<DicDoc>();
+            if (alias == "T" || alias == "S") return std::make_shared<DicThirdParty>();
+            if (alias == "J") return std::make_shared<DicJournal>();
+            if (alias == "I") return std::make_shared<DicItem>();
+            return nullptr;
+        };
+        loaders.doc = [](int64_t id) { return DocLDAO::getSync(id); };
+        loaders.thirdParty = [](const std::string& id) { return ThirdPartyLDAO::getByThirdPartyIdSync(id); };
+        loaders.journal = [](const std::string& id) { return JournalLDAO::getByJournalIdSync(id); };
+        loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
+        ExpressionSolver::installLoaders(std::move(loaders));
 
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
