@@ -59,7 +59,7 @@ int64_t toIndex(std::string_view text) {
 }
 
 template <typename T>
-const T* as(const ExpressionContextEntry* entry) {
+const T* recordOf(const ExpressionContextEntry* entry) {
     return entry ? dynamic_cast<const T*>(entry->obj.get()) : nullptr;
 }
 
@@ -126,7 +126,7 @@ std::string ExpressionSolver::evalAliasField(const std::string& aliasField, std:
         if (alias == "SET") return settingText(parts[1]);
         if (alias == "L") {
             if (!context_.count("L")) setLanguage(languageOfCompany());
-            const auto* language = as<LanguageContext>(&context_.at("L"));
+            const auto* language = recordOf<LanguageContext>(&context_.at("L"));
             return TS::l3(language ? language->language : "E", parts[1]);
         }
         const auto entry = context_.find(alias);
@@ -199,7 +199,7 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
 
     if (needI || needS) {
         if (!context_.count("I")) return notInContext("I");
-        const Item* current = as<Item>(&context_.at("I"));
+        const Item* current = recordOf<Item>(&context_.at("I"));
         if (!current || current->itemId != row.itemId) {
             std::shared_ptr<BaseOM> item;
             if (!row.itemId.empty()) {
@@ -212,9 +212,9 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
         }
         if (needS) {
             if (!context_.count("S")) return notInContext("S");
-            const Item* item = as<Item>(&context_.at("I"));
+            const Item* item = recordOf<Item>(&context_.at("I"));
             if (item && !item->itemId.empty() && !item->supplierThirdPartyId.empty()) {
-                const ThirdParty* held = as<ThirdParty>(&context_.at("S"));
+                const ThirdParty* held = recordOf<ThirdParty>(&context_.at("S"));
                 if (!held || held->thirdPartyId != item->supplierThirdPartyId) {
                     if (!loaders().thirdParty) return "ExpressionSolver: no third-party reader is installed";
                     Result<std::optional<ThirdParty>> found = loaders().thirdParty(item->supplierThirdPartyId);
@@ -231,7 +231,7 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
 
     if (needD || needT || needJ) {
         if (!context_.count("D")) return notInContext("D");
-        const Doc* current = as<Doc>(&context_.at("D"));
+        const Doc* current = recordOf<Doc>(&context_.at("D"));
         if ((!current || current->id != row.doc_id) && row.doc_id > 0) {
             if (!loaders().doc) return "ExpressionSolver: no document reader is installed";
             Result<std::optional<Doc>> found = loaders().doc(row.doc_id);
@@ -240,11 +240,11 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
             if (found.value()) doc = std::make_shared<Doc>(std::move(*found.value()));
             if (std::string e = updateObj("D", doc); !e.empty()) return e;
         }
-        const Doc* doc = as<Doc>(&context_.at("D"));
+        const Doc* doc = recordOf<Doc>(&context_.at("D"));
         if (needT) {
             if (!context_.count("T")) return notInContext("T");
             if (doc && !doc->thirdPartyId.empty()) {
-                const ThirdParty* held = as<ThirdParty>(&context_.at("T"));
+                const ThirdParty* held = recordOf<ThirdParty>(&context_.at("T"));
                 if (!held || held->thirdPartyId != doc->thirdPartyId) {
                     if (!loaders().thirdParty) return "ExpressionSolver: no third-party reader is installed";
                     Result<std::optional<ThirdParty>> found = loaders().thirdParty(doc->thirdPartyId);
@@ -260,7 +260,7 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
         if (needJ) {
             if (!context_.count("J")) return notInContext("J");
             if (doc && !doc->journalId.empty()) {
-                const Journal* held = as<Journal>(&context_.at("J"));
+                const Journal* held = recordOf<Journal>(&context_.at("J"));
                 if (!held || held->journalId != doc->journalId) {
                     if (!loaders().journal) return "ExpressionSolver: no journal reader is installed";
                     Result<std::optional<Journal>> found = loaders().journal(doc->journalId);
@@ -278,7 +278,7 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
     if (needL) {
         std::string language;
         if (const auto t = context_.find("T"); t != context_.end()) {
-            const auto* customer = as<ThirdParty>(&t->second);
+            const auto* customer = recordOf<ThirdParty>(&t->second);
             language = customer ? StringTools::trim(customer->languageCode) : "";
             if (language.empty()) language = "E";
         } else {
@@ -329,7 +329,7 @@ std::shared_ptr<BaseOM> ExpressionSolver::getNewBaseOM(const std::string& alias)
 Barcode ExpressionSolver::getBarcode() const {
     const auto b = context_.find("B");
     if (b != context_.end())
-        if (const auto* barcode = as<Barcode>(&b->second)) return *barcode;
+        if (const auto* barcode = recordOf<Barcode>(&b->second)) return *barcode;
     return Barcode();
 }
 
