@@ -7,6 +7,7 @@
 #include "dictionary/language_table.h"
 #include "om_api/language_context.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/secure_storage.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
@@ -19,16 +20,6 @@ ExpressionRecordLoaders& loaders() {
     static ExpressionRecordLoaders l;
     return l;
 }
-
-// The settings that hold a secret, by exact key (either case), and the words that mark any
-// other key as one: the mail account's password and sign-in tokens, kept encrypted on each
-// device, must not reach a printout, a label or an e-mail text through an expression.
-constexpr const char* kSecretSettingKeys[] = {
-    "EMAIL_SETTINGS_EMAIL_SMTP_PASSWORD",
-    "EMAIL_SETTINGS_GMAIL_TOKEN",
-    "EMAIL_SETTINGS_GMAIL_REFRESH_TOKEN",
-};
-constexpr const char* kSecretWords[] = {"PASSWORD", "PWD", "TOKEN", "SECRET", "KEY"};
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -89,14 +80,9 @@ bool ExpressionSolver::_isNumeric(std::string_view text) {
     return error == std::errc() && end == last;
 }
 
-bool ExpressionSolver::isSecretSetting(std::string_view key) {
-    const std::string upper = StringTools::toUpper(StringTools::trim(key));
-    for (const char* secret : kSecretSettingKeys)
-        if (upper == secret) return true;
-    for (const char* word : kSecretWords)
-        if (StringTools::contains(upper, word)) return true;
-    return false;
-}
+// The mail account's password and sign-in tokens must not reach a printout, a label or an
+// e-mail text through an expression.
+bool ExpressionSolver::isSecretSetting(std::string_view key) { return SecureStorage::isSecretKey(StringTools::trim(key)); }
 
 std::string ExpressionSolver::eval(const std::string& expression) {
     if (expression.empty()) return "";

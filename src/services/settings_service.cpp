@@ -10,6 +10,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
+#include "services/base/secure_storage.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
@@ -34,16 +35,9 @@ const char* typeName(const DynValue& v) {
     return "unknown";
 }
 
-// Values of keys that may hold a secret are never written out.
-bool isSecretKey(const std::string& key) {
-    const std::string k = StringTools::toUpper(key);
-    for (const char* word : {"PASSWORD", "PWD", "TOKEN", "SECRET", "KEY"})
-        if (StringTools::contains(k, word)) return true;
-    return false;
-}
 
 std::string valueText(const std::string& key, const DynValue& v) {
-    if (isSecretKey(key) && !v.isNull()) return "****";
+    if (SecureStorage::isSecretKey(key) && !v.isNull()) return "****";
     if (v.isNull()) return "null";
     if (v.isString()) return v.asString();
     if (v.isInt()) return std::to_string(v.asInt());

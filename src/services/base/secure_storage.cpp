@@ -11,6 +11,7 @@
 
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "tools/string_tools.h"
 #include "tools/user_files.h"
 
 namespace neska {
@@ -169,6 +170,13 @@ void SecureStorage::setStore(std::unique_ptr<ISecureStore> store) {
     Front& f = front();
     std::lock_guard lock(f.mutex);
     f.store = std::move(store);
+}
+
+bool SecureStorage::isSecretKey(std::string_view key) {
+    const std::string upper = StringTools::toUpper(std::string(key));
+    for (const char* word : {"PASSWORD", "PWD", "TOKEN", "SECRET", "KEY"})
+        if (StringTools::contains(upper, word)) return true;
+    return false;
 }
 
 }  // namespace neska

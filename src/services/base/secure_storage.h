@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace neska {
 
@@ -47,6 +48,10 @@ public:
 
     // Replaces the store (nullptr: back to the platform's).
     static void setStore(std::unique_ptr<ISecureStore> store);
+
+    // Whether a setting's key may name a secret (a password, a token, a key), in either case:
+    // such a value is never written out, printed or handed to an expression.
+    static bool isSecretKey(std::string_view key);
 };
 
 }  // namespace neska
