@@ -1,17 +1,27 @@
 #include "dao/server_tables.h"
 
 #include "dao/analytics_dao.h"
+#include "dao/color_dao.h"
+#include "dao/color_grid_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
+#include "dao/size_grid_dao.h"
 #include "dao/user_dao.h"
 #include "dao/user_group_dao.h"
 
 namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
-    static const std::vector<const ServerTable*> tables{&AnalyticsDAO::serverTable(), &LookupCodeDAO::serverTable(),
-                                                        &LookupTableDAO::serverTable(), &UserDAO::serverTable(),
-                                                        &UserGroupDAO::serverTable()};
+    static const std::vector<const ServerTable*> tables{
+        &AnalyticsDAO::serverTable(),
+        &ColorDAO::serverTable(),
+        &ColorGridDAO::serverTable(),
+        &LookupCodeDAO::serverTable(),
+        &LookupTableDAO::serverTable(),
+        &SizeGridDAO::serverTable(),
+        &UserDAO::serverTable(),
+        &UserGroupDAO::serverTable(),
+    };
     return tables;
 }
 
