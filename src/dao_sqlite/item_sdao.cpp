@@ -1,0 +1,136 @@
+#include "dao_sqlite/item_sdao.h"
+
+#include <unordered_map>
+
+#include "dictionary/tables/dic_item.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+template class BaseSDAO<Item>;
+
+namespace {
+
+// Whatever the other fields hold, the list pages by code, then by local id (codes may repeat).
+constexpr const char* kListOrder = " ORDER BY [itemId] ASC, [id] ASC";
+
+void appendParams(std::vector<DynValue>& to, const std::vector<DynValue>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+ItemSDAO::ItemSDAO() : BaseSDAO(std::make_shared<DicItem>(), [] { return Item(); }) {}
+
+Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) const {
+    std::vector<std::string> conditions{"[deleted] = 0", "[isHidden] = 0"};
+    SqlValues values;
+    auto addCondition = [&](const std::string& key, const std::string& value) -> std::string {
+        SqlStatement c;
+        if (std::string e = filter()._getFilterCondition(key, value, c); !e.empty()) return e;
+        conditions.push_back(std::move(c.sql));
+        appendParams(values, c.params);
+        return "";
+    };
+    for (const auto& [property, code] :
+         {std::pair{&query.searchProperty1, &query.searchCode1}, std::pair{&query.searchProperty2, &query.searchCode2}}) {
+        if (code->empty() || property->empty()) continue;
+        // One element of the analytic codes holds the code; any other field equals it.
+        if (std::string e = addCondition(*property == "analyticsIds" ? *property + "?" : *property, *code); !e.empty())
+            return failure(e);
+    }
+    if (query.after) {
+        conditions.push_back("([itemId] > ? OR ([itemId] = ? AND [id] > ?))");
+        values.emplace_back(query.after->itemId);
+        values.emplace_back(query.after->itemId);
+        values.emplace_back(query.after->id);
+    }
+    if (!query.search.empty()) {
+        SqlStatement group;
+        if (std::string e = filter()._getWhereClause({}, query.search, {"itemId", "names", "analyticsIds", "familyCode"},
+                                                      group);
+            !e.empty())
+            return failure(e);
+        if (!group.sql.empty()) {
+            conditions.push_back(group.sql.substr(std::string("WHERE ").size()));
+            appendParams(values, group.params);
+        }
+    }
+
+    std::string columns = "*";
+    if (!query.columns.empty()) {
+        columns = "[id], [itemId]";
+        for (const std::string& c : query.columns) {
+            if (c == "id" || c == "itemId") continue;
+            if (!filter().isColumn(c)) return failure("Field " + c + " not found in " + tableName());
+            columns += ", [" + c + "]";
+        }
+    }
+    const std::string where = " WHERE " + StringTools::join(conditions, " AND ");
+    const SqlStatement limit = SqlFilter::_getLimit(query.count, query.offset);
+    if (limit.sql.empty()) {
+        // Every item: one pass.
+        return toRecords(selectRows("SELECT " + columns + " FROM " + quotedTable() + where + kListOrder, values));
+    }
+
+    // One page: the search and the sort carry only the local ids, then the page's rows alone are
+    // read whole.
+    appendParams(values, limit.params);
+    Result<SqlRows> idRows = selectRows("SELECT [id] FROM " + quotedTable() + where + kListOrder + " " + limit.sql, values);
+    if (!idRows.ok()) return failure(idRows.error());
+    if (idRows->empty()) return std::vector<Item>{};
+    std::unordered_map<int64_t, size_t> place;
+    SqlValues ids;
+    std::vector<std::string> marks;
+    for (const SqlRow& row : idRows.value()) {
+        const int64_t id = row.integer("id");
+        place.emplace(id, ids.size());
+        ids.emplace_back(id);
+        marks.emplace_back("?");
+    }
+    Result<std::vector<Item>> read = toRecords(selectRows(
+        "SELECT " + columns + " FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids));
+    if (!read.ok()) return read;
+    // Back in the order of the search; a row removed in between is simply missing.
+    std::vector<std::optional<Item>> ordered(ids.size());
+    for (Item& item : read.value()) {
+        auto at = place.find(item.id);
+        if (at != place.end()) ordered[at->second] = std::move(item);
+    }
+    std::vector<Item> page;
+    page.reserve(ordered.size());
+    for (std::optional<Item>& item : ordered)
+        if (item) page.push_back(std::move(*item));
+    return page;
+}
+
+Result<std::vector<int64_t>> ItemSDAO::getListIdWithStockMinSync(const std::vector<int64_t>& stockMethods) const {
+    std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE [deleted] = 0 AND [isHidden] = 0 AND [minStockQty] > 0";
+    SqlValues values;
+    if (!stockMethods.empty()) {
+        std::vector<std::string> marks;
+        for (int64_t m : stockMethods) {
+            values.emplace_back(m);
+            marks.emplace_back("?");
+        }
+        sql += " AND [stockMethod] IN (" + StringTools::join(marks, ", ") + ")";
+    }
+    Result<SqlRows> rows = selectRows(sql + " ORDER BY [id]", values);
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<int64_t> ids;
+    ids.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) ids.push_back(row.integer("id"));
+    return ids;
+}
+
+Result<std::optional<Item>> ItemSDAO::getLastItemSync() const {
+    return first("SELECT * FROM " + quotedTable() + " WHERE [deleted] = 0 ORDER BY [id] DESC LIMIT 1", {});
+}
+
+Result<std::optional<Item>> ItemSDAO::getLastItemAddedFromSupplier(const std::string& supplierThirdPartyId) const {
+    return first("SELECT * FROM " + quotedTable() +
+                     " WHERE [supplierThirdPartyId] = ? AND [deleted] = 0 ORDER BY [id] DESC LIMIT 1",
+                 {supplierThirdPartyId});
+}
+
+}  // namespace neska
