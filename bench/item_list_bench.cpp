@@ -158,6 +158,18 @@ void BM_ItemListTextOnly(benchmark::State& state) {
     report(state, page);
 }
 
+// A text that few items hold: the whole table is searched.
+void BM_ItemListRareText(benchmark::State& state) {
+    fillItems();
+    const ItemListQuery query{.search = "Chemise 4242", .count = kPage};
+    Result<std::vector<Item>> page = std::vector<Item>{};
+    for (auto _ : state) {
+        page = ItemLDAO::getList(query);
+        benchmark::DoNotOptimize(page);
+    }
+    report(state, page);
+}
+
 void BM_ItemListBrowse(benchmark::State& state) {
     fillItems();
     const ItemListQuery query{.count = kPage};
@@ -174,6 +186,7 @@ BENCHMARK(BM_ItemListSearch)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemListSearchNextPageByKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemListSearchListColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemListTextOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemListRareText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemListBrowse)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/tables/dic_item.h"
 #include "tools/string_tools.h"
 
@@ -13,6 +14,13 @@ namespace {
 
 // Whatever the other fields hold, the list pages by code, then by local id (codes may repeat).
 constexpr const char* kListOrder = " ORDER BY [itemId] ASC, [id] ASC";
+// The same order without the code index: one pass through the table, then a sort of the matches.
+constexpr const char* kListOrderByScan = " ORDER BY +[itemId] ASC, +[id] ASC";
+// How many items, in code order, a text search looks through before it gives up the index.
+constexpr int64_t kTextWalk = 500;
+// What the conditions of a text search read.
+constexpr const char* kTextColumns = "[id], [itemId], [deleted], [isHidden], [names], [analyticsIds], [familyCode]";
+constexpr const char* kSearchColumns[] = {"itemId", "names", "analyticsIds", "familyCode"};
 
 void appendParams(std::vector<DynValue>& to, const std::vector<DynValue>& from) {
     to.insert(to.end(), from.begin(), from.end());
@@ -25,36 +33,38 @@ ItemSDAO::ItemSDAO() : BaseSDAO(std::make_shared<DicItem>(), [] { return Item();
 Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) const {
     std::vector<std::string> conditions{"[deleted] = 0", "[isHidden] = 0"};
     SqlValues values;
-    auto addCondition = [&](const std::string& key, const std::string& value) -> std::string {
-        SqlStatement c;
-        if (std::string e = filter()._getFilterCondition(key, value, c); !e.empty()) return e;
-        conditions.push_back(std::move(c.sql));
-        appendParams(values, c.params);
-        return "";
-    };
+    bool familyIndexed = false;  // an equality the index on family and code serves
+    std::string textColumns = kTextColumns;
     for (const auto& [property, code] :
          {std::pair{&query.searchProperty1, &query.searchCode1}, std::pair{&query.searchProperty2, &query.searchCode2}}) {
         if (code->empty() || property->empty()) continue;
         // One element of the analytic codes holds the code; any other field equals it.
-        if (std::string e = addCondition(*property == "analyticsIds" ? *property + "?" : *property, *code); !e.empty())
+        const bool analytics = *property == "analyticsIds";
+        SqlStatement c;
+        if (std::string e = filter()._getFilterCondition(analytics ? *property + "?" : *property, *code, c); !e.empty())
             return failure(e);
+        conditions.push_back(std::move(c.sql));
+        appendParams(values, c.params);
+        familyIndexed = familyIndexed || *property == "familyCode";
+        textColumns += ", [" + *property + "]";
     }
-    if (query.after) {
-        conditions.push_back("([itemId] > ? OR ([itemId] = ? AND [id] > ?))");
-        values.emplace_back(query.after->itemId);
-        values.emplace_back(query.after->itemId);
-        values.emplace_back(query.after->id);
-    }
+    SqlStatement textGroup;
     if (!query.search.empty()) {
-        SqlStatement group;
-        if (std::string e = filter()._getWhereClause({}, query.search, {"itemId", "names", "analyticsIds", "familyCode"},
-                                                      group);
+        if (std::string e = filter()._getWhereClause(
+                {}, query.search, std::vector<std::string>(std::begin(kSearchColumns), std::end(kSearchColumns)),
+                textGroup);
             !e.empty())
             return failure(e);
-        if (!group.sql.empty()) {
-            conditions.push_back(group.sql.substr(std::string("WHERE ").size()));
-            appendParams(values, group.params);
+        if (!textGroup.sql.empty()) {
+            conditions.push_back(textGroup.sql.substr(std::string("WHERE ").size()));
+            appendParams(values, textGroup.params);
         }
+    }
+    std::string cursor;
+    SqlValues cursorValues;
+    if (query.after) {
+        cursor = "([itemId] > ? OR ([itemId] = ? AND [id] > ?))";
+        cursorValues = {DynValue(query.after->itemId), DynValue(query.after->itemId), DynValue(query.after->id)};
     }
 
     std::string columns = "*";
@@ -66,18 +76,44 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
             columns += ", [" + c + "]";
         }
     }
-    const std::string where = " WHERE " + StringTools::join(conditions, " AND ");
+    std::string where = " WHERE " + StringTools::join(conditions, " AND ");
+    if (!cursor.empty()) where += " AND " + cursor;
+    SqlValues whereValues = values;
+    appendParams(whereValues, cursorValues);
     const SqlStatement limit = SqlFilter::_getLimit(query.count, query.offset);
     if (limit.sql.empty()) {
         // Every item: one pass.
-        return toRecords(selectRows("SELECT " + columns + " FROM " + quotedTable() + where + kListOrder, values));
+        return toRecords(selectRows("SELECT " + columns + " FROM " + quotedTable() + where + kListOrder, whereValues));
     }
 
     // One page: the search and the sort carry only the local ids, then the page's rows alone are
-    // read whole.
-    appendParams(values, limit.params);
-    Result<SqlRows> idRows = selectRows("SELECT [id] FROM " + quotedTable() + where + kListOrder + " " + limit.sql, values);
-    if (!idRows.ok()) return failure(idRows.error());
+    // read.
+    Result<SqlRows> idRows = SqlRows{};
+    bool found = false;
+    if (!query.search.empty() && !familyIndexed) {
+        // Walking the code index finds a page of common matches at once, but it reads the rows in
+        // code order, one seek each: for a text few items hold, that is every row and many times
+        // the cost of one pass and a sort. So the walk looks at the first items only, and the pass
+        // runs when they do not fill the page.
+        SqlValues walkValues = cursorValues;
+        walkValues.emplace_back(kTextWalk);
+        appendParams(walkValues, values);
+        appendParams(walkValues, limit.params);
+        idRows = selectRows("SELECT [id] FROM (SELECT " + textColumns + " FROM " + quotedTable() + " INDEXED BY " +
+                                SqliteSchema::indexName(tableName(), {"itemId"}) +
+                                (cursor.empty() ? "" : " WHERE " + cursor) + kListOrder + " LIMIT ?) WHERE " +
+                                StringTools::join(conditions, " AND ") + kListOrder + " " + limit.sql,
+                            walkValues);
+        // Without its index (a folder being built) the pass below still answers.
+        found = idRows.ok() && static_cast<int64_t>(idRows->size()) == query.count;
+    }
+    if (!found) {
+        SqlValues pageValues = whereValues;
+        appendParams(pageValues, limit.params);
+        const char* order = !query.search.empty() && !familyIndexed ? kListOrderByScan : kListOrder;
+        idRows = selectRows("SELECT [id] FROM " + quotedTable() + where + order + " " + limit.sql, pageValues);
+        if (!idRows.ok()) return failure(idRows.error());
+    }
     if (idRows->empty()) return std::vector<Item>{};
     std::unordered_map<int64_t, size_t> place;
     SqlValues ids;

@@ -422,6 +422,11 @@ TEST_F(ItemLDAOTest, ListSearchOfTheScreenAndThePointOfSale) {
     EXPECT_EQ(codes({.searchCode1 = "TOP", .searchProperty2 = "familyCode"}).size(), 5u);
     EXPECT_EQ(codes({.searchProperty1 = "familyCode", .searchCode1 = "TOP", .search = "red"}), V{"SHIRT-2"});
 
+    // A page of a text search, filled by the first items or by the whole table.
+    EXPECT_EQ(codes({.search = "blue", .count = 2}), (V{"BLUEJEAN", "CAP"}));
+    EXPECT_EQ(codes({.search = "blue", .count = 5}), (V{"BLUEJEAN", "CAP", "SHIRT-1"}));
+    EXPECT_EQ(codes({.search = "blue", .offset = 1, .count = 1}), V{"CAP"});
+
     // Pages by offset and by key agree.
     EXPECT_EQ(codes({.offset = 2, .count = 2}), (V{"PANTS-1", "SHIRT-1"}));
     const std::vector<Item> first = must(ItemLDAO::getList({.count = 2}));
