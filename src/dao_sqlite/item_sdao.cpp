@@ -46,7 +46,7 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
         conditions.push_back(std::move(c.sql));
         appendParams(values, c.params);
         familyIndexed = familyIndexed || *property == "familyCode";
-        textColumns += ", [" + *property + "]";
+        if (textColumns.find("[" + *property + "]") == std::string::npos) textColumns += ", [" + *property + "]";
     }
     SqlStatement textGroup;
     if (!query.search.empty()) {
