@@ -1,8 +1,10 @@
 #include "dao/server_tables.h"
 
 #include "dao/analytics_dao.h"
+#include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
 #include "dao/color_grid_dao.h"
+#include "dao/item_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/size_grid_dao.h"
@@ -14,8 +16,10 @@ namespace neska {
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
         &AnalyticsDAO::serverTable(),
+        &BatchSerialDAO::serverTable(),
         &ColorDAO::serverTable(),
         &ColorGridDAO::serverTable(),
+        &ItemDAO::serverTable(),
         &LookupCodeDAO::serverTable(),
         &LookupTableDAO::serverTable(),
         &SizeGridDAO::serverTable(),

@@ -2,6 +2,7 @@
 
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/store/sqlite_service.h"
 
 namespace neska {
 
@@ -22,6 +23,25 @@ Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filter
                                     .offset = offset,
                                     .sortProperties = sortProperties.value_or(
                                         std::vector<SqlSortProperty>{BaseLDAO::sqlSortDesc("date")})});
+    });
+}
+
+Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
+    // Rows without an item code are text rows, not uses.
+    if (item.itemId.empty()) return std::string();
+    return DocRowOps::guarded<std::string>("getDocUsingItem", [&](const DocRowSDAO&) -> Result<std::string> {
+        Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+            "SELECT [journalId], [number] FROM [DocRow] WHERE [itemId] = ? AND [deleted] = 0 "
+            "GROUP BY [journalId], [number] ORDER BY MIN([id]) LIMIT 4",
+            {item.itemId});
+        if (!rows.ok()) return failure(rows.error());
+        std::string text;
+        for (size_t i = 0; i < rows->size(); ++i) {
+            if (i == 3) return text + ", ...";
+            if (i > 0) text += ", ";
+            text += rows->at(i).text("journalId") + " - " + rows->at(i).text("number");
+        }
+        return text;
     });
 }
 

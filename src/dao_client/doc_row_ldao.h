@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/doc_row.h"
+#include "om_api/item.h"
 #include "tools/result.h"
 
 namespace neska {
@@ -18,6 +20,10 @@ public:
     static Result<std::vector<DocRow>> getListFilter(
         const SqlFilterMap& filters, int64_t count = 0, int64_t offset = 0,
         const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);
+
+    // The documents whose not-deleted rows hold the item's code, oldest first: up to three
+    // "journal - number" joined by ", ", then ", ..." when there are more; "" when none.
+    static Result<std::string> getDocUsingItem(const Item& item);
 };
 
 }  // namespace neska

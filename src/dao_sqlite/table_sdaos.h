@@ -4,6 +4,8 @@
 // whose store grows queries of its own moves to its own <table>_sdao.h.
 
 #include "dao_sqlite/base_sdao.h"
+// Moved to its own file; kept reachable from here for the code that includes this one.
+#include "dao_sqlite/item_sdao.h"
 #include "om_api/access_right.h"
 #include "om_api/action.h"
 #include "om_api/action_folder.h"
@@ -71,7 +73,6 @@ NESKA_TABLE_SDAO(DocSDAO, Doc)
 NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment)
 NESKA_TABLE_SDAO(DocRowSDAO, DocRow)
 NESKA_TABLE_SDAO(InventorySDAO, Inventory)
-NESKA_TABLE_SDAO(ItemSDAO, Item)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)
