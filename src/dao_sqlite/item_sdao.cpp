@@ -12,6 +12,12 @@ template class BaseSDAO<Item>;
 
 namespace {
 
+// Items read with a column list cannot be stored again.
+void itemMarkPartial(std::vector<Item>& items, const ItemListQuery& query) {
+    if (query.columns.empty()) return;
+    for (Item& item : items) item.isPartial = true;
+}
+
 // Whatever the other fields hold, the list pages by code, then by local id (codes may repeat).
 constexpr const char* kListOrder = " ORDER BY [itemId] ASC, [id] ASC";
 // The same order without the code index: one pass through the table, then a sort of the matches.
@@ -83,7 +89,10 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
     const SqlStatement limit = SqlFilter::_getLimit(query.count, query.offset);
     if (limit.sql.empty()) {
         // Every item: one pass.
-        return toRecords(selectRows("SELECT " + columns + " FROM " + quotedTable() + where + kListOrder, whereValues));
+        Result<std::vector<Item>> all =
+            toRecords(selectRows("SELECT " + columns + " FROM " + quotedTable() + where + kListOrder, whereValues));
+        if (all.ok()) itemMarkPartial(all.value(), query);
+        return all;
     }
 
     // One page: the search and the sort carry only the local ids, then the page's rows alone are
@@ -137,6 +146,7 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
     page.reserve(ordered.size());
     for (std::optional<Item>& item : ordered)
         if (item) page.push_back(std::move(*item));
+    itemMarkPartial(page, query);
     return page;
 }
 

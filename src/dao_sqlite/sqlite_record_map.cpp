@@ -336,6 +336,7 @@ std::string rowName(const SqlRow& row) {
 
 std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId) {
     const std::string& name = table.name;
+    if (record.isPartial) return "A record of " + name + " read for a list only cannot be saved";
     const bool isLocal = isLocalTable(table);
     try {
         const std::string quotedTable = SqliteSchema::quote(name);

@@ -36,6 +36,10 @@ public:
     // once, so that the dictionary and the stores reach them by name.
     virtual const RecordSchema& schema() const;
 
+    // Read with some of its columns only (a list page): for showing, never to be stored, as
+    // storing it would empty every column that was not read.
+    bool isPartial = false;
+
     static int64_t toInt(const Json* value, std::string_view key = {});
     static double toDouble(const Json* value, std::string_view key = {});
     static bool toBool(const Json* value, std::string_view key = {});

@@ -442,6 +442,10 @@ TEST_F(ItemLDAOTest, ListSearchOfTheScreenAndThePointOfSale) {
     EXPECT_EQ(narrow[0].salePrice, 3);
     EXPECT_TRUE(narrow[0].familyCode.empty());
     EXPECT_GT(narrow[0].id, 0);
+    // Storing it would empty the columns it lacks: refused, the stored item unchanged.
+    Item shown = narrow[0];
+    EXPECT_EQ(ItemLDAO::justSaveSync(shown), "A record of Item read for a list only cannot be saved");
+    EXPECT_EQ(must(ItemLDAO::getByItemIdSync("BLUEJEAN"))->familyCode, "BOTTOM");
 
     // A field the table does not have is an error, never the whole table.
     EXPECT_FALSE(ItemLDAO::getList({.searchProperty1 = "nope", .searchCode1 = "X"}).ok());
