@@ -1,6 +1,8 @@
 #include "dao/server_tables.h"
 
 #include "dao/analytics_dao.h"
+#include "dao/discount_dao.h"
+#include "dao/item_price_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/user_dao.h"
@@ -9,7 +11,8 @@
 namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
-    static const std::vector<const ServerTable*> tables{&AnalyticsDAO::serverTable(), &LookupCodeDAO::serverTable(),
+    static const std::vector<const ServerTable*> tables{&AnalyticsDAO::serverTable(), &DiscountDAO::serverTable(),
+                                                        &ItemPriceDAO::serverTable(), &LookupCodeDAO::serverTable(),
                                                         &LookupTableDAO::serverTable(), &UserDAO::serverTable(),
                                                         &UserGroupDAO::serverTable()};
     return tables;
