@@ -1,5 +1,8 @@
 #include "dao_client/discount_ldao.h"
 
+#include <atomic>
+#include <map>
+
 #include "dao/discount_dao.h"
 #include "dao_client/analytics_structure_ldao.h"
 #include "dao_client/journal_ldao.h"
@@ -7,6 +10,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_discount.h"
 #include "dictionary/tables/dic_item.h"
+#include "services/base/cache_service.h"
 #include "services/base/date_tools.h"
 #include "services/base/folder_hooks.h"
 #include "tools/numeric_tools.h"
@@ -14,6 +18,11 @@
 namespace neska {
 
 namespace {
+
+// Counts the writes of discounts (and the clears): a thread whose cache was filled before the
+// last one drops it at its next use.
+std::atomic<uint64_t> discountWrites{0};
+void discountsWritten() { discountWrites.fetch_add(1, std::memory_order_acq_rel); }
 
 struct DiscountOps : TableLDAO<DiscountOps, Discount, DiscountSDAO> {
     static constexpr const char* kClassName = "DiscountLDAO";
@@ -45,7 +54,52 @@ struct DiscountOps : TableLDAO<DiscountOps, Discount, DiscountSDAO> {
         return TS::lArgs("1328^Another discount with the same key already exists on the server.\n{0}", {inner});
     }
     static void serverDeleteOne(const Discount& discount) { DiscountDAO::deleteOne(discount); }
+
+    // Every store of a discount goes through these (save, delete and undelete too).
+    static std::string justSaveSync(Discount& discount) {
+        std::string error = TableLDAO::justSaveSync(discount);
+        discountsWritten();
+        return error;
+    }
+    static std::string justSaveAllSync(std::vector<Discount>& discounts) {
+        std::string error = TableLDAO::justSaveAllSync(discounts);
+        discountsWritten();
+        return error;
+    }
+    static void deleteAllSync() {
+        TableLDAO::deleteAllSync();
+        discountsWritten();
+    }
 };
+
+// A discount as the evaluation reads it: its filled criteria (index, exact value), found once.
+struct CompiledDiscount {
+    Discount discount;
+    std::vector<std::pair<size_t, std::string>> filled;
+};
+
+// What pricing keeps between rows.
+struct DiscountCache {
+    uint64_t writes = 0;
+    bool haveDiscounts = false;
+    std::vector<CompiledDiscount> discounts;  // not deleted, in evaluation order
+    // The criteria fields and the setting texts they were built from.
+    bool haveFields = false;
+    std::vector<std::string> fieldTexts;
+    std::vector<TableDicField> fields;
+    // Criteria settings known to be unset; a setting that is set is kept by the settings cache.
+    std::map<int64_t, bool> unsetTexts;
+};
+thread_local DiscountCache discountCache;
+
+DiscountCache& discountPricing() {
+    const uint64_t writes = discountWrites.load(std::memory_order_acquire);
+    if (discountCache.writes != writes) {
+        discountCache = DiscountCache{};
+        discountCache.writes = writes;
+    }
+    return discountCache;
+}
 
 // Whether one of the criterion values contains the text, with regard to case. Done here rather
 // than as a LIKE of the stored list, which ignores case and may match across two values.
@@ -86,6 +140,70 @@ Result<std::string> criterionSetting(int64_t n) {
     Result<DynValue> value = FolderHooks::readSettingIsolate(DiscountLDAO::kFieldPrefix + std::to_string(n), DynValue(""));
     if (!value.ok()) return failure(value.error());
     return value->isString() ? value->asString() : std::string();
+}
+
+// The same through the cache: an unset setting is asked again only once the settings cache
+// holds a value for it.
+Result<std::string> cachedCriterionSetting(DiscountCache& cache, int64_t n) {
+    bool& unset = cache.unsetTexts[n];
+    if (unset) {
+        std::optional<DynValue> saved = CacheService::getSetting(DiscountLDAO::kFieldPrefix + std::to_string(n));
+        if (!saved || !saved->isString() || saved->asString().empty()) return std::string();
+        unset = false;
+        return saved->asString();
+    }
+    Result<std::string> text = criterionSetting(n);
+    if (text.ok() && text->empty()) unset = true;
+    return text;
+}
+
+// The criteria fields, built again only when their settings changed.
+Result<const std::vector<TableDicField>*> cachedFields(DiscountCache& cache) {
+    std::vector<std::string> texts;
+    const int64_t count = FolderHooks::count("CRIT_DISC");
+    for (int64_t n = 1; n <= count; ++n) {
+        Result<std::string> text = cachedCriterionSetting(cache, n);
+        if (!text.ok()) return failure(text.error());
+        texts.push_back(std::move(text).value());
+        if (texts.back().empty()) break;
+    }
+    if (!cache.haveFields || texts != cache.fieldTexts) {
+        Result<std::vector<TableDicField>> fields = DiscountLDAO::getListTableDicFields();
+        if (!fields.ok()) return failure(fields.error());
+        cache.fields = std::move(fields).value();
+        cache.fieldTexts = std::move(texts);
+        cache.haveFields = true;
+    }
+    return &cache.fields;
+}
+
+Result<const std::vector<CompiledDiscount>*> cachedDiscounts(DiscountCache& cache) {
+    if (!cache.haveDiscounts) {
+        Result<std::vector<Discount>> all = DiscountLDAO::getList();
+        if (!all.ok()) return failure(all.error());
+        cache.discounts.clear();
+        for (Discount& d : all.value()) {
+            CompiledDiscount c{std::move(d), {}};
+            for (size_t i = 0; i < c.discount.fieldValues.size(); ++i)
+                if (!StringTools::trim(c.discount.fieldValues[i]).empty()) c.filled.emplace_back(i, c.discount.fieldValues[i]);
+            cache.discounts.push_back(std::move(c));
+        }
+        cache.haveDiscounts = true;
+    }
+    return &cache.discounts;
+}
+
+// _allMatch over the filled criteria found beforehand.
+bool filledMatch(const CompiledDiscount& c, const std::vector<std::string>& values) {
+    for (const auto& [i, criterion] : c.filled) {
+        if (i >= values.size()) continue;
+        const bool equal = values[i] == criterion;
+        if (verboseShown())
+            LogService::verbose("    '" + criterion + "'" + (equal ? " == " : " != ") + "'" + values[i] + "'" +
+                                (equal ? " ok" : " -> no match"));
+        if (!equal) return false;
+    }
+    return true;
 }
 
 // The journal of the document; none without one (or for a code no journal has).
@@ -183,21 +301,22 @@ std::string DiscountLDAO::_discountToString(const Discount& discount) {
 
 Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRow& /*row*/, const Item* item) {
     if (!FolderHooks::use("DISCOUNT_CRIT")) return DiscountPrice{};
-    Result<std::vector<TableDicField>> fields = getListTableDicFields();
+    DiscountCache& cache = discountPricing();
+    Result<const std::vector<TableDicField>*> fields = cachedFields(cache);
     if (!fields.ok()) return failure(fields.error());
-    if (fields->empty()) return DiscountPrice{};
+    if (fields.value()->empty()) return DiscountPrice{};
 
     const Item empty;
     const Item& source = item ? *item : empty;
     std::vector<std::string> values;
     std::string line;
-    for (const TableDicField& field : fields.value()) {
+    for (const TableDicField& field : *fields.value()) {
         values.push_back(criterionValue(field, source));
         line += criterionExpression(field) + " = '" + values.back() + "' ";
     }
     LogService::info(line);
 
-    Result<std::vector<Discount>> discounts = getList();
+    Result<const std::vector<CompiledDiscount>*> discounts = cachedDiscounts(cache);
     if (!discounts.ok()) return failure(discounts.error());
 
     // Read once, and only when a discount needs it.
@@ -211,7 +330,8 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
         return *journal ? &**journal : nullptr;
     };
 
-    for (const Discount& discount : discounts.value()) {
+    for (const CompiledDiscount& compiled : *discounts.value()) {
+        const Discount& discount = compiled.discount;
         if (discount.type == 1 || discount.type == 2) {
             Result<const Journal*> j = theJournal();
             if (!j.ok()) return failure(j.error());
@@ -227,7 +347,7 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
                 LogService::verbose(_discountToString(discount) + " -> " + DateTools::ddMMyyHH(doc.date) + " out dates");
             continue;
         }
-        if (!_allMatch(discount, values)) {
+        if (!filledMatch(compiled, values)) {
             if (verboseShown()) LogService::verbose(_discountToString(discount) + " -> no match");
             continue;
         }
@@ -336,6 +456,6 @@ Result<std::vector<Discount>> DiscountLDAO::getListFilter(int64_t count, const S
 Result<int64_t> DiscountLDAO::getCountFilter(const SqlFilterMap& filters) { return DiscountOps::getCountFilter(filters); }
 void DiscountLDAO::deleteAllSync() { DiscountOps::deleteAllSync(); }
 
-void DiscountLDAO::clearCache() {}
+void DiscountLDAO::clearCache() { discountsWritten(); }
 
 }  // namespace neska

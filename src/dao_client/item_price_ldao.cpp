@@ -1,11 +1,15 @@
 #include "dao_client/item_price_ldao.h"
 
+#include <atomic>
+#include <unordered_map>
+
 #include "dao/item_price_dao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/size_grid_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_item_price.h"
+#include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
 
 namespace neska {
@@ -13,6 +17,33 @@ namespace neska {
 namespace {
 
 thread_local std::function<DateTime()> priceClockForTest;
+
+// Counts the writes of prices (and the clears): a thread whose cache was filled before the last
+// one drops it at its next use, so that no thread prices with an entry another has changed.
+std::atomic<uint64_t> priceWrites{0};
+
+// What pricing keeps between rows.
+struct PricingCache {
+    uint64_t writes = 0;
+    // A bound known to be unset; a bound that is set is kept by the settings cache.
+    bool fromUnset = false;
+    bool toUnset = false;
+    std::unordered_map<std::string, bool> perSizeGrids;
+    // The final price of each item's first discounted-price entry, 0 for none.
+    std::unordered_map<std::string, double> discounted;
+};
+thread_local PricingCache pricingCache;
+
+PricingCache& pricing() {
+    const uint64_t writes = priceWrites.load(std::memory_order_acquire);
+    if (pricingCache.writes != writes) {
+        pricingCache = PricingCache{};
+        pricingCache.writes = writes;
+    }
+    return pricingCache;
+}
+
+void pricesWritten() { priceWrites.fetch_add(1, std::memory_order_acq_rel); }
 
 DateTime priceNow() { return priceClockForTest ? priceClockForTest() : DateTime::now(); }
 
@@ -49,6 +80,22 @@ struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO> {
         return TS::lArgs("1429^Another itemPrice with the same key already exists on the server.\n{0}", {inner});
     }
     static void serverDeleteOne(const ItemPrice& price) { ItemPriceDAO::deleteOne(price); }
+
+    // Every store of a price goes through these (save, delete and undelete too).
+    static std::string justSaveSync(ItemPrice& price) {
+        std::string error = Base::justSaveSync(price);
+        pricesWritten();
+        return error;
+    }
+    static std::string justSaveAllSync(std::vector<ItemPrice>& prices) {
+        std::string error = Base::justSaveAllSync(prices);
+        pricesWritten();
+        return error;
+    }
+    static void deleteAllSync() {
+        Base::deleteAllSync();
+        pricesWritten();
+    }
 };
 
 // The entry of the per-size list at the index when the item keeps that price per size, else
@@ -56,28 +103,47 @@ struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO> {
 Result<double> perSizeChoice(const Item& item, int64_t sizeIndex, double single, const std::vector<double>& perSize) {
     if (sizeIndex < 0 || sizeIndex >= static_cast<int64_t>(perSize.size())) return single;
     if (item.sizeGridId.empty() || !FolderHooks::use("SIZE")) return single;
-    Result<bool> perSizeGrid = SizeGridLDAO::isPricePerSize(item.sizeGridId);
-    if (!perSizeGrid.ok()) return failure(perSizeGrid.error());
-    return perSizeGrid.value() ? perSize[static_cast<size_t>(sizeIndex)] : single;
+    std::unordered_map<std::string, bool>& grids = pricing().perSizeGrids;
+    auto known = grids.find(item.sizeGridId);
+    if (known == grids.end()) {
+        Result<bool> perSizeGrid = SizeGridLDAO::isPricePerSize(item.sizeGridId);
+        if (!perSizeGrid.ok()) return failure(perSizeGrid.error());
+        known = grids.emplace(item.sizeGridId, perSizeGrid.value()).first;
+    }
+    return known->second ? perSize[static_cast<size_t>(sizeIndex)] : single;
 }
 
 // A bound of the discounted-price period as stored; none when unset (the bound then holds the
 // current moment).
-Result<std::optional<DateTime>> periodBound(const char* key) {
+Result<std::optional<DateTime>> periodBound(const char* key, bool& knownUnset) {
+    if (knownUnset) {
+        // A bound saved since is in the settings cache.
+        std::optional<DynValue> saved = CacheService::getSetting(key);
+        if (!saved || !saved->isDateTime()) return std::optional<DateTime>{};
+        knownUnset = false;
+        return std::optional<DateTime>(saved->asDateTime());
+    }
     // A UTC value: a stored bound is always read as a local one, so it can never equal it.
     static const DateTime unset = DateTime::utc(1900, 1, 1);
     Result<DynValue> value = FolderHooks::readSettingIsolate(key, DynValue(unset));
     if (!value.ok()) return failure(value.error());
-    if (!value->isDateTime() || value->asDateTime() == unset) return std::optional<DateTime>{};
+    if (!value->isDateTime() || value->asDateTime() == unset) {
+        knownUnset = true;
+        return std::optional<DateTime>{};
+    }
     return std::optional<DateTime>(value->asDateTime());
 }
 
 // The final price of the item's first discounted-price entry, 0 when none.
 Result<double> discountedEntry(const std::string& itemId) {
+    std::unordered_map<std::string, double>& known = pricing().discounted;
+    if (auto it = known.find(itemId); it != known.end()) return it->second;
     Result<std::vector<ItemPrice>> first =
         ItemPriceLDAO::getListSync(1, itemId, ItemPriceLDAO::kTypeDiscountedPrice);
     if (!first.ok()) return failure(first.error());
-    return first->empty() ? 0.0 : first->front().finalPrice;
+    const double price = first->empty() ? 0.0 : first->front().finalPrice;
+    known.emplace(itemId, price);
+    return price;
 }
 
 }  // namespace
@@ -96,10 +162,10 @@ Result<double> ItemPriceLDAO::getDiscountedPrice(const Item& item) {
     // Without a code the list would answer another item's entry.
     if (item.itemId.empty()) return 0.0;
     const DateTime now = priceNow();
-    Result<std::optional<DateTime>> from = periodBound(kDiscountedPriceFrom);
+    Result<std::optional<DateTime>> from = periodBound(kDiscountedPriceFrom, pricing().fromUnset);
     if (!from.ok()) return failure(from.error());
     if (from.value() && now < *from.value()) return 0.0;
-    Result<std::optional<DateTime>> to = periodBound(kDiscountedPriceTo);
+    Result<std::optional<DateTime>> to = periodBound(kDiscountedPriceTo, pricing().toUnset);
     if (!to.ok()) return failure(to.error());
     if (to.value() && now > *to.value()) return 0.0;
     return discountedEntry(item.itemId);
@@ -193,7 +259,7 @@ Result<std::vector<ItemPrice>> ItemPriceLDAO::getListFilter(int64_t count, const
 Result<int64_t> ItemPriceLDAO::getCountFilter(const SqlFilterMap& filters) { return ItemPriceOps::getCountFilter(filters); }
 void ItemPriceLDAO::deleteAllSync() { ItemPriceOps::deleteAllSync(); }
 
-void ItemPriceLDAO::clearCache() {}
+void ItemPriceLDAO::clearCache() { pricesWritten(); }
 
 void ItemPriceLDAO::setClockForTest(std::function<DateTime()> now) { priceClockForTest = std::move(now); }
 

@@ -4,6 +4,8 @@
 
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/discount_ldao.h"
+#include "dao_client/item_price_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
@@ -73,6 +75,7 @@ void AppHooks::install() {
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
+        CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
     });
 }
 

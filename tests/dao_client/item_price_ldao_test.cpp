@@ -32,8 +32,10 @@ protected:
         test::FolderTest::TearDown();
     }
 
+    // A new grid, or the stored one changed.
     static void saveGrid(const std::string& id, bool salePerSize) {
-        SizeGrid grid;
+        std::optional<SizeGrid> stored = must(SizeGridSDAO().getByKeySync(id));
+        SizeGrid grid = stored.value_or(SizeGrid{});
         grid.sizeGridId = id;
         grid.sysUId = "uid-" + id;
         grid.isSalePricePerSize = salePerSize;
@@ -106,6 +108,14 @@ TEST_F(ItemPriceLDAOTest, AnItemThatKeepsNoPricePerSizeGetsItsSinglePrice) {
         EXPECT_DOUBLE_EQ(price(item, &vatOut, 2), 10) << grid;
         EXPECT_DOUBLE_EQ(price(item, nullptr, 0), 12.1) << grid;
     }
+    // A grid that stops keeping prices per size, once the pricing caches are told.
+    EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 13);
+    saveGrid("G3", false);
+    ItemPriceLDAO::clearCache();
+    EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 10);
+    saveGrid("G3", true);
+    CacheService::clear();
+    EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 13);
     // The option off.
     ASSERT_EQ(Use::saveSync("SIZE", false), "");
     EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 10);
