@@ -4,7 +4,9 @@
 #include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
 #include "dao/color_grid_dao.h"
+#include "dao/discount_dao.h"
 #include "dao/item_dao.h"
+#include "dao/item_price_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/size_grid_dao.h"
@@ -19,7 +21,9 @@ const std::vector<const ServerTable*>& serverTables() {
         &BatchSerialDAO::serverTable(),
         &ColorDAO::serverTable(),
         &ColorGridDAO::serverTable(),
+        &DiscountDAO::serverTable(),
         &ItemDAO::serverTable(),
+        &ItemPriceDAO::serverTable(),
         &LookupCodeDAO::serverTable(),
         &LookupTableDAO::serverTable(),
         &SizeGridDAO::serverTable(),

@@ -42,6 +42,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow", {{"number", "journalId"}, {"doc_id", "rowOrder"}, {"docRowId2"}, {"itemId"}}},
         {"Item", {{"familyCode", "itemId"}}},
+        {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
     };
     return t;

@@ -5,8 +5,10 @@
 
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/item_ldao.h"
+#include "dao_client/item_price_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/currency_ldao.h"
@@ -99,6 +101,7 @@ void AppHooks::install() {
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
+        CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
     });
 }
 
