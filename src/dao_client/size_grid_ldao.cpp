@@ -2,6 +2,7 @@
 
 #include "dao/size_grid_dao.h"
 #include "dao_client/item_ldao.h"
+#include "dao_client/item_price_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_size_grid.h"
@@ -19,6 +20,17 @@ struct SizeGridOps : TableLDAO<SizeGridOps, SizeGrid, SizeGridSDAO> {
         return read("getLocalObject", [&](const SizeGridSDAO& s) { return s.getByKeySync(imported.sizeGridId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("sizeGridId")}; }
+    // Pricing keeps the grids' per-size flags: every written grid makes it read them again.
+    static std::string justSaveSync(SizeGrid& grid) {
+        std::string e = TableLDAO::justSaveSync(grid);
+        ItemPriceLDAO::clearCache();
+        return e;
+    }
+    static std::string justSaveAllSync(std::vector<SizeGrid>& grids) {
+        std::string e = TableLDAO::justSaveAllSync(grids);
+        ItemPriceLDAO::clearCache();
+        return e;
+    }
     static std::string canSave(const SizeGrid& grid) {
         if (std::string m = RightService::canSaveObj(grid); !m.empty()) return m;
         if (grid.sizeGridId.empty()) return DicSizeGrid().required("sizeGridId");

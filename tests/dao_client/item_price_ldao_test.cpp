@@ -1,4 +1,5 @@
 #include "dao_client/item_price_ldao.h"
+#include "dao_client/size_grid_ldao.h"
 
 #include "dao_sqlite/table_sdaos.h"
 #include "services/settings/settings.h"
@@ -116,6 +117,11 @@ TEST_F(ItemPriceLDAOTest, AnItemThatKeepsNoPricePerSizeGetsItsSinglePrice) {
     saveGrid("G3", true);
     CacheService::clear();
     EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 13);
+    // A grid saved through its data access needs no telling.
+    SizeGrid g3 = *must(SizeGridLDAO::getBySizeGridIdSync("G3"));
+    g3.isSalePricePerSize = false;
+    ASSERT_EQ(SizeGridLDAO::save(g3), "");
+    EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 10);
     // The option off.
     ASSERT_EQ(Use::saveSync("SIZE", false), "");
     EXPECT_DOUBLE_EQ(price(sizedItem(), &vatOut, 2), 10);
