@@ -2,6 +2,7 @@
 
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "om_api/doc.h"
 
 namespace neska {
 
@@ -22,6 +23,14 @@ Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filter
                                     .offset = offset,
                                     .sortProperties = sortProperties.value_or(
                                         std::vector<SqlSortProperty>{BaseLDAO::sqlSortDesc("date")})});
+    });
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) {
+    if (doc.id < 1) return std::vector<DocRow>{};
+    return DocRowOps::list("getListOfDoc", [&](const DocRowSDAO& s) {
+        return s.getListFilterSync({.filters = {{"doc_id", doc.id}, {"deleted", false}},
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("rowOrder")}});
     });
 }
 

@@ -10,6 +10,8 @@
 
 namespace neska {
 
+struct Doc;
+
 // The document rows. Only the filtered page that the plug-ins read is here so far.
 class DocRowLDAO {
 public:
@@ -18,6 +20,8 @@ public:
     static Result<std::vector<DocRow>> getListFilter(
         const SqlFilterMap& filters, int64_t count = 0, int64_t offset = 0,
         const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);
+    // The stored, not-deleted rows of the document, in row order; none for a document never stored.
+    static Result<std::vector<DocRow>> getListOfDoc(const Doc& doc);
 };
 
 }  // namespace neska
