@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 
 #include "dao_client/doc_row_ldao.h"
@@ -11,18 +12,20 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/inventory_sdao.h"
 #include "dictionary/tables/dic_inventory.h"
+#include "dictionary/tables/dic_item.h"
 #include "om_api/doc.h"
 #include "om_api/doc_row.h"
 #include "om_api/item.h"
 #include "services/base/folder_hooks.h"
 #include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 
 namespace {
 
-constexpr int kStockNotManaged = 2;
+constexpr int kStockMethodNotManaged = 2;
 
 struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO> {
     static constexpr const char* kClassName = "InventoryLDAO";
@@ -41,18 +44,54 @@ struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO> {
     }
 };
 
-// The items and size counts that one call reads, each once: a document's rows often repeat an
-// item. Kept for one call only, so that no change of an item is ever missed.
+// What a movement needs of an item.
+struct StockItem {
+    std::string itemId;
+    std::string sizeGridId;
+    int64_t stockMethod = 0;
+
+    static StockItem of(const Item& item) { return {item.itemId, item.sizeGridId, item.stockMethod}; }
+};
+
+// Those fields alone, without reading the item's hundred others: a large document reads one
+// item per row.
+class StockItemStore : public BaseSDAO<Item> {
+public:
+    StockItemStore() : BaseSDAO(std::make_shared<DicItem>(), [] { return Item(); }) {}
+    // The not-deleted item of that code.
+    Result<std::optional<StockItem>> stockFieldsOf(const std::string& itemId) const {
+        Result<std::optional<SqlRow>> row =
+            selectFirst("SELECT [itemId], [sizeGridId], [stockMethod] FROM " + quotedTable() +
+                            " WHERE [itemId] = ? AND [deleted] = 0 LIMIT 1",
+                        {itemId});
+        if (!row.ok()) return failure(row.error());
+        if (!row.value()) return std::optional<StockItem>{};
+        const SqlRow& r = *row.value();
+        return std::optional<StockItem>{StockItem{r.text("itemId"), r.text("sizeGridId"), r.integer("stockMethod")}};
+    }
+};
+
+// What one call reads, each once (a document's rows often repeat an item), and the movement
+// lines it reports after its commit. Kept for one call only, so that no change of an item is
+// ever missed.
 class StockReads {
 public:
-    Result<std::optional<Item>> item(const std::string& itemId) {
-        if (auto it = items_.find(itemId); it != items_.end()) return it->second;
-        Result<std::optional<Item>> found = ItemLDAO::getByItemIdSync(itemId);
-        if (found.ok()) items_.emplace(itemId, found.value());
-        return found;
+    // The item of that code, null when there is none; the error when it cannot be read.
+    Result<const StockItem*> item(const std::string& itemId) {
+        if (itemId.empty()) return static_cast<const StockItem*>(nullptr);
+        auto it = items_.find(itemId);
+        if (it == items_.end()) {
+            Result<std::optional<StockItem>> found = StockItemStore().stockFieldsOf(itemId);
+            if (!found.ok()) {
+                LogService::error("InventoryLDAO: " + found.error());
+                return failure(found.error());
+            }
+            it = items_.emplace(itemId, std::move(found).value()).first;
+        }
+        return it->second ? &*it->second : nullptr;
     }
     // The sizes of the item's grid (1 without a grid); none when the grid is not found.
-    Result<std::optional<int64_t>> sizeCount(const Item& item) {
+    Result<std::optional<int64_t>> sizeCount(const StockItem& item) {
         if (item.sizeGridId.empty()) return std::optional<int64_t>{1};
         if (auto it = counts_.find(item.sizeGridId); it != counts_.end()) return it->second;
         Result<std::optional<SizeGrid>> grid = SizeGridLDAO::getBySizeGridIdSync(item.sizeGridId);
@@ -63,17 +102,26 @@ public:
         return count;
     }
 
+    // The option "SIZE", read once (an option not stored is asked of the store each time).
+    bool sizesOn() {
+        if (!sizesOn_) sizesOn_ = FolderHooks::use("SIZE");
+        return *sizesOn_;
+    }
+
+    std::vector<std::string> lines;
+
 private:
-    std::map<std::string, std::optional<Item>> items_;
+    std::map<std::string, std::optional<StockItem>> items_;
     std::map<std::string, std::optional<int64_t>> counts_;
+    std::optional<bool> sizesOn_;
 };
 
-std::string resizeWith(Inventory& record, StockReads& reads) {
-    if (!FolderHooks::use("SIZE")) return "";
+std::string resizeStockWith(Inventory& record, StockReads& reads) {
+    if (!reads.sizesOn()) return "";
     const auto start = std::chrono::steady_clock::now();
-    std::optional<Item> item;
+    const StockItem* item = nullptr;
     if (!record.itemId.empty()) {
-        Result<std::optional<Item>> found = reads.item(record.itemId);
+        Result<const StockItem*> found = reads.item(record.itemId);
         if (!found.ok()) return found.error();
         if (!found.value()) {
             LogService::error("InventoryLDAO.resize(" + record.toString() + ") : item '" + record.itemId +
@@ -108,16 +156,18 @@ std::string resizeWith(Inventory& record, StockReads& reads) {
     return "";
 }
 
-Result<Inventory> createWith(StockReads& reads) {
+Result<Inventory> createStockWith(StockReads& reads) {
     Result<Inventory> made = InventoryOps::createBase();
     if (!made.ok()) return made;
-    if (std::string e = resizeWith(made.value(), reads); !e.empty()) return failure(e);
+    if (std::string e = resizeStockWith(made.value(), reads); !e.empty()) return failure(e);
     return made;
 }
 
-Result<Inventory> positionWith(const std::string& itemId, const std::string& colorId, const std::string& warehouseCode,
-                               const std::string& batchSerialNumber, StockReads& reads) {
-    Result<std::optional<Inventory>> found = InventoryOps::byFourTexts(itemId, colorId, warehouseCode, batchSerialNumber);
+Result<Inventory> stockPositionWith(const std::string& itemId, const std::string& colorId,
+                                    const std::string& warehouseCode, const std::string& batchSerialNumber,
+                                    StockReads& reads) {
+    Result<std::optional<Inventory>> found =
+        InventoryOps::byFourTexts(itemId, colorId, warehouseCode, batchSerialNumber);
     if (!found.ok()) return failure(found.error());
     Inventory record;
     if (found.value()) {
@@ -131,86 +181,94 @@ Result<Inventory> positionWith(const std::string& itemId, const std::string& col
         record.warehouseCode = warehouseCode;
         record.batchSerialNumber = batchSerialNumber;
     }
-    if (std::string e = resizeWith(record, reads); !e.empty()) return failure(e);
+    if (std::string e = resizeStockWith(record, reads); !e.empty()) return failure(e);
     return record;
 }
 
 // One past the last quantity that is not 0; 0 when all are.
-size_t lengthLastNotZero(const std::vector<double>& qtys) {
+size_t stockLengthLastNotZero(const std::vector<double>& qtys) {
     for (size_t i = qtys.size(); i > 0; --i)
         if (qtys[i - 1] != 0) return i;
     return 0;
 }
 
-std::string printQty(const std::vector<double>& qtys, double qty) {
+std::string printStockQty(const std::vector<double>& qtys, double qty) {
     std::string text = NumericTools::formatFixed(qty, 2);
     for (double q : qtys) text += " " + std::to_string(NumericTools::toInt(q));
     return text;
 }
 
-bool anyNotZero(double qty, const std::vector<double>& qtys) {
+bool anyStockQtyNotZero(double qty, const std::vector<double>& qtys) {
     return qty != 0 || std::any_of(qtys.begin(), qtys.end(), [](double q) { return q != 0; });
 }
 
-// The movement of one position, read and written in one write transaction.
-std::string updateWith(const std::string& batchSerialNumber, int coefficient, const std::string& colorId,
-                       const Item& item, const std::vector<double>& qtys, const std::string& warehouseCode, double qty,
-                       StockReads& reads) {
-    if (!anyNotZero(qty, qtys) || warehouseCode.empty() || item.stockMethod == kStockNotManaged || coefficient == 0)
+// The movement of one position; runs inside the write transaction of runStockMoves, which holds
+// the read and the write of the position together.
+std::string updateStockWith(const std::string& batchSerialNumber, int coefficient, const std::string& colorId,
+                            const StockItem& item, const std::vector<double>& qtys, const std::string& warehouseCode,
+                            double qty, StockReads& reads) {
+    if (!anyStockQtyNotZero(qty, qtys) || warehouseCode.empty() || item.stockMethod == kStockMethodNotManaged ||
+        coefficient == 0)
         return "";
-    return SqliteService::runInTransaction([&]() -> std::string {
-        Result<Inventory> found = positionWith(item.itemId, colorId, warehouseCode, batchSerialNumber, reads);
-        if (!found.ok()) return found.error();
-        Inventory record = std::move(found).value();
-        if (record.deleted) {
-            // Its quantities were no stock while it was deleted: it starts again from nothing.
-            record.deleted = false;
-            record.stockQty = 0;
-            std::fill(record.stockQtys.begin(), record.stockQtys.end(), 0.0);
+    Result<Inventory> found = stockPositionWith(item.itemId, colorId, warehouseCode, batchSerialNumber, reads);
+    if (!found.ok()) return found.error();
+    Inventory record = std::move(found).value();
+    if (record.deleted) {
+        // Its quantities were no stock while it was deleted: it starts again from nothing.
+        record.deleted = false;
+        record.stockQty = 0;
+        std::fill(record.stockQtys.begin(), record.stockQtys.end(), 0.0);
+    }
+    if (reads.sizesOn()) {
+        const size_t n = stockLengthLastNotZero(qtys);
+        if (record.stockQtys.size() < n) {
+            LogService::warning("InventoryLDAO.update(" + warehouseCode + " " + item.itemId + " " + colorId + " " +
+                                batchSerialNumber + ") : inventory.stockQtys.length (" +
+                                std::to_string(record.stockQtys.size()) + ") < qtys.length.notZero() (" +
+                                std::to_string(n) + ")");
+            record.stockQtys.resize(n, 0.0);
         }
-        if (FolderHooks::use("SIZE")) {
-            const size_t n = lengthLastNotZero(qtys);
-            if (record.stockQtys.size() < n) {
-                LogService::warning("InventoryLDAO.update(" + warehouseCode + " " + item.itemId + " " + colorId + " " +
-                                    batchSerialNumber + ") : inventory.stockQtys.length (" +
-                                    std::to_string(record.stockQtys.size()) + ") < qtys.length.notZero() (" +
-                                    std::to_string(n) + ")");
-                record.stockQtys.resize(n, 0.0);
-            }
-            for (size_t i = 0; i < n; ++i) record.stockQtys[i] += qtys[i] * coefficient;
-        }
-        const double change = coefficient * qty;
-        record.stockQty += change;
-        if (std::string e = InventoryLDAO::save(record); !e.empty()) return e;
-        // Only a movement that reached the file is reported.
-        SqliteService::afterCommit([line = "      Update stock " + warehouseCode + " " + item.itemId + " " + colorId +
-                                           " " + batchSerialNumber + " " + NumericTools::formatShortest(change) +
-                                           " -> " + printQty(record.stockQtys, record.stockQty)] {
-            LogService::info(line);
-        });
-        return "";
-    });
+        for (size_t i = 0; i < n; ++i) record.stockQtys[i] += qtys[i] * coefficient;
+    }
+    const double change = coefficient * qty;
+    record.stockQty += change;
+    if (std::string e = InventoryLDAO::save(record); !e.empty()) return e;
+    reads.lines.push_back("      Update stock " + warehouseCode + " " + item.itemId + " " + colorId + " " +
+                          batchSerialNumber + " " + NumericTools::formatShortest(change) + " -> " +
+                          printStockQty(record.stockQtys, record.stockQty));
+    return "";
 }
 
-std::string updateRowWith(DocRow& row, int coefficient, StockReads& reads) {
+std::string updateStockRowWith(DocRow& row, int coefficient, StockReads& reads) {
     if (row.itemId.empty() || coefficient == 0) return "";
-    Result<std::optional<Item>> item = reads.item(row.itemId);
+    Result<const StockItem*> item = reads.item(row.itemId);
     if (!item.ok()) return item.error();
-    if (!item.value() || item.value()->stockMethod == kStockNotManaged) {
+    if (!item.value() || item.value()->stockMethod == kStockMethodNotManaged) {
         row.warehouseCode.clear();
         row.warehouseCodeTo.clear();
         return "";
     }
     if (row.warehouseCode.empty() && row.warehouseCodeTo.empty()) return "";
-    const Item& it = *item.value();
-    // Both warehouses of a transfer move together.
+    const StockItem& it = *item.value();
+    if (std::string e = updateStockWith(row.batchSerialNumber, coefficient, row.colorId, it, row.qtys,
+                                        row.warehouseCode, row.qty, reads);
+        !e.empty())
+        return e;
+    return updateStockWith(row.batchSerialNumber, -coefficient, row.colorId, it, row.qtys, row.warehouseCodeTo, row.qty,
+                           reads);
+}
+
+// The movements in one write transaction (BEGIN IMMEDIATE): what they read cannot change before
+// they write, and all of them stay or none. Their lines are logged once it has committed, in one
+// entry (the log opens its file per entry).
+std::string runStockMoves(const std::function<std::string(StockReads&)>& moves) {
+    StockReads reads;
     return SqliteService::runInTransaction([&]() -> std::string {
-        if (std::string e = updateWith(row.batchSerialNumber, coefficient, row.colorId, it, row.qtys, row.warehouseCode,
-                                       row.qty, reads);
-            !e.empty())
-            return e;
-        return updateWith(row.batchSerialNumber, -coefficient, row.colorId, it, row.qtys, row.warehouseCodeTo, row.qty,
-                          reads);
+        reads.lines.clear();  // a run again after a lock starts afresh
+        if (std::string e = moves(reads); !e.empty()) return e;
+        if (!reads.lines.empty())
+            SqliteService::afterCommit([text = StringTools::join(reads.lines, "\n\n")] { LogService::info(text); });
+        return "";
     });
 }
 
@@ -219,24 +277,25 @@ std::string updateRowWith(DocRow& row, int coefficient, StockReads& reads) {
 // --- Movements ---
 
 std::string InventoryLDAO::updateRow(DocRow& row, int coefficient) {
-    StockReads reads;
-    return updateRowWith(row, coefficient, reads);
+    if (row.itemId.empty() || coefficient == 0) return "";
+    return runStockMoves([&](StockReads& reads) { return updateStockRowWith(row, coefficient, reads); });
 }
 
 std::string InventoryLDAO::replaceRow(const DocRow& stored, int storedCoefficient, DocRow& row, int coefficient) {
-    StockReads reads;
-    return SqliteService::runInTransaction([&]() -> std::string {
+    return runStockMoves([&](StockReads& reads) {
         DocRow out = stored;
-        if (std::string e = updateRowWith(out, -storedCoefficient, reads); !e.empty()) return e;
-        return updateRowWith(row, coefficient, reads);
+        if (std::string e = updateStockRowWith(out, -storedCoefficient, reads); !e.empty()) return e;
+        return updateStockRowWith(row, coefficient, reads);
     });
 }
 
 std::string InventoryLDAO::update(const std::string& batchSerialNumber, int coefficient, const std::string& colorId,
                                   const Item& item, const std::vector<double>& qtys, const std::string& warehouseCode,
                                   double qty) {
-    StockReads reads;
-    return updateWith(batchSerialNumber, coefficient, colorId, item, qtys, warehouseCode, qty, reads);
+    return runStockMoves([&](StockReads& reads) {
+        return updateStockWith(batchSerialNumber, coefficient, colorId, StockItem::of(item), qtys, warehouseCode, qty,
+                               reads);
+    });
 }
 
 Result<int> InventoryLDAO::getStockCoefficientOfDoc(const Doc& doc) {
@@ -250,10 +309,9 @@ std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& row
     Result<int> coefficient = getStockCoefficientOfDoc(doc);
     if (!coefficient.ok()) return coefficient.error();
     if (coefficient.value() == 0) return "";
-    StockReads reads;
-    return SqliteService::runInTransaction([&]() -> std::string {
+    return runStockMoves([&](StockReads& reads) -> std::string {
         for (DocRow& row : rows)
-            if (std::string e = updateRowWith(row, coefficient.value(), reads); !e.empty()) return e;
+            if (std::string e = updateStockRowWith(row, coefficient.value(), reads); !e.empty()) return e;
         return "";
     });
 }
@@ -262,13 +320,12 @@ std::string InventoryLDAO::removeRowsStock(const Doc& doc) {
     Result<int> coefficient = getStockCoefficientOfDoc(doc);
     if (!coefficient.ok()) return coefficient.error();
     if (coefficient.value() == 0) return "";
-    StockReads reads;
-    return SqliteService::runInTransaction([&]() -> std::string {
+    return runStockMoves([&](StockReads& reads) -> std::string {
         // Read inside: the rows taken out are those stored when the stock moves.
         Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
         if (!rows.ok()) return rows.error();
         for (DocRow& row : rows.value())
-            if (std::string e = updateRowWith(row, -coefficient.value(), reads); !e.empty()) return e;
+            if (std::string e = updateStockRowWith(row, -coefficient.value(), reads); !e.empty()) return e;
         return "";
     });
 }
@@ -280,17 +337,17 @@ Result<Inventory> InventoryLDAO::getByItemColorWarehouseBatchSerial(const std::s
                                                                     const std::string& warehouseCode,
                                                                     const std::string& batchSerialNumber) {
     StockReads reads;
-    return positionWith(itemId, colorId, warehouseCode, batchSerialNumber, reads);
+    return stockPositionWith(itemId, colorId, warehouseCode, batchSerialNumber, reads);
 }
 
 Result<Inventory> InventoryLDAO::createSync() {
     StockReads reads;
-    return createWith(reads);
+    return createStockWith(reads);
 }
 
 std::string InventoryLDAO::resizeSync(Inventory& inventory) {
     StockReads reads;
-    return resizeWith(inventory, reads);
+    return resizeStockWith(inventory, reads);
 }
 
 std::string InventoryLDAO::save(Inventory& inventory) { return InventoryOps::save(inventory, false, false); }
@@ -334,10 +391,11 @@ Result<Inventory> InventoryLDAO::getTotalStock(const DocRow& row, const std::str
     const Item& it = *item.value();
     const bool batches = ItemLDAO::isBatchSerial(it);
     Result<std::vector<Inventory>> found = InventoryOps::list("getTotalStock", [&](const InventorySDAO& s) {
-        return s.getListFilterSync(
-            {.count = batches ? 0 : 1,
-             .filters = {{"itemId", it.itemId}, {"colorId", row.colorId}, {"warehouseCode", warehouseCode},
-                         {"deleted", false}}});
+        return s.getListFilterSync({.count = batches ? 0 : 1,
+                                    .filters = {{"itemId", it.itemId},
+                                                {"colorId", row.colorId},
+                                                {"warehouseCode", warehouseCode},
+                                                {"deleted", false}}});
     });
     if (!found.ok()) return failure(found.error());
     if (!batches && !found->empty()) return std::move(found->front());
@@ -363,10 +421,10 @@ Result<double> InventoryLDAO::itemStock(const std::string& itemId, const std::st
 
 Result<std::vector<std::vector<std::string>>> InventoryLDAO::getItemStock(const Item& item) {
     Result<std::vector<Inventory>> records = InventoryOps::list("getItemStock", [&](const InventorySDAO& s) {
-        return s.getListFilterSync({.filters = {{"itemId", item.itemId}, {"deleted", false}},
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("warehouseCode"),
-                                                       BaseLDAO::sqlSortAsc("colorId"),
-                                                       BaseLDAO::sqlSortDesc("batchSerialNumber")}});
+        return s.getListFilterSync(
+            {.filters = {{"itemId", item.itemId}, {"deleted", false}},
+             .sortProperties = {BaseLDAO::sqlSortAsc("warehouseCode"), BaseLDAO::sqlSortAsc("colorId"),
+                                BaseLDAO::sqlSortDesc("batchSerialNumber")}});
     });
     if (!records.ok()) return failure(records.error());
     const bool isColor = ItemLDAO::isColor(item);

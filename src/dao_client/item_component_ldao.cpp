@@ -22,7 +22,9 @@ struct ItemComponentOps : TableLDAO<ItemComponentOps, ItemComponent, ItemCompone
 }  // namespace
 
 Result<int64_t> ItemComponentLDAO::countToSynchronize() { return ItemComponentOps::countToSynchronize(); }
-Result<std::vector<ItemComponent>> ItemComponentLDAO::getToSynchronize() { return ItemComponentOps::getToSynchronize(); }
+Result<std::vector<ItemComponent>> ItemComponentLDAO::getToSynchronize() {
+    return ItemComponentOps::getToSynchronize();
+}
 std::string ItemComponentLDAO::justSaveAllSync(std::vector<ItemComponent>& components) {
     return ItemComponentOps::justSaveAllSync(components);
 }

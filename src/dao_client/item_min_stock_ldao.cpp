@@ -11,7 +11,8 @@ namespace {
 class MinStockStore : public ItemMinStockSDAO {
 public:
     Result<std::vector<std::string>> distinctItemIds() const {
-        Result<SqlRows> rows = selectRows("SELECT DISTINCT [itemId] FROM " + quotedTable() + " WHERE [deleted] = 0", {});
+        Result<SqlRows> rows =
+            selectRows("SELECT DISTINCT [itemId] FROM " + quotedTable() + " WHERE [deleted] = 0", {});
         if (!rows.ok()) return failure(rows.error());
         std::vector<std::string> out;
         out.reserve(rows->size());

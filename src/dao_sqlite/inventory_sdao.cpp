@@ -9,7 +9,7 @@ template class BaseSDAO<Inventory>;
 namespace {
 
 // The sum column of the first row; a sum over no row (NULL) is 0.
-Result<double> totalOf(const Result<std::optional<SqlRow>>& row) {
+Result<double> inventoryTotalOf(const Result<std::optional<SqlRow>>& row) {
     if (!row.ok()) return failure(row.error());
     if (!row.value()) return 0.0;
     return row.value()->real("total");
@@ -30,9 +30,10 @@ Result<std::vector<std::string>> InventorySDAO::getListItemIdInInventorySync() c
 
 Result<double> InventorySDAO::getStockQuantitySum(const std::string& itemId, const std::string& colorId,
                                                   const std::string& warehouseCode) const {
-    return totalOf(selectFirst("SELECT SUM([stockQty]) AS total FROM " + quotedTable() +
-                                   " WHERE [itemId] = ? AND [colorId] = ? AND [warehouseCode] = ? AND [deleted] = 0",
-                               {itemId, colorId, warehouseCode}));
+    return inventoryTotalOf(
+        selectFirst("SELECT SUM([stockQty]) AS total FROM " + quotedTable() +
+                        " WHERE [itemId] = ? AND [colorId] = ? AND [warehouseCode] = ? AND [deleted] = 0",
+                    {itemId, colorId, warehouseCode}));
 }
 
 Result<double> InventorySDAO::getItemStockSum(const std::string& itemId, const std::string& colorId,
@@ -51,15 +52,16 @@ Result<double> InventorySDAO::getItemStockSum(const std::string& itemId, const s
         }
         sql += ")";
     }
-    return totalOf(selectFirst(sql, values));
+    return inventoryTotalOf(selectFirst(sql, values));
 }
 
 Result<std::optional<Inventory>> InventorySDAO::getByItemColorWarehouseBatchSerialSync(
     const std::string& itemId, const std::string& colorId, const std::string& warehouseCode,
     const std::string& batchSerialNumber) const {
-    return first("SELECT * FROM " + quotedTable() +
-                     " WHERE [itemId] = ? AND [colorId] = ? AND [warehouseCode] = ? AND [batchSerialNumber] = ? LIMIT 1",
-                 {itemId, colorId, warehouseCode, batchSerialNumber});
+    return first(
+        "SELECT * FROM " + quotedTable() +
+            " WHERE [itemId] = ? AND [colorId] = ? AND [warehouseCode] = ? AND [batchSerialNumber] = ? LIMIT 1",
+        {itemId, colorId, warehouseCode, batchSerialNumber});
 }
 
 }  // namespace neska

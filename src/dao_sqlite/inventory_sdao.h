@@ -33,9 +33,9 @@ public:
                                    const std::vector<std::string>& warehouseCodes) const;
     // The position of the four texts, deleted or not.
     Result<std::optional<Inventory>> getByItemColorWarehouseBatchSerialSync(const std::string& itemId,
-                                                                           const std::string& colorId,
-                                                                           const std::string& warehouseCode,
-                                                                           const std::string& batchSerialNumber) const;
+                                                                            const std::string& colorId,
+                                                                            const std::string& warehouseCode,
+                                                                            const std::string& batchSerialNumber) const;
 };
 
 }  // namespace neska

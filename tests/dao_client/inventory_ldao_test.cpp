@@ -1,8 +1,9 @@
+#include "dao_client/inventory_ldao.h"
+
 #include <atomic>
 #include <thread>
 
 #include "dao_client/doc_row_ldao.h"
-#include "dao_client/inventory_ldao.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_sqlite/inventory_sdao.h"
@@ -90,7 +91,7 @@ TEST_F(InventoryLDAOTest, JournalTypesGiveTheirStockCoefficient) {
         const char* type;
         int coefficient;
     } cases[] = {{"CD", -1}, {"CI", -1}, {"SC", -1}, {"KT", -1}, {"CC", 1}, {"SD", 1}, {"SI", 1}, {"FD", 1},
-                 {"KM", 1},  {"KI", 1},  {"KR", 0},  {"CO", 0},  {"SO", 0}, {"", 0},  {"C", 0}};
+                 {"KM", 1},  {"KI", 1},  {"KR", 0},  {"CO", 0},  {"SO", 0}, {"", 0},   {"C", 0}};
     for (const auto& c : cases) {
         Journal j;
         j.type = c.type;
@@ -311,7 +312,7 @@ TEST_F(InventoryLDAOTest, BatchesAddUpAndDeletedPositionsHoldNoStock) {
     EXPECT_TRUE(must(InventoryLDAO::getListItemIdInInventorySync()).empty());
     table = must(InventoryLDAO::getItemStock(wine));
     EXPECT_EQ(table, (std::vector<std::vector<std::string>>{{"Size", "Batch nr", "Warehouse", "Quantity"},
-                                                             {"no stock", "", "", ""}}));
+                                                            {"no stock", "", "", ""}}));
 }
 
 TEST_F(InventoryLDAOTest, TheStockTableShowsNoStockWhenEveryQuantityIsZero) {

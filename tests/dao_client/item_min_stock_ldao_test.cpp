@@ -1,4 +1,5 @@
 #include "dao_client/item_min_stock_ldao.h"
+
 #include "support/folder_test.h"
 #include "support/must.h"
 
