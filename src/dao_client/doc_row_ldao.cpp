@@ -2,6 +2,7 @@
 
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "om_api/doc.h"
 #include "services/store/sqlite_service.h"
 
 namespace neska {
@@ -42,6 +43,14 @@ Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
             text += rows->at(i).text("journalId") + " - " + rows->at(i).text("number");
         }
         return text;
+    });
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) {
+    if (doc.id < 1) return std::vector<DocRow>{};
+    return DocRowOps::list("getListOfDoc", [&](const DocRowSDAO& s) {
+        return s.getListFilterSync({.filters = {{"doc_id", doc.id}, {"deleted", false}},
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("rowOrder")}});
     });
 }
 

@@ -12,6 +12,8 @@
 
 namespace neska {
 
+struct Doc;
+
 // The document rows. Only the filtered page that the plug-ins read is here so far.
 class DocRowLDAO {
 public:
@@ -24,6 +26,8 @@ public:
     // The documents whose not-deleted rows hold the item's code, oldest first: up to three
     // "journal - number" joined by ", ", then ", ..." when there are more; "" when none.
     static Result<std::string> getDocUsingItem(const Item& item);
+    // The stored, not-deleted rows of the document, in row order; none for a document never stored.
+    static Result<std::vector<DocRow>> getListOfDoc(const Doc& doc);
 };
 
 }  // namespace neska

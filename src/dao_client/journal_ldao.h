@@ -17,6 +17,12 @@ public:
     static bool isTypeCustomer(std::string_view type) { return !type.empty() && type.front() == 'C'; }
     static bool isTypeSupplier(std::string_view type) { return !type.empty() && type.front() == 'S'; }
 
+    // How documents of the journal move stock: -1 out (deliveries, invoices, supplier credit
+    // notes, transfers), +1 in (credit notes, supplier deliveries and invoices, factory
+    // deliveries, adjustments, inventories), 0 for every other type.
+    static int getStockCoefficient(const Journal& journal) { return getStockCoefficientOfType(journal.type); }
+    static int getStockCoefficientOfType(std::string_view type);
+
     // The not-deleted journal with that code; none for an empty code.
     static Result<std::optional<Journal>> getByJournalIdSync(const std::string& journalId);
 };

@@ -41,6 +41,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow", {{"number", "journalId"}, {"doc_id", "rowOrder"}, {"docRowId2"}, {"itemId"}}},
+        {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},

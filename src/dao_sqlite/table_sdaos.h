@@ -26,7 +26,6 @@
 #include "om_api/doc.h"
 #include "om_api/doc_payment.h"
 #include "om_api/doc_row.h"
-#include "om_api/inventory.h"
 #include "om_api/item.h"
 #include "om_api/item_component.h"
 #include "om_api/item_min_stock.h"
@@ -72,7 +71,6 @@ NESKA_TABLE_SDAO(DiscountSDAO, Discount)
 NESKA_TABLE_SDAO(DocSDAO, Doc)
 NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment)
 NESKA_TABLE_SDAO(DocRowSDAO, DocRow)
-NESKA_TABLE_SDAO(InventorySDAO, Inventory)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <locale>
 
+#include "dao_sqlite/inventory_sdao.h"
 #include "dao_sqlite/lookup_code_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/item.h"
