@@ -127,7 +127,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
         EXPECT_TRUE(indexes.count(i)) << i;
     EXPECT_TRUE(namesOf("index", true).empty());
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(1));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(2));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -156,6 +156,17 @@ TEST_F(SqliteServiceTest, IndexesWaitForAnOpenAfterTheInitialImport) {
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_lookupcode_externalintid"));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
+}
+
+TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOpen) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [idx_inventory_itemid_colorid_warehousecode_batchserialnumber]"),
+              "");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(1)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(2));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {

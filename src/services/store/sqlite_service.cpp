@@ -56,6 +56,10 @@ thread_local std::string SqliteService::lastError;
 
 namespace {
 
+// The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
+// 2 added the indexes of the item list, the prices and the stock.
+constexpr int64_t kSchemaVersion = 2;
+
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
 constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
@@ -401,7 +405,7 @@ bool SqliteService::openNew(const std::string& dbName) {
         engine.dbName = dbName;
 
         if (mainIsNew) {
-            FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(1));
+            FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
             // A new folder is indexed at once rather than at its next open; only the first
             // import from the server, which writes faster into bare tables, defers them.
             bool indexed = !initialImportRunning() && createIndexes().empty();
@@ -413,7 +417,13 @@ bool SqliteService::openNew(const std::string& dbName) {
                 if (createIndexes().empty())
                     FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(false));
             }
-            FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
+            // A folder of an older generation gets the indexes added since (the first import
+            // still runs into bare tables, as above).
+            DynValue version = FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
+            if (version.isInt() && version.asInt() < kSchemaVersion && !initialImportRunning()) {
+                if (createIndexes().empty())
+                    FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
+            }
         }
 
         setDbReady(true);
