@@ -13,6 +13,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/date_tools.h"
 #include "services/base/folder_hooks.h"
+#include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 
 namespace neska {
@@ -206,8 +207,25 @@ bool filledMatch(const CompiledDiscount& c, const std::vector<std::string>& valu
     return true;
 }
 
-// The journal of the document; none without one (or for a code no journal has).
-Result<std::optional<Journal>> journalOf(const Doc& doc) { return JournalLDAO::getByJournalIdSync(doc.journalId); }
+// The two facts of the document's journal that a discount reads (its kind and whether its
+// prices include VAT), read alone: turning the whole journal into a record cost more than all
+// the discounts of a row. None without a journal (or for a code no journal has).
+Result<std::optional<Journal>> journalOf(const Doc& doc) {
+    if (doc.journalId.empty()) return std::optional<Journal>{};
+    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+        "SELECT [type], [isVatIncluded] FROM [Journal] WHERE [journalId] = ? AND [deleted] = 0 LIMIT 1",
+        {doc.journalId});
+    if (!rows.ok()) {
+        LogService::error("DiscountLDAO.getDiscountPrice: " + rows.error());
+        return failure(rows.error());
+    }
+    if (rows->empty()) return std::optional<Journal>{};
+    Journal journal;
+    journal.journalId = doc.journalId;
+    journal.type = rows->front().text("type");
+    journal.isVatIncluded = rows->front().integer("isVatIncluded") != 0;
+    return std::optional<Journal>(std::move(journal));
+}
 
 }  // namespace
 
