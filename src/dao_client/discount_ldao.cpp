@@ -194,15 +194,20 @@ Result<const std::vector<CompiledDiscount>*> cachedDiscounts(DiscountCache& cach
     return &cache.discounts;
 }
 
+// One filled criterion against the row's value: exact, with regard to case.
+bool criterionMatches(const std::string& criterion, const std::string& value) {
+    const bool equal = value == criterion;
+    if (verboseShown())
+        LogService::verbose("    '" + criterion + "'" + (equal ? " == " : " != ") + "'" + value + "'" +
+                            (equal ? " ok" : " -> no match"));
+    return equal;
+}
+
 // _allMatch over the filled criteria found beforehand.
 bool filledMatch(const CompiledDiscount& c, const std::vector<std::string>& values) {
     for (const auto& [i, criterion] : c.filled) {
         if (i >= values.size()) continue;
-        const bool equal = values[i] == criterion;
-        if (verboseShown())
-            LogService::verbose("    '" + criterion + "'" + (equal ? " == " : " != ") + "'" + values[i] + "'" +
-                                (equal ? " ok" : " -> no match"));
-        if (!equal) return false;
+        if (!criterionMatches(criterion, values[i])) return false;
     }
     return true;
 }
@@ -298,11 +303,7 @@ bool DiscountLDAO::_allMatch(const Discount& discount, const std::vector<std::st
     for (size_t i = 0; i < n; ++i) {
         const std::string& criterion = discount.fieldValues[i];
         if (StringTools::trim(criterion).empty()) continue;
-        const bool equal = values[i] == criterion;
-        if (verboseShown())
-            LogService::verbose("    '" + criterion + "'" + (equal ? " == " : " != ") + "'" + values[i] + "'" +
-                                (equal ? " ok" : " -> no match"));
-        if (!equal) return false;
+        if (!criterionMatches(criterion, values[i])) return false;
     }
     return true;
 }
