@@ -13,6 +13,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -43,15 +44,6 @@ protected:
     test::SandboxHome home;
     test::TempDir logs;
 };
-
-std::string thrown(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::out_of_range& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST_F(CountTest, ANewFolderAnswersTheDefaults) {
     const std::pair<const char*, int64_t> counts[] = {
@@ -158,12 +150,12 @@ TEST_F(CountTest, StoredSizesAreAnsweredAsTheyAre) {
 }
 
 TEST_F(CountTest, UnknownKeysThrowTheirOwnTexts) {
-    EXPECT_EQ(thrown([] { Count::get("NOPE"); }), "Count key 'NOPE' not found");
-    EXPECT_EQ(thrown([] { Count::saveSync("NOPE", 1); }), "Count key NOPE not found");
-    EXPECT_EQ(thrown([] { FieldSize::getLength("NOPE"); }), "Size key NOPE not found");
-    EXPECT_EQ(thrown([] { FieldSize::getDec("NOPE"); }), "Size key NOPE not found");
-    EXPECT_EQ(thrown([] { FieldSize::saveLengthSync("NOPE", 1); }), "Size key NOPE not found");
-    EXPECT_EQ(thrown([] { FieldSize::saveDecSync("NOPE", 1); }), "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { Count::get("NOPE"); }), "Count key 'NOPE' not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { Count::saveSync("NOPE", 1); }), "Count key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::getLength("NOPE"); }), "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::getDec("NOPE"); }), "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::saveLengthSync("NOPE", 1); }), "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::saveDecSync("NOPE", 1); }), "Size key NOPE not found");
     EXPECT_FALSE(FieldSize::get("NOPE"));
     EXPECT_FALSE(FieldSize::isInSize("NOPE"));
     EXPECT_EQ(stored("COUNT_NOPE"), "");

@@ -14,6 +14,7 @@
 #include "services/base/translation_service.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -52,15 +53,6 @@ protected:
     test::SandboxHome home;
     test::TempDir logs;
 };
-
-std::string thrown(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::out_of_range& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST_F(UseTest, ANewFolderAnswersTheDefaults) {
     const std::vector<std::string> keys = Use::keys();
@@ -132,7 +124,7 @@ TEST_F(UseTest, UnknownKeysThrow) {
         [] { Use::get("NOPE"); },         [] { Use::getUseValue("NOPE"); }, [] { Use::getName("NOPE"); },
         [] { Use::save("NOPE", true); }, [] { Use::saveSync("NOPE", true); },
     };
-    for (const auto& call : calls) EXPECT_EQ(thrown(call), "Use key NOPE not found");
+    for (const auto& call : calls) EXPECT_EQ(test::outOfRangeThrown(call), "Use key NOPE not found");
     EXPECT_FALSE(Use::isInUse("NOPE"));
     EXPECT_TRUE(Use::isInUse("STOCK"));
     EXPECT_EQ(stored("USE_NOPE"), "");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "tools/result.h"
@@ -17,6 +20,16 @@ T must(Result<T> result) {
         return T{};
     }
     return std::move(result).value();
+}
+
+// The text of the std::out_of_range that call throws; "" when it throws none.
+inline std::string outOfRangeThrown(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::out_of_range& e) {
+        return e.what();
+    }
+    return "";
 }
 
 }  // namespace neska::test
