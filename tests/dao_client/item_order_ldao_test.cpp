@@ -74,6 +74,9 @@ protected:
         for (const ItemOrder& l : lines) out += l.itemId + "/" + l.colorId + "/" + l.warehouseCode + " ";
         return out;
     }
+    static std::string saveList(std::vector<ItemOrder>& lines) {
+        return ItemOrderLDAO::saveListSync(lines, std::nullopt);
+    }
     static std::string localSql(const std::string& sql) { return SqliteService::tryExecuteSqlSync(sql, {}, true); }
     static inline int rows = 0;
 };
@@ -258,6 +261,29 @@ TEST_F(ItemOrderLDAOTest, TheOrderListHoldsOnlyTheLinesToOrderThatPassEveryCondi
         {"conditions together", {.familyCodes = {"F2"}, .onlyToOrder = true}, "E// "},
     };
     for (const auto& c : cases) EXPECT_EQ(keys(must(ItemOrderLDAO::getListOrderToSupplier(c.query))), c.expected) << c.why;
+}
+
+TEST_F(ItemOrderLDAOTest, AnAnalyticsCodeIsAWholeElementTakenLiterally) {
+    auto make = [](const std::string& itemId, std::vector<std::string> analytics) {
+        ItemOrder l = line(1, itemId, "", "");
+        l.analyticsIds = std::move(analytics);
+        return l;
+    };
+    std::vector<ItemOrder> lines{make("A", {"5%"}), make("B", {"50"}), make("C", {"x_y", "a|b"}),
+                                 make("D", {"xzy"}), make("E", {"", "5%"})};
+    ASSERT_EQ(ItemOrderLDAOTest::saveList(lines), "");
+    const struct {
+        std::vector<std::string> codes;
+        const char* expected;
+    } cases[] = {
+        {{"5%"}, "A// E// "}, {{"5_"}, ""}, {{"x_y"}, "C// "}, {{"a|b"}, "C// "}, {{"a"}, ""}, {{"5"}, ""},
+        // Only the first four codes count.
+        {{"5%", "5%", "5%", "5%", "absent"}, "A// E// "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keys(must(ItemOrderLDAO::getListOrderToSupplier({.analyticsIds = c.codes}))), c.expected)
+            << c.codes.front();
+    }
 }
 
 TEST_F(ItemOrderLDAOTest, TheSuppliersComeOnceInOrderOfFirstAppearance) {
