@@ -113,11 +113,14 @@ void BM_ItemsToComputeLookupPerCode(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<int64_t> ids;
         std::unordered_set<int64_t> seen;
-        for (int64_t id : ItemLDAO::getListIdWithStockMin({1, 3, 4, 5}).value())
+        const std::vector<int64_t> withMin = ItemLDAO::getListIdWithStockMin({1, 3, 4, 5}).value();
+        for (int64_t id : withMin)
             if (seen.insert(id).second) ids.push_back(id);
-        for (const auto& codes : {InventoryLDAO::getListItemIdInInventorySync().value(),
-                                  DocRowLDAO::getListItemIdInBackOrdersSync({"CO", "SO", "FO"}).value(),
-                                  ItemMinStockLDAO::getListItemIdInMinStocksSync().value()})
+        const std::vector<std::vector<std::string>> lists{
+            InventoryLDAO::getListItemIdInInventorySync().value(),
+            DocRowLDAO::getListItemIdInBackOrdersSync({"CO", "SO", "FO"}).value(),
+            ItemMinStockLDAO::getListItemIdInMinStocksSync().value()};
+        for (const std::vector<std::string>& codes : lists)
             for (const std::string& code : codes) {
                 std::optional<Item> item = ItemLDAO::getByItemIdSync(code).value();
                 if (item && item->id >= 1 && seen.insert(item->id).second) ids.push_back(item->id);
