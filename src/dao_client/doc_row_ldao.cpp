@@ -54,4 +54,27 @@ Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) {
     });
 }
 
+Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
+    const std::vector<std::string>& journalTypes) {
+    return DocRowOps::guarded<std::vector<std::string>>(
+        "getListItemIdInBackOrdersSync", [&](const DocRowSDAO&) -> Result<std::vector<std::string>> {
+            std::vector<std::string> out;
+            if (journalTypes.empty()) return out;
+            std::string marks;
+            SqlValues values;
+            for (const std::string& type : journalTypes) {
+                marks += marks.empty() ? "?" : ", ?";
+                values.emplace_back(type);
+            }
+            Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+                "SELECT DISTINCT [itemId] FROM [DocRow] WHERE [deleted] = 0 AND IFNULL([status], '') = '' AND "
+                "[journalId] IN (SELECT [journalId] FROM [Journal] WHERE [type] IN (" + marks + "))",
+                values);
+            if (!rows.ok()) return failure(rows.error());
+            out.reserve(rows->size());
+            for (const SqlRow& row : rows.value()) out.push_back(row.text("itemId"));
+            return out;
+        });
+}
+
 }  // namespace neska

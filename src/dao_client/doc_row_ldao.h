@@ -28,6 +28,9 @@ public:
     static Result<std::string> getDocUsingItem(const Item& item);
     // The stored, not-deleted rows of the document, in row order; none for a document never stored.
     static Result<std::vector<DocRow>> getListOfDoc(const Doc& doc);
+    // The item codes of the open rows (not deleted, no status) of journals of those types,
+    // each once; the empty code included when rows have none.
+    static Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& journalTypes);
 };
 
 }  // namespace neska
