@@ -230,22 +230,18 @@ std::optional<Barcode> BarcodeLDAO::getOrCreateBarcode(const std::string& itemId
     b.qty = 1;
     b.isToSynchronize = true;
 
-    // The number is chosen and stored in one write transaction, so that another worker cannot
-    // take it in between; a number taken meanwhile (or refused by the unique index) moves the
-    // numbering on to the highest one in use and is tried again.
+    // The number is chosen and stored in one write transaction, so that no other worker takes
+    // it in between; a number another worker took since the caller read `last` moves the
+    // numbering on. The unique index on live numbers also refuses what came in by another way
+    // (an import): that number is passed over and the choice made again.
     bool given = false;
-    for (int attempt = 0; attempt < 5 && !given; ++attempt) {
-        bool retry = false;
+    for (int attempt = 0; attempt < 3 && !given; ++attempt) {
         const std::string error = SqliteService::runInTransaction([&]() -> std::string {
+            Result<std::optional<int64_t>> used = getLastUsedNumber(last, max);
+            if (!used.ok()) return used.error();
+            if (used.value() && *used.value() > last) last = *used.value();
             b.number = getNextBarcodeNumber(last);
-            if (b.number == 0) {
-                Result<std::optional<int64_t>> used = getLastUsedNumber(last, max);
-                if (used.ok() && used.value() && *used.value() > last) {
-                    last = *used.value();
-                    retry = true;
-                }
-                return "";
-            }
+            if (b.number == 0) return "";
             if (b.number > max) {
                 LogService::error(
                     TS::lArgs("1308^Max barcode number ({0}) is reached. Please check the item settings.", {max}));
@@ -262,12 +258,10 @@ std::optional<Barcode> BarcodeLDAO::getOrCreateBarcode(const std::string& itemId
             given = true;
             return "";
         });
-        if (!error.empty()) {
-            given = false;
-            if (!isUniqueConflict(error)) return std::nullopt;
-            retry = true;
-        }
-        if (!retry) break;
+        if (error.empty()) break;
+        given = false;
+        if (!isUniqueConflict(error)) return std::nullopt;
+        last = b.number;
     }
     if (!given) return std::nullopt;
     return b;

@@ -264,8 +264,12 @@ std::string SqliteService::createCommonIndexes(const DicTable& table) {
 
 std::string SqliteService::createIndex(const DicTable& table) {
     if (std::string e = createCommonIndexes(table); !e.empty()) return e;
-    for (const auto& cols : SqliteSchema::ownIndexes(table))
-        if (std::string e = createOneIndex(table.name, cols); !e.empty()) return e;
+    for (const auto& cols : SqliteSchema::ownIndexes(table)) {
+        std::string e = createOneIndex(table.name, cols);
+        // Rows already stored that break a unique index (logged) must not keep the folder's
+        // other indexes from being built.
+        if (!e.empty() && !isIndexCondition(cols.back())) return e;
+    }
     return "";
 }
 

@@ -1,8 +1,14 @@
 #include "dao_client/barcode_ldao.h"
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/size_grid.h"
+#include "services/base/log_service.h"
 #include "services/settings/settings.h"
+#include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -238,6 +244,47 @@ TEST_F(BarcodeLDAOTest, TestSheetRunsThroughSizesThenColours) {
     EXPECT_EQ(sheet.front().barcode, "1001");
     EXPECT_EQ(sheet.back().barcode, "1007");
     EXPECT_EQ(must(BarcodeLDAO::countAll()), 0);
+}
+
+// Two workers, each with its own connections and a last number read before the other started:
+// no number is handed out twice and none is lost.
+TEST_F(BarcodeLDAOTest, TwoWorkersNeverShareANumber) {
+    constexpr int kEach = 25;
+    std::atomic<int> ready{0};
+    auto worker = [&](const std::string& prefix, std::vector<std::string>* made, std::string* failure) {
+        setFolderKind("local-only");
+        LogService::logPath = logs.str() + "/";
+        if (!SqliteService::open("acme")) {
+            *failure = SqliteService::lastError;
+            return;
+        }
+        auto [last, max] = BarcodeLDAO::getLastBarcodeNumber();
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        for (int i = 0; i < kEach; ++i) {
+            std::optional<Barcode> b = BarcodeLDAO::getOrCreateBarcode(prefix + std::to_string(i), "", "", -1, last, max);
+            if (!b) {
+                *failure = "no barcode at " + std::to_string(i);
+                break;
+            }
+            last = b->number;
+            made->push_back(b->barcode);
+        }
+        SqliteService::close();
+    };
+    std::vector<std::string> madeA, madeB;
+    std::string failureA, failureB;
+    std::thread a(worker, "A", &madeA, &failureA);
+    std::thread b(worker, "B", &madeB, &failureB);
+    a.join();
+    b.join();
+    EXPECT_EQ(failureA, "");
+    EXPECT_EQ(failureB, "");
+    std::set<std::string> all(madeA.begin(), madeA.end());
+    all.insert(madeB.begin(), madeB.end());
+    EXPECT_EQ(all.size(), 2u * kEach);
+    EXPECT_EQ(*all.begin(), "1001");
+    EXPECT_EQ(must(BarcodeLDAO::countAll()), 2 * kEach);
 }
 
 }  // namespace
