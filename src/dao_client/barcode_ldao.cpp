@@ -228,7 +228,8 @@ std::optional<Barcode> BarcodeLDAO::getOrCreateBarcode(const std::string& itemId
     b.size = size;
     b.indexOfSize = sizeIndex + 1;
     b.qty = 1;
-    b.isToSynchronize = true;
+    // Only a cloud folder has a server to send it to.
+    b.isToSynchronize = SessionService::isDbCloud();
 
     // The number is chosen and stored in one write transaction, so that no other worker takes
     // it in between; a number another worker took since the caller read `last` moves the

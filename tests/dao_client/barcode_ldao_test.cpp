@@ -83,7 +83,8 @@ TEST_F(BarcodeLDAOTest, DefaultRangeNeverHandsOutItsFirstNumber) {
     EXPECT_EQ(max, 99999999);
     const Barcode first = BarcodeLDAO::getOrCreateBarcode("A", "", "", -1, last, max).value();
     EXPECT_EQ(first.barcode, "1001");
-    EXPECT_TRUE(first.isToSynchronize);
+    EXPECT_FALSE(first.isToSynchronize);  // a local-only folder exports nothing
+    EXPECT_EQ(must(BarcodeLDAO::countToSynchronize()), 0);
     EXPECT_EQ(first.qty, 1);
     EXPECT_EQ(first.indexOfSize, 0);
     last = BarcodeLDAO::getLastBarcodeNumber().first;
@@ -91,6 +92,20 @@ TEST_F(BarcodeLDAOTest, DefaultRangeNeverHandsOutItsFirstNumber) {
     EXPECT_EQ(BarcodeLDAO::getOrCreateBarcode("B", "", "", -1, last, max).value().barcode, "1002");
     // The same item, colour and size get their barcode back without a new number.
     EXPECT_EQ(BarcodeLDAO::getOrCreateBarcode("A", "", "", -1, 1002, max).value().barcode, "1001");
+}
+
+TEST_F(BarcodeLDAOTest, MadeBarcodesAreMarkedForExportInACloudFolder) {
+    setFolderKind("logistics");
+    ASSERT_TRUE(SessionService::isDbCloud());
+    const Barcode made = BarcodeLDAO::getOrCreateBarcode("A", "", "", -1, 1000, 99999999).value();
+    EXPECT_TRUE(made.isToSynchronize);
+    EXPECT_EQ(must(BarcodeLDAO::countToSynchronize()), 1);
+    // A hand-typed barcode keeps the flag its caller gave it.
+    Barcode own = must(BarcodeLDAO::create());
+    own.barcode = "OWN";
+    ASSERT_EQ(BarcodeLDAO::save(own), "");
+    EXPECT_EQ(must(BarcodeLDAO::countToSynchronize()), 1);
+    EXPECT_TRUE(must(BarcodeLDAO::getFirstByBarcodeSync("OWN")).value().sysModificationDateTime.has_value());
 }
 
 TEST_F(BarcodeLDAOTest, HandTypedBarcodeIsReturnedAndUsesNoNumber) {
