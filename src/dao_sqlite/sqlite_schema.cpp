@@ -29,8 +29,9 @@ std::string asciiLower(std::string_view s) {
 using IndexList = std::vector<std::vector<std::string>>;
 
 // A last entry starting with "WHERE " makes the index unique over the rows it selects: two live
-// barcodes never share a generated number (0 and 1 stand for texts that are not numbers).
-constexpr const char* kUniqueWhereNumbered = "WHERE [number] > 1 AND [deleted] = 0";
+// barcodes whose text is a plain number never share it (0 and 1 stand for other texts).
+constexpr const char* kUniqueWhereNumbered =
+    "WHERE [number] > 1 AND [deleted] = 0 AND [barcode] = CAST([number] AS TEXT)";
 
 bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0) == 0; }
 
