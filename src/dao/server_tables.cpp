@@ -1,6 +1,7 @@
 #include "dao/server_tables.h"
 
 #include "dao/analytics_dao.h"
+#include "dao/barcode_dao.h"
 #include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
 #include "dao/color_grid_dao.h"
@@ -18,6 +19,7 @@ namespace neska {
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
         &AnalyticsDAO::serverTable(),
+        &BarcodeDAO::serverTable(),
         &BatchSerialDAO::serverTable(),
         &ColorDAO::serverTable(),
         &ColorGridDAO::serverTable(),

@@ -28,6 +28,13 @@ std::string asciiLower(std::string_view s) {
 
 using IndexList = std::vector<std::vector<std::string>>;
 
+// A last entry starting with "WHERE " makes the index unique over the rows it selects: two live
+// barcodes whose text is a plain number never share it (0 and 1 stand for other texts).
+constexpr const char* kUniqueWhereNumbered =
+    "WHERE [number] > 1 AND [deleted] = 0 AND [barcode] = CAST([number] AS TEXT)";
+
+bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0) == 0; }
+
 // Per table, in the order built. The first entries of Action, Doc, DocPayment and DocRow are the
 // long-standing ones; the others serve the lookups of the stores: barcodes and batch or serial
 // numbers typed at the counter, the rows an order row delivered and the rows of an item,
@@ -36,7 +43,7 @@ using IndexList = std::vector<std::vector<std::string>>;
 const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     static const std::map<std::string, IndexList, std::less<>> t = {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
-        {"Barcode", {{"barcode"}}},
+        {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
         {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
@@ -169,8 +176,11 @@ std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& t
     IndexList out;
     auto it = ownIndexTable().find(table.name);
     if (it == ownIndexTable().end()) return out;
-    for (const auto& cols : it->second)
-        if (hasColumns(table, cols)) out.push_back(cols);
+    for (const auto& cols : it->second) {
+        std::vector<std::string> named = cols;
+        if (!named.empty() && isIndexCondition(named.back())) named.pop_back();
+        if (hasColumns(table, named)) out.push_back(cols);
+    }
     return out;
 }
 
@@ -221,13 +231,20 @@ std::string SqliteService::createTables(SqliteConnection* db, SqliteConnection* 
 
 std::string SqliteService::createOneIndex(const std::string& table, const std::vector<std::string>& columns) {
     if (!isOpen()) return TS::l("3095^Database is not open");
-    const std::string name = SqliteSchema::indexName(table, columns);
+    std::vector<std::string> named = columns;
+    std::string condition;
+    if (!named.empty() && isIndexCondition(named.back())) {
+        condition = " " + named.back();
+        named.pop_back();
+    }
+    const std::string name = SqliteSchema::indexName(table, named) + (condition.empty() ? "" : "_unique");
     std::string error;
     std::string list;
     try {
-        list = quotedList(columns);
-        error = tryExecuteSql("CREATE INDEX IF NOT EXISTS " + SqliteSchema::quote(name) + " ON " +
-                              SqliteSchema::quote(table) + " (" + list + ");");
+        list = quotedList(named);
+        error = tryExecuteSql(std::string(condition.empty() ? "CREATE INDEX" : "CREATE UNIQUE INDEX") +
+                              " IF NOT EXISTS " + SqliteSchema::quote(name) + " ON " + SqliteSchema::quote(table) +
+                              " (" + list + ")" + condition + ";");
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -248,8 +265,12 @@ std::string SqliteService::createCommonIndexes(const DicTable& table) {
 
 std::string SqliteService::createIndex(const DicTable& table) {
     if (std::string e = createCommonIndexes(table); !e.empty()) return e;
-    for (const auto& cols : SqliteSchema::ownIndexes(table))
-        if (std::string e = createOneIndex(table.name, cols); !e.empty()) return e;
+    for (const auto& cols : SqliteSchema::ownIndexes(table)) {
+        std::string e = createOneIndex(table.name, cols);
+        // Rows already stored that break a unique index (logged) must not keep the folder's
+        // other indexes from being built.
+        if (!e.empty() && !isIndexCondition(cols.back())) return e;
+    }
     return "";
 }
 
