@@ -23,11 +23,7 @@ constexpr int kItems = 100'000;
 constexpr int kPage = 50;
 constexpr const char* kFolder = "benchitemlist";
 
-std::string code(const char* prefix, int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%07d", prefix, i);
-    return buf;
-}
+std::string code(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
 // Families of 2,000 items, a second analytic code shared by a third of them, one item in five
 // "blue"; a few hidden and deleted ones among them.

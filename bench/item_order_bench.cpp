@@ -32,11 +32,7 @@ constexpr int kBackOrders = 20'000;
 constexpr int kMinStocks = 50'000;
 constexpr const char* kFolder = "benchorder";
 
-std::string key(const char* prefix, int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%06d", prefix, i);
-    return buf;
-}
+std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }
 
 void prepare() {
     bench::openFolder(kFolder);

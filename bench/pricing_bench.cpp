@@ -34,11 +34,7 @@ constexpr int kSizes = 10;
 constexpr int kDiscounts = 1'000;
 constexpr const char* kFolder = "benchprices";
 
-std::string key(const char* prefix, int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%06d", prefix, i);
-    return buf;
-}
+std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }
 
 void check(const std::string& error, const char* what) {
     if (error.empty()) return;

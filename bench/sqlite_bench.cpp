@@ -40,11 +40,7 @@ constexpr const char* kDocFolder = "benchdocs";
 double bestStoreSeconds = 0.0;
 double bestRawSeconds = 0.0;
 
-std::string key(const char* prefix, int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%07d", prefix, i);
-    return buf;
-}
+std::string key(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
 std::vector<Item> makeItems() {
     const DateTime stamp = DateTime::local(2024, 5, 17, 10, 30);

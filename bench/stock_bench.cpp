@@ -37,11 +37,7 @@ const char* const kColourIds[kColours] = {"red", "blue", "green", "black", "whit
 const char* const kWarehouseIds[kWarehouses] = {"A", "B"};
 const std::vector<std::string> kKeyIndex = {"itemId", "colorId", "warehouseCode", "batchSerialNumber"};
 
-std::string key(const char* prefix, int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%06d", prefix, i);
-    return buf;
-}
+std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }
 
 std::vector<Inventory> makePositions() {
     std::vector<Inventory> out;

@@ -43,6 +43,12 @@ void openFolder(const std::string& name) {
     }
 }
 
+std::string code(const char* prefix, int number, int digits) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%0*d", prefix, digits, number);
+    return buf;
+}
+
 int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards) {
     const fs::path sandbox = makeSandbox();
     benchmark::Initialize(&argc, argv);

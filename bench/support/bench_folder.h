@@ -13,6 +13,9 @@ std::filesystem::path makeSandbox();
 // Opens (creating it when new) a company folder of the sandbox as a local-only folder; exits on failure.
 void openFolder(const std::string& name);
 
+// A code made of the prefix and the number in that many digits ("IT0000042").
+std::string code(const char* prefix, int number, int digits = 7);
+
 // The benchmark main: the sandbox, the benchmarks given on the command line, then afterwards()
 // (for figures printed at the end), and the sandbox removed.
 int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards = {});
