@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dao_client/access_point_hooks.h"
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
 #include "dao_client/discount_ldao.h"
@@ -23,6 +24,9 @@
 #include "dictionary/tables/dic_journal.h"
 #include "dictionary/tables/dic_third_party.h"
 #include "dictionary/tables/tables.h"
+#include "invoice/ubl/zavivi_request_customer_search.h"
+#include "invoice/ubl/zavivi_request_outbound_document.h"
+#include "invoice/ubl/zavivi_tools.h"
 #include "om_api/admin_log.h"
 #include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
@@ -86,6 +90,29 @@ void AppHooks::install() {
         loaders.journal = [](const std::string& id) { return JournalLDAO::getByJournalIdSync(id); };
         loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
         ExpressionSolver::installLoaders(std::move(loaders));
+
+        AccessPointHooks::Functions accessPoint;
+        accessPoint.customerSearch = [](const std::string& scheme, const std::string& endpointId) {
+            ZaviviRequestCustomerSearch request;
+            AccessPointHooks::CustomerSearchAnswer answer;
+            answer.kinds = request.execute(scheme, endpointId);
+            answer.statusCode = request.statusCode;
+            answer.errorMessage = request.errorMessage;
+            return answer;
+        };
+        accessPoint.outboundDocument = [](const std::string& supplierId, const std::string& kind,
+                                          const std::string& id) {
+            ZaviviRequestOutboundDocument request;
+            AccessPointHooks::OutboundDocumentAnswer answer;
+            answer.document = request.get(supplierId, kind, id);
+            answer.statusCode = request.statusCode;
+            answer.errorMessage = request.errorMessage;
+            return answer;
+        };
+        accessPoint.isTechnicalStatusToCheck = &ZaviviTools::isTechnicalStatusToCheck;
+        accessPoint.isTechnicalStatusRejected = &ZaviviTools::isTechnicalStatusRejected;
+        accessPoint.pleaseRegister = &Peppol::pleaseRegister;
+        AccessPointHooks::install(std::move(accessPoint));
 
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });

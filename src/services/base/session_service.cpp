@@ -53,6 +53,7 @@ struct SessionState {
     bool isDbReady = false;
     bool monitorPerformance = false;
     bool inIsolate = false;
+    bool inProcessWorker = false;
     bool isSqlite = true;
     std::string apiUserName;
     std::string apiPassword;
@@ -127,6 +128,8 @@ bool SessionService::monitorPerformance() { return state().monitorPerformance; }
 void SessionService::setMonitorPerformance(bool on) { state().monitorPerformance = on; }
 bool SessionService::inIsolate() { return state().inIsolate; }
 void SessionService::setInIsolate(bool inIsolate) { state().inIsolate = inIsolate; }
+bool SessionService::isInProcessWorker() { return state().inProcessWorker; }
+void SessionService::setInProcessWorker(bool inProcessWorker) { state().inProcessWorker = inProcessWorker; }
 bool SessionService::isSqlite() { return state().isSqlite; }
 void SessionService::setSqlite(bool sqlite) { state().isSqlite = sqlite; }
 const std::string& SessionService::apiUserName() { return state().apiUserName; }

@@ -77,6 +77,9 @@ public:
     static void setMonitorPerformance(bool on);
     static bool inIsolate();
     static void setInIsolate(bool inIsolate);
+    // True inside a background process (a job's worker): what would show a toast stays silent.
+    static bool isInProcessWorker();
+    static void setInProcessWorker(bool inProcessWorker);
     // The engine flag: true selects SQLite.
     static bool isSqlite();
     static void setSqlite(bool sqlite);
