@@ -1,10 +1,13 @@
 #include "dao_client/bridge/dbf_tools.h"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "om_api/record_json.h"
 #include "services/base/dbf_package.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
@@ -72,6 +75,70 @@ std::vector<std::string> readArgumentErrors(const std::map<std::string, std::str
 }
 
 }  // namespace
+
+namespace {
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string csvValue(const Json& value) {
+    if (value.is_null()) return "";
+    if (value.is_string()) return csvField(value.get<std::string>());
+    return csvField(value.dump());
+}
+
+}  // namespace
+
+std::string DbfTools::addToWriteInDbf(const std::vector<const BaseOM*>& records, const std::string& tableName,
+                                      const std::string& keyName, const std::string& fields) {
+    if (!SessionService::isDbDbf() || records.empty()) return "";
+    if (!FileTools::isPlainName(tableName) || !FileTools::isPlainName(keyName))
+        return "DBF: bad file name '" + tableName + "_" + keyName + "'";
+    const std::string dataPath = getDbfPackageDataPath();
+    if (dataPath.empty()) return "DBF: the data folder of the DBF package is not known";
+    const std::filesystem::path file = std::filesystem::path(dataPath) / (tableName + "_" + keyName + ".csv");
+    std::vector<std::string> keys;
+    if (!fields.empty()) keys = StringTools::split(fields, ",");
+    std::string lines;
+    const bool isNew = !std::filesystem::exists(file);
+    for (const BaseOM* record : records) {
+        const Json object = recordToJson(*record);
+        if (keys.empty())
+            for (const auto& [key, value] : object.items()) keys.push_back(key);
+        if (isNew && lines.empty()) {
+            std::string header;
+            for (const std::string& key : keys) header += (header.empty() ? "" : ",") + csvField(key);
+            lines += header + "\n";
+        }
+        std::string line;
+        bool first = true;
+        for (const std::string& key : keys) {
+            if (!first) line += ",";
+            first = false;
+            auto it = object.find(key);
+            if (it != object.end()) line += csvValue(*it);
+        }
+        lines += line + "\n";
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << lines;
+    out.flush();
+    if (!out) return "DBF: cannot write '" + file.string() + "'";
+    return "";
+}
+
+std::string DbfTools::writeAllInDbf() {
+    if (!SessionService::isDbDbf()) return "";
+    // The DBF server program of the legacy package is not part of this installation.
+    return "DBF: the DBF server program is not available";
+}
 
 std::string DbfTools::iniBaseName(const std::string& packageName) { return DbfPackage::iniBaseName(packageName); }
 std::string DbfTools::getDbfPackageName() { return DbfPackage::detect(); }

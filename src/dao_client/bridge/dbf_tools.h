@@ -6,6 +6,8 @@
 
 namespace neska {
 
+struct BaseOM;
+
 // The legacy DBF package beside the program: its detection, its data path and the headless
 // Peppol sending.
 class DbfTools {
@@ -19,6 +21,15 @@ public:
     static std::string getDbfPackageDataPath();
     // The ini file's base name of a package name ("logistics" for "Zuzuridur"); "" when unknown.
     static std::string iniBaseName(const std::string& packageName);
+
+    // In a DBF-bridged folder, appends one CSV line per record (the keys of its server JSON, only
+    // those of `fields`, comma-separated, when given) to "<table>_<key>.csv" in the package's data
+    // folder, with a header line when the file is new; elsewhere nothing. "" or the write error.
+    static std::string addToWriteInDbf(const std::vector<const BaseOM*>& records, const std::string& tableName,
+                                       const std::string& keyName, const std::string& fields = "");
+    // In a DBF-bridged folder, hands the pending files to the DBF server program: "" or "DBF: " and
+    // its error; elsewhere "" at once.
+    static std::string writeAllInDbf();
 
     // The headless sending of pending Peppol documents (named arguments of the command line).
     // "" when the run went through, else why not (also logged). Arguments that
