@@ -4,6 +4,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 
 namespace neska {
 
@@ -40,6 +41,14 @@ std::string ProcessLDAO::saveSync(ProcessBL& process) {
                         std::to_string(process.status));
     if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "saveSync");
     return ProcessSDAO().justSaveSync(process);
+}
+
+std::string ProcessLDAO::touchSync(int64_t id) {
+    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "touchSync");
+    // Dates are stored as milliseconds since the epoch.
+    return SqliteService::tryExecuteSqlSync(
+        "UPDATE [ProcessBL] SET [lastUpdate] = ? WHERE [id] = ? AND [status] IN (0, 1)",
+        {DateTime::now().millisecondsSinceEpoch(), id}, true);
 }
 
 Result<std::optional<ProcessBL>> ProcessLDAO::getSync(int64_t id) {

@@ -22,6 +22,9 @@ public:
     static void endSync(ProcessBL& process, int64_t status);
     // Stamps lastUpdate and stores the record; "" or the store's error (also logged by the store).
     static std::string saveSync(ProcessBL& process);
+    // The heartbeat of a running job: lastUpdate = now for that run while its status is 0 or 1,
+    // leaving the rest of the stored record as the job wrote it. "" or the store's error.
+    static std::string touchSync(int64_t id);
     // The stored run of that local id; none when there is none.
     static Result<std::optional<ProcessBL>> getSync(int64_t id);
 };
