@@ -1,5 +1,6 @@
 #include "dao/server_tables.h"
 
+#include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/barcode_dao.h"
 #include "dao/batch_serial_dao.h"
@@ -18,6 +19,7 @@ namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
+        &AgentPosDAO::serverTable(),
         &AnalyticsDAO::serverTable(),
         &BarcodeDAO::serverTable(),
         &BatchSerialDAO::serverTable(),

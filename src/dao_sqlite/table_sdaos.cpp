@@ -4,7 +4,6 @@
 #include "dictionary/tables/dic_action.h"
 #include "dictionary/tables/dic_action_folder.h"
 #include "dictionary/tables/dic_action_type.h"
-#include "dictionary/tables/dic_agent_pos.h"
 #include "dictionary/tables/dic_analytics.h"
 #include "dictionary/tables/dic_analytics_structure.h"
 #include "dictionary/tables/dic_attachment.h"
@@ -46,7 +45,6 @@ NESKA_TABLE_SDAO(AccessRightSDAO, AccessRight, DicAccessRight)
 NESKA_TABLE_SDAO(ActionSDAO, Action, DicAction)
 NESKA_TABLE_SDAO(ActionFolderSDAO, ActionFolder, DicActionFolder)
 NESKA_TABLE_SDAO(ActionTypeSDAO, ActionType, DicActionType)
-NESKA_TABLE_SDAO(AgentPosSDAO, AgentPos, DicAgentPos)
 NESKA_TABLE_SDAO(AnalyticsSDAO, Analytics, DicAnalytics)
 NESKA_TABLE_SDAO(AnalyticsStructureSDAO, AnalyticsStructure, DicAnalyticsStructure)
 NESKA_TABLE_SDAO(AttachmentSDAO, Attachment, DicAttachment)

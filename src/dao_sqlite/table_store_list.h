@@ -4,6 +4,7 @@
 // code that treats every store alike. Heavy: it includes every store; include it only there.
 
 #include "dao_sqlite/admin_log_sdao.h"
+#include "dao_sqlite/agent_pos_sdao.h"
 #include "dao_sqlite/inventory_sdao.h"
 #include "dao_sqlite/item_sdao.h"
 #include "dao_sqlite/lookup_code_sdao.h"
