@@ -1,6 +1,7 @@
 #include "dao/server_tables.h"
 
 #include "dao/analytics_dao.h"
+#include "dao/attachment_dao.h"
 #include "dao/barcode_dao.h"
 #include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
@@ -19,6 +20,7 @@ namespace neska {
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
         &AnalyticsDAO::serverTable(),
+        &AttachmentDAO::serverTable(),
         &BarcodeDAO::serverTable(),
         &BatchSerialDAO::serverTable(),
         &ColorDAO::serverTable(),
