@@ -2,6 +2,7 @@
 
 #include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
+#include "dao/attachment_dao.h"
 #include "dao/barcode_dao.h"
 #include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
@@ -21,6 +22,7 @@ const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
         &AgentPosDAO::serverTable(),
         &AnalyticsDAO::serverTable(),
+        &AttachmentDAO::serverTable(),
         &BarcodeDAO::serverTable(),
         &BatchSerialDAO::serverTable(),
         &ColorDAO::serverTable(),

@@ -5,9 +5,11 @@
 
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/admin_log_ldao.h"
+#include "dao_client/attachment_ldao.h"
 #include "dao_client/base_ldao.h"
 #include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
+#include "dao_client/file_share_hooks.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/item_price_ldao.h"
 #include "dao_client/journal_ldao.h"
@@ -24,6 +26,7 @@
 #include "dictionary/tables/dic_journal.h"
 #include "dictionary/tables/dic_third_party.h"
 #include "dictionary/tables/tables.h"
+#include "file_sync/azure_sync.h"
 #include "invoice/ubl/zavivi_request_customer_search.h"
 #include "invoice/ubl/zavivi_request_outbound_document.h"
 #include "invoice/ubl/zavivi_tools.h"
@@ -114,6 +117,11 @@ void AppHooks::install() {
         accessPoint.pleaseRegister = &Peppol::pleaseRegister;
         AccessPointHooks::install(std::move(accessPoint));
 
+        FileShareHooks::Functions fileShare;
+        fileShare.uploadFile = &AzureSync::uploadFile;
+        fileShare.downloadFile = &AzureSync::downloadFile;
+        FileShareHooks::install(std::move(fileShare));
+
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
 
@@ -128,6 +136,7 @@ void AppHooks::install() {
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
+        CacheService::registerClear("attachDir", [] { AttachmentLDAO::clearCache(); });
         CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
     });
 }
