@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dao_client/process_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "services/base/date_tools.h"
@@ -72,21 +73,6 @@ std::string syncCount(int64_t synced, int64_t toSync) {
     std::string text = std::to_string(synced);
     if (toSync >= 1) text += "/" + std::to_string(toSync);
     return text;
-}
-
-// A duration as hours, minutes and seconds, milliseconds only under a minute.
-std::string syncDurationText(int64_t ms) {
-    if (ms < 0) return "";
-    const int64_t hours = ms / 3'600'000;
-    const int64_t minutes = (ms / 60'000) % 60;
-    const int64_t seconds = (ms / 1'000) % 60;
-    std::string text;
-    if (hours >= 1) text += std::to_string(hours) + " " + TS::l(hours < 2 ? "13^hour" : "12^hours") + " ";
-    if (minutes > 0) text += std::to_string(minutes) + " " + TS::l(minutes < 2 ? "15^minute" : "14^minutes") + " ";
-    if (hours == 0 && seconds > 0)
-        text += std::to_string(seconds) + " " + TS::l(seconds < 2 ? "17^second" : "1170^secondes") + " ";
-    if (hours != 0 || minutes != 0) return text;
-    return text + std::to_string(ms % 1000) + " ms";
 }
 
 std::string syncCodeLabel(const Maps::CodeLabels& labels, int64_t code) {
@@ -278,7 +264,7 @@ std::vector<std::string> SynchronizationLDAO::getListText(const Synchronization&
         const int64_t ms = run.lastUpdate && run.start
                                ? run.lastUpdate->millisecondsSinceEpoch() - run.start->millisecondsSinceEpoch()
                                : -1;
-        lines.push_back(labelled(lastLabel, syncDurationText(ms)));
+        lines.push_back(labelled(lastLabel, ProcessLDAO::_elapsedTime(ms)));
     }
     return lines;
 }
