@@ -1,0 +1,30 @@
+#pragma once
+
+#include <any>
+#include <map>
+#include <string>
+
+namespace neska {
+
+// The argument map handed to a background worker: text keys, values copied into the worker.
+using IsolateArgs = std::map<std::string, std::any>;
+
+// Packs the session's environment into a worker's argument map and rebuilds it inside the
+// worker, down to opening the folder's database on the worker's thread.
+// Keys: "inIsolate" (bool), "isSqlite" (bool), "logLevel" and "logLevelApi" (int), "logPath"
+// (std::string), "assets" (Assets), "apiParam" (ApiParam), "dbfPackage" (std::string), "rootDir"
+// (std::optional<std::filesystem::path>), "language" (std::string), "monitorPerformance" (bool).
+// There is no platform token to carry: a worker thread reaches files and the protected store
+// like any other thread.
+class IsolateTools {
+public:
+    // Writes the environment keys into args (replacing keys of the same names) and returns args.
+    static IsolateArgs& createArgsFromEnvironment(IsolateArgs& args);
+    static IsolateArgs createArgsFromEnvironment();
+
+    // Run first thing in the worker. "" on success; else the open error of the folder, or a type
+    // error naming the key whose value is not of its type (the statics restored before it stay).
+    static std::string restoreEnvironmentFromArgs(const IsolateArgs& args);
+};
+
+}  // namespace neska
