@@ -19,6 +19,8 @@ std::string AppConfig::restBaseUrl() {
 
 std::string AppConfig::updateFeedUrl() { return envOr("NESKA_UPDATE_FEED_URL", ""); }
 
+std::string AppConfig::peppolAccessPointUrl() { return envOr("NESKA_PEPPOL_URL", ""); }
+
 std::string AppConfig::crashReportUrl() { return envOr("NESKA_CRASH_REPORT_URL", ""); }
 
 }  // namespace neska

@@ -10,6 +10,7 @@ struct AppConfig {
     static std::string restBaseUrl();       // NESKA_BASE_URL
     static std::string updateFeedUrl();     // NESKA_UPDATE_FEED_URL
     static std::string crashReportUrl();    // NESKA_CRASH_REPORT_URL
+    static std::string peppolAccessPointUrl();  // NESKA_PEPPOL_URL; empty: Peppol requests fail clearly
 };
 
 }  // namespace neska

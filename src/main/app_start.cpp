@@ -2,21 +2,27 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QStatusBar>
 #include <iostream>
 #include <memory>
 
 #include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/cloud_db_access_ldao.h"
 #include "dao_client/device_ldao.h"
+#include "invoice/ubl/zavivi_request_base.h"
 #include "main/app_config.h"
 #include "main/app_globals.h"
 #include "main/auto_updater.h"
 #include "main/crash_reporter.h"
 #include "main/main_page.h"
+#include "services/base/background_worker.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
+#include "services/base/toast.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
@@ -117,6 +123,7 @@ int runMain(int argc, char** argv) {
     InitAppResult init = initAppData();
     if (!init.data) return fail(init.error);
     SessionService::setBaseUrl(AppConfig::restBaseUrl());
+    ZaviviRequestBase::setBaseAddress(AppConfig::peppolAccessPointUrl());
     SessionService::setVersion("1.0.0", "43");
 
     if (!named.empty()) return runHeadless(named);
@@ -132,8 +139,21 @@ int runMain(int argc, char** argv) {
     CrashReporter::start(AppConfig::crashReportUrl(), [&] {
         auto window = std::make_unique<MainPage>(*init.data);
         window->show();
+        // Toasts may come from any thread: the window shows them on its own.
+        QPointer<MainPage> target(window.get());
+        Toast::setSink([target](const std::string& text) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [target, message = QString::fromStdString(text)] {
+                    if (target) target->statusBar()->showMessage(message, 6000);
+                },
+                Qt::QueuedConnection);
+        });
         status = QApplication::exec();
+        Toast::setSink({});
     });
+    // Background runs finish their records before the program goes.
+    BackgroundWorker::waitAll();
     return status;
 }
 
