@@ -1,5 +1,7 @@
 #include "dao/server_tables.h"
 
+#include "dao/action_dao.h"
+#include "dao/action_type_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/barcode_dao.h"
 #include "dao/batch_serial_dao.h"
@@ -18,6 +20,8 @@ namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
+        &ActionDAO::serverTable(),
+        &ActionTypeDAO::serverTable(),
         &AnalyticsDAO::serverTable(),
         &BarcodeDAO::serverTable(),
         &BatchSerialDAO::serverTable(),
