@@ -1,5 +1,7 @@
 #include "dao/server_tables.h"
 
+#include "dao/action_dao.h"
+#include "dao/action_type_dao.h"
 #include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/attachment_dao.h"
@@ -20,6 +22,8 @@ namespace neska {
 
 const std::vector<const ServerTable*>& serverTables() {
     static const std::vector<const ServerTable*> tables{
+        &ActionDAO::serverTable(),
+        &ActionTypeDAO::serverTable(),
         &AgentPosDAO::serverTable(),
         &AnalyticsDAO::serverTable(),
         &AttachmentDAO::serverTable(),

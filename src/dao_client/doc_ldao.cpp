@@ -21,4 +21,16 @@ std::string DocLDAO::getJnlNumber(const Doc& doc) {
 
 Result<std::optional<Doc>> DocLDAO::getSync(int64_t id) { return DocOps::getSync(id); }
 
+Result<std::optional<Doc>> DocLDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) {
+    return DocOps::read("getByJournalIdNumberSync", [&](const DocSDAO& s) -> Result<std::optional<Doc>> {
+        Result<std::vector<Doc>> found = s.getListFilterSync(
+            {.count = 1, .filters = {{"journalId", journalId}, {"number", number}, {"deleted", false}}});
+        if (!found.ok()) return failure(found.error());
+        if (found->empty()) return std::nullopt;
+        return std::move(found->front());
+    });
+}
+
+std::string DocLDAO::justSaveSync(Doc& doc) { return DocOps::justSaveSync(doc); }
+
 }  // namespace neska

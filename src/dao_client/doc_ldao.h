@@ -18,6 +18,11 @@ public:
 
     // The document of that local id, deleted or not; none when there is none.
     static Result<std::optional<Doc>> getSync(int64_t id);
+    // The not-deleted document of that journal and number, read from the store at each call.
+    static Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number);
+
+    // Stores the head as it is (no time stamp); "" or the store's error.
+    static std::string justSaveSync(Doc& doc);
 };
 
 }  // namespace neska

@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "dao_client/access_point_hooks.h"
+#include "dao_client/action_ldao.h"
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/file_share_hooks.h"
@@ -121,6 +123,12 @@ void AppHooks::install() {
         fileShare.uploadFile = &AzureSync::uploadFile;
         fileShare.downloadFile = &AzureSync::downloadFile;
         FileShareHooks::install(std::move(fileShare));
+
+        // Stored Peppol actions also go to the DBF bridge's "hist" table, keyed by "histid".
+        ActionLDAO::setDbfBridge({
+            .queue = [](const Action& action) { return DbfTools::addToWriteInDbf({&action}, "hist", "histid"); },
+            .writeAll = [] { return DbfTools::writeAllInDbf(); },
+        });
 
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });

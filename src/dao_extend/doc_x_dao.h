@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "om_api/action.h"
+#include "om_api/doc.h"
+#include "tools/result.h"
+
+namespace neska {
+
+// The Peppol rules of documents: which are to go over the network, and the four Peppol fields
+// of a document kept in step with its last follow-up action of type "PEPPOL".
+class DocXDAO {
+public:
+    // A customer invoice or credit note, not of the point of sale, whose third party has a
+    // Peppol endpoint or else both a VAT country code and a VAT number.
+    static bool isToSendToPeppolWithoutDate(const Doc& doc);
+    // The same, and, when the journal's booking company has a Peppol start date, the document
+    // is dated on or after it.
+    static bool isToSendToPeppol(const Doc& doc);
+
+    // For a document to send, copies the action's statuses (as positions in the status maps)
+    // and its start date into the document; without an action, the document's last Peppol
+    // action is read (none: no Peppol status). A changed document is stored when `save` is set;
+    // "" or the error of that read or store.
+    static std::string updatePeppolStatusFromAction(Doc& doc, const std::optional<Action>& action = std::nullopt,
+                                                    bool save = true);
+
+    // The not-deleted Peppol action of the document with the highest local id; none when none.
+    static Result<std::optional<Action>> lastPeppolAction(const Doc& doc);
+
+    // The position of a status name in the technical or business map: 0 for "", 1 ("unknown")
+    // for a name the map does not have.
+    static int64_t technicalStatusIndex(const std::string& name);
+    static int64_t businessStatusIndex(const std::string& name);
+};
+
+}  // namespace neska
