@@ -6,6 +6,7 @@
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/item_ldao.h"
@@ -113,6 +114,7 @@ void AppHooks::install() {
         accessPoint.isTechnicalStatusRejected = &ZaviviTools::isTechnicalStatusRejected;
         accessPoint.pleaseRegister = &Peppol::pleaseRegister;
         AccessPointHooks::install(std::move(accessPoint));
+        ThirdPartyLDAO::installDbfQueue(&DbfTools::addToWriteInDbf);
 
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
