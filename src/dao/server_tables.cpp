@@ -15,6 +15,7 @@
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/size_grid_dao.h"
+#include "dao/third_party_dao.h"
 #include "dao/user_dao.h"
 #include "dao/user_group_dao.h"
 
@@ -37,6 +38,7 @@ const std::vector<const ServerTable*>& serverTables() {
         &LookupCodeDAO::serverTable(),
         &LookupTableDAO::serverTable(),
         &SizeGridDAO::serverTable(),
+        &ThirdPartyDAO::serverTable(),
         &UserDAO::serverTable(),
         &UserGroupDAO::serverTable(),
     };

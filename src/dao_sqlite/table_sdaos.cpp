@@ -31,7 +31,6 @@
 #include "dictionary/tables/dic_size_grid.h"
 #include "dictionary/tables/dic_status.h"
 #include "dictionary/tables/dic_synchronization.h"
-#include "dictionary/tables/dic_third_party.h"
 #include "dictionary/tables/dic_user_group.h"
 
 namespace neska {
@@ -72,7 +71,6 @@ NESKA_TABLE_SDAO(PurchaseVoucherSDAO, PurchaseVoucher, DicPurchaseVoucher)
 NESKA_TABLE_SDAO(SizeGridSDAO, SizeGrid, DicSizeGrid)
 NESKA_TABLE_SDAO(StatusSDAO, Status, DicStatus)
 NESKA_TABLE_SDAO(SynchronizationSDAO, Synchronization, DicSynchronization)
-NESKA_TABLE_SDAO(ThirdPartySDAO, ThirdParty, DicThirdParty)
 NESKA_TABLE_SDAO(UserGroupSDAO, UserGroup, DicUserGroup)
 
 #undef NESKA_TABLE_SDAO

@@ -6,6 +6,7 @@
 #include "dao_sqlite/base_sdao.h"
 // Moved to its own file; kept reachable from here for the code that includes this one.
 #include "dao_sqlite/item_sdao.h"
+#include "dao_sqlite/third_party_sdao.h"
 #include "om_api/access_right.h"
 #include "om_api/action.h"
 #include "om_api/action_folder.h"
@@ -82,7 +83,6 @@ NESKA_TABLE_SDAO(PurchaseVoucherSDAO, PurchaseVoucher)
 NESKA_TABLE_SDAO(SizeGridSDAO, SizeGrid)
 NESKA_TABLE_SDAO(StatusSDAO, Status)
 NESKA_TABLE_SDAO(SynchronizationSDAO, Synchronization)
-NESKA_TABLE_SDAO(ThirdPartySDAO, ThirdParty)
 NESKA_TABLE_SDAO(UserGroupSDAO, UserGroup)
 
 #undef NESKA_TABLE_SDAO

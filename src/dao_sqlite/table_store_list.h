@@ -11,6 +11,7 @@
 #include "dao_sqlite/lookup_table_sdao.h"
 #include "dao_sqlite/process_data_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "dao_sqlite/third_party_sdao.h"
 #include "dao_sqlite/user_sdao.h"
 
 namespace neska {

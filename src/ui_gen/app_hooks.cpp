@@ -118,6 +118,7 @@ void AppHooks::install() {
         accessPoint.isTechnicalStatusRejected = &ZaviviTools::isTechnicalStatusRejected;
         accessPoint.pleaseRegister = &Peppol::pleaseRegister;
         AccessPointHooks::install(std::move(accessPoint));
+        ThirdPartyLDAO::installDbfQueue(&DbfTools::addToWriteInDbf);
 
         FileShareHooks::Functions fileShare;
         fileShare.uploadFile = &AzureSync::uploadFile;

@@ -1,0 +1,27 @@
+#include "dao_client/contact_ldao.h"
+
+#include "dao_client/table_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+
+namespace neska {
+
+namespace {
+
+struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO> {
+    static constexpr const char* kClassName = "ContactLDAO";
+    static constexpr const char* kCollection = "contacts";
+};
+
+}  // namespace
+
+Result<int64_t> ContactLDAO::countToSynchronize() { return ContactOps::countToSynchronize(); }
+Result<std::vector<Contact>> ContactLDAO::getToSynchronize() { return ContactOps::getToSynchronize(); }
+std::string ContactLDAO::justSaveAllSync(std::vector<Contact>& contacts) { return ContactOps::justSaveAllSync(contacts); }
+Result<int64_t> ContactLDAO::countAll() { return ContactOps::countAll(); }
+Result<int64_t> ContactLDAO::getLastExternalIntId() { return ContactOps::getLastExternalIntId(); }
+Result<std::vector<Contact>> ContactLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset) {
+    return ContactOps::getListFilter(count, filters, offset);
+}
+Result<int64_t> ContactLDAO::getCountFilter(const SqlFilterMap& filters) { return ContactOps::getCountFilter(filters); }
+
+}  // namespace neska

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_sqlite/base_sdao.h"
+#include "om_api/third_party.h"
+
+namespace neska {
+
+extern template class BaseSDAO<ThirdParty>;
+
+// The customers, suppliers and warehouses.
+class ThirdPartySDAO : public BaseSDAO<ThirdParty> {
+public:
+    ThirdPartySDAO();
+
+    // The columns a list's free text is looked for in, in that order.
+    static const std::vector<std::string>& searchProperties();
+    // By name.
+    static const std::vector<SqlSortProperty>& sortProperties();
+
+    // The first not-deleted third party with exactly that code.
+    Result<std::optional<ThirdParty>> getByThirdPartyCodeSync(const std::string& code) const;
+    // The first not-deleted third party with that e-mail address, whatever the case of its
+    // letters, so that "A@x.be" and "a@x.be" are one customer.
+    Result<std::optional<ThirdParty>> getByEmailSync(const std::string& email) const;
+
+    // Pages of the third parties with those deleted and hidden flags, by name; the free text is
+    // looked for in searchProperties (count 0: all).
+    Result<std::vector<ThirdParty>> getListAllSync(int64_t count, const std::string& filter, bool isDeleted,
+                                                   bool isHidden, int64_t offset) const;
+    Result<std::vector<ThirdParty>> getListCustomersSync(int64_t count, const std::string& filter, bool isDeleted,
+                                                         bool isHidden, int64_t offset) const;
+    Result<std::vector<ThirdParty>> getListSuppliersSync(int64_t count, const std::string& filter, bool isDeleted,
+                                                         bool isHidden, int64_t offset) const;
+    // Third parties with a warehouse code.
+    Result<std::vector<ThirdParty>> getListWarehousesSync(int64_t count, const std::string& filter, bool isDeleted,
+                                                          bool isHidden, int64_t offset) const;
+
+    // The first not-deleted third party of that VAT country whose VAT number, once the
+    // separators are removed, is exactly vatNumber; none for an empty number. SQLite
+    // pre-selects the numbers holding the same characters in the same order.
+    Result<std::optional<ThirdParty>> getByVatNumberSync(const std::string& vatCountryCode,
+                                                         const std::string& vatNumber) const;
+
+private:
+    Result<std::vector<ThirdParty>> listWith(SqlFilterMap filters, int64_t count, const std::string& filter,
+                                             bool isDeleted, bool isHidden, int64_t offset) const;
+};
+
+}  // namespace neska
