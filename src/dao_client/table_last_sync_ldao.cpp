@@ -50,8 +50,6 @@ std::string lastSyncFailureText(std::exception_ptr error, const std::string& url
     } catch (...) {
         text = InternetService::exceptionErrorMessage(std::string("Unknown error"), url, elapsedMs);
     }
-    // A lower layer's text arrives marked; the caller needs the plain text.
-    if (StringTools::startsWith(text, DaoException::kPrefix)) text = text.substr(std::string_view(DaoException::kPrefix).size());
     return text.empty() ? std::string("Unknown error") : text;
 }
 
