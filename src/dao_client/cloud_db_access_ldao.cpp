@@ -7,8 +7,13 @@
 #include "services/base/cloud_db_access_json.h"
 #include "services/base/crypto_tools.h"
 #include "services/base/file_tools.h"
+#include "services/base/http_client.h"
+#include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/secure_storage.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+#include "tools/string_tools.h"
 #include "tools/user_files.h"
 
 namespace neska {
@@ -71,9 +76,9 @@ std::vector<CloudDbAccess> IsolateCloudDbAccessImpl::getList() {
     }
 }
 
+bool IsolateCloudDbAccessImpl::holdsList() const { return FileTools::fileExists(filePath()); }
+
 std::string IsolateCloudDbAccessImpl::saveList(const std::vector<CloudDbAccess>& list) {
-    // An empty answer must not wipe the accesses the device already has.
-    if (list.empty()) return "";
     std::string cipher;
     try {
         cipher = CryptoTools::encryptText(encodeList(list));
@@ -108,6 +113,8 @@ std::vector<CloudDbAccess> SharedCloudDbAccessImpl::getList() {
     }
 }
 
+bool SharedCloudDbAccessImpl::holdsList() const { return !SecureStorage::get(kKey).empty(); }
+
 std::string SharedCloudDbAccessImpl::saveList(const std::vector<CloudDbAccess>&) {
     lastError_ = "SharedCloudDbAccessImpl.saveList: this store is read only";
     return lastError_;
@@ -119,7 +126,9 @@ std::string CloudDbAccessLDAO::lastError() { return impl()->lastError(); }
 
 std::vector<CloudDbAccess> CloudDbAccessLDAO::getListLocal() {
     std::vector<CloudDbAccess> list = impl()->getList();
-    if (list.empty()) list = SharedCloudDbAccessImpl().getList();
+    // A file that holds no usable access is an answer: revoked accesses must not come back from
+    // the older copy.
+    if (list.empty() && !impl()->holdsList()) list = SharedCloudDbAccessImpl().getList();
     return list;
 }
 
@@ -130,5 +139,89 @@ std::optional<CloudDbAccess> CloudDbAccessLDAO::getByDbNameLocal(const std::stri
 }
 
 std::string CloudDbAccessLDAO::saveListLocal(const std::vector<CloudDbAccess>& list) { return impl()->saveList(list); }
+
+namespace {
+
+// The credentials travel in the body: only an encrypted connection may carry them, or a test
+// server on this machine's loopback address.
+std::string loginAddressProblem(const std::string& url) {
+    auto scheme = url.find("://");
+    std::string lower = StringTools::toLower(url.substr(0, scheme == std::string::npos ? 0 : scheme));
+    if (lower == "https") return "";
+    if (lower == "http") {
+        size_t start = scheme + 3;
+        size_t end = url.find_first_of("/?#", start);
+        std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string host = authority.substr(0, authority.find(':'));
+        if (authority.find('@') == std::string::npos && host == "127.0.0.1") return "";
+    }
+    return "The login needs a secure (https) server address; refused: " + HttpClient::urlForLog(url);
+}
+
+// The server's answer for a log line: tokens masked, the password (should a server echo it) left out.
+std::string loginLogText(const std::string& text, const std::string& password) {
+    std::string out = StringTools::hideValue(text);
+    if (!password.empty()) out = StringTools::replaceAll(out, password, "<apiPassword>");
+    return out;
+}
+
+class LoginFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+Result<std::vector<CloudDbAccess>> CloudDbAccessLDAO::getListFromApi(const std::string& userName,
+                                                                     const std::string& password,
+                                                                     const ApiParam& apiParam) {
+    if (userName.empty() || password.empty()) return failure(TS::l("1172^You must enter the api user name and password"));
+    const std::string baseUrl = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+    std::string url = baseUrl;
+    if (!url.empty() && url.back() != '/') url += '/';
+    url += "login";
+    if (std::string problem = loginAddressProblem(url); !problem.empty()) {
+        LogService::error("getLogisticsDbAccess: " + problem);
+        return failure(problem);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    };
+    std::string text;
+    try {
+        Json body = Json::object();
+        body["userName"] = userName;
+        body["password"] = password;
+        body["deviceId"] = apiParam.deviceId;
+        if (!apiParam.deviceName.empty()) body["deviceDescription"] = apiParam.deviceName;
+        const HttpHeaders headers = {{"Accept", "application/json"}, {"content-type", "application/json"}};
+        HttpResponse response =
+            HttpClient::post(url, body.dump(-1, ' ', false, Json::error_handler_t::replace), headers);
+        const std::string answer = response.charset().empty() ? response.body : response.bodyText();
+        LogService::info("getLogisticsDbAccess(" + userName + ", <apiPassword>) deviceId = '" + apiParam.deviceId +
+                         "' -> status = " + std::to_string(response.statusCode) +
+                         " - body = " + loginLogText(answer, password));
+        if (response.statusCode == 401) throw LoginFailure(TS::l("3172^Invalid API user name or password."));
+        if (response.statusCode != 200)
+            throw LoginFailure(loginLogText(InternetService::responseErrorMessage(response), password));
+        Json list;
+        try {
+            list = Json::parse(answer);
+        } catch (const Json::parse_error& e) {
+            throw LoginFailure("The server's answer is not valid JSON (byte " + std::to_string(e.byte) + ")");
+        }
+        if (!list.is_array()) throw LoginFailure("The server's answer is not a list");
+        std::vector<CloudDbAccess> out;
+        out.reserve(list.size());
+        for (const auto& element : list) out.push_back(cloudDbAccessFromJson(element));
+        return out;
+    } catch (const LoginFailure& e) {
+        text = InternetService::exceptionErrorMessage(std::string(e.what()), url, elapsed());
+    } catch (const std::exception& e) {
+        text = InternetService::exceptionErrorMessage(e, url, elapsed());
+    }
+    return failure(text);
+}
 
 }  // namespace neska

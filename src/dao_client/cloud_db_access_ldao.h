@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "services/base/cloud_db_access.h"
+#include "tools/result.h"
 
 namespace neska {
+
+struct ApiParam;
 
 // Where the list of folder accesses of this installation is kept.
 class ICloudDbAccessStorage {
@@ -19,6 +22,9 @@ public:
     virtual std::vector<CloudDbAccess> getList() = 0;
     // "" or the error text.
     virtual std::string saveList(const std::vector<CloudDbAccess>& list) = 0;
+    // True when the store holds a list of its own, even an empty one: then no older copy may
+    // stand in for it.
+    virtual bool holdsList() const = 0;
 
 protected:
     std::string lastError_;
@@ -31,7 +37,10 @@ public:
     static std::string filePath();
 
     std::vector<CloudDbAccess> getList() override;
+    // An empty list is written too: accesses the server no longer grants must not stay usable.
     std::string saveList(const std::vector<CloudDbAccess>& list) override;
+    // The file exists.
+    bool holdsList() const override;
 };
 
 // The plain JSON array under "NSDBALST" in protected storage; read only.
@@ -41,6 +50,7 @@ public:
 
     std::vector<CloudDbAccess> getList() override;
     std::string saveList(const std::vector<CloudDbAccess>& list) override;
+    bool holdsList() const override;
 };
 
 // The folder accesses kept on this device. The list holds access tokens: never log it.
@@ -49,10 +59,14 @@ public:
     // Selects a new file store; start-up calls it once.
     static void init();
     static std::string lastError();
-    // The file store's list, or when that is empty the protected-storage copy.
+    // The file store's list, or the protected-storage copy while there is no file at all.
     static std::vector<CloudDbAccess> getListLocal();
     static std::optional<CloudDbAccess> getByDbNameLocal(const std::string& dbName);
     static std::string saveListLocal(const std::vector<CloudDbAccess>& list);
+    // The login of a server account: the accesses the server grants it, in the server's order.
+    // Only over https, or plain http to 127.0.0.1; the password and the tokens never reach the log.
+    static Result<std::vector<CloudDbAccess>> getListFromApi(const std::string& userName, const std::string& password,
+                                                             const ApiParam& apiParam);
 };
 
 }  // namespace neska

@@ -8,6 +8,10 @@
 #include "services/base/crypto_tools.h"
 #include "services/base/file_tools.h"
 #include "services/base/secure_storage.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+#include "support/must.h"
+#include "support/rest_server.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -76,11 +80,27 @@ TEST_F(CloudDbAccessLDAOTest, AccessesWithoutNameOrPrefixAreNeverReturned) {
     EXPECT_FALSE(CloudDbAccessLDAO::getByDbNameLocal(""));
 }
 
-TEST_F(CloudDbAccessLDAOTest, EmptyListLeavesTheFileAsItWas) {
+// Revoked accesses never come back: an empty answer is written, and the older protected-storage
+// copy stays unused while the file exists.
+TEST_F(CloudDbAccessLDAOTest, EmptyListIsSavedAndHidesTheOlderCopy) {
+    ASSERT_EQ(SecureStorage::save(SharedCloudDbAccessImpl::kKey, "[" + access("SHARED", "SH").toJsonText() + "]"), "");
     ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({access("ACME", "AB")}), "");
-    std::string before = fileText();
     EXPECT_EQ(CloudDbAccessLDAO::saveListLocal({}), "");
-    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(CryptoTools::decryptText(fileText()), "[]");
+    EXPECT_TRUE(CloudDbAccessLDAO::getListLocal().empty());
+    EXPECT_EQ(CloudDbAccessLDAO::lastError(), "");
+    EXPECT_FALSE(CloudDbAccessLDAO::getByDbNameLocal("ACME"));
+    EXPECT_FALSE(CloudDbAccessLDAO::getByDbNameLocal("SHARED"));
+
+    // Nor when the file holds only unusable accesses, or nothing at all.
+    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({access("NOPREFIX", "")}), "");
+    EXPECT_TRUE(CloudDbAccessLDAO::getListLocal().empty());
+    writeFile("");
+    EXPECT_TRUE(CloudDbAccessLDAO::getListLocal().empty());
+
+    fs::remove(listFile());
+    ASSERT_EQ(CloudDbAccessLDAO::getListLocal().size(), 1u);
+    EXPECT_EQ(CloudDbAccessLDAO::getListLocal()[0].dbName, "SHARED");
 }
 
 TEST_F(CloudDbAccessLDAOTest, UnreadableFileGivesAnEmptyListAndAnErrorWithoutTokens) {
@@ -136,6 +156,97 @@ TEST_F(CloudDbAccessLDAOTest, FailedEncryptionIsReportedAndWritesNothing) {
     EXPECT_EQ(err.rfind("IsolateCloudDbAccessImpl.saveList: ", 0), 0u) << err;
     EXPECT_EQ(CloudDbAccessLDAO::lastError(), err);
     EXPECT_FALSE(fs::exists(listFile()));
+}
+
+class CloudLoginTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        RestFolderTest::SetUp();
+        SecureStorage::setStore(nullptr);
+        CloudDbAccessLDAO::init();
+        SessionService::setDevice("dev-1234", "Front desk");
+    }
+    static const ApiParam& api() { return SessionService::apiParam(); }
+};
+
+TEST_F(CloudLoginTest, GrantedAccessesComeBackInTheServersOrderUnfiltered) {
+    const std::string grantToken = "grant-token-abcdefghij";
+    rest.setLoginAccount("anna", "s3cret-pass",
+                         "[" + access("ZETA", "ZE", grantToken).toJsonText() + "," + access("NOPREFIX", "").toJsonText() + "]");
+    auto list = test::must(CloudDbAccessLDAO::getListFromApi("anna", "s3cret-pass", api()));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], access("ZETA", "ZE", grantToken));
+    EXPECT_EQ(list[1].dbName, "NOPREFIX");
+
+    auto sent = rest.requests().back();
+    EXPECT_EQ(sent.path, "/login");
+    EXPECT_EQ(sent.body, R"({"userName":"anna","password":"s3cret-pass","deviceId":"dev-1234","deviceDescription":"Front desk"})");
+    EXPECT_EQ(sent.headers.count("dbToken"), 0u);
+    EXPECT_EQ(sent.headers.find("content-type")->second, "application/json");
+
+    std::string log = logText();
+    EXPECT_EQ(countOf(log, "getLogisticsDbAccess(anna, <apiPassword>) deviceId = 'dev-1234' -> status = 200"), 1u);
+    EXPECT_EQ(log.find("s3cret-pass"), std::string::npos);
+    EXPECT_EQ(log.find(grantToken), std::string::npos);
+
+    // No device description: the member is left out.
+    SessionService::setDevice("dev-1234", "");
+    ASSERT_TRUE(CloudDbAccessLDAO::getListFromApi("anna", "s3cret-pass", api()).ok());
+    EXPECT_EQ(rest.requests().back().body, R"({"userName":"anna","password":"s3cret-pass","deviceId":"dev-1234"})");
+}
+
+TEST_F(CloudLoginTest, QuotesAndBackslashesTravelAsValidJson) {
+    const std::vector<std::pair<std::string, std::string>> accounts = {
+        {"an\"na", "pa\\ss"}, {"back\\slash\"", "\"\n\t{}"}, {"Zoë", "mot de passe é"}};
+    for (const auto& [user, password] : accounts) {
+        rest.setLoginAccount(user, password, "[" + access("ACME", "AC").toJsonText() + "]");
+        auto list = CloudDbAccessLDAO::getListFromApi(user, password, api());
+        ASSERT_TRUE(list.ok()) << user << ": " << list.error();
+        EXPECT_EQ(list.value().size(), 1u) << user;
+        EXPECT_EQ(logText().find(password), std::string::npos) << user;
+    }
+}
+
+TEST_F(CloudLoginTest, RefusalsAnswerTheirText) {
+    rest.setLoginAccount("anna", "right-password", "[]");
+    const std::string wrong = "wrong-password";
+    EXPECT_EQ(CloudDbAccessLDAO::getListFromApi("anna", wrong, api()).error(),
+              TS::l("3172^Invalid API user name or password."));
+    rest.setFault("login", test::RestServer::Fault::ServerError);
+    EXPECT_EQ(CloudDbAccessLDAO::getListFromApi("anna", wrong, api()).error(),
+              TS::lArgs("2779^Server error:\n{0} ({1})", {"Database locked", 500}));
+    rest.setFault("login", test::RestServer::Fault::CloseConnection);
+    EXPECT_FALSE(CloudDbAccessLDAO::getListFromApi("anna", wrong, api()).ok());
+    rest.setFault("login", test::RestServer::Fault::None);
+    EXPECT_EQ(rest.requestsTo("POST", "login"), 3);
+    EXPECT_EQ(logText().find(wrong), std::string::npos);
+
+    // A 200 that is not a list of accesses.
+    rest.setLoginAccount("anna", "right-password", R"({"dbName":"ACME"})");
+    EXPECT_FALSE(CloudDbAccessLDAO::getListFromApi("anna", "right-password", api()).ok());
+
+    ApiParam away = api();
+    away.baseUrl = test::unusedPortUrl();
+    EXPECT_EQ(CloudDbAccessLDAO::getListFromApi("anna", wrong, away).error(),
+              TS::l("2780^Cannot connect to server.\nCheck your internet connection."));
+    EXPECT_EQ(logText().find(wrong), std::string::npos);
+}
+
+TEST_F(CloudLoginTest, NothingIsSentWithoutCredentialsOrOverPlainHttpElsewhere) {
+    const std::string missing = TS::l("1172^You must enter the api user name and password");
+    EXPECT_EQ(CloudDbAccessLDAO::getListFromApi("", "pw", api()).error(), missing);
+    EXPECT_EQ(CloudDbAccessLDAO::getListFromApi("anna", "", api()).error(), missing);
+
+    for (const std::string base : {"http://localhost:1/", "http://10.0.0.8/", "http://127.0.0.1@example.test/",
+                                   "http://127.0.0.10/", "ftp://127.0.0.1/", "127.0.0.1/"}) {
+        ApiParam elsewhere = api();
+        elsewhere.baseUrl = base;
+        auto r = CloudDbAccessLDAO::getListFromApi("anna", "pw-elsewhere", elsewhere);
+        ASSERT_FALSE(r.ok()) << base;
+        EXPECT_NE(r.error().find("https"), std::string::npos) << base << ": " << r.error();
+    }
+    EXPECT_EQ(rest.requestsTo("POST", "login"), 0);
+    EXPECT_EQ(logText().find("pw-elsewhere"), std::string::npos);
 }
 
 }  // namespace
