@@ -43,8 +43,11 @@ bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0
 const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     static const std::map<std::string, IndexList, std::less<>> t = {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
+        {"AgentPos", {{"agentCode"}}},
+        {"Attachment", {{"table", "key"}}},
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
+        {"Contact", {{"thirdPartyId"}}},
         {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow", {{"number", "journalId"}, {"doc_id", "rowOrder"}, {"docRowId2"}, {"itemId"}}},
@@ -52,6 +55,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
+        {"ThirdParty", {{"thirdPartyCode"}}},
     };
     return t;
 }

@@ -127,7 +127,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
         EXPECT_TRUE(indexes.count(i)) << i;
     EXPECT_TRUE(namesOf("index", true).empty());
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(3));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(4));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -166,7 +166,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(3));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(4));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {

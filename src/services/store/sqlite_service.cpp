@@ -58,7 +58,7 @@ namespace {
 
 // The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
 // 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes.
-constexpr int64_t kSchemaVersion = 3;
+constexpr int64_t kSchemaVersion = 4;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
