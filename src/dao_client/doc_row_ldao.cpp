@@ -4,6 +4,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/doc.h"
 #include "services/store/sqlite_service.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -47,7 +48,7 @@ Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) {
-    if (doc.id < 1) return std::vector<DocRow>{};
+    if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
     return DocRowOps::list("getListOfDoc", [&](const DocRowSDAO& s) {
         return s.getListFilterSync({.filters = {{"doc_id", doc.id}, {"deleted", false}},
                                     .sortProperties = {BaseLDAO::sqlSortAsc("rowOrder")}});

@@ -20,6 +20,7 @@
 #include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -366,7 +367,7 @@ Result<std::optional<Inventory>> InventoryLDAO::getSync(int64_t id) {
 // --- Stock questions ---
 
 Result<double> InventoryLDAO::getStockQuantitySync(const Inventory& inventory, const DocRow& row) {
-    if (inventory.id >= 0) {
+    if (!isNewRecordId(inventory.id)) {
         Result<std::optional<Inventory>> fresh = getSync(inventory.id);
         if (!fresh.ok()) return failure(fresh.error());
         if (fresh.value()) {

@@ -11,13 +11,13 @@
 #include "dao_sqlite/lookup_code_sdao.h"
 #include "dictionary/tables/dic_lookup_code.h"
 #include "tools/stack_trace.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 namespace {
 
 // New records carry ids below this until they are first stored.
-constexpr int64_t kFirstStoredId = -1000000;
 
 std::string tableKey(const LookupCode& code) { return std::to_string(code.lookupTableId) + "-" + code.code; }
 
@@ -333,7 +333,7 @@ std::string LookupCodeLDAO::saveStatic(LookupCode& code, bool callCanSave, bool 
 }
 
 std::string LookupCodeLDAO::saveStaticSync(LookupCode& code, bool isToSynchronize) {
-    if (code.id >= kFirstStoredId) {
+    if (!isNewRecordId(code.id)) {
         // A stored code that cannot be read is not taken for a missing one.
         Result<std::optional<LookupCode>> stored = getSync(code.id);
         if (!stored.ok()) return stored.error();

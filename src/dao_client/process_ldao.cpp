@@ -14,6 +14,7 @@
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -161,7 +162,7 @@ std::string ProcessLDAO::cellText(const DynValue& value) {
 }
 
 std::string ProcessLDAO::sheetSave(ProcessBL& process) {
-    if (process.id < 1) return "process is not yet saved, save the process first";
+    if (isNewRecordId(process.id)) return "process is not yet saved, save the process first";
     if (!process.sheet) return "sheet is not initialized";
     if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetSave");
     const NeskaSheet& sheet = *process.sheet;

@@ -2,6 +2,7 @@
 
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -34,14 +35,14 @@ Result<bool> TextReplacementLDAO::keyExists(const std::string& key, int64_t id) 
     Result<std::optional<LookupCode>> found = get(key);
     if (!found.ok()) return failure(found.error());
     if (!found.value()) return false;
-    return !(id > 0 && found.value()->id == id);
+    return !(!isNewRecordId(id) && found.value()->id == id);
 }
 
 std::string TextReplacementLDAO::save(int64_t id, const std::string& key, const std::string& description,
                                       const std::string& replacement) {
     LookupCodeLDAO codes(kTableName, false);
     LookupCode code;
-    if (id < 1) {
+    if (isNewRecordId(id)) {
         code = LookupCodeLDAO::create();
         code.lookupTableId = codes.lookupTableId();
         code.code = key;

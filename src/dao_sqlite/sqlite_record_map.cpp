@@ -13,6 +13,7 @@
 #include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -342,7 +343,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         const std::string quotedTable = SqliteSchema::quote(name);
         const int64_t id = recordId(record);
         std::optional<SqlRow> stored;
-        if (id >= 1) {
+        if (!isNewRecordId(id)) {
             auto rows = trySelectSqlSync("SELECT * FROM " + quotedTable + " WHERE [id] = ?", {id}, isLocal);
             if (!rows.ok()) throw std::runtime_error(rows.error());
             if (!rows->empty()) stored = rows->front();

@@ -13,13 +13,14 @@
 #include "om_api/base_convert.h"
 #include "om_api/record_schema.h"
 #include "tools/date_time.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // The common fields and the generic operations of one administration record class.
 template <typename Derived>
 struct AdminRecord : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();  // local; the default means not stored yet
+    int64_t id = kNewRecordId;  // local; the default means not stored yet
     int64_t externalIntId = 0;                         // "sqlId"
     bool isToSynchronize = false;
     std::string synchronizeError;

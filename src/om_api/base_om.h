@@ -9,15 +9,14 @@
 #include "om_api/base_convert.h"
 #include "om_api/record_schema.h"
 #include "tools/date_time.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // Base of the stored record classes: the fields every record carries, and the generic
 // operations that each class's field table drives (server JSON, text rows, access by name).
 struct BaseOM : BaseConvert {
-    static constexpr int64_t kNeverStoredId = std::numeric_limits<int64_t>::min();
-
-    int64_t id = kNeverStoredId;  // local id, never sent
+    int64_t id = kNewRecordId;  // local id, never sent
     int64_t externalIntId = 0;    // server id ("sqlid")
     bool deleted = false;
     std::string options;

@@ -2,11 +2,12 @@
 
 #include "om_api/journal.h"
 #include "om_api/third_party.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 std::vector<DocPayment> DocLookups::loadPayments(const Doc& doc) {
-    if (doc.id < 1 || !paymentsOfDoc) return {};
+    if (isNewRecordId(doc.id) || !paymentsOfDoc) return {};
     return paymentsOfDoc(doc);
 }
 

@@ -9,13 +9,14 @@
 
 #include "om_api/base_convert.h"
 #include "om_api/record_schema.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // One line of the order-to-supplier computation: one item, colour and warehouse with its stock
 // figures and back orders, in total and per size. Kept in the local-only database.
 struct ItemOrder : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t id = kNewRecordId;
     int64_t item_id = 0;  // local id of the item
     std::string itemId;
     std::string colorId;

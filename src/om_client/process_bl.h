@@ -11,13 +11,14 @@
 #include "om_api/record_schema.h"
 #include "sheet/neska_sheet.h"
 #include "tools/date_time.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // The status record of one run of a process, report or tool, kept in the local-only database.
 // The starting screen polls it, and the user asks the run to stop through it.
 struct ProcessBL : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t id = kNewRecordId;
     std::string taskCode;
     int64_t type = 0;  // 0 process, 1 report, 2 tool
     std::string parameters;

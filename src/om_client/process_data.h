@@ -9,12 +9,13 @@
 
 #include "om_api/base_convert.h"
 #include "om_api/record_schema.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // One row of the result sheet of a run, every cell as a text.
 struct ProcessData : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t id = kNewRecordId;
     int64_t processId = 0;  // local id of the ProcessBL run
     int64_t rowOrder = 0;   // from 0
     std::vector<std::string> columns;

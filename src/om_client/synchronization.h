@@ -10,6 +10,7 @@
 #include "om_api/base_convert.h"
 #include "om_api/record_schema.h"
 #include "tools/date_time.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -36,7 +37,7 @@ struct SyncTable : BaseConvert {
 // One import or export run of a cloud folder, kept in the local-only database. Never sent to
 // the server.
 struct Synchronization : BaseConvert {
-    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t id = kNewRecordId;
     int64_t type = 0;  // 0 import, 1 export
     std::optional<DateTime> start = DateTime::now();
     std::optional<DateTime> end;

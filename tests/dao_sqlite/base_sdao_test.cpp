@@ -207,7 +207,7 @@ TEST_F(BaseSDAOTest, SingleSaveWritesTheNewIdBatchSaveLeavesIt) {
 
     std::vector<Item> batch{item("B"), item("C")};
     ASSERT_EQ(items.justSaveAllSync(batch), "");
-    EXPECT_EQ(batch[0].id, BaseOM::kNeverStoredId);
+    EXPECT_EQ(batch[0].id, kNewRecordId);
     EXPECT_EQ(must(items.countAllSync()), 3);
 
     std::vector<Item> none;

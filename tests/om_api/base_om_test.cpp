@@ -13,7 +13,7 @@ TEST(BaseOMTest, NewRecordWritesTheBaseKeysFirstAndNoLocalField) {
               R"({"sqlid":0,"deleted":false,"options":"","customs":"","s_credate":null,"s_moddate":null,)"
               R"("s_creuid":"","s_moduid":"","uuid":"","userid":"","userlang":"","username":"","email":null,)"
               R"("emailsign":null,"userpswd":0,"ugrouplist":null,"userpos":false,"agentlist":null})");
-    EXPECT_EQ(u.id, BaseOM::kNeverStoredId);
+    EXPECT_EQ(u.id, kNewRecordId);
 }
 
 TEST(BaseOMTest, BaseKeysAreReadOnlyWhenPresentAndStrictly) {

@@ -9,6 +9,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/store/right_service.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -160,7 +161,7 @@ std::string CurrencyLDAO::save(const Currency& currency) {
     Result<std::optional<LookupCode>> found = table.getByCode(currency.code);
     if (!found.ok()) return found.error();
     std::optional<LookupCode> stored = std::move(found.value());
-    if (!stored && currency.id != BaseOM::kNeverStoredId) {
+    if (!stored && !isNewRecordId(currency.id)) {
         // A stored currency whose code was changed updates its own code.
         Result<std::optional<LookupCode>> byId = LookupCodeLDAO::getSync(currency.id);
         if (!byId.ok()) return byId.error();

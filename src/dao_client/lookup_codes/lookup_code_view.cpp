@@ -3,6 +3,7 @@
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "tools/numeric_tools.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -66,7 +67,7 @@ Result<int64_t> LookupCodeView::tableForWrite(const std::string& className, cons
 
 std::string LookupCodeView::checkStored(int64_t id, int64_t tableId) {
     const std::string missing = "LookupCode with id " + std::to_string(id) + " not found";
-    if (id == BaseOM::kNeverStoredId) return missing;
+    if (isNewRecordId(id)) return missing;
     Result<std::optional<LookupCode>> stored = LookupCodeLDAO::getSync(id);
     if (!stored.ok()) return stored.error();
     if (!stored.value() || stored.value()->lookupTableId != tableId) return missing;

@@ -6,6 +6,7 @@
 #include "dao_client/lookup_table_ldao.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -114,7 +115,7 @@ std::string NeskaPluginLDAO::save(NeskaPlugin& plugin, bool isToSynchronize) {
 }
 
 std::string NeskaPluginLDAO::delete_(NeskaPlugin& plugin) {
-    if (plugin.id == BaseOM::kNeverStoredId)
+    if (isNewRecordId(plugin.id))
         return "NeskaPluginLDAO.delete('" + plugin.code + "'): the plug-in was never saved";
     Result<int64_t> tableId = pluginTableFor(plugin, "delete");
     if (!tableId.ok()) return tableId.error();

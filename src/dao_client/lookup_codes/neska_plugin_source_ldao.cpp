@@ -7,6 +7,7 @@
 #include "dao_client/unit_of_work.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
@@ -138,7 +139,7 @@ std::string NeskaPluginSourceLDAO::save(NeskaPluginSource& source) {
 }
 
 std::string NeskaPluginSourceLDAO::delete_(NeskaPluginSource& source) {
-    if (source.id == BaseOM::kNeverStoredId)
+    if (isNewRecordId(source.id))
         return "NeskaPluginSourceLDAO.delete('" + codeText(source) + "'): the source was never saved";
     Result<int64_t> tableId = pluginSourceTableFor(source, "delete");
     if (!tableId.ok()) return tableId.error();

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "tools/date_time.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 // One company folder that the user may open (not a stored record).
 struct CloudDbAccess {
-    int64_t id = std::numeric_limits<int64_t>::min();
+    int64_t id = kNewRecordId;
     std::string dbType;
     std::string dbName;
     std::string dbToken;

@@ -3,13 +3,13 @@
 #include "om_api/base_om.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 namespace {
 
 // New records carry ids below this until they are first stored.
-constexpr int64_t kFirstStoredId = -1000000;
 
 std::string granted(const char* check, const BaseOM& record) {
     LogService::info(std::string("RightService.") + check + ": " + record.toString() + " => true");
@@ -25,7 +25,7 @@ std::string RightService::canSaveObj(const BaseOM& record) {
         LogService::exception(text);
         return text;
     }
-    if (record.id < kFirstStoredId) return canCreateObj(record);
+    if (isNewRecordId(record.id)) return canCreateObj(record);
     if (record.deleted) return canDeleteObj(record);
     return canUpdateObj(record);
 }

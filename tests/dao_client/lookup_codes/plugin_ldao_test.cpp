@@ -140,7 +140,7 @@ TEST_F(PluginLDAOTest, ReadsNeverCreateTheTablesAndAMissingIdIsAnError) {
     auto table = must(LookupTableLDAO::getByNameSync("PLUGIN", false));
     ASSERT_TRUE(table);
     EXPECT_EQ(p.lookupTableId, table->lookupTableId);
-    EXPECT_EQ(p.id, BaseOM::kNeverStoredId);
+    EXPECT_EQ(p.id, kNewRecordId);
 }
 
 TEST_F(PluginLDAOTest, SaveGivesThePluginItsIdSoASecondSaveUpdatesTheSameCode) {
@@ -226,7 +226,7 @@ TEST_F(PluginLDAOTest, ASourceNeedsAnExistingPluginAndANameAndTouchesItsPlugin) 
         s.code = r.plugin;
         s.name = r.name;
         EXPECT_EQ(NeskaPluginSourceLDAO::save(s), r.message);
-        EXPECT_EQ(s.id, BaseOM::kNeverStoredId);
+        EXPECT_EQ(s.id, kNewRecordId);
     }
     EXPECT_EQ(must(LookupCodeLDAO("PLUGIN_SOURCE").getCount()), 0);
     EXPECT_EQ(must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime, DateTime::local(2020, 1, 1));
@@ -308,7 +308,7 @@ TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
     NeskaPlugin addon = must(NeskaPluginLDAO::create());
     addon.code = "ADDON";
     EXPECT_NE(NeskaPluginLDAO::save(addon).find("the disk is full"), std::string::npos);
-    EXPECT_EQ(addon.id, BaseOM::kNeverStoredId);
+    EXPECT_EQ(addon.id, kNewRecordId);
     NeskaPluginSource util = must(NeskaPluginSourceLDAO::create());
     util.code = "SHOP";
     util.name = "util";
@@ -317,7 +317,7 @@ TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
               "");
     const std::optional<DateTime> touched = must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime;
     EXPECT_NE(NeskaPluginSourceLDAO::save(util).find("the disk is full"), std::string::npos);
-    EXPECT_EQ(util.id, BaseOM::kNeverStoredId);
+    EXPECT_EQ(util.id, kNewRecordId);
     EXPECT_FALSE(must(NeskaPluginSourceLDAO::getByCode("SHOP/util")));
     // The plug-in's touch went back with the refused source.
     EXPECT_EQ(must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime, touched);
