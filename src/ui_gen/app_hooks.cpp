@@ -33,6 +33,9 @@
 #include "invoice/ubl/zavivi_request_outbound_document.h"
 #include "invoice/ubl/zavivi_tools.h"
 #include "om_api/admin_log.h"
+#include "om_api/doc.h"
+#include "om_api/journal.h"
+#include "om_api/third_party.h"
 #include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
@@ -80,6 +83,19 @@ void AppHooks::install() {
         r.fieldLength = [](const std::string& key) { return FieldSize::getLength(key); };
         r.fieldDecimals = [](const std::string& key) { return FieldSize::getDec(key); };
         FolderHooks::install(std::move(r));
+
+        // What a document reads of its journal and third party; a read that fails is logged by
+        // the data access and answers none.
+        DocLookups::journalById = [](const std::string& id) -> std::shared_ptr<const Journal> {
+            Result<std::optional<Journal>> found = JournalLDAO::getByJournalIdSync(id);
+            if (!found.ok() || !found.value()) return nullptr;
+            return std::make_shared<const Journal>(std::move(*found.value()));
+        };
+        DocLookups::thirdPartyById = [](const std::string& id) -> std::shared_ptr<const ThirdParty> {
+            Result<std::optional<ThirdParty>> found = ThirdPartyLDAO::getByThirdPartyIdSync(id);
+            if (!found.ok() || !found.value()) return nullptr;
+            return std::make_shared<const ThirdParty>(std::move(*found.value()));
+        };
 
         ExpressionRecordLoaders loaders;
         loaders.table = [](const std::string& alias) -> std::shared_ptr<const DicTable> {
