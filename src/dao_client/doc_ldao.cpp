@@ -33,4 +33,6 @@ Result<std::optional<Doc>> DocLDAO::getByJournalIdNumberSync(const std::string& 
 
 std::string DocLDAO::justSaveSync(Doc& doc) { return DocOps::justSaveSync(doc); }
 
+std::string DocLDAO::save(Doc& doc) { return DocOps::save(doc, true, true); }
+
 }  // namespace neska

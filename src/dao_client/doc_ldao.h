@@ -23,6 +23,10 @@ public:
 
     // Stores the head as it is (no time stamp); "" or the store's error.
     static std::string justSaveSync(Doc& doc);
+
+    // Saving with the document rules (checks, totals, VAT, payments). For now: stamped, stored
+    // and, in a cloud folder, marked and exported; "" or the store's error.
+    static std::string save(Doc& doc);
 };
 
 }  // namespace neska

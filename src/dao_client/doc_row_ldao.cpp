@@ -1,7 +1,14 @@
 #include "dao_client/doc_row_ldao.h"
 
 #include "dao_client/table_ldao.h"
+#include "dao_client/item_ldao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/size_grid_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "dictionary/tables/dic_doc_row.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/log_service.h"
+#include "tools/numeric_tools.h"
 #include "om_api/doc.h"
 #include "services/store/sqlite_service.h"
 #include "tools/record_id.h"
@@ -76,6 +83,62 @@ Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
             for (const SqlRow& row : rows.value()) out.push_back(row.text("itemId"));
             return out;
         });
+}
+
+std::string DocRowLDAO::resizeSync(DocRow& row) {
+    Perf perf;
+    int64_t sizeCount = 0;
+    std::optional<SizeGrid> grid;
+    if (FolderHooks::use("SIZE")) {
+        sizeCount = 1;
+        if (!row.itemId.empty()) {
+            Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(row.itemId);
+            if (!item.ok()) return item.error();
+            if (!item.value()) {
+                LogService::error("RowLDAO.resize(" + row.toString() + ") : item '" + row.itemId + "' not found");
+                return "";
+            }
+            if (const std::string& gridId = item.value()->sizeGridId; !gridId.empty()) {
+                Result<std::optional<SizeGrid>> found = SizeGridLDAO::getBySizeGridIdSync(gridId);
+                if (!found.ok()) return found.error();
+                if (!found.value()) {
+                    LogService::error("RowLDAO.resize(" + row.toString() + ") : sizeGrid '" + gridId + "' of item '" +
+                                      row.itemId + "' not found");
+                    return "";
+                }
+                grid = std::move(found.value());
+                sizeCount = SizeGridLDAO::countSizeOf(*grid);
+            }
+        }
+    }
+    if (std::string e = DicDocRow().resize(row, {{"SIZE", sizeCount}}); !e.empty()) return e;
+    if (sizeCount == 0) return "";
+    if (!grid) {
+        row.unitPrices[0] = row.unitPrice;
+        row.qtys[0] = row.qty;
+        row.dlvs[0] = row.dlv;
+    } else {
+        const bool pricePerSize =
+            JournalLDAO::isTypeCustomer(row.journalType) ? grid->isSalePricePerSize : grid->isPurchasePricePerSize;
+        if (!pricePerSize)
+            for (double& price : row.unitPrices) price = row.unitPrice;
+        double qty = 0.0;
+        double dlv = 0.0;
+        double valued = 0.0;
+        double prices = 0.0;
+        for (int64_t i = 0; i < sizeCount; ++i) {
+            qty += row.qtys[i];
+            dlv += row.dlvs[i];
+            valued += row.qtys[i] * row.unitPrices[i];
+            prices += row.unitPrices[i];
+        }
+        row.qty = qty;
+        row.dlv = dlv;
+        row.unitPrice = NumericTools::round2(qty != 0.0 ? valued / qty : prices / static_cast<double>(sizeCount));
+    }
+    LogService::verbose("resize row '" + row.itemId + "' to " + std::to_string(sizeCount) + " sizes -> " +
+                        std::to_string(perf.ms()) + " ms");
+    return "";
 }
 
 }  // namespace neska

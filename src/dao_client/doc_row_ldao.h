@@ -31,6 +31,38 @@ public:
     // The item codes of the open rows (not deleted, no status) of journals of those types,
     // each once; the empty code included when rows have none.
     static Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& journalTypes);
+
+    // Sizes the row's lists: the per-size ones to its item's size grid, the discounts and
+    // analytics to their configured counts, and the single values kept in step with the sizes.
+    // "" or why it could not (a missing item or grid is logged and leaves the row as it was).
+    static std::string resizeSync(DocRow& row);
+
+    // --- Prices and amounts (doc_row_amounts.cpp). Each changes the row object only; the
+    // caller stores it. The text ones answer "" or the error of a read they needed. ---
+
+    struct InitOptions {
+        bool initDiscount = true;
+        bool initPrice = true;
+        bool initVat = true;
+    };
+    // Fills price, discount and VAT as asked (a missing VAT code always), then the amounts.
+    static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row,
+                                                         const InitOptions& options);
+    static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row) {
+        return rowComputePriceDiscountVatAmounts(doc, item, row, InitOptions{});
+    }
+    static std::string initializePrice(const Doc& doc, DocRow& row, const Item* item, double netPrice);
+    static std::string initializeDiscount(const Doc& doc, DocRow& row, double criteriaDiscountPc);
+    static std::string initializeVatCodePercentage(const Doc& doc, DocRow& row, const Item* item);
+    static std::string updateAmount(const Doc& doc, DocRow& row, const Item* item);
+    static void rowUpdateAmountNoSize(DocRow& row, int64_t sizeCount, bool isVatIncluded);
+    static std::string rowUpdateAmountSize(const Doc& doc, DocRow& row, const Item& item, int64_t sizeCount,
+                                           bool isVatIncluded);
+    static void rowUpdateAmountSizePriceUnique(DocRow& row, int64_t sizeCount, bool isVatIncluded);
+    static void rowUpdateAmountSizePricePerSize(DocRow& row, int64_t sizeCount, bool isVatIncluded);
+    static void rowUpdateIndexOfSize(DocRow& row, int64_t sizeCount);
+    static void rowUpdateAmount(DocRow& row, bool isVatIncluded);
+    static double rowComputeAmount(double qty, double unitPrice, double discountPc);
 };
 
 }  // namespace neska
