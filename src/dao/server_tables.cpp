@@ -12,6 +12,7 @@
 #include "dao/discount_dao.h"
 #include "dao/item_dao.h"
 #include "dao/item_price_dao.h"
+#include "dao/journal_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
 #include "dao/size_grid_dao.h"
@@ -35,6 +36,7 @@ const std::vector<const ServerTable*>& serverTables() {
         &DiscountDAO::serverTable(),
         &ItemDAO::serverTable(),
         &ItemPriceDAO::serverTable(),
+        &JournalDAO::serverTable(),
         &LookupCodeDAO::serverTable(),
         &LookupTableDAO::serverTable(),
         &SizeGridDAO::serverTable(),

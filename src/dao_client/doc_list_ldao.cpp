@@ -25,4 +25,21 @@ Result<std::vector<Doc>> DocListLDAO::getListFilter(int64_t count, const SqlFilt
     });
 }
 
+Result<std::string> DocListLDAO::getDocUsingJournal(const Journal& journal) {
+    // A fourth document is read only to know that there are more than three.
+    Result<std::vector<Doc>> docs = DocListOps::list("getDocUsingJournal", [&](const DocSDAO& s) {
+        return s.getListFilterSync({.count = 4,
+                                    .filters = {{"journalId", journal.journalId}, {"deleted", false}},
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("number")}});
+    });
+    if (!docs.ok()) return failure(docs.error());
+    std::string text;
+    for (size_t i = 0; i < docs->size() && i < 3; ++i) {
+        if (i > 0) text += ", ";
+        text += journal.journalId + " - " + std::to_string(docs.value()[i].number);
+    }
+    if (docs->size() > 3) text += ", ...";
+    return text;
+}
+
 }  // namespace neska

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/doc.h"
+#include "om_api/journal.h"
 #include "tools/result.h"
 
 namespace neska {
@@ -18,6 +20,10 @@ public:
     static Result<std::vector<Doc>> getListFilter(
         int64_t count, const SqlFilterMap& filters, int64_t offset = 0,
         const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);
+
+    // The not-deleted documents of the journal, as "code - number" of up to three of them joined
+    // by ", ", and ", ..." when there are more; "" when none.
+    static Result<std::string> getDocUsingJournal(const Journal& journal);
 };
 
 }  // namespace neska

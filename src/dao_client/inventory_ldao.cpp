@@ -303,7 +303,7 @@ Result<int> InventoryLDAO::getStockCoefficientOfDoc(const Doc& doc) {
     Result<std::optional<Journal>> journal = JournalLDAO::getByJournalIdSync(doc.journalId);
     if (!journal.ok()) return failure(journal.error());
     if (journal.value()) return JournalLDAO::getStockCoefficient(*journal.value());
-    return JournalLDAO::getStockCoefficientOfType(doc.journalType);
+    return JournalLDAO::getStockCoefficientFromType(doc.journalType);
 }
 
 std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& rows) {

@@ -23,7 +23,6 @@
 #include "dictionary/tables/dic_item_min_stock.h"
 #include "dictionary/tables/dic_item_order.h"
 #include "dictionary/tables/dic_item_price.h"
-#include "dictionary/tables/dic_journal.h"
 #include "dictionary/tables/dic_loyalty.h"
 #include "dictionary/tables/dic_payment.h"
 #include "dictionary/tables/dic_process_bl.h"
@@ -63,7 +62,6 @@ NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent, DicItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock, DicItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder, DicItemOrder, 0, "", "", "")
 NESKA_TABLE_SDAO(ItemPriceSDAO, ItemPrice, DicItemPrice)
-NESKA_TABLE_SDAO(JournalSDAO, Journal, DicJournal)
 NESKA_TABLE_SDAO(LoyaltySDAO, Loyalty, DicLoyalty)
 NESKA_TABLE_SDAO(PaymentSDAO, Payment, DicPayment)
 NESKA_TABLE_SDAO(ProcessSDAO, ProcessBL, DicProcessBL)

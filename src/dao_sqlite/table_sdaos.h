@@ -6,6 +6,7 @@
 #include "dao_sqlite/base_sdao.h"
 // Moved to its own file; kept reachable from here for the code that includes this one.
 #include "dao_sqlite/item_sdao.h"
+#include "dao_sqlite/journal_sdao.h"
 #include "dao_sqlite/third_party_sdao.h"
 #include "om_api/access_right.h"
 #include "om_api/action.h"
@@ -75,7 +76,6 @@ NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)
 NESKA_TABLE_SDAO(ItemPriceSDAO, ItemPrice)
-NESKA_TABLE_SDAO(JournalSDAO, Journal)
 NESKA_TABLE_SDAO(LoyaltySDAO, Loyalty)
 NESKA_TABLE_SDAO(PaymentSDAO, Payment)
 NESKA_TABLE_SDAO(ProcessSDAO, ProcessBL)

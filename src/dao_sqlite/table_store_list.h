@@ -7,6 +7,7 @@
 #include "dao_sqlite/agent_pos_sdao.h"
 #include "dao_sqlite/inventory_sdao.h"
 #include "dao_sqlite/item_sdao.h"
+#include "dao_sqlite/journal_sdao.h"
 #include "dao_sqlite/lookup_code_sdao.h"
 #include "dao_sqlite/lookup_table_sdao.h"
 #include "dao_sqlite/process_data_sdao.h"

@@ -34,4 +34,9 @@ std::string RightService::canCreateObj(const BaseOM& record) { return granted("c
 std::string RightService::canUpdateObj(const BaseOM& record) { return granted("canUpdateObj", record); }
 std::string RightService::canDeleteObj(const BaseOM& record) { return granted("canDeleteObj", record); }
 
+std::string RightService::canAdd(const std::string& key) {
+    LogService::info("RightService.canAdd: " + key + " => true");
+    return "";
+}
+
 }  // namespace neska

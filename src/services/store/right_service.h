@@ -16,6 +16,8 @@ public:
     static std::string canCreateObj(const BaseOM& record);
     static std::string canUpdateObj(const BaseOM& record);
     static std::string canDeleteObj(const BaseOM& record);
+    // Whether the user may add records under that right key ("J.CI1": documents of journal CI1).
+    static std::string canAdd(const std::string& key);
 };
 
 }  // namespace neska
