@@ -19,6 +19,7 @@
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
 #include "dao_client/lookup_codes/vat_ldao.h"
+#include "dao_client/row_vat_hooks.h"
 #include "dao_client/third_party_ldao.h"
 #include "dao_client/unit_of_work.h"
 #include "dictionary/expression_solver.h"
@@ -96,6 +97,9 @@ void AppHooks::install() {
             if (!found.ok() || !found.value()) return nullptr;
             return std::make_shared<const ThirdParty>(std::move(*found.value()));
         };
+
+        RowVatHooks::defaultVatCodeOfDoc = &VatLDAO::getDefaultVatCodeDoc;
+        RowVatHooks::vatPercentage = &VatLDAO::getVatPercentage;
 
         ExpressionRecordLoaders loaders;
         loaders.table = [](const std::string& alias) -> std::shared_ptr<const DicTable> {
