@@ -3,30 +3,119 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "om_api/doc.h"
+#include "om_api/lookup_code.h"
+#include "tools/date_time.h"
 #include "tools/result.h"
 
 namespace neska {
 
-// The document heads. Only the short label and the read by local id are here so far; saving
-// and the rest come with the document screens.
+struct Journal;
+struct ThirdParty;
+
+// The document heads: making them, finding them, storing them without the business rules,
+// preparing imported ones, the export marks, and the small values derived from a head.
+//
+// The lookup by journal and number keeps the last document found (one entry per thread) for the
+// imports, which ask it for every row and payment of a document. It answers copies, forgets
+// everything at each write made here (on any thread), and never remembers a miss.
 class DocLDAO {
 public:
-    // "VF 12"; "VF #345" (the local id) while the document has no number.
-    static std::string getJnlNumber(const Doc& doc);
+    // --- New documents (none is stored) ---
 
-    // The document of that local id, deleted or not; none when there is none.
+    // An empty, sized document with a fresh sysUId and docId.
+    static Result<Doc> create();
+    // A document of the journal: its status, type and booking company's currency, stamped.
+    static Result<Doc> createInJournal(const Journal& journal, const std::string& agentCode,
+                                       const std::string& posOperation,
+                                       const std::optional<DateTime>& dateTime = std::nullopt);
+    // A point-of-sale sale: an empty sale of the same journal and customer left less than 8 hours
+    // ago is taken back, else a new one is made.
+    static Result<Doc> createSale(const Journal& journal, const std::string& agentCode,
+                                  const std::optional<DateTime>& dateTime = std::nullopt, bool setCounterSale = true);
+    // Logged and sized; "" or the sizing error.
+    static std::string startEditGotDoc(Doc& doc);
+    // Copies the third party's id, code and name; none empties them.
+    static void changeThirdPartySync(Doc& doc, const std::optional<ThirdParty>& thirdParty);
+
+    // --- Lookups (none when nothing matches; the error when the store cannot be read) ---
+
+    // Deleted or not; sized.
     static Result<std::optional<Doc>> getSync(int64_t id);
-    // The not-deleted document of that journal and number, read from the store at each call.
+    static Result<std::optional<Doc>> get(int64_t id) { return getSync(id); }
+    // Not deleted.
+    static Result<std::optional<Doc>> getByDocIdSync(const std::string& docId);
+    static Result<std::optional<Doc>> getByExternalIdSync(int64_t externalIntId);
+    // The not-deleted document of that journal and number (cached, see above).
     static Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number);
+    // Forgets this thread's cached document and remembered dates.
+    static void clearCache();
+    // The not-deleted documents linked to that journal and number, each read again.
+    static Result<std::vector<Doc>> getByJournalId2Number2(const std::string& journalId, int64_t number);
+    static Result<std::optional<Doc>> getFirstInJournalId(const std::string& journalId);
+    // The date of the earliest not-deleted document after 2000-01-01, and of the latest.
+    static Result<std::optional<DateTime>> getFirstDateOfDocuments();
+    static Result<std::optional<DateTime>> getLastDateOfDocuments();
+    // Every repeating list to its configured length; "" or the error.
+    static std::string resize(Doc& doc);
 
-    // Stores the head as it is (no time stamp); "" or the store's error.
-    static std::string justSaveSync(Doc& doc);
+    // --- Storing without rules ("" or the store's error) ---
+
+    // The creation time always equals the date when stored.
+    static std::string justSaveSync(Doc& doc, bool timeStamp = false);
+    // One transaction.
+    static std::string justSaveAllSync(std::vector<Doc>& docs);
+    // Modification (and first creation) time and user; the export mark is left alone.
+    static void updateTimeStamp(Doc& doc);
+    // Removes the row for good: only to take back a new document that was refused.
+    static std::string justDeleteSync(const Doc& doc);
+    static std::string deleteAllSync();
+    // Documents changed since the dashboard last counted them.
+    static bool updated();
+    static std::string setUpdated(bool value);
 
     // Saving with the document rules (checks, totals, VAT, payments). For now: stamped, stored
     // and, in a cloud folder, marked and exported; "" or the store's error.
     static std::string save(Doc& doc);
+
+    // --- Import ---
+
+    // The local document an imported one replaces.
+    static Result<std::optional<Doc>> getLocalObject(const Doc& imported);
+    // Clears the editing state and fills the missing dates; a stored customer invoice or credit
+    // note gets its Peppol status refreshed. "" or the error of that refresh.
+    static std::string importBeforeSave(Doc& doc);
+    static bool sameDay(const std::optional<DateTime>& a, const std::optional<DateTime>& b);
+    // No date, or midnight.
+    static bool isTimeZero(const std::optional<DateTime>& date);
+
+    // --- Export marks and counts ---
+
+    static Result<int64_t> countAll();
+    // Marked for export, not being edited and not deleted.
+    static Result<int64_t> countToSynchronize();
+    static Result<std::vector<Doc>> getToSynchronize();
+    static Result<int64_t> countUnsync();
+    static Result<int64_t> getLastExternalIntId();
+
+    // --- Derived values ---
+
+    // date + the term's days (calendar days), moved to the month's end for adjustment 3; without
+    // a term (unknown code and no default) date + 7 days; no date, none.
+    static Result<std::optional<DateTime>> computeDueDate(const std::optional<DateTime>& date,
+                                                          const std::string& paymentTermCode);
+    // The first payment term marked as default.
+    static Result<std::optional<LookupCode>> getDefaultPaymentTerm();
+    static Result<bool> isPaymentRequired(const Doc& doc);
+    // The rows' quantities, without the items kept out of the total.
+    static Result<double> getTotalQtySync(const Doc& doc);
+    static Result<double> getTotalQty(const Doc& doc) { return getTotalQtySync(doc); }
+    static double getTotalBaseAmount(const Doc& doc);
+    static double getTotalVatAmount(const Doc& doc);
+    // "VF 12"; "VF #345" (the local id) while the document has no number.
+    static std::string getJnlNumber(const Doc& doc);
 };
 
 }  // namespace neska

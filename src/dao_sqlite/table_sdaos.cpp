@@ -16,7 +16,6 @@
 #include "dictionary/tables/dic_custom_field.h"
 #include "dictionary/tables/dic_custom_table.h"
 #include "dictionary/tables/dic_discount.h"
-#include "dictionary/tables/dic_doc.h"
 #include "dictionary/tables/dic_doc_payment.h"
 #include "dictionary/tables/dic_doc_row.h"
 #include "dictionary/tables/dic_item_component.h"
@@ -55,7 +54,6 @@ NESKA_TABLE_SDAO(ContactSDAO, Contact, DicContact)
 NESKA_TABLE_SDAO(CustomFieldSDAO, CustomField, DicCustomField)
 NESKA_TABLE_SDAO(CustomTableSDAO, CustomTable, DicCustomTable)
 NESKA_TABLE_SDAO(DiscountSDAO, Discount, DicDiscount)
-NESKA_TABLE_SDAO(DocSDAO, Doc, DicDoc)
 NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment, DicDocPayment)
 NESKA_TABLE_SDAO(DocRowSDAO, DocRow, DicDocRow)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent, DicItemComponent)

@@ -162,6 +162,7 @@ void AppHooks::install() {
         CacheService::registerClear("paymentModes", [] { PaymentModeLDAO::paymentModes().reset(); });
         CacheService::registerClear("vatTableId", [] { VatLDAO::clearCache(); });
         CacheService::registerClear("currencies", [] { CurrencyLDAO::clearCache(); });
+        CacheService::registerClear("documentHeads", [] { DocLDAO::clearCache(); });
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });

@@ -1,0 +1,71 @@
+#include "dao_sqlite/doc_sdao.h"
+
+#include "dictionary/tables/dic_doc.h"
+
+namespace neska {
+
+template class BaseSDAO<Doc>;
+
+namespace {
+
+constexpr const char* kDocToSendWhere = " WHERE [isToSynchronize] = 1 AND [isEditing] = 0 AND [deleted] = 0";
+
+}  // namespace
+
+DocSDAO::DocSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
+
+Result<int64_t> DocSDAO::getLastNumberSync(const std::string& journalId) const {
+    return selectNumber("SELECT MAX([number]) AS maxNumber FROM " + quotedTable() +
+                            " WHERE [journalId] = ? AND [deleted] = 0",
+                        {journalId}, "maxNumber");
+}
+
+Result<std::optional<Doc>> DocSDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) const {
+    Result<std::vector<Doc>> found =
+        getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"number", number}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+
+Result<std::vector<int64_t>> DocSDAO::getByJournalId2Number2Sync(const std::string& journalId2,
+                                                                 int64_t number2) const {
+    Result<SqlRows> rows = selectRows(
+        "SELECT [id] FROM " + quotedTable() + " WHERE [journalId2] = ? AND [number2] = ? AND [deleted] = 0",
+        {journalId2, number2});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<int64_t> ids;
+    ids.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) {
+        const DynValue* id = row.find("id");
+        if (id == nullptr || !id->isInt()) return failure("getByJournalId2Number2Sync: id is not an integer");
+        ids.push_back(id->asInt());
+    }
+    return ids;
+}
+
+Result<std::optional<Doc>> DocSDAO::getFirstInJournalIdSync(const std::string& journalId) const {
+    Result<std::vector<Doc>> found =
+        getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+
+Result<int64_t> DocSDAO::countIsToSynchronizeSync() const {
+    return selectNumber("SELECT COUNT(*) AS n FROM " + quotedTable() + kDocToSendWhere, {}, "n", true);
+}
+
+Result<std::vector<Doc>> DocSDAO::getListIsToSynchronizeSync() const {
+    return toRecords(selectRows("SELECT * FROM " + quotedTable() + kDocToSendWhere, {}, true));
+}
+
+std::string DocSDAO::deleteByIdSync(int64_t id) const {
+    return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + " WHERE [id] = ?", {id}, isLocal());
+}
+
+std::string DocSDAO::deleteEverySync() const {
+    return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+}
+
+}  // namespace neska

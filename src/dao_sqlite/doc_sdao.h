@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_sqlite/base_sdao.h"
+#include "om_api/doc.h"
+
+namespace neska {
+
+extern template class BaseSDAO<Doc>;
+
+// The document heads.
+class DocSDAO : public BaseSDAO<Doc> {
+public:
+    DocSDAO();
+
+    // The highest number of the journal's not-deleted documents; 0 when none.
+    Result<int64_t> getLastNumberSync(const std::string& journalId) const;
+    // The first not-deleted document of that journal and number.
+    Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number) const;
+    // The local ids of the not-deleted documents linked to that journal and number.
+    Result<std::vector<int64_t>> getByJournalId2Number2Sync(const std::string& journalId2, int64_t number2) const;
+    // A not-deleted document of the journal (the first the store gives, no order).
+    Result<std::optional<Doc>> getFirstInJournalIdSync(const std::string& journalId) const;
+
+    // A document open in an editor is not sent while it is being changed.
+    Result<int64_t> countIsToSynchronizeSync() const override;
+    Result<std::vector<Doc>> getListIsToSynchronizeSync() const override;
+
+    // Physical deletes that answer the engine's error ("" when done).
+    std::string deleteByIdSync(int64_t id) const;
+    std::string deleteEverySync() const;
+};
+
+}  // namespace neska
