@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
+#include "dictionary/tables/tables.h"
 #include "services/base/file_tools.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
@@ -57,8 +59,9 @@ thread_local std::string SqliteService::lastError;
 namespace {
 
 // The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
-// 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes.
-constexpr int64_t kSchemaVersion = 4;
+// 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
+// 5 the dictionary columns that older folders lack (the stock mark of the document rows).
+constexpr int64_t kSchemaVersion = 5;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -237,6 +240,48 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
 bool hasTables(SqliteConnection& c) {
     SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
     return st.executeStep() && st.getColumn(0).getInt64() > 0;
+}
+
+// Every dictionary column that a table of an older folder lacks, added with its default, so
+// that the stores can read and write the table whole. Each file in one transaction.
+std::string addMissingColumns() {
+    try {
+        Tables tables;
+        for (bool local : {false, true}) {
+            SqliteConnection& c = SqliteService::get(local);
+            std::vector<std::string> statements;
+            for (const auto& t : tables.tables()) {
+                if (SqliteService::isLocalTable(*t) != local) continue;
+                const std::string table = SqliteSchema::quote(t->name);
+                SqlRows info = select(c, "PRAGMA table_info(" + table + ")", {});
+                if (info.empty()) continue;  // a table of a newer program: created elsewhere
+                std::unordered_set<std::string> have;
+                for (const SqlRow& r : info) have.insert(r.text("name"));
+                for (const DicField& f : t->fields()) {
+                    if (f.isComputed() || have.count(f.name)) continue;
+                    statements.push_back("ALTER TABLE " + table + " ADD COLUMN " + SqliteSchema::quote(f.name) + " " +
+                                         SqliteSchema::columnDefinition(f));
+                }
+            }
+            if (statements.empty()) continue;
+            std::string error = SqliteService::runInTransaction(
+                [&]() -> std::string {
+                    for (const std::string& sql : statements)
+                        if (std::string e = SqliteService::tryExecuteSqlSync(sql, {}, local); !e.empty()) return e;
+                    return "";
+                },
+                local);
+            if (!error.empty()) {
+                LogService::error("Error adding the missing columns:\n" + error);
+                return error;
+            }
+            for (const std::string& sql : statements) LogService::info("Column added: " + sql);
+        }
+    } catch (const std::exception& e) {
+        LogService::error(std::string("Error adding the missing columns: ") + e.what());
+        return e.what();
+    }
+    return "";
 }
 
 bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
@@ -421,7 +466,8 @@ bool SqliteService::openNew(const std::string& dbName) {
             // still runs into bare tables, as above).
             DynValue version = FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
             if (version.isInt() && version.asInt() < kSchemaVersion && !initialImportRunning()) {
-                if (createIndexes().empty())
+                // Columns first: the new indexes may be on them.
+                if (addMissingColumns().empty() && createIndexes().empty())
                     FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
             }
         }
