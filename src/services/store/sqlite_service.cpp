@@ -13,9 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
-#include "dictionary/tables/tables.h"
 #include "services/base/file_tools.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
@@ -240,48 +238,6 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
 bool hasTables(SqliteConnection& c) {
     SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
     return st.executeStep() && st.getColumn(0).getInt64() > 0;
-}
-
-// Every dictionary column that a table of an older folder lacks, added with its default, so
-// that the stores can read and write the table whole. Each file in one transaction.
-std::string addMissingColumns() {
-    try {
-        Tables tables;
-        for (bool local : {false, true}) {
-            SqliteConnection& c = SqliteService::get(local);
-            std::vector<std::string> statements;
-            for (const auto& t : tables.tables()) {
-                if (SqliteService::isLocalTable(*t) != local) continue;
-                const std::string table = SqliteSchema::quote(t->name);
-                SqlRows info = select(c, "PRAGMA table_info(" + table + ")", {});
-                if (info.empty()) continue;  // a table of a newer program: created elsewhere
-                std::unordered_set<std::string> have;
-                for (const SqlRow& r : info) have.insert(r.text("name"));
-                for (const DicField& f : t->fields()) {
-                    if (f.isComputed() || have.count(f.name)) continue;
-                    statements.push_back("ALTER TABLE " + table + " ADD COLUMN " + SqliteSchema::quote(f.name) + " " +
-                                         SqliteSchema::columnDefinition(f));
-                }
-            }
-            if (statements.empty()) continue;
-            std::string error = SqliteService::runInTransaction(
-                [&]() -> std::string {
-                    for (const std::string& sql : statements)
-                        if (std::string e = SqliteService::tryExecuteSqlSync(sql, {}, local); !e.empty()) return e;
-                    return "";
-                },
-                local);
-            if (!error.empty()) {
-                LogService::error("Error adding the missing columns:\n" + error);
-                return error;
-            }
-            for (const std::string& sql : statements) LogService::info("Column added: " + sql);
-        }
-    } catch (const std::exception& e) {
-        LogService::error(std::string("Error adding the missing columns: ") + e.what());
-        return e.what();
-    }
-    return "";
 }
 
 bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
