@@ -120,7 +120,8 @@ Result<DocRow> DocRowLDAO::newWithDoc(const Doc& doc, const Item* item) {
     row->doc_id = doc.id;
     row->journalId = doc.journalId;
     row->number = doc.number;
-    row->docRowId = SessionService::getId();
+    // The id drawn by createSync is kept: it was tested for duplicates, and a second draw
+    // would wait for the next millisecond of the id clock for every row.
     row->rowOrder = n.value() + 1;
     if (std::string e = resizeSync(row.value()); !e.empty()) return failure(e);
     return row;

@@ -1,10 +1,16 @@
 #include "dao_client/doc_row_ldao.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "dao_client/doc_ldao.h"
 #include "dao_client/inventory_ldao.h"
 #include "dao_client/order_ldao.h"
 #include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "om_api/record_json.h"
 #include "services/use.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -349,6 +355,10 @@ TEST_F(DocRowLDAOTest, ImportedRowsAreCountedByTheServerStockAndMatchedToTheirLo
     local.qty = 8;
     ASSERT_EQ(DocRowLDAO::save(local, doc, true, true), "");
     EXPECT_EQ(stockOf("BOX", "W1"), -2);
+
+    // The mark is the folder's own: never sent, never taken from the server.
+    EXPECT_FALSE(recordToJson(local).contains("isStockApplied"));
+    EXPECT_FALSE(fromJson<DocRow>(Json::parse(R"({"isStockApplied":true})")).isStockApplied);
 
     // Matching: by server id when the sysUId agrees; else by key.
     const struct {
