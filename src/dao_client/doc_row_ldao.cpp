@@ -1,10 +1,18 @@
 #include "dao_client/doc_row_ldao.h"
 
 #include "dao_client/table_ldao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_client/inventory_ldao.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/journal_ldao.h"
+#include "dao_client/order_ldao.h"
 #include "dao_client/size_grid_ldao.h"
-#include "dao_sqlite/table_sdaos.h"
+#include "dao_client/unit_of_work.h"
+#include "dao_sqlite/doc_row_sdao.h"
+#include "om_api/journal.h"
+#include "om_api/third_party.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 #include "dictionary/tables/dic_doc_row.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
@@ -20,9 +28,371 @@ namespace {
 struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
     static constexpr const char* kCollection = "docRows";
+
+    static Result<std::optional<DocRow>> getLocalByKey(const DocRow& imported) {
+        Result<std::optional<DocRow>> found = DocRowLDAO::getByDocRowIdSync(imported.docRowId);
+        if (found.ok())
+            LogService::info("DocRowLDAO.getLocalObject: docRowId " + imported.docRowId + " -> " +
+                             (found.value() ? found.value()->toString(true) : std::string("null")));
+        return found;
+    }
 };
 
+// What the stock counts of a row: the same in both means nothing to move.
+bool sameStockState(const DocRow& a, const DocRow& b) {
+    return a.itemId == b.itemId && a.colorId == b.colorId && a.size == b.size &&
+           a.batchSerialNumber == b.batchSerialNumber && a.warehouseCode == b.warehouseCode &&
+           a.warehouseCodeTo == b.warehouseCodeTo && a.qty == b.qty && a.qtys == b.qtys;
+}
+
+// The document as far as the stock needs it, for a row met without its document.
+Doc docOfRow(const DocRow& row) {
+    Doc doc;
+    doc.id = row.doc_id;
+    doc.journalId = row.journalId;
+    doc.journalType = row.journalType;
+    return doc;
+}
+
+// The stored version of a row about to be written: none for a row never stored, or one whose
+// stored version is gone (logged).
+Result<std::optional<DocRow>> storedVersion(const DocRow& row, const Doc& doc) {
+    if (isNewRecordId(row.id)) return std::optional<DocRow>{};
+    Result<std::optional<DocRow>> stored = DocRowSDAO().getSync(row.id);
+    if (stored.ok() && !stored.value())
+        LogService::error("ERROR: _undoStockOrder(" + row.toString() + ", " + doc.toString() + ") : row id " +
+                          std::to_string(row.id) + " not found");
+    return stored;
+}
+
+// The row written with its stock effect (and, when asked, its order links) in one transaction;
+// a failure leaves the row object as it came and nothing stored or moved.
+std::string writeWithEffects(DocRow& row, const Doc& doc, bool timeStamp, bool withOrder) {
+    const DocRow before = row;
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        row = before;  // run again after a lock: from the same start
+        Result<std::optional<DocRow>> stored = storedVersion(row, doc);
+        if (!stored.ok()) return stored.error();
+        row.isStockApplied = !row.deleted;
+        if (std::string e = DocRowLDAO::justSaveSync(row, timeStamp); !e.empty()) return e;
+        if (std::string e = DocRowLDAO::syncStockEffect(row, doc, stored.value()); !e.empty()) return e;
+        if (!withOrder) return "";
+        const std::optional<DocRow>& old = stored.value();
+        if (old && !old->docRowId2.empty() && old->docRowId2 != row.docRowId2) {
+            if (std::string e = OrderLDAO::orderUpdateDlv(doc, *old, true); !e.empty()) return e;
+        }
+        if (!row.docRowId2.empty()) return OrderLDAO::orderUpdateDlv(doc, row);
+        return "";
+    });
+    if (!error.empty()) row = before;
+    return error;
+}
+
 }  // namespace
+
+// --- New rows ---
+
+Result<DocRow> DocRowLDAO::createSync() {
+    Result<DocRow> row = DocRowOps::createBase();
+    if (!row.ok()) return row;
+    Result<std::string> id = DocRowOps::drawId();
+    if (!id.ok()) return failure(id.error());
+    row->docRowId = std::move(id).value();
+    if (std::string e = resizeSync(row.value()); !e.empty()) return failure(e);
+    LogService::info("DocRowLDAO.createSync() : created " + row->toString(true));
+    return row;
+}
+
+Result<DocRow> DocRowLDAO::createWithItem(const Item* item) {
+    Result<DocRow> row = create();
+    if (row.ok() && item) row->itemId = item->itemId;
+    return row;
+}
+
+Result<DocRow> DocRowLDAO::newWithDoc(const Doc& doc, const Item* item) {
+    Result<int64_t> n = countSync(doc);
+    if (!n.ok()) return failure(n.error());
+    Result<DocRow> row = createWithItem(item);
+    if (!row.ok()) return row;
+    row->doc_id = doc.id;
+    row->journalId = doc.journalId;
+    row->number = doc.number;
+    // The id drawn by createSync is kept: it was tested for duplicates, and a second draw
+    // would wait for the next millisecond of the id clock for every row.
+    row->rowOrder = n.value() + 1;
+    if (std::string e = resizeSync(row.value()); !e.empty()) return failure(e);
+    return row;
+}
+
+Result<DocRow> DocRowLDAO::createWithItemSizeColorBatchSerial(const Doc& doc, const Item& item,
+                                                              const std::string& colorId, const std::string& size,
+                                                              const std::string& batchSerialNumber) {
+    const bool sizes = FolderHooks::use("SIZE");
+    const int64_t sizeIndex = sizes && !size.empty() ? ItemLDAO::getSizeIndex(item, size) : -1;
+    Result<DocRow> made = newWithDoc(doc, &item);
+    if (!made.ok()) return made;
+    DocRow& row = made.value();
+    const bool stocked = item.stockMethod != 2;
+    const std::shared_ptr<const Journal> journal = doc.journal();
+    row.itemId = item.itemId;
+    row.warehouseCode = stocked && journal ? journal->warehouseCode : "";
+    row.name = item.names.empty() ? item.itemId : item.names.front();
+    row.colorId = colorId;
+    row.size = size;
+    row.batchSerialNumber = batchSerialNumber;
+    row.indexOfSize = sizeIndex >= 0 ? sizeIndex + 1 : 0;
+    row.qty = 1.0;
+    if (std::string e = resizeSync(row); !e.empty()) return failure(e);
+    if (sizes && sizeIndex >= 0 && static_cast<size_t>(sizeIndex) < row.qtys.size()) row.qtys[sizeIndex] = 1.0;
+    if (journal && journal->type == "KT" && stocked) {
+        if (const std::shared_ptr<const ThirdParty> destination = doc.thirdParty())
+            row.warehouseCodeTo = destination->warehouseCode;
+    }
+    return made;
+}
+
+// --- Reads ---
+
+Result<std::optional<DocRow>> DocRowLDAO::getSync(int64_t id) {
+    Result<std::optional<DocRow>> row = DocRowOps::getSync(id);
+    if (!row.ok() || !row.value()) return row;
+    if (std::string e = resizeSync(*row.value()); !e.empty()) return failure(e);
+    LogService::info("DocRowLDAO.getSync(" + std::to_string(id) + ") -> " + row.value()->toString(true));
+    return row;
+}
+
+Result<std::optional<DocRow>> DocRowLDAO::getByDocRowIdSync(const std::string& docRowId) {
+    Result<std::optional<DocRow>> row =
+        DocRowOps::read("getByDocRowIdSync", [&](const DocRowSDAO& s) { return s.getByKeySync(docRowId); });
+    if (!row.ok() || !row.value()) return row;
+    if (std::string e = resizeSync(*row.value()); !e.empty()) return failure(e);
+    LogService::info("DocRowLDAO.getByDocRowIdSync(" + docRowId + ") -> " + row.value()->toString(true));
+    return row;
+}
+
+Result<std::optional<DocRow>> DocRowLDAO::getByExternalIdSync(int64_t externalIntId) {
+    Result<std::optional<DocRow>> row = DocRowOps::getByExternalIdSync(externalIntId);
+    if (row.ok())
+        LogService::info("DocRowLDAO.getByExternalIdSync(" + std::to_string(externalIntId) + ") -> " +
+                         (row.value() ? row.value()->toString(true) : std::string("null")));
+    return row;
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getByDocRowId2Sync(const std::string& docRowId) {
+    Result<std::vector<DocRow>> rows =
+        DocRowOps::list("getByDocRowId2Sync", [&](const DocRowSDAO& s) { return s.getByDocRowId2Sync(docRowId); });
+    if (rows.ok())
+        LogService::info("DocRowLDAO.getByDocRowId2Sync(" + docRowId + ") -> " + std::to_string(rows->size()) +
+                         " rows");
+    return rows;
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getListOfDocSync(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
+    Result<std::vector<DocRow>> rows =
+        DocRowOps::list("getListOfDocSync", [&](const DocRowSDAO& s) { return s.getListOfDocSync(doc.id); });
+    if (!rows.ok()) return rows;
+    int64_t position = 0;
+    for (DocRow& row : rows.value()) {
+        if (row.rowOrder == ++position) continue;
+        const int64_t was = row.rowOrder;
+        row.rowOrder = position;
+        if (std::string e = justSaveSync(row); !e.empty()) return failure(e);
+        LogService::warning("RowLDAO.getList(" + doc.toString() + ") : rowOrder " + std::to_string(position) +
+                            " renumbered (was " + std::to_string(was) + ")");
+    }
+    return rows;
+}
+
+Result<int64_t> DocRowLDAO::countSync(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return int64_t{0};
+    return DocRowOps::number("countSync", [&](const DocRowSDAO& s) { return s.countSync(doc.id); });
+}
+
+Result<bool> DocRowLDAO::isEmptySync(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return true;
+    return DocRowOps::guarded<bool>("isEmptySync", [&](const DocRowSDAO& s) { return s.isEmptySync(doc.id); });
+}
+
+Result<int64_t> DocRowLDAO::countAll() { return DocRowOps::countAll(); }
+Result<int64_t> DocRowLDAO::getLastExternalIntId() { return DocRowOps::getLastExternalIntId(); }
+Result<std::vector<int64_t>> DocRowLDAO::getExternalIds() { return DocRowOps::getExternalIds(); }
+Result<int64_t> DocRowLDAO::getCountFilter(const SqlFilterMap& filters) { return DocRowOps::getCountFilter(filters); }
+void DocRowLDAO::deleteAllSync() { DocRowOps::deleteAllSync(); }
+
+// --- Writes ---
+
+void DocRowLDAO::updateTimeStamp(DocRow& row) {
+    SessionService::updateTimeStamp(row, false);
+    if (row.sysUId.empty()) row.sysUId = SessionService::sysUId();
+}
+
+std::string DocRowLDAO::justSaveSync(DocRow& row, bool timeStamp) {
+    if (timeStamp) updateTimeStamp(row);
+    std::string error = DocRowOps::justSaveSync(row);
+    if (error.empty())
+        LogService::info("DocRowLDAO.justSaveSync(" + row.toString(true) + ") (deleted: " +
+                         (row.deleted ? "true" : "false") + ")");
+    return error;
+}
+
+std::string DocRowLDAO::justSaveAllSync(std::vector<DocRow>& rows) {
+    std::string error = DocRowOps::justSaveAllSync(rows);
+    if (error.empty()) LogService::info("DocRowLDAO.justSaveAllSync(" + std::to_string(rows.size()) + " rows)");
+    return error;
+}
+
+std::string DocRowLDAO::syncStockEffect(DocRow& row, const Doc& doc, const std::optional<DocRow>& stored) {
+    const bool wasApplied = stored && stored->isStockApplied;
+    const bool apply = !row.deleted;
+    row.isStockApplied = apply;
+    if (wasApplied && apply && sameStockState(*stored, row)) return "";
+    if (!wasApplied && !apply) return "";
+    Result<int> coefficient = InventoryLDAO::getStockCoefficientOfDoc(doc);
+    if (!coefficient.ok()) return coefficient.error();
+    if (wasApplied) {
+        DocRow out = *stored;
+        if (std::string e = InventoryLDAO::updateRow(out, -coefficient.value()); !e.empty()) return e;
+    }
+    if (apply) return InventoryLDAO::updateRow(row, coefficient.value());
+    return "";
+}
+
+std::string DocRowLDAO::justSaveWithStockSync(DocRow& row, const Doc& doc, bool timeStamp) {
+    return writeWithEffects(row, doc, timeStamp, false);
+}
+
+std::string DocRowLDAO::canSave(const DocRow& row) {
+    if (row.itemId.empty()) return "";
+    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(row.itemId);
+    if (!item.ok()) return item.error();
+    if (!item.value()) return "RowLDAO.canSave(): item '" + row.itemId + "' not found";
+    if (ItemLDAO::isColor(*item.value()) && row.colorId.empty())
+        return TS::lArgs("1423^A color is required for the item {0}", {row.itemId});
+    if (ItemLDAO::isBatchSerial(*item.value()) && row.batchSerialNumber.empty())
+        return TS::lArgs("1424^A batch/serial number is required for the item {0}", {row.itemId});
+    return "";
+}
+
+std::string DocRowLDAO::save(DocRow& row, const Doc& doc, bool callCanSave, bool doUpdateStockOrder) {
+    if (row.docRowId.empty()) {
+        const std::string text =
+            "ERROR: RowLDAO.save(" + row.toString() + ", " + doc.toString() + ") : row.rowId is not defined";
+        LogService::error(text);
+        return text;
+    }
+    row.date = doc.date;
+    row.journalType = doc.journalType;
+    if (callCanSave) {
+        if (std::string message = canSave(row); !message.empty()) return message;
+    }
+    if (!doUpdateStockOrder) return justSaveSync(row, true);
+    return writeWithEffects(row, doc, true, true);
+}
+
+std::string DocRowLDAO::saveDocAndRow(Doc& doc, DocRow& row, const Item* item) {
+    if (isNewRecordId(doc.id)) {
+        const std::shared_ptr<const Journal> journal = doc.journal();
+        if (!journal) return TS::l("1425^Journal is not defined");
+        if (doc.thirdPartyId.empty() && JournalLDAO::isThirdPartyRequired(journal->type))
+            return TS::l("1426^Third party is mandatory");
+        if (std::string e = DocLDAO::save(doc); !e.empty()) return e;
+    }
+    if (!isNewRecordId(row.doc_id) && row.doc_id != doc.id) return TS::l("1427^Row is already linked to another document");
+    if (std::string message = canSave(row); !message.empty()) return message;
+    if (item) {
+        const std::string size = row.size.empty() && ItemLDAO::isSize(*item) ? "*" : row.size;
+        const std::shared_ptr<const Journal> journal = doc.journal();
+        if (std::string message = ItemLDAO::check(row.batchSerialNumber, row.colorId, *item,
+                                                  journal ? *journal : Journal(), size);
+            !message.empty())
+            return "Exception: " + message;
+    }
+    row.doc_id = doc.id;
+    // Prices as typed; only the amounts are computed again (and a missing VAT code filled).
+    if (std::string e = rowComputePriceDiscountVatAmounts(
+            doc, item, row, InitOptions{.initDiscount = false, .initPrice = false, .initVat = false});
+        !e.empty())
+        return e;
+    updateTimeStamp(row);
+    row.isToSynchronize = SessionService::isDbCloud();
+    if (std::string e = save(row, doc, true, true); !e.empty()) return e;
+    return DocLDAO::save(doc);
+}
+
+std::string DocRowLDAO::delete_(DocRow& row) {
+    const DocRow before = row;
+    const Doc doc = docOfRow(row);
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        row = before;
+        Result<std::optional<DocRow>> stored = storedVersion(row, doc);
+        if (!stored.ok()) return stored.error();
+        row.deleted = true;
+        row.isStockApplied = false;
+        SessionService::updateTimeStamp(row);  // a deleted row is never marked for export
+        if (std::string e = justSaveSync(row); !e.empty()) return e;
+        return syncStockEffect(row, doc, stored.value());
+    });
+    if (!error.empty()) row = before;
+    return error;
+}
+
+// --- Server import ---
+
+Result<std::optional<DocRow>> DocRowLDAO::getLocalObject(const DocRow& imported) {
+    Result<std::optional<DocRow>> local = DocRowOps::getLocalObject(imported);
+    if (local.ok() && imported.deleted)
+        LogService::info("DocRowLDAO.getLocalObject: externalIntId " + std::to_string(imported.externalIntId) +
+                         " (importedObject is deleted) -> " +
+                         (local.value() ? local.value()->toString(true) : std::string("null")));
+    return local;
+}
+
+void DocRowLDAO::importBeforeSave(DocRow& imported, const std::optional<DocRow>& local) {
+    // The server's stock table comes with the same import: the row is already counted there.
+    imported.isStockApplied = !imported.deleted;
+    if (imported.deleted) {
+        LogService::warning(TS::lArgs("1428^Document row {0} is deleted", {imported.toString(true)}));
+        return;
+    }
+    const std::string prefix = "RowLDAO.importBeforeSave(apiObj: " + imported.toString(true) + ", localObj: " +
+                               (local ? local->toString(true) : std::string("null")) + ") : ";
+    Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync(imported.journalId, imported.number);
+    if (!doc.ok()) {
+        LogService::error(prefix + doc.error());
+    } else if (!doc.value()) {
+        LogService::error(prefix + "doc " + imported.journalId + "-" + std::to_string(imported.number) +
+                          " not found.\nThe row was saved without header.");
+    } else {
+        const Doc& d = *doc.value();
+        if (local && (local->doc_id != d.id || local->journalId != imported.journalId || local->number != imported.number))
+            LogService::error(prefix + "doc_id or journalId or number mismatch.\nThe data of apiObj were saved.");
+        imported.doc_id = d.id;
+        imported.date = d.date;
+        imported.journalType = d.journalType;
+        imported.updateType = 0;
+    }
+    if (imported.journalType == "KM" && !imported.docRowId2.empty()) {
+        Result<std::optional<DocRow>> transfer = getByDocRowIdSync(imported.docRowId2);
+        if (transfer.ok() && !transfer.value()) {
+            LogService::error(prefix + "linked KT.rowId='" + imported.docRowId2 +
+                              "' not found.\nThe warehouseCodeTo of the linked transfer was not updated.");
+        } else if (transfer.ok() && transfer.value()->warehouseCodeTo != imported.warehouseCode) {
+            transfer.value()->warehouseCodeTo = imported.warehouseCode;
+            if (std::string e = justSaveSync(*transfer.value()); !e.empty()) LogService::error(prefix + e);
+        }
+    }
+    if (imported.journalType == "KT") {
+        Result<std::vector<DocRow>> adjustments = getByDocRowId2Sync(imported.docRowId);
+        if (adjustments.ok() && adjustments->empty()) {
+            LogService::info(prefix + "linked KM.rowId2='" + imported.docRowId +
+                             "' not found\nThe apiObj.warehouseCodeTo of the linked adjustment was not updated.");
+        } else if (adjustments.ok()) {
+            imported.warehouseCodeTo = adjustments->front().warehouseCode;
+            if (std::string e = justSaveSync(imported); !e.empty()) LogService::error(prefix + e);
+        }
+    }
+}
 
 Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filters, int64_t count, int64_t offset,
                                                       const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
@@ -54,13 +424,7 @@ Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
     });
 }
 
-Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) {
-    if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
-    return DocRowOps::list("getListOfDoc", [&](const DocRowSDAO& s) {
-        return s.getListFilterSync({.filters = {{"doc_id", doc.id}, {"deleted", false}},
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("rowOrder")}});
-    });
-}
+Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) { return getListOfDocSync(doc); }
 
 Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
     const std::vector<std::string>& journalTypes) {

@@ -14,9 +14,94 @@ namespace neska {
 
 struct Doc;
 
-// The document rows. Only the filtered page that the plug-ins read is here so far.
+// The document rows: creation, reads, saving with the stock and order effects, deletion and
+// the import matching.
+//
+// Stock: a row carries isStockApplied, true while its STORED state is counted in the stock.
+// Every write that moves stock goes through syncStockEffect inside the transaction of the row
+// write, so an unchanged row moves nothing, a changed one moves the difference, and a refused or
+// failed write moves nothing.
 class DocRowLDAO {
 public:
+    // --- New rows (not stored) ---
+
+    // A fresh row: a checked sysUId and docRowId, sized.
+    static Result<DocRow> createSync();
+    static Result<DocRow> create() { return createSync(); }
+    // The same with the item's code.
+    static Result<DocRow> createWithItem(const Item* item);
+    // A fresh row placed after the document's last row (counted, never read).
+    static Result<DocRow> newWithDoc(const Doc& doc, const Item* item = nullptr);
+    // A row of quantity 1 for the item in that colour, size and batch or serial number, with
+    // the journal's warehouse (none for an item not kept in stock) and, in a transfer, the
+    // destination warehouse of the document's third party. Prices and amounts are the caller's.
+    static Result<DocRow> createWithItemSizeColorBatchSerial(const Doc& doc, const Item& item,
+                                                             const std::string& colorId, const std::string& size,
+                                                             const std::string& batchSerialNumber);
+
+    // --- Reads ---
+
+    // The row of that local id, deleted or not, sized.
+    static Result<std::optional<DocRow>> getSync(int64_t id);
+    static Result<std::optional<DocRow>> get(int64_t id) { return getSync(id); }
+    // The first not-deleted row with that key, sized.
+    static Result<std::optional<DocRow>> getByDocRowIdSync(const std::string& docRowId);
+    // The row with that server id, deleted or not.
+    static Result<std::optional<DocRow>> getByExternalIdSync(int64_t externalIntId);
+    // The not-deleted rows derived from the row of that key.
+    static Result<std::vector<DocRow>> getByDocRowId2Sync(const std::string& docRowId);
+    // The document's not-deleted rows by rowOrder, renumbered 1..n where needed: only the rows
+    // that moved are written.
+    static Result<std::vector<DocRow>> getListOfDocSync(const Doc& doc);
+    // The number of the document's not-deleted rows (0 for a document never stored).
+    static Result<int64_t> countSync(const Doc& doc);
+    static Result<int64_t> count(const Doc& doc) { return countSync(doc); }
+    static Result<bool> isEmptySync(const Doc& doc);
+    static Result<int64_t> countAll();
+    static Result<int64_t> getLastExternalIntId();
+    static Result<std::vector<int64_t>> getExternalIds();
+    static Result<int64_t> getCountFilter(const SqlFilterMap& filters);
+
+    // --- Writes ---
+
+    // Stores the row as it is (stamped first when asked): no check, no stock effect.
+    static std::string justSaveSync(DocRow& row, bool timeStamp = false);
+    // All rows in one transaction, or none.
+    static std::string justSaveAllSync(std::vector<DocRow>& rows);
+    // The audit fields, and a sysUId when it has none; isToSynchronize is left alone.
+    static void updateTimeStamp(DocRow& row);
+    // The document's date and journal type copied, checked (when asked) and stored stamped. With
+    // doUpdateStockOrder the stock effect follows the row and the order rows it points to (the
+    // one before and the one now) are recounted, all in one transaction with the write.
+    static std::string save(DocRow& row, const Doc& doc, bool callCanSave = true, bool doUpdateStockOrder = false);
+    // "" or why the row cannot be saved: its item unknown, a colour or a batch/serial number missing.
+    static std::string canSave(const DocRow& row);
+    // The row form's save: the document stored first when new, the row checked against its
+    // item, its amounts recomputed, then the row with its stock and order effects, then the
+    // document again (totals).
+    static std::string saveDocAndRow(Doc& doc, DocRow& row, const Item* item);
+    // Soft deletion: kept with deleted set and isToSynchronize cleared; an applied stock effect
+    // is taken out in the same transaction.
+    static std::string delete_(DocRow& row);
+    // Makes the stock count the row as it is about to be stored, given its stored version:
+    // the stored effect undone when it was applied and differs (or the row is deleted), the
+    // row's effect applied when it differs or was not applied. Sets row.isStockApplied. Must run
+    // in the transaction of the row write.
+    static std::string syncStockEffect(DocRow& row, const Doc& doc, const std::optional<DocRow>& stored);
+    // The row written with its stock effect in one transaction (delivery generation,
+    // transformation, the document imports): "" or the error, nothing moved then.
+    static std::string justSaveWithStockSync(DocRow& row, const Doc& doc, bool timeStamp = true);
+    static void deleteAllSync();
+
+    // --- Server import ---
+
+    // The local row that an imported one updates: by server id unless that row has another
+    // sysUId (logged), else by docRowId; a deleted import by server id alone.
+    static Result<std::optional<DocRow>> getLocalObject(const DocRow& imported);
+    // Links the imported row to its local document and its transfer rows. Its stock came with
+    // the server's stock table, so it is stored as already applied.
+    static void importBeforeSave(DocRow& imported, const std::optional<DocRow>& local);
+
     // A page of the rows that the filter map selects (count 0: all). No sort keys given: newest
     // date first; an empty list: in storage order.
     static Result<std::vector<DocRow>> getListFilter(
@@ -26,7 +111,8 @@ public:
     // The documents whose not-deleted rows hold the item's code, oldest first: up to three
     // "journal - number" joined by ", ", then ", ..." when there are more; "" when none.
     static Result<std::string> getDocUsingItem(const Item& item);
-    // The stored, not-deleted rows of the document, in row order; none for a document never stored.
+    // The stored, not-deleted rows of the document, in row order (getListOfDocSync); none for a
+    // document never stored.
     static Result<std::vector<DocRow>> getListOfDoc(const Doc& doc);
     // The item codes of the open rows (not deleted, no status) of journals of those types,
     // each once; the empty code included when rows have none.

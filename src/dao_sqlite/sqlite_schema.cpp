@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "dictionary/dic_table.h"
 #include "dictionary/tables/tables.h"
@@ -286,6 +287,48 @@ std::string SqliteService::createIndexes() {
             if (std::string e = createIndex(*t); !e.empty()) return e;
         }
     } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Every dictionary column that a table of an older folder lacks, added with its default, so
+// that the stores can read and write the table whole. Each file in one transaction.
+std::string SqliteService::addMissingColumns() {
+    try {
+        Tables tables;
+        for (bool local : {false, true}) {
+            std::vector<std::string> statements;
+            for (const auto& t : tables.tables()) {
+                if (isLocalTable(*t) != local) continue;
+                const std::string table = SqliteSchema::quote(t->name);
+                Result<SqlRows> info = trySelectSqlSync("PRAGMA table_info(" + table + ")", {}, local);
+                if (!info.ok()) return info.error();
+                if (info->empty()) continue;  // no such table: only columns are added here
+                std::unordered_set<std::string> have;
+                for (const SqlRow& r : info.value()) have.insert(r.text("name"));
+                for (const DicField& f : t->fields()) {
+                    if (f.isComputed() || have.count(f.name)) continue;
+                    statements.push_back("ALTER TABLE " + table + " ADD COLUMN " + SqliteSchema::quote(f.name) + " " +
+                                         SqliteSchema::columnDefinition(f));
+                }
+            }
+            if (statements.empty()) continue;
+            std::string error = runInTransaction(
+                [&]() -> std::string {
+                    for (const std::string& sql : statements)
+                        if (std::string e = tryExecuteSqlSync(sql, {}, local); !e.empty()) return e;
+                    return "";
+                },
+                local);
+            if (!error.empty()) {
+                LogService::error("Error adding the missing columns:\n" + error);
+                return error;
+            }
+            for (const std::string& sql : statements) LogService::info("Column added: " + sql);
+        }
+    } catch (const std::exception& e) {
+        LogService::error(std::string("Error adding the missing columns: ") + e.what());
         return e.what();
     }
     return "";

@@ -17,7 +17,6 @@
 #include "dictionary/tables/dic_custom_table.h"
 #include "dictionary/tables/dic_discount.h"
 #include "dictionary/tables/dic_doc_payment.h"
-#include "dictionary/tables/dic_doc_row.h"
 #include "dictionary/tables/dic_item_component.h"
 #include "dictionary/tables/dic_item_min_stock.h"
 #include "dictionary/tables/dic_item_order.h"
@@ -55,7 +54,6 @@ NESKA_TABLE_SDAO(CustomFieldSDAO, CustomField, DicCustomField)
 NESKA_TABLE_SDAO(CustomTableSDAO, CustomTable, DicCustomTable)
 NESKA_TABLE_SDAO(DiscountSDAO, Discount, DicDiscount)
 NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment, DicDocPayment)
-NESKA_TABLE_SDAO(DocRowSDAO, DocRow, DicDocRow)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent, DicItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock, DicItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder, DicItemOrder, 0, "", "", "")

@@ -5,6 +5,7 @@
 
 #include "dao_sqlite/base_sdao.h"
 // Moved to its own file; kept reachable from here for the code that includes this one.
+#include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/doc_sdao.h"
 #include "dao_sqlite/item_sdao.h"
 #include "dao_sqlite/journal_sdao.h"
@@ -71,7 +72,6 @@ NESKA_TABLE_SDAO(CustomFieldSDAO, CustomField)
 NESKA_TABLE_SDAO(CustomTableSDAO, CustomTable)
 NESKA_TABLE_SDAO(DiscountSDAO, Discount)
 NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment)
-NESKA_TABLE_SDAO(DocRowSDAO, DocRow)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)

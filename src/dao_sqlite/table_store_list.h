@@ -5,6 +5,7 @@
 
 #include "dao_sqlite/admin_log_sdao.h"
 #include "dao_sqlite/agent_pos_sdao.h"
+#include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/doc_sdao.h"
 #include "dao_sqlite/inventory_sdao.h"
 #include "dao_sqlite/item_sdao.h"

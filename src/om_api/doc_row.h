@@ -56,6 +56,7 @@ struct DocRow : BaseOM {
     std::string warehouseCodeTo;  // sent, never read back
     std::string parentDocRowId;
     int64_t compositionLevel = 0;
+    bool isStockApplied = false;  // the stored state is counted in the stock; local only, never sent
 
     const RecordSchema& schema() const override { return recordSchema(); }
     static const RecordSchema& recordSchema();

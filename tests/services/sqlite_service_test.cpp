@@ -16,6 +16,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/settings_service.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -127,7 +128,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
         EXPECT_TRUE(indexes.count(i)) << i;
     EXPECT_TRUE(namesOf("index", true).empty());
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(4));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -166,7 +167,40 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(4));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
+}
+
+TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [DocRow] ([docRowId], [qty]) VALUES ('R1', 2.5)"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRow] DROP COLUMN [isStockApplied]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRow] DROP COLUMN [warehouseCodeTo]"), "");
+    auto columnsOfDocRow = [] {
+        std::set<std::string> names;
+        for (const SqlRow& r : test::must(SqliteService::trySelectSqlSync("PRAGMA table_info([DocRow])")))
+            names.insert(r.text("name"));
+        return names;
+    };
+    ASSERT_FALSE(columnsOfDocRow().count("isStockApplied"));
+
+    // The same generation: nothing is added.
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_FALSE(columnsOfDocRow().count("isStockApplied"));
+
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(4)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const auto names = columnsOfDocRow();
+    EXPECT_TRUE(names.count("isStockApplied"));
+    EXPECT_TRUE(names.count("warehouseCodeTo"));
+    SqlRows rows = test::must(SqliteService::trySelectSqlSync(
+        "SELECT [qty], [isStockApplied], [warehouseCodeTo] FROM [DocRow] WHERE [docRowId] = 'R1'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].real("qty"), 2.5);
+    EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
+    EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {

@@ -148,6 +148,9 @@ void DicDocRow::buildFields(DicFieldMap& m) {
            .length = 10, .family = compound});
     m.add({.name = "compositionLevel", .label = pick("Level", "Niveau", "Niveau"), .type = "I", .length = 1,
            .family = compound});
+    // Whether the stock counts the stored row: kept by the row saves, never sent.
+    m.add({.name = "isStockApplied", .label = pick("Stock applied", "Stock appliqué", "Voorraad verwerkt"),
+           .type = "L", .length = 1, .isLocal = true});
 }
 
 }  // namespace neska

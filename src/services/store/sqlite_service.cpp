@@ -57,8 +57,9 @@ thread_local std::string SqliteService::lastError;
 namespace {
 
 // The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
-// 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes.
-constexpr int64_t kSchemaVersion = 4;
+// 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
+// 5 the dictionary columns that older folders lack (the stock mark of the document rows).
+constexpr int64_t kSchemaVersion = 5;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -421,7 +422,8 @@ bool SqliteService::openNew(const std::string& dbName) {
             // still runs into bare tables, as above).
             DynValue version = FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
             if (version.isInt() && version.asInt() < kSchemaVersion && !initialImportRunning()) {
-                if (createIndexes().empty())
+                // Columns first: the new indexes may be on them.
+                if (addMissingColumns().empty() && createIndexes().empty())
                     FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
             }
         }

@@ -170,6 +170,9 @@ public:
     // The common indexes of the table, then its own; stops at the first error text.
     static std::string createIndex(const DicTable& table);
     static std::string createCommonIndexes(const DicTable& table);
+    // Every dictionary column that a table of an older folder lacks, added with its default
+    // (ALTER TABLE ... ADD COLUMN), each file in one transaction; "" or the error text (logged).
+    static std::string addMissingColumns();
     // One plain index "idx_<table>_<columns>" (lower case) on the main database.
     static std::string createOneIndex(const std::string& table, const std::vector<std::string>& columns);
 

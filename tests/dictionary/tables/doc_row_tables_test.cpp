@@ -88,7 +88,7 @@ TEST_F(DocRowTablesTest, TableValues) {
         size_t fieldCount;
     };
     const Case cases[] = {
-        {DicDocRow(), "docdet", "the_document row", "the_document rows", "Document rows", 44},
+        {DicDocRow(), "docdet", "the_document row", "the_document rows", "Document rows", 45},
         {DicDocPayment(), "docpay", "the_document payment", "the_document payments", "Document payments (POS)", 18},
         {DicJournal(), "jnl", "the_journal", "the_journals", "Journals", 56},
         {DicPayment(), "pay", "the_payment", "the_payments", "Payments (back-office)", 5},
@@ -125,14 +125,15 @@ TEST_F(DocRowTablesTest, DocRowFieldsAndComputedFieldsOnceTheFolderIsOpen) {
         "purchaseVoucherId", "unitPrice", "unitPrices", "discountPc", "discountPcs", "vatCode", "vatPc", "amount",
         "amountVatIncluded", "costAmount", "qty", "qtys", "dlv", "dlvs", "qtyPack", "unit", "analyticsIds",
         "deliveryDate", "updateType", "docRowId2", "docRowId3", "status", "warehouseCode", "archivedWarehouseCode",
-        "warehouseCodeTo", "parentDocRowId", "compositionLevel"};
+        "warehouseCodeTo", "parentDocRowId", "compositionLevel", "isStockApplied"};
     DicDocRow early;
     EXPECT_EQ(names(early), stored);
     EXPECT_EQ(keys(early), std::vector<std::string>{"docRowId"});
     EXPECT_EQ(listColumns(early), (std::vector<std::string>{"docRowId", "journalId", "number", "rowOrder", "itemId",
                                                             "colorId", "size", "qty"}));
     EXPECT_EQ(locals(early),
-              (std::vector<std::string>{"doc_id", "date", "journalType", "updateType", "warehouseCodeTo"}));
+              (std::vector<std::string>{"doc_id", "date", "journalType", "updateType", "warehouseCodeTo",
+                                        "isStockApplied"}));
     EXPECT_EQ(early.field("updateType")->apiName, "updatetype");
     EXPECT_EQ(early.field("name")->length, 30);  // built-in until the folder's sizes are known
 
@@ -145,7 +146,7 @@ TEST_F(DocRowTablesTest, DocRowFieldsAndComputedFieldsOnceTheFolderIsOpen) {
     EXPECT_EQ(ready.field("name")->length, FieldSize::getLength("ART_NAME"));
     EXPECT_EQ(ready.field("qtys")->length, FieldSize::getLength("QTYI"));
     EXPECT_EQ(ready.field("qtys")->decimals, 3);  // "F": decimals stay as declared
-    EXPECT_EQ(DicDocRow().fields().size(), 52u);
+    EXPECT_EQ(DicDocRow().fields().size(), 53u);
 }
 
 TEST_F(DocRowTablesTest, DocRowListsResizeAndRefuseOutsideTheList) {
