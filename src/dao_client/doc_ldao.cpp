@@ -119,17 +119,6 @@ DateTime docEndOfMonth(const DateTime& date) {
                 date.microsecond());
 }
 
-// Calendar days on the wall clock: DateTime adds local time through the instant, which would
-// move a due date of 00:00 to 23:00 the day before across the autumn change.
-DateTime docAddCalendarDays(const DateTime& date, int64_t days) {
-    if (date.isUtc()) return date.addDays(days);
-    const DateTime wall = DateTime::utc(date.year(), date.month(), date.day(), date.hour(), date.minute(),
-                                        date.second(), date.millisecond(), date.microsecond())
-                              .addDays(days);
-    return DateTime::local(wall.year(), wall.month(), wall.day(), wall.hour(), wall.minute(), wall.second(),
-                           wall.millisecond(), wall.microsecond());
-}
-
 }  // namespace
 
 // --- New documents ---
@@ -446,10 +435,10 @@ Result<std::optional<DateTime>> DocLDAO::computeDueDate(const std::optional<Date
         if (!fallback.ok()) return failure(fallback.error());
         term = std::move(fallback).value();
     }
-    if (!term) return std::optional<DateTime>(docAddCalendarDays(*date, 7));
+    if (!term) return std::optional<DateTime>(date->addCalendarDays(7));
     const std::vector<double>& numbers = term->valueNumerics;
     const auto days = static_cast<int64_t>(std::trunc(numbers.empty() ? 0.0 : numbers[0]));
-    DateTime due = docAddCalendarDays(*date, days);
+    DateTime due = date->addCalendarDays(days);
     if (numbers.size() > 1 && static_cast<int64_t>(numbers[1]) == 3) due = docEndOfMonth(due);
     return std::optional<DateTime>(due);
 }

@@ -229,4 +229,13 @@ std::optional<DateTime> DateTime::parseIso8601(std::string_view text) {
     return DateTime(wall, true);
 }
 
+DateTime DateTime::addCalendarDays(int64_t days) const {
+    if (isUtc()) return addDays(days);
+    // Count on a UTC copy of the wall clock, which has no clock changes, then read it back as local.
+    const DateTime wall = utc(year(), month(), day(), hour(), minute(), second(), millisecond(), microsecond())
+                              .addDays(days);
+    return local(wall.year(), wall.month(), wall.day(), wall.hour(), wall.minute(), wall.second(), wall.millisecond(),
+                 wall.microsecond());
+}
+
 }  // namespace neska

@@ -45,7 +45,11 @@ public:
     DateTime addMicros(int64_t micros) const;
     DateTime addMilliseconds(int64_t ms) const { return addMicros(ms * 1000); }
     DateTime addSeconds(int64_t s) const { return addMicros(s * 1000000); }
+    // Days of 86,400 seconds on the time line.
     DateTime addDays(int64_t days) const { return addMicros(days * 86400LL * 1000000LL); }
+    // Calendar days: the same time of day that many days later on the wall clock, also across a
+    // daylight-saving change (a local 00:00 stays 00:00).
+    DateTime addCalendarDays(int64_t days) const;
     // Same day at 00:00:00, in the same frame.
     DateTime startOfDay() const;
 

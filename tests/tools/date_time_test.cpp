@@ -124,5 +124,25 @@ TEST(DateTimeFields, ReadBackAndStartOfDay) {
     EXPECT_EQ(DateTime::local(1969, 12, 31, 23, 59, 59).startOfDay(), DateTime::local(1969, 12, 31));
 }
 
+TEST(DateTimeCalendarDays, KeepTheTimeOfDayAcrossClockChanges) {
+    // Brussels leaves summer time on 2026-10-25 and enters it on 2026-03-29.
+    struct Case {
+        DateTime from;
+        int64_t days;
+        DateTime expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {DateTime::local(2026, 10, 10), 30, DateTime::local(2026, 11, 9)},
+             {DateTime::local(2026, 3, 28), 1, DateTime::local(2026, 3, 29)},
+             {DateTime::local(2026, 3, 28, 14, 25), 2, DateTime::local(2026, 3, 30, 14, 25)},
+             {DateTime::local(2026, 11, 9), -30, DateTime::local(2026, 10, 10)},
+             {DateTime::utc(2026, 10, 10), 30, DateTime::utc(2026, 11, 9)},
+         }) {
+        EXPECT_EQ(c.from.addCalendarDays(c.days), c.expected) << c.from.toIso8601() << " + " << c.days;
+    }
+    // Days of 86,400 seconds do not keep it: the local midnight becomes 23:00 the day before.
+    EXPECT_EQ(DateTime::local(2026, 10, 10).addDays(30).hour(), 23);
+}
+
 }  // namespace
 }  // namespace neska
