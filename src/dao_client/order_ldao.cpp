@@ -6,23 +6,28 @@
 
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
+#include "dao_client/unit_of_work.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "tools/numeric_tools.h"
+#include "tools/record_id.h"
 
 namespace neska {
 
 namespace {
 
-void addDelivery(DocRow& orderRow, const DocRow& delivery) {
-    if (delivery.docRowId2 != orderRow.docRowId) return;
-    orderRow.dlv += delivery.qty;
-    if (!FolderHooks::use("SIZE")) return;
-    orderRow.dlvs.resize(delivery.qtys.size(), 0.0);
-    for (size_t i = 0; i < delivery.qtys.size(); ++i) orderRow.dlvs[i] += delivery.qtys[i];
-}
+// Quantities are summed over many rows: without this, 0.1 + 0.2 would fall short of 0.3.
+double addQty(double a, double b) { return NumericTools::toDouble(a + b, 6); }
 
 }  // namespace
+
+void OrderLDAO::orderComputeDlv(DocRow& orderRow, const DocRow& delivery) {
+    if (delivery.docRowId2 != orderRow.docRowId) return;
+    orderRow.dlv = addQty(orderRow.dlv, delivery.qty);
+    if (!FolderHooks::use("SIZE")) return;
+    orderRow.dlvs.resize(delivery.qtys.size(), 0.0);
+    for (size_t i = 0; i < delivery.qtys.size(); ++i) orderRow.dlvs[i] = addQty(orderRow.dlvs[i], delivery.qtys[i]);
+}
 
 bool OrderLDAO::isRowFullyDelivered(DocRow& orderRow) {
     if (orderRow.status == "X") return true;
@@ -35,38 +40,96 @@ bool OrderLDAO::isRowFullyDelivered(DocRow& orderRow) {
     return true;
 }
 
-std::string OrderLDAO::orderUpdateDlv(const Doc& doc, const DocRow& row, bool isDeleteDeliv) {
-    if (row.docRowId2.empty()) return "";
+bool OrderLDAO::isFullyDelivered(std::vector<DocRow>& rows) {
+    bool fully = true;
+    for (DocRow& row : rows) fully = isRowFullyDelivered(row) && fully;  // every row aligned
+    return fully;
+}
+
+std::string OrderLDAO::orderStatusOf(const std::string& present, std::vector<DocRow>& rows) {
+    if (isFullyDelivered(rows)) return "CL";
+    double delivered = 0.0;
+    double ordered = 0.0;
+    for (const DocRow& row : rows) {
+        delivered = addQty(delivered, row.status == "X" ? row.qty : row.dlv);
+        ordered = addQty(ordered, row.qty);
+    }
+    if (delivered > 0.0 && delivered < ordered) return "PD";
+    // A delivery status that no longer holds goes: an order whose deliveries were deleted is
+    // open again, not still shown closed.
+    if (present == "CL") return delivered > 0.0 ? "PD" : "";
+    if (present == "PD" && delivered <= 0.0) return "";
+    return present;
+}
+
+Result<bool> OrderLDAO::orderIsFullyDelivered(const Doc& orderDoc) {
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(orderDoc);
+    if (!rows.ok()) return failure(rows.error());
+    return isFullyDelivered(rows.value());
+}
+
+Result<std::string> OrderLDAO::getOrderStatus(const Doc& orderDoc) {
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(orderDoc);
+    if (!rows.ok()) return failure(rows.error());
+    return orderStatusOf(orderDoc.status, rows.value());
+}
+
+Result<std::optional<DocDocRow>> OrderLDAO::orderGetDocAndRowLinkedToDelivRow(const Doc& doc, const DocRow& row) {
+    if (row.docRowId2.empty()) return std::optional<DocDocRow>{};
     Result<std::optional<DocRow>> found = DocRowLDAO::getByDocRowIdSync(row.docRowId2);
-    if (!found.ok()) return found.error();
+    if (!found.ok()) return failure(found.error());
     if (!found.value()) {
         LogService::error("*** " + doc.toString() + ": order row id " + row.docRowId2 + " not found");
-        return "";
+        return std::optional<DocDocRow>{};
     }
-    DocRow orderRow = std::move(*found.value());
-    Result<std::optional<Doc>> orderDoc = DocLDAO::getSync(orderRow.doc_id);
-    if (!orderDoc.ok()) return orderDoc.error();
+    Result<std::optional<Doc>> orderDoc = DocLDAO::getSync(found.value()->doc_id);
+    if (!orderDoc.ok()) return failure(orderDoc.error());
     if (!orderDoc.value()) {
-        LogService::error("*** row " + orderRow.toString() + " : document id " + std::to_string(orderRow.doc_id) +
-                          " not found");
-        return "";
+        LogService::error("*** row " + found.value()->toString() + " : document id " +
+                          std::to_string(found.value()->doc_id) + " not found");
+        return std::optional<DocDocRow>{};
     }
+    return std::optional<DocDocRow>{DocDocRow{std::move(*orderDoc.value()), std::move(*found.value())}};
+}
 
+std::string OrderLDAO::orderUpdateDlvOf(Doc& orderDoc, DocRow& orderRow, const Doc& delivery, bool isDeleteDeliv) {
     const double before = orderRow.dlv;
     orderRow.dlv = 0.0;
     std::fill(orderRow.dlvs.begin(), orderRow.dlvs.end(), 0.0);
     Result<std::vector<DocRow>> deliveries = DocRowLDAO::getByDocRowId2Sync(orderRow.docRowId);
     if (!deliveries.ok()) return deliveries.error();
-    for (const DocRow& delivery : deliveries.value()) {
-        if (isDeleteDeliv && delivery.doc_id == doc.id) continue;
-        addDelivery(orderRow, delivery);
+    const bool leaveOut = isDeleteDeliv && !isNewRecordId(delivery.id);
+    for (const DocRow& d : deliveries.value()) {
+        if (leaveOut && d.doc_id == delivery.id) continue;  // every row of that document
+        orderComputeDlv(orderRow, d);
     }
-    orderRow.status = isRowFullyDelivered(orderRow) ? "V" : "";
+    // A closed row stays closed: it counts as delivered whatever comes.
+    const bool fully = isRowFullyDelivered(orderRow);
+    if (orderRow.status != "X") orderRow.status = fully ? "V" : "";
     orderRow.updateType = 1;
-    LogService::info("orderUpdateDlv: order " + orderDoc.value()->journalId + " " + orderRow.itemId +
+    if (std::string e = DocRowLDAO::save(orderRow, orderDoc, false, false); !e.empty()) return e;
+
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(orderDoc);
+    if (!rows.ok()) return rows.error();
+    const std::string status = orderStatusOf(orderDoc.status, rows.value());
+    orderDoc.isClosed = isFullyDelivered(rows.value()) ? 1 : 0;
+    orderDoc.status = status;
+    LogService::info("orderUpdateDlv: order " + orderDoc.journalId + " " +
+                     (orderDoc.date ? orderDoc.date->toIso8601() : std::string()) + " " + orderRow.itemId +
                      (isDeleteDeliv ? " (delete)" : "") + " dlv = " + NumericTools::formatShortest(before) + " -> " +
                      NumericTools::formatShortest(orderRow.dlv));
-    return DocRowLDAO::save(orderRow, *orderDoc.value(), false, false);
+    return DocLDAO::save(orderDoc);
+}
+
+std::string OrderLDAO::orderUpdateDlv(const Doc& doc, const DocRow& row, bool isDeleteDeliv) {
+    if (row.docRowId2.empty()) return "";
+    return UnitOfWork::run([&]() -> std::string {
+        // Read inside the transaction: a run repeated after a lock starts from the store again.
+        Result<std::optional<DocDocRow>> linked = orderGetDocAndRowLinkedToDelivRow(doc, row);
+        if (!linked.ok()) return linked.error();
+        if (!linked.value()) return "";
+        return orderUpdateDlvOf(linked.value()->doc, linked.value()->row, doc, isDeleteDeliv);
+    });
 }
 
 }  // namespace neska
