@@ -1,4 +1,4 @@
-// Document rows: adding a row, with its stock effect, to a document of 1,000 rows (it must not
+// Document rows: adding a row, with its amounts and stock effect, to a document of 1,000 rows (it must not
 // read the other rows back), and creating 10,000 documents of 10 rows each. Run by hand:
 //   build-<name>/bench/doc_row_bench
 // It works in a temporary folder of its own and removes it at the end.
@@ -43,15 +43,22 @@ Doc newDoc() {
     return doc;
 }
 
-// One row added the way the screens add it: placed after the last row, then saved with its
-// stock effect (and order link) in one transaction.
+// One row added the way the screens add it: placed after the last row, its amounts computed,
+// then saved with its stock effect (and order link) in one transaction.
 std::string addRow(const Doc& doc, const Item& item, int i, int64_t* id = nullptr) {
     Result<DocRow> made = DocRowLDAO::newWithDoc(doc, &item);
     if (!made.ok()) return made.error();
     DocRow& row = made.value();
     row.qty = 1 + i % 5;
     row.unitPrice = 9.5;
+    row.vatCode = "21";
+    row.vatPc = 21;
     row.warehouseCode = "W1";
+    // The amounts as the row form computes them (prices as typed).
+    if (std::string e = DocRowLDAO::rowComputePriceDiscountVatAmounts(
+            doc, &item, row, {.initDiscount = false, .initPrice = false, .initVat = false});
+        !e.empty())
+        return e;
     std::string error = DocRowLDAO::save(row, doc, true, true);
     if (id) *id = row.id;
     return error;
