@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_sqlite/sql_filter.h"
+#include "om_api/payment.h"
+#include "tools/result.h"
+
+namespace neska {
+
+// The payments kept apart from the documents (server table "pay"), exchanged with the server.
+// Only what the import, the export and the table browser use is here. Reads answer a Result: a
+// read that cannot run is its error text, never "nothing found".
+class PaymentLDAO {
+public:
+    static Result<int64_t> countToSynchronize();
+    static Result<std::vector<Payment>> getToSynchronize();
+    // An imported batch in one transaction, or none of it.
+    static std::string justSaveAllSync(std::vector<Payment>& payments);
+    // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import
+    // by server id alone.
+    static Result<std::optional<Payment>> getLocalObject(const Payment& imported);
+    // Deleted payments included.
+    static Result<int64_t> countAll();
+    // 0 when no payment has a server id.
+    static Result<int64_t> getLastExternalIntId();
+    // In store order; count 0: all.
+    static Result<std::vector<Payment>> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0);
+    static Result<int64_t> getCountFilter(const SqlFilterMap& filters);
+};
+
+}  // namespace neska
