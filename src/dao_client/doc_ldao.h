@@ -116,6 +116,30 @@ public:
     static double getTotalVatAmount(const Doc& doc);
     // "VF 12"; "VF #345" (the local id) while the document has no number.
     static std::string getJnlNumber(const Doc& doc);
+
+    // --- Payment lines ---
+    // Each reads the document's cached lines (loaded at first use): a load that fails is the
+    // error, never "no lines".
+
+    // The lines of a new document, one per point-of-sale mode in display order (only the first
+    // mode for a cash operation other than a closing "CL"); an existing line of a mode is
+    // reused, the first one of that mode. None when there is no point-of-sale mode.
+    static Result<std::vector<DocPayment>> createPayments(const std::string& operation,
+                                                          const std::vector<DocPayment>& existingPayments = {});
+    // "CASH 12.50, CARD 3.00": the lines with an amount, in list order; with nameInsteadOfCode
+    // each mode's first name (the code when no mode has it).
+    static Result<std::string> getDetailPayments(const Doc& doc, bool nameInsteadOfCode = false);
+    // The amount of the first line; 0 without lines.
+    static Result<double> amountCash(const Doc& doc);
+    // The sum of the lines, to the cent.
+    static Result<double> amountPaid(const Doc& doc);
+    // A cash operation: amountCash. Else the document's amountPaid field; a sum of the lines
+    // that differs from it by a cent or more is logged (when the journal takes payments, or
+    // there is no journal).
+    static Result<double> amountPaidOrCash(const Doc& doc);
+    // The text of the point-of-sale operation; a "TB" with a positive cash amount reads as "FB";
+    // an unknown code as it is.
+    static Result<std::string> getPosOperationText(const Doc& doc);
 };
 
 }  // namespace neska

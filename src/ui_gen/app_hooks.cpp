@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/action_ldao.h"
@@ -11,6 +12,7 @@
 #include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
+#include "dao_client/doc_payment_ldao.h"
 #include "dao_client/file_share_hooks.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/item_price_ldao.h"
@@ -19,6 +21,7 @@
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
 #include "dao_client/lookup_codes/vat_ldao.h"
+#include "dao_client/payment_mode_hooks.h"
 #include "dao_client/row_vat_hooks.h"
 #include "dao_client/third_party_ldao.h"
 #include "dao_client/unit_of_work.h"
@@ -97,6 +100,16 @@ void AppHooks::install() {
             if (!found.ok() || !found.value()) return nullptr;
             return std::make_shared<const ThirdParty>(std::move(*found.value()));
         };
+
+        // Payment lines that cannot be read must never look like none: a save would delete them.
+        DocLookups::paymentsOfDoc = [](const Doc& doc) -> std::vector<DocPayment> {
+            Result<std::vector<DocPayment>> lines = DocPaymentLDAO::getListByDocSync(doc);
+            if (!lines.ok()) throw std::runtime_error(lines.error());
+            return std::move(lines).value();
+        };
+
+        PaymentModeHooks::posModes = [] { return PaymentModeLDAO::getListSync(true); };
+        PaymentModeHooks::modeName = &PaymentModeLDAO::getName;
 
         RowVatHooks::defaultVatCodeOfDoc = &VatLDAO::getDefaultVatCodeDoc;
         RowVatHooks::vatPercentage = &VatLDAO::getVatPercentage;
