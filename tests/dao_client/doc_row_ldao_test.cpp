@@ -12,6 +12,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/record_json.h"
 #include "services/use.h"
+#include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -43,24 +44,11 @@ protected:
         EXPECT_EQ(SizeGridSDAO().justSaveSync(grid), "");
     }
     static void rowJournal(const std::string& id, const std::string& type, const std::string& warehouse = "W1") {
-        Journal j;
-        j.journalId = id;
-        j.type = type;
-        j.warehouseCode = warehouse;
-        j.sysUId = "uid-jnl-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        test::storeJournal(id, type, warehouse);
     }
     // A stored document of that journal (stored journal, or its type alone).
     static Doc rowDoc(const std::string& journalId, const std::string& type, const std::string& thirdPartyId = "") {
-        Doc doc;
-        doc.docId = "D" + std::to_string(++docCount);
-        doc.journalId = journalId;
-        doc.journalType = type;
-        doc.number = docCount;
-        doc.thirdPartyId = thirdPartyId;
-        doc.sysUId = "uid-doc-" + doc.docId;
-        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
-        return doc;
+        return test::storeDoc(journalId, type, thirdPartyId);
     }
     static DocRow stockRow(const Doc& doc, const std::string& itemId, double qty, const std::string& warehouse = "W1") {
         DocRow row = must(DocRowLDAO::newWithDoc(doc));
@@ -77,7 +65,6 @@ protected:
         EXPECT_TRUE(row.has_value());
         return row.value_or(DocRow());
     }
-    static inline int docCount = 0;
 };
 
 TEST_F(DocRowLDAOTest, TheRowsOfADocumentAreRenumberedWritingOnlyThoseThatMoved) {

@@ -12,6 +12,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
+#include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -37,24 +38,9 @@ protected:
         item.sysUId = "uid-item-" + itemId;
         ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
     }
-    static void ordJournal(const std::string& id, const std::string& type) {
-        Journal j;
-        j.journalId = id;
-        j.type = type;
-        j.warehouseCode = "W1";
-        j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
-    }
+    static void ordJournal(const std::string& id, const std::string& type) { test::storeJournal(id, type); }
     static Doc ordDoc(const std::string& journalId, const std::string& type, const std::string& status = "") {
-        Doc doc;
-        doc.docId = "OD" + std::to_string(++ordDocCount);
-        doc.journalId = journalId;
-        doc.journalType = type;
-        doc.number = ordDocCount;
-        doc.status = status;
-        doc.sysUId = "uid-doc-" + doc.docId;
-        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
-        return doc;
+        return test::storeDoc(journalId, type, "", status, "OD");
     }
     // A stored order row (no sizes unless given).
     static DocRow orderRow(const Doc& order, double qty, const std::string& status = "",
@@ -84,7 +70,6 @@ protected:
     static double ordStock(const std::string& itemId) {
         return must(InventoryLDAO::getByItemColorWarehouseBatchSerial(itemId, "", "W1", "")).stockQty;
     }
-    static inline int ordDocCount = 0;
 };
 
 TEST_F(OrderLDAOTest, DeliveriesAreCountedIntoTheOrderRowAndTheOrder) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dao_client/doc_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "om_api/doc.h"
+#include "om_api/journal.h"
+
+namespace neska::test {
+
+// A journal stored as it is (no rules), for the tests of the document rules.
+inline Journal storeJournal(const std::string& id, const std::string& type, const std::string& warehouse = "W1") {
+    Journal j;
+    j.journalId = id;
+    j.type = type;
+    j.warehouseCode = warehouse;
+    j.sysUId = "uid-jnl-" + id;
+    EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+    return j;
+}
+
+// A stored document of that journal, numbered in the order the tests make them; docId and sysUId
+// start with the prefix so that two fixtures of one test never meet.
+inline Doc storeDoc(const std::string& journalId, const std::string& type, const std::string& thirdPartyId = "",
+                    const std::string& status = "", const std::string& prefix = "D") {
+    static int64_t count = 0;
+    Doc doc;
+    doc.docId = prefix + std::to_string(++count);
+    doc.journalId = journalId;
+    doc.journalType = type;
+    doc.number = count;
+    doc.thirdPartyId = thirdPartyId;
+    doc.status = status;
+    doc.sysUId = "uid-doc-" + doc.docId;
+    EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
+    return doc;
+}
+
+}  // namespace neska::test
