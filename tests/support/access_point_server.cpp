@@ -46,8 +46,7 @@ AccessPointServer::AccessPointServer() {
         }
         Json formats = Json::array();
         for (const std::string& kind : it->second)
-            formats.push_back({{"customizationId", formatId(kind)},
-                               {"rootNamespace", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"}});
+            formats.push_back({{"customizationId", formatId(kind)}, {"documentType", "Invoice"}});
         Json body;
         body["data"]["type"] = "peppolCustomerSearch";
         body["data"]["id"] = "search-1";
