@@ -349,11 +349,6 @@ bool DocLDAO::updated() {
 
 std::string DocLDAO::setUpdated(bool value) { return FolderHooks::saveSettingIsolate(kDocUpdatedKey, DynValue(value)); }
 
-std::string DocLDAO::save(Doc& doc) {
-    std::string error = DocOps::save(doc, true, true);
-    docWritten();
-    return error;
-}
 
 // --- Import ---
 

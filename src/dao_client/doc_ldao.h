@@ -76,9 +76,22 @@ public:
     static bool updated();
     static std::string setUpdated(bool value);
 
-    // Saving with the document rules (checks, totals, VAT, payments). For now: stamped, stored
-    // and, in a cloud folder, marked and exported; "" or the store's error.
-    static std::string save(Doc& doc);
+    // --- Saving with the document rules ---
+
+    // Checked (when asked), totals and VAT recomputed (not for a point-of-sale operation), the
+    // deposits packed, marked for export only in a cloud folder when asked and not deleted, then
+    // the head, the rows whose head fields changed and the payments stored in ONE transaction.
+    // "" or the refusal or error; a failure stores nothing and leaves the object as it was.
+    static std::string save(Doc& doc, bool callCanSave = true, bool isToSynchronize = true,
+                            bool timeStamp = true);
+    // "" when the document may be saved, else the message: rights, docId, journal, date, and the
+    // third party that a customer, supplier, factory or transfer document needs.
+    static std::string canSave(const Doc& doc);
+    // The journal type, the VAT entries (one per code and rate, in first-occurrence order, each
+    // value to the cent) and the amount to pay; the rows take the head's date, type and third
+    // party (stored at once). When the journal takes payments, the payments are rounded and a
+    // cash line takes back a real overpayment of a document with rows. "" or the error.
+    static std::string computeTotals(Doc& doc);
 
     // --- Import ---
 

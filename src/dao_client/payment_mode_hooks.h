@@ -19,6 +19,8 @@ struct PaymentModeHooks {
     static inline std::function<Result<std::vector<PaymentMode>>()> posModes;
     // The first name of the mode, or the code itself when there is no such mode.
     static inline std::function<Result<std::string>(const std::string& code)> modeName;
+    // The folder's cash mode code, made when the folder has none.
+    static inline std::function<Result<std::string>()> cashCode;
 };
 
 }  // namespace neska

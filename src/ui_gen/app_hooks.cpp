@@ -110,6 +110,7 @@ void AppHooks::install() {
 
         PaymentModeHooks::posModes = [] { return PaymentModeLDAO::getListSync(true); };
         PaymentModeHooks::modeName = &PaymentModeLDAO::getName;
+        PaymentModeHooks::cashCode = &PaymentModeLDAO::getCashCode;
 
         RowVatHooks::defaultVatCodeOfDoc = &VatLDAO::getDefaultVatCodeDoc;
         RowVatHooks::vatPercentage = &VatLDAO::getVatPercentage;

@@ -75,6 +75,10 @@ protected:
 };
 
 TEST_F(DocLDAOTest, JournalNumberLookupAnswersCopiesAndSeesEveryWrite) {
+    Journal adjustments;
+    adjustments.journalId = "VF";
+    adjustments.type = "KM";
+    storedJournal(adjustments);
     Doc doc = docHead("VF", 5, "first");
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
 

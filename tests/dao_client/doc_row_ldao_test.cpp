@@ -474,6 +474,8 @@ TEST_F(DocRowLDAOTest, SavingFromTheRowFormChecksTheDocumentTheRowAndItsItem) {
     adjustment.journalId = "ADJ";
     adjustment.journalType = "KM";
     adjustment.sysUId = "uid-adj-doc";
+    adjustment.docId = "ADJ1";
+    adjustment.date = DateTime::local(2025, 3, 4, 10, 0);
     EXPECT_EQ(DocRowLDAO::saveDocAndRow(adjustment, elsewhere, &shirt), "Row is already linked to another document");
     EXPECT_FALSE(isNewRecordId(adjustment.id));  // a new document is stored first
 

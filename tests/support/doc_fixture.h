@@ -9,6 +9,8 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
+#include "om_api/third_party.h"
+#include "tools/date_time.h"
 
 namespace neska::test {
 
@@ -23,8 +25,21 @@ inline Journal storeJournal(const std::string& id, const std::string& type, cons
     return j;
 }
 
+// The third party with that id, stored once per folder.
+inline void storeDocThirdParty(const std::string& id) {
+    Result<std::optional<ThirdParty>> found = ThirdPartySDAO().getByThirdPartyCodeSync(id);
+    if (found.ok() && found.value()) return;
+    ThirdParty t;
+    t.thirdPartyId = id;
+    t.thirdPartyCode = id;
+    t.name = "Name " + id;
+    t.sysUId = "uid-doc-tp-" + id;
+    EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+}
+
 // A stored document of that journal, numbered in the order the tests make them; docId and sysUId
-// start with the prefix so that two fixtures of one test never meet.
+// start with the prefix so that two fixtures of one test never meet. It is dated and has a
+// stored third party ("TP" when none is given), so that the saving rules take it.
 inline Doc storeDoc(const std::string& journalId, const std::string& type, const std::string& thirdPartyId = "",
                     const std::string& status = "", const std::string& prefix = "D") {
     static int64_t count = 0;
@@ -33,7 +48,9 @@ inline Doc storeDoc(const std::string& journalId, const std::string& type, const
     doc.journalId = journalId;
     doc.journalType = type;
     doc.number = count;
-    doc.thirdPartyId = thirdPartyId;
+    doc.thirdPartyId = thirdPartyId.empty() ? "TP" : thirdPartyId;
+    storeDocThirdParty(doc.thirdPartyId);
+    doc.date = DateTime::local(2025, 3, 4, 10, 0);
     doc.status = status;
     doc.sysUId = "uid-doc-" + doc.docId;
     EXPECT_EQ(DocLDAO::justSaveSync(doc), "");

@@ -1,0 +1,191 @@
+#include <cmath>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dao_client/doc_ldao.h"
+#include "dao_client/doc_payment_ldao.h"
+#include "dao_client/doc_row_ldao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/payment_mode_hooks.h"
+#include "dao_client/unit_of_work.h"
+#include "dictionary/tables/dic_doc.h"
+#include "om_api/doc_deposit.h"
+#include "om_api/journal.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/store/right_service.h"
+#include "tools/numeric_tools.h"
+
+namespace neska {
+
+namespace {
+
+// One VAT entry being summed: rows of one code at one rate.
+struct DocSaveVatSum {
+    std::string code;
+    double rate = 0.0;
+    double base = 0.0;
+    double total = 0.0;
+};
+
+bool docSaveNeedsThirdParty(const std::string& type) {
+    return JournalLDAO::isTypeCustomer(type) || JournalLDAO::isTypeSupplier(type) ||
+           (!type.empty() && type[0] == 'F') || type == "KT";
+}
+
+bool docSaveRowFollowsHead(DocRow& row, const Doc& doc) {
+    if (row.date == doc.date && row.journalType == doc.journalType && row.thirdPartyId == doc.thirdPartyId)
+        return false;
+    row.date = doc.date;
+    row.journalType = doc.journalType;
+    row.thirdPartyId = doc.thirdPartyId;
+    return true;
+}
+
+// Whether the payments of the document are its own: a customer invoice made from a document
+// whose journal takes payments leaves them with that document.
+Result<bool> docSaveOwnsPayments(const Doc& doc, const Journal& journal) {
+    if (!journal.isInputPayment) return false;
+    if (doc.journalType != "CI") return true;
+    Result<std::vector<Doc>> sources = DocLDAO::getByJournalId2Number2(doc.journalId, doc.number);
+    if (!sources.ok()) return failure(sources.error());
+    if (sources.value().empty()) return true;
+    std::shared_ptr<const Journal> first = sources.value().front().journal();
+    return !(first && first->isInputPayment);
+}
+
+std::string docSavePayments(Doc& doc, bool hasRows) {
+    std::vector<DocPayment>* lines = nullptr;
+    try {
+        lines = &doc.docPayments();
+    } catch (const std::exception& e) {
+        LogService::error(std::string("DocLDAO.computeTotals: ") + e.what());
+        return e.what();
+    }
+    double paid = 0.0;
+    for (DocPayment& line : *lines) {
+        if (line.amount == 0.0) continue;
+        line.amount = NumericTools::round2(line.amount);
+        paid += line.amount;
+    }
+    doc.amountPaid = NumericTools::round2(paid);
+    // Rows that are gone for a moment (being rewritten) must not turn every payment into change.
+    if (!hasRows) return "";
+    const double overpaid = NumericTools::round2(doc.amountPaid - NumericTools::round2(doc.amountToPay));
+    if (overpaid <= 0.001) return "";
+
+    if (!PaymentModeHooks::cashCode) return PaymentModeHooks::kNotInstalled;
+    Result<std::string> cash = PaymentModeHooks::cashCode();
+    if (!cash.ok()) return cash.error();
+    Result<DocPayment> change = DocPaymentLDAO::create();
+    if (!change.ok()) return change.error();
+    DocPayment line = std::move(change).value();
+    line.paymentModeCode = cash.value();
+    line.amount = -overpaid;
+    lines->push_back(std::move(line));
+    doc.amountPaid = doc.amountToPay;
+    return "";
+}
+
+}  // namespace
+
+std::string DocLDAO::canSave(const Doc& doc) {
+    LogService::info("DocLDAO.canSave: " + doc.toString());
+    if (std::string message = RightService::canSaveObj(doc); !message.empty()) return message;
+    if (doc.docId.empty()) {
+        LogService::error("DocLDAO.canSave: docId is empty");
+        return "DocLDAO.save() docId is empty";
+    }
+    std::shared_ptr<const Journal> journal = doc.journal();
+    if (!journal) return DicDoc().required("journalId");
+    if (!doc.date) return DicDoc().required("date");
+    if (doc.posOperation.empty() && !doc.thirdParty() && docSaveNeedsThirdParty(journal->type))
+        return DicDoc().required("thirdPartyId", JournalLDAO::getThirdPartyLabel(journal.get()));
+    LogService::info("  => DocLDAO.canSave: OK");
+    return "";
+}
+
+std::string DocLDAO::computeTotals(Doc& doc) {
+    std::shared_ptr<const Journal> journal = doc.journal();
+    if (!journal) return DicDoc().required("journalId");
+    doc.journalType = journal->type;
+
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
+    if (!rows.ok()) return rows.error();
+
+    std::vector<DocSaveVatSum> sums;
+    for (DocRow& row : rows.value()) {
+        if (docSaveRowFollowsHead(row, doc)) {
+            if (std::string error = DocRowLDAO::justSaveSync(row); !error.empty()) return error;
+        }
+        // One entry per code and rate: rows of one code at two rates are not taxed at the first.
+        DocSaveVatSum* sum = nullptr;
+        for (DocSaveVatSum& s : sums)
+            if (s.code == row.vatCode && s.rate == row.vatPc) sum = &s;
+        if (sum == nullptr) sum = &sums.emplace_back(DocSaveVatSum{row.vatCode, row.vatPc, 0.0, 0.0});
+        sum->base += row.amount;
+        sum->total += row.amountVatIncluded;
+    }
+
+    doc.totalVatCodes.clear();
+    doc.totalVatPcs.clear();
+    doc.totalBaseAmounts.clear();
+    doc.totalVatAmounts.clear();
+    double toPay = 0.0;
+    for (const DocSaveVatSum& s : sums) {
+        const double factor = s.rate / 100.0 + 1.0;
+        double base = 0.0;
+        double total = 0.0;
+        if (journal->isVatIncluded) {
+            total = NumericTools::round2(s.total);
+            base = NumericTools::round2(s.total / factor);
+        } else {
+            base = NumericTools::round2(s.base);
+            total = NumericTools::round2(s.base * factor);
+        }
+        doc.totalVatCodes.push_back(s.code);
+        doc.totalVatPcs.push_back(s.rate);
+        doc.totalBaseAmounts.push_back(base);
+        doc.totalVatAmounts.push_back(NumericTools::round2(total - base));
+        toPay += total;
+    }
+    doc.amountToPay = NumericTools::round2(toPay);
+
+    Result<bool> owns = docSaveOwnsPayments(doc, *journal);
+    if (!owns.ok()) return owns.error();
+    if (!owns.value()) return "";
+    return docSavePayments(doc, !rows.value().empty());
+}
+
+std::string DocLDAO::save(Doc& doc, bool callCanSave, bool isToSynchronize, bool timeStamp) {
+    if (callCanSave) {
+        if (std::string message = canSave(doc); !message.empty()) return message;
+    }
+    LogService::info("DocLDAO.save: " + doc.toString() + " timeStamp=" + (timeStamp ? "true" : "false") +
+                     ", isToSynchronize=" + (isToSynchronize ? "true" : "false"));
+
+    const Doc before = doc;
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        // A run repeated after a lock starts again from the caller's object.
+        doc = before;
+        if (doc.posOperation.empty()) {
+            if (std::string e = computeTotals(doc); !e.empty()) return e;
+        }
+        doc.depositDeliverysJson = DocDeposit::getJsonStringFromListDocDeposits(doc.deposits);
+        doc.isToSynchronize = isToSynchronize && !doc.deleted && SessionService::isDbCloud();
+        if (std::string e = justSaveSync(doc, timeStamp); !e.empty()) return e;
+        Result<bool> paid = DocPaymentLDAO::savePayments(doc);
+        if (!paid.ok()) return paid.error();
+        if (doc.isToSynchronize) UnitOfWork::requestExport(Doc::recordSchema().serverTable);
+        return "";
+    });
+    if (!error.empty()) {
+        LogService::error("DocLDAO.save: " + doc.toString() + ": " + error);
+        doc = before;
+    }
+    return error;
+}
+
+}  // namespace neska
