@@ -173,7 +173,10 @@ std::string DocLDAO::save(Doc& doc, bool callCanSave, bool isToSynchronize, bool
         if (doc.posOperation.empty()) {
             if (std::string e = computeTotals(doc); !e.empty()) return e;
         }
-        doc.depositDeliverysJson = DocDeposit::getJsonStringFromListDocDeposits(doc.deposits);
+        // The deposit list is not read back from the stored text yet: an empty list in memory must
+        // not erase the deposits a stored document holds.
+        if (!doc.deposits.empty())
+            doc.depositDeliverysJson = DocDeposit::getJsonStringFromListDocDeposits(doc.deposits);
         doc.isToSynchronize = isToSynchronize && !doc.deleted && SessionService::isDbCloud();
         if (std::string e = justSaveSync(doc, timeStamp); !e.empty()) return e;
         Result<bool> paid = DocPaymentLDAO::savePayments(doc);

@@ -297,5 +297,17 @@ TEST_F(DocSaveTest, AFailedPaymentWriteLeavesHeadAndRowsAsTheyWere) {
     EXPECT_TRUE(storedLines(doc).empty());
 }
 
+TEST_F(DocSaveTest, ADocumentReadBackKeepsItsStoredDeposits) {
+    saveJournal("DLV", "CD", false, false);
+    Doc doc = test::storeDoc("DLV", "CD", "TP");
+    const std::string deposits = R"([{"docheadid":"ORD-7","deposit":25.0}])";
+    doc.depositDeliverysJson = deposits;
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+
+    Doc back = *must(DocLDAO::getSync(doc.id));
+    ASSERT_EQ(DocLDAO::save(back), "");
+    EXPECT_EQ(must(DocLDAO::getSync(doc.id))->depositDeliverysJson.value_or(""), deposits);
+}
+
 }  // namespace
 }  // namespace neska
