@@ -42,20 +42,26 @@ public:
 
 private:
     void beat(const IsolateArgs& env, int64_t processId) {
-        const std::string error = IsolateTools::restoreEnvironmentFromArgs(env);
-        if (!error.empty()) {
-            LogService::error("Heartbeat of process " + std::to_string(processId) + " cannot start:\n" + error);
-            return;
-        }
+        // A folder busy with the job's own writes may refuse the first opening: try again at the
+        // next beat rather than leave the run without a heartbeat.
+        bool open = false;
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, BaseBL::heartbeatInterval(), [this] { return stop_; })) {
             lock.unlock();
-            const std::string e = ProcessLDAO::touchSync(processId);
-            if (!e.empty()) LogService::error("Heartbeat of process " + std::to_string(processId) + ": " + e);
+            if (!open) {
+                const std::string error = IsolateTools::restoreEnvironmentFromArgs(env);
+                open = error.empty();
+                if (!open)
+                    LogService::error("Heartbeat of process " + std::to_string(processId) + " cannot start:\n" + error);
+            }
+            if (open) {
+                const std::string e = ProcessLDAO::touchSync(processId);
+                if (!e.empty()) LogService::error("Heartbeat of process " + std::to_string(processId) + ": " + e);
+            }
             lock.lock();
         }
         lock.unlock();
-        SqliteService::close();
+        if (open) SqliteService::close();
     }
 
     std::mutex mutex_;
