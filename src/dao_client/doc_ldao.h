@@ -7,6 +7,7 @@
 
 #include "om_api/doc.h"
 #include "om_api/lookup_code.h"
+#include "om_client/return_action_message.h"
 #include "tools/date_time.h"
 #include "tools/result.h"
 
@@ -153,6 +154,40 @@ public:
     // The text of the point-of-sale operation; a "TB" with a positive cash amount reads as "FB";
     // an unknown code as it is.
     static Result<std::string> getPosOperationText(const Doc& doc);
+
+    // --- Terminating and numbering ---
+
+    struct TerminateOptions {
+        bool docLDAOupdated = true;
+        bool isToSynchronize = true;
+        std::string sendToEmail;
+    };
+    // Whether the document may be terminated: canSave, and a customer order needs a real customer.
+    static ReturnActionMessage canTerminateAndSave(const Doc& doc);
+    // Settles the deposits, numbers (local-only folder) and saves the document, then e-mails the
+    // ticket and starts the export. "" or the refusal or error; after a refusal nothing is sent.
+    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options = {});
+    // Numbers a document of a local-only folder and stores its head and rows. "" on success or
+    // when it already has a number, else the message.
+    static std::string setNumberAndJustSaveSync(Doc& doc);
+    // The highest number of the journal's not-deleted documents; 0 when none.
+    static Result<int64_t> getLastNumber(const std::string& journalId);
+    // The server numbers a new document of a cloud folder: "" or the message.
+    static std::string addDocInCloud(Doc& doc);
+
+    // --- Deleting and restoring ---
+
+    // A deleted document is restored; a document the server has is refused; else soft-deleted.
+    static std::string delete_(Doc& doc);
+    // Marks the document deleted, taking back (for an ordinary document) its stock, delivered
+    // order quantities, rows and payments, all in one transaction. "" or the message.
+    static std::string softDelete(Doc& doc, bool callCanDelete = true);
+    // Restores a deleted document with the rows, payments and stock effects its delete took away.
+    static std::string undelete(Doc& doc);
+    // "" when the server has no document with one of its keys, else the message naming them.
+    static std::string canRecreateOnCloud(const Doc& doc);
+    // Another not-deleted document with the same docId.
+    static Result<std::optional<Doc>> getSameKeyObject(const Doc& doc);
 };
 
 }  // namespace neska
