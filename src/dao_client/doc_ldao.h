@@ -188,6 +188,15 @@ public:
     static std::string canRecreateOnCloud(const Doc& doc);
     // Another not-deleted document with the same docId.
     static Result<std::optional<Doc>> getSameKeyObject(const Doc& doc);
+
+    // --- Queries of the point of sale and the UBL writer ---
+
+    // Point-of-sale documents started in the last 31 days, never terminated, with something to
+    // pay and at least one row; oldest first.
+    static Result<std::vector<Doc>> getSuspended();
+    // The numbers of the orders behind an invoice (through the deliveries it was made from), in
+    // the order found.
+    static Result<std::vector<int64_t>> getOrderNumbersOfInvoice(const Doc& invoice);
 };
 
 }  // namespace neska
