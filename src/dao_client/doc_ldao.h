@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +198,17 @@ public:
     // The numbers of the orders behind an invoice (through the deliveries it was made from), in
     // the order found.
     static Result<std::vector<int64_t>> getOrderNumbersOfInvoice(const Doc& invoice);
+
+    // --- Changing the journal or the third party of a document being edited ---
+
+    // Moves the document and its rows to the journal: their stock effect follows, prices are
+    // recomputed when the journals price differently. "" or the error; a failure changes nothing.
+    static std::string changeJournal(Doc& doc, const std::shared_ptr<const Journal>& journal);
+    // Gives the document the third party; a stock transfer moves its rows' stock to the new
+    // destination warehouse. "" or the error; a failure changes nothing.
+    static std::string changeThirdParty(Doc& doc, const std::optional<ThirdParty>& thirdParty);
+    // The journals' VAT-included flags or the first letters of their types differ.
+    static bool _isPriceNeedUpdate(const Journal& oldJournal, const Journal& newJournal);
 };
 
 }  // namespace neska
