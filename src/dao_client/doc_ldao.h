@@ -209,6 +209,21 @@ public:
     static std::string changeThirdParty(Doc& doc, const std::optional<ThirdParty>& thirdParty);
     // The journals' VAT-included flags or the first letters of their types differ.
     static bool _isPriceNeedUpdate(const Journal& oldJournal, const Journal& newJournal);
+
+    // --- Document files and the structured communication ---
+
+    // "FAC-123"; "FAC-(57)" (the local id) while the document has no number.
+    static std::string getFileName(const Doc& doc);
+    // The file in the company folder's "PDF" folder (made when missing), and in its "UBL" folder.
+    static Result<std::string> getFileNamePdf(const Doc& doc);
+    static Result<std::string> getFileNameUbl(const Doc& doc);
+    // Chooses the document's layout and makes its PDF (or prints the receipt). "" or the message.
+    static std::string createPdf(const Doc& doc);
+    static std::string createPdfWithTemplateFile(const Doc& doc, const std::string& layoutText,
+                                                 const std::string& layoutName);
+    // "+++ddd/dddd/ddddd+++" from the journal (or its booking journal), the month and the number.
+    static std::string getStructuredCommunication(const Doc& doc);
+    static std::string _getPart1(const std::string& text, const DateTime& date, bool weighted);
 };
 
 }  // namespace neska
