@@ -20,6 +20,11 @@ Result<int64_t> DocSDAO::getLastNumberSync(const std::string& journalId) const {
                         {journalId}, "maxNumber");
 }
 
+Result<int64_t> DocSDAO::getLastNumberWithDeletedSync(const std::string& journalId) const {
+    return selectNumber("SELECT MAX([number]) AS maxNumber FROM " + quotedTable() + " WHERE [journalId] = ?",
+                        {journalId}, "maxNumber");
+}
+
 Result<std::optional<Doc>> DocSDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) const {
     Result<std::vector<Doc>> found =
         getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"number", number}, {"deleted", false}}});

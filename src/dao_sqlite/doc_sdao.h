@@ -19,6 +19,8 @@ public:
 
     // The highest number of the journal's not-deleted documents; 0 when none.
     Result<int64_t> getLastNumberSync(const std::string& journalId) const;
+    // The highest number the journal ever gave, deleted documents included; 0 when none.
+    Result<int64_t> getLastNumberWithDeletedSync(const std::string& journalId) const;
     // The first not-deleted document of that journal and number.
     Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number) const;
     // The local ids of the not-deleted documents linked to that journal and number.
