@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ public:
     // Recomputes the document's totals and settles its deposit figures; a delivery also updates
     // and stores each linked order. The document itself is stored by the caller. "" or the error.
     static std::string depositTerminateAndSave(Doc& doc);
+
+private:
+    // The local ids of the orders whose rows the delivery's rows deliver, each once, first met first.
+    static Result<std::vector<int64_t>> _depositGetLinkedOrdersIds(const Doc& delivery);
+    // The amount (VAT included) of the delivery's rows that deliver rows of the order.
+    static Result<double> _depositGetTotalAmountDeliveredByDeliv(const Doc& order, const Doc& delivery);
+    // The share of the order's deposit that the delivery takes.
+    static Result<double> _depositGetDepositFromThisOrder(const Doc& order, const Doc& delivery);
+    // Keeps the amount in the delivery's entry for that order (added when there is none).
+    static void _depositSaveDepositInDelivery(Doc& delivery, const Doc& order, double amount);
+    // The order a delivery's entry names: by its local id when that is the same document, else by
+    // its docId; none when neither finds it.
+    static Result<std::optional<Doc>> _depositGetOrderOfEntry(const DocDeposit& entry);
 };
 
 }  // namespace neska

@@ -173,9 +173,11 @@ std::string DocLDAO::save(Doc& doc, bool callCanSave, bool isToSynchronize, bool
         if (doc.posOperation.empty()) {
             if (std::string e = computeTotals(doc); !e.empty()) return e;
         }
-        // The deposit list is not read back from the stored text yet: an empty list in memory must
-        // not erase the deposits a stored document holds.
-        if (!doc.deposits.empty())
+        // The list was read back from the text: a list emptied on purpose (a settled delivery)
+        // writes the empty text, while a text that cannot be read is kept rather than erased.
+        const std::string packed = doc.depositDeliverysJson.value_or("");
+        if (!doc.deposits.empty() ||
+            (!packed.empty() && DocDeposit::getListDocDepositsFromJsonString(packed).has_value()))
             doc.depositDeliverysJson = DocDeposit::getJsonStringFromListDocDeposits(doc.deposits);
         doc.isToSynchronize = isToSynchronize && !doc.deleted && SessionService::isDbCloud();
         if (std::string e = justSaveSync(doc, timeStamp); !e.empty()) return e;

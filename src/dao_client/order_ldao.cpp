@@ -4,8 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "dao_client/deposit_ldao.h"
 #include "dao_client/doc_ldao.h"
+#include "dao_client/doc_payment_ldao.h"
 #include "dao_client/doc_row_ldao.h"
+#include "dao_client/payment_mode_hooks.h"
 #include "dao_client/unit_of_work.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
@@ -18,6 +21,31 @@ namespace {
 
 // Quantities are summed over many rows: without this, 0.1 + 0.2 would fall short of 0.3.
 double addQty(double a, double b) { return NumericTools::toDouble(a + b, 6); }
+
+// What the deposit rules changed on a stored delivery: its deposit list and its stored deposit
+// payment lines. The rest of the head is written as stored, not as the caller holds it.
+std::string storeDeliveryDeposits(Doc& delivery) {
+    Result<std::optional<Doc>> stored = DocLDAO::getSync(delivery.id);
+    if (!stored.ok()) return stored.error();
+    if (stored.value()) {
+        Doc head = std::move(*stored.value());
+        const std::string packed = DocDeposit::getJsonStringFromListDocDeposits(delivery.deposits);
+        if (head.depositDeliverysJson.value_or("") != packed) {
+            head.depositDeliverysJson = packed;
+            head.deposits = delivery.deposits;
+            if (std::string e = DocLDAO::justSaveSync(head); !e.empty()) return e;
+        }
+    }
+    for (DocPayment& line : delivery.docPayments()) {
+        if (isNewRecordId(line.id)) continue;  // the delivery's own save stores it
+        if (!PaymentModeHooks::isDeposit) return PaymentModeHooks::kNotInstalled;
+        Result<bool> isDeposit = PaymentModeHooks::isDeposit(line.paymentModeCode);
+        if (!isDeposit.ok()) return isDeposit.error();
+        if (!isDeposit.value()) continue;
+        if (std::string e = DocPaymentLDAO::justSaveSync(line); !e.empty()) return e;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -118,6 +146,13 @@ std::string OrderLDAO::orderUpdateDlvOf(Doc& orderDoc, DocRow& orderRow, const D
                      (orderDoc.date ? orderDoc.date->toIso8601() : std::string()) + " " + orderRow.itemId +
                      (isDeleteDeliv ? " (delete)" : "") + " dlv = " + NumericTools::formatShortest(before) + " -> " +
                      NumericTools::formatShortest(orderRow.dlv));
+    // The delivery comes as the caller holds it (const): the deposit rules work on a copy, whose
+    // deposit list and deposit lines are stored here, with the order.
+    Doc deliveryCopy = delivery;
+    if (std::string e = DepositLDAO::depositUpdateDeliveryPayment(orderDoc, deliveryCopy); !e.empty()) return e;
+    if (!isNewRecordId(deliveryCopy.id)) {
+        if (std::string e = storeDeliveryDeposits(deliveryCopy); !e.empty()) return e;
+    }
     return DocLDAO::save(orderDoc);
 }
 

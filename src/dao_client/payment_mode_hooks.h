@@ -21,6 +21,8 @@ struct PaymentModeHooks {
     static inline std::function<Result<std::string>(const std::string& code)> modeName;
     // The folder's cash mode code, made when the folder has none.
     static inline std::function<Result<std::string>()> cashCode;
+    // Whether the code is a deposit (down-payment) mode.
+    static inline std::function<Result<bool>(const std::string& code)> isDeposit;
 };
 
 }  // namespace neska

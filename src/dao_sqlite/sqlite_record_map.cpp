@@ -434,6 +434,10 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
             setRecordId(record, std::get<int64_t>(readValue("I", *id)));
         }
         readCommon(record, row, SqliteSchema::commonSet(table), fieldName);
+        if (auto* om = dynamic_cast<BaseOM*>(&record); om && om->schema().afterRead) {
+            fieldName.clear();
+            om->schema().afterRead(*om);
+        }
         return "";
     } catch (const std::exception& e) {
         const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +

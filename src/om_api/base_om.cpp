@@ -284,6 +284,7 @@ void recordFromJson(BaseOM& r, const Json& object) {
     for (const FieldInfo& f : s.fields)
         if (f.readsJson()) f.set(r, fieldValueFromJson(f.kind, BaseConvert::member(object, f.jsonKey), f.jsonKey));
     if (s.afterFromJson) s.afterFromJson(r, object);
+    if (s.afterRead) s.afterRead(r);
 }
 
 std::string BaseOM::toJsonText() const { return recordToJson(*this).dump(); }

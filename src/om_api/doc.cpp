@@ -83,6 +83,12 @@ const RecordSchema& Doc::recordSchema() {
                         {"date", 14, nullptr, "date"},        {"thirdgroup", 10, nullptr, "thirdPartyCode"},
                         {"topay", 12, nullptr, "amountToPay"}};
         r.toStringLabels = {"docId", "journalId", "number", "journalType", "date", "thirdPartyCode", "amountToPay"};
+        r.afterRead = [](BaseOM& record) {
+            Doc& doc = static_cast<Doc&>(record);
+            std::optional<std::vector<DocDeposit>> list =
+                DocDeposit::getListDocDepositsFromJsonString(doc.depositDeliverysJson.value_or(""));
+            doc.deposits = list ? std::move(*list) : std::vector<DocDeposit>{};
+        };
         return r;
     }();
     return s;

@@ -101,7 +101,9 @@ struct Doc : BaseOM {
     std::optional<double> earlyPaymentDiscountAmount = 0.0;
 
     // Working state, never stored or sent.
-    std::vector<DocDeposit> deposits;  // only the deposit rules fill it; never read back from the stored text
+    // The deposits of depositDeliverysJson, filled again at each read (empty when that text cannot
+    // be read); DocLDAO::save packs them back.
+    std::vector<DocDeposit> deposits;
     std::string breakingValue;         // grouping key of the open-deliveries list
 
     const RecordSchema& schema() const override { return recordSchema(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,20 +16,28 @@ namespace neska {
 struct DocDeposit : BaseConvert {
     std::string docheadid;
     double deposit = 0.0;
+    // In a delivery's list, the order's docId: a local id means nothing on another device.
+    std::string orderDocId;
 
-    DocDeposit(std::string docheadid, double deposit) : docheadid(std::move(docheadid)), deposit(deposit) {}
+    DocDeposit(std::string docheadid, double deposit, std::string orderDocId = "")
+        : docheadid(std::move(docheadid)), deposit(deposit), orderDocId(std::move(orderDocId)) {}
 
     const RecordSchema& schema() const override { return recordSchema(); }
     static const RecordSchema& recordSchema();
 
-    // {"docheadid": text, "deposit": decimal}
+    // {"docheadid": text, "deposit": decimal}, then "orderDocId" when there is one.
     Json toJson() const;
 
     // The text a document stores in its "paydocnote": empty for no deposit, else the compact
     // JSON array of the deposits' objects in list order.
     static std::string getJsonStringFromListDocDeposits(const std::vector<DocDeposit>& list);
+    // The list back from that text: empty for the empty text, none when the text is not such an
+    // array (so that a caller keeps the text rather than erase it).
+    static std::optional<std::vector<DocDeposit>> getListDocDepositsFromJsonString(const std::string& text);
 
-    bool operator==(const DocDeposit&) const = default;
+    bool operator==(const DocDeposit& o) const {
+        return docheadid == o.docheadid && deposit == o.deposit && orderDocId == o.orderDocId;
+    }
 };
 
 }  // namespace neska

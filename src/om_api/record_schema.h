@@ -163,6 +163,8 @@ struct RecordSchema {
     // Quirks of a class beyond its field table.
     void (*afterFromJson)(BaseOM&, const nlohmann::ordered_json&) = nullptr;
     void (*afterToJson)(const BaseOM&, nlohmann::ordered_json&) = nullptr;
+    // Working state filled from the stored fields, after a read from the store or from JSON.
+    void (*afterRead)(BaseOM&) = nullptr;
 
     RecordSchema() = default;
     // hasBaseFields: false for the records without the common stored fields (they derive from

@@ -111,6 +111,7 @@ void AppHooks::install() {
         PaymentModeHooks::posModes = [] { return PaymentModeLDAO::getListSync(true); };
         PaymentModeHooks::modeName = &PaymentModeLDAO::getName;
         PaymentModeHooks::cashCode = &PaymentModeLDAO::getCashCode;
+        PaymentModeHooks::isDeposit = &PaymentModeLDAO::isDeposit;
 
         RowVatHooks::defaultVatCodeOfDoc = &VatLDAO::getDefaultVatCodeDoc;
         RowVatHooks::vatPercentage = &VatLDAO::getVatPercentage;

@@ -335,8 +335,8 @@ TEST(DocRecordsTest, DepositsPackIntoOneJsonText) {
     d.setDeposits({{"41", 10}, {"AB1x(((k9Z", 2.5}});
     EXPECT_EQ(DocDeposit::getJsonStringFromListDocDeposits(d.deposits),
               R"([{"docheadid":"41","deposit":10.0},{"docheadid":"AB1x(((k9Z","deposit":2.5}])");
-    // The stored text is never read back into the list.
-    EXPECT_TRUE(BaseOM::fromJsonText<Doc>(kDoc).deposits.empty());
+    // The list is read back from the text: a document read again keeps its deposits.
+    EXPECT_EQ(BaseOM::fromJsonText<Doc>(kDoc).deposits, (std::vector<DocDeposit>{{"41", 10}}));
 }
 
 namespace {
