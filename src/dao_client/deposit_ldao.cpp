@@ -246,4 +246,34 @@ std::string DepositLDAO::depositTerminateAndSave(Doc& doc) {
     return error;
 }
 
+std::string DepositLDAO::refreshDeliveryDeposits(Doc& delivery) {
+    if (isNewRecordId(delivery.id)) return "";
+    Result<std::optional<Doc>> stored = DocLDAO::getSync(delivery.id);
+    if (!stored.ok()) return stored.error();
+    if (!stored.value()) return "";
+    const Doc& head = *stored.value();
+    delivery.depositDeliverysJson = head.depositDeliverysJson;
+    delivery.deposits = head.deposits;
+    std::vector<DocPayment> storedLines;
+    try {
+        storedLines = head.docPayments();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    for (DocPayment& line : delivery.docPayments()) {
+        if (isNewRecordId(line.id)) continue;
+        for (const DocPayment& s : storedLines) {
+            if (s.id != line.id) continue;
+            if (!PaymentModeHooks::isDeposit) return PaymentModeHooks::kNotInstalled;
+            Result<bool> isDeposit = PaymentModeHooks::isDeposit(s.paymentModeCode);
+            if (!isDeposit.ok()) return isDeposit.error();
+            if (isDeposit.value()) {
+                line.amount = s.amount;
+                line.comment = s.comment;
+            }
+        }
+    }
+    return "";
+}
+
 }  // namespace neska

@@ -20,6 +20,10 @@ public:
     // Recomputes the document's totals and settles its deposit figures; a delivery also updates
     // and stores each linked order. The document itself is stored by the caller. "" or the error.
     static std::string depositTerminateAndSave(Doc& doc);
+    // A row save that recounts an order stores the delivery's new deposit list and deposit lines;
+    // the caller's delivery object takes them back from the store here before it saves itself,
+    // so that its own save does not write the old ones over them. "" or the error.
+    static std::string refreshDeliveryDeposits(Doc& delivery);
 
 private:
     // The local ids of the orders whose rows the delivery's rows deliver, each once, first met first.

@@ -1,6 +1,7 @@
 #include "dao_client/doc_row_ldao.h"
 
 #include "dao_client/table_ldao.h"
+#include "dao_client/deposit_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/inventory_ldao.h"
 #include "dao_client/item_ldao.h"
@@ -317,6 +318,10 @@ std::string DocRowLDAO::saveDocAndRow(Doc& doc, DocRow& row, const Item* item) {
     updateTimeStamp(row);
     row.isToSynchronize = SessionService::isDbCloud();
     if (std::string e = save(row, doc, true, true); !e.empty()) return e;
+    // The order recount stored the delivery's new deposits: keep them through the save below.
+    if (!row.docRowId2.empty()) {
+        if (std::string e = DepositLDAO::refreshDeliveryDeposits(doc); !e.empty()) return e;
+    }
     return DocLDAO::save(doc);
 }
 

@@ -17,6 +17,7 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "tools/numeric_tools.h"
 
 namespace neska {
 
@@ -382,6 +383,40 @@ TEST_F(DepositTest, SavingADeliveryRowPutsTheDepositOnTheStoredDeliveryLine) {
     row.amount = row.amountVatIncluded = 100;
     ASSERT_EQ(DocRowLDAO::save(row, delivery, true, true), "");
     EXPECT_EQ(depStoredLines(delivery)[1].amount, 30);
+}
+
+TEST_F(DepositTest, TheDeliveryObjectSavedAfterItsRowKeepsTheDeposit) {
+    Doc order = depDoc("ORD", "CO", 100, 30);
+    DocRow orderRow = must(DocRowLDAO::newWithDoc(order));
+    orderRow.itemId = "BOX";
+    orderRow.qty = 10;
+    orderRow.amount = orderRow.amountVatIncluded = 100;
+    orderRow.warehouseCode = "W1";
+    ASSERT_EQ(DocRowLDAO::save(orderRow, order), "");
+    Doc delivery = depDoc("DLV", "CD");
+    const DocPayment depositLine = depLine(delivery, "DEP", 0);
+
+    DocRow row = must(DocRowLDAO::newWithDoc(delivery));
+    row.itemId = "BOX";
+    row.qty = 5;
+    row.unitPrice = 10;  // the amounts are computed again from the price
+    row.amount = row.amountVatIncluded = 50;
+    row.warehouseCode = "W1";
+    row.docRowId2 = orderRow.docRowId;
+    // The editor's object still holds the lines and list it had before the row: its own save
+    // at the end must not write them over what the recount stored.
+    ASSERT_EQ(delivery.docPayments().size(), 1u);
+    ASSERT_EQ(DocRowLDAO::saveDocAndRow(delivery, row, nullptr), "");
+
+    const std::vector<DocPayment> lines = depStoredLines(delivery);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].id, depositLine.id);
+    const double share = NumericTools::round2(row.amountVatIncluded / 100 * 30);  // the row's VAT is added
+    EXPECT_GT(share, 0);
+    EXPECT_EQ(lines[0].amount, share);
+    EXPECT_EQ(depStored(delivery.id).deposits,
+              (std::vector<DocDeposit>{DocDeposit(std::to_string(order.id), share, order.docId)}));
+    EXPECT_EQ(delivery.deposits, depStored(delivery.id).deposits);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "om_api/journal.h"
 #include "om_api/third_party.h"
 #include "services/base/translation_service.h"
+#include "services/store/sqlite_service.h"
 #include "services/settings_service.h"
 #include "services/sync_service_export.h"
 #include "support/doc_fixture.h"
@@ -312,11 +313,17 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
     };
     const std::vector<Case> cases = {
         {"refused by the save's check", "RF", false, "check"},
-        {"journal missing for the number", "GONE", true, TS::lArgs("1395^Journal '{0}' not found", {"GONE"})},
+        {"the number cannot be written", "RF", true, "numbering refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setFolderKind("local-only");
+        if (c.error != "check")
+            ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_number BEFORE UPDATE OF [number] ON [" +
+                                                       DocSDAO().tableName() +
+                                                       "] WHEN NEW.[number] <> 0 BEGIN SELECT RAISE(ABORT, "
+                                                       "'numbering refused'); END"),
+                      "");
         Doc doc = makeDoc(c.journal, 0, true, "CASH");
         // A new document would be dated now: the undated one must be an old one.
         doc.isNew = c.dated;
@@ -326,7 +333,11 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
         const std::string expected = c.error == "check" ? DocLDAO::canSave(doc) : c.error;
         ASSERT_FALSE(expected.empty());
 
-        EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "dana@example.com")), expected);
+        const std::string answer = DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "dana@example.com"));
+        if (c.error == "check")
+            EXPECT_EQ(answer, expected);
+        else
+            EXPECT_NE(answer.find(expected), std::string::npos) << answer;
         EXPECT_EQ(doc.isNew, given.isNew);
         EXPECT_TRUE(doc.isEditing);
         EXPECT_EQ(doc.date, given.date);
@@ -342,6 +353,7 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
         EXPECT_TRUE(spy.sent.empty());
     }
     EXPECT_NE(logText().find("DocLDAO.setNumberAndJustSaveSync("), std::string::npos);
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_number"), "");
 
     // A cloud folder: a refused save asks for no export.
     setFolderKind("logistics");
