@@ -123,6 +123,9 @@ TEST_F(DocDeleteTest, DeleteTakesBackTheInvoiceAndDeletingAgainRestoresWhatItToo
     EXPECT_EQ(ddRowCount(doc), 0);
     EXPECT_TRUE(ddStoredRow(inv.box.id).deleted);
     EXPECT_FALSE(ddStoredRow(inv.box.id).isStockApplied);
+    // The mark is the folder's own: the server never sees it.
+    EXPECT_TRUE(ddStoredRow(inv.box.id).isDeletedWithDoc);
+    EXPECT_EQ(ddStoredRow(inv.box.id).toJsonText().find("isDeletedWithDoc"), std::string::npos);
     EXPECT_TRUE(ddPaid(doc).empty());
     EXPECT_EQ(ddStock("BOX"), 0);
     EXPECT_EQ(ddStock("CUP"), 0);
