@@ -50,6 +50,7 @@ const RecordSchema& DocPayment::recordSchema() {
                            field<&DocPayment::currencyRate>("currencyRate", "currrate"),
                            field<&DocPayment::currencyAmount>("currencyAmount", "curramount"),
                            field<&DocPayment::reference>("reference", "comment"),
+                           field<&DocPayment::isDeletedWithDoc>("isDeletedWithDoc", ""),
                        });
         r.rowColumns = {{"docpayid", 10, nullptr, "docPaymentId"}, {"jnl", 8, nullptr, "journalId"},
                         {"number", 8, nullptr, "number"},          {"oper", 4, nullptr, "operationPos"},

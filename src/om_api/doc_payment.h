@@ -29,6 +29,7 @@ struct DocPayment : BaseOM {
     double currencyRate = 0.0;
     double currencyAmount = 0.0;
     std::string reference;
+    bool isDeletedWithDoc = false;  // deleted by its document's delete, back with its restore; local only
 
     const RecordSchema& schema() const override { return recordSchema(); }
     static const RecordSchema& recordSchema();

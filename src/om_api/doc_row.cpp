@@ -51,6 +51,7 @@ const RecordSchema& DocRow::recordSchema() {
                            field<&DocRow::parentDocRowId>("parentDocRowId", "parentid"),
                            field<&DocRow::compositionLevel>("compositionLevel", "level"),
                            field<&DocRow::isStockApplied>("isStockApplied", ""),
+                           field<&DocRow::isDeletedWithDoc>("isDeletedWithDoc", ""),
                        });
         r.rowColumns = {{"docdetid", 10, nullptr, "docRowId"}, {"jnl", 8, nullptr, "journalId"},
                         {"number", 8, nullptr, "number"},      {"lineorder", 9, nullptr, "rowOrder"},

@@ -57,6 +57,7 @@ struct DocRow : BaseOM {
     std::string parentDocRowId;
     int64_t compositionLevel = 0;
     bool isStockApplied = false;  // the stored state is counted in the stock; local only, never sent
+    bool isDeletedWithDoc = false;  // deleted by its document's delete, back with its restore; local only
 
     const RecordSchema& schema() const override { return recordSchema(); }
     static const RecordSchema& recordSchema();

@@ -49,6 +49,10 @@ void DicDocPayment::buildFields(DicFieldMap& m) {
            .length = 12, .decimals = 2});
     m.add({.name = "reference", .label = pick("Reference", "Note", "Commentaar"),
            .description = "Reference for payment (Nr of cheque, ...)", .type = "C", .length = 35});
+    // Lines that the document's delete took away come back with its restore; never sent.
+    m.add({.name = "isDeletedWithDoc", .label = pick("Deleted with document", "Supprimé avec le document",
+                                                    "Verwijderd met document"),
+           .type = "L", .length = 1, .isLocal = true});
 }
 
 }  // namespace neska

@@ -151,6 +151,10 @@ void DicDocRow::buildFields(DicFieldMap& m) {
     // Whether the stock counts the stored row: kept by the row saves, never sent.
     m.add({.name = "isStockApplied", .label = pick("Stock applied", "Stock appliqué", "Voorraad verwerkt"),
            .type = "L", .length = 1, .isLocal = true});
+    // Rows that the document's delete took away come back with its restore; never sent.
+    m.add({.name = "isDeletedWithDoc", .label = pick("Deleted with document", "Supprimée avec le document",
+                                                    "Verwijderd met document"),
+           .type = "L", .length = 1, .isLocal = true});
 }
 
 }  // namespace neska

@@ -88,8 +88,8 @@ TEST_F(DocRowTablesTest, TableValues) {
         size_t fieldCount;
     };
     const Case cases[] = {
-        {DicDocRow(), "docdet", "the_document row", "the_document rows", "Document rows", 45},
-        {DicDocPayment(), "docpay", "the_document payment", "the_document payments", "Document payments (POS)", 18},
+        {DicDocRow(), "docdet", "the_document row", "the_document rows", "Document rows", 46},
+        {DicDocPayment(), "docpay", "the_document payment", "the_document payments", "Document payments (POS)", 19},
         {DicJournal(), "jnl", "the_journal", "the_journals", "Journals", 56},
         {DicPayment(), "pay", "the_payment", "the_payments", "Payments (back-office)", 5},
         {DicLoyalty(), "fidel", "the_loyalty card", "the_loyalty cards", "Loyalty cards (POS)", 9},
@@ -125,7 +125,7 @@ TEST_F(DocRowTablesTest, DocRowFieldsAndComputedFieldsOnceTheFolderIsOpen) {
         "purchaseVoucherId", "unitPrice", "unitPrices", "discountPc", "discountPcs", "vatCode", "vatPc", "amount",
         "amountVatIncluded", "costAmount", "qty", "qtys", "dlv", "dlvs", "qtyPack", "unit", "analyticsIds",
         "deliveryDate", "updateType", "docRowId2", "docRowId3", "status", "warehouseCode", "archivedWarehouseCode",
-        "warehouseCodeTo", "parentDocRowId", "compositionLevel", "isStockApplied"};
+        "warehouseCodeTo", "parentDocRowId", "compositionLevel", "isStockApplied", "isDeletedWithDoc"};
     DicDocRow early;
     EXPECT_EQ(names(early), stored);
     EXPECT_EQ(keys(early), std::vector<std::string>{"docRowId"});
@@ -133,7 +133,7 @@ TEST_F(DocRowTablesTest, DocRowFieldsAndComputedFieldsOnceTheFolderIsOpen) {
                                                             "colorId", "size", "qty"}));
     EXPECT_EQ(locals(early),
               (std::vector<std::string>{"doc_id", "date", "journalType", "updateType", "warehouseCodeTo",
-                                        "isStockApplied"}));
+                                        "isStockApplied", "isDeletedWithDoc"}));
     EXPECT_EQ(early.field("updateType")->apiName, "updatetype");
     EXPECT_EQ(early.field("name")->length, 30);  // built-in until the folder's sizes are known
 
@@ -146,7 +146,7 @@ TEST_F(DocRowTablesTest, DocRowFieldsAndComputedFieldsOnceTheFolderIsOpen) {
     EXPECT_EQ(ready.field("name")->length, FieldSize::getLength("ART_NAME"));
     EXPECT_EQ(ready.field("qtys")->length, FieldSize::getLength("QTYI"));
     EXPECT_EQ(ready.field("qtys")->decimals, 3);  // "F": decimals stay as declared
-    EXPECT_EQ(DicDocRow().fields().size(), 53u);
+    EXPECT_EQ(DicDocRow().fields().size(), 54u);
 }
 
 TEST_F(DocRowTablesTest, DocRowListsResizeAndRefuseOutsideTheList) {
@@ -220,11 +220,12 @@ TEST_F(DocRowTablesTest, DocPaymentFields) {
     EXPECT_EQ(names(t), (std::vector<std::string>{"docPaymentId", "doc_id", "journalId", "number", "journalId2",
                                                   "number2", "operationPos", "paymentModeCode", "paymentId", "amount",
                                                   "discount", "comment", "account", "description", "currencyCode",
-                                                  "currencyRate", "currencyAmount", "reference"}));
+                                                  "currencyRate", "currencyAmount", "reference",
+                                                  "isDeletedWithDoc"}));
     EXPECT_EQ(keys(t), std::vector<std::string>{"docPaymentId"});
     EXPECT_EQ(listColumns(t), (std::vector<std::string>{"docPaymentId", "journalId", "number", "operationPos",
                                                         "paymentModeCode", "amount"}));
-    EXPECT_EQ(locals(t), std::vector<std::string>{"doc_id"});
+    EXPECT_EQ(locals(t), (std::vector<std::string>{"doc_id", "isDeletedWithDoc"}));
     // The server names that do not follow the field names.
     EXPECT_EQ(t.field("comment")->apiName, "note");
     EXPECT_EQ(t.field("reference")->apiName, "comment");
@@ -235,7 +236,7 @@ TEST_F(DocRowTablesTest, DocPaymentFields) {
     EXPECT_EQ(t.field("currencyRate")->decimals, 9);
 
     SqliteService::setDbReady(true);
-    EXPECT_EQ(DicDocPayment().fields().size(), 18u);  // no computed field
+    EXPECT_EQ(DicDocPayment().fields().size(), 19u);  // no computed field
 
     rebuildIn("N");
     DicDocPayment dutch;
