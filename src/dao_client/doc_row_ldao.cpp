@@ -413,45 +413,25 @@ Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filter
 Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
     // Rows without an item code are text rows, not uses.
     if (item.itemId.empty()) return std::string();
-    return DocRowOps::guarded<std::string>("getDocUsingItem", [&](const DocRowSDAO&) -> Result<std::string> {
-        Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-            "SELECT [journalId], [number] FROM [DocRow] WHERE [itemId] = ? AND [deleted] = 0 "
-            "GROUP BY [journalId], [number] ORDER BY MIN([id]) LIMIT 4",
-            {item.itemId});
-        if (!rows.ok()) return failure(rows.error());
-        std::string text;
-        for (size_t i = 0; i < rows->size(); ++i) {
-            if (i == 3) return text + ", ...";
-            if (i > 0) text += ", ";
-            text += rows->at(i).text("journalId") + " - " + rows->at(i).text("number");
-        }
-        return text;
-    });
+    Result<std::vector<DocRow>> rows =
+        DocRowOps::list("getDocUsingItem", [&](const DocRowSDAO& s) { return s.getDocUsingItemSync(item.itemId, 4); });
+    if (!rows.ok()) return failure(rows.error());
+    std::string text;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        if (i == 3) return text + ", ...";
+        if (i > 0) text += ", ";
+        text += rows->at(i).journalId + " - " + std::to_string(rows->at(i).number);
+    }
+    return text;
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) { return getListOfDocSync(doc); }
 
 Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
     const std::vector<std::string>& journalTypes) {
-    return DocRowOps::guarded<std::vector<std::string>>(
-        "getListItemIdInBackOrdersSync", [&](const DocRowSDAO&) -> Result<std::vector<std::string>> {
-            std::vector<std::string> out;
-            if (journalTypes.empty()) return out;
-            std::string marks;
-            SqlValues values;
-            for (const std::string& type : journalTypes) {
-                marks += marks.empty() ? "?" : ", ?";
-                values.emplace_back(type);
-            }
-            Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-                "SELECT DISTINCT [itemId] FROM [DocRow] WHERE [deleted] = 0 AND IFNULL([status], '') = '' AND "
-                "[journalId] IN (SELECT [journalId] FROM [Journal] WHERE [type] IN (" + marks + "))",
-                values);
-            if (!rows.ok()) return failure(rows.error());
-            out.reserve(rows->size());
-            for (const SqlRow& row : rows.value()) out.push_back(row.text("itemId"));
-            return out;
-        });
+    return DocRowOps::guarded<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&](const DocRowSDAO& s) {
+        return s.getListItemIdInBackOrdersSync(journalTypes);
+    });
 }
 
 std::string DocRowLDAO::resizeSync(DocRow& row) {

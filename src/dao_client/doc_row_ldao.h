@@ -8,6 +8,7 @@
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/doc_row.h"
 #include "om_api/item.h"
+#include "tools/date_time.h"
 #include "tools/result.h"
 
 namespace neska {
@@ -114,8 +115,8 @@ public:
     // The stored, not-deleted rows of the document, in row order (getListOfDocSync); none for a
     // document never stored.
     static Result<std::vector<DocRow>> getListOfDoc(const Doc& doc);
-    // The item codes of the open rows (not deleted, no status) of journals of those types,
-    // each once; the empty code included when rows have none.
+    // The item codes of the open rows (not deleted, no status) of those journal types, each
+    // once, ascending; rows without an item are left out.
     static Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& journalTypes);
 
     // Sizes the row's lists: the per-size ones to its item's size grid, the discounts and
@@ -149,6 +150,47 @@ public:
     static void rowUpdateIndexOfSize(DocRow& row, int64_t sizeCount);
     static void rowUpdateAmount(DocRow& row, bool isVatIncluded);
     static double rowComputeAmount(double qty, double unitPrice, double discountPc);
+
+    // --- Editing by position, and row queries (doc_row_edit.cpp) ---
+    // A position is the rowOrder of a not-deleted row, from 1. Each edit writes the rows and the
+    // document (saved with its totals) in ONE transaction: on failure nothing stays and the
+    // document object is as it came.
+
+    // The not-deleted row at that position, as stored (not sized); "*** ERROR *** rowGetByIndex(...)
+    // : INDEX NOT FOUND" when there is none.
+    static Result<DocRow> getByIndex(const Doc& doc, int64_t position);
+    // A blank row stored at the position (1..count + 1), the rows from there on moved down by one.
+    static Result<DocRow> rowInsertBlank(Doc& doc, int64_t position);
+    // The row at `from` placed at `to`, the rows between shifted by one. "" or the error.
+    static std::string rowMove(Doc& doc, int64_t from, int64_t to);
+    // The row at the position deleted with its stock effect (delete_), the others renumbered,
+    // the document saved and the order row it delivered recounted. "" or the error.
+    static std::string rowDelete(Doc& doc, int64_t position);
+    // Writes the rowOrder 1..count of the document's not-deleted rows where it differs.
+    static std::string _updateRowOrder(const Doc& doc);
+    // "3 x A  \n1 x B   ...": a line for each of the first 2 rows with a name and a quantity,
+    // " ..." when there is a third; "" when none.
+    static Result<std::string> getFirstRows(const Doc& doc);
+    // The non-empty docRowId2 of the document's not-deleted rows: the order rows it delivers.
+    static Result<std::vector<std::string>> getListRowId2(int64_t docLocalId);
+    // The item's open rows (not deleted, no status) of that journal type; the colour, journals and
+    // warehouses restrict only when given.
+    static Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
+                                                             const std::string& colorId = "",
+                                                             const std::vector<std::string>& journals = {},
+                                                             const std::vector<std::string>& warehouses = {});
+    // The quantity still to deliver over those rows: the sum of qty - dlv where it is positive.
+    static Result<double> getItemTotalQtyBackOrdersSync(const std::string& itemId, const std::string& journalType,
+                                                        const std::string& colorId = "");
+    // The item's not-deleted rows, by colour first when asked, then newest date first.
+    static Result<std::vector<DocRow>> getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId = false);
+    static Result<std::vector<DocRow>> getDocRowsByItemId(const std::string& itemId, bool sortByColorId = false) {
+        return getDocRowsByItemIdSync(itemId, sortByColorId);
+    }
+    // The not-deleted rows of those journals dated from..to (both included); none for no journal.
+    static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
+                                                          const DateTime& from, const DateTime& to);
 };
+
 
 }  // namespace neska

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dao_sqlite/base_sdao.h"
 #include "om_api/doc_row.h"
+#include "tools/date_time.h"
 
 namespace neska {
 
@@ -24,6 +27,34 @@ public:
     Result<int64_t> countSync(int64_t docId) const;
     // Whether the document of that local id has no not-deleted row (stops at the first).
     Result<bool> isEmptySync(int64_t docId) const;
+
+    // --- Row queries (doc_row_queries.cpp). A list of codes is sent in chunks of
+    // kCodesPerQuery bound values, below SQLite's limit on the variables of one statement. ---
+
+    static constexpr size_t kCodesPerQuery = 500;
+    // The first not-deleted row of the document at that position (rowOrder).
+    Result<std::optional<DocRow>> getByIndexSync(int64_t docId, int64_t position) const;
+    // Up to count not-deleted rows with a name and a quantity other than 0, by rowOrder.
+    Result<std::vector<DocRow>> getFirstRowsSync(int64_t docId, int64_t count) const;
+    // The non-empty docRowId2 of the document's not-deleted rows, in storage order, duplicates kept.
+    Result<std::vector<std::string>> getListRowId2(int64_t docId) const;
+    // The open rows (not deleted, no status) of the item in journals of that type; the colour,
+    // warehouses and journals restrict only when given.
+    Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
+                                                      const std::string& colorId,
+                                                      const std::vector<std::string>& journals,
+                                                      const std::vector<std::string>& warehouses) const;
+    // The distinct non-empty item codes of the open rows of those journal types, ascending.
+    Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& types) const;
+    // The item's not-deleted rows: by colour first when asked, then newest date first.
+    Result<std::vector<DocRow>> getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) const;
+    // The not-deleted rows of those journals dated from..to (both included), no order.
+    Result<std::vector<DocRow>> getListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                       const DateTime& to) const;
+    // The first not-deleted row with that item code of each document, up to count documents,
+    // oldest first.
+    Result<std::vector<DocRow>> getDocUsingItemSync(const std::string& itemId, int64_t count) const;
 };
+
 
 }  // namespace neska
