@@ -166,7 +166,9 @@ public:
     static ReturnActionMessage canTerminateAndSave(const Doc& doc);
     // Settles the deposits, numbers (local-only folder) and saves the document, then e-mails the
     // ticket and starts the export. "" or the refusal or error; after a refusal nothing is sent.
-    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options = {});
+    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options);
+    // The default options (a default argument cannot name them inside the class).
+    static std::string terminateAndSave(Doc& doc) { return terminateAndSave(doc, TerminateOptions{}); }
     // Numbers a document of a local-only folder and stores its head and rows. "" on success or
     // when it already has a number, else the message.
     static std::string setNumberAndJustSaveSync(Doc& doc);
