@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dao_sqlite/base_sdao.h"
+#include "om_api/doc.h"
+#include "tools/date_time.h"
+
+namespace neska {
+
+extern template class BaseSDAO<Doc>;
+
+// The list queries of the document heads: a second store of the document table.
+class DocListSDAO : public BaseSDAO<Doc> {
+public:
+    DocListSDAO();
+
+    // The map's optional entries ("journalId", "thirdPartyId", "dateFrom", "dateTo",
+    // "showSelectedOnly") narrow each open list; no limit, oldest first.
+    Result<std::vector<Doc>> getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const;
+    Result<std::vector<Doc>> getOpenOrdersSync(const SqlFilterMap& selectFilter) const;
+
+    // The documents of those ids whose thirdPartyCode, thirdPartyName or yourReference contains
+    // the search text (typed "%" and "_" match themselves), date descending then id descending;
+    // count (0: none) from offset over the whole answer, however many ids there are.
+    Result<std::vector<Doc>> getListIdsSync(int64_t count, const std::vector<int64_t>& ids, int64_t offset,
+                                            const std::string& search) const;
+
+    // The not-deleted documents of the journal (all without one) whose thirdPartyCode,
+    // thirdPartyName, yourReference or agentCode contains the search text, date descending then
+    // id descending; count from offset.
+    Result<std::vector<Doc>> getDocumentsSync(int64_t count, int64_t offset, const std::optional<std::string>& journalId,
+                                              const std::string& search) const;
+    // The same order, the count documents that come after (afterDate, afterId); documents
+    // without a date come last.
+    Result<std::vector<Doc>> getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
+                                                   int64_t afterId, const std::optional<std::string>& journalId,
+                                                   const std::string& search) const;
+};
+
+}  // namespace neska
