@@ -17,6 +17,14 @@ namespace neska {
 struct Journal;
 struct ThirdParty;
 
+// Outside the class: a default argument of the class's own functions cannot use a nested
+// struct's member initializers before the class is complete.
+struct DocTerminateOptions {
+    bool docLDAOupdated = true;
+    bool isToSynchronize = true;
+    std::string sendToEmail;
+};
+
 // The document heads: making them, finding them, storing them without the business rules,
 // preparing imported ones, the export marks, and the small values derived from a head.
 //
@@ -158,11 +166,7 @@ public:
 
     // --- Terminating and numbering ---
 
-    struct TerminateOptions {
-        bool docLDAOupdated = true;
-        bool isToSynchronize = true;
-        std::string sendToEmail;
-    };
+    using TerminateOptions = DocTerminateOptions;
     // Whether the document may be terminated: canSave, and a customer order needs a real customer.
     static ReturnActionMessage canTerminateAndSave(const Doc& doc);
     // Settles the deposits, numbers (local-only folder) and saves the document, then e-mails the

@@ -13,6 +13,7 @@
 #include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_payment_ldao.h"
+#include "dao_client/doc_pdf_hooks.h"
 #include "dao_client/file_share_hooks.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/item_price_ldao.h"
@@ -36,6 +37,7 @@
 #include "invoice/ubl/zavivi_request_customer_search.h"
 #include "invoice/ubl/zavivi_request_outbound_document.h"
 #include "invoice/ubl/zavivi_tools.h"
+#include "layout/invoice_templates.h"
 #include "om_api/admin_log.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
@@ -107,6 +109,17 @@ void AppHooks::install() {
             if (!lines.ok()) throw std::runtime_error(lines.error());
             return std::move(lines).value();
         };
+
+        DocPdfHooks::templateText = [](const std::string& name) { return InvoiceTemplates::getTemplate(name); };
+        DocPdfHooks::firstTemplateName = &InvoiceTemplates::getTemplateName;
+        DocPdfHooks::templateByLegacyName = &InvoiceTemplates::getTemplateByLogisticsName;
+        DocPdfHooks::templateNames = [] {
+            std::vector<std::string> names;
+            for (const InvoiceTemplate& t : InvoiceTemplates::templates()) names.push_back(t.name);
+            return names;
+        };
+        DocPdfHooks::fillLayout = &InvoiceTemplates::fillTemplate;
+        DocPdfHooks::renderPdf = &InvoiceTemplates::createPdfFromTemplate;
 
         PaymentModeHooks::posModes = [] { return PaymentModeLDAO::getListSync(true); };
         PaymentModeHooks::modeName = &PaymentModeLDAO::getName;
