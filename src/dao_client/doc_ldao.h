@@ -166,7 +166,10 @@ public:
     static ReturnActionMessage canTerminateAndSave(const Doc& doc);
     // Settles the deposits, numbers (local-only folder) and saves the document, then e-mails the
     // ticket and starts the export. "" or the refusal or error; after a refusal nothing is sent.
-    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options = {});
+    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options);
+    // An overload, not a default argument: the options' member initializers are not usable before
+    // the end of this class.
+    static std::string terminateAndSave(Doc& doc) { return terminateAndSave(doc, TerminateOptions{}); }
     // Numbers a document of a local-only folder and stores its head and rows. "" on success or
     // when it already has a number, else the message.
     static std::string setNumberAndJustSaveSync(Doc& doc);
