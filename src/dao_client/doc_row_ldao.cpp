@@ -427,6 +427,19 @@ Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
 
 Result<std::vector<DocRow>> DocRowLDAO::getListOfDoc(const Doc& doc) { return getListOfDocSync(doc); }
 
+Result<std::vector<DocRowSDAO::VatSum>> DocRowLDAO::getVatSumsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::VatSum>{};
+    return DocRowOps::guarded<std::vector<DocRowSDAO::VatSum>>(
+        "getVatSumsOfDoc", [&](const DocRowSDAO& s) { return s.getVatSumsSync(doc.id); });
+}
+
+Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::RowToAlign>{};
+    return DocRowOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const DocRowSDAO& s) {
+        return s.getRowsToAlignSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
+    });
+}
+
 Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
     const std::vector<std::string>& journalTypes) {
     return DocRowOps::guarded<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&](const DocRowSDAO& s) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/doc_row.h"
 #include "om_api/item.h"
@@ -190,6 +191,15 @@ public:
     // The not-deleted rows of those journals dated from..to (both included); none for no journal.
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);
+
+    // --- Document totals, without reading the rows as records ---
+
+    // The document's not-deleted rows summed per VAT code and rate, in first-occurrence order by
+    // rowOrder; none for a document never stored.
+    static Result<std::vector<DocRowSDAO::VatSum>> getVatSumsOfDoc(const Doc& doc);
+    // The document's not-deleted rows whose date, journal type or third party differ from the
+    // head's, or whose rowOrder is not their place 1..n; none for a document never stored.
+    static Result<std::vector<DocRowSDAO::RowToAlign>> getRowsToAlignOfDoc(const Doc& doc);
 };
 
 

@@ -22,26 +22,9 @@ namespace neska {
 
 namespace {
 
-// One VAT entry being summed: rows of one code at one rate.
-struct DocSaveVatSum {
-    std::string code;
-    double rate = 0.0;
-    double base = 0.0;
-    double total = 0.0;
-};
-
 bool docSaveNeedsThirdParty(const std::string& type) {
     return JournalLDAO::isTypeCustomer(type) || JournalLDAO::isTypeSupplier(type) ||
            (!type.empty() && type[0] == 'F') || type == "KT";
-}
-
-bool docSaveRowFollowsHead(DocRow& row, const Doc& doc) {
-    if (row.date == doc.date && row.journalType == doc.journalType && row.thirdPartyId == doc.thirdPartyId)
-        return false;
-    row.date = doc.date;
-    row.journalType = doc.journalType;
-    row.thirdPartyId = doc.thirdPartyId;
-    return true;
 }
 
 // Whether the payments of the document are its own: a customer invoice made from a document
@@ -112,41 +95,46 @@ std::string DocLDAO::computeTotals(Doc& doc) {
     if (!journal) return DicDoc().required("journalId");
     doc.journalType = journal->type;
 
-    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
-    if (!rows.ok()) return rows.error();
-
-    std::vector<DocSaveVatSum> sums;
-    for (DocRow& row : rows.value()) {
-        if (docSaveRowFollowsHead(row, doc)) {
-            if (std::string error = DocRowLDAO::justSaveSync(row); !error.empty()) return error;
+    // Only the rows that must change are read as records: those that follow the head, and those
+    // out of their place (renumbered as the row list would).
+    Result<std::vector<DocRowSDAO::RowToAlign>> toAlign = DocRowLDAO::getRowsToAlignOfDoc(doc);
+    if (!toAlign.ok()) return toAlign.error();
+    for (DocRowSDAO::RowToAlign& entry : toAlign.value()) {
+        DocRow& row = entry.row;
+        if (row.rowOrder != entry.position) {
+            LogService::warning("RowLDAO.getList(" + doc.toString() + ") : rowOrder " +
+                                std::to_string(entry.position) + " renumbered (was " + std::to_string(row.rowOrder) +
+                                ")");
+            row.rowOrder = entry.position;
         }
-        // One entry per code and rate: rows of one code at two rates are not taxed at the first.
-        DocSaveVatSum* sum = nullptr;
-        for (DocSaveVatSum& s : sums)
-            if (s.code == row.vatCode && s.rate == row.vatPc) sum = &s;
-        if (sum == nullptr) sum = &sums.emplace_back(DocSaveVatSum{row.vatCode, row.vatPc, 0.0, 0.0});
-        sum->base += row.amount;
-        sum->total += row.amountVatIncluded;
+        row.date = doc.date;
+        row.journalType = doc.journalType;
+        row.thirdPartyId = doc.thirdPartyId;
+        if (std::string error = DocRowLDAO::justSaveSync(row); !error.empty()) return error;
     }
+
+    // One entry per code and rate: rows of one code at two rates are not taxed at the first.
+    Result<std::vector<DocRowSDAO::VatSum>> sums = DocRowLDAO::getVatSumsOfDoc(doc);
+    if (!sums.ok()) return sums.error();
 
     doc.totalVatCodes.clear();
     doc.totalVatPcs.clear();
     doc.totalBaseAmounts.clear();
     doc.totalVatAmounts.clear();
     double toPay = 0.0;
-    for (const DocSaveVatSum& s : sums) {
-        const double factor = s.rate / 100.0 + 1.0;
+    for (const DocRowSDAO::VatSum& s : sums.value()) {
+        const double factor = s.vatPc / 100.0 + 1.0;
         double base = 0.0;
         double total = 0.0;
         if (journal->isVatIncluded) {
-            total = NumericTools::round2(s.total);
-            base = NumericTools::round2(s.total / factor);
+            total = NumericTools::round2(s.amountVatIncluded);
+            base = NumericTools::round2(s.amountVatIncluded / factor);
         } else {
-            base = NumericTools::round2(s.base);
-            total = NumericTools::round2(s.base * factor);
+            base = NumericTools::round2(s.amount);
+            total = NumericTools::round2(s.amount * factor);
         }
-        doc.totalVatCodes.push_back(s.code);
-        doc.totalVatPcs.push_back(s.rate);
+        doc.totalVatCodes.push_back(s.vatCode);
+        doc.totalVatPcs.push_back(s.vatPc);
         doc.totalBaseAmounts.push_back(base);
         doc.totalVatAmounts.push_back(NumericTools::round2(total - base));
         toPay += total;
@@ -156,7 +144,7 @@ std::string DocLDAO::computeTotals(Doc& doc) {
     Result<bool> owns = docSaveOwnsPayments(doc, *journal);
     if (!owns.ok()) return owns.error();
     if (!owns.value()) return "";
-    return docSavePayments(doc, !rows.value().empty());
+    return docSavePayments(doc, !sums.value().empty());
 }
 
 std::string DocLDAO::save(Doc& doc, bool callCanSave, bool isToSynchronize, bool timeStamp) {

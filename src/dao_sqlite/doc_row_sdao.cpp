@@ -21,6 +21,44 @@ Result<int64_t> DocRowSDAO::countSync(int64_t docId) const {
     return getCountFilterSync({{"doc_id", docId}, {"deleted", false}});
 }
 
+Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId) const {
+    Result<SqlRows> rows = selectRows(
+        "SELECT IFNULL([vatCode], '') AS [code_], IFNULL([vatPc], 0.0) AS [rate_], TOTAL([amount]) AS [base_], "
+        "TOTAL([amountVatIncluded]) AS [total_] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0 GROUP BY [code_], [rate_] ORDER BY MIN([rowOrder])",
+        {docId});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<VatSum> out;
+    out.reserve(rows->size());
+    for (const SqlRow& row : rows.value())
+        out.push_back({row.text("code_"), row.real("rate_"), row.real("base_"), row.real("total_")});
+    return out;
+}
+
+Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64_t docId,
+                                                                           const std::optional<DateTime>& date,
+                                                                           const std::string& journalType,
+                                                                           const std::string& thirdPartyId) const {
+    // The places come from the index alone; only the rows that qualify are read whole. Ties of
+    // rowOrder go by id, as the index on (doc_id, rowOrder) reads them.
+    Result<SqlRows> rows = selectRows(
+        "SELECT r.*, p.[position_] FROM (SELECT [id] AS [rowId_], ROW_NUMBER() OVER (ORDER BY [rowOrder], [id]) AS "
+        "[position_] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0) p JOIN " + quotedTable() +
+            " r ON r.[id] = p.[rowId_] WHERE p.[position_] <> r.[rowOrder] OR r.[date] IS NOT ? OR "
+            "IFNULL(r.[journalType], '') <> ? OR IFNULL(r.[thirdPartyId], '') <> ? ORDER BY p.[position_]",
+        {docId, date, journalType, thirdPartyId});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<RowToAlign> out;
+    out.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) {
+        Result<DocRow> record = toRecord(row);
+        if (!record.ok()) return failure(record.error());
+        out.push_back({std::move(record).value(), row.integer("position_")});
+    }
+    return out;
+}
+
 Result<bool> DocRowSDAO::isEmptySync(int64_t docId) const {
     Result<int64_t> n = getCountFilterSync({{"doc_id", docId}, {"deleted", false}}, 1);
     if (!n.ok()) return failure(n.error());

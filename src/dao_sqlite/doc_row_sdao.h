@@ -17,6 +17,19 @@ extern template class BaseSDAO<DocRow>;
 // The document rows. The queries by document go through the index on (doc_id, rowOrder).
 class DocRowSDAO : public BaseSDAO<DocRow> {
 public:
+    // The amounts of a document's rows of one VAT code at one rate, summed unrounded.
+    struct VatSum {
+        std::string vatCode;
+        double vatPc = 0.0;
+        double amount = 0.0;
+        double amountVatIncluded = 0.0;
+    };
+    // A row that a document save must write again, and the place it takes among the rows (1..n).
+    struct RowToAlign {
+        DocRow row;
+        int64_t position = 0;
+    };
+
     DocRowSDAO();
 
     // The not-deleted rows of the document of that local id, by rowOrder.
@@ -54,6 +67,16 @@ public:
     // The first not-deleted row with that item code of each document, up to count documents,
     // oldest first.
     Result<std::vector<DocRow>> getDocUsingItemSync(const std::string& itemId, int64_t count) const;
+
+    // The not-deleted rows of the document summed per VAT code and rate, in the order each pair
+    // first occurs by rowOrder (a missing code counts as "", a missing rate as 0). Rows sharing a
+    // rowOrder are not told apart: a document save renumbers them first (getRowsToAlignSync).
+    Result<std::vector<VatSum>> getVatSumsSync(int64_t docId) const;
+    // The not-deleted rows of the document that differ from its head (date, journal type, third
+    // party) or stand out of the numbering 1..n by rowOrder, in row order.
+    Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,
+                                                       const std::string& journalType,
+                                                       const std::string& thirdPartyId) const;
 };
 
 

@@ -318,12 +318,13 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setFolderKind("local-only");
-        if (c.error != "check")
+        if (c.error != "check") {
             ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_number BEFORE UPDATE OF [number] ON [" +
                                                        DocSDAO().tableName() +
                                                        "] WHEN NEW.[number] <> 0 BEGIN SELECT RAISE(ABORT, "
                                                        "'numbering refused'); END"),
                       "");
+        }
         Doc doc = makeDoc(c.journal, 0, true, "CASH");
         // A new document would be dated now: the undated one must be an old one.
         doc.isNew = c.dated;
