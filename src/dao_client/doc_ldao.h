@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -230,6 +231,21 @@ public:
     // "+++ddd/dddd/ddddd+++" from the journal (or its booking journal), the month and the number.
     static std::string getStructuredCommunication(const Doc& doc);
     static std::string _getPart1(const std::string& text, const DateTime& date, bool weighted);
+
+    // --- Receipts on a network printer ---
+
+    // The printing itself lives above this layer: it installs the printer at start-up.
+    using NetworkReceiptPrinter =
+        std::function<std::string(const Doc& doc, const std::string& host, const std::string& layoutText, int port,
+                                  int copy, int timeoutSeconds)>;
+    static void setNetworkReceiptPrinter(NetworkReceiptPrinter printer);
+    // A layout of table "INVOICE_LAYOUT" whose printer type is "StarPRNT" or "ESC/POS" and that
+    // has a host; false for none.
+    static bool _isNetworkReceiptPrinter(const std::optional<LookupCode>& layout);
+    // Prints the receipt on the layout's printer: "" or the message. Nothing stored changes.
+    static std::string _printNetworkReceipt(const Doc& doc, const LookupCode& layout);
+    // The receipt layout of a layout code whose memo is empty.
+    static std::string _defaultReceiptLayout();
 };
 
 }  // namespace neska

@@ -25,6 +25,7 @@
 #include "dao_client/payment_mode_hooks.h"
 #include "dao_client/row_vat_hooks.h"
 #include "dao_client/third_party_ldao.h"
+#include "dao_client/ticket_ldao.h"
 #include "dao_client/unit_of_work.h"
 #include "dictionary/expression_solver.h"
 #include "dictionary/tables/dic_doc.h"
@@ -35,6 +36,7 @@
 #include "dictionary/tables/tables.h"
 #include "file_sync/azure_sync.h"
 #include "invoice/ubl/zavivi_request_customer_search.h"
+#include "layout/receipt_print.h"
 #include "invoice/ubl/zavivi_request_outbound_document.h"
 #include "invoice/ubl/zavivi_tools.h"
 #include "layout/invoice_templates.h"
@@ -47,6 +49,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/count.h"
+#include "services/email_service.h"
 #include "services/field_size.h"
 #include "services/settings/settings.h"
 #include "services/settings/settings_pos.h"
@@ -143,6 +146,8 @@ void AppHooks::install() {
         loaders.journal = [](const std::string& id) { return JournalLDAO::getByJournalIdSync(id); };
         loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
         ExpressionSolver::installLoaders(std::move(loaders));
+        DocLDAO::setNetworkReceiptPrinter(ReceiptPrint::printOnNetworkPrinter);
+        TicketLDAO::setSender({EmailService::isBodyHtml, EmailService::sendEmail});
 
         AccessPointHooks::Functions accessPoint;
         accessPoint.customerSearch = [](const std::string& scheme, const std::string& endpointId) {

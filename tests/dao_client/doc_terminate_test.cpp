@@ -36,19 +36,23 @@ DocLDAO::TerminateOptions terminateOptions(bool updated, bool toSynchronize, con
 // Counts the tickets e-mailed while it lives; the sender is removed again at the end.
 struct TerminateTicketSpy {
     struct Sent {
-        std::string docId;
+        std::string body;
         std::string address;
     };
     std::vector<Sent> sent;
     std::string answer;
 
+    TicketLDAO::Sender previous = TicketLDAO::sender();
+
+    // The ticket names no document: the sale is known by its ticket, composed again from the store.
     TerminateTicketSpy() {
-        TicketLDAO::setSender([this](const Doc& doc, const std::string& address) {
-            sent.push_back({doc.docId, address});
-            return answer;
-        });
+        TicketLDAO::setSender({nullptr, [this](const std::string& body, const std::vector<std::string>& recipients,
+                                               const std::string& /*subject*/) {
+                                   sent.push_back({body, recipients.empty() ? std::string() : recipients[0]});
+                                   return answer;
+                               }});
     }
-    ~TerminateTicketSpy() { TicketLDAO::setSender(nullptr); }
+    ~TerminateTicketSpy() { TicketLDAO::setSender(previous); }
 };
 
 class TerminateTest : public test::FolderTest {
@@ -288,9 +292,9 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
     EXPECT_FALSE(must(ThirdPartySDAO().getByEmailSync("other@example.com")));
 
     ASSERT_EQ(spy.sent.size(), 3u);
-    EXPECT_EQ(spy.sent[0].docId, first.docId);
+    EXPECT_EQ(spy.sent[0].body, must(TicketLDAO::ticketText(stored(first.id))));
     EXPECT_EQ(spy.sent[0].address, "Ann.Lee@Example.com");
-    EXPECT_EQ(spy.sent[1].docId, second.docId);
+    EXPECT_EQ(spy.sent[1].body, must(TicketLDAO::ticketText(stored(second.id))));
     EXPECT_EQ(spy.sent[2].address, "other@example.com");
 
     // With the setting off the ticket still goes, to a sale that stays the counter sale.
@@ -370,17 +374,27 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
 TEST_F(TerminateTest, TicketErrorsReachTheCallerAfterTheSave) {
     saveJournal("TK", "CI", 1, "CASH");
     {
+        const TicketLDAO::Sender installed = TicketLDAO::sender();
+        TicketLDAO::setSender({});
         Doc doc = makeDoc("TK", 0, true, "BOB");
         EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com")),
                   "The ticket cannot be e-mailed: no e-mail service is set up");
+        TicketLDAO::setSender(installed);
         EXPECT_EQ(stored(doc.id).number, 1);
         EXPECT_FALSE(stored(doc.id).isEditing);
+    }
+    {
+        // The e-mail service of the program has no provider yet: it says so.
+        Doc doc = makeDoc("TK", 0, true, "BOB");
+        EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com")),
+                  "No e-mail provider is set up");
+        EXPECT_EQ(stored(doc.id).number, 2);
     }
     TerminateTicketSpy spy;
     spy.answer = "mail server down";
     Doc doc = makeDoc("TK", 0, true, "BOB");
     EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com")), "mail server down");
-    EXPECT_EQ(stored(doc.id).number, 2);
+    EXPECT_EQ(stored(doc.id).number, 3);
     EXPECT_FALSE(doc.isEditing);
     EXPECT_EQ(spy.sent.size(), 1u);
 }
