@@ -103,7 +103,8 @@ std::string DocLDAO::createPdf(const Doc& doc) {
                 Result<std::optional<LookupCode>> code = std::optional<LookupCode>();
                 if (tableId.value() != 0) code = LookupCodeLDAO::getByTableIdCodeSyncStatic(tableId.value(), name);
                 if (!code.ok()) return code.error();
-                // No layout code describes a network receipt printer yet: every code is a PDF layout.
+                // A receipt printer on the network prints the receipt instead of a PDF.
+                if (_isNetworkReceiptPrinter(code.value())) return _printNetworkReceipt(doc, *code.value());
                 if (code.value()) text = code.value()->valueComment.value_or("");
                 if (docFileBlank(text)) {
                     text = DocPdfHooks::templateText(name);

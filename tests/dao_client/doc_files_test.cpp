@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dao_client/doc_ldao.h"
+#include "layout/receipt_print.h"
 #include "dao_client/doc_pdf_hooks.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_sqlite/journal_sdao.h"
@@ -193,6 +194,29 @@ TEST_F(DocFilesTest, CloudFolderChoosesTheJournalLayout) {
     EXPECT_EQ(printedWith(docFilesDoc("FAB", 1)), DocPdfHooks::templateText("classic_description_amount"));
     EXPECT_EQ(printedWith(docFilesDoc("FAL", 1)), DocPdfHooks::templateByLegacyName("TICKET_CAISSE"));
     EXPECT_FALSE(DocPdfHooks::templateByLegacyName("TICKET_CAISSE").empty());
+}
+
+TEST_F(DocFilesTest, ANetworkReceiptPrinterLayoutPrintsTheReceiptAndWritesNoPdf) {
+    LookupCodeLDAO layouts("INVOICE_LAYOUT");
+    ASSERT_EQ(layouts.createIfNotExist("RECEIPT", "Receipt"), "");
+    LookupCode c = *must(layouts.getByCode("RECEIPT"));
+    c.valueAlphas = {"RECEIPT", "Receipt", "", "", "ESC/POS", "127.0.0.1"};
+    c.valueComment = "h:HEAD\nr:ROW\nf:FOOT";
+    ASSERT_EQ(layouts.save(c), "");
+    setFolderKind("logistics");
+    saveDocFilesJournal("TIC", "CD", true, {"RECEIPT"});
+    std::vector<std::string> printed;
+    DocLDAO::setNetworkReceiptPrinter([&](const Doc& doc, const std::string& host, const std::string&, int, int,
+                                          int) -> std::string {
+        printed.push_back(doc.journalId + "@" + host);
+        return "";
+    });
+    renders.clear();
+    EXPECT_EQ(DocLDAO::createPdf(docFilesDoc("TIC", 4)), "");
+    DocLDAO::setNetworkReceiptPrinter(ReceiptPrint::printOnNetworkPrinter);
+    EXPECT_EQ(printed, std::vector<std::string>{"TIC@127.0.0.1"});
+    EXPECT_TRUE(renders.empty());
+    EXPECT_FALSE(fs::exists(must(DocLDAO::getFileNamePdf(docFilesDoc("TIC", 4)))));
 }
 
 TEST_F(DocFilesTest, CloudFolderWithoutUsableLayoutFallsBackByJournalKind) {
