@@ -9,6 +9,8 @@
 
 #include "om_api/doc.h"
 #include "om_api/lookup_code.h"
+#include "om_api/doc_row.h"
+#include "om_client/doc_row_id_qtys.h"
 #include "om_client/return_action_message.h"
 #include "tools/date_time.h"
 #include "tools/result.h"
@@ -246,6 +248,30 @@ public:
     static std::string _printNetworkReceipt(const Doc& doc, const LookupCode& layout);
     // The receipt layout of a layout code whose memo is empty.
     static std::string _defaultReceiptLayout();
+
+    // --- The document chain: transformation, delivery generation, linked documents ---
+
+    // The document object becomes the new document of the journal, copied with its rows from the
+    // source as stored, and the source links to it. All or nothing: (the new document, "") or
+    // (none, the message), and then nothing of it is stored.
+    static std::pair<std::optional<Doc>, std::string> transform(Doc& doc, const std::string& journalId,
+                                                                const std::optional<DateTime>& date,
+                                                                const std::optional<DateTime>& dueDate,
+                                                                const std::string& status,
+                                                                const std::string& yourReference,
+                                                                const std::string& structuredCommunication);
+    // A delivery of the journal from the chosen order rows and per-size quantities; the order's
+    // delivered quantities are recounted. All or nothing, as transform.
+    static std::pair<std::optional<Doc>, std::string> genDelivery(Doc& doc, const std::string& journalId,
+                                                                  const std::optional<DateTime>& date,
+                                                                  const std::vector<DocRow>& rows,
+                                                                  const std::vector<DocRowIdQtys>& quantities,
+                                                                  const std::string& warehouse);
+    // The document itself followed by the documents linked to it (none when there is no link);
+    // with stopAtFirst at most one linked id and never its own.
+    static Result<std::vector<int64_t>> getLinkedDocuments(const Doc& doc, bool stopAtFirst = false);
+    // The next step proposed for the document ("Invoice", "Delivery", ...); "" when none.
+    static Result<std::string> getTextTransformTo(const Doc& doc);
 };
 
 }  // namespace neska
