@@ -27,7 +27,7 @@ struct CashDrawerOps : TableLDAO<CashDrawerOps, Doc, CashDrawerSDAO> {
     static constexpr const char* kCollection = "docs";
 };
 
-constexpr const char* kUnknownMode = "?";
+constexpr const char* kCashDrawerUnknownMode = "?";
 
 struct CashDrawerSign {
     const char* code;
@@ -203,7 +203,7 @@ Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
         }
         Result<DocPayment> unknown = DocPaymentLDAO::create();
         if (!unknown.ok()) return failure(unknown.error());
-        unknown->paymentModeCode = kUnknownMode;
+        unknown->paymentModeCode = kCashDrawerUnknownMode;
         list->push_back(std::move(unknown).value());
     }
 
