@@ -39,4 +39,8 @@ std::string RightService::canAdd(const std::string& key) {
     return "";
 }
 
+std::string RightService::loadAccessRights(const std::vector<std::string>&) { return ""; }
+
+void RightService::clearAccessRights() {}
+
 }  // namespace neska

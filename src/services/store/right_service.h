@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace neska {
 
@@ -18,6 +19,12 @@ public:
     static std::string canDeleteObj(const BaseOM& record);
     // Whether the user may add records under that right key ("J.CI1": documents of journal CI1).
     static std::string canAdd(const std::string& key);
+
+    // Reads the rights of the user's groups, combined per right code, for the session. "" or the
+    // error of the read (the login then fails).
+    static std::string loadAccessRights(const std::vector<std::string>& groups);
+    // Forgets the loaded rights (logout).
+    static void clearAccessRights();
 };
 
 }  // namespace neska
