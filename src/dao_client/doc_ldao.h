@@ -272,6 +272,26 @@ public:
     static Result<std::vector<int64_t>> getLinkedDocuments(const Doc& doc, bool stopAtFirst = false);
     // The next step proposed for the document ("Invoice", "Delivery", ...); "" when none.
     static Result<std::string> getTextTransformTo(const Doc& doc);
+
+    // --- Peppol status of a document ---
+
+    struct PeppolStatusView {
+        std::string technicalText;    // translated
+        std::string technicalColour;  // "green", "orange", "red" or "blue"
+        std::string rejectionReason;  // only for a rejected technical status
+        std::string businessText;
+        std::string businessColour;  // "green", "orange", "red" or "grey"
+    };
+    // From the document's last Peppol action; "not sent" in blue without one.
+    static Result<PeppolStatusView> getPeppolStatus(const Doc& doc);
+    // A received document's inbound status (reminderLevel): (text, colour).
+    static std::pair<std::string, std::string> getReceivePeppolStatus(const Doc& doc);
+    // After the company-wide start date moved: the not-deleted documents of the customer invoice
+    // and credit note journals (not subscriptions) dated between the two dates whose flag may
+    // change are refreshed from their last action, oldest first. "" or the first error (the
+    // others are still refreshed). A null date is no start date.
+    static std::string updatePeppolStatusAfterChangePeppolStartDate(const std::optional<DateTime>& oldDate,
+                                                                    const std::optional<DateTime>& newDate);
 };
 
 }  // namespace neska

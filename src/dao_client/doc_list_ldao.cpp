@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "dao_client/table_ldao.h"
+#include "dao_extend/doc_x_dao.h"
+#include "services/base/folder_hooks.h"
 #include "dao_sqlite/doc_list_sdao.h"
 #include "services/base/log_service.h"
 #include "tools/numeric_tools.h"
@@ -122,6 +124,72 @@ Result<std::vector<Doc>> DocListLDAO::getOpenDeliveries(const std::optional<DocS
 Result<std::vector<Doc>> DocListLDAO::getOpenOrders(const std::optional<DocSelectFilter>& docFilter) {
     const SqlFilterMap select = selectFilterMap(docFilter);
     return DocListOps::list("getOpenOrders", [&](const DocListSDAO& s) { return s.getOpenOrdersSync(select); });
+}
+
+// --- Peppol work lists ---
+
+namespace {
+
+SqlFilterValue docListPeppolStatuses(const std::vector<int64_t>& statuses) {
+    return SqlFilterValue(std::vector<DynValue>(statuses.begin(), statuses.end()));
+}
+
+int64_t docListPeppolCheckDays() {
+    const DynValue days = FolderHooks::setting("COMPANY_PEPPOL_CHECK_DAYS");
+    if (days.isInt()) return days.asInt();
+    if (days.isDouble()) return static_cast<int64_t>(days.asDouble());
+    return 45;
+}
+
+// The condition map of a Peppol work list: the types, the company-wide start date, the statuses,
+// the check date when given, and the user's choices.
+SqlFilterMap docListPeppolConditions(const std::vector<int64_t>& statuses, const std::optional<DateTime>& checkDate,
+                                     const std::optional<DocSelectFilter>& docFilter) {
+    SqlFilterMap c = {{"journalTypes", SqlFilterValue(std::vector<std::string>{"CI", "CC"})},
+                      {"statuses", docListPeppolStatuses(statuses)}};
+    if (const DynValue start = FolderHooks::setting("COMPANY_PEPPOL_START_DATE"); start.isDateTime())
+        c.set("startDate", start);
+    if (checkDate) c.set("checkDate", *checkDate);
+    if (docFilter) {
+        c.set("showSelectedOnly", docFilter->showSelectedOnly);
+        if (docFilter->peppolTechnicalStatus) c.set("peppolTechnicalStatus", *docFilter->peppolTechnicalStatus);
+        if (docFilter->peppolBusinessStatus) c.set("peppolBusinessStatus", *docFilter->peppolBusinessStatus);
+    }
+    return c;
+}
+
+std::optional<DateTime> docListPeppolCheckDate(int64_t days) { return DateTime::now().addSeconds(-days * 86400); }
+
+}  // namespace
+
+Result<std::vector<Doc>> DocListLDAO::getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter) {
+    const SqlFilterMap c =
+        docListPeppolConditions(DocXDAO::getStatusesToCheck(), docListPeppolCheckDate(docListPeppolCheckDays()), docFilter);
+    return DocListOps::list("getDocToCheckPeppol",
+                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c); });
+}
+
+Result<std::vector<Doc>> DocListLDAO::getDocToSendOrRejectedByPeppol(const std::optional<DocSelectFilter>& docFilter,
+                                                                     bool rejected) {
+    const SqlFilterMap c = docListPeppolConditions(
+        rejected ? DocXDAO::getStatusesToResend() : DocXDAO::getStatusesToSend(), std::nullopt, docFilter);
+    return DocListOps::list("getDocToSendOrRejectedByPeppol",
+                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c, !rejected); });
+}
+
+Result<int64_t> DocListLDAO::countDocToCheckPeppol() {
+    const int64_t days = docListPeppolCheckDays();
+    LogService::debugPrint("checkDays=" + std::to_string(days));
+    const SqlFilterMap c = docListPeppolConditions(DocXDAO::getStatusesToCheck(), docListPeppolCheckDate(days), std::nullopt);
+    return DocListOps::number("countDocToCheckPeppol",
+                            [&](const DocListSDAO& s) { return s.countDocToSendOrCheckPeppolSync(c); });
+}
+
+Result<int64_t> DocListLDAO::countDocToSendOrRejectedByPeppol(bool rejected) {
+    const SqlFilterMap c = docListPeppolConditions(
+        rejected ? DocXDAO::getStatusesToResend() : DocXDAO::getStatusesToSend(), std::nullopt, std::nullopt);
+    return DocListOps::number("countDocToSendOrRejectedByPeppol",
+                            [&](const DocListSDAO& s) { return s.countDocToSendOrCheckPeppolSync(c, !rejected); });
 }
 
 }  // namespace neska

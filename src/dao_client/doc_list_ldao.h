@@ -20,6 +20,9 @@ struct DocSelectFilter {
     std::optional<DateTime> dateFrom{};
     std::optional<DateTime> dateTo{};
     bool showSelectedOnly = false;
+    // The Peppol statuses the user chose (technical and business index); none: not chosen.
+    std::optional<int64_t> peppolTechnicalStatus{};
+    std::optional<int64_t> peppolBusinessStatus{};
 };
 
 // Where a keyed page of the journal list starts: after this document in the list's order.
@@ -76,6 +79,18 @@ public:
     // The map of the selection filter: "journalId", "thirdPartyId" ("" when not set),
     // "dateFrom", "dateTo" (null when not set), "showSelectedOnly" (false when not set).
     static SqlFilterMap selectFilterMap(const std::optional<DocSelectFilter>& docFilter);
+
+    // --- Peppol work lists (customer invoices and credit notes to send, newest first) ---
+
+    // Sent ones whose technical status is still to check, whose last action is at most
+    // "PEPPOL_CHECK_DAYS" days old, dated on or after the Peppol start date.
+    static Result<std::vector<Doc>> getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter);
+    // Never sent ones, or (rejected) the rejected ones to send again.
+    static Result<std::vector<Doc>> getDocToSendOrRejectedByPeppol(const std::optional<DocSelectFilter>& docFilter,
+                                                                   bool rejected);
+    // The same counts for the dashboard, without the user's choices.
+    static Result<int64_t> countDocToCheckPeppol();
+    static Result<int64_t> countDocToSendOrRejectedByPeppol(bool rejected);
 };
 
 }  // namespace neska

@@ -1,7 +1,9 @@
 #include "dao_extend/doc_x_dao.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "dao_extend/peppol_status_texts.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/journal.h"
 #include "om_api/third_party.h"
@@ -128,5 +130,46 @@ int64_t DocXDAO::technicalStatusIndex(const std::string& name) {
 int64_t DocXDAO::businessStatusIndex(const std::string& name) {
     return docXIndexIn(Maps::zaviviOutboundDocumentBusinessStatus(), name);
 }
+
+namespace {
+
+// The indexes of the listed names that the technical table has, in the list's order.
+std::vector<int64_t> docXStatusIndexes(const char* key) {
+    const DynValue value = FolderHooks::setting(key, true);
+    const Maps::CodeLabels map = Maps::zaviviOutboundDocumentTechnicalStatus();
+    std::vector<int64_t> out;
+    for (const std::string& name : PeppolStatusTexts::entries(value.isString() ? value.asString() : std::string())) {
+        for (size_t i = 1; i < map.size(); ++i) {
+            if (map[i].first == name) {
+                out.push_back(static_cast<int64_t>(i));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool DocXDAO::canSendToPeppol(const Doc& doc) {
+    if (!isToSendToPeppolWithoutDate(doc)) return false;
+    Result<std::optional<Action>> last = lastPeppolAction(doc);
+    if (!last.ok()) return false;
+    if (!last.value()) return true;
+    return PeppolStatusTexts::isTechnicalStatusRejected(last.value()->peppolTechnicalStatus());
+}
+
+std::vector<int64_t> DocXDAO::getStatusesToCheck() { return docXStatusIndexes("COMPANY_PEPPOL_CHECK_STATUSES"); }
+
+std::vector<int64_t> DocXDAO::getStatusesRejected() { return docXStatusIndexes("COMPANY_PEPPOL_REJECTED_STATUSES"); }
+
+std::vector<int64_t> DocXDAO::getStatusesToResend() {
+    std::vector<int64_t> statuses = getStatusesRejected();
+    const int64_t notRegistered = technicalStatusIndex("not-registered");
+    if (auto it = std::find(statuses.begin(), statuses.end(), notRegistered); it != statuses.end()) statuses.erase(it);
+    return statuses;
+}
+
+std::vector<int64_t> DocXDAO::getStatusesToSend() { return {0}; }
 
 }  // namespace neska

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "om_api/action.h"
 #include "om_api/doc.h"
@@ -33,6 +36,19 @@ public:
     // for a name the map does not have.
     static int64_t technicalStatusIndex(const std::string& name);
     static int64_t businessStatusIndex(const std::string& name);
+
+    // May be sent now (the preview's send button): to send without date, and either never
+    // sent or its last Peppol action's technical status is rejected. False when the last
+    // action cannot be read.
+    static bool canSendToPeppol(const Doc& doc);
+
+    // The technical status indexes of the company's lists, in their order: the names of
+    // "PEPPOL_CHECK_STATUSES" (resp. "PEPPOL_REJECTED_STATUSES"), trimmed, unknown and empty
+    // names dropped. To resend: the rejected ones without "not-registered"; to send: only 0.
+    static std::vector<int64_t> getStatusesToCheck();
+    static std::vector<int64_t> getStatusesRejected();
+    static std::vector<int64_t> getStatusesToResend();
+    static std::vector<int64_t> getStatusesToSend();
 };
 
 }  // namespace neska

@@ -160,4 +160,55 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
     return page;
 }
 
+// --- Peppol work lists ---
+
+namespace {
+
+// The filters of a Peppol work list; the user's choices only when `withChoices`.
+SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
+    auto single = [&](std::string_view key) -> const DynValue* {
+        const SqlFilterValue* v = c.find(key);
+        return v != nullptr && !v->isList() && !v->value().isNull() ? &v->value() : nullptr;
+    };
+    auto list = [&](std::string_view key) -> SqlFilterValue {
+        const SqlFilterValue* v = c.find(key);
+        if (v == nullptr) return SqlFilterValue(std::vector<DynValue>{});
+        return v->isList() ? *v : SqlFilterValue(std::vector<DynValue>{v->value()});
+    };
+    SqlFilterMap filters;
+    filters.set("journalType", list("journalTypes"));
+    if (const DynValue* start = single("startDate"); start != nullptr && start->isDateTime())
+        filters.set("date>=", *start);
+    if (const DynValue* check = single("checkDate"); check != nullptr && check->isDateTime())
+        filters.set("dateSentToPeppol>=", *check);
+    const DynValue* technical = withChoices ? single("peppolTechnicalStatus") : nullptr;
+    if (technical != nullptr)
+        filters.set("peppolTechnicalStatus", *technical);
+    else
+        filters.set("peppolTechnicalStatus", list("statuses"));
+    if (withChoices) {
+        if (const DynValue* business = single("peppolBusinessStatus")) filters.set("peppolBusinessStatus", *business);
+        if (const DynValue* selected = single("showSelectedOnly"); selected != nullptr && selected->isBool() &&
+                                                                   selected->asBool())
+            filters.set("isSelected", true);
+    }
+    filters.set("number>", 0);
+    filters.set("isEditing", false);
+    filters.set("isToSendToPeppol", true);
+    filters.set("deleted", false);
+    return filters;
+}
+
+}  // namespace
+
+Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
+                                                                    bool /*isToSend*/) const {
+    return getListFilterSync({.filters = docListPeppolFilters(conditions, true),
+                              .sortProperties = docListNewestFirst()});
+}
+
+Result<int64_t> DocListSDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/) const {
+    return getCountFilterSync(docListPeppolFilters(conditions, false));
+}
+
 }  // namespace neska

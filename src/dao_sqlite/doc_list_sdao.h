@@ -39,6 +39,19 @@ public:
     Result<std::vector<Doc>> getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
                                                    int64_t afterId, const std::optional<std::string>& journalId,
                                                    const std::string& search) const;
+
+    // --- Peppol work lists ---
+
+    // The numbered, not edited, not deleted documents to send over Peppol that the condition map
+    // selects: "journalTypes" (list), "statuses" (list of technical status indexes; an empty
+    // list selects none), "startDate" and "checkDate" (dates, each optional), and for the lists
+    // "showSelectedOnly", "peppolTechnicalStatus" (replaces "statuses") and
+    // "peppolBusinessStatus". Newest date first. `isToSend` changes nothing: the flag is always
+    // required.
+    Result<std::vector<Doc>> getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
+                                                           bool isToSend = false) const;
+    // How many documents the same map selects, without the user's choices.
+    Result<int64_t> countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false) const;
 };
 
 }  // namespace neska

@@ -1,28 +1,29 @@
 #include "invoice/ubl/zavivi_tools.h"
 
+#include "dao_extend/peppol_status_texts.h"
 #include "services/base/translation_service.h"
-#include "services/settings/settings.h"
-#include "services/settings/settings_company.h"
 
 namespace neska {
 
-namespace {
-
-bool listed(const std::string& key, const std::string& status) {
-    const std::string technical = status.substr(0, status.find('/'));
-    const DynValue value = Settings::get(key, true);
-    const std::string list = (value.isString() ? value.asString() : std::string()) + ",";
-    return list.find(technical + ",") != std::string::npos;
-}
-
-}  // namespace
-
+// A status is compared with the listed ones as a whole entry: "error" must not pass for
+// "send-error".
 bool ZaviviTools::isTechnicalStatusToCheck(const std::string& status) {
-    return listed(SettingsCompany::keyPeppolCheckStatuses(), status);
+    return PeppolStatusTexts::isTechnicalStatusToCheck(status);
 }
 
 bool ZaviviTools::isTechnicalStatusRejected(const std::string& status) {
-    return listed(SettingsCompany::keyPeppolRejectedStatuses(), status);
+    return PeppolStatusTexts::isTechnicalStatusRejected(status);
+}
+
+std::string ZaviviTools::getTechnicalStatusText(const std::string& subject) {
+    return PeppolStatusTexts::technicalText(subject);
+}
+std::string ZaviviTools::getTechnicalStatusColor(const std::string& subject) {
+    return PeppolStatusTexts::technicalColour(subject);
+}
+std::string ZaviviTools::getBusinessStatusText(const std::string& name) { return PeppolStatusTexts::businessText(name); }
+std::string ZaviviTools::getBusinessStatusColor(const std::string& name) {
+    return PeppolStatusTexts::businessColour(name);
 }
 
 std::string Peppol::pleaseRegister(const std::string& bookingCompany) {

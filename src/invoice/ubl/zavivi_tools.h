@@ -11,6 +11,12 @@ public:
     // statuses still to check, respectively of the rejected ones.
     static bool isTechnicalStatusToCheck(const std::string& status);
     static bool isTechnicalStatusRejected(const std::string& status);
+
+    // The display of an action's statuses (translated text, and its colour name).
+    static std::string getTechnicalStatusText(const std::string& subject);
+    static std::string getTechnicalStatusColor(const std::string& subject);
+    static std::string getBusinessStatusText(const std::string& name);
+    static std::string getBusinessStatusColor(const std::string& name);
 };
 
 // Messages of the Peppol sending.
