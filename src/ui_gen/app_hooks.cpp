@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "dao_client/access_point_hooks.h"
+#include "dao_client/access_right_ldao.h"
 #include "dao_client/action_ldao.h"
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/attachment_ldao.h"
@@ -53,7 +54,9 @@
 #include "services/field_size.h"
 #include "services/settings/settings.h"
 #include "services/settings/settings_pos.h"
+#include "services/session_caches.h"
 #include "services/settings_service.h"
+#include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/use.h"
@@ -201,6 +204,10 @@ void AppHooks::install() {
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
         CacheService::registerClear("attachDir", [] { AttachmentLDAO::clearCache(); });
         CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
+        CacheService::registerClear("sessionLists", [] { SessionCaches::clear(); });
+        // Not the rights: a clear also runs at a change of language, and a dropped table allows
+        // everything. The login loads them and the logout drops them itself.
+        RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });
     });
 }
 

@@ -30,7 +30,8 @@ public:
 
     // Every other per-folder cache of the program registers its clear here at start-up (the
     // dictionary's field maps, counts, sizes, options, settings groups, payment modes,
-    // drop-downs, the screen registry...), so that one call reaches them all. A clear empties
+    // drop-downs, the screen registry, the journal and agent lists...), so that one call reaches
+    // them all. The access rights are not among them: they live from login to logout. A clear empties
     // the calling thread's copy of a per-thread cache, or a guarded process-wide one.
     static void registerClear(const std::string& name, std::function<void()> clear);
     static std::vector<std::string> registeredClears();

@@ -1,7 +1,12 @@
 #include "services/store/right_service.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "om_api/base_om.h"
+#include "om_api/user.h"
 #include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "tools/record_id.h"
 
@@ -9,11 +14,43 @@ namespace neska {
 
 namespace {
 
-// New records carry ids below this until they are first stored.
-
 std::string granted(const char* check, const BaseOM& record) {
     LogService::info(std::string("RightService.") + check + ": " + record.toString() + " => true");
     return "";
+}
+
+// Per thread: a background worker has no table and allows everything.
+std::optional<std::map<std::string, AccessRight>>& rightsTable() {
+    thread_local std::optional<std::map<std::string, AccessRight>> table;
+    return table;
+}
+
+RightService::RightsReader& rightsReader() {
+    static RightService::RightsReader reader;
+    return reader;
+}
+
+enum class Flag { add, modify, del };
+
+bool allows(const std::string& code, Flag flag) {
+    const auto& table = rightsTable();
+    if (!table) return true;
+    if (RightService::isUserSystem()) return true;
+    auto it = table->find(code);
+    if (it == table->end()) return true;
+    switch (flag) {
+        case Flag::add: return it->second.canAdd;
+        case Flag::modify: return it->second.canModify;
+        case Flag::del: return it->second.canDelete;
+    }
+    return false;
+}
+
+std::string check(const char* name, const std::string& code, Flag flag) {
+    const bool ok = allows(code, flag);
+    LogService::info(std::string("RightService.") + name + ": " + code + (ok ? " => true" : " => false"));
+    if (ok) return "";
+    return TS::lArgs("You have no right for {0}", {code});
 }
 
 }  // namespace
@@ -34,13 +71,64 @@ std::string RightService::canCreateObj(const BaseOM& record) { return granted("c
 std::string RightService::canUpdateObj(const BaseOM& record) { return granted("canUpdateObj", record); }
 std::string RightService::canDeleteObj(const BaseOM& record) { return granted("canDeleteObj", record); }
 
-std::string RightService::canAdd(const std::string& key) {
-    LogService::info("RightService.canAdd: " + key + " => true");
+std::string RightService::canAdd(const std::string& code) { return check("canAdd", code, Flag::add); }
+std::string RightService::canModify(const std::string& code) { return check("canModify", code, Flag::modify); }
+std::string RightService::canDelete(const std::string& code) { return check("canDelete", code, Flag::del); }
+
+bool RightService::journalCanModify(const std::string& journalId) { return canModify("J." + journalId).empty(); }
+bool RightService::journalCanDelete(const std::string& journalId) { return canDelete("J." + journalId).empty(); }
+
+bool RightService::isUserSystem() {
+    const std::optional<User>& user = SessionService::user();
+    return user && user->userId == "SYSTEM";
+}
+
+void RightService::setRightsReader(RightsReader reader) { rightsReader() = std::move(reader); }
+
+std::map<std::string, AccessRight> RightService::combine(const std::vector<AccessRight>& rows,
+                                                         const std::vector<std::string>& groups) {
+    std::map<std::string, AccessRight> table;
+    for (const AccessRight& row : rows) {
+        if (row.accessRightId.empty()) continue;
+        auto [it, added] = table.try_emplace(row.accessRightId);
+        AccessRight& combined = it->second;
+        if (added) combined.accessRightId = row.accessRightId;
+        if (std::find(groups.begin(), groups.end(), row.userGroupId) == groups.end()) continue;
+        combined.canView = combined.canView || row.canView;
+        combined.canAdd = combined.canAdd || row.canAdd;
+        combined.canModify = combined.canModify || row.canModify;
+        combined.canDelete = combined.canDelete || row.canDelete;
+        combined.canPrint = combined.canPrint || row.canPrint;
+        combined.canExport = combined.canExport || row.canExport;
+        combined.canImport = combined.canImport || row.canImport;
+    }
+    return table;
+}
+
+std::string RightService::loadAccessRights(const std::vector<std::string>& groups) {
+    // The previous user's table goes first: a failed read must not leave it in force.
+    rightsTable().reset();
+    const RightsReader& reader = rightsReader();
+    if (!reader) return "The access rights cannot be read: no reader is installed";
+    Result<std::vector<AccessRight>> rows = reader();
+    if (!rows.ok()) {
+        LogService::error("RightService.loadAccessRights: " + rows.error());
+        return rows.error();
+    }
+    rightsTable() = combine(rows.value(), groups);
     return "";
 }
 
-std::string RightService::loadAccessRights(const std::vector<std::string>&) { return ""; }
+std::optional<AccessRight> RightService::combinedRight(const std::string& code) {
+    const auto& table = rightsTable();
+    if (!table) return std::nullopt;
+    auto it = table->find(code);
+    if (it == table->end()) return std::nullopt;
+    return it->second;
+}
 
-void RightService::clearAccessRights() {}
+bool RightService::isLoaded() { return rightsTable().has_value(); }
+
+void RightService::clearAccessRights() { rightsTable().reset(); }
 
 }  // namespace neska

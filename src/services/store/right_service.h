@@ -1,14 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "om_api/access_right.h"
+#include "tools/result.h"
 
 namespace neska {
 
 struct BaseOM;
 
-// Whether the signed-in user may create, change or delete a record. Every right is granted for
-// now (each check is logged); the access-rights tables refine the answers when they arrive.
+// What the signed-in user may do, from the access rights of the user's groups combined per right
+// code ("M." menu, "J." journal, "R." report, "T." table, "O." other). Until the rights are
+// loaded, after logout and in a background worker (each thread has its own table) every question
+// answers allowed. The per-record save checks are logged and allow everything.
 class RightService {
 public:
     // "" when allowed, else the refusal text. A record without sysUId is refused: it could never
@@ -17,12 +25,33 @@ public:
     static std::string canCreateObj(const BaseOM& record);
     static std::string canUpdateObj(const BaseOM& record);
     static std::string canDeleteObj(const BaseOM& record);
-    // Whether the user may add records under that right key ("J.CI1": documents of journal CI1).
-    static std::string canAdd(const std::string& key);
+
+    // "" when the user may add / modify / delete under that exact right code ("J.CI1": documents
+    // of journal CI1), else the refusal text. No prefix or wildcard matching.
+    static std::string canAdd(const std::string& code);
+    static std::string canModify(const std::string& code);
+    static std::string canDelete(const std::string& code);
+    static bool journalCanModify(const std::string& journalId);
+    static bool journalCanDelete(const std::string& journalId);
+    // A user is logged in and its id is "SYSTEM": every right.
+    static bool isUserSystem();
+
+    // Every not-deleted access-right row of every group, by right code. The data access installs
+    // it at start-up (this layer cannot read that table itself).
+    using RightsReader = std::function<Result<std::vector<AccessRight>>()>;
+    static void setRightsReader(RightsReader reader);
 
     // Reads the rights of the user's groups, combined per right code, for the session. "" or the
-    // error of the read (the login then fails).
+    // error of the read (the login then fails; the table is then empty: everything allowed).
     static std::string loadAccessRights(const std::vector<std::string>& groups);
+    // One combined right per code of the rows: a flag is set when one row of one of the groups
+    // sets it; a code granted only to other groups is present with every flag off. Rows without
+    // a code are left out.
+    static std::map<std::string, AccessRight> combine(const std::vector<AccessRight>& rows,
+                                                      const std::vector<std::string>& groups);
+    // The combined right of a code, none when no table is loaded or the code has no row.
+    static std::optional<AccessRight> combinedRight(const std::string& code);
+    static bool isLoaded();
     // Forgets the loaded rights (logout).
     static void clearAccessRights();
 };
