@@ -23,6 +23,8 @@
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/base/toast.h"
+#include "services/login_service.h"
+#include "tools/string_tools.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
@@ -87,7 +89,17 @@ int runHeadless(const std::map<std::string, std::string>& named) {
                   << DbfTools::headlessUsage() << std::flush;
         return kExitBadArguments;
     }
-    if (std::string error = DbfTools::sendDocsToPeppolWithoutUI(named); !error.empty()) {
+    // The sending works inside the named folder, as its user.
+    const std::string folder = StringTools::trim(named.at("folder"));
+    const std::string user = StringTools::trim(named.at("user"));
+    const std::optional<CloudDbAccess> access = CloudDbAccessLDAO::getByDbNameLocal(folder);
+    if (!access) return fail("The folder " + folder + " is not in the folder list");
+    if (std::string error = LoginService::login(access->dbName, access->dbToken, "", user, access->prefixId);
+        !error.empty())
+        return fail("Cannot log in as " + user + " to " + folder + ": " + error);
+    std::string error = DbfTools::sendDocsToPeppolWithoutUI(named);
+    LoginService::logout();
+    if (!error.empty()) {
         std::cerr << "neska: " << error << std::endl;
         return kExitFailed;
     }

@@ -23,7 +23,6 @@
 #include "services/count.h"
 #include "services/field_size.h"
 #include "services/model/maps.h"
-#include "services/settings/settings_company.h"
 #include "services/settings_service.h"
 #include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
@@ -67,6 +66,10 @@ bool localBool(const std::string& key) {
     DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(false));
     return v.isBool() && v.asBool();
 }
+
+// The company settings of the folder itself (no booking-company prefix); the settings group
+// lives above this folder, so its key form is repeated here.
+std::string companyKey(const std::string& name) { return "COMPANY_" + name; }
 
 std::string companyText(const std::string& key) {
     DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(std::string()));
@@ -201,7 +204,7 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
 
     Use::initCache();
     SessionService::setCountryCode(localCountryCode());
-    SessionService::setCompanyName(companyText(SettingsCompany::keyName("")));
+    SessionService::setCompanyName(companyText(companyKey("NAME")));
 
     std::vector<std::string> groups = userGroups(user->userGroupList.value_or(""));
     SessionService::setGroupList(groups);
@@ -289,9 +292,9 @@ void LoginService::logout() {
 }
 
 std::string LoginService::localCountryCode() {
-    const std::string code = companyText(SettingsCompany::keyLegislation(""));
+    const std::string code = companyText(companyKey("COUNTRYCODE"));
     if (!code.empty()) return code;
-    return countryCodeOf(companyText(SettingsCompany::keyCountry("")));
+    return countryCodeOf(companyText(companyKey("COUNTRY")));
 }
 
 std::string LoginService::countryCodeOf(const std::string& country) {
