@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -69,6 +70,19 @@ std::string platformLocaleLanguage(const std::string& localeName) {
 
 std::string platformLocaleCountry(const std::string& localeName) {
     return localeName.size() == 5 ? localeName.substr(3, 2) : std::string();
+}
+
+std::string openFirstFolder(const std::string& dbName) {
+    if (dbName.empty() || !CloudDbAccessLDAO::getListLocal().empty()) return "";
+    if (std::string e = CloudDbAccessLDAO::lastError(); !e.empty()) return e;
+    CloudDbAccess access;
+    access.dbType = "local-only";
+    access.dbName = dbName;
+    access.dbToken = "local";
+    access.prefixId = "DM";
+    if (std::string e = CloudDbAccessLDAO::saveListLocal({access}); !e.empty()) return e;
+    if (std::string e = SharedPref::set("lastDb", dbName); !e.empty()) return e;
+    return LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
 }
 
 namespace {
@@ -139,6 +153,14 @@ int runMain(int argc, char** argv) {
     SessionService::setVersion("1.0.0", "43");
 
     if (!named.empty()) return runHeadless(named);
+
+    // A first start from scripts/run: a local-only folder to look around in, made once.
+    if (const char* first = std::getenv("NESKA_FIRST_FOLDER"); first && *first) {
+        if (std::string error = openFirstFolder(first); !error.empty())
+            LogService::error("The first folder " + std::string(first) + " is not ready: " + error);
+        init = initAppData();
+        if (!init.data) return fail(init.error);
+    }
 
     if (SharedPref::isAutoUpdate()) {
         AutoUpdater& updater = AutoUpdater::instance();
