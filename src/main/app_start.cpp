@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -23,6 +24,8 @@
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/base/toast.h"
+#include "services/login_service.h"
+#include "tools/string_tools.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
@@ -69,6 +72,19 @@ std::string platformLocaleCountry(const std::string& localeName) {
     return localeName.size() == 5 ? localeName.substr(3, 2) : std::string();
 }
 
+std::string openFirstFolder(const std::string& dbName) {
+    if (dbName.empty() || !CloudDbAccessLDAO::getListLocal().empty()) return "";
+    if (std::string e = CloudDbAccessLDAO::lastError(); !e.empty()) return e;
+    CloudDbAccess access;
+    access.dbType = "local-only";
+    access.dbName = dbName;
+    access.dbToken = "local";
+    access.prefixId = "DM";
+    if (std::string e = CloudDbAccessLDAO::saveListLocal({access}); !e.empty()) return e;
+    if (std::string e = SharedPref::set("lastDb", dbName); !e.empty()) return e;
+    return LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
+}
+
 namespace {
 
 int fail(const std::string& text) {
@@ -87,7 +103,17 @@ int runHeadless(const std::map<std::string, std::string>& named) {
                   << DbfTools::headlessUsage() << std::flush;
         return kExitBadArguments;
     }
-    if (std::string error = DbfTools::sendDocsToPeppolWithoutUI(named); !error.empty()) {
+    // The sending works inside the named folder, as its user.
+    const std::string folder = StringTools::trim(named.at("folder"));
+    const std::string user = StringTools::trim(named.at("user"));
+    const std::optional<CloudDbAccess> access = CloudDbAccessLDAO::getByDbNameLocal(folder);
+    if (!access) return fail("The folder " + folder + " is not in the folder list");
+    if (std::string error = LoginService::login(access->dbName, access->dbToken, "", user, access->prefixId);
+        !error.empty())
+        return fail("Cannot log in as " + user + " to " + folder + ": " + error);
+    std::string error = DbfTools::sendDocsToPeppolWithoutUI(named);
+    LoginService::logout();
+    if (!error.empty()) {
         std::cerr << "neska: " << error << std::endl;
         return kExitFailed;
     }
@@ -127,6 +153,14 @@ int runMain(int argc, char** argv) {
     SessionService::setVersion("1.0.0", "43");
 
     if (!named.empty()) return runHeadless(named);
+
+    // A first start from scripts/run: a local-only folder to look around in, made once.
+    if (const char* first = std::getenv("NESKA_FIRST_FOLDER"); first && *first) {
+        if (std::string error = openFirstFolder(first); !error.empty())
+            LogService::error("The first folder " + std::string(first) + " is not ready: " + error);
+        init = initAppData();
+        if (!init.data) return fail(init.error);
+    }
 
     if (SharedPref::isAutoUpdate()) {
         AutoUpdater& updater = AutoUpdater::instance();

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/user_ldao.h"
+#include "dao_client/user_password.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -57,9 +62,30 @@ ProgramRun runProgram(const neska::test::SandboxHome& home, const std::vector<st
 
 std::string rootFolderLog(const neska::test::SandboxHome& home) {
     std::string log;
-    for (const auto& e : std::filesystem::directory_iterator(home.documents() / "Neska"))
+    // The root folder's own log, and the folder's once the run has logged in to it.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.documents() / "Neska"))
         if (e.path().extension() == ".log") log += readAll(e.path());
     return log;
+}
+
+// A local-only folder in the sandbox's folder list, holding one user (hash 0: no password).
+void headlessPrepareFolder(const std::string& dbName, const std::string& userId, int64_t hash = 0) {
+    neska::CloudDbAccessLDAO::init();
+    neska::CloudDbAccess access;
+    access.dbType = "local-only";
+    access.dbName = dbName;
+    access.dbToken = "local";
+    access.prefixId = "S1";
+    ASSERT_EQ(neska::CloudDbAccessLDAO::saveListLocal({access}), "");
+    neska::SessionService::setCloudDbAccess(access);
+    ASSERT_TRUE(neska::SqliteService::open(dbName)) << neska::SqliteService::lastError;
+    neska::Result<neska::User> user = neska::UserLDAO::create();
+    ASSERT_TRUE(user.ok()) << user.error();
+    user.value().userId = userId;
+    user.value().passwordHash = hash;
+    ASSERT_EQ(neska::UserLDAO::save(user.value()), "");
+    neska::SqliteService::close();
+    neska::SessionService::setCloudDbAccess(std::nullopt);
 }
 
 }  // namespace
@@ -94,6 +120,7 @@ TEST(HeadlessTest, MissingOrWrongArgumentsAreNamedAndExitWith2) {
 
 TEST(HeadlessTest, ARunThatSendsNothingDoesNotClaimSuccess) {
     neska::test::SandboxHome home;
+    headlessPrepareFolder("Shop1", "ADMIN");
     ProgramRun r = runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1", "--numberTo=3"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("numbers 1 to 3: nothing sent, the Peppol sender is not available yet."), std::string::npos)
@@ -111,4 +138,25 @@ TEST(HeadlessTest, AStartUpThatFailsExitsWith1) {
                        notAFolder.string());
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("neska: Cannot create the root folder"), std::string::npos) << r.err;
+}
+
+TEST(HeadlessTest, TheRunLogsInToTheNamedFolderFirst) {
+    neska::test::SandboxHome home;
+    const std::vector<std::string> args = {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1",
+                                           "--numberTo=3"};
+    ProgramRun r = runProgram(home, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The folder Shop1 is not in the folder list"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nothing sent"), std::string::npos) << r.err;
+
+    // A user with a password cannot be opened without it: nothing is tried.
+    headlessPrepareFolder("Shop1", "ADMIN", neska::UserPassword::encryptUserPassword("ADMIN", "pw"));
+    r = runProgram(home, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Cannot log in as ADMIN to Shop1: Invalid password"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nothing sent"), std::string::npos) << r.err;
+
+    r = runProgram(home, {"--folder=Shop1", "--user=NOBODY", "--jnl=VF", "--numberFrom=1", "--numberTo=3"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Cannot log in as NOBODY to Shop1: User is not defined"), std::string::npos) << r.err;
 }
