@@ -19,6 +19,7 @@
 #include "dao_client/item_ldao.h"
 #include "dao_client/item_price_ldao.h"
 #include "dao_client/journal_ldao.h"
+#include "dao_client/local_db_only.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
@@ -134,6 +135,11 @@ void AppHooks::install() {
 
         RowVatHooks::defaultVatCodeOfDoc = &VatLDAO::getDefaultVatCodeDoc;
         RowVatHooks::vatPercentage = &VatLDAO::getVatPercentage;
+
+        LocalDbOnlyHooks::initCurrencies = &CurrencyLDAO::init;
+        LocalDbOnlyHooks::saveBaseCurrency = [] { return CurrencyLDAO::save(CurrencyLDAO::createBaseCurrency()); };
+        LocalDbOnlyHooks::saveVat = &VatLDAO::save;
+        LocalDbOnlyHooks::peppolCategory = &VatLDAO::didazedu2Peppol;
 
         ExpressionRecordLoaders loaders;
         loaders.table = [](const std::string& alias) -> std::shared_ptr<const DicTable> {
