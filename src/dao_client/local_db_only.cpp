@@ -37,7 +37,7 @@ void localSet(std::vector<T>& list, size_t n, U&& value) {
 }
 
 // The settings live in this table, which opening a folder may already have written.
-constexpr const char* kSettingsTable = "PARAM";
+constexpr const char* kLocalDbSettingsTable = "PARAM";
 
 const char* const kBuiltInTables[] = {
     "PARAM",   "ACCOUNT",  "HISTSTATUS",       "HISTTYPE", "AGENT", "CIVILITY", "COUNTRY",
@@ -119,7 +119,7 @@ std::string LocalDbOnly::_checkEmpty() {
     Result<std::vector<LookupTable>> tables = LookupTableLDAO::getList(0, "", 0);
     if (!tables.ok()) return tables.error();
     int64_t ownTables = 0;
-    for (const LookupTable& t : tables.value()) ownTables += t.name != kSettingsTable;
+    for (const LookupTable& t : tables.value()) ownTables += t.name != kLocalDbSettingsTable;
     if (std::string e = _dataIn(ownTables, DicLookupTable()); !e.empty()) return e;
 
     Result<int64_t> thirdParties = ThirdPartyLDAO::countAll();

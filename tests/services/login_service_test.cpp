@@ -154,10 +154,6 @@ TEST_F(LoginFixture, AnEmptyUserTableMakesTheFirstUser) {
     SqliteService::open("acme");
     ASSERT_EQ(test::must(UserLDAO::countAll()), 0);
     const std::string answer = login("ADMIN", "first");
-    if (answer == "The folder's user cannot be made yet") {
-        expectLoggedOut();
-        GTEST_SKIP() << "the local folder's user set-up is not built in this tree";
-    }
     ASSERT_EQ(answer, "");
     ASSERT_TRUE(SessionService::user().has_value());
     EXPECT_EQ(SessionService::user()->passwordHash, UserPassword::encryptUserPassword("ADMIN", "first"));
