@@ -1,6 +1,8 @@
 // Records to rows and back, for every table, driven by its dictionary: SqliteService::saveObj
 // and SqliteService::getObj.
 
+#include "dao_sqlite/sqlite_record_map.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -254,7 +256,8 @@ FieldValue readValue(const std::string& t, const DynValue& v) {
 FieldValue scalarValue(const DicField& f, const DynValue& v) {
     FieldValue value = readValue(f.type, v);
     // A bar inside a single text is kept escaped like in a list.
-    if (auto* text = std::get_if<std::string>(&value); text && (f.type == "C" || f.type == "M"))
+    if (auto* text = std::get_if<std::string>(&value);
+        text && (f.type == "C" || f.type == "M") && text->find(kBarEscape) != std::string::npos)
         *text = StringTools::replaceAll(*text, kBarEscape, kBar);
     return value;
 }
@@ -327,6 +330,14 @@ void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet 
     if (auto v = read("sysUId", "C")) om->sysUId = text(std::move(*v));
 }
 
+thread_local RecordReadBatch* currentBatch = nullptr;
+
+// A list's configured length: each count asks the folder's settings, so a batch keeps it.
+int64_t listCount(const std::string& key) {
+    if (RecordReadBatch* batch = RecordReadBatch::current()) return batch->count(key);
+    return FolderHooks::count(key);
+}
+
 std::string rowName(const SqlRow& row) {
     const DynValue* id = row.find("id");
     if (id && id->isInt()) return "id " + std::to_string(id->asInt());
@@ -334,6 +345,24 @@ std::string rowName(const SqlRow& row) {
 }
 
 }  // namespace
+
+// An inner batch leaves the outer one in charge, so that the whole outer read sees one count.
+RecordReadBatch::RecordReadBatch() : outer_(currentBatch) {
+    if (!outer_) currentBatch = this;
+}
+
+RecordReadBatch::~RecordReadBatch() {
+    if (currentBatch == this) currentBatch = outer_;
+}
+
+RecordReadBatch* RecordReadBatch::current() { return currentBatch; }
+
+int64_t RecordReadBatch::count(const std::string& key) {
+    if (auto it = counts_.find(key); it != counts_.end()) return it->second;
+    const int64_t n = FolderHooks::count(key);
+    counts_.emplace(key, n);
+    return n;
+}
 
 std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId) {
     const std::string& name = table.name;
@@ -416,7 +445,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
             if (!v->isNull() && !v->isString()) unexpected("list of " + f.type, *v);
             const std::string text = v->isNull() ? std::string() : v->asString();
             const bool sizedByData = f.repeatCountKey == "0";
-            int64_t n = sizedByData ? 0 : FolderHooks::count(f.repeatCountKey);
+            int64_t n = sizedByData ? 0 : listCount(f.repeatCountKey);
             if (text.empty() && n == 0) continue;
             const std::vector<std::string> parts = StringTools::split(text, kBar);
             const auto stored = static_cast<int64_t>(parts.size());
