@@ -218,25 +218,27 @@ std::vector<Column> commonColumns(const BaseConvert& record, SqliteSchema::Commo
 // A stored value read as a value of the dictionary type; a value of another kind (a text where
 // a number belongs) throws, so that no record is ever read half.
 FieldValue readValue(const std::string& t, const DynValue& v) {
-    if (t == "C" || t == "M") {
+    // Every type is one letter; this runs for each column of each row read.
+    const char k = t.size() == 1 ? t[0] : '\0';
+    if (k == 'C' || k == 'M') {
         if (v.isNull()) return std::string();
         if (v.isString()) return v.asString();
         unexpected(t, v);
     }
-    if (t == "I") {
+    if (k == 'I') {
         if (v.isNull()) return int64_t{0};
         if (v.isInt()) return v.asInt();
         if (v.isDouble() && v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
             return static_cast<int64_t>(v.asDouble());
         unexpected(t, v);
     }
-    if (t == "F") {
+    if (k == 'F') {
         if (v.isNull()) return 0.0;
         if (v.isDouble()) return v.asDouble();
         if (v.isInt()) return static_cast<double>(v.asInt());
         unexpected(t, v);
     }
-    if (t == "D" || t == "T") {
+    if (k == 'D' || k == 'T') {
         if (v.isNull()) return std::monostate{};
         if (v.isInt()) {
             if (auto d = fromMillis(v.asInt())) return *d;
@@ -244,7 +246,7 @@ FieldValue readValue(const std::string& t, const DynValue& v) {
         }
         unexpected(t, v);
     }
-    if (t == "L") {
+    if (k == 'L') {
         if (v.isNull()) return false;
         if (v.isInt()) return v.asInt() == 1;
         if (v.isDouble()) return v.asDouble() == 1.0;
@@ -257,7 +259,7 @@ FieldValue scalarValue(const DicField& f, const DynValue& v) {
     FieldValue value = readValue(f.type, v);
     // A bar inside a single text is kept escaped like in a list.
     if (auto* text = std::get_if<std::string>(&value);
-        text && (f.type == "C" || f.type == "M") && text->find(kBarEscape) != std::string::npos)
+        text && text->find(kBarEscape) != std::string::npos && (f.type == "C" || f.type == "M"))
         *text = StringTools::replaceAll(*text, kBarEscape, kBar);
     return value;
 }
