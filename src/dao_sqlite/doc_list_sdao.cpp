@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dao_sqlite/sqlite_record_map.h"
 #include "dictionary/filter_grammar.h"
 #include "dictionary/tables/dic_doc.h"
 
@@ -70,12 +71,14 @@ Result<std::vector<Doc>> DocListSDAO::getOpenDeliveriesSync(const SqlFilterMap& 
     SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", 0},    {"posOperation", ""},
                             {"journalId2", ""},    {"number>", 0},     {"isEditing", 0}};
     addSelectEntries(selectFilter, filters);
+    RecordReadBatch batch;
     return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
 }
 
 Result<std::vector<Doc>> DocListSDAO::getOpenOrdersSync(const SqlFilterMap& selectFilter) const {
     SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
     addSelectEntries(selectFilter, filters);
+    RecordReadBatch batch;
     return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
 }
 
@@ -108,12 +111,14 @@ Result<std::vector<Doc>> DocListSDAO::getListIdsSync(int64_t count, const std::v
     sql += " ORDER BY [date] DESC, [id] DESC LIMIT ? OFFSET ?";
     values.emplace_back(count);
     values.emplace_back(offset > 0 ? offset : int64_t{0});
+    RecordReadBatch batch;
     return toRecords(selectRows(sql, values));
 }
 
 Result<std::vector<Doc>> DocListSDAO::getDocumentsSync(int64_t count, int64_t offset,
                                                        const std::optional<std::string>& journalId,
                                                        const std::string& search) const {
+    RecordReadBatch batch;
     return getListFilterSync({.count = count,
                               .filters = journalListFilters(journalId),
                               .listSearchProperties = docListJournalSearchColumns(),
@@ -143,6 +148,7 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
     const DynValue at = afterDate ? SqlFilter::_getValue(SqlFilterValue(*afterDate)).front() : DynValue(0);
     values.insert(values.end(), {at, at, afterId});
     if (count > 0) values.emplace_back(count);
+    RecordReadBatch batch;
     Result<std::vector<Doc>> page = toRecords(selectRows(head + "[date] <= ? AND ([date] < ? OR [id] < ?)" + tail, values));
     if (!page.ok()) return page;
     if (count > 0 && static_cast<int64_t>(page->size()) >= count) return page;

@@ -1,6 +1,8 @@
 // Records to rows and back, for every table, driven by its dictionary: SqliteService::saveObj
 // and SqliteService::getObj.
 
+#include "dao_sqlite/sqlite_record_map.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -216,25 +218,27 @@ std::vector<Column> commonColumns(const BaseConvert& record, SqliteSchema::Commo
 // A stored value read as a value of the dictionary type; a value of another kind (a text where
 // a number belongs) throws, so that no record is ever read half.
 FieldValue readValue(const std::string& t, const DynValue& v) {
-    if (t == "C" || t == "M") {
+    // Every type is one letter; this runs for each column of each row read.
+    const char k = t.size() == 1 ? t[0] : '\0';
+    if (k == 'C' || k == 'M') {
         if (v.isNull()) return std::string();
         if (v.isString()) return v.asString();
         unexpected(t, v);
     }
-    if (t == "I") {
+    if (k == 'I') {
         if (v.isNull()) return int64_t{0};
         if (v.isInt()) return v.asInt();
         if (v.isDouble() && v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
             return static_cast<int64_t>(v.asDouble());
         unexpected(t, v);
     }
-    if (t == "F") {
+    if (k == 'F') {
         if (v.isNull()) return 0.0;
         if (v.isDouble()) return v.asDouble();
         if (v.isInt()) return static_cast<double>(v.asInt());
         unexpected(t, v);
     }
-    if (t == "D" || t == "T") {
+    if (k == 'D' || k == 'T') {
         if (v.isNull()) return std::monostate{};
         if (v.isInt()) {
             if (auto d = fromMillis(v.asInt())) return *d;
@@ -242,7 +246,7 @@ FieldValue readValue(const std::string& t, const DynValue& v) {
         }
         unexpected(t, v);
     }
-    if (t == "L") {
+    if (k == 'L') {
         if (v.isNull()) return false;
         if (v.isInt()) return v.asInt() == 1;
         if (v.isDouble()) return v.asDouble() == 1.0;
@@ -254,7 +258,8 @@ FieldValue readValue(const std::string& t, const DynValue& v) {
 FieldValue scalarValue(const DicField& f, const DynValue& v) {
     FieldValue value = readValue(f.type, v);
     // A bar inside a single text is kept escaped like in a list.
-    if (auto* text = std::get_if<std::string>(&value); text && (f.type == "C" || f.type == "M"))
+    if (auto* text = std::get_if<std::string>(&value);
+        text && text->find(kBarEscape) != std::string::npos && (f.type == "C" || f.type == "M"))
         *text = StringTools::replaceAll(*text, kBarEscape, kBar);
     return value;
 }
@@ -327,6 +332,14 @@ void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet 
     if (auto v = read("sysUId", "C")) om->sysUId = text(std::move(*v));
 }
 
+thread_local RecordReadBatch* currentBatch = nullptr;
+
+// A list's configured length: each count asks the folder's settings, so a batch keeps it.
+int64_t listCount(const std::string& key) {
+    if (RecordReadBatch* batch = RecordReadBatch::current()) return batch->count(key);
+    return FolderHooks::count(key);
+}
+
 std::string rowName(const SqlRow& row) {
     const DynValue* id = row.find("id");
     if (id && id->isInt()) return "id " + std::to_string(id->asInt());
@@ -334,6 +347,24 @@ std::string rowName(const SqlRow& row) {
 }
 
 }  // namespace
+
+// An inner batch leaves the outer one in charge, so that the whole outer read sees one count.
+RecordReadBatch::RecordReadBatch() : outer_(currentBatch) {
+    if (!outer_) currentBatch = this;
+}
+
+RecordReadBatch::~RecordReadBatch() {
+    if (currentBatch == this) currentBatch = outer_;
+}
+
+RecordReadBatch* RecordReadBatch::current() { return currentBatch; }
+
+int64_t RecordReadBatch::count(const std::string& key) {
+    if (auto it = counts_.find(key); it != counts_.end()) return it->second;
+    const int64_t n = FolderHooks::count(key);
+    counts_.emplace(key, n);
+    return n;
+}
 
 std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId) {
     const std::string& name = table.name;
@@ -416,7 +447,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
             if (!v->isNull() && !v->isString()) unexpected("list of " + f.type, *v);
             const std::string text = v->isNull() ? std::string() : v->asString();
             const bool sizedByData = f.repeatCountKey == "0";
-            int64_t n = sizedByData ? 0 : FolderHooks::count(f.repeatCountKey);
+            int64_t n = sizedByData ? 0 : listCount(f.repeatCountKey);
             if (text.empty() && n == 0) continue;
             const std::vector<std::string> parts = StringTools::split(text, kBar);
             const auto stored = static_cast<int64_t>(parts.size());

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace neska {
+
+// While one lives on a thread, SqliteService::getObj asks each list count of the folder once
+// and reuses it for the following rows. Meant around the reading of one answer's rows, which
+// are read at one moment: a count stored in between is seen by the next batch. A batch opened
+// inside another one keeps the outer one's counts.
+class RecordReadBatch {
+public:
+    RecordReadBatch();
+    ~RecordReadBatch();
+    RecordReadBatch(const RecordReadBatch&) = delete;
+    RecordReadBatch& operator=(const RecordReadBatch&) = delete;
+
+    // The outermost batch of this thread, or null.
+    static RecordReadBatch* current();
+    // The count of that key, asked of the folder on first use in this batch.
+    int64_t count(const std::string& key);
+
+private:
+    std::map<std::string, int64_t, std::less<>> counts_;
+    RecordReadBatch* outer_;
+};
+
+}  // namespace neska
