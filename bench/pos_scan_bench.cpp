@@ -1,0 +1,128 @@
+// A barcode scanned at the counter: the item found, the row priced, added to a ticket of 50 rows
+// and stored with its stock effect and the ticket's totals. Target 5 ms a scan. Run by hand:
+//   build-<name>/bench/pos_scan_bench
+// It works in a temporary folder of its own and removes it at the end.
+//
+// 100,000 items and 100,000 barcodes (one an item), filled by raw SQL in one transaction.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dao_client/doc_ldao.h"
+#include "dao_client/doc_row_pos_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "om_api/doc.h"
+#include "om_api/journal.h"
+#include "services/store/sqlite_service.h"
+#include "support/bench_folder.h"
+#include "tools/date_time.h"
+
+using namespace neska;
+
+namespace {
+
+constexpr int kItems = 100'000;
+constexpr int kTicketRows = 50;
+constexpr const char* kFolder = "benchposscan";
+
+constexpr const char* kItemsSql = R"(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
+INSERT INTO [Item] ([id], [itemId], [stockMethod], [finalPrice], [salePrice], [deleted], [sysUId], [isToSynchronize])
+SELECT i + 1, 'IT' || printf('%07d', i), 1, 9.95, 8.22, 0, 'uid-item-' || i, 0 FROM n)";
+
+constexpr const char* kBarcodesSql = R"(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
+INSERT INTO [Barcode] ([id], [barcodeId], [barcode], [itemId], [colorId], [size], [indexOfSize], [qty], [deleted],
+                       [sysUId], [isToSynchronize])
+SELECT i + 1, 'BC' || i, '54' || printf('%011d', i), 'IT' || printf('%07d', i), '', '', 0, 1, 0, 'uid-bc-' || i, 0
+FROM n)";
+
+std::string barcodeOf(int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "54%011d", i);
+    return buf;
+}
+
+Doc ticket;
+
+// The folder, and a ticket of 50 scanned rows.
+void prepare() {
+    bench::openFolder(kFolder);
+    static bool filled = false;
+    if (filled) return;
+    std::string error = SqliteService::runInTransaction([] {
+        if (std::string e = SqliteService::tryExecuteSqlSync(kItemsSql, {kItems}); !e.empty()) return e;
+        return SqliteService::tryExecuteSqlSync(kBarcodesSql, {kItems});
+    });
+    if (error.empty()) {
+        Journal j;
+        j.journalId = "POS";
+        j.type = "CI";
+        j.isVatIncluded = true;
+        j.warehouseCode = "W1";
+        j.sysUId = "uid-jnl-POS";
+        error = JournalSDAO().justSaveSync(j);
+    }
+    if (error.empty()) {
+        ticket.docId = "TICKET1";
+        ticket.journalId = "POS";
+        ticket.journalType = "CI";
+        ticket.number = 1;
+        ticket.posOperation = "";
+        ticket.date = DateTime::now();
+        ticket.sysUId = "uid-ticket-1";
+        error = DocLDAO::justSaveSync(ticket);
+    }
+    for (int i = 0; error.empty() && i < kTicketRows; ++i) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(i * 1999 % kItems));
+        if (!added.ok()) error = added.error();
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        std::exit(1);
+    }
+    SqliteService::tryExecuteSqlSync("ANALYZE");
+    filled = true;
+}
+
+// A new item each time: a new 51st row, taken away again outside the timing.
+void BM_PosScanNewRow(benchmark::State& state) {
+    prepare();
+    int i = 0;
+    for (auto _ : state) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf((50'000 + i * 7919) % kItems));
+        if (!added.ok() || added.value() != kTicketRows + 1) {
+            state.SkipWithError(added.ok() ? "not added as row 51" : added.error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [doc_id] = ? AND [rowOrder] > ?",
+                                         {ticket.id, kTicketRows});
+        ++i;
+        state.ResumeTiming();
+    }
+}
+
+// An item already on the ticket: 1 more on its row.
+void BM_PosScanSameItem(benchmark::State& state) {
+    prepare();
+    int i = 0;
+    for (auto _ : state) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(i % kTicketRows * 1999 % kItems));
+        if (!added.ok() || added.value() != i % kTicketRows + 1) {
+            state.SkipWithError(added.ok() ? "not merged" : added.error().c_str());
+            break;
+        }
+        ++i;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PosScanNewRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosScanSameItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
