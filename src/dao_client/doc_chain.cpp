@@ -96,14 +96,18 @@ void chainAddId(std::vector<int64_t>& ids, int64_t id) {
 
 // The documents whose header link holds exactly that pair (no check of the pair).
 Result<std::vector<int64_t>> chainIdsLinkedTo(const std::string& journalId2, int64_t number2, bool stopAtFirst) {
+    const SqlFilterMap filters{{"deleted", false}, {"journalId2", journalId2}, {"number2", number2}};
+    // Sorted here: a sort in the statement would lead the planner to walk the date index.
     Result<std::vector<Doc>> docs = DocChainOps::list("getLinkedDocuments", [&](const DocSDAO& s) {
-        return s.getListFilterSync({.count = stopAtFirst ? 1 : 0,
-                                    .filters = {{"deleted", false}, {"journalId2", journalId2}, {"number2", number2}},
-                                    .sortProperties = {SqlSortProperty::desc("date")}});
+        return s.getListFilterSync({.filters = filters});
     });
     if (!docs.ok()) return failure(docs.error());
+    std::stable_sort(docs->begin(), docs->end(), [](const Doc& a, const Doc& b) { return a.date > b.date; });
     std::vector<int64_t> ids;
-    for (const Doc& d : docs.value()) ids.push_back(d.id);
+    for (const Doc& d : docs.value()) {
+        ids.push_back(d.id);
+        if (stopAtFirst) break;
+    }
     return ids;
 }
 
@@ -382,8 +386,9 @@ Result<std::vector<int64_t>> chainOwnLink(const Doc& doc,
 
 // The documents whose header link names doc; by its docId for an unnumbered document of a
 // DBF-bridged folder.
-Result<std::vector<int64_t>> chainLinkedTo(const Doc& doc, bool stopAtFirst,
-                                           Result<std::vector<int64_t>> (*byLink)(const std::string&, int64_t, bool)) {
+Result<std::vector<int64_t>> chainLinkedTo(
+    const Doc& doc, bool stopAtFirst,
+    Result<std::vector<int64_t>> (*byLink)(const std::string&, int64_t, bool)) {
     if (doc.number == 0 && chainLinksByDocId()) {
         if (doc.docId.empty()) return std::vector<int64_t>{};
         if (!SessionService::isSqlite()) return failure(objectDbUnavailable("DocLDAO", "getLinkedDocuments"));
