@@ -292,6 +292,20 @@ public:
     // others are still refreshed). A null date is no start date.
     static std::string updatePeppolStatusAfterChangePeppolStartDate(const std::optional<DateTime>& oldDate,
                                                                     const std::optional<DateTime>& newDate);
+
+private:
+    // The not-deleted documents whose header link names that journal and number (newest first;
+    // one at most with stopAtFirst); none for an empty code or number 0.
+    static Result<std::vector<int64_t>> _getByJournalId2Number2(const std::string& journalId, int64_t number,
+                                                                bool stopAtFirst);
+    // The not-deleted document of that journal and number, as a list of at most one id.
+    static Result<std::vector<int64_t>> _getByJournalIdlNumber(const std::string& journalId, int64_t number);
+    static Result<std::vector<int64_t>> _getLinkedOnPriceRequest(const Doc& doc);
+    static Result<std::vector<int64_t>> _getLinkedOnPriceOffer(const Doc& doc, bool stopAtFirst);
+    static Result<std::vector<int64_t>> _getLinkedOnInvoice(const Doc& doc, bool stopAtFirst);
+    static Result<std::vector<int64_t>> _getLinkedOnOrder(const Doc& doc, bool stopAtFirst);
+    static Result<std::vector<int64_t>> _getLinkedOnDelivery(const Doc& doc, bool stopAtFirst);
+    static Result<std::vector<int64_t>> _getLinkedOnCreditNote(const Doc& doc, bool stopAtFirst);
 };
 
 }  // namespace neska
