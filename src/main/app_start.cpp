@@ -156,10 +156,12 @@ int runMain(int argc, char** argv) {
 
     // A first start from scripts/run: a local-only folder to look around in, made once.
     if (const char* first = std::getenv("NESKA_FIRST_FOLDER"); first && *first) {
-        if (std::string error = openFirstFolder(first); !error.empty())
-            LogService::error("The first folder " + std::string(first) + " is not ready: " + error);
+        const std::string error = openFirstFolder(first);
+        if (!error.empty()) LogService::error("The first folder " + std::string(first) + " is not ready: " + error);
         init = initAppData();
         if (!init.data) return fail(init.error);
+        // Logged in already: the window opens on the folder's home page, not on the login form.
+        if (error.empty() && SessionService::user()) init.data->initialRoute = "/home";
     }
 
     if (SharedPref::isAutoUpdate()) {
