@@ -96,10 +96,9 @@ void chainAddId(std::vector<int64_t>& ids, int64_t id) {
 
 // The documents whose header link holds exactly that pair (no check of the pair).
 Result<std::vector<int64_t>> chainIdsLinkedTo(const std::string& journalId2, int64_t number2, bool stopAtFirst) {
-    const SqlFilterMap filters{{"deleted", false}, {"journalId2", journalId2}, {"number2", number2}};
     // Sorted here: a sort in the statement would lead the planner to walk the date index.
     Result<std::vector<Doc>> docs = DocChainOps::list("getLinkedDocuments", [&](const DocSDAO& s) {
-        return s.getListFilterSync({.filters = filters});
+        return s.getListLinkedToSync(journalId2, number2);
     });
     if (!docs.ok()) return failure(docs.error());
     std::stable_sort(docs->begin(), docs->end(), [](const Doc& a, const Doc& b) { return a.date > b.date; });

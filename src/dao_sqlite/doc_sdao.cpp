@@ -1,5 +1,6 @@
 #include "dao_sqlite/doc_sdao.h"
 
+#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/tables/dic_doc.h"
 
 namespace neska {
@@ -47,6 +48,17 @@ Result<std::vector<int64_t>> DocSDAO::getByJournalId2Number2Sync(const std::stri
         ids.push_back(id->asInt());
     }
     return ids;
+}
+
+Result<std::vector<Doc>> DocSDAO::getListLinkedToSync(const std::string& journalId2, int64_t number2) const {
+    const std::string where = " WHERE [journalId2] = ? AND [number2] = ? AND [deleted] = 0";
+    const SqlValues values{journalId2, number2};
+    Result<SqlRows> rows = selectRows("SELECT * FROM " + quotedTable() + " INDEXED BY " +
+                                          SqliteSchema::indexName(tableName(), {"journalId2", "number2"}) + where,
+                                      values);
+    // Without its index (a folder being built) the plain statement still answers.
+    if (!rows.ok()) rows = selectRows("SELECT * FROM " + quotedTable() + where, values);
+    return toRecords(rows);
 }
 
 Result<std::optional<Doc>> DocSDAO::getFirstInJournalIdSync(const std::string& journalId) const {

@@ -35,6 +35,10 @@ public:
     // Physical deletes that answer the engine's error ("" when done).
     std::string deleteByIdSync(int64_t id) const;
     std::string deleteEverySync() const;
+
+    // The not-deleted documents whose header link holds that pair, by the index on the link: the
+    // statistics see one empty link on nearly every document and would have the planner scan.
+    Result<std::vector<Doc>> getListLinkedToSync(const std::string& journalId2, int64_t number2) const;
 };
 
 }  // namespace neska
