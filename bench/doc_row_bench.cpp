@@ -64,20 +64,7 @@ std::string addRow(const Doc& doc, const Item& item, int i, int64_t* id = nullpt
     return error;
 }
 
-const std::vector<Item>& items() {
-    static const std::vector<Item> all = [] {
-        std::vector<Item> out;
-        for (int i = 0; i < kItems; ++i) {
-            Item it;
-            it.itemId = key("IT", i);
-            it.stockMethod = 1;
-            it.sysUId = "uid-" + it.itemId;
-            out.push_back(std::move(it));
-        }
-        return out;
-    }();
-    return all;
-}
+const std::vector<Item>& items() { return bench::stockedItems(kItems); }
 
 void prepare() {
     bench::openFolder(kFolder);

@@ -47,20 +47,7 @@ Doc newDoc() {
     return doc;
 }
 
-const std::vector<Item>& items() {
-    static const std::vector<Item> all = [] {
-        std::vector<Item> out;
-        for (int i = 0; i < kItems; ++i) {
-            Item it;
-            it.itemId = key("IT", i);
-            it.stockMethod = 1;
-            it.sysUId = "uid-" + it.itemId;
-            out.push_back(std::move(it));
-        }
-        return out;
-    }();
-    return all;
-}
+const std::vector<Item>& items() { return bench::stockedItems(kItems); }
 
 void prepare() {
     bench::openFolder(kFolder);

@@ -63,4 +63,19 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards
     return 0;
 }
 
+const std::vector<Item>& stockedItems(int count, int digits) {
+    static const std::vector<Item> all = [count, digits] {
+        std::vector<Item> out;
+        for (int i = 0; i < count; ++i) {
+            Item it;
+            it.itemId = code("IT", i, digits);
+            it.stockMethod = 1;
+            it.sysUId = "uid-" + it.itemId;
+            out.push_back(std::move(it));
+        }
+        return out;
+    }();
+    return all;
+}
+
 }  // namespace neska::bench

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "om_api/item.h"
 
 namespace neska::bench {
 
@@ -15,6 +18,9 @@ void openFolder(const std::string& name);
 
 // A code made of the prefix and the number in that many digits ("IT0000042").
 std::string code(const char* prefix, int number, int digits = 7);
+
+// Items "IT000000".. of that many, counted in stock (stock method 1), made once per program.
+const std::vector<Item>& stockedItems(int count, int digits = 6);
 
 // The benchmark main: the sandbox, the benchmarks given on the command line, then afterwards()
 // (for figures printed at the end), and the sandbox removed.
