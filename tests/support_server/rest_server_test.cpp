@@ -235,7 +235,7 @@ TEST_F(RestServerStore, DeleteAnswersByCase) {
             EXPECT_EQ(r->body, c.body);
         }
     }
-    // The referencing table's name as a client cuts it from the body: the second piece at ":".
+    // The referencing table's name as a client cuts it from the body: the text between its first two colons.
     std::string body = del("art/2")->body;
     std::string second = body.substr(body.find(':') + 1);
     second = second.substr(0, second.find(':'));
