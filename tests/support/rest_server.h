@@ -1,22 +1,34 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
+#include "support/server_tables_store.h"
 
 namespace neska::test {
 
 // A local stand-in of the program's REST server on 127.0.0.1. Every table route checks the
 // folder headers ("dbToken", "dbName", "logLevel") before its handler runs; "login" checks
 // none. Routes are kept in a table: a test or a later table adds its own with addTableRoute.
+// Tables made known with addTable are served from a store of their own (see ServerTablesStore):
+// GET <code>?where=&order= or ?ctversion=&where=, POST <code>/list?safe=, DELETE <code>/<sqlid>;
+// "changetracking" and "tablelastsync" then answer from the same store unless a test set their
+// answers; GET "user" reads the "user" table with the two folder headers only.
 class RestServer {
 public:
+    using Json = nlohmann::ordered_json;
+
     // What a route does in place of its normal answer.
     enum class Fault { None, CloseConnection, BadRequest, Unauthorized, Forbidden, ServerError };
 
@@ -48,6 +60,63 @@ public:
     // "login": the account that gets 200 with the access list (a JSON array text); any other gets 401.
     void setLoginAccount(const std::string& userName, const std::string& password, const std::string& accessListJson);
 
+    // ---- Tables held by the server ----
+    ServerTablesStore& tables() { return tables_; }
+    void addTable(const std::string& code) { tables_.addTable(code); }
+    // Stores records as a post would (sqlid 0 or missing: the next id); returns the stored objects.
+    std::vector<Json> seed(const std::string& code, const std::vector<Json>& records);
+    // A DELETE of that record answers 400 with the referencing table's name behind "REFERENCED BY:".
+    void setReferencedBy(const std::string& code, int64_t sqlid, const std::string& referencingTable);
+    // Every DELETE on the table answers 405.
+    void denyDeletes(const std::string& code);
+
+    // How the server answers posted records that match where (a filter of the server's syntax):
+    // Error: "s_moduid" = "@error:" + text; NotInserted: "sqlid" 0; NotUpdated: "s_moddate" null.
+    // Such records are not stored.
+    enum class PostReject { Error, NotInserted, NotUpdated };
+    void rejectPosted(const std::string& code, const std::string& where, PostReject kind,
+                      const std::string& text = "rejected by the server");
+
+    // ---- Failures on demand, per method and route ("jnl", "changetracking", "login", ...) ----
+    struct Failure {
+        enum class Kind { Status, NotJson, Delay, Drop, CommitThenDrop };
+        Kind kind = Kind::Status;
+        int status = 500;
+        std::string text;                   // Status: the body is "Exception: " + text
+        std::chrono::milliseconds delay{0};  // Delay: how long the answer waits, unless a gate is given
+        ReleaseGate* gate = nullptr;        // Delay: the answer waits until it opens
+        int times = -1;                     // how many requests fail; -1: all of them
+
+        static Failure withStatus(int status, std::string text) { return make(Kind::Status, status, std::move(text)); }
+        static Failure notJson() { return make(Kind::NotJson, 200, "<html>maintenance</html>"); }
+        static Failure delayed(std::chrono::milliseconds d) { Failure f = make(Kind::Delay); f.delay = d; return f; }
+        static Failure heldBy(ReleaseGate& g) { Failure f = make(Kind::Delay); f.gate = &g; return f; }
+        // The connection drops before the body, nothing is done.
+        static Failure drop() { return make(Kind::Drop); }
+        // The server does the work (stores, deletes), then the answer is lost.
+        static Failure commitThenDrop() { return make(Kind::CommitThenDrop); }
+        static Failure make(Kind kind, int status = 500, std::string text = {}) {
+            Failure f;
+            f.kind = kind;
+            f.status = status;
+            f.text = std::move(text);
+            return f;
+        }
+        Failure& onlyFor(int n) { times = n; return *this; }
+    };
+    void failRoute(const std::string& method, const std::string& route, Failure failure);
+    void clearFailures();
+
+    // Requests that reached the routes of this server, with the raw query string.
+    struct Recorded {
+        std::string method;
+        std::string path;   // without the leading "/"
+        std::string query;  // after "?", as sent
+        httplib::Headers headers;
+        std::string body;
+    };
+    std::vector<Recorded> recorded() const;
+
     // Raw requests as received, in order.
     std::vector<ReceivedRequest> requests() const { return http_.requests(); }
     int64_t requestsTo(const std::string& method, const std::string& path) const;
@@ -55,6 +124,19 @@ public:
 private:
     static void answerFault(Fault fault, httplib::Response& res);
     Fault faultOf(const std::string& path) const;
+    // The guard of every route: old faults, recording, failures, folder headers, then the handler.
+    Handler guarded(const std::string& method, std::string fixedRoute, Handler handler, bool checkHeaders);
+    std::optional<Failure> takeFailure(const std::string& method, const std::string& route);
+    void addStoreRoutes();
+    void readTable(const std::string& code, const httplib::Request& req, httplib::Response& res);
+    void postList(const std::string& code, const httplib::Request& req, httplib::Response& res);
+    void deleteRecord(const std::string& code, const std::string& id, httplib::Response& res);
+
+    struct Rejection {
+        std::string where;
+        PostReject kind;
+        std::string text;
+    };
 
     LocalHttpServer http_;
     mutable std::mutex mutex_;
@@ -66,6 +148,13 @@ private:
     std::string loginUser_;
     std::string loginPassword_;
     std::string loginAnswer_ = "[]";
+    bool changeTrackingBodySet_ = false;
+    ServerTablesStore tables_;
+    std::map<std::pair<std::string, int64_t>, std::string> referencedBy_;
+    std::set<std::string> deniedDeletes_;
+    std::map<std::string, std::vector<Rejection>> rejections_;
+    std::map<std::string, Failure> failures_;
+    std::vector<Recorded> recorded_;
 };
 
 // A cloud folder "acme" whose server is a RestServer; the session's access carries the token the

@@ -1,0 +1,221 @@
+#include "support/server_tables_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "support/server_where.h"
+
+namespace neska::test {
+
+namespace {
+
+std::string lowerText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct OrderKey {
+    std::string column;
+    bool descending = false;
+};
+
+// "col [ASC|DESC], ..." with bracketed or bare names and an optional "T." prefix.
+std::string parseOrder(const std::string& text, std::vector<OrderKey>& keys) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::vector<std::string> words;
+        std::string word;
+        for (char c : part + " ") {
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (!words.empty()) {
+            if (words.size() > 2) return "cannot read the order '" + text + "'";
+            OrderKey key;
+            std::string col = words[0];
+            if (col.size() > 2 && (col[0] == 'T' || col[0] == 't') && col[1] == '.') col = col.substr(2);
+            if (!col.empty() && col.front() == '[') {
+                if (col.back() != ']') return "cannot read the order '" + text + "'";
+                col = col.substr(1, col.size() - 2);
+            }
+            key.column = lowerText(col);
+            if (words.size() == 2) {
+                std::string dir = lowerText(words[1]);
+                if (dir != "asc" && dir != "desc") return "cannot read the order '" + text + "'";
+                key.descending = dir == "desc";
+            }
+            keys.push_back(key);
+        } else if (comma != std::string::npos) {
+            return "cannot read the order '" + text + "'";
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return {};
+}
+
+const nlohmann::ordered_json* keyValue(const nlohmann::ordered_json& o, const std::string& column) {
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (lowerText(it.key()) == column) return &it.value();
+    return nullptr;
+}
+
+// Null first, then numbers, then texts; as the server sorts.
+int compareForOrder(const nlohmann::ordered_json* a, const nlohmann::ordered_json* b) {
+    bool an = !a || a->is_null(), bn = !b || b->is_null();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (a->is_number() && b->is_number()) {
+        double x = a->get<double>(), y = b->get<double>();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    std::string x = a->is_string() ? lowerText(a->get<std::string>()) : a->dump();
+    std::string y = b->is_string() ? lowerText(b->get<std::string>()) : b->dump();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int64_t sqlidOf(const nlohmann::ordered_json& record) {
+    auto it = record.find("sqlid");
+    if (it == record.end() || !it->is_number_integer()) return 0;
+    return it->get<int64_t>();
+}
+
+}  // namespace
+
+void ServerTablesStore::addTable(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    tables_[table];
+}
+
+bool ServerTablesStore::hasTable(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    return tables_.count(table) > 0;
+}
+
+std::string ServerTablesStore::nextModDateLocked() {
+    int64_t ms = clockMs_++;
+    char text[40];
+    std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lld.%03lldZ", clockDay_.c_str(),
+                  static_cast<long long>(ms / 3600000 % 24), static_cast<long long>(ms / 60000 % 60),
+                  static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+    return text;
+}
+
+void ServerTablesStore::setClock(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                                 int64_t second) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day));
+    std::lock_guard lock(mutex_);
+    clockDay_ = text;
+    clockMs_ = ((hour * 60 + minute) * 60 + second) * 1000;
+}
+
+std::optional<ServerTablesStore::Json> ServerTablesStore::put(const std::string& table, Json record, bool keepId) {
+    if (!record.is_object()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    auto& rows = tables_[table];
+    int64_t sqlid = sqlidOf(record);
+    std::string now = nextModDateLocked();
+    if (sqlid <= 0) {
+        sqlid = rows.empty() ? 1 : rows.rbegin()->first + 1;
+        record["sqlid"] = sqlid;
+        if (!record.contains("s_credate") || record["s_credate"].is_null()) record["s_credate"] = now;
+    } else {
+        auto it = rows.find(sqlid);
+        bool held = it != rows.end();
+        if (held ? it->second.deleted : !keepId) return std::nullopt;
+        if (!held && (!record.contains("s_credate") || record["s_credate"].is_null())) record["s_credate"] = now;
+    }
+    record["s_moddate"] = now;
+    Stored& s = rows[sqlid];
+    s.sqlid = sqlid;
+    s.data = record;
+    s.version = ++version_;
+    s.modDate = now;
+    s.deleted = false;
+    return record;
+}
+
+bool ServerTablesStore::remove(const std::string& table, int64_t sqlid) {
+    std::lock_guard lock(mutex_);
+    auto t = tables_.find(table);
+    if (t == tables_.end()) return false;
+    auto it = t->second.find(sqlid);
+    if (it == t->second.end() || it->second.deleted) return false;
+    it->second.deleted = true;
+    it->second.version = ++version_;
+    it->second.modDate = nextModDateLocked();
+    return true;
+}
+
+std::optional<ServerTablesStore::Stored> ServerTablesStore::find(const std::string& table, int64_t sqlid) const {
+    std::lock_guard lock(mutex_);
+    auto t = tables_.find(table);
+    if (t == tables_.end()) return std::nullopt;
+    auto it = t->second.find(sqlid);
+    if (it == t->second.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<ServerTablesStore::Stored> ServerTablesStore::all(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Stored> out;
+    auto t = tables_.find(table);
+    if (t != tables_.end())
+        for (const auto& [id, s] : t->second) out.push_back(s);
+    return out;
+}
+
+std::string ServerTablesStore::read(const std::string& table, std::optional<int64_t> ctVersion,
+                                    const std::string& where, const std::string& order, Json& result) const {
+    ServerWhere filter = ServerWhere::parse(where);
+    if (!filter.error().empty()) return "Invalid filter: " + filter.error();
+    std::vector<OrderKey> keys;
+    if (std::string e = parseOrder(order, keys); !e.empty()) return e;
+    std::vector<Stored> picked;
+    for (const Stored& s : all(table)) {
+        if (ctVersion ? s.version <= *ctVersion : s.deleted) continue;
+        if (filter.matches(s.data)) picked.push_back(s);
+    }
+    std::stable_sort(picked.begin(), picked.end(), [&keys](const Stored& a, const Stored& b) {
+        for (const auto& k : keys) {
+            int c = compareForOrder(keyValue(a.data, k.column), keyValue(b.data, k.column));
+            if (c != 0) return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    result = Json::array();
+    for (const Stored& s : picked) {
+        if (s.deleted) result.push_back(Json{{"sqlid", s.sqlid}, {"deleted", true}});
+        else result.push_back(s.data);
+    }
+    return {};
+}
+
+std::string ServerTablesStore::countChanged(const std::string& table, int64_t ctVersion, const std::string& where,
+                                            int64_t& count, int64_t& maxSqlId) const {
+    ServerWhere filter = ServerWhere::parse(where);
+    if (!filter.error().empty()) return "Invalid filter: " + filter.error();
+    count = 0;
+    maxSqlId = 0;
+    for (const Stored& s : all(table)) {
+        maxSqlId = std::max(maxSqlId, s.sqlid);
+        bool changed = ctVersion > 0 ? s.version > ctVersion : !s.deleted;
+        count += changed && filter.matches(s.data);
+    }
+    return {};
+}
+
+int64_t ServerTablesStore::currentVersion() const {
+    std::lock_guard lock(mutex_);
+    return version_;
+}
+
+}  // namespace neska::test
