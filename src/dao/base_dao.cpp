@@ -91,8 +91,22 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+// The base address of a request, refused before anything is sent when it is not a safe one.
 std::string baseUrlOf(const ApiParam& apiParam) {
-    return apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+    std::string url = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+    std::string error = BaseDAO::baseUrlError(url);
+    if (!error.empty()) throw Failure(error);
+    return url;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
 }
 
 // The text for users of whatever a request threw, logged once with the context.
@@ -171,17 +185,66 @@ std::string BaseDAO::cleanExceptionMessage(std::string message) {
     return HttpClient::cleanServerMessage(std::move(message));
 }
 
+std::string BaseDAO::filterAnd(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + " AND " + b;
+}
+
+std::string BaseDAO::filterParenthesis(const std::string& a) { return a.empty() ? std::string() : "(" + a + ")"; }
+
+std::string BaseDAO::filterModDateGT(const std::optional<DateTime>& date) {
+    if (!date) return " [S_MODDATE] IS NOT NULL ";
+    return " [S_MODDATE] > '" + date->toIso8601() + "' ";
+}
+
+std::string BaseDAO::accessPrefixError(std::string_view prefix) {
+    bool ok = prefix.size() == 2;
+    for (char c : prefix) ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+    if (ok) return {};
+    return "The folder access's id prefix '" + printable(prefix) + "' is not two letters or digits";
+}
+
+std::string BaseDAO::queryValueError(std::string_view value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7F)
+            return "A server filter may not hold a control character (code " + std::to_string(c) + " at position " +
+                   std::to_string(i) + ")";
+    }
+    return {};
+}
+
+std::string BaseDAO::baseUrlError(std::string_view baseUrl) {
+    if (startsWithNoCase(baseUrl, "https://") && baseUrl.size() > 8) return {};
+    constexpr std::string_view local = "http://127.0.0.1";
+    if (startsWithNoCase(baseUrl, local)) {
+        // The host must end right there: "http://127.0.0.1.example/" is another machine.
+        std::string_view rest = baseUrl.substr(local.size());
+        if (rest.empty() || rest[0] == ':' || rest[0] == '/') return {};
+    }
+    return "The server address '" + logUrl(printable(baseUrl)) +
+           "' is refused: only https, or plain http to 127.0.0.1, is used";
+}
+
+std::string BaseDAO::readUrl(const std::string& baseUrl, std::string_view code, std::optional<int64_t> ctVersion,
+                             const std::optional<std::string>& where) {
+    return tableUrl(baseUrl, code) + buildQuery(ctVersion, std::nullopt, where, percentEncode);
+}
+
 void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion, const std::string& where,
                        const std::function<void(const Json&)>& onRecord,
                        const std::function<void(int64_t)>& onDeleted) {
     const std::optional<int64_t> version = ctVersion > 0 ? std::optional<int64_t>(ctVersion) : std::nullopt;
     const std::string query = getQuery(version, std::nullopt, where);
-    const std::string url =
-        tableUrl(baseUrlOf(apiParam), table.code) + buildQuery(version, std::nullopt, where, percentEncode);
     const std::string daoCall =
         std::string(table.daoName) + ".getList(" + printable(query.substr(query.empty() ? 0 : 1)) + ")";
+    std::string url;
     Perf perf;
     try {
+        std::string refused = queryValueError(where);
+        if (!refused.empty()) throw Failure(refused);
+        url = readUrl(baseUrlOf(apiParam), table.code, version, where);
         LogService::synchro("GET " + logUrl(url));
         HttpResponse response = HttpClient::get(url, headers(apiParam));
         perf.print("GET " + logUrl(url) + " -> Status=" + std::to_string(response.statusCode), true);
@@ -222,10 +285,11 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
 }
 
 int64_t BaseDAO::insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record) {
-    const std::string url = tableUrl(baseUrlOf(apiParam), table.code);
     const std::string context = std::string(table.daoName) + ".insertOne(" + printable(record.toString(true)) + ")";
+    std::string url;
     Perf perf;
     try {
+        url = tableUrl(baseUrlOf(apiParam), table.code);
         const std::string body = record.toJsonText();
         LogService::synchro("POST " + logUrl(url));
         HttpResponse response = HttpClient::post(url, body, headers(apiParam));
@@ -243,11 +307,12 @@ void BaseDAO::deleteOne(const ApiParam& apiParam, const ServerTable& table, cons
     // A negative id is no server id either: nothing of it can be on the server.
     if (record.externalIntId <= 0) return;
     const std::string id = std::to_string(record.externalIntId);
-    const std::string url = tableUrl(baseUrlOf(apiParam), table.code) + "/" + id;
     const std::string context = std::string(table.daoName) + ".deleteOne(" + printable(record.toString(true)) + ")";
     const std::string noun(table.noun);
+    std::string url;
     Perf perf;
     try {
+        url = tableUrl(baseUrlOf(apiParam), table.code) + "/" + id;
         LogService::synchro("DELETE " + logUrl(url));
         HttpResponse response = HttpClient::del(url, headers(apiParam));
         perf.print("DELETE " + logUrl(url) + " -> Status=" + std::to_string(response.statusCode), true);

@@ -11,6 +11,7 @@
 
 #include "om_api/base_convert.h"
 #include "services/base/http_client.h"
+#include "tools/date_time.h"
 
 namespace neska {
 
@@ -63,6 +64,39 @@ public:
     // "Exception: ", the server's stack trace from "at neska_api" on, and one enclosing
     // double quote at each end; "/n" becomes a line break.
     static std::string cleanExceptionMessage(std::string message);
+
+    // --- Filter texts of a read, in the server's syntax ---
+
+    // b when a is empty, a when b is empty, else "a AND b".
+    static std::string filterAnd(const std::string& a, const std::string& b);
+    // "(a)", or nothing for an empty a: an empty table filter adds nothing.
+    static std::string filterParenthesis(const std::string& a);
+    // " [S_MODDATE] > '<ISO date>' ", or " [S_MODDATE] IS NOT NULL " without a date.
+    static std::string filterModDateGT(const std::optional<DateTime>& date);
+
+    // Setting keys of a table's import state, by server code.
+    static std::string keyLastModDate(std::string_view code) { return "last_mod_date_" + std::string(code); }
+    static std::string keyLastChangeTrackingVersion(std::string_view code) {
+        return "last_ct_version_" + std::string(code);
+    }
+    static std::string keyIsInitialImport(std::string_view code) { return "is_initial_import_" + std::string(code); }
+
+    // --- Checks of what goes into a request (empty text: accepted) ---
+
+    // The folder access's id prefix, the only non-fixed text a table filter holds: exactly two
+    // ASCII letters or digits.
+    static std::string accessPrefixError(std::string_view prefix);
+    // A query value (where or order text) with a control character is refused: it could only
+    // come from a fault, and the server would read something else than what was logged.
+    static std::string queryValueError(std::string_view value);
+    // The base address: https, or plain http only to 127.0.0.1 (a server on this machine), so
+    // that the folder token never travels in clear over a network.
+    static std::string baseUrlError(std::string_view baseUrl);
+    // The complete address of a read: table address and getQuery with each value percent-encoded
+    // as one query component, so that "&", "=", "#", "%", "+", blanks or quotes in a where text
+    // stay part of it.
+    static std::string readUrl(const std::string& baseUrl, std::string_view code, std::optional<int64_t> ctVersion,
+                               const std::optional<std::string>& where);
 
     // --- Requests of one table (throw DaoException) ---
 
