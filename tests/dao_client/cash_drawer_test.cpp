@@ -25,7 +25,7 @@ struct CashDrawerPay {
     double amount = 0.0;
 };
 
-struct CashDrawerDocSpec {
+struct CashDrawerDocShape {
     std::string journalId = "POS";
     std::string journalType = "CD";
     std::string posOperation{};
@@ -75,23 +75,23 @@ protected:
         return j;
     }
     // A document and its payment lines straight into the store.
-    static Doc cashDrawerDoc(const CashDrawerDocSpec& spec) {
+    static Doc cashDrawerDoc(const CashDrawerDocShape& shape) {
         static int made = 0;
         ++made;
         Doc doc;
         doc.docId = "CDD" + std::to_string(made);
         doc.sysUId = "uid-cdd-" + std::to_string(made);
-        doc.journalId = spec.journalId;
-        doc.journalType = spec.journalType;
+        doc.journalId = shape.journalId;
+        doc.journalType = shape.journalType;
         doc.number = made;
-        doc.posOperation = spec.posOperation;
-        doc.date = spec.date;
-        doc.amountToPay = spec.amountToPay;
-        doc.isNew = spec.isNew;
-        doc.deleted = spec.deleted;
+        doc.posOperation = shape.posOperation;
+        doc.date = shape.date;
+        doc.amountToPay = shape.amountToPay;
+        doc.isNew = shape.isNew;
+        doc.deleted = shape.deleted;
         doc.agentCode = "AG1";
         EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
-        for (const CashDrawerPay& p : spec.payments) {
+        for (const CashDrawerPay& p : shape.payments) {
             ++made;
             DocPayment line;
             line.doc_id = doc.id;

@@ -34,18 +34,18 @@ protected:
         vat.names = {"21"};
         vat.vatPcToPay = 21;
         ASSERT_EQ(VatLDAO::save(vat), "");
-        struct JournalSpec {
+        struct JournalShape {
             const char* id;
             const char* type;
             bool vatIncluded;
             const char* warehouse;
             const char* counter;
         };
-        for (const JournalSpec& s : {JournalSpec{"VI", "CI", true, "W1", "CASH1"},
-                                     JournalSpec{"VX", "CI", false, "W2", ""},
-                                     JournalSpec{"VY", "CI", false, "W3", "CASH2"},
-                                     JournalSpec{"AC", "SI", false, "W1", ""},
-                                     JournalSpec{"TR", "KT", false, "W1", ""}}) {
+        for (const JournalShape& s : {JournalShape{"VI", "CI", true, "W1", "CASH1"},
+                                     JournalShape{"VX", "CI", false, "W2", ""},
+                                     JournalShape{"VY", "CI", false, "W3", "CASH2"},
+                                     JournalShape{"AC", "SI", false, "W1", ""},
+                                     JournalShape{"TR", "KT", false, "W1", ""}}) {
             Journal j;
             j.journalId = s.id;
             j.type = s.type;

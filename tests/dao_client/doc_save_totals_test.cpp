@@ -19,7 +19,7 @@ namespace {
 
 using test::must;
 
-struct TotalsRowSpec {
+struct TotalsRowShape {
     std::string code;
     double pc = 0.0;
     double amount = 0.0;
@@ -44,21 +44,21 @@ protected:
         ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
     }
     // Rows stored as they are, their head fields those of the stored document.
-    static std::vector<int64_t> totalsRows(const Doc& doc, const std::vector<TotalsRowSpec>& specs) {
+    static std::vector<int64_t> totalsRows(const Doc& doc, const std::vector<TotalsRowShape>& shapes) {
         static int made = 0;
         std::vector<int64_t> ids;
         int64_t order = 0;
-        for (const TotalsRowSpec& spec : specs) {
+        for (const TotalsRowShape& shape : shapes) {
             ++made;
             DocRow r;
             r.doc_id = doc.id;
-            r.rowOrder = spec.rowOrder != 0 ? spec.rowOrder : ++order;
+            r.rowOrder = shape.rowOrder != 0 ? shape.rowOrder : ++order;
             r.itemId = "IT";
-            r.vatCode = spec.code;
-            r.vatPc = spec.pc;
-            r.amount = spec.amount;
-            r.amountVatIncluded = spec.amount * (1 + spec.pc / 100);
-            r.deleted = spec.deleted;
+            r.vatCode = shape.code;
+            r.vatPc = shape.pc;
+            r.amount = shape.amount;
+            r.amountVatIncluded = shape.amount * (1 + shape.pc / 100);
+            r.deleted = shape.deleted;
             r.date = doc.date;
             r.journalType = "CI";
             r.thirdPartyId = doc.thirdPartyId;
@@ -75,7 +75,7 @@ protected:
 TEST_F(DocTotalsTest, SumsLeaveDeletedRowsOutAndKeepEachCodeAndRateInFirstOccurrenceOrder) {
     struct Case {
         const char* name;
-        std::vector<TotalsRowSpec> rows;
+        std::vector<TotalsRowShape> rows;
         std::vector<std::string> codes;
         std::vector<double> pcs;
         std::vector<double> bases;
@@ -113,7 +113,7 @@ TEST_F(DocTotalsTest, ManySmallAmountsAreRoundedOnceAtTheEnd) {
     totalsJournal("TM");
     Doc doc = test::storeDoc("TM", "CI");
     // 1,000 x 0.01 summed in binary is not 10.00 exactly; the cents must still come out right.
-    totalsRows(doc, std::vector<TotalsRowSpec>(1000, {"21", 21, 0.01}));
+    totalsRows(doc, std::vector<TotalsRowShape>(1000, {"21", 21, 0.01}));
     ASSERT_EQ(DocLDAO::save(doc), "");
     EXPECT_EQ(doc.totalBaseAmounts, std::vector<double>{10.00});
     EXPECT_EQ(doc.totalVatAmounts, std::vector<double>{2.10});
