@@ -1,19 +1,47 @@
 #include "dao/journal_dao.h"
 
 #include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_journal.h"
 #include "services/base/session_service.h"
 
 namespace neska {
+
+using Engine = ServerTableEngine<Journal>;
 
 const ServerTable& JournalDAO::serverTable() {
     static const ServerTable table = ServerTable::of(Journal::recordSchema());
     return table;
 }
 
-std::optional<std::vector<Journal>> JournalDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<Journal>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<Journal>& JournalDAO::descriptor() {
+    static ServerTableDescriptor<Journal> d = [] {
+        ServerTableDescriptor<Journal> x;
+        x.table = &JournalDAO::serverTable;
+        x.noun = "journal";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicJournal()); };
+        return x;
+    }();
+    return d;
 }
 
-void JournalDAO::deleteOne(const Journal& journal) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), journal); }
+std::optional<std::vector<Journal>> JournalDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return Engine::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<Journal>> JournalDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                        std::optional<std::string> where) {
+    return Engine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> JournalDAO::importInStore(ImportArgs& args) { return Engine::importInStore(descriptor(), args); }
+
+std::optional<std::vector<Journal>> JournalDAO::postList(const ApiParam& apiParam, bool fix,
+                                                         std::vector<Journal> journals, Synchronization& sync) {
+    return Engine::postList(descriptor(), apiParam, fix, std::move(journals), sync);
+}
+
+bool JournalDAO::deleteOne(const Journal& journal) { return Engine::deleteOne(descriptor(), journal); }
 
 }  // namespace neska
