@@ -60,6 +60,9 @@ struct LocalTableOps {
     std::function<Result<std::vector<R>>()> getToSynchronize;
     // Whether a user has the record open for editing right now (none: never).
     std::function<bool(const R&)> isOpenForEdit;
+    // Runs work in one transaction of the folder: "" when work answered "" and it committed;
+    // otherwise nothing of it stays and the answer is the failure.
+    std::function<std::string(const std::function<std::string()>& work)> inTransaction;
 };
 
 // One server table: what the engine needs to read, import, post and delete its records.

@@ -6,6 +6,8 @@
 #include "dao/server_table_engine.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
+#include "dao_client/unit_of_work.h"
+#include "services/base/open_records.h"
 
 namespace neska {
 namespace {
@@ -19,6 +21,8 @@ LocalTableOps<R> localOpsOf() {
     ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
     ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
     ops.getToSynchronize = [] { return L::getToSynchronize(); };
+    ops.isOpenForEdit = [](const R& record) { return OpenRecords::isOpen(record.schema().className, record.id); };
+    ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
     return ops;
 }
 
