@@ -132,7 +132,7 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
                     }
                 } catch (const DaoException& e) {
                     // Logged by the read; sending now could insert twice.
-                    endEntry(e.what());
+                    endEntry(StringTools::replaceAll(e.what(), DaoException::kPrefix, ""));
                     return std::nullopt;
                 }
             }
