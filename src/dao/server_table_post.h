@@ -2,30 +2,295 @@
 
 // The posting, write-back and deletion half of the server-table engine.
 
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "dao/server_table_engine.h"
+#include "dictionary/data_check.h"
+#include "dictionary/dic_table.h"
+#include "om_api/record_json.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/internet_service.h"
+#include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+#include "tools/result.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 
+namespace table_post {
+
+// A failure whose text is already the one for users.
+class PostFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Base address + code + "/list?safe=...". Throws PostFailure for an address that is refused.
+std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe);
+std::string logUrl(const std::string& url);
+// A boolean folder setting; false when unset or unreadable.
+bool settingTrue(const std::string& key);
+// Set while a post of the table may have been stored by the server without its answer reaching us:
+// the next post first asks the server for the records it would insert.
+std::string unconfirmedKey(std::string_view code);
+Result<bool> isUnconfirmed(std::string_view code);
+std::string setUnconfirmed(std::string_view code, bool value);
+// "[UUID] IN ('a', 'b')", empty for no uuid.
+std::string uuidWhere(const std::vector<std::string>& uuids);
+// The text of a failure to read a reply, without any byte of the reply.
+std::string readableJsonError(const std::exception& e);
+
+}  // namespace table_post
+
 template <typename R>
-std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor&, const ApiParam&, bool, std::vector<R>,
-                                                             Synchronization&) {
-    throw std::logic_error("postList is not built yet");
+std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d, const ApiParam& apiParam, bool fix,
+                                                             std::vector<R> records, Synchronization& sync) {
+    using table_post::PostFailure;
+    std::optional<int64_t> index;
+    Perf entryWatch;
+    auto endEntry = [&](const std::string& error) {
+        if (index) SyncProgress::hooks().endTableSync(sync, *index, entryWatch.ms(), error);
+    };
+    try {
+        const ServerTable& table = d.table();
+        index = SyncProgress::hooks().startTableSync(sync, table.code);
+        entryWatch = Perf();
+
+        // Deleted records are never sent: the server's copy goes through deleteOne.
+        for (size_t i = records.size(); i-- > 0;) {
+            if (!records[i].deleted) continue;
+            records[i].isToSynchronize = false;
+            std::string error = d.local.justSaveSync(records[i]);
+            if (!error.empty()) {
+                LogService::error(table.recordName + " " + records[i].toString(true) + " " + error);
+                endEntry(error);
+                return std::nullopt;
+            }
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (records.empty()) {
+            endEntry("");
+            return std::vector<R>{};
+        }
+
+        const bool safe = table_post::settingTrue("synchronize_safe");
+        _logList(d, records, "Client sent to API");
+        Perf perf;
+
+        // Every record must pass the check before anything is sent.
+        if (d.newDictionary) {
+            std::unique_ptr<DicTable> dictionary = d.newDictionary();
+            bool allOk = true;
+            bool fixable = false;
+            std::string reports;
+            for (R& record : records) {
+                CheckDataResult checked = DicTableCheckData::checkData(*dictionary, record, fix);
+                allOk = allOk && checked.ok;
+                fixable = fixable || checked.fixable;
+                reports += checked.report;
+            }
+            if (!allOk) {
+                if (fixable) {
+                    std::string saved = FolderHooks::saveSettingIsolate("synchronization_are_fixable_issues", true);
+                    if (!saved.empty()) LogService::error(saved);
+                }
+                LogService::error(reports);
+                endEntry(reports);
+                return std::nullopt;
+            }
+        }
+
+        // A post whose answer was lost may have been stored: take the server ids of what the
+        // server already holds, so that those records go as updates and are not inserted twice.
+        Result<bool> unconfirmed = table_post::isUnconfirmed(table.code);
+        if (!unconfirmed.ok()) {
+            LogService::error(unconfirmed.error());
+            endEntry(unconfirmed.error());
+            return std::nullopt;
+        }
+        if (unconfirmed.value()) {
+            std::vector<std::string> uuids;
+            for (const R& record : records)
+                if (record.externalIntId == 0 && !record.sysUId.empty()) uuids.push_back(record.sysUId);
+            if (!uuids.empty()) {
+                try {
+                    auto found = BaseDAO::getList<R>(apiParam, table, 0, table_post::uuidWhere(uuids));
+                    for (R& record : records) {
+                        if (record.externalIntId != 0 || record.sysUId.empty() || !found) continue;
+                        for (const R& held : *found)
+                            if (!held.deleted && held.externalIntId > 0 && held.sysUId == record.sysUId) {
+                                record.externalIntId = held.externalIntId;
+                                break;
+                            }
+                    }
+                } catch (const DaoException& e) {
+                    // Logged by the read; sending now could insert twice.
+                    endEntry(StringTools::replaceAll(e.what(), DaoException::kPrefix, ""));
+                    return std::nullopt;
+                }
+            }
+        }
+
+        // " " + object, then ", " + object ..., between brackets.
+        std::string body = "[";
+        for (size_t i = 0; i < records.size(); ++i) {
+            Json map;
+            try {
+                map = recordToJson(records[i]);
+            } catch (const std::exception& e) {
+                const std::string line = "Error in toJson() for " + d.noun + " " + records[i].toString() + ":\n" + e.what();
+                LogService::exception(line, "#0 " + table.daoName + ".postList");
+                endEntry(line);
+                return std::nullopt;
+            }
+            // Only the count of keys: the values are the folder's data.
+            if (LogService::logLevel == 1) LogService::verbose("map: " + std::to_string(map.size()));
+            try {
+                body += (i == 0 ? " " : ", ") + map.dump();
+            } catch (const std::exception& e) {
+                const std::string line =
+                    "Error in json.encode() for " + d.noun + " " + records[i].toString() + ":\n" + e.what();
+                LogService::exception(line);
+                endEntry(line);
+                return std::nullopt;
+            }
+        }
+        body += "]";
+
+        std::string url;
+        bool sent = false;
+        try {
+            url = table_post::postUrl(apiParam, table.code, safe);
+            LogService::synchro("POST " + table_post::logUrl(url));
+            sent = true;
+            HttpResponse response = HttpClient::post(url, body, BaseDAO::headers(apiParam));
+            perf.print("POST " + table_post::logUrl(url) + " -> status=" + std::to_string(response.statusCode), true);
+            if (response.statusCode != 200) throw PostFailure(InternetService::responseErrorMessage(response));
+            const std::string text = response.charset().empty() ? response.body : response.bodyText();
+            std::vector<R> reply = _updateListInStore(d, records, text, sync, entryWatch, *index);
+            perf.print("-> " + std::to_string(reply.size()) + " updated");
+            std::string cleared = table_post::setUnconfirmed(table.code, false);
+            if (!cleared.empty()) LogService::error(cleared);
+            return reply;
+        } catch (const std::exception& e) {
+            if (sent) {
+                std::string marked = table_post::setUnconfirmed(table.code, true);
+                if (!marked.empty()) LogService::error(marked);
+            }
+            const std::string error = table_post::readableJsonError(e);
+            LogService::exception("Error posting " + std::to_string(records.size()) + " " + table.recordName + "\n" +
+                                  error);
+            const std::string text =
+                InternetService::exceptionErrorMessage(error, table_post::logUrl(url), perf.ms());
+            endEntry(text);
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        LogService::exception(std::string("postList: ") + e.what());
+        endEntry(e.what());
+        return std::nullopt;
+    } catch (...) {
+        LogService::exception("postList: unknown error");
+        endEntry("unknown error");
+        return std::nullopt;
+    }
 }
 
 template <typename R>
-std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor&, std::vector<R>&, const std::string&,
-                                                        Synchronization&, Perf&, int64_t) {
-    throw std::logic_error("not built yet");
+std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std::vector<R>& sent,
+                                                        const std::string& body, Synchronization& sync,
+                                                        Perf& entryWatch, int64_t index) {
+    using table_post::PostFailure;
+    const ServerTable& table = d.table();
+    const Json list = Json::parse(body);  // a parse error is the caller's "unreadable reply"
+    if (!list.is_array()) throw PostFailure("The server's answer is not a list");
+
+    // Elements are read up to the first one that is no record; that one fails the table after
+    // the ones before it are written back.
+    std::vector<R> reply;
+    std::string unreadable;
+    for (const Json& element : list) {
+        try {
+            BaseConvert::requireObject(element, table.recordName);
+            reply.push_back(fromJson<R>(element));
+        } catch (const std::exception& e) {
+            unreadable = "Element " + std::to_string(reply.size() + 1) + " of the server's answer cannot be read: " +
+                         e.what();
+            break;
+        }
+    }
+    _logList(d, reply, "Client received from API");
+
+    std::string lastError;
+    const size_t matched = std::min(reply.size(), sent.size());
+    for (size_t i = 0; i < matched; ++i) {
+        R& record = sent[i];
+        R& answer = reply[i];
+        // The answer is matched by position; a different uuid means the server answered in
+        // another order, and nothing of it can be trusted from here on.
+        if (!record.sysUId.empty() && !answer.sysUId.empty() && record.sysUId != answer.sysUId)
+            throw PostFailure("Element " + std::to_string(i + 1) +
+                              " of the server's answer is another record than the one sent");
+        const std::string text = record.toString(true);
+        SyncProgress::hooks().updateSync(sync, index);
+
+        if (StringTools::startsWith(answer.sysModificationUserId, "@error:")) {
+            lastError = answer.sysModificationUserId.substr(7);
+        } else if (record.externalIntId != 0) {
+            if (!answer.sysModificationDateTime) {
+                lastError = TS::l("1025^not updated in the cloud database (sysModificationDateTime = null)");
+            } else {
+                LogService::verbose(table.recordName + " " + text + " updated in the cloud database");
+                lastError.clear();
+            }
+        } else if (answer.externalIntId > 0) {
+            record.externalIntId = answer.externalIntId;
+            LogService::verbose(table.recordName + " " + text + " inserted in the cloud database with sqlid = " +
+                                std::to_string(answer.externalIntId));
+            lastError.clear();
+        } else {
+            lastError = TS::l("1024^not inserted in the cloud database (sqlid = 0)");
+        }
+
+        if (!lastError.empty()) {
+            answer.synchronizeError = lastError;
+            record.synchronizeError = lastError;
+            LogService::error(table.recordName + " " + text + " " + lastError);
+        } else {
+            record.synchronizeError.clear();
+            record.isToSynchronize = false;
+        }
+        std::string saved = d.local.justSaveSync(record);
+        if (!saved.empty()) throw PostFailure(saved);
+    }
+
+    if (!unreadable.empty()) throw PostFailure(unreadable);
+    if (reply.size() != sent.size())
+        throw PostFailure("The server answered " + std::to_string(reply.size()) + " records for " +
+                          std::to_string(sent.size()) + " sent");
+
+    SyncProgress::hooks().endTableSync(sync, index, entryWatch.ms(), lastError);
+    return reply;
 }
 
 template <typename R>
-void ServerTableEngine<R>::_logList(const Descriptor&, const std::vector<R>&, const std::string&) {}
+void ServerTableEngine<R>::_logList(const Descriptor&, const std::vector<R>& records, const std::string& title) {
+    if (LogService::logLevel <= 2) return;
+    std::string text = title + "\n" + R().rowTitle() + "\n";
+    for (const R& record : records) text += record.rowString() + "\n";
+    LogService::synchro(text);
+}
 
 template <typename R>
 bool ServerTableEngine<R>::deleteOne(const Descriptor& d, const R& record) {
+    // Nothing is sent for a record the server has not got; the statuses are the shared ones.
     BaseDAO::deleteOne(SessionService::apiParam(), d.table(), record);
     return true;
 }

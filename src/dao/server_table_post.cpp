@@ -1,0 +1,67 @@
+#include "dao/server_table_post.h"
+
+#include "services/base/folder_hooks.h"
+#include "services/base/session_service.h"
+#include "tools/string_tools.h"
+
+namespace neska::table_post {
+
+namespace {
+
+bool isTrue(const DynValue& v) {
+    if (v.isBool()) return v.asBool();
+    if (v.isInt()) return v.asInt() != 0;
+    if (v.isString()) return v.asString() == "true" || v.asString() == "1";
+    return false;
+}
+
+}  // namespace
+
+std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe) {
+    std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+    std::string refused = BaseDAO::baseUrlError(base);
+    if (!refused.empty()) throw PostFailure(refused);
+    return BaseDAO::tableUrl(base, code) + "/list?safe=" + (safe ? "true" : "false");
+}
+
+std::string logUrl(const std::string& url) { return HttpClient::urlForLog(url); }
+
+bool settingTrue(const std::string& key) {
+    try {
+        return isTrue(FolderHooks::setting(key));
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string unconfirmedKey(std::string_view code) { return "post_unconfirmed_" + std::string(code); }
+
+Result<bool> isUnconfirmed(std::string_view code) {
+    Result<DynValue> v = FolderHooks::readSettingIsolate(unconfirmedKey(code), DynValue(false));
+    if (!v.ok()) return failure(v.error());
+    return isTrue(v.value());
+}
+
+std::string setUnconfirmed(std::string_view code, bool value) {
+    return FolderHooks::saveSettingIsolate(unconfirmedKey(code), DynValue(value));
+}
+
+std::string uuidWhere(const std::vector<std::string>& uuids) {
+    std::string where;
+    for (const std::string& u : uuids) {
+        where += where.empty() ? "[UUID] IN (" : ", ";
+        where += "'" + StringTools::replaceAll(u, "'", "''") + "'";
+    }
+    if (!where.empty()) where += ")";
+    return where;
+}
+
+std::string readableJsonError(const std::exception& e) {
+    // The parser's own text quotes the bytes it read: only the position goes on.
+    if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e))
+        return "The server's answer is not valid JSON (byte " + std::to_string(parse->byte) + ")";
+    if (dynamic_cast<const Json::exception*>(&e)) return "The server's answer cannot be read";
+    return e.what();
+}
+
+}  // namespace neska::table_post
