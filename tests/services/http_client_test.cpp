@@ -104,6 +104,49 @@ TEST_F(HttpClientTest, AnyStatusIsAnAnswer) {
     EXPECT_EQ(HttpClient::get(url("nothing-here")).statusCode, 404);
 }
 
+// A server that answers 302 to a second server on another port: our header fields (the
+// folder's token) must never reach the second one.
+TEST_F(HttpClientTest, RedirectElsewhereNeverCarriesOurHeaders) {
+    LocalHttpServer other;
+    other.get("/landing", [](const httplib::Request&, httplib::Response& res) { res.set_content("there", "text/plain"); });
+    other.start();
+    const std::string target = other.baseUrl() + "landing";
+    server.get("/moved", [target](const httplib::Request&, httplib::Response& res) { res.set_redirect(target, 302); });
+
+    struct Case {
+        const char* name;
+        bool follow;
+        HttpHeaders headers;
+        int status;
+        size_t reachedOther;
+    };
+    const Case cases[] = {
+        {"headers, redirects not asked for", false, {{"dbToken", "secret"}}, 302, 0},
+        {"headers, redirects asked for", true, {{"dbToken", "secret"}, {"dbName", "Shop1"}}, 302, 0},
+        {"no headers, redirects asked for", true, {}, 200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.clearRequests();
+        server.clearRequests();
+        HttpRequest request;
+        request.url = url("moved");
+        request.headers = c.headers;
+        request.followRedirects = c.follow;
+        HttpResponse r = HttpClient::send(request);
+
+        EXPECT_EQ(r.statusCode, c.status);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].headers.count("dbToken"), c.headers.empty() ? 0u : 1u);
+        if (c.status == 302) EXPECT_EQ(r.header("Location"), target);
+        else EXPECT_EQ(r.body, "there");
+        const auto reached = other.requests();
+        EXPECT_EQ(reached.size(), c.reachedOther);
+        for (const auto& received : reached) EXPECT_EQ(received.headers.count("dbToken"), 0u);
+    }
+    other.stop();
+}
+
 TEST_F(HttpClientTest, RefusedConnectionIsASocketException) {
     try {
         HttpClient::get(test::unusedPortUrl() + "version");

@@ -185,7 +185,11 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(
         h, CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(orDefault(request.connectTimeoutMs, defaultConnectTimeoutMs, kDefaultConnectTimeoutMs)));
-    if (request.followRedirects) {
+    // curl would carry our own header fields (tokens) and the client certificate to wherever a
+    // redirect points, another host or plain http included: such a request never follows one,
+    // and the 3xx comes back as the answer.
+    const bool carriesCredentials = !request.headers.empty() || !request.clientCertPath.empty();
+    if (request.followRedirects && !carriesCredentials) {
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     }

@@ -22,6 +22,8 @@ struct HttpRequest {
     // client's defaults. No request waits for ever.
     int64_t timeoutMs = 0;
     int64_t connectTimeoutMs = 0;
+    // Only for a request without header fields of its own and without a client certificate;
+    // any other request gets the 3xx answer as it is.
     bool followRedirects = false;
     // Client certificate and its key (PEM files), for servers that ask for one.
     std::string clientCertPath;

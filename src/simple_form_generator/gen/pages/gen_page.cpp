@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "simple_form_generator/gen_list_form.h"
+
 namespace neska {
 
 GenPage::GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
@@ -34,6 +36,17 @@ GenFormPage::GenFormPage(std::shared_ptr<TranslationService> translation, std::s
                          QWidget* parent)
     : GenPage(std::move(controller), std::move(translation), parent) {
     setObjectName("GenFormPage");
+}
+
+void GenFormPage::argumentsChanged() {
+    OpenRecords::Handle next;
+    if (arguments_ && arguments_->objectId > 0) {
+        auto form = GenListForm::getRegistered(arguments_->tableName);
+        std::string className = form ? form->recordClassName() : std::string();
+        if (!className.empty()) next = OpenRecords::open(className, arguments_->objectId);
+    }
+    // Taken before the previous one is let go: the same record shown again never looks closed.
+    openRecord_ = std::move(next);
 }
 
 GenMenuPage::GenMenuPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,

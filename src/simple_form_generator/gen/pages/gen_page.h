@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "services/base/open_records.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/gen_form_arguments.h"
 
@@ -43,6 +44,14 @@ class GenFormPage : public GenPage {
 public:
     GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
                 QWidget* parent = nullptr);
+
+protected:
+    void argumentsChanged() override;
+
+private:
+    // The record shown in the card counts as open for editing until the card shows another
+    // one, closes (no arguments) or goes away; a new record (no id yet) holds nothing.
+    OpenRecords::Handle openRecord_;
 };
 
 class GenMenuPage : public GenPage {
