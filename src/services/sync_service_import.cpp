@@ -380,6 +380,9 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
             }
         }
         SynchronizationLDAO::endSync(run, 3, elapsed());
+    } catch (...) {
+        run.errorMessage = isCancelled() ? kImportCancelled : "import failed";
+        SynchronizationLDAO::endSync(run, isCancelled() ? 4 : 3, elapsed());
     }
 }
 

@@ -370,6 +370,9 @@ TEST_F(SyncServiceImportTest, LogoutCancelsTheRunningWorker) {
     ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
     waitFor([&] { return entered.load(); });
     // While it runs, the folder is held and the heartbeat keeps the record alive.
+    const auto beatOf = [&] { return test::must(SynchronizationLDAO::refreshSync(*run)).lastUpdate; };
+    const std::optional<DateTime> firstBeat = beatOf();
+    waitFor([&] { return beatOf() != firstBeat; });
     EXPECT_EQ(SyncGuard::tryAcquire(SyncGuard::folderKey()), nullptr);
     EXPECT_EQ(SyncServiceImport::importAll(true), std::nullopt);
 
