@@ -26,6 +26,7 @@
 #include "services/base/toast.h"
 #include "services/login_service.h"
 #include "tools/string_tools.h"
+#include "main/qt_timer_host.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
@@ -132,6 +133,7 @@ int runMain(int argc, char** argv) {
     else app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("Neska");
     AppHooks::install();
+    TimerHost::install(std::make_shared<QtTimerHost>());
     if (named.empty()) AppGlobals::init();
 
     if (std::string err = SharedPref::init(); !err.empty()) return fail(err);

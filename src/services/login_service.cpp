@@ -26,6 +26,7 @@
 #include "services/settings_service.h"
 #include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
+#include "services/sync_service_import.h"
 #include "services/use.h"
 #include "tools/string_tools.h"
 
@@ -201,6 +202,13 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
     if (journals.value() == 0 && SessionService::isDbLocalOnly()) {
         if (std::string e = LocalDbOnly::initializeLocalDb(); !e.empty()) return e;
     }
+    // A cloud folder without journals first takes its codes, settings, users and journals from
+    // the server; the rest follows in the background.
+    const bool cloudInitial = journals.value() == 0 && SessionService::isDbCloud();
+    if (cloudInitial) {
+        std::optional<Synchronization> run = SyncServiceImport::importAll(true);
+        if (run && run->status == 3) return run->errorMessage.empty() ? TS::l("2470^error") : run->errorMessage;
+    }
 
     Use::initCache();
     SessionService::setCountryCode(localCountryCode());
@@ -213,6 +221,10 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
     if (user->userId == "SYSTEM" || SessionService::isPos()) choosePosJournal();
 
     LogService::deleteAllLogs();
+    if (SessionService::isDbCloud()) {
+        if (!cloudInitial) SyncServiceImport::importAll();
+        SyncServiceImport::initTimerImport();
+    }
     return "";
 }
 
@@ -277,6 +289,8 @@ void LoginService::importUser(User user) {
 }
 
 void LoginService::logout() {
+    SyncServiceImport::disableTimerImport();
+    SyncServiceImport::cancelRunning();
     SessionService::setCloudDbAccess(std::nullopt);
     SessionService::setUserId("");
     SessionService::setUser(std::nullopt);

@@ -1,0 +1,561 @@
+#include "services/sync_service_import.h"
+
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "dao/base_dao.h"
+#include "dao/journal_dao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/synchronization_ldao.h"
+#include "dao_client/table_last_sync_ldao.h"
+#include "services/base/background_worker.h"
+#include "services/base/cache_service.h"
+#include "services/base/internet_service.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/timer_host.h"
+#include "services/base/translation_service.h"
+#include "services/count.h"
+#include "services/field_size.h"
+#include "services/isolate_tools.h"
+#include "services/settings_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/sync_guard.h"
+#include "services/use.h"
+
+namespace neska {
+
+namespace {
+
+std::mutex& importStateMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& lastMessageSlot() {
+    static std::string text;
+    return text;
+}
+
+std::map<std::string, ImportFunction>& testFunctions() {
+    static std::map<std::string, ImportFunction> functions;
+    return functions;
+}
+
+std::chrono::milliseconds& heartbeatInterval() {
+    static std::chrono::milliseconds interval{15000};
+    return interval;
+}
+
+// Only the tables whose server access can import into the store get a function.
+ImportFunction importFunctionOf(const std::string& code) {
+    {
+        std::lock_guard lock(importStateMutex());
+        auto it = testFunctions().find(code);
+        if (it != testFunctions().end()) return it->second;
+    }
+    if (code == "jnl") return [](ImportArgs& args) { return JournalDAO::importInStore(args); };
+    return {};
+}
+
+// The running import workers, so that a logout can stop them and wait for their end.
+struct RunningWorkers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<std::shared_ptr<std::atomic<bool>>> flags;
+};
+RunningWorkers& runningWorkers() {
+    static RunningWorkers workers;
+    return workers;
+}
+
+// Keeps the worker's run record fresh while a table takes long, on its own connection.
+class ImportHeartbeat {
+public:
+    ImportHeartbeat(IsolateArgs env, int64_t runId, std::chrono::milliseconds interval)
+        : thread_([this, env = std::move(env), runId, interval] { beat(env, runId, interval); }) {}
+    ~ImportHeartbeat() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    ImportHeartbeat(const ImportHeartbeat&) = delete;
+    ImportHeartbeat& operator=(const ImportHeartbeat&) = delete;
+
+private:
+    void beat(const IsolateArgs& env, int64_t runId, std::chrono::milliseconds interval) {
+        bool open = false;
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, interval, [this] { return stop_; })) {
+            lock.unlock();
+            if (!open) open = IsolateTools::restoreEnvironmentFromArgs(env).empty();
+            if (open) {
+                const std::string e = SynchronizationLDAO::touchSync(runId);
+                if (!e.empty()) LogService::error("Heartbeat of import run " + std::to_string(runId) + ": " + e);
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        if (open) SqliteService::close();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The import timer's state lives as long as the program.
+struct ImportTimer {
+    std::shared_ptr<TimerHost> host;
+    int64_t id = 0;
+    int64_t periodSeconds = 0;
+    std::optional<int64_t> lastTimeMs;
+    int64_t runCounter = 0;
+    bool noHostLogged = false;
+};
+ImportTimer& importTimer() {
+    static ImportTimer timer;
+    return timer;
+}
+
+bool importBoolSetting(const std::string& key) {
+    DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(false));
+    return v.isBool() && v.asBool();
+}
+
+int64_t importIntSetting(const std::string& key) {
+    DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(int64_t{0}));
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
+    return 0;
+}
+
+void importSaveOrThrow(const std::string& key, const DynValue& value) {
+    if (std::string e = SettingsService::saveSettingIsolateSync(key, value); !e.empty()) throw std::runtime_error(e);
+}
+
+std::string importPadRight(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string importDateText(const std::optional<DateTime>& d) { return d ? d->toIso8601() : std::string("null"); }
+
+bool importIsAsked(const TableToImport& t, bool withNotFrequentFiles) { return withNotFrequentFiles || t.isFrequent; }
+
+bool importIsTaken(const TableToImport& t, bool takeFirst, bool takeLater) {
+    return t.isImportedFirst ? takeFirst : takeLater;
+}
+
+std::string importRunFilter() {
+    const auto& access = SessionService::apiParam().cloudDbAccess;
+    return "T.[S_MODUID] NOT LIKE '" + (access ? access->prefixId : std::string()) + "%'";
+}
+
+bool importAnyUse(std::initializer_list<const char*> options) {
+    for (const char* option : options)
+        if (Use::get(option)) return true;
+    return false;
+}
+
+}  // namespace
+
+TableToImport::TableToImport(bool isImportedFirst_, bool isFrequent_, const std::string& code,
+                             ImportFunction importFunction_, bool isInitial, const std::string& filter)
+    : isImportedFirst(isImportedFirst_),
+      isFrequent(isFrequent_),
+      importFunction(std::move(importFunction_)),
+      tableLastSync(code, !isInitial, std::nullopt) {
+    tableLastSync.filter = filter;
+    if (isInitial) return;
+    DynValue date = SettingsService::getSettingIsolateSync(BaseDAO::keyLastModDate(code), DynValue(std::nullopt));
+    if (date.isDateTime()) tableLastSync.lastUpdate = date.asDateTime();
+    tableLastSync.changeTrackingVersion = importIntSetting(BaseDAO::keyLastChangeTrackingVersion(code));
+    if (tableLastSync.changeTrackingVersion == 0) tableLastSync.filter.clear();
+}
+
+std::string SyncServiceImport::lastSyncMessage() {
+    std::lock_guard lock(importStateMutex());
+    return lastMessageSlot();
+}
+
+void SyncServiceImport::setLastSyncMessage(const std::string& text) {
+    std::lock_guard lock(importStateMutex());
+    lastMessageSlot() = text;
+}
+
+std::vector<TableToImport> SyncServiceImport::_listTables(bool isInitial) {
+    const std::string s = isInitial ? std::string() : importRunFilter();
+    const std::string codesFilter = s.empty() ? std::string("tableid <> 9") : s + " AND tableid <> 9";
+    struct Row {
+        const char* code;
+        bool first;
+        bool frequent;
+    };
+    static const Row kRows[] = {
+        {"codes", true, false},     {"incodes", true, true},     {"rights", true, false},
+        {"agentpos", true, false},  {"anacode", true, false},    {"anastru", true, false},
+        {"field", true, false},     {"table", true, false},      {"category", true, false},
+        {"status", true, false},    {"user", true, false},       {"ugroup", true, false},
+        {"histtype", true, false},  {"jnl", true, false},        {"cust", false, true},
+        {"pers", false, true},      {"fidel", false, false},     {"art", false, true},
+        {"price", false, true},     {"stkmin", false, false},    {"artpart", false, false},
+        {"colrange", false, false}, {"color", false, false},     {"lotser", false, true},
+        {"stk", false, true},       {"barcode", false, false},   {"attach", false, true},
+        {"histfolder", false, false}, {"hist", false, true},     {"dochead", false, true},
+        {"docdet", false, true},    {"docpay", false, true},     {"pay", false, false},
+    };
+    std::vector<TableToImport> list;
+    for (const Row& row : kRows) {
+        const std::string code = row.code;
+        const std::string filter = code == "incodes" ? codesFilter : code == "stk" ? std::string() : s;
+        list.emplace_back(row.first, row.frequent, code, importFunctionOf(code), isInitial, filter);
+    }
+    if (Use::get("DISCOUNT_CRIT"))
+        list.emplace_back(true, false, "discount", importFunctionOf("discount"), isInitial, s);
+    return list;
+}
+
+bool SyncServiceImport::_importDisabled() {
+    return importIntSetting("synchronize_import_automatic") == 1;
+}
+
+bool SyncServiceImport::_exportDisabled() {
+    return importIntSetting("synchronize_export_automatic") == 1;
+}
+
+int64_t SyncServiceImport::_getMaxDurationForImport(const std::vector<TableToImport>& list) {
+    for (const TableToImport& t : list)
+        if (!t.isImportedFirst && importBoolSetting(BaseDAO::keyIsInitialImport(t.code()))) return 600;
+    return 60;
+}
+
+bool SyncServiceImport::_isImportAllowed(bool isForce, const std::vector<TableToImport>& list) {
+    if (!isForce && _exportDisabled() && _importDisabled()) {
+        setLastSyncMessage(TS::l("2466^Import is not enabled"));
+        LogService::verbose("-> " + lastSyncMessage());
+        return false;
+    }
+    Result<bool> exporting = SynchronizationLDAO::isSynchronizationRunning(1);
+    if (!exporting.ok() || exporting.value()) {
+        setLastSyncMessage(TS::l("2467^Export is running, try again later"));
+        LogService::info("-> " + lastSyncMessage());
+        return false;
+    }
+    Result<bool> importing = SynchronizationLDAO::isSynchronizationRunning(0, true, _getMaxDurationForImport(list));
+    if (!importing.ok() || importing.value()) {
+        setLastSyncMessage(TS::l("2468^Import is running, try again later"));
+        LogService::info("-> " + lastSyncMessage());
+        return false;
+    }
+    return true;
+}
+
+bool SyncServiceImport::isInitialImportRunning() { return importBoolSetting(BaseDAO::keyIsInitialImport("pay")); }
+
+std::string SyncServiceImport::getSyncInfo(std::vector<TableToImport>& list, bool takeFirst, bool takeLater,
+                                           bool withNotFrequentFiles, bool isInitial, const ApiParam& apiParam,
+                                           Synchronization& run) {
+    std::vector<TableLastSync> asked;
+    for (const TableToImport& t : list)
+        if (importIsTaken(t, takeFirst, takeLater) && importIsAsked(t, withNotFrequentFiles)) asked.push_back(t.tableLastSync);
+    Result<std::vector<TableLastSync>> answered = TableLastSyncLDAO::getList(asked, apiParam);
+    if (!answered.ok()) return answered.error();
+    for (const TableLastSync& got : answered.value()) {
+        for (TableToImport& t : list) {
+            if (t.code() != got.tableName) continue;
+            t.tableLastSync.count = got.count;
+            t.tableLastSync.maxSqlId = got.maxSqlId;
+            // A table that cannot be imported yet keeps no pending full import.
+            if (!t.isImportedFirst && t.importFunction)
+                t.initialImportPending = isInitial || importBoolSetting(BaseDAO::keyIsInitialImport(t.code()));
+            if (t.importFunction && (got.count != 0 || t.initialImportPending))
+                run.tables.emplace_back(t.code(), got.count);
+        }
+    }
+    return "";
+}
+
+void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, bool takeLater, bool isInitial,
+                                     std::vector<TableToImport>& list, Synchronization& run,
+                                     bool withNotFrequentFiles, const std::atomic<bool>* cancelled) {
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
+    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    try {
+        for (const TableToImport& t : list) {
+            const auto& b = t.tableLastSync;
+            LogService::verbose("**** " + importPadRight(b.tableName, 10) + " ct=" +
+                                importPadRight(std::to_string(b.changeTrackingVersion), 7) + " lastUpdate=" +
+                                importPadRight(importDateText(b.lastUpdate), 23) + " maxSqlId=" +
+                                importPadRight(std::to_string(b.maxSqlId), 7) + " filter=" + b.filter);
+        }
+        bool anyAsked = false;
+        for (const TableToImport& t : list)
+            if (importIsTaken(t, takeFirst, takeLater) && importIsAsked(t, withNotFrequentFiles)) anyAsked = true;
+        // The version is read before the counts: what changes between the two reads is then
+        // counted by the next run instead of being passed over.
+        int64_t currentVersion = 0;
+        if (anyAsked) {
+            Result<int64_t> version = TableLastSyncLDAO::getChangeTrackingCurrentVersion(apiParam);
+            if (!version.ok()) throw std::runtime_error(version.error());
+            currentVersion = version.value();
+        }
+        if (std::string e = getSyncInfo(list, takeFirst, takeLater, withNotFrequentFiles, isInitial, apiParam, run);
+            !e.empty())
+            throw std::runtime_error(e);
+        for (const SyncTable& entry : run.tables)
+            LogService::verbose("**** " + entry.tableName + " count=" + std::to_string(entry.countToSync));
+        SynchronizationLDAO::startSync(run);
+        if (anyAsked) LogService::info("**** change tracking current version " + std::to_string(currentVersion));
+
+        for (TableToImport& t : list) {
+            if (!importIsTaken(t, takeFirst, takeLater)) continue;
+            if (isCancelled()) throw std::runtime_error(kImportCancelled);
+            TableLastSync& b = t.tableLastSync;
+            std::optional<LastModification> lastModification;
+            if (!isInitial) lastModification.emplace(b.changeTrackingVersion, b.lastUpdate);
+            const bool imported = t.importFunction && (b.count != 0 || t.initialImportPending);
+            if (imported) {
+                LogService::info("");
+                LogService::info("-------------- import " + importPadRight(b.tableName, 10) + " count=" +
+                                 std::to_string(b.count) + " maxSqlId=" + std::to_string(b.maxSqlId) +
+                                 " --------------");
+                ImportArgs args;
+                args.apiParam = &apiParam;
+                args.sync = &run;
+                args.maxSqlId = b.maxSqlId;
+                args.lastModification = lastModification ? &*lastModification : nullptr;
+                args.filter = b.filter;
+                args.cancelled = cancelled;
+                const std::optional<DateTime> last = t.importFunction(args);
+                if (b.tableName == "dochead" || b.tableName == "docdet") importSaveOrThrow("no_cache_doc_updated", true);
+                if (b.tableName == "incodes") importSaveOrThrow("synchronize_settings_imported", true);
+                if (!t.initialImportPending && last) {
+                    const DateTime next = last->addMilliseconds(1);
+                    if (!b.lastUpdate || *b.lastUpdate < next) importSaveOrThrow(BaseDAO::keyLastModDate(b.tableName), next);
+                }
+            } else {
+                LogService::verbose("     skip   " + importPadRight(b.tableName, 10) + " count=" + std::to_string(b.count) +
+                                    " maxSqlId=" + std::to_string(b.maxSqlId));
+            }
+            // A table that cannot be imported keeps its version, so that nothing is passed over
+            // once it can.
+            if (t.importFunction && importIsAsked(t, withNotFrequentFiles) && b.changeTrackingVersion < currentVersion)
+                importSaveOrThrow(BaseDAO::keyLastChangeTrackingVersion(b.tableName), currentVersion);
+            if (isInitial && b.tableName == "codes") {
+                CacheService::clear();
+                Use::clearCache();
+                FieldSize::clearCache();
+                Count::clearCache();
+            }
+        }
+        SynchronizationLDAO::endSync(run, 2, elapsed());
+    } catch (const std::exception& e) {
+        if (isCancelled()) {
+            run.errorMessage = kImportCancelled;
+            LogService::info("Import run " + std::to_string(run.id) + " cancelled");
+            SynchronizationLDAO::endSync(run, 4, elapsed());
+            return;
+        }
+        run.errorMessage = InternetService::exceptionErrorMessage(e, "");
+        if (run.errorMessage.empty()) {
+            for (SyncTable& entry : run.tables) {
+                if (entry.errorMessage.empty()) continue;
+                run.errorMessage = entry.errorMessage;
+                entry.errorMessage = TS::l("2470^error");
+                break;
+            }
+        }
+        SynchronizationLDAO::endSync(run, 3, elapsed());
+    } catch (...) {
+        run.errorMessage = isCancelled() ? kImportCancelled : "import failed";
+        SynchronizationLDAO::endSync(run, isCancelled() ? 4 : 3, elapsed());
+    }
+}
+
+std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool withNotFrequentFiles) {
+    if (!SessionService::isDbCloud()) return std::nullopt;
+    setLastSyncMessage("");
+    Result<int64_t> journals = JournalLDAO::countAllSync();
+    const bool isInitial = journals.ok() && journals.value() == 0;
+    LogService::info("");
+    LogService::info(std::string("importAll(isForce: ") + (isForce ? "true" : "false") +
+                     ", withNotFrequentFiles: " + (withNotFrequentFiles ? "true" : "false") + ") " +
+                     (isInitial ? "(initial)" : ""));
+    if (!journals.ok()) {
+        setLastSyncMessage(journals.error());
+        return std::nullopt;
+    }
+    std::vector<TableToImport> list = _listTables(isInitial);
+    if (!isInitial && !_isImportAllowed(isForce, list)) return std::nullopt;
+    std::shared_ptr<const SyncGuard::Lease> lease = SyncGuard::tryAcquire(SyncGuard::folderKey());
+    if (!lease) {
+        setLastSyncMessage(TS::l("2468^Import is running, try again later"));
+        LogService::info("-> " + lastSyncMessage());
+        return std::nullopt;
+    }
+
+    if (isInitial) {
+        Synchronization first = SynchronizationLDAO::newImportSync(isForce);
+        try {
+            _importFiles(SessionService::apiParam(), true, false, true, list, first, withNotFrequentFiles);
+            // A failed first group leaves the folder without its codes and journals: nothing
+            // more may be built on it.
+            if (first.status == 3) return first;
+            for (const TableToImport& t : list)
+                if (!t.isImportedFirst && t.importFunction) importSaveOrThrow(BaseDAO::keyIsInitialImport(t.code()), true);
+        } catch (const std::exception& e) {
+            first.errorMessage = e.what();
+            SynchronizationLDAO::endSync(first, 3);
+            return first;
+        }
+    }
+
+    Synchronization run = SynchronizationLDAO::newImportSync(isForce);
+    IsolateArgs env = IsolateTools::createArgsFromEnvironment();
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    {
+        RunningWorkers& workers = runningWorkers();
+        std::lock_guard lock(workers.mutex);
+        workers.flags.push_back(flag);
+    }
+    const std::chrono::milliseconds beat = [] {
+        std::lock_guard lock(importStateMutex());
+        return heartbeatInterval();
+    }();
+    BackgroundWorker::start("import", [env, list = std::move(list), run, isInitial, withNotFrequentFiles, flag, lease,
+                                       beat]() mutable {
+        // The worker's entry: its own session and connection, the run's guard held to its end.
+        const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
+        if (!restoreError.empty()) {
+            run.errorMessage = restoreError;
+            SynchronizationLDAO::endSync(run, 3);
+        } else if (InternetService::isApiAvailable()) {
+            ImportHeartbeat heartbeat(env, run.id, beat);
+            try {
+                _importFiles(SessionService::apiParam(), !isInitial, true, isInitial, list, run,
+                             withNotFrequentFiles, flag.get());
+            } catch (const std::exception& e) {
+                run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
+                LogService::exception(run.errorMessage);
+                SynchronizationLDAO::endSync(run, 3);
+            }
+        } else {
+            run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
+            SynchronizationLDAO::endSync(run, 3);
+        }
+        SqliteService::close();
+        lease.reset();
+        RunningWorkers& workers = runningWorkers();
+        {
+            std::lock_guard lock(workers.mutex);
+            std::erase(workers.flags, flag);
+        }
+        workers.ended.notify_all();
+    });
+    return run;
+}
+
+void SyncServiceImport::cancelRunning() {
+    RunningWorkers& workers = runningWorkers();
+    std::unique_lock lock(workers.mutex);
+    if (workers.flags.empty()) return;
+    for (auto& flag : workers.flags) flag->store(true);
+    // A request in flight ends at its own time-out at the latest.
+    if (!workers.ended.wait_for(lock, std::chrono::seconds(120), [&] { return workers.flags.empty(); }))
+        LogService::warning("An import run did not end after its cancel");
+}
+
+void SyncServiceImport::initTimerImport() {
+    disableTimerImport();
+    const int64_t period = SettingsService::getSyncFrequency();
+    const bool wanted = period > 0 && SettingsService::isImportEnabled() && !SettingsService::isExportEnabled();
+    if (!wanted) return;
+    std::shared_ptr<TimerHost> host = TimerHost::installed();
+    ImportTimer& timer = importTimer();
+    if (!host) {
+        if (!timer.noHostLogged) LogService::info("No timer host: no import timer");
+        timer.noHostLogged = true;
+        return;
+    }
+    timer.host = host;
+    timer.periodSeconds = period;
+    timer.lastTimeMs = host->nowMs();
+    timer.id = host->startPeriodic(period * 1000, [] { _timerImportAll(); });
+}
+
+void SyncServiceImport::disableTimerImport() {
+    ImportTimer& timer = importTimer();
+    if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
+    timer.host.reset();
+    timer.id = 0;
+}
+
+bool SyncServiceImport::hasTimerImport() { return importTimer().id != 0; }
+
+void SyncServiceImport::_timerImportAll() {
+    ImportTimer& timer = importTimer();
+    std::shared_ptr<TimerHost> host = timer.host ? timer.host : TimerHost::installed();
+    if (!host) return;
+    const int64_t now = host->nowMs();
+    if (!timer.lastTimeMs) timer.lastTimeMs = now;
+    const int64_t elapsed = (now - *timer.lastTimeMs) / 1000;
+    const int64_t period = SettingsService::getSyncFrequency();
+    LogService::info("");
+    LogService::info("******* Import all (timer: " + std::to_string(elapsed) + " s / " + std::to_string(period) +
+                     " s) **********");
+    if (period == 0 || elapsed < period - 5) return;
+    timer.lastTimeMs = now;
+    bool withNotFrequent = false;
+    if (++timer.runCounter >= 4) {
+        timer.runCounter = 0;
+        withNotFrequent = true;
+    }
+    importAll(false, withNotFrequent);
+}
+
+bool SyncServiceImport::usePos() { return importAnyUse({"POS"}); }
+bool SyncServiceImport::useAna() { return importAnyUse({"ANA_ART", "ANA_CUST", "ANA_DOC", "ANA_LINE"}); }
+bool SyncServiceImport::useSiz() { return importAnyUse({"SIZE"}); }
+bool SyncServiceImport::useSta() { return importAnyUse({"STATUS"}); }
+bool SyncServiceImport::usePri() { return importAnyUse({"DISCOUNT", "PRICE_QTY"}); }
+bool SyncServiceImport::useMin() { return importAnyUse({"MINQTY_BY_COLOR", "MINQTY_BY_STKID"}); }
+bool SyncServiceImport::useKit() { return importAnyUse({"ARTPART"}); }
+bool SyncServiceImport::useCol() { return importAnyUse({"COLOR"}); }
+bool SyncServiceImport::useSer() { return importAnyUse({"LOTSER"}); }
+bool SyncServiceImport::useBar() { return importAnyUse({"BARCODE"}); }
+bool SyncServiceImport::usePay() { return importAnyUse({"PAY"}); }
+
+void SyncServiceImport::setImportFunctionForTest(const std::string& code, ImportFunction function) {
+    std::lock_guard lock(importStateMutex());
+    if (function) testFunctions()[code] = std::move(function);
+    else testFunctions().erase(code);
+}
+
+void SyncServiceImport::setHeartbeatIntervalForTest(std::chrono::milliseconds interval) {
+    std::lock_guard lock(importStateMutex());
+    heartbeatInterval() = interval;
+}
+
+void SyncServiceImport::resetTimerForTest() {
+    disableTimerImport();
+    ImportTimer& timer = importTimer();
+    timer.lastTimeMs.reset();
+    timer.runCounter = 0;
+    timer.periodSeconds = 0;
+}
+
+}  // namespace neska
