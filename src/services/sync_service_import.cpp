@@ -28,9 +28,12 @@
 #include "services/sync_guard.h"
 #include "services/use.h"
 
+#include "tools/string_tools.h"
 namespace neska {
 
 namespace {
+
+std::string withoutRethrowMarks(const std::string& text) { return StringTools::replaceAll(text, "[rethrow]", ""); }
 
 std::mutex& importStateMutex() {
     static std::mutex m;
@@ -370,7 +373,9 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
             SynchronizationLDAO::endSync(run, 4, elapsed());
             return;
         }
-        run.errorMessage = InternetService::exceptionErrorMessage(e, "");
+        // The run record is what the user reads: the marks of the layers below go.
+        run.errorMessage = withoutRethrowMarks(InternetService::exceptionErrorMessage(e, ""));
+        for (SyncTable& entry : run.tables) entry.errorMessage = withoutRethrowMarks(entry.errorMessage);
         if (run.errorMessage.empty()) {
             for (SyncTable& entry : run.tables) {
                 if (entry.errorMessage.empty()) continue;
@@ -418,7 +423,7 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
             for (const TableToImport& t : list)
                 if (!t.isImportedFirst && t.importFunction) importSaveOrThrow(BaseDAO::keyIsInitialImport(t.code()), true);
         } catch (const std::exception& e) {
-            first.errorMessage = e.what();
+            first.errorMessage = withoutRethrowMarks(e.what());
             SynchronizationLDAO::endSync(first, 3);
             return first;
         }

@@ -36,10 +36,6 @@ protected:
     void SetUp() override {
         RestFolderTest::SetUp();
         rest.addTable("jnl");
-        // The worker asks whether the server answers at all before its run.
-        rest.http().get("/version", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("1.0", "text/plain");
-        });
         SyncServiceImport::setLastSyncMessage("");
     }
     void TearDown() override {

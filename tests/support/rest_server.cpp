@@ -68,6 +68,10 @@ RestServer::RestServer() {
         }
         res.set_content(list.dump(), "application/json");
     });
+    // The availability check the import worker makes before a run.
+    http_.get("/version", guarded("GET", "version", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("1.0", "text/plain");
+    }, false));
     http_.post("/login", guarded("POST", "login", [this](const httplib::Request& req, httplib::Response& res) {
         if (Fault f = faultOf("login"); f != Fault::None) return answerFault(f, res);
         RestJson body = RestJson::parse(req.body, nullptr, false);

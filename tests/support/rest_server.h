@@ -23,6 +23,7 @@ namespace neska::test {
 // none. Routes are kept in a table: a test or a later table adds its own with addTableRoute.
 // Tables made known with addTable are served from a store of their own (see ServerTablesStore):
 // GET <code>?where=&order= or ?ctversion=&where=, POST <code>/list?safe=, DELETE <code>/<sqlid>;
+// GET "version" answers "1.0" (the availability check, no headers checked).
 // "changetracking" and "tablelastsync" then answer from the same store unless a test set their
 // answers; GET "user" reads the "user" table with the two folder headers only.
 class RestServer {

@@ -1,0 +1,141 @@
+// Whole import runs against the local server, through the real journal import: the first full
+// import of a new folder, a later run that takes only the changes, and a local edit not yet
+// sent that the import leaves alone.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "dao/base_dao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/synchronization_ldao.h"
+#include "services/base/background_worker.h"
+#include "services/settings_service.h"
+#include "services/sync_service_import.h"
+#include "support/must.h"
+#include "support/rest_server.h"
+
+using namespace neska;
+
+namespace {
+
+using ServerJson = test::RestServer::Json;
+
+class SyncImportServerTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        RestFolderTest::SetUp();
+        rest.addTable("jnl");
+        SyncServiceImport::setLastSyncMessage("");
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        RestFolderTest::TearDown();
+    }
+
+    // A journal as another device wrote it: its modifier's id does not begin with our prefix.
+    static ServerJson journal(const std::string& code, const std::string& name, int64_t sqlid = 0) {
+        ServerJson j = {{"jnl", code}, {"type", "CI"}, {"name", name}, {"uuid", "uuid-" + code}, {"s_moduid", "ZZ01"}};
+        if (sqlid > 0) j["sqlid"] = sqlid;
+        return j;
+    }
+    static std::optional<Journal> local(const std::string& code) {
+        for (const Journal& j : test::must(JournalLDAO::getListFilter(0, {})))
+            if (j.journalId == code) return j;
+        return std::nullopt;
+    }
+    static int64_t storedVersion() {
+        DynValue v = SettingsService::getSettingIsolateSync(BaseDAO::keyLastChangeTrackingVersion("jnl"), DynValue(0));
+        return v.isInt() ? v.asInt() : -1;
+    }
+    // A later run (the folder has journals now), carried out by its worker.
+    Synchronization laterRun() {
+        std::optional<Synchronization> run = SyncServiceImport::importAll(true);
+        EXPECT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
+        BackgroundWorker::waitAll();
+        return run ? test::must(SynchronizationLDAO::refreshSync(*run)) : Synchronization();
+    }
+};
+
+TEST_F(SyncImportServerTest, FirstFullImportThenOnlyTheChanges) {
+    rest.seed("jnl", {journal("VEN", "Sales"), journal("ACH", "Purchases"), journal("OLD", "Old")});
+    const int64_t versionAfterSeed = rest.tables().currentVersion();
+
+    std::optional<Synchronization> first = SyncServiceImport::importAll(true);
+    ASSERT_NE(first, std::nullopt) << SyncServiceImport::lastSyncMessage();
+    BackgroundWorker::waitAll();
+    ASSERT_EQ(test::must(JournalLDAO::countAllSync()), 3);
+    EXPECT_EQ(local("VEN")->name, "Sales");
+    EXPECT_GT(local("VEN")->externalIntId, 0);
+    EXPECT_FALSE(local("VEN")->isToSynchronize);
+    EXPECT_FALSE(SettingsService::getSettingIsolateSync(BaseDAO::keyIsInitialImport("jnl"), DynValue(true)).asBool());
+    EXPECT_EQ(storedVersion(), versionAfterSeed);
+
+    // Another device renames one journal, deletes one and adds one.
+    const int64_t venId = local("VEN")->externalIntId;
+    const int64_t oldId = local("OLD")->externalIntId;
+    ASSERT_NE(rest.tables().put("jnl", journal("VEN", "Sales renamed", venId)), std::nullopt);
+    ASSERT_TRUE(rest.tables().remove("jnl", oldId));
+    rest.seed("jnl", {journal("NEW", "New")});
+    // Our own change comes back filtered out by the prefix of this folder access.
+    ServerJson ours = journal("ACH", "changed here", local("ACH")->externalIntId);
+    ours["s_moduid"] = "AC07";
+    ASSERT_NE(rest.tables().put("jnl", ours), std::nullopt);
+
+    Synchronization later = laterRun();
+    EXPECT_EQ(later.status, 2) << later.errorMessage;
+    EXPECT_EQ(local("VEN")->name, "Sales renamed");
+    EXPECT_TRUE(local("OLD")->deleted);
+    EXPECT_EQ(local("OLD")->name, "Old");  // the local data of a deleted record stays
+    ASSERT_NE(local("NEW"), std::nullopt);
+    EXPECT_EQ(local("ACH")->name, "Purchases");
+    EXPECT_EQ(storedVersion(), rest.tables().currentVersion());
+
+    // The later read went by change version, never again by windows of ids.
+    bool byVersion = false;
+    for (const auto& r : rest.recorded())
+        if (r.method == "GET" && r.path == "jnl" && r.query.find("ctversion=") != std::string::npos) byVersion = true;
+    EXPECT_TRUE(byVersion);
+}
+
+TEST_F(SyncImportServerTest, AnUnsentLocalEditIsKeptAndTheConflictRecorded) {
+    rest.seed("jnl", {journal("VEN", "Sales")});
+    ASSERT_NE(SyncServiceImport::importAll(true), std::nullopt);
+    BackgroundWorker::waitAll();
+    Journal mine = *local("VEN");
+    mine.name = "edited here";
+    mine.isToSynchronize = true;
+    ASSERT_EQ(JournalLDAO::justSaveSync(mine), "");
+
+    ASSERT_NE(rest.tables().put("jnl", journal("VEN", "edited there", mine.externalIntId)), std::nullopt);
+    Synchronization run = laterRun();
+    EXPECT_EQ(run.status, 2) << run.errorMessage;
+    EXPECT_EQ(local("VEN")->name, "edited here");
+    EXPECT_TRUE(local("VEN")->isToSynchronize);
+    std::string entryErrors;
+    for (const SyncTable& t : run.tables) entryErrors += t.errorMessage;
+    EXPECT_NE(entryErrors.find("VEN"), std::string::npos) << entryErrors;
+}
+
+TEST_F(SyncImportServerTest, AFailedTableReadKeepsItsBookmarkForTheNextRun) {
+    rest.seed("jnl", {journal("VEN", "Sales")});
+    ASSERT_NE(SyncServiceImport::importAll(true), std::nullopt);
+    BackgroundWorker::waitAll();
+    const int64_t before = storedVersion();
+
+    ASSERT_NE(rest.tables().put("jnl", journal("VEN", "Sales renamed", local("VEN")->externalIntId)), std::nullopt);
+    rest.failRoute("GET", "jnl", test::RestServer::Failure::drop().onlyFor(1));
+    Synchronization failed = laterRun();
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_FALSE(failed.errorMessage.empty());
+    EXPECT_EQ(failed.errorMessage.find("[rethrow]"), std::string::npos) << failed.errorMessage;
+    EXPECT_EQ(storedVersion(), before);
+    EXPECT_EQ(local("VEN")->name, "Sales");
+
+    Synchronization again = laterRun();
+    EXPECT_EQ(again.status, 2) << again.errorMessage;
+    EXPECT_EQ(local("VEN")->name, "Sales renamed");
+}
+
+}  // namespace
