@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dao_client/process_ldao.h"
+#include "services/heartbeat.h"
 #include "services/base/background_worker.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -22,53 +23,6 @@ namespace {
 std::atomic<int64_t> heartbeatMs{BaseBL::kHeartbeatInterval.count()};
 
 constexpr const char* kNoFinalStatus = "the job ended without a final status";
-
-// Stamps the run's lastUpdate while the job runs, from a thread and a connection of its own,
-// so that a long job keeps counting as running.
-class JobHeartbeat {
-public:
-    JobHeartbeat(IsolateArgs env, int64_t processId)
-        : thread_([this, env = std::move(env), processId] { beat(env, processId); }) {}
-    ~JobHeartbeat() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    JobHeartbeat(const JobHeartbeat&) = delete;
-    JobHeartbeat& operator=(const JobHeartbeat&) = delete;
-
-private:
-    void beat(const IsolateArgs& env, int64_t processId) {
-        // A folder busy with the job's own writes may refuse the first opening: try again at the
-        // next beat rather than leave the run without a heartbeat.
-        bool open = false;
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, BaseBL::heartbeatInterval(), [this] { return stop_; })) {
-            lock.unlock();
-            if (!open) {
-                const std::string error = IsolateTools::restoreEnvironmentFromArgs(env);
-                open = error.empty();
-                if (!open)
-                    LogService::error("Heartbeat of process " + std::to_string(processId) + " cannot start:\n" + error);
-            }
-            if (open) {
-                const std::string e = ProcessLDAO::touchSync(processId);
-                if (!e.empty()) LogService::error("Heartbeat of process " + std::to_string(processId) + ": " + e);
-            }
-            lock.lock();
-        }
-        lock.unlock();
-        if (open) SqliteService::close();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;  // last: starts once the members above exist
-};
 
 // Writes the outcome the job could not write itself: its exception, or a return that left the
 // run looking unfinished. Runs on the job's thread, after the heartbeat has stopped.
@@ -110,7 +64,9 @@ void runJob(const std::function<void(IsolateArgs&)>& isolate, IsolateArgs& args,
     std::string error;
     std::string trace;
     {
-        JobHeartbeat heartbeat(env, processId);
+        Heartbeat heartbeat(
+            env, [] { return BaseBL::heartbeatInterval(); }, [processId] { return ProcessLDAO::touchSync(processId); },
+            "process " + std::to_string(processId));
         try {
             isolate(args);
         } catch (const std::exception& e) {

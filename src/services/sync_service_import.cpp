@@ -22,6 +22,7 @@
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/field_size.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
@@ -76,45 +77,6 @@ RunningWorkers& runningWorkers() {
     static RunningWorkers workers;
     return workers;
 }
-
-// Keeps the worker's run record fresh while a table takes long, on its own connection.
-class ImportHeartbeat {
-public:
-    ImportHeartbeat(IsolateArgs env, int64_t runId, std::chrono::milliseconds interval)
-        : thread_([this, env = std::move(env), runId, interval] { beat(env, runId, interval); }) {}
-    ~ImportHeartbeat() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    ImportHeartbeat(const ImportHeartbeat&) = delete;
-    ImportHeartbeat& operator=(const ImportHeartbeat&) = delete;
-
-private:
-    void beat(const IsolateArgs& env, int64_t runId, std::chrono::milliseconds interval) {
-        bool open = false;
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, interval, [this] { return stop_; })) {
-            lock.unlock();
-            if (!open) open = IsolateTools::restoreEnvironmentFromArgs(env).empty();
-            if (open) {
-                const std::string e = SynchronizationLDAO::touchSync(runId);
-                if (!e.empty()) LogService::error("Heartbeat of import run " + std::to_string(runId) + ": " + e);
-            }
-            lock.lock();
-        }
-        lock.unlock();
-        if (open) SqliteService::close();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 // The import timer's state lives as long as the program.
 struct ImportTimer {
@@ -449,7 +411,10 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
             run.errorMessage = restoreError;
             SynchronizationLDAO::endSync(run, 3);
         } else if (InternetService::isApiAvailable()) {
-            ImportHeartbeat heartbeat(env, run.id, beat);
+            const int64_t runId = run.id;
+            Heartbeat heartbeat(
+                env, [beat] { return beat; }, [runId] { return SynchronizationLDAO::touchSync(runId); },
+                "import run " + std::to_string(runId));
             try {
                 _importFiles(SessionService::apiParam(), !isInitial, true, isInitial, list, run,
                              withNotFrequentFiles, flag.get());
