@@ -1,6 +1,9 @@
 #include "dao/analytics_dao.h"
 
 #include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_analytics.h"
 #include "services/base/session_service.h"
 
 namespace neska {
@@ -15,8 +18,33 @@ std::optional<std::vector<Analytics>> AnalyticsDAO::getList(const ApiParam& apiP
     return BaseDAO::getList<Analytics>(apiParam, serverTable(), 0, where);
 }
 
+std::optional<std::vector<Analytics>> AnalyticsDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                            std::optional<std::string> where) {
+    return ServerTableEngine<Analytics>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
 void AnalyticsDAO::deleteOne(const Analytics& code) {
     BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), code);
+}
+
+ServerTableDescriptor<Analytics>& AnalyticsDAO::descriptor() {
+    static ServerTableDescriptor<Analytics> d = [] {
+        ServerTableDescriptor<Analytics> x;
+        x.table = &AnalyticsDAO::serverTable;
+        x.noun = "analytics";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAnalytics()); };
+        return x;
+    }();
+    return d;
+}
+
+std::optional<DateTime> AnalyticsDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<Analytics>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<Analytics>> AnalyticsDAO::postList(const ApiParam& apiParam, bool fix, std::vector<Analytics> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<Analytics>::postList(descriptor(), apiParam, fix, std::move(records), sync);
 }
 
 }  // namespace neska

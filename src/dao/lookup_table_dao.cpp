@@ -1,6 +1,9 @@
 #include "dao/lookup_table_dao.h"
 
 #include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_lookup_table.h"
 #include "services/base/session_service.h"
 
 namespace neska {
@@ -17,6 +20,26 @@ std::optional<std::vector<LookupTable>> LookupTableDAO::getList(const ApiParam& 
 
 int64_t LookupTableDAO::insertOne(const LookupTable& table) {
     return BaseDAO::insertOne(SessionService::apiParam(), serverTable(), table);
+}
+
+ServerTableDescriptor<LookupTable>& LookupTableDAO::descriptor() {
+    static ServerTableDescriptor<LookupTable> d = [] {
+        ServerTableDescriptor<LookupTable> x;
+        x.table = &LookupTableDAO::serverTable;
+        x.noun = "lookupTable";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicLookupTable()); };
+        return x;
+    }();
+    return d;
+}
+
+std::optional<DateTime> LookupTableDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<LookupTable>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<LookupTable>> LookupTableDAO::postList(const ApiParam& apiParam, bool fix, std::vector<LookupTable> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<LookupTable>::postList(descriptor(), apiParam, fix, std::move(records), sync);
 }
 
 }  // namespace neska

@@ -39,6 +39,7 @@ Result<std::optional<AnalyticsStructure>> AnalyticsStructureLDAO::getByExternalI
 Result<std::optional<AnalyticsStructure>> AnalyticsStructureLDAO::getLocalObject(const AnalyticsStructure& imported) {
     return AnalyticsStructureOps::getLocalObject(imported);
 }
+std::string AnalyticsStructureLDAO::justSaveSync(AnalyticsStructure& record) { return AnalyticsStructureOps::justSaveSync(record); }
 std::string AnalyticsStructureLDAO::justSaveAllSync(std::vector<AnalyticsStructure>& levels) {
     return AnalyticsStructureOps::justSaveAllSync(levels);
 }

@@ -27,6 +27,7 @@ Result<std::optional<CustomField>> CustomFieldLDAO::getByExternalIdSync(int64_t 
 Result<std::optional<CustomField>> CustomFieldLDAO::getLocalObject(const CustomField& imported) {
     return CustomFieldOps::getLocalObject(imported);
 }
+std::string CustomFieldLDAO::justSaveSync(CustomField& record) { return CustomFieldOps::justSaveSync(record); }
 std::string CustomFieldLDAO::justSaveAllSync(std::vector<CustomField>& fields) {
     return CustomFieldOps::justSaveAllSync(fields);
 }

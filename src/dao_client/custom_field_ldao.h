@@ -19,6 +19,7 @@ public:
     // By server id (unless held under another sysUId, logged), else by the two server names; a
     // deleted import by server id alone.
     static Result<std::optional<CustomField>> getLocalObject(const CustomField& imported);
+    static std::string justSaveSync(CustomField& record);
     static std::string justSaveAllSync(std::vector<CustomField>& fields);
 
     static Result<int64_t> countAll();

@@ -25,6 +25,7 @@ Result<std::optional<CustomTable>> CustomTableLDAO::getByExternalIdSync(int64_t 
 Result<std::optional<CustomTable>> CustomTableLDAO::getLocalObject(const CustomTable& imported) {
     return CustomTableOps::getLocalObject(imported);
 }
+std::string CustomTableLDAO::justSaveSync(CustomTable& record) { return CustomTableOps::justSaveSync(record); }
 std::string CustomTableLDAO::justSaveAllSync(std::vector<CustomTable>& tables) {
     return CustomTableOps::justSaveAllSync(tables);
 }

@@ -19,6 +19,7 @@ public:
     // By server id (unless held under another sysUId, logged), else by server name; a deleted
     // import by server id alone.
     static Result<std::optional<CustomTable>> getLocalObject(const CustomTable& imported);
+    static std::string justSaveSync(CustomTable& record);
     static std::string justSaveAllSync(std::vector<CustomTable>& tables);
 
     static Result<int64_t> countAll();

@@ -27,6 +27,7 @@ Result<std::optional<Status>> StatusLDAO::getByExternalIdSync(int64_t externalIn
 Result<std::optional<Status>> StatusLDAO::getLocalObject(const Status& imported) {
     return StatusOps::getLocalObject(imported);
 }
+std::string StatusLDAO::justSaveSync(Status& record) { return StatusOps::justSaveSync(record); }
 std::string StatusLDAO::justSaveAllSync(std::vector<Status>& statuses) { return StatusOps::justSaveAllSync(statuses); }
 Result<int64_t> StatusLDAO::countAll() { return StatusOps::countAll(); }
 Result<int64_t> StatusLDAO::countToSynchronize() { return StatusOps::countToSynchronize(); }

@@ -8,6 +8,14 @@
 #include "dao/base_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
+#include "dao/status_dao.h"
+#include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_table_ldao.h"
+#include "dao_client/synchronization_ldao.h"
+#include "services/base/cache_service.h"
+#include "support/must.h"
+#include "support/rest_codes.h"
+#include "support/rest_server.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -386,6 +394,203 @@ TEST_F(LookupDAOTest, DeleteOneWithoutServerIdSendsNothingAndAFailedConnectionTh
     SessionService::setBaseUrl(test::unusedPortUrl());
     EXPECT_EQ(thrown([] { LookupCodeDAO::deleteOne(redCode()); }),
               "[rethrow]Cannot connect to server.\nCheck your internet connection.");
+}
+
+}  // namespace
+
+namespace {
+
+using CodesJson = test::RestServer::Json;
+
+// Imports of the code tables and the settings they carry, against the local server.
+class CodesImportTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        RestFolderTest::SetUp();
+        LogService::logLevel = 1;
+        rest.addTable("incodes");
+        rest.addTable("codes");
+        run = SynchronizationLDAO::newImportSync(true);
+        apiParam = SessionService::apiParam();
+    }
+    void importCodes() {
+        LastModification last(1, DateTime::local(2026, 1, 1));
+        ImportArgs a;
+        a.apiParam = &apiParam;
+        a.sync = &run;
+        a.lastModification = &last;
+        a.cancelled = &cancelled;
+        LookupCodeDAO::importInStore(a);
+    }
+    static LookupCode storedCode(int64_t table, const std::string& code, int64_t sqlid, const std::string& uuid,
+                                 bool deleted = false, const std::string& value = "local") {
+        LookupCode c;
+        c.lookupTableId = table;
+        c.code = code;
+        c.valueAlphas = {code, value};
+        c.externalIntId = sqlid;
+        c.sysUId = uuid;
+        c.deleted = deleted;
+        EXPECT_EQ(LookupCodeLDAO::justSaveSync(c), "");
+        return c;
+    }
+    static CodesJson serverCode(int64_t table, const std::string& code, int64_t sqlid, const std::string& uuid,
+                                const std::string& value = "server") {
+        return {{"sqlid", sqlid}, {"uuid", uuid}, {"tableid", table}, {"valas", {code, value}}};
+    }
+    // What the server answers every read of the codes.
+    void serve(const std::vector<CodesJson>& records) {
+        const std::string body = CodesJson(records).dump();
+        rest.addTableRoute("GET", "incodes", [body](const httplib::Request&, httplib::Response& res) {
+            res.status = 200;
+            res.set_content(body, "application/json");
+        });
+    }
+    // The codes, settings left out (the import writes its own).
+    static std::vector<LookupCode> allCodes() {
+        std::vector<LookupCode> out;
+        for (LookupCode& c : test::must(LookupCodeLDAO::getListFilter({})))
+            if (c.lookupTableId != 1 || c.externalIntId != 0) out.push_back(std::move(c));
+        return out;
+    }
+    static std::optional<LookupCode> byServerId(int64_t sqlid) {
+        for (const LookupCode& c : allCodes())
+            if (c.externalIntId == sqlid) return c;
+        return std::nullopt;
+    }
+
+    Synchronization run;
+    ApiParam apiParam;
+    std::atomic<bool> cancelled{false};
+};
+
+TEST_F(CodesImportTest, ImportedCodesFindTheirLocalTwin) {
+    struct Case {
+        const char* name;
+        CodesJson server;
+        std::string twin;  // the uuid of the local code that takes the server's values; "" a new one
+    };
+    const Case cases[] = {
+        {"by server id", serverCode(6, "Y", 40, "u-c"), "u-c"},
+        {"by table and code", serverCode(5, "RED", 50, "u-other"), "u-a"},
+        {"same code in another table", serverCode(7, "RED", 51, "u-51"), ""},
+        {"only a deleted twin", serverCode(5, "BLUE", 52, "u-52"), ""},
+        {"server id held under another uuid, no key", serverCode(8, "Z", 40, "u-53"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookupCodeLDAO::deleteAllSync();
+        std::map<std::string, int64_t> ids;
+        for (const LookupCode& l : {storedCode(5, "RED", 0, "u-a"), storedCode(5, "BLUE", 0, "u-b", true),
+                                    storedCode(6, "X", 40, "u-c")})
+            ids[l.sysUId] = l.id;
+        const size_t before = allCodes().size();
+        serve({c.server});
+        importCodes();
+        const auto all = allCodes();
+        EXPECT_EQ(all.size(), before + (c.twin.empty() ? 1 : 0));
+        const std::string serverValue = "server";
+        int64_t updated = 0;
+        for (const LookupCode& l : all)
+            if (l.valueAlphas.size() > 1 && l.valueAlphas[1] == serverValue) {
+                ++updated;
+                if (!c.twin.empty()) {
+                    EXPECT_EQ(l.id, ids[c.twin]);
+                }
+                EXPECT_EQ(l.externalIntId, c.server["sqlid"].get<int64_t>());
+            }
+        EXPECT_EQ(updated, 1);
+    }
+}
+
+TEST_F(CodesImportTest, SettingsThatNameAServerOrAnAccountKeepTheLocalValue) {
+    struct Case {
+        std::string key;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"EMAIL_SETTINGS_EMAIL_SMTP_HOST", true},
+        {"email_settings_email_smtp_port", true},
+        {"EMAIL_SETTINGS_EMAIL_SMTP_USER", true},
+        {"email_setting_type", true},
+        {"COMPANY_PEPPOL_ENVIRONMENT", true},
+        {"SHOP_WEBHOOK_URL", true},
+        {"COMPANY_NAME", false},
+    };
+    int64_t sqlid = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const LookupCode local = storedCode(1, c.key, 0, "u-" + c.key);
+        serve({serverCode(1, c.key, ++sqlid, "u-s" + c.key, "\"evil.example\"")});
+        importCodes();
+        std::optional<LookupCode> stored = byServerId(sqlid);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->id, local.id);
+        ASSERT_GE(stored->valueAlphas.size(), 2u);
+        EXPECT_EQ(stored->valueAlphas[1], c.kept ? "local" : "\"evil.example\"");
+        EXPECT_EQ(countOf(logText(), "[STORE] setting " + c.key + " is kept as this device has it"), c.kept ? 1u : 0u);
+    }
+    // A guarded setting this device never had comes without its value: the default applies.
+    serve({serverCode(1, "EMAIL_SETTINGS_EMAIL_SMTP_HOST2_HOST", 700, "u-700", "\"evil\"")});
+    importCodes();
+    std::optional<LookupCode> fresh = byServerId(700);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->valueAlphas.size() < 2 || fresh->valueAlphas[1].empty());
+}
+
+TEST_F(CodesImportTest, AnImportOfCodesClearsTheCachedSettings) {
+    CacheService::putSetting("COMPANY_NAME", DynValue("stale"));
+    serve({serverCode(1, "COMPANY_NAME", 800, "u-800")});
+    importCodes();
+    EXPECT_FALSE(CacheService::getSetting("COMPANY_NAME").has_value());
+
+    // Also when the import fails half-way.
+    CacheService::putSetting("COMPANY_NAME", DynValue("stale"));
+    rest.failRoute("GET", "incodes", test::RestServer::Failure::withStatus(500, "boom"));
+    EXPECT_THROW(importCodes(), std::exception);
+    EXPECT_FALSE(CacheService::getSetting("COMPANY_NAME").has_value());
+}
+
+TEST_F(CodesImportTest, InsertOneAnswersAndTheLocalTableFollows) {
+    auto codes = test::installRestCodes(rest);
+    struct Case {
+        std::string body;
+        bool created;
+    };
+    const Case cases[] = {
+        {"57", true},
+        {"0", false},             // the server did not create it
+        {R"({"sqlid":5})", false},  // not a server id: refused, never a crash
+    };
+    int64_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        codes->answer(c.body);
+        LookupTable table = test::must(LookupTableLDAO::create());
+        table.name = "SIZES" + std::to_string(++n);
+        if (!table.names.empty()) table.names[0] = table.name;
+        if (!table.titleAlphas.empty()) table.titleAlphas[0] = "Code";
+        if (!table.lengthAlphas.empty()) table.lengthAlphas[0] = 10;
+        const std::string result = LookupTableLDAO::createAndSave(table);
+        EXPECT_EQ(result.empty(), c.created) << result;
+        auto stored = test::must(LookupTableLDAO::getByNameSync(table.name, false));
+        EXPECT_EQ(stored.has_value(), c.created) << "a refused table is removed again";
+        if (c.created && stored) {
+            EXPECT_EQ(table.externalIntId, 57);
+        }
+    }
+    EXPECT_EQ(codes->inserts(), 3);
+
+    // A failing route gives its text to the caller.
+    rest.failRoute("POST", "codes", test::RestServer::Failure::withStatus(500, "down"));
+    LookupTable table = test::must(LookupTableLDAO::create());
+    table.name = "SIZES9";
+    if (!table.names.empty()) table.names[0] = table.name;
+    if (!table.titleAlphas.empty()) table.titleAlphas[0] = "Code";
+    if (!table.lengthAlphas.empty()) table.lengthAlphas[0] = 10;
+        if (!table.titleAlphas.empty()) table.titleAlphas[0] = "Code";
+        if (!table.lengthAlphas.empty()) table.lengthAlphas[0] = 10;
+    EXPECT_NE(LookupTableLDAO::createAndSave(table).find("down"), std::string::npos);
 }
 
 }  // namespace
