@@ -9,7 +9,14 @@
 #include <thread>
 
 #include "dao/base_dao.h"
+#include "dao/analytics_dao.h"
+#include "dao/analytics_structure_dao.h"
+#include "dao/custom_field_dao.h"
+#include "dao/custom_table_dao.h"
 #include "dao/journal_dao.h"
+#include "dao/lookup_code_dao.h"
+#include "dao/lookup_table_dao.h"
+#include "dao/status_dao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
@@ -63,8 +70,16 @@ ImportFunction importFunctionOf(const std::string& code) {
         auto it = testFunctions().find(code);
         if (it != testFunctions().end()) return it->second;
     }
-    if (code == "jnl") return [](ImportArgs& args) { return JournalDAO::importInStore(args); };
-    return {};
+    using Import = std::optional<DateTime> (*)(ImportArgs&);
+    static const std::map<std::string, Import, std::less<>> imports = {
+        {"codes", &LookupTableDAO::importInStore},   {"incodes", &LookupCodeDAO::importInStore},
+        {"anacode", &AnalyticsDAO::importInStore},   {"anastru", &AnalyticsStructureDAO::importInStore},
+        {"field", &CustomFieldDAO::importInStore},   {"table", &CustomTableDAO::importInStore},
+        {"status", &StatusDAO::importInStore},       {"jnl", &JournalDAO::importInStore},
+    };
+    auto it = imports.find(code);
+    if (it == imports.end()) return {};
+    return it->second;
 }
 
 // The running import workers, so that a logout can stop them and wait for their end.
