@@ -1,16 +1,53 @@
 #include "dao/doc_dao.h"
 
 #include "dao/base_dao.h"
+#include "dao/server_table_import.h"
 
 namespace neska {
+
+using DocEngine = ServerTableEngine<Doc>;
 
 const ServerTable& DocDAO::serverTable() {
     static const ServerTable table = ServerTable::of(Doc::recordSchema());
     return table;
 }
 
+ServerTableDescriptor<Doc>& DocDAO::descriptor() {
+    static ServerTableDescriptor<Doc> d = [] {
+        ServerTableDescriptor<Doc> x;
+        x.table = &DocDAO::serverTable;
+        x.noun = "doc";
+        return x;
+    }();
+    return d;
+}
+
 std::optional<std::vector<Doc>> DocDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<Doc>(apiParam, serverTable(), 0, where);
+    return DocEngine::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<Doc>> DocDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                std::optional<std::string> where) {
+    return DocEngine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> DocDAO::importInStore(ImportArgs& args) { return DocEngine::importInStore(descriptor(), args); }
+
+std::optional<DateTime> DocDAO::_importChangedInStore(ImportArgs& args) {
+    return DocEngine::_importChangedInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocDAO::_importAllInStore(ImportArgs& args) {
+    return DocEngine::_importAllInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocDAO::_insertInStore(ImportArgs& args, std::vector<Doc>& docs,
+                                               std::optional<DateTime> start, bool bulk) {
+    return DocEngine::_insertInStore(descriptor(), args, docs, start, bulk);
+}
+
+void DocDAO::_beforeSave(Doc& imported) {
+    if (descriptor().beforeSave) descriptor().beforeSave(imported, std::nullopt);
 }
 
 }  // namespace neska

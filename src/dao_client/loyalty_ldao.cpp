@@ -28,6 +28,7 @@ struct LoyaltyOps : TableLDAO<LoyaltyOps, Loyalty, LoyaltySDAO> {
 
 Result<int64_t> LoyaltyLDAO::countToSynchronize() { return LoyaltyOps::countToSynchronize(); }
 Result<std::vector<Loyalty>> LoyaltyLDAO::getToSynchronize() { return LoyaltyOps::getToSynchronize(); }
+std::string LoyaltyLDAO::justSaveSync(Loyalty& entry) { return LoyaltyOps::justSaveSync(entry); }
 std::string LoyaltyLDAO::justSaveAllSync(std::vector<Loyalty>& entries) { return LoyaltyOps::justSaveAllSync(entries); }
 Result<std::optional<Loyalty>> LoyaltyLDAO::getLocalObject(const Loyalty& imported) {
     return LoyaltyOps::getLocalObject(imported);

@@ -20,6 +20,7 @@ struct BackOfficePaymentOps : TableLDAO<BackOfficePaymentOps, Payment, PaymentSD
 
 Result<int64_t> PaymentLDAO::countToSynchronize() { return BackOfficePaymentOps::countToSynchronize(); }
 Result<std::vector<Payment>> PaymentLDAO::getToSynchronize() { return BackOfficePaymentOps::getToSynchronize(); }
+std::string PaymentLDAO::justSaveSync(Payment& payment) { return BackOfficePaymentOps::justSaveSync(payment); }
 std::string PaymentLDAO::justSaveAllSync(std::vector<Payment>& payments) {
     return BackOfficePaymentOps::justSaveAllSync(payments);
 }

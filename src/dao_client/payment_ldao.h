@@ -18,6 +18,8 @@ class PaymentLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Payment>> getToSynchronize();
+    // Stored as it is; "" or the store's error.
+    static std::string justSaveSync(Payment& payment);
     // An imported batch in one transaction, or none of it.
     static std::string justSaveAllSync(std::vector<Payment>& payments);
     // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import

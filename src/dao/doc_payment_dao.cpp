@@ -1,0 +1,51 @@
+#include "dao/doc_payment_dao.h"
+
+#include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+
+namespace neska {
+
+using DocPaymentEngine = ServerTableEngine<DocPayment>;
+
+const ServerTable& DocPaymentDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(DocPayment::recordSchema());
+    return table;
+}
+
+ServerTableDescriptor<DocPayment>& DocPaymentDAO::descriptor() {
+    static ServerTableDescriptor<DocPayment> d = [] {
+        ServerTableDescriptor<DocPayment> x;
+        x.table = &DocPaymentDAO::serverTable;
+        x.noun = "docPayment";
+        return x;
+    }();
+    return d;
+}
+
+std::optional<std::vector<DocPayment>> DocPaymentDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                  std::optional<std::string> where) {
+    return DocPaymentEngine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> DocPaymentDAO::importInStore(ImportArgs& args) {
+    return DocPaymentEngine::importInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocPaymentDAO::_importChangedInStore(ImportArgs& args) {
+    return DocPaymentEngine::_importChangedInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocPaymentDAO::_importAllInStore(ImportArgs& args) {
+    return DocPaymentEngine::_importAllInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocPaymentDAO::_insertInStore(ImportArgs& args, std::vector<DocPayment>& records,
+                                               std::optional<DateTime> start, bool bulk) {
+    return DocPaymentEngine::_insertInStore(descriptor(), args, records, start, bulk);
+}
+
+void DocPaymentDAO::_beforeSave(DocPayment& imported, const std::optional<DocPayment>& local) {
+    if (descriptor().beforeSave) descriptor().beforeSave(imported, local);
+}
+
+}  // namespace neska

@@ -1,0 +1,51 @@
+#include "dao/doc_row_dao.h"
+
+#include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+
+namespace neska {
+
+using DocRowEngine = ServerTableEngine<DocRow>;
+
+const ServerTable& DocRowDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(DocRow::recordSchema());
+    return table;
+}
+
+ServerTableDescriptor<DocRow>& DocRowDAO::descriptor() {
+    static ServerTableDescriptor<DocRow> d = [] {
+        ServerTableDescriptor<DocRow> x;
+        x.table = &DocRowDAO::serverTable;
+        x.noun = "docRow";
+        return x;
+    }();
+    return d;
+}
+
+std::optional<std::vector<DocRow>> DocRowDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                  std::optional<std::string> where) {
+    return DocRowEngine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> DocRowDAO::importInStore(ImportArgs& args) {
+    return DocRowEngine::importInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocRowDAO::_importChangedInStore(ImportArgs& args) {
+    return DocRowEngine::_importChangedInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocRowDAO::_importAllInStore(ImportArgs& args) {
+    return DocRowEngine::_importAllInStore(descriptor(), args);
+}
+
+std::optional<DateTime> DocRowDAO::_insertInStore(ImportArgs& args, std::vector<DocRow>& records,
+                                               std::optional<DateTime> start, bool bulk) {
+    return DocRowEngine::_insertInStore(descriptor(), args, records, start, bulk);
+}
+
+void DocRowDAO::_beforeSave(DocRow& imported, const std::optional<DocRow>& local) {
+    if (descriptor().beforeSave) descriptor().beforeSave(imported, local);
+}
+
+}  // namespace neska

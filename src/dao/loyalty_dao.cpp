@@ -1,0 +1,47 @@
+#include "dao/loyalty_dao.h"
+
+#include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+
+namespace neska {
+
+using LoyaltyEngine = ServerTableEngine<Loyalty>;
+
+const ServerTable& LoyaltyDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(Loyalty::recordSchema());
+    return table;
+}
+
+ServerTableDescriptor<Loyalty>& LoyaltyDAO::descriptor() {
+    static ServerTableDescriptor<Loyalty> d = [] {
+        ServerTableDescriptor<Loyalty> x;
+        x.table = &LoyaltyDAO::serverTable;
+        x.noun = "loyalty";
+        return x;
+    }();
+    return d;
+}
+
+std::optional<std::vector<Loyalty>> LoyaltyDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                        std::optional<std::string> where) {
+    return LoyaltyEngine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> LoyaltyDAO::importInStore(ImportArgs& args) {
+    return LoyaltyEngine::importInStore(descriptor(), args);
+}
+
+std::optional<DateTime> LoyaltyDAO::_importChangedInStore(ImportArgs& args) {
+    return LoyaltyEngine::_importChangedInStore(descriptor(), args);
+}
+
+std::optional<DateTime> LoyaltyDAO::_importAllInStore(ImportArgs& args) {
+    return LoyaltyEngine::_importAllInStore(descriptor(), args);
+}
+
+std::optional<DateTime> LoyaltyDAO::_insertInStore(ImportArgs& args, std::vector<Loyalty>& cards,
+                                                   std::optional<DateTime> start, bool bulk) {
+    return LoyaltyEngine::_insertInStore(descriptor(), args, cards, start, bulk);
+}
+
+}  // namespace neska

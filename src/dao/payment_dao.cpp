@@ -1,0 +1,55 @@
+#include "dao/payment_dao.h"
+
+#include "dao/base_dao.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_payment.h"
+
+namespace neska {
+
+using PaymentEngine = ServerTableEngine<Payment>;
+
+const ServerTable& PaymentDAO::serverTable() {
+    static const ServerTable table = ServerTable::of(Payment::recordSchema());
+    return table;
+}
+
+ServerTableDescriptor<Payment>& PaymentDAO::descriptor() {
+    static ServerTableDescriptor<Payment> d = [] {
+        ServerTableDescriptor<Payment> x;
+        x.table = &PaymentDAO::serverTable;
+        x.noun = "payment";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicPayment()); };
+        return x;
+    }();
+    return d;
+}
+
+std::optional<std::vector<Payment>> PaymentDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                        std::optional<std::string> where) {
+    return PaymentEngine::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> PaymentDAO::importInStore(ImportArgs& args) {
+    return PaymentEngine::importInStore(descriptor(), args);
+}
+
+std::optional<DateTime> PaymentDAO::_importChangedInStore(ImportArgs& args) {
+    return PaymentEngine::_importChangedInStore(descriptor(), args);
+}
+
+std::optional<DateTime> PaymentDAO::_importAllInStore(ImportArgs& args) {
+    return PaymentEngine::_importAllInStore(descriptor(), args);
+}
+
+std::optional<DateTime> PaymentDAO::_insertInStore(ImportArgs& args, std::vector<Payment>& payments,
+                                                   std::optional<DateTime> start, bool bulk) {
+    return PaymentEngine::_insertInStore(descriptor(), args, payments, start, bulk);
+}
+
+std::optional<std::vector<Payment>> PaymentDAO::postList(const ApiParam& apiParam, bool fix,
+                                                         std::vector<Payment> payments, Synchronization& sync) {
+    return PaymentEngine::postList(descriptor(), apiParam, fix, std::move(payments), sync);
+}
+
+}  // namespace neska
