@@ -1,17 +1,427 @@
 #include "dao/doc_rows_payments_dao.h"
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dao/base_dao.h"
+#include "dao/server_table_engine.h"
+#include "dao/server_table_post.h"
+#include "dictionary/data_check.h"
+#include "dictionary/tables/dic_doc.h"
+#include "dictionary/tables/dic_doc_payment.h"
+#include "dictionary/tables/dic_doc_row.h"
+#include "om_api/record_json.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/internet_service.h"
+#include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "tools/string_tools.h"
 
 namespace neska {
+
+namespace {
+
+using table_post::PostFailure;
+
+const char* boolText(bool b) { return b ? "true" : "false"; }
+
+std::string padded3(size_t i) {
+    std::string s = std::to_string(i);
+    while (s.size() < 3) s += ' ';
+    return s;
+}
+
+// After a post whose answer was lost, the server may hold records that here still have no
+// server id: their ids are taken back by uuid, so that the resend updates them.
+template <typename R>
+void recoverServerIds(const ApiParam& apiParam, const std::vector<R*>& records) {
+    std::vector<std::string> uuids;
+    for (const R* r : records)
+        if (r->externalIntId == 0 && !r->sysUId.empty()) uuids.push_back(r->sysUId);
+    if (uuids.empty()) return;
+    const ServerTable table = ServerTable::of(R::recordSchema());
+    std::optional<std::vector<R>> held = BaseDAO::getList<R>(apiParam, table, 0, table_post::uuidWhere(uuids));
+    if (!held) return;
+    for (R* r : records) {
+        if (r->externalIntId != 0 || r->sysUId.empty()) continue;
+        for (const R& h : *held)
+            if (!h.deleted && h.externalIntId > 0 && h.sysUId == r->sysUId) {
+                r->externalIntId = h.externalIntId;
+                break;
+            }
+    }
+}
+
+// Why the answer cannot be taken for the document sent; empty when it can. Nothing is written
+// before the whole answer of a document is confirmed.
+std::string judge(size_t i, const DocRowsPayments& in, const DocRowsPayments& out, const std::string& label) {
+    const std::string& moduid = out.doc.sysModificationUserId;
+    if (StringTools::startsWith(moduid, "@error:") && moduid.size() > 7) return moduid.substr(7);
+    const std::string pos = std::to_string(i);
+    if (out.doc.sysUId != in.doc.sysUId)
+        return "input doc " + pos + " (" + in.doc.toString() + ") is different from output doc " + pos + " (" +
+               out.doc.toString() + ")";
+    if (out.doc.externalIntId <= 0) return "doc " + label + " not inserted in the cloud database (sqlid = 0)";
+    // A number once given is never taken away by an answer that lacks one.
+    bool numbered = in.doc.number > 0;
+    for (const DocRow& r : in.docRows) numbered = numbered || r.number > 0;
+    if (out.doc.number <= 0 && numbered) return "doc " + label + " came back without a number (number = 0)";
+    if (out.docRows.size() != in.docRows.size())
+        return "the answer holds " + std::to_string(out.docRows.size()) + " rows for " +
+               std::to_string(in.docRows.size()) + " sent";
+    for (size_t j = 0; j < in.docRows.size(); ++j) {
+        const std::string js = std::to_string(j);
+        if (in.docRows[j].docRowId != out.docRows[j].docRowId)
+            return "*** rows[" + js + "].rowId != docOut.docRows[" + js + "].rowId";
+        if (out.docRows[j].externalIntId <= 0) return "*** docOut.docRows[" + js + "] not stored (sqlid = 0)";
+    }
+    if (out.docPayments.size() != in.docPayments.size())
+        return "the answer holds " + std::to_string(out.docPayments.size()) + " payments for " +
+               std::to_string(in.docPayments.size()) + " sent";
+    for (size_t j = 0; j < in.docPayments.size(); ++j) {
+        const std::string js = std::to_string(j);
+        if (in.docPayments[j].docPaymentId != out.docPayments[j].docPaymentId)
+            return "*** docIn = " + in.doc.toString() + " : paymentsIn[" + js + "].docPaymentId == paymentsOut[" +
+                   js + "].docPaymentId";
+        if (out.docPayments[j].externalIntId <= 0)
+            return "*** docIn = " + in.doc.toString() + " : paymentsOut[" + js + "] not stored (sqlid = 0)";
+    }
+    return "";
+}
+
+}  // namespace
+
+const std::string& DocRowsPaymentsDAO::apiName() {
+    static const std::string name = "docrowpay";
+    return name;
+}
 
 const ServerTable& DocRowsPaymentsDAO::serverTable() {
     static const ServerTable table = ServerTable::of(Doc::recordSchema());
     return table;
+}
+
+DocRowsPaymentsLocal& DocRowsPaymentsDAO::local() {
+    static DocRowsPaymentsLocal ops;
+    return ops;
+}
+
+Result<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::withChildren(const std::vector<Doc>& docs) {
+    // Without the lookups a document would travel without its rows and the server would drop them.
+    if (!DocRowsPayments::rowsOfDoc || !DocLookups::paymentsOfDoc)
+        return failure("The rows and payments of the documents cannot be read here");
+    std::vector<DocRowsPayments> out;
+    out.reserve(docs.size());
+    try {
+        for (const Doc& d : docs) out.emplace_back(d);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    return out;
+}
+
+void DocRowsPaymentsDAO::_logList(const std::vector<DocRowsPayments>& list, const std::string& title) {
+    if (LogService::logLevel < 3) return;
+    std::string text = title + "\n";
+    text += "idx " + Doc().rowTitle() + "\n";
+    for (size_t i = 0; i < list.size(); ++i) text += padded3(i) + " " + list[i].doc.rowString() + "\n";
+    bool anyRows = false;
+    for (const DocRowsPayments& e : list) anyRows = anyRows || !e.docRows.empty();
+    if (anyRows) {
+        text += "idx " + DocRow().rowTitle() + "\n";
+        for (size_t i = 0; i < list.size(); ++i)
+            for (const DocRow& r : list[i].docRows) text += padded3(i) + " " + r.rowString() + "\n";
+    }
+    bool titled = false;
+    for (size_t i = 0; i < list.size(); ++i)
+        for (const DocPayment& p : list[i].docPayments) {
+            if (!titled) {
+                text += "idx " + DocPayment().rowTitle() + "\n";
+                titled = true;
+            }
+            text += padded3(i) + " " + p.rowString() + "\n";
+        }
+    LogService::synchro(text);
+}
+
+std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const ApiParam& apiParam, bool fix,
+                                                                         bool /*transaction*/,
+                                                                         std::vector<DocRowsPayments> list,
+                                                                         Synchronization& sync) {
+    if (list.empty()) return std::vector<DocRowsPayments>{};
+    const std::string& code = apiName();
+    std::optional<int64_t> index;
+    Perf entryWatch;
+    auto endEntry = [&](const std::string& error) {
+        if (index) SyncProgress::hooks().endTableSync(sync, *index, entryWatch.ms(), error);
+    };
+    try {
+        const bool transaction = table_post::settingTrue("synchronize_transaction");
+        bool safe = table_post::settingTrue("synchronize_safe");
+        index = SyncProgress::hooks().startTableSync(sync, code);
+        entryWatch = Perf();
+        _logList(list, "Client sent to API");
+        Perf perf;
+
+        // Every document, row and payment must pass before anything is sent.
+        {
+            DicDoc dicDoc;
+            DicDocRow dicRow;
+            DicDocPayment dicPayment;
+            bool allOk = true;
+            bool fixable = false;
+            std::string reports;
+            auto add = [&](const CheckDataResult& c) {
+                allOk = allOk && c.ok;
+                fixable = fixable || c.fixable;
+                reports += c.report;
+            };
+            for (DocRowsPayments& e : list) {
+                add(DicTableCheckData::checkData(dicDoc, e.doc, fix));
+                for (DocRow& r : e.docRows) add(DicTableCheckData::checkData(dicRow, r, fix));
+                for (DocPayment& p : e.docPayments) add(DicTableCheckData::checkData(dicPayment, p, fix));
+            }
+            if (!allOk) {
+                if (fixable) {
+                    std::string saved = FolderHooks::saveSettingIsolate("synchronization_are_fixable_issues", true);
+                    if (!saved.empty()) LogService::error(saved);
+                }
+                LogService::error(reports);
+                endEntry(reports);
+                return std::nullopt;
+            }
+        }
+
+        // A post whose answer was lost may have been stored: what the server holds is found by
+        // uuid and goes as an update, and the server is asked to match the rest by uuid too, so
+        // that no document is stored (and numbered) twice.
+        Result<bool> unconfirmed = table_post::isUnconfirmed(code);
+        if (!unconfirmed.ok()) {
+            LogService::error(unconfirmed.error());
+            endEntry(unconfirmed.error());
+            return std::nullopt;
+        }
+        if (unconfirmed.value()) {
+            safe = true;
+            std::vector<Doc*> docs;
+            std::vector<DocRow*> rows;
+            std::vector<DocPayment*> payments;
+            for (DocRowsPayments& e : list) {
+                docs.push_back(&e.doc);
+                for (DocRow& r : e.docRows) rows.push_back(&r);
+                for (DocPayment& p : e.docPayments) payments.push_back(&p);
+            }
+            try {
+                recoverServerIds(apiParam, docs);
+                recoverServerIds(apiParam, rows);
+                recoverServerIds(apiParam, payments);
+            } catch (const DaoException& e) {
+                // Logged by the read; sending now could store twice.
+                endEntry(StringTools::replaceAll(e.what(), DaoException::kPrefix, ""));
+                return std::nullopt;
+            }
+        }
+
+        std::string body = "[";
+        for (size_t i = 0; i < list.size(); ++i) {
+            Json map;
+            try {
+                map = list[i].toJson();
+            } catch (const std::exception& e) {
+                const std::string line = std::string("Error in toJson() for docRowsPayments DocRowsPayments:\n") + e.what();
+                LogService::exception(line, "#0 DocRowsPaymentsDAO.postList");
+                endEntry(line);
+                return std::nullopt;
+            }
+            if (LogService::logLevel == 1) LogService::verbose("map: " + std::to_string(map.size()));
+            try {
+                body += (i == 0 ? " " : ", ") + map.dump();
+            } catch (const std::exception& e) {
+                const std::string line =
+                    std::string("Error in json.encode() for docRowsPayments DocRowsPayments:\n") + e.what();
+                LogService::exception(line);
+                endEntry(line);
+                return std::nullopt;
+            }
+        }
+        body += "]";
+
+        std::string url;
+        try {
+            const std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+            if (std::string refused = BaseDAO::baseUrlError(base); !refused.empty()) throw PostFailure(refused);
+            url = BaseDAO::tableUrl(base, code) + "/list?transaction=" + boolText(transaction) +
+                  "&safe=" + boolText(safe);
+            // Marked before sending: an answer lost in any way (a crash included) is checked next time.
+            if (std::string marked = table_post::setUnconfirmed(code, true); !marked.empty())
+                throw PostFailure(marked);
+            LogService::synchro("POST " + table_post::logUrl(url));
+            HttpResponse response = HttpClient::post(url, body, BaseDAO::headers(apiParam));
+            LogService::verbose("Status=" + std::to_string(response.statusCode) + " in " +
+                                std::to_string(perf.ms()) + " ms");
+            if (response.statusCode != 200) throw PostFailure(InternetService::responseErrorMessage(response));
+            const std::string text = response.charset().empty() ? response.body : response.bodyText();
+            std::string tableError;
+            bool keepUnconfirmed = false;
+            std::optional<std::vector<DocRowsPayments>> reply =
+                _updateListInStore(list, text, sync, *index, tableError, keepUnconfirmed);
+            LogService::info("-> " + std::to_string(reply->size()) + " updated in " + std::to_string(perf.ms()) +
+                             " ms");
+            if (!keepUnconfirmed) {
+                if (std::string cleared = table_post::setUnconfirmed(code, false); !cleared.empty())
+                    LogService::error(cleared);
+            }
+            endEntry(tableError);
+            return reply;
+        } catch (const std::exception& e) {
+            const std::string error = table_post::readableJsonError(e);
+            LogService::exception("Error posting " + std::to_string(list.size()) + " docs\n" + error);
+            endEntry(InternetService::exceptionErrorMessage(error, table_post::logUrl(url), perf.ms()));
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        LogService::exception(std::string("DocRowsPaymentsDAO.postList: ") + e.what());
+        endEntry(e.what());
+        return std::nullopt;
+    } catch (...) {
+        LogService::exception("DocRowsPaymentsDAO.postList: unknown error");
+        endEntry("unknown error");
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInStore(
+    std::vector<DocRowsPayments>& sent, const std::string& body, Synchronization& sync, int64_t index,
+    std::string& tableError, bool& keepUnconfirmed) {
+    const Json list = Json::parse(body);  // a parse error is the caller's "unreadable reply"
+    if (!list.is_array()) throw PostFailure("The server's answer is not a list");
+
+    // An element that cannot be read is that document's error only.
+    std::vector<std::optional<DocRowsPayments>> read;
+    std::vector<std::string> unreadable(list.size());
+    std::vector<DocRowsPayments> logged;
+    for (size_t i = 0; i < list.size(); ++i) {
+        try {
+            read.push_back(DocRowsPayments::fromJson(list[i]));
+            logged.push_back(*read.back());
+        } catch (const std::exception& e) {
+            read.emplace_back(std::nullopt);
+            unreadable[i] = "the server's answer cannot be read: " + table_post::readableJsonError(e);
+        }
+    }
+    LogService::info("  -> " + std::to_string(list.size()) + " docs returned from the server");
+    _logList(logged, "Client received from API");
+
+    const DocRowsPaymentsLocal& ops = local();
+    if (!ops.saveDoc || !ops.saveRow || !ops.savePayment) throw PostFailure("The documents cannot be stored here");
+
+    std::vector<DocRowsPayments> result;
+    result.reserve(sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        DocRowsPayments& in = sent[i];
+        const std::string label = in.doc.toString(true);
+        SyncProgress::hooks().updateSync(sync, index);
+
+        std::string error;
+        if (i >= list.size()) error = "the server's answer holds no element for this doc";
+        else if (!read[i]) error = unreadable[i];
+        else error = judge(i, in, *read[i], label);
+
+        if (error.empty()) {
+            const DocRowsPayments& out = *read[i];
+            Doc doc;
+            std::vector<DocRow> rows;
+            std::vector<DocPayment> payments;
+            // Head, rows and payments together or not at all; built afresh from what was sent
+            // because a transaction that met a lock runs again.
+            auto work = [&]() -> std::string {
+                doc = in.doc;
+                rows = in.docRows;
+                payments.clear();
+                doc.externalIntId = out.doc.externalIntId;
+                doc.number = out.doc.number;
+                doc.synchronizeError.clear();
+                doc.isToSynchronize = false;
+                doc.updateType = 0;
+                if (std::string e = ops.saveDoc(doc); !e.empty()) return e;
+                for (size_t j = 0; j < rows.size(); ++j) {
+                    DocRow& row = rows[j];
+                    const DocRow& answer = out.docRows[j];
+                    bool changed = false;
+                    if (row.updateType != 0) {
+                        row.updateType = 0;
+                        changed = true;
+                    }
+                    if (row.externalIntId != answer.externalIntId) {
+                        if (row.externalIntId != 0)
+                            LogService::error("*** rows[" + std::to_string(j) + "].externalIntId = " +
+                                              std::to_string(row.externalIntId) + " and is replaced by " +
+                                              std::to_string(answer.externalIntId));
+                        row.externalIntId = answer.externalIntId;
+                        changed = true;
+                    }
+                    if (row.number != doc.number) {
+                        if (row.number != 0)
+                            LogService::error("*** rows[" + std::to_string(j) + "].number = " +
+                                              std::to_string(row.number) + " and is replaced by " +
+                                              std::to_string(doc.number));
+                        row.number = doc.number;
+                        changed = true;
+                    }
+                    if (changed)
+                        if (std::string e = ops.saveRow(row); !e.empty()) return e;
+                }
+                for (size_t j = 0; j < in.docPayments.size(); ++j) {
+                    const DocPayment& mine = in.docPayments[j];
+                    DocPayment p = out.docPayments[j];
+                    if (mine.externalIntId != 0 && mine.externalIntId != p.externalIntId)
+                        LogService::error("*** docIn = " + doc.toString() + " : payments[" + std::to_string(j) +
+                                          "].externalIntId = " + std::to_string(mine.externalIntId) +
+                                          " and is replaced by " + std::to_string(p.externalIntId));
+                    p.id = mine.id;
+                    p.doc_id = mine.doc_id;
+                    p.deleted = mine.deleted;
+                    if (std::string e = ops.savePayment(p); !e.empty()) return e;
+                    payments.push_back(std::move(p));
+                }
+                return "";
+            };
+            const std::string stored = ops.inTransaction ? ops.inTransaction(work) : work();
+            // The server holds the document but this folder could not record it: the table stops,
+            // and the next post finds the server's copy by uuid.
+            if (!stored.empty()) {
+                keepUnconfirmed = true;
+                throw PostFailure(stored);
+            }
+            in.doc = std::move(doc);
+            in.docRows = std::move(rows);
+            in.docPayments = std::move(payments);
+            LogService::verbose("  -> Doc " + label + " inserted in the cloud database with sqlid = " +
+                                std::to_string(in.doc.externalIntId));
+            result.push_back(out);
+            continue;
+        }
+
+        // Nothing of the answer is taken; the document waits for the next export, where the
+        // server's copy (if any) is found by uuid.
+        keepUnconfirmed = true;
+        in.doc.synchronizeError = error;
+        in.doc.isToSynchronize = true;
+        if (std::string e = ops.saveDoc(in.doc); !e.empty()) throw PostFailure(e);
+        LogService::error("Error exporting doc " + label + ":\n" + error);
+        DocRowsPayments element = (i < read.size() && read[i]) ? *read[i] : in;
+        element.doc.synchronizeError = error;
+        result.push_back(std::move(element));
+    }
+    if (list.size() > sent.size()) {
+        tableError = "The server answered " + std::to_string(list.size()) + " docs for " +
+                     std::to_string(sent.size()) + " sent";
+        LogService::error(tableError);
+    }
+    return result;
 }
 
 Doc DocRowsPaymentsDAO::insertOne(const Doc& doc) {
