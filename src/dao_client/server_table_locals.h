@@ -1,0 +1,30 @@
+#pragma once
+
+// The local side of a server table, made from its local data access class: every ...LDAO that
+// serves a server table offers these operations under these names.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dao/server_table_engine.h"
+#include "dao_client/unit_of_work.h"
+#include "services/base/open_records.h"
+
+namespace neska {
+
+template <typename R, typename L>
+LocalTableOps<R> localOpsOf() {
+    LocalTableOps<R> ops;
+    ops.countAll = [] { return L::countAll(); };
+    ops.getLastExternalIntId = [] { return L::getLastExternalIntId(); };
+    ops.getLocalObject = [](const R& imported) { return L::getLocalObject(imported); };
+    ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
+    ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
+    ops.getToSynchronize = [] { return L::getToSynchronize(); };
+    ops.isOpenForEdit = [](const R& record) { return OpenRecords::isOpen(record.schema().className, record.id); };
+    ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
+    return ops;
+}
+
+}  // namespace neska
