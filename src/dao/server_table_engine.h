@@ -75,6 +75,9 @@ struct ServerTableDescriptor {
     std::function<void(R& imported, const std::optional<R>& local)> beforeSave;
     // The table's dictionary for the check before upload.
     std::function<std::unique_ptr<DicTable>()> newDictionary;
+    // Whether the server deletes the table's records one by one (deleteOne). Without it a local
+    // deletion reaches the server only as a posted record that carries its deletion mark.
+    bool hasServerDelete = true;
 };
 
 // The operations every server table repeats, driven by its descriptor. Stateless; every call

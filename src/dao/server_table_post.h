@@ -63,9 +63,12 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
         index = SyncProgress::hooks().startTableSync(sync, table.code);
         entryWatch = Perf();
 
-        // Deleted records are never sent: the server's copy goes through deleteOne.
+        // A deleted record is sent only when the server has it and the table has no delete of
+        // its own: then the posted mark is the only way the deletion reaches the server. Any
+        // other deleted record is unmarked here (deleteOne has already removed the server's copy).
         for (size_t i = records.size(); i-- > 0;) {
             if (!records[i].deleted) continue;
+            if (!d.hasServerDelete && records[i].externalIntId > 0) continue;
             records[i].isToSynchronize = false;
             std::string error = d.local.justSaveSync(records[i]);
             if (!error.empty()) {

@@ -1,7 +1,9 @@
 #include "dao/user_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_user.h"
 
 namespace neska {
 
@@ -10,10 +12,35 @@ const ServerTable& UserDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<User>> UserDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<User>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<User>& UserDAO::descriptor() {
+    static ServerTableDescriptor<User> d = [] {
+        ServerTableDescriptor<User> x;
+        x.table = &UserDAO::serverTable;
+        x.noun = "user";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicUser()); };
+        return x;
+    }();
+    return d;
 }
 
-void UserDAO::deleteOne(const User& user) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), user); }
+std::optional<std::vector<User>> UserDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<User>::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<User>> UserDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                 std::optional<std::string> where) {
+    return ServerTableEngine<User>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> UserDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<User>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<User>> UserDAO::postList(const ApiParam& apiParam, bool fix, std::vector<User> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<User>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool UserDAO::deleteOne(const User& user) { return ServerTableEngine<User>::deleteOne(descriptor(), user); }
 
 }  // namespace neska

@@ -1,7 +1,9 @@
 #include "dao/user_group_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_user_group.h"
 
 namespace neska {
 
@@ -10,12 +12,35 @@ const ServerTable& UserGroupDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<UserGroup>> UserGroupDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<UserGroup>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<UserGroup>& UserGroupDAO::descriptor() {
+    static ServerTableDescriptor<UserGroup> d = [] {
+        ServerTableDescriptor<UserGroup> x;
+        x.table = &UserGroupDAO::serverTable;
+        x.noun = "userGroup";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicUserGroup()); };
+        return x;
+    }();
+    return d;
 }
 
-void UserGroupDAO::deleteOne(const UserGroup& group) {
-    BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), group);
+std::optional<std::vector<UserGroup>> UserGroupDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<UserGroup>::getList(descriptor(), apiParam, std::nullopt, where);
 }
+
+std::optional<std::vector<UserGroup>> UserGroupDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                 std::optional<std::string> where) {
+    return ServerTableEngine<UserGroup>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> UserGroupDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<UserGroup>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<UserGroup>> UserGroupDAO::postList(const ApiParam& apiParam, bool fix, std::vector<UserGroup> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<UserGroup>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool UserGroupDAO::deleteOne(const UserGroup& group) { return ServerTableEngine<UserGroup>::deleteOne(descriptor(), group); }
 
 }  // namespace neska

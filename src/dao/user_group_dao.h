@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dao/server_table_engine.h"
 #include "om_api/user_group.h"
 
 namespace neska {
@@ -11,19 +12,31 @@ namespace neska {
 struct ApiParam;
 struct ServerTable;
 
-// Server access of the user groups (server table "ugroup"): what the local deletes and
-// undeletes ask.
+// Server access of the user groups (server table "ugroup"): imported, exported and deleted on the
+// server.
 class UserGroupDAO {
 public:
     // The table's path and names, from the record class.
     static const ServerTable& serverTable();
+    // What the engine knows of the table; its local side is installed by the local data access.
+    static ServerTableDescriptor<UserGroup>& descriptor();
 
-    // The server's groups that match the where text; deleted ones come back as empty groups with
-    // only the server id and `deleted` set. Throws DaoException.
+    // The server's records that match the where text; deleted ones come back with only the
+    // server id and `deleted` set. Throws DaoException.
     static std::optional<std::vector<UserGroup>> getList(const ApiParam& apiParam, const std::string& where = "");
-    // Deletes the group on the server with the session's parameters, before it is deleted
-    // locally; nothing is sent for a group without server id. Throws DaoException.
-    static void deleteOne(const UserGroup& group);
+    static std::optional<std::vector<UserGroup>> getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                   std::optional<std::string> where);
+
+    // Imports the table's new and changed records (or all of them) into the local database.
+    static std::optional<DateTime> importInStore(ImportArgs& args);
+    // Posts the records marked for export and writes the server's answers back; none when the
+    // table's export failed (recorded on the run).
+    static std::optional<std::vector<UserGroup>> postList(const ApiParam& apiParam, bool fix, std::vector<UserGroup> records,
+                                                    Synchronization& sync);
+    // Deletes the record on the server with the session's parameters, before it is deleted
+    // locally; nothing is sent for one without server id. True when the server no longer has it.
+    // Throws DaoException.
+    static bool deleteOne(const UserGroup& group);
 };
 
 }  // namespace neska

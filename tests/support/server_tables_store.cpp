@@ -139,7 +139,9 @@ std::optional<ServerTablesStore::Json> ServerTablesStore::put(const std::string&
     s.data = record;
     s.version = ++version_;
     s.modDate = now;
-    s.deleted = false;
+    // A posted deletion mark deletes the record, as the server's own delete does.
+    const auto mark = record.find("deleted");
+    s.deleted = mark != record.end() && mark->is_boolean() && mark->get<bool>();
     return record;
 }
 

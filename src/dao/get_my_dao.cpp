@@ -1,0 +1,59 @@
+#include "dao/get_my_dao.h"
+
+#include <exception>
+
+#include "dao/base_dao.h"
+#include "services/base/http_client.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+
+namespace neska {
+
+namespace {
+
+// The account's login and password are no business of the screens: they are dropped before
+// the record is made, so that no copy of them outlives the read.
+constexpr const char* kUnreadKeys[] = {"login", "password"};
+
+template <typename T>
+GetMyDAO::Answer<T> decoded(const std::string& path, const char* what, bool dropAccountKeys) {
+    GetMyDAO::Answer<Json> read = GetMyDAO::getMy(path);
+    if (!read.second.empty()) return {std::nullopt, read.second};
+    if (dropAccountKeys)
+        for (const char* key : kUnreadKeys) read.first->erase(key);
+    try {
+        return {T::fromJson(*read.first), ""};
+    } catch (const std::exception& e) {
+        return {std::nullopt, TS::lArgs(std::string("Error parsing ") + what + ": {0}", {std::string(e.what())})};
+    }
+}
+
+}  // namespace
+
+GetMyDAO::Answer<Json> GetMyDAO::getMy(const std::string& path) {
+    try {
+        const ApiParam apiParam = SessionService::apiParam();
+        const std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+        // The folder token goes only to a safe address.
+        if (std::string refused = BaseDAO::baseUrlError(base); !refused.empty()) return {std::nullopt, "Error: " + refused};
+        HttpResponse response = HttpClient::get(BaseDAO::tableUrl(base, path), BaseDAO::headers(apiParam));
+        if (response.statusCode != 200) return {std::nullopt, "Error: " + std::to_string(response.statusCode)};
+        const std::string text = response.charset().empty() ? response.body : response.bodyText();
+        Json body = Json::parse(text, nullptr, false);
+        if (body.is_discarded()) return {std::nullopt, "Error: the server's answer is not valid JSON"};
+        if (!body.is_object()) return {std::nullopt, "Error: the server's answer is not an object"};
+        return {std::move(body), ""};
+    } catch (const std::exception& e) {
+        return {std::nullopt, std::string("Error: ") + e.what()};
+    } catch (...) {
+        return {std::nullopt, "Error: unknown error"};
+    }
+}
+
+GetMyDAO::Answer<AdminCompany> GetMyDAO::getMyAdminCompany() {
+    return decoded<AdminCompany>("myadmincompany", "AdminCompany", false);
+}
+
+GetMyDAO::Answer<AdminUser> GetMyDAO::getMyAdminUser() { return decoded<AdminUser>("myadminuser", "AdminUser", true); }
+
+}  // namespace neska
