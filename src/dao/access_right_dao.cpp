@@ -15,6 +15,7 @@ ServerTableDescriptor<AccessRight>& AccessRightDAO::descriptor() {
         ServerTableDescriptor<AccessRight> x;
         x.table = &AccessRightDAO::serverTable;
         x.noun = "accessRight";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

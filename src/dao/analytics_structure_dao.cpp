@@ -17,6 +17,7 @@ ServerTableDescriptor<AnalyticsStructure>& AnalyticsStructureDAO::descriptor() {
         ServerTableDescriptor<AnalyticsStructure> x;
         x.table = &AnalyticsStructureDAO::serverTable;
         x.noun = "analyticsStructure";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAnalyticsStructure()); };
         return x;
     }();

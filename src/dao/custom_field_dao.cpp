@@ -15,6 +15,7 @@ ServerTableDescriptor<CustomField>& CustomFieldDAO::descriptor() {
         ServerTableDescriptor<CustomField> x;
         x.table = &CustomFieldDAO::serverTable;
         x.noun = "customField";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -15,6 +15,7 @@ ServerTableDescriptor<CustomTable>& CustomTableDAO::descriptor() {
         ServerTableDescriptor<CustomTable> x;
         x.table = &CustomTableDAO::serverTable;
         x.noun = "customTable";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -17,6 +17,7 @@ ServerTableDescriptor<Doc>& DocDAO::descriptor() {
         ServerTableDescriptor<Doc> x;
         x.table = &DocDAO::serverTable;
         x.noun = "doc";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

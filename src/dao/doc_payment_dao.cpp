@@ -17,6 +17,7 @@ ServerTableDescriptor<DocPayment>& DocPaymentDAO::descriptor() {
         ServerTableDescriptor<DocPayment> x;
         x.table = &DocPaymentDAO::serverTable;
         x.noun = "docPayment";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -17,6 +17,7 @@ ServerTableDescriptor<DocRow>& DocRowDAO::descriptor() {
         ServerTableDescriptor<DocRow> x;
         x.table = &DocRowDAO::serverTable;
         x.noun = "docRow";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -27,6 +27,7 @@ ServerTableDescriptor<LookupTable>& LookupTableDAO::descriptor() {
         ServerTableDescriptor<LookupTable> x;
         x.table = &LookupTableDAO::serverTable;
         x.noun = "lookupTable";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicLookupTable()); };
         return x;
     }();

@@ -17,6 +17,7 @@ ServerTableDescriptor<Loyalty>& LoyaltyDAO::descriptor() {
         ServerTableDescriptor<Loyalty> x;
         x.table = &LoyaltyDAO::serverTable;
         x.noun = "loyalty";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -19,6 +19,7 @@ ServerTableDescriptor<Payment>& PaymentDAO::descriptor() {
         ServerTableDescriptor<Payment> x;
         x.table = &PaymentDAO::serverTable;
         x.noun = "payment";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicPayment()); };
         return x;
     }();

@@ -8,15 +8,23 @@
 #include <stdexcept>
 #include <thread>
 
-#include "dao/base_dao.h"
+#include "dao/access_right_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/analytics_structure_dao.h"
+#include "dao/base_dao.h"
 #include "dao/custom_field_dao.h"
 #include "dao/custom_table_dao.h"
+#include "dao/doc_dao.h"
+#include "dao/doc_payment_dao.h"
+#include "dao/doc_row_dao.h"
 #include "dao/journal_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
+#include "dao/loyalty_dao.h"
+#include "dao/payment_dao.h"
 #include "dao/status_dao.h"
+#include "dao/user_dao.h"
+#include "dao/user_group_dao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
@@ -76,6 +84,10 @@ ImportFunction importFunctionOf(const std::string& code) {
         {"anacode", &AnalyticsDAO::importInStore},   {"anastru", &AnalyticsStructureDAO::importInStore},
         {"field", &CustomFieldDAO::importInStore},   {"table", &CustomTableDAO::importInStore},
         {"status", &StatusDAO::importInStore},       {"jnl", &JournalDAO::importInStore},
+        {"user", &UserDAO::importInStore},           {"ugroup", &UserGroupDAO::importInStore},
+        {"rights", &AccessRightDAO::importInStore},  {"dochead", &DocDAO::importInStore},
+        {"docdet", &DocRowDAO::importInStore},       {"docpay", &DocPaymentDAO::importInStore},
+        {"pay", &PaymentDAO::importInStore},         {"fidel", &LoyaltyDAO::importInStore},
     };
     auto it = imports.find(code);
     if (it == imports.end()) return {};
