@@ -1,7 +1,9 @@
 #include "dao/color_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_color.h"
 
 namespace neska {
 
@@ -10,10 +12,35 @@ const ServerTable& ColorDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<Color>> ColorDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<Color>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<Color>& ColorDAO::descriptor() {
+    static ServerTableDescriptor<Color> d = [] {
+        ServerTableDescriptor<Color> x;
+        x.table = &ColorDAO::serverTable;
+        x.noun = "color";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicColor()); };
+        return x;
+    }();
+    return d;
 }
 
-void ColorDAO::deleteOne(const Color& color) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), color); }
+std::optional<std::vector<Color>> ColorDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<Color>::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<Color>> ColorDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                    std::optional<std::string> where) {
+    return ServerTableEngine<Color>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> ColorDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<Color>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<Color>> ColorDAO::postList(const ApiParam& apiParam, bool fix, std::vector<Color> records,
+                                                     Synchronization& sync) {
+    return ServerTableEngine<Color>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool ColorDAO::deleteOne(const Color& color) { return ServerTableEngine<Color>::deleteOne(descriptor(), color); }
 
 }  // namespace neska

@@ -1,7 +1,9 @@
 #include "dao/color_grid_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_color_grid.h"
 
 namespace neska {
 
@@ -10,10 +12,37 @@ const ServerTable& ColorGridDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<ColorGrid>> ColorGridDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<ColorGrid>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<ColorGrid>& ColorGridDAO::descriptor() {
+    static ServerTableDescriptor<ColorGrid> d = [] {
+        ServerTableDescriptor<ColorGrid> x;
+        x.table = &ColorGridDAO::serverTable;
+        x.noun = "colorGrid";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicColorGrid()); };
+        return x;
+    }();
+    return d;
 }
 
-void ColorGridDAO::deleteOne(const ColorGrid& grid) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), grid); }
+std::optional<std::vector<ColorGrid>> ColorGridDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<ColorGrid>::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<ColorGrid>> ColorGridDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                            std::optional<std::string> where) {
+    return ServerTableEngine<ColorGrid>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> ColorGridDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<ColorGrid>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<ColorGrid>> ColorGridDAO::postList(const ApiParam& apiParam, bool fix,
+                                                             std::vector<ColorGrid> records, Synchronization& sync) {
+    return ServerTableEngine<ColorGrid>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool ColorGridDAO::deleteOne(const ColorGrid& grid) {
+    return ServerTableEngine<ColorGrid>::deleteOne(descriptor(), grid);
+}
 
 }  // namespace neska
