@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "dao/peppol_dao.h"
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/access_right_ldao.h"
 #include "dao_client/action_ldao.h"
@@ -37,9 +38,11 @@
 #include "dictionary/tables/dic_third_party.h"
 #include "dictionary/tables/tables.h"
 #include "file_sync/azure_sync.h"
+#include "invoice/ubl/zavivi_credentials.h"
 #include "invoice/ubl/zavivi_request_customer_search.h"
 #include "layout/receipt_print.h"
 #include "invoice/ubl/zavivi_request_outbound_document.h"
+#include "invoice/ubl/zavivi_request_supplier.h"
 #include "invoice/ubl/zavivi_tools.h"
 #include "layout/invoice_templates.h"
 #include "om_api/admin_log.h"
@@ -180,6 +183,21 @@ void AppHooks::install() {
         accessPoint.isTechnicalStatusRejected = &ZaviviTools::isTechnicalStatusRejected;
         accessPoint.pleaseRegister = &Peppol::pleaseRegister;
         AccessPointHooks::install(std::move(accessPoint));
+        PeppolDAO::installAccessPoint({
+            .createSupplier =
+                [](const ZaviviSupplier& supplier) {
+                    ZaviviRequestSupplier request;
+                    std::optional<ZaviviSupplier> created = request.create(supplier);
+                    return PeppolDAO::AccessPoint::Answer{std::move(created), request.errorMessage};
+                },
+            .deleteSupplier =
+                [](const ZaviviSupplier& supplier) {
+                    ZaviviRequestSupplier request;
+                    std::optional<ZaviviSupplier> deleted = request.remove(supplier);
+                    return PeppolDAO::AccessPoint::Answer{std::move(deleted), request.errorMessage};
+                },
+            .clearCredentials = &ZaviviCredentials::clear,
+        });
         ThirdPartyLDAO::installDbfQueue(&DbfTools::addToWriteInDbf);
 
         FileShareHooks::Functions fileShare;

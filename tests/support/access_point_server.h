@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +39,14 @@ public:
     // The state of a sent document of a supplier; kind "invoices" or "credit-notes". Unknown ones 404.
     void setOutbound(const std::string& supplierId, const std::string& kind, const std::string& id,
                      const Outbound& outbound);
+    // A supplier the access point knows (as if registered earlier); created ones are added too.
+    void addSupplier(const std::string& id);
+    bool knowsSupplier(const std::string& id) const;
+    // The bodies of the supplier creations received, in order.
+    std::vector<std::string> supplierBodies() const;
+    // The ids named by supplier deletions, in order.
+    std::vector<std::string> deletedSuppliers() const;
+
     // Every request answers this status and body from now on (0: back to normal answers).
     void failWith(int status, const std::string& body = "");
 
@@ -56,6 +65,10 @@ private:
     int failStatus_ = 0;
     std::string failBody_;
     std::vector<std::string> searched_;
+    std::set<std::string> suppliers_;
+    std::vector<std::string> supplierBodies_;
+    std::vector<std::string> deletedSuppliers_;
+    int supplierCount_ = 0;
 };
 
 }  // namespace neska::test

@@ -63,6 +63,8 @@ std::optional<HttpResponse> ZaviviRequestBase::iPost(const std::string& path, co
     return _execute("POST", path, body);
 }
 
+std::optional<HttpResponse> ZaviviRequestBase::iDelete(const std::string& path) { return _execute("DELETE", path, ""); }
+
 std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb, const std::string& path,
                                                         const std::string& body) {
     errorMessage.clear();
@@ -95,8 +97,12 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
         }
         const std::string text = statusText(response.statusCode, response.bodyText());
         if (response.statusCode != 503) {
-            LogService::error(printRequest(verb, address, body) + "\n" + printResponse(response) + "\n" + text + "\n" +
-                              kLine + "\n");
+            if (logBodies)
+                LogService::error(printRequest(verb, address, body) + "\n" + printResponse(response) + "\n" + text +
+                                  "\n" + kLine + "\n");
+            else
+                LogService::error(verb + " " + address + " -> statusCode=" + std::to_string(response.statusCode) +
+                                  "\n" + text);
             errorMessage = text + "\n" + response.bodyText();
         } else {
             errorMessage = text;
@@ -104,7 +110,7 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
         return std::nullopt;
     } catch (const std::exception& e) {
         statusCode = 0;
-        errorMessage = printRequest(verb, path, body) + "\nException: " + e.what();
+        errorMessage = printRequest(verb, path, logBodies ? body : std::string()) + "\nException: " + e.what();
         LogService::error(errorMessage);
         return std::nullopt;
     }

@@ -23,8 +23,13 @@ public:
     // The answer for 200, 201, 202, 204 and 404; none (errorMessage set) for anything else.
     std::optional<HttpResponse> iGet(const std::string& path);
     std::optional<HttpResponse> iPost(const std::string& path, const std::string& body);
+    std::optional<HttpResponse> iDelete(const std::string& path);
 
 protected:
+    // False for requests whose bodies hold what must stay out of the log (account numbers):
+    // a failure then logs the request line, the status and the error text only.
+    bool logBodies = true;
+
     std::optional<HttpResponse> _execute(const std::string& verb, const std::string& path, const std::string& body);
 };
 

@@ -1,0 +1,166 @@
+#include "dao/peppol_dao.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "dao/base_dao.h"
+#include "services/base/folder_hooks.h"
+#include "services/base/http_client.h"
+#include "services/base/log_service.h"
+#include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+#include "tools/string_tools.h"
+
+namespace neska {
+
+namespace {
+
+PeppolDAO::AccessPoint& accessPoint() {
+    static PeppolDAO::AccessPoint a;
+    return a;
+}
+
+std::string joinedIds(const std::vector<ZaviviIdValue>& list) {
+    std::vector<std::string> ids;
+    for (const ZaviviIdValue& v : list) ids.push_back(v.id);
+    return StringTools::join(ids, "|");
+}
+
+std::string environmentSetting() {
+    const DynValue value = FolderHooks::settingIsolate(PeppolDAO::environmentKey(), DynValue(""));
+    return value.isString() ? value.asString() : std::string();
+}
+
+}  // namespace
+
+void PeppolDAO::installAccessPoint(AccessPoint a) { accessPoint() = std::move(a); }
+
+std::string PeppolDAO::companyKey(const std::string& name, const std::string& prefix) {
+    const std::string p = StringTools::trim(prefix);
+    return p.empty() ? "COMPANY_" + name : p + "_COMPANY_" + name;
+}
+
+std::string PeppolDAO::_getVatCounty(const std::string& vatNumber) {
+    return vatNumber.size() < 2 ? std::string() : vatNumber.substr(0, 2);
+}
+
+std::string PeppolDAO::_getVatNumber(const std::string& vatNumber) {
+    return vatNumber.size() < 3 ? std::string() : vatNumber.substr(2);
+}
+
+std::string PeppolDAO::_hideIban(const std::string& iban) {
+    if (iban.empty()) return "";
+    if (iban.size() <= 8) return "****";
+    return iban.substr(0, 4) + "****" + iban.substr(iban.size() - 4);
+}
+
+void PeppolDAO::setEnvironment(const std::string& environment) {
+    if (accessPoint().clearCredentials) accessPoint().clearCredentials();
+    if (environmentSetting() != environment) FolderHooks::saveSettingIsolate(environmentKey(), DynValue(environment));
+}
+
+std::string PeppolDAO::registrationJson(const ZaviviSupplier& supplier, const std::string& action) {
+    const std::string& vat = supplier.attributes.vatNumber;
+    const auto& names = supplier.attributes.names;
+    std::vector<std::string> ibans;
+    for (const ZaviviIdValue& v : supplier.attributes.ibans) ibans.push_back(_hideIban(v.value));
+    const std::optional<CloudDbAccess>& access = SessionService::apiParam().cloudDbAccess;
+    nlohmann::ordered_json j;
+    j["Token"] = "";
+    j["ApiUserName"] = SessionService::apiUserName();
+    j["ApiPassword"] = SessionService::apiPassword();
+    j["Action"] = action;
+    j["Type"] = environmentSetting();
+    j["AdminCompany_Id"] = access ? access->companyId : int64_t{0};
+    j["VatCountry"] = _getVatCounty(vat);
+    j["VatNumber"] = _getVatNumber(vat);
+    j["Name"] = names.empty() ? std::string() : names.front().value;
+    j["PeppolIBANs"] = StringTools::join(ibans, "|");
+    j["PeppolVatId"] = supplier.id;
+    j["PeppolNameId"] = names.empty() ? std::string() : names.front().id;
+    j["PeppolIBANIds"] = joinedIds(supplier.attributes.ibans);
+    // Names and values come from the settings: a byte that is not UTF-8 must not throw here.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier, const std::string& action) {
+    // The body holds the server account's password: it is never logged, and neither is the
+    // server's reply, which may echo it.
+    std::string message;
+    try {
+        const std::string& vat = supplier.attributes.vatNumber;
+        const std::string name =
+            supplier.attributes.names.empty() ? std::string() : supplier.attributes.names.front().value;
+        const std::string environment = environmentSetting();
+        message = action == "register"
+                      ? TS::lArgs("Your company ({0} {1}) has been correctly registered to Peppol in {2}.\n",
+                                  {vat, name, environment})
+                      : TS::lArgs("Your company ({0} {1}) has been correctly unregistered from Peppol in {2}.\n",
+                                  {vat, name, environment});
+        message += TS::l("But there was an error backing up the registration to the cloud database:");
+
+        const ApiParam& apiParam = SessionService::apiParam();
+        const std::string baseUrl = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+        if (std::string error = BaseDAO::baseUrlError(baseUrl); !error.empty()) {
+            LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + message + "\n" + error);
+            return message + "\n" + error;
+        }
+        const std::string url = BaseDAO::tableUrl(baseUrl, kRoute);
+        HttpResponse response = HttpClient::post(url, registrationJson(supplier, action), BaseDAO::headers(apiParam));
+        if (response.statusCode == 200) return "";
+        const std::string status = std::to_string(response.statusCode);
+        LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + ") POST " + url + ": " + message +
+                          " statusCode " + status);
+        return message + " statusCode " + status + "\n" + response.bodyText();
+    } catch (const std::exception& e) {
+        const std::string result = message + "\n" + e.what();
+        LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + result);
+        return result;
+    } catch (...) {
+        const std::string result = message + "\nUnknown error";
+        LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + result);
+        return result;
+    }
+}
+
+std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const std::string& environment,
+                                        const std::string& prefix) {
+    try {
+        setEnvironment(environment);
+        if (!accessPoint().createSupplier) return kNotInstalled;
+        AccessPoint::Answer answer = accessPoint().createSupplier(supplier);
+        if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
+        const ZaviviSupplier& created = *answer.supplier;
+        FolderHooks::saveSettingIsolate(companyKey("ZAVIVI_UUID", prefix), DynValue(created.id));
+        if (!created.attributes.ibans.empty())
+            FolderHooks::saveSettingIsolate(companyKey("IBAN_ZAVIVI_UUID", prefix),
+                                            DynValue(created.attributes.ibans.front().id));
+        if (!created.attributes.names.empty())
+            FolderHooks::saveSettingIsolate(companyKey("NAME_ZAVIVI_UUID", prefix),
+                                            DynValue(created.attributes.names.front().id));
+        return saveRegisteredSupplierToCloud(created, "register");
+    } catch (const std::exception& e) {
+        LogService::error(std::string("PeppolDAO.registerSupplier: ") + e.what());
+        return e.what();
+    }
+}
+
+std::string PeppolDAO::unregisterSupplier(const ZaviviSupplier& supplier, const std::string& environment,
+                                          const std::string& prefix) {
+    try {
+        setEnvironment(environment);
+        if (!accessPoint().deleteSupplier) return kNotInstalled;
+        AccessPoint::Answer answer = accessPoint().deleteSupplier(supplier);
+        if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
+        for (const char* name : {"ZAVIVI_UUID", "ZAVIVI_STATUS", "IBAN_ZAVIVI_UUID", "NAME_ZAVIVI_UUID"})
+            FolderHooks::saveSettingIsolate(companyKey(name, prefix), DynValue(""));
+        return saveRegisteredSupplierToCloud(supplier, "unregister");
+    } catch (const std::exception& e) {
+        LogService::error(std::string("PeppolDAO.unregisterSupplier: ") + e.what());
+        return e.what();
+    }
+}
+
+}  // namespace neska
