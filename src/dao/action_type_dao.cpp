@@ -17,6 +17,7 @@ ServerTableDescriptor<ActionType>& ActionTypeDAO::descriptor() {
         ServerTableDescriptor<ActionType> x;
         x.table = &ActionTypeDAO::serverTable;
         x.noun = "actionType";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicActionType()); };
         return x;
     }();

@@ -9,11 +9,16 @@
 #include <thread>
 
 #include "dao/access_right_dao.h"
+#include "dao/action_type_dao.h"
+#include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/analytics_structure_dao.h"
 #include "dao/base_dao.h"
+#include "dao/color_dao.h"
+#include "dao/color_grid_dao.h"
 #include "dao/custom_field_dao.h"
 #include "dao/custom_table_dao.h"
+#include "dao/discount_dao.h"
 #include "dao/doc_dao.h"
 #include "dao/doc_payment_dao.h"
 #include "dao/doc_row_dao.h"
@@ -22,6 +27,7 @@
 #include "dao/lookup_table_dao.h"
 #include "dao/loyalty_dao.h"
 #include "dao/payment_dao.h"
+#include "dao/size_grid_dao.h"
 #include "dao/status_dao.h"
 #include "dao/user_dao.h"
 #include "dao/user_group_dao.h"
@@ -88,6 +94,9 @@ ImportFunction importFunctionOf(const std::string& code) {
         {"rights", &AccessRightDAO::importInStore},  {"dochead", &DocDAO::importInStore},
         {"docdet", &DocRowDAO::importInStore},       {"docpay", &DocPaymentDAO::importInStore},
         {"pay", &PaymentDAO::importInStore},         {"fidel", &LoyaltyDAO::importInStore},
+        {"color", &ColorDAO::importInStore},         {"colrange", &ColorGridDAO::importInStore},
+        {"discount", &DiscountDAO::importInStore},   {"histtype", &ActionTypeDAO::importInStore},
+        {"category", &SizeGridDAO::importInStore},   {"agentpos", &AgentPosDAO::importInStore},
     };
     auto it = imports.find(code);
     if (it == imports.end()) return {};
