@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dao/server_table_engine.h"
 #include "om_api/barcode.h"
 
 namespace neska {
@@ -11,16 +12,30 @@ namespace neska {
 struct ApiParam;
 struct ServerTable;
 
-// Server access of the barcodes (server table "barcode"): the table, its lists and its delete.
+// Server access of the barcodes (server table "barcode").
 class BarcodeDAO {
 public:
     // The table's path and names, from the record class.
     static const ServerTable& serverTable();
+    // What the engine knows of the table; its local side is installed by the local data access.
+    static ServerTableDescriptor<Barcode>& descriptor();
 
-    // The server's barcodes that match the where text. Throws DaoException.
+    // The server's records that match the where text; deleted ones come back empty but for the
+    // server id and `deleted`. Throws DaoException.
     static std::optional<std::vector<Barcode>> getList(const ApiParam& apiParam, const std::string& where = "");
-    // Deletes the barcode on the server with the session's parameters, nothing is sent without a server id. Throws DaoException.
-    static void deleteOne(const Barcode& record);
+    static std::optional<std::vector<Barcode>> getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                       std::optional<std::string> where);
+
+    // Imports the table's new and changed records (or all of them) into the local database.
+    static std::optional<DateTime> importInStore(ImportArgs& args);
+    // Posts the records marked for export and writes the server's answers back; none when the
+    // table's export failed (recorded on the run).
+    static std::optional<std::vector<Barcode>> postList(const ApiParam& apiParam, bool fix,
+                                                        std::vector<Barcode> records, Synchronization& sync);
+    // Deletes the record on the server with the session's parameters, before it is deleted
+    // locally; nothing is sent without a server id. True when the server no longer has it.
+    // Throws DaoException.
+    static bool deleteOne(const Barcode& record);
 };
 
 }  // namespace neska

@@ -25,6 +25,7 @@ Result<int64_t> ItemComponentLDAO::countToSynchronize() { return ItemComponentOp
 Result<std::vector<ItemComponent>> ItemComponentLDAO::getToSynchronize() {
     return ItemComponentOps::getToSynchronize();
 }
+std::string ItemComponentLDAO::justSaveSync(ItemComponent& record) { return ItemComponentOps::justSaveSync(record); }
 std::string ItemComponentLDAO::justSaveAllSync(std::vector<ItemComponent>& components) {
     return ItemComponentOps::justSaveAllSync(components);
 }

@@ -18,6 +18,7 @@ class ItemComponentLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<ItemComponent>> getToSynchronize();
+    static std::string justSaveSync(ItemComponent& record);
     static std::string justSaveAllSync(std::vector<ItemComponent>& components);
     // By server id (unless held under another sysUId, logged), else by sysUId, deleted or not; a
     // deleted import by server id alone.

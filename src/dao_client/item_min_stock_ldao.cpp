@@ -47,6 +47,7 @@ struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore>
 
 Result<int64_t> ItemMinStockLDAO::countToSynchronize() { return ItemMinStockOps::countToSynchronize(); }
 Result<std::vector<ItemMinStock>> ItemMinStockLDAO::getToSynchronize() { return ItemMinStockOps::getToSynchronize(); }
+std::string ItemMinStockLDAO::justSaveSync(ItemMinStock& record) { return ItemMinStockOps::justSaveSync(record); }
 std::string ItemMinStockLDAO::justSaveAllSync(std::vector<ItemMinStock>& entries) {
     return ItemMinStockOps::justSaveAllSync(entries);
 }

@@ -18,6 +18,7 @@ class ItemMinStockLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<ItemMinStock>> getToSynchronize();
+    static std::string justSaveSync(ItemMinStock& record);
     static std::string justSaveAllSync(std::vector<ItemMinStock>& entries);
     // By server id (unless held under another sysUId, logged), else the not-deleted entry of the
     // same item, warehouse and colour; a deleted import by server id alone.

@@ -1,0 +1,102 @@
+// The local side of the item tables on the server (items, prices, components, minimum stocks,
+// barcodes, batch and serial numbers, stock), filled in when the library loads.
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dao/barcode_dao.h"
+#include "dao/batch_serial_dao.h"
+#include "dao/inventory_dao.h"
+#include "dao/item_component_dao.h"
+#include "dao/item_dao.h"
+#include "dao/item_min_stock_dao.h"
+#include "dao/item_price_dao.h"
+#include "dao/server_table_import.h"
+#include "tools/record_id.h"
+#include "dao_client/barcode_ldao.h"
+#include "dao_client/batch_serial_ldao.h"
+#include "dao_client/inventory_ldao.h"
+#include "dao_client/item_component_ldao.h"
+#include "dao_client/item_ldao.h"
+#include "dao_client/item_min_stock_ldao.h"
+#include "dao_client/item_price_ldao.h"
+#include "dao_client/server_table_locals.h"
+
+namespace neska {
+namespace {
+
+using StockKey = std::tuple<std::string, std::string, std::string, std::string>;
+
+StockKey stockKeyOf(const Inventory& r) { return {r.itemId, r.colorId, r.warehouseCode, r.batchSerialNumber}; }
+
+// A page of stock positions from a full import: each one goes under the local position of its
+// key, deleted or not, and a key met twice keeps only its last record, so that a key never gets
+// a second row (the engine matches a page against the table as it was before the page, and not
+// at all while the table was empty). A deleted server record that no local position holds is
+// dropped: there is nothing to delete.
+std::string saveStockPageByKey(std::vector<Inventory>& page) {
+    std::vector<Inventory> merged;
+    std::map<StockKey, size_t> byKey;
+    std::map<int64_t, size_t> byId;
+    for (Inventory& record : page) {
+        if (isNewRecordId(record.id)) {
+            Result<std::optional<Inventory>> local = InventoryLDAO::getLocalObject(record);
+            if (!local.ok()) return local.error();
+            if (local.value()) record.id = local.value()->id;
+        }
+        if (record.deleted && isNewRecordId(record.id)) continue;
+        const StockKey key = stockKeyOf(record);
+        auto same = byKey.find(key);
+        if (same == byKey.end() && !isNewRecordId(record.id)) {
+            auto sameId = byId.find(record.id);
+            if (sameId != byId.end()) same = byKey.find(stockKeyOf(merged[sameId->second]));
+        }
+        if (same != byKey.end()) {
+            Inventory& earlier = merged[same->second];
+            if (isNewRecordId(record.id)) record.id = earlier.id;
+            earlier = std::move(record);
+            byKey[key] = same->second;
+            if (!isNewRecordId(earlier.id)) byId[earlier.id] = same->second;
+            continue;
+        }
+        byKey[key] = merged.size();
+        if (!isNewRecordId(record.id)) byId[record.id] = merged.size();
+        merged.push_back(std::move(record));
+    }
+    if (merged.empty()) return "";
+    return InventoryLDAO::justSaveAllSync(merged);
+}
+
+[[maybe_unused]] const bool installedItems = [] {
+    ItemDAO::descriptor().local = localOpsOf<Item, ItemLDAO>();
+    // Every distinct unit of the imported items is checked, not only the first one met.
+    ItemDAO::descriptor().beforeSave = [](Item& imported, const std::optional<Item>&) {
+        if (std::string e = ItemLDAO::importBeforeSave(imported); !e.empty())
+            server_import::failLocal("importBeforeSave", e);
+    };
+    ItemPriceDAO::descriptor().local = localOpsOf<ItemPrice, ItemPriceLDAO>();
+    ItemComponentDAO::descriptor().local = localOpsOf<ItemComponent, ItemComponentLDAO>();
+    ItemMinStockDAO::descriptor().local = localOpsOf<ItemMinStock, ItemMinStockLDAO>();
+    BarcodeDAO::descriptor().local = localOpsOf<Barcode, BarcodeLDAO>();
+    BatchSerialDAO::descriptor().local = localOpsOf<BatchSerial, BatchSerialLDAO>();
+
+    LocalTableOps<Inventory> stock;
+    stock.countAll = [] { return InventoryLDAO::countAll(); };
+    stock.getLastExternalIntId = [] { return InventoryLDAO::getLastExternalIntId(); };
+    stock.getLocalObject = [](const Inventory& imported) { return InventoryLDAO::getLocalObject(imported); };
+    stock.justSaveSync = [](Inventory& record) { return InventoryLDAO::justSaveSync(record); };
+    stock.justSaveAllSync = [](std::vector<Inventory>& page) { return saveStockPageByKey(page); };
+    // Stock is never posted: local movements are not marked for export.
+    stock.getToSynchronize = [] { return Result<std::vector<Inventory>>(std::vector<Inventory>{}); };
+    stock.isOpenForEdit = [](const Inventory& record) {
+        return OpenRecords::isOpen(record.schema().className, record.id);
+    };
+    stock.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
+    InventoryDAO::descriptor().local = std::move(stock);
+    return true;
+}();
+
+}  // namespace
+}  // namespace neska
