@@ -17,6 +17,7 @@ ServerTableDescriptor<Inventory>& InventoryDAO::descriptor() {
         ServerTableDescriptor<Inventory> x;
         x.table = &InventoryDAO::serverTable;
         x.noun = "inventory";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
     return d;

@@ -19,6 +19,7 @@ ServerTableDescriptor<ItemComponent>& ItemComponentDAO::descriptor() {
         ServerTableDescriptor<ItemComponent> x;
         x.table = &ItemComponentDAO::serverTable;
         x.noun = "itemComponent";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItemComponent()); };
         return x;
     }();

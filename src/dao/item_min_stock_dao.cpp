@@ -19,6 +19,7 @@ ServerTableDescriptor<ItemMinStock>& ItemMinStockDAO::descriptor() {
         ServerTableDescriptor<ItemMinStock> x;
         x.table = &ItemMinStockDAO::serverTable;
         x.noun = "itemMinStock";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItemMinStock()); };
         return x;
     }();

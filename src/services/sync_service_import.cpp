@@ -13,7 +13,9 @@
 #include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/analytics_structure_dao.h"
+#include "dao/barcode_dao.h"
 #include "dao/base_dao.h"
+#include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
 #include "dao/color_grid_dao.h"
 #include "dao/custom_field_dao.h"
@@ -22,6 +24,11 @@
 #include "dao/doc_dao.h"
 #include "dao/doc_payment_dao.h"
 #include "dao/doc_row_dao.h"
+#include "dao/inventory_dao.h"
+#include "dao/item_component_dao.h"
+#include "dao/item_dao.h"
+#include "dao/item_min_stock_dao.h"
+#include "dao/item_price_dao.h"
 #include "dao/journal_dao.h"
 #include "dao/lookup_code_dao.h"
 #include "dao/lookup_table_dao.h"
@@ -97,6 +104,10 @@ ImportFunction importFunctionOf(const std::string& code) {
         {"color", &ColorDAO::importInStore},         {"colrange", &ColorGridDAO::importInStore},
         {"discount", &DiscountDAO::importInStore},   {"histtype", &ActionTypeDAO::importInStore},
         {"category", &SizeGridDAO::importInStore},   {"agentpos", &AgentPosDAO::importInStore},
+        {"art", &ItemDAO::importInStore},            {"price", &ItemPriceDAO::importInStore},
+        {"artpart", &ItemComponentDAO::importInStore}, {"stkmin", &ItemMinStockDAO::importInStore},
+        {"barcode", &BarcodeDAO::importInStore},     {"lotser", &BatchSerialDAO::importInStore},
+        {"stk", &InventoryDAO::importInStore},
     };
     auto it = imports.find(code);
     if (it == imports.end()) return {};
