@@ -303,6 +303,26 @@ int64_t BaseDAO::insertOne(const ApiParam& apiParam, const ServerTable& table, c
     }
 }
 
+void BaseDAO::postOne(const ApiParam& apiParam, std::string_view code, const BaseOM& record, const std::string& context,
+                      const std::function<void(const std::string& body)>& onAnswer) {
+    std::string url;
+    Perf perf;
+    try {
+        url = tableUrl(baseUrlOf(apiParam), code);
+        const std::string body = record.toJsonText();
+        LogService::info("insertOne " + std::string(code) + " (" + printable(context) + ") to " + logUrl(baseUrlOf(apiParam)));
+        HttpResponse response = HttpClient::post(url, body, headers(apiParam));
+        // The answer's values stay out of the log.
+        LogService::info("Status=" + std::to_string(response.statusCode) + " in (" + std::to_string(perf.ms()) + " ms)");
+        if (response.statusCode != 200)
+            throw Failure("insertOne " + std::string(code) + " " + printable(context) + " to " +
+                          logUrl(baseUrlOf(apiParam)) + "\n\n" + InternetService::responseErrorMessage(response));
+        onAnswer(response.charset().empty() ? response.body : response.bodyText());
+    } catch (...) {
+        throw DaoException(failureText(std::current_exception(), "POST " + logUrl(url), perf.ms()));
+    }
+}
+
 void BaseDAO::deleteOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record) {
     // A negative id is no server id either: nothing of it can be on the server.
     if (record.externalIntId <= 0) return;

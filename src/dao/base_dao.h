@@ -127,6 +127,12 @@ public:
     // answer of status 200 is the new server id as decimal text (0: not created).
     static int64_t insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record);
 
+    // POST of one record's JSON object to the address of that server code (no query, no "/list");
+    // onAnswer reads the body of a 200 answer and throws what it cannot read. Any other status,
+    // a failed connection or onAnswer's failure is logged once with the context and thrown.
+    static void postOne(const ApiParam& apiParam, std::string_view code, const BaseOM& record,
+                        const std::string& context, const std::function<void(const std::string& body)>& onAnswer);
+
     // DELETE of the record by its server id; nothing is sent for a record the server has not
     // got (server id 0). 200 and 404 (logged as a warning) are done; a record still referenced
     // by another table, a 405 and every other answer fail.

@@ -425,21 +425,16 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
 }
 
 Doc DocRowsPaymentsDAO::insertOne(const Doc& doc) {
-    const ApiParam& apiParam = SessionService::apiParam();
-    const int64_t id = BaseDAO::insertOne(apiParam, serverTable(), doc);
-    if (id == 0) {
-        // Not created: nothing to read back, and the caller must not take a number from it.
-        Doc none;
-        none.externalIntId = 0;
-        none.number = 0;
-        return none;
-    }
-    // The server answers only the id: the number it gave is read back with the stored document.
-    std::optional<std::vector<Doc>> stored =
-        BaseDAO::getList<Doc>(apiParam, serverTable(), 0, "[sqlid] = " + std::to_string(id));
-    if (!stored || stored->empty())
-        throw DaoException("The server does not answer the document " + std::to_string(id) + " it created");
-    return stored->front();
+    // One document alone, as the server stores it: it answers the stored document with the server
+    // id and the journal number it gave. Judging them is the caller's.
+    Doc stored;
+    BaseDAO::postOne(SessionService::apiParam(), "docrowpay", doc, "doc " + doc.toString(true),
+                     [&stored](const std::string& body) {
+                         const Json answer = Json::parse(body, nullptr, false);
+                         if (!answer.is_object()) throw std::runtime_error("The server's answer is not a document");
+                         recordFromJson(stored, answer);
+                     });
+    return stored;
 }
 
 }  // namespace neska

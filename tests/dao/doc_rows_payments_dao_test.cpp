@@ -326,37 +326,32 @@ TEST_F(DocRowsPaymentsDaoTest, ALocalWriteFailureKeepsNothingOfThatDocument) {
 TEST_F(DocRowsPaymentsDaoTest, InsertOneAnswersWhatTheServerGaveAndTheCallerRefusesZeros) {
     struct Case {
         const char* name;
-        std::string postBody;
-        int64_t number;  // in the read back
-        int64_t sqlid, numberOut;
+        int64_t sqlid, number;  // in the server's answer
     };
     const std::vector<Case> cases = {
-        {"sqlid 0", "0", 5, 0, 0},
-        {"number 0", "77", 0, 77, 0},
-        {"both", "77", 5, 77, 5},
+        {"sqlid 0", 0, 5},
+        {"number 0", 77, 0},
+        {"both", 77, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rest.addTableRoute("POST", "dochead", [c](const httplib::Request&, httplib::Response& res) {
-            res.set_content(c.postBody, "text/plain");
-        });
-        rest.addTableRoute("GET", "dochead", [c](const httplib::Request&, httplib::Response& res) {
+        rest.addTableRoute("POST", "docrowpay", [c](const httplib::Request&, httplib::Response& res) {
             Doc d;
-            d.externalIntId = 77;
+            d.externalIntId = c.sqlid;
             d.number = c.number;
-            res.set_content("[" + d.toJsonText() + "]", "application/json");
+            res.set_content(d.toJsonText(), "application/json");
         });
         Doc sent;
         sent.docId = "NEW";
         sent.journalId = "VF";
         const Doc answered = DocRowsPaymentsDAO::insertOne(sent);
         EXPECT_EQ(answered.externalIntId, c.sqlid);
-        EXPECT_EQ(answered.number, c.numberOut);
+        EXPECT_EQ(answered.number, c.number);
         EXPECT_EQ(sent.externalIntId, 0);
 
         Doc local = sent;
         const std::string message = DocLDAO::addDocInCloud(local);
-        EXPECT_EQ(message.empty(), c.sqlid != 0 && c.numberOut != 0) << message;
+        EXPECT_EQ(message.empty(), c.sqlid != 0 && c.number != 0) << message;
         EXPECT_EQ(local.number, message.empty() ? 5 : 0);
         EXPECT_EQ(local.externalIntId, message.empty() ? 77 : 0);
     }

@@ -391,16 +391,13 @@ protected:
         test::storeJournal("INV", "CI");
     }
     void chainServerAnswers(int status, int64_t sqlid, int64_t number) {
-        rest.addTableRoute("POST", "dochead", [=](const httplib::Request&, httplib::Response& res) {
+        rest.addTableRoute("POST", "docrowpay", [=](const httplib::Request&, httplib::Response& res) {
             res.status = status;
-            res.set_content(status == 200 ? std::to_string(sqlid) : "Exception: disk full", "text/plain");
-        });
-        rest.addTableRoute("GET", "dochead", [=](const httplib::Request&, httplib::Response& res) {
             Doc d;
             d.externalIntId = sqlid;
             d.number = number;
             d.docId = "SRV";
-            res.set_content("[" + d.toJsonText() + "]", "application/json");
+            res.set_content(status == 200 ? d.toJsonText() : "Exception: disk full", "application/json");
         });
     }
 };
@@ -435,13 +432,13 @@ TEST_F(DocChainCloudTest, TheServerNumbersTheNewDocumentAndAFailureKeepsNothingL
                                                        "'row refused'); END"),
                       "");
         }
-        const int64_t posts = rest.requestsTo("POST", "dochead");
+        const int64_t posts = rest.requestsTo("POST", "docrowpay");
         const int64_t exports = SyncServiceExport::requestCount();
         Doc work = must(DocLDAO::getSync(delivery.id)).value();
         auto [made, message] = DocLDAO::transform(work, "INV", DateTime::local(2025, 4, 1), std::nullopt, "T", "", "");
         EXPECT_FALSE(made);
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_EQ(rest.requestsTo("POST", "dochead"), posts + 1);
+        EXPECT_EQ(rest.requestsTo("POST", "docrowpay"), posts + 1);
         EXPECT_EQ(SyncServiceExport::requestCount(), exports);
         EXPECT_EQ(work.id, delivery.id);
         EXPECT_EQ(must(DocLDAO::countAll()), docs);

@@ -401,12 +401,12 @@ TEST_F(TerminateTest, TicketErrorsReachTheCallerAfterTheSave) {
 
 class TerminateCloudTest : public test::RestFolderTest {
 protected:
-    static std::string docList(int64_t sqlid, int64_t number) {
+    static std::string storedDoc(int64_t sqlid, int64_t number) {
         Doc d;
         d.externalIntId = sqlid;
         d.number = number;
         d.docId = "SRV";
-        return "[" + d.toJsonText() + "]";
+        return d.toJsonText();
     }
 };
 
@@ -415,32 +415,26 @@ TEST_F(TerminateCloudTest, TheServerGivesTheNumberAndId) {
         const char* name;
         int postStatus;
         std::string postBody;
-        std::string listBody;
         std::string message;  // "" when taken
-        int64_t gets;
     };
     const std::string noNumber = TS::l("1419^Cannot create the document on the server (number = 0)");
     const std::string noId = TS::l("1420^Cannot create the document on the server (sql id = 0)");
     const std::string failed = TS::l("1421^Cannot create the document on the server:\n");
     const std::vector<Case> cases = {
-        {"created", 200, "77", docList(77, 5), "", 1},
-        {"no number", 200, "77", docList(77, 0), noNumber, 1},
-        {"number but no id", 200, "77", docList(0, 5), noId, 1},
-        {"not created", 200, "0", docList(77, 5), noNumber, 0},
-        {"server error", 500, "Exception: disk full", "[]", failed, 0},
-        {"not read back", 200, "77", "[]", failed, 1},
+        {"created", 200, storedDoc(77, 5), ""},
+        {"no number", 200, storedDoc(77, 0), noNumber},
+        {"number but no id", 200, storedDoc(0, 5), noId},
+        {"server error", 500, "Exception: disk full", failed},
+        {"not a document", 200, "[" + storedDoc(77, 5) + "]", failed},
+        {"only an id", 200, "77", failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rest.addTableRoute("POST", "dochead", [c](const httplib::Request&, httplib::Response& res) {
+        rest.addTableRoute("POST", "docrowpay", [c](const httplib::Request&, httplib::Response& res) {
             res.status = c.postStatus;
-            res.set_content(c.postBody, "text/plain");
+            res.set_content(c.postBody, "application/json");
         });
-        rest.addTableRoute("GET", "dochead", [c](const httplib::Request&, httplib::Response& res) {
-            res.set_content(c.listBody, "application/json");
-        });
-        const int64_t getsBefore = rest.requestsTo("GET", "dochead");
-        const int64_t postsBefore = rest.requestsTo("POST", "dochead");
+        const int64_t postsBefore = rest.requestsTo("POST", "docrowpay");
 
         Doc doc;
         doc.docId = "NEW1";
@@ -456,32 +450,26 @@ TEST_F(TerminateCloudTest, TheServerGivesTheNumberAndId) {
         }
         EXPECT_EQ(doc.externalIntId, c.message.empty() ? 77 : 0);
         EXPECT_EQ(doc.number, c.message.empty() ? 5 : 0);
-        EXPECT_EQ(rest.requestsTo("POST", "dochead"), postsBefore + 1);
-        EXPECT_EQ(rest.requestsTo("GET", "dochead"), getsBefore + c.gets);
+        EXPECT_EQ(rest.requestsTo("POST", "docrowpay"), postsBefore + 1);
         if (!c.message.empty()) {
             EXPECT_NE(logText().find("DocLDAO.addDocInCloud("), std::string::npos);
         }
     }
 
-    // The document's own JSON is sent, and the read asks for the new id.
-    const std::vector<test::ReceivedRequest> requests = rest.requests();
+    // The document's own JSON object goes alone: no list, no rows, no query; its answer stays
+    // out of the log.
     bool sawPost = false;
-    bool sawGet = false;
-    for (const test::ReceivedRequest& r : requests) {
-        if (r.method == "POST" && r.path == "/dochead") {
+    for (const test::ReceivedRequest& r : rest.requests()) {
+        if (r.method == "POST" && r.path == "/docrowpay") {
             const nlohmann::json body = nlohmann::json::parse(r.body);
+            ASSERT_TRUE(body.is_object());
             EXPECT_EQ(body.value("docheadid", ""), "NEW1");
+            EXPECT_TRUE(r.params.empty());
             sawPost = true;
-        }
-        if (r.method == "GET" && r.path == "/dochead") {
-            auto where = r.params.find("where");
-            ASSERT_NE(where, r.params.end());
-            EXPECT_EQ(where->second, "[sqlid] = 77");
-            sawGet = true;
         }
     }
     EXPECT_TRUE(sawPost);
-    EXPECT_TRUE(sawGet);
+    EXPECT_EQ(logText().find("\"SRV\""), std::string::npos);
 }
 
 }  // namespace
