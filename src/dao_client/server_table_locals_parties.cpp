@@ -41,13 +41,22 @@ bool isPlainAttachmentPath(const std::string& path) {
     return true;
 }
 
+// A text from outside as one log line: control characters shown as '?'.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    return text;
+}
+
 void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attachment>& local,
                                 const ApiParam& apiParam) {
     if (!imported.deleted) {
         const std::string path = imported.path.value_or("");
         if (!path.empty() && !isPlainAttachmentPath(path)) {
             // Stored so that nothing is lost, but its file is never fetched here.
-            LogService::error("attachment " + imported.toString(true) + ": path '" + path +
+            LogService::error("attachment " + imported.toString(true) + ": path '" + printable(path) +
                               "' refused, it is not a plain path under the attachment folder");
             imported.isToDownload = false;
             return;
@@ -62,6 +71,11 @@ void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attach
         }
     }
     AttachmentLDAO::importBeforeSave(imported, local, apiParam);
+    if (imported.deleted || imported.isToDownload) return;
+    // The share lacked the file (another device may not have sent it yet): the record keeps
+    // asking for it, so a later run tries again.
+    const std::optional<std::string> file = AttachmentLDAO::localFileOf(imported.path.value_or(""));
+    if (file && !FileTools::fileExists(*file)) imported.isToDownload = true;
 }
 
 [[maybe_unused]] const bool installedParties = [] {

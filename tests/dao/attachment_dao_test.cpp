@@ -100,6 +100,7 @@ TEST_F(AttachmentDAOTest, ChangedImportBringsOnlyWhatIsMissingAndNeverLosesAReco
     EXPECT_FALSE(byId("MOVED")->isToDownload);
     ASSERT_TRUE(byId("GONE"));
     EXPECT_FALSE(byId("GONE")->deleted) << "a file missing on the share keeps its record";
+    EXPECT_TRUE(byId("GONE")->isToDownload) << "and keeps asking for its file";
     EXPECT_EQ(rest.requestsTo("DELETE", "attach/3"), 0);
     EXPECT_FALSE(rest.tables().find("attach", 3).has_value() && rest.tables().find("attach", 3)->deleted);
     EXPECT_EQ(shareGets(), 2) << "moved and gone only";
@@ -169,7 +170,10 @@ TEST_F(AttachmentDAOTest, PathsThatLeaveTheAttachmentFolderAreRefused) {
         const std::optional<Attachment> a = byId("P" + std::to_string(i));
         ASSERT_TRUE(a) << "the record is kept";
         EXPECT_FALSE(a->isToDownload);
-        EXPECT_EQ(log.find(std::string("path '") + cases[i].path + "' refused") != std::string::npos, !cases[i].plain);
+        std::string shown = cases[i].path;
+        for (char& ch : shown)
+            if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
+        EXPECT_EQ(log.find("path '" + shown + "' refused") != std::string::npos, !cases[i].plain);
     }
     EXPECT_EQ(attached("docs/2026/plain.pdf"), "plain bytes");
     EXPECT_EQ(shareGets(), 1) << "only the plain path reached the share";
