@@ -1,7 +1,9 @@
 #include "dao/action_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_action.h"
 
 namespace neska {
 
@@ -10,10 +12,35 @@ const ServerTable& ActionDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<Action>> ActionDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<Action>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<Action>& ActionDAO::descriptor() {
+    static ServerTableDescriptor<Action> d = [] {
+        ServerTableDescriptor<Action> x;
+        x.table = &ActionDAO::serverTable;
+        x.noun = "action";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAction()); };
+        return x;
+    }();
+    return d;
 }
 
-void ActionDAO::deleteOne(const Action& action) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), action); }
+std::optional<std::vector<Action>> ActionDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<Action>::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<Action>> ActionDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                 std::optional<std::string> where) {
+    return ServerTableEngine<Action>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> ActionDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<Action>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<Action>> ActionDAO::postList(const ApiParam& apiParam, bool fix, std::vector<Action> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<Action>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool ActionDAO::deleteOne(const Action& action) { return ServerTableEngine<Action>::deleteOne(descriptor(), action); }
 
 }  // namespace neska

@@ -1,7 +1,9 @@
 #include "dao/third_party_dao.h"
 
 #include "dao/base_dao.h"
-#include "services/base/session_service.h"
+#include "dao/server_table_import.h"
+#include "dao/server_table_post.h"
+#include "dictionary/tables/dic_third_party.h"
 
 namespace neska {
 
@@ -10,10 +12,35 @@ const ServerTable& ThirdPartyDAO::serverTable() {
     return table;
 }
 
-std::optional<std::vector<ThirdParty>> ThirdPartyDAO::getList(const ApiParam& apiParam, const std::string& where) {
-    return BaseDAO::getList<ThirdParty>(apiParam, serverTable(), 0, where);
+ServerTableDescriptor<ThirdParty>& ThirdPartyDAO::descriptor() {
+    static ServerTableDescriptor<ThirdParty> d = [] {
+        ServerTableDescriptor<ThirdParty> x;
+        x.table = &ThirdPartyDAO::serverTable;
+        x.noun = "thirdParty";
+        x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicThirdParty()); };
+        return x;
+    }();
+    return d;
 }
 
-void ThirdPartyDAO::deleteOne(const ThirdParty& thirdParty) { BaseDAO::deleteOne(SessionService::apiParam(), serverTable(), thirdParty); }
+std::optional<std::vector<ThirdParty>> ThirdPartyDAO::getList(const ApiParam& apiParam, const std::string& where) {
+    return ServerTableEngine<ThirdParty>::getList(descriptor(), apiParam, std::nullopt, where);
+}
+
+std::optional<std::vector<ThirdParty>> ThirdPartyDAO::getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                 std::optional<std::string> where) {
+    return ServerTableEngine<ThirdParty>::getList(descriptor(), apiParam, ctVersion, std::move(where));
+}
+
+std::optional<DateTime> ThirdPartyDAO::importInStore(ImportArgs& args) {
+    return ServerTableEngine<ThirdParty>::importInStore(descriptor(), args);
+}
+
+std::optional<std::vector<ThirdParty>> ThirdPartyDAO::postList(const ApiParam& apiParam, bool fix, std::vector<ThirdParty> records,
+                                                  Synchronization& sync) {
+    return ServerTableEngine<ThirdParty>::postList(descriptor(), apiParam, fix, std::move(records), sync);
+}
+
+bool ThirdPartyDAO::deleteOne(const ThirdParty& thirdParty) { return ServerTableEngine<ThirdParty>::deleteOne(descriptor(), thirdParty); }
 
 }  // namespace neska

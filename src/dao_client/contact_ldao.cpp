@@ -10,12 +10,21 @@ namespace {
 struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO> {
     static constexpr const char* kClassName = "ContactLDAO";
     static constexpr const char* kCollection = "contacts";
+
+    static Result<std::optional<Contact>> getLocalByKey(const Contact& imported) {
+        if (imported.contactId.empty()) return std::optional<Contact>();
+        return read("getLocalObject", [&](const ContactSDAO& s) { return s.getByKeySync(imported.contactId); });
+    }
 };
 
 }  // namespace
 
 Result<int64_t> ContactLDAO::countToSynchronize() { return ContactOps::countToSynchronize(); }
 Result<std::vector<Contact>> ContactLDAO::getToSynchronize() { return ContactOps::getToSynchronize(); }
+Result<std::optional<Contact>> ContactLDAO::getLocalObject(const Contact& imported) {
+    return ContactOps::getLocalObject(imported);
+}
+std::string ContactLDAO::justSaveSync(Contact& contact) { return ContactOps::justSaveSync(contact); }
 std::string ContactLDAO::justSaveAllSync(std::vector<Contact>& contacts) { return ContactOps::justSaveAllSync(contacts); }
 Result<int64_t> ContactLDAO::countAll() { return ContactOps::countAll(); }
 Result<int64_t> ContactLDAO::getLastExternalIntId() { return ContactOps::getLastExternalIntId(); }

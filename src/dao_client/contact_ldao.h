@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class ContactLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Contact>> getToSynchronize();
+    // The local contact that an imported one must overwrite: by server id, then by contactId.
+    static Result<std::optional<Contact>> getLocalObject(const Contact& imported);
+    // Stored as it is: no checks, no time stamp.
+    static std::string justSaveSync(Contact& contact);
     // All contacts in one transaction, or none of them.
     static std::string justSaveAllSync(std::vector<Contact>& contacts);
     static Result<int64_t> countAll();

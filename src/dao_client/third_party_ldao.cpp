@@ -186,6 +186,7 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::getLocalObject(const ThirdPart
     return ThirdPartyOps::getLocalObject(imported);
 }
 
+std::string ThirdPartyLDAO::justSaveSync(ThirdParty& thirdParty) { return ThirdPartyOps::justSaveSync(thirdParty); }
 std::string ThirdPartyLDAO::justSaveAllSync(std::vector<ThirdParty>& thirdParties) {
     return ThirdPartyOps::justSaveAllSync(thirdParties);
 }

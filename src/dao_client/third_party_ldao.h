@@ -51,6 +51,8 @@ public:
     // The local third party that an imported one must overwrite: by server id, then by key.
     static Result<std::optional<ThirdParty>> getLocalObject(const ThirdParty& imported);
 
+    // Stored as it is: no checks, no time stamp.
+    static std::string justSaveSync(ThirdParty& thirdParty);
     static std::string justSaveAllSync(std::vector<ThirdParty>& thirdParties);
     // The rights check, the key, then the code.
     static std::string canSave(const ThirdParty& thirdParty);

@@ -1,0 +1,95 @@
+// The local side of the third-party and follow-up server tables, and the file side of the
+// attachments, filled in when the library loads (before any worker starts).
+
+#include <optional>
+#include <string>
+
+#include "dao/action_dao.h"
+#include "dao/action_folder_dao.h"
+#include "dao/attachment_dao.h"
+#include "dao/contact_dao.h"
+#include "dao/server_table_engine.h"
+#include "dao/third_party_dao.h"
+#include "dao_client/action_folder_ldao.h"
+#include "dao_client/action_ldao.h"
+#include "dao_client/attachment_ldao.h"
+#include "dao_client/contact_ldao.h"
+#include "dao_client/server_table_locals.h"
+#include "dao_client/third_party_ldao.h"
+#include "services/base/file_tools.h"
+#include "services/base/log_service.h"
+
+namespace neska {
+namespace {
+
+// A path the server may name: relative, inside the attachment folder, made of plain names
+// (no empty, "." or ".." part, no drive, no stream or control character).
+bool isPlainAttachmentPath(const std::string& path) {
+    if (!AttachmentLDAO::isSafePath(path)) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == ':') return false;
+    }
+    return true;
+}
+
+// A text from outside as one log line: control characters shown as '?'.
+std::string printable(std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    return text;
+}
+
+void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attachment>& local,
+                                const ApiParam& apiParam) {
+    if (!imported.deleted) {
+        const std::string path = imported.path.value_or("");
+        if (!path.empty() && !isPlainAttachmentPath(path)) {
+            // Stored so that nothing is lost, but its file is never fetched here.
+            LogService::error("attachment " + imported.toString(true) + ": path '" + printable(path) +
+                              "' refused, it is not a plain path under the attachment folder");
+            imported.isToDownload = false;
+            return;
+        }
+        if (!local && !path.empty()) {
+            // A full import has no local record to compare with: a file already on disk stays.
+            const std::optional<std::string> file = AttachmentLDAO::localFileOf(path);
+            if (file && FileTools::fileExists(*file)) {
+                imported.isToDownload = false;
+                return;
+            }
+        }
+    }
+    AttachmentLDAO::importBeforeSave(imported, local, apiParam);
+    if (imported.deleted || imported.isToDownload) return;
+    // The share lacked the file (another device may not have sent it yet): the record keeps
+    // asking for it, so a later run tries again.
+    const std::optional<std::string> file = AttachmentLDAO::localFileOf(imported.path.value_or(""));
+    if (file && !FileTools::fileExists(*file)) imported.isToDownload = true;
+}
+
+[[maybe_unused]] const bool installedParties = [] {
+    ThirdPartyDAO::descriptor().local = localOpsOf<ThirdParty, ThirdPartyLDAO>();
+    ContactDAO::descriptor().local = localOpsOf<Contact, ContactLDAO>();
+    ActionDAO::descriptor().local = localOpsOf<Action, ActionLDAO>();
+    ActionFolderDAO::descriptor().local = localOpsOf<ActionFolder, ActionFolderLDAO>();
+    AttachmentDAO::descriptor().local = localOpsOf<Attachment, AttachmentLDAO>();
+    AttachmentDAO::Files& files = AttachmentDAO::files();
+    files.beforeImportSave = &beforeAttachmentImportSave;
+    files.upload = [](Attachment& a, const ApiParam& apiParam) { return AttachmentLDAO::uploadFile(a, apiParam); };
+    files.resetCounts = [] { AttachmentLDAO::resetTransferCounts(); };
+    return true;
+}();
+
+}  // namespace
+}  // namespace neska
