@@ -17,6 +17,7 @@ ServerTableDescriptor<ActionFolder>& ActionFolderDAO::descriptor() {
         ServerTableDescriptor<ActionFolder> x;
         x.table = &ActionFolderDAO::serverTable;
         x.noun = "actionFolder";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicActionFolder()); };
         return x;
     }();

@@ -17,6 +17,7 @@ ServerTableDescriptor<Contact>& ContactDAO::descriptor() {
         ServerTableDescriptor<Contact> x;
         x.table = &ContactDAO::serverTable;
         x.noun = "contact";
+        x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicContact()); };
         return x;
     }();

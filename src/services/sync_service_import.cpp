@@ -9,15 +9,19 @@
 #include <thread>
 
 #include "dao/access_right_dao.h"
+#include "dao/action_dao.h"
+#include "dao/action_folder_dao.h"
 #include "dao/action_type_dao.h"
 #include "dao/agent_pos_dao.h"
 #include "dao/analytics_dao.h"
 #include "dao/analytics_structure_dao.h"
+#include "dao/attachment_dao.h"
 #include "dao/barcode_dao.h"
 #include "dao/base_dao.h"
 #include "dao/batch_serial_dao.h"
 #include "dao/color_dao.h"
 #include "dao/color_grid_dao.h"
+#include "dao/contact_dao.h"
 #include "dao/custom_field_dao.h"
 #include "dao/custom_table_dao.h"
 #include "dao/discount_dao.h"
@@ -36,6 +40,7 @@
 #include "dao/payment_dao.h"
 #include "dao/size_grid_dao.h"
 #include "dao/status_dao.h"
+#include "dao/third_party_dao.h"
 #include "dao/user_dao.h"
 #include "dao/user_group_dao.h"
 #include "dao_client/journal_ldao.h"
@@ -107,7 +112,9 @@ ImportFunction importFunctionOf(const std::string& code) {
         {"art", &ItemDAO::importInStore},            {"price", &ItemPriceDAO::importInStore},
         {"artpart", &ItemComponentDAO::importInStore}, {"stkmin", &ItemMinStockDAO::importInStore},
         {"barcode", &BarcodeDAO::importInStore},     {"lotser", &BatchSerialDAO::importInStore},
-        {"stk", &InventoryDAO::importInStore},
+        {"stk", &InventoryDAO::importInStore},       {"cust", &ThirdPartyDAO::importInStore},
+        {"pers", &ContactDAO::importInStore},        {"hist", &ActionDAO::importInStore},
+        {"histfolder", &ActionFolderDAO::importInStore}, {"attach", &AttachmentDAO::importInStore},
     };
     auto it = imports.find(code);
     if (it == imports.end()) return {};
