@@ -21,7 +21,12 @@ LocalTableOps<R> localOpsOf() {
     ops.getLocalObject = [](const R& imported) { return L::getLocalObject(imported); };
     ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
     ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
-    ops.getToSynchronize = [] { return L::getToSynchronize(); };
+    // A table that is only imported (rows and payments travel with their document, stock is
+    // never sent) has no records of its own to send.
+    if constexpr (requires { L::getToSynchronize(); })
+        ops.getToSynchronize = [] { return L::getToSynchronize(); };
+    else
+        ops.getToSynchronize = [] { return Result<std::vector<R>>(std::vector<R>{}); };
     ops.isOpenForEdit = [](const R& record) { return OpenRecords::isOpen(record.schema().className, record.id); };
     ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
     return ops;

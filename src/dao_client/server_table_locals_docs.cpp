@@ -22,21 +22,6 @@
 namespace neska {
 namespace {
 
-// Rows and payments travel with their document: nothing of these tables is posted alone.
-template <typename R, typename L>
-LocalTableOps<R> importOnlyOpsOf() {
-    LocalTableOps<R> ops;
-    ops.countAll = [] { return L::countAll(); };
-    ops.getLastExternalIntId = [] { return L::getLastExternalIntId(); };
-    ops.getLocalObject = [](const R& imported) { return L::getLocalObject(imported); };
-    ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
-    ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
-    ops.getToSynchronize = [] { return Result<std::vector<R>>(std::vector<R>{}); };
-    ops.isOpenForEdit = [](const R& record) { return OpenRecords::isOpen(record.schema().className, record.id); };
-    ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
-    return ops;
-}
-
 void importedDocBeforeSave(Doc& imported, const std::optional<Doc>&) {
     if (std::string e = DocLDAO::importBeforeSave(imported); !e.empty())
         server_import::failLocal("DocLDAO.importBeforeSave", e);
@@ -82,11 +67,11 @@ void importedPaymentBeforeSave(DocPayment& imported, const std::optional<DocPaym
     docs.beforeSave = &importedDocBeforeSave;
 
     ServerTableDescriptor<DocRow>& rows = DocRowDAO::descriptor();
-    rows.local = importOnlyOpsOf<DocRow, DocRowLDAO>();
+    rows.local = localOpsOf<DocRow, DocRowLDAO>();
     rows.beforeSave = &importedRowBeforeSave;
 
     ServerTableDescriptor<DocPayment>& payments = DocPaymentDAO::descriptor();
-    payments.local = importOnlyOpsOf<DocPayment, DocPaymentLDAO>();
+    payments.local = localOpsOf<DocPayment, DocPaymentLDAO>();
     payments.beforeSave = &importedPaymentBeforeSave;
 
     PaymentDAO::descriptor().local = localOpsOf<Payment, PaymentLDAO>();

@@ -82,18 +82,10 @@ std::string saveStockPageByKey(std::vector<Inventory>& page) {
     BarcodeDAO::descriptor().local = localOpsOf<Barcode, BarcodeLDAO>();
     BatchSerialDAO::descriptor().local = localOpsOf<BatchSerial, BatchSerialLDAO>();
 
-    LocalTableOps<Inventory> stock;
-    stock.countAll = [] { return InventoryLDAO::countAll(); };
-    stock.getLastExternalIntId = [] { return InventoryLDAO::getLastExternalIntId(); };
-    stock.getLocalObject = [](const Inventory& imported) { return InventoryLDAO::getLocalObject(imported); };
-    stock.justSaveSync = [](Inventory& record) { return InventoryLDAO::justSaveSync(record); };
+    // Stock is never posted (local movements are not marked for export) and its pages are kept
+    // to one row per key.
+    LocalTableOps<Inventory> stock = localOpsOf<Inventory, InventoryLDAO>();
     stock.justSaveAllSync = [](std::vector<Inventory>& page) { return saveStockPageByKey(page); };
-    // Stock is never posted: local movements are not marked for export.
-    stock.getToSynchronize = [] { return Result<std::vector<Inventory>>(std::vector<Inventory>{}); };
-    stock.isOpenForEdit = [](const Inventory& record) {
-        return OpenRecords::isOpen(record.schema().className, record.id);
-    };
-    stock.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
     InventoryDAO::descriptor().local = std::move(stock);
     return true;
 }();
