@@ -296,9 +296,14 @@ RetryTimer& retryTimer() {
     static RetryTimer timer;
     return timer;
 }
+// A save may ask for an export from any thread that commits.
+std::mutex& retryMutex() {
+    static std::mutex m;
+    return m;
+}
 
 // The pending request, taken off its timer.
-std::optional<ExportAllOptions> takeRetry() {
+std::optional<ExportAllOptions> takeRetryLocked() {
     RetryTimer& timer = retryTimer();
     if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
     timer.host.reset();
@@ -308,8 +313,14 @@ std::optional<ExportAllOptions> takeRetry() {
     return options;
 }
 
+std::optional<ExportAllOptions> takeRetry() {
+    std::lock_guard lock(retryMutex());
+    return takeRetryLocked();
+}
+
 void scheduleRetry(const ExportAllOptions& options, int64_t seconds) {
-    std::optional<ExportAllOptions> pending = takeRetry();
+    std::lock_guard lock(retryMutex());
+    std::optional<ExportAllOptions> pending = takeRetryLocked();
     const ExportAllOptions next = pending ? merged(*pending, options) : options;
     std::shared_ptr<TimerHost> host = TimerHost::installed();
     if (!host) {
@@ -426,7 +437,9 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
         LogService::info("-> " + TS::l("2781^Initial import not finished, export not allowed, starting import"));
         return SyncServiceImport::importAll(options.isForce);
     }
-    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(false))) return std::nullopt;
+    // Only the tables' kinds matter to the import's window: the list of a first import has them
+    // without reading every table's bookmark.
+    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true))) return std::nullopt;
 
     const bool withDocuments = options.isForce || exportSetting() == 9;
     Synchronization counted;
@@ -633,7 +646,10 @@ std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchr
     return error;
 }
 
-std::optional<ExportAllOptions> SyncServiceExport::pendingRetry() { return retryTimer().options; }
+std::optional<ExportAllOptions> SyncServiceExport::pendingRetry() {
+    std::lock_guard lock(retryMutex());
+    return retryTimer().options;
+}
 
 void SyncServiceExport::cancelRunning() {
     takeRetry();
