@@ -30,6 +30,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_import.h"
 #include "support/must.h"
@@ -165,7 +166,16 @@ protected:
     // the check follows the device that is speaking.
     void on(Device& d, std::function<void()> step) {
         rest.setExpectedAccess(kDeviceToken, d.folder);
-        d.thread.run(std::move(step));
+        d.thread.run([&step] {
+            step();
+            BackgroundWorker::waitAll();
+        });
+    }
+    // Local edits of both devices at the same time, each on its own thread; they speak to no server.
+    void both(std::function<void()> onA, std::function<void()> onB) {
+        std::future<void> other = std::async(std::launch::async, [&] { b.thread.run(onB); });
+        a.thread.run(onA);
+        other.get();
     }
 
     void open(Device& d) {
@@ -181,6 +191,8 @@ protected:
             access.dbToken = kDeviceToken;
             SessionService::setCloudDbAccess(access);
             ASSERT_TRUE(SqliteService::open(d.folder)) << SqliteService::lastError;
+            // The test says when a device sends: no export starts by itself after a save.
+            ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
         });
     }
 
@@ -282,6 +294,20 @@ protected:
         EXPECT_EQ(DocLDAO::save(doc), "");
         return doc.docId;
     }
+    static void changeFirstRowQty(const std::string& docId, double qty) {
+        Doc doc;
+        for (const Doc& d : must(DocSDAO().getListFilterSync()))
+            if (d.docId == docId) doc = d;
+        ASSERT_EQ(doc.docId, docId);
+        std::vector<DocRow> rows = must(DocRowLDAO::getListOfDocSync(doc));
+        ASSERT_FALSE(rows.empty());
+        const Item item = must(ItemLDAO::getByItemIdSync(rows[0].itemId)).value();
+        rows[0].qty = qty;
+        ASSERT_EQ(DocRowLDAO::rowComputePriceDiscountVatAmounts(doc, &item, rows[0]), "");
+        ASSERT_EQ(DocRowLDAO::save(rows[0], doc), "");
+        ASSERT_EQ(DocLDAO::computeTotals(doc), "");
+        ASSERT_EQ(DocLDAO::save(doc), "");
+    }
     static void renameItem(const std::string& itemId, const std::string& name) {
         Item item = must(ItemLDAO::getByItemIdSync(itemId)).value();
         if (item.names.empty()) item.names.resize(1);
@@ -378,31 +404,33 @@ TEST_F(TwoDevicesTest, EditsOnBothSidesMeetAndADeleteTravels) {
     for (Device* d : {&a, &b}) importAll(*d);
 
     // Both devices start items and customers at the same time.
-    on(a, [] {
-        makeItem("ITA", "Chair", 40);
-        makeItem("ITA2", "Stool", 15);
-        makeCustomer("CUA", "Alpha");
-    });
-    on(b, [] {
-        makeItem("ITB", "Table", 120);
-        makeItem("ITB2", "Lamp", 25.5);
-        makeCustomer("CUB", "Beta");
-    });
+    both(
+        [] {
+            makeItem("ITA", "Chair", 40);
+            makeItem("ITA2", "Stool", 15);
+            makeCustomer("CUA", "Alpha");
+        },
+        [] {
+            makeItem("ITB", "Table", 120);
+            makeItem("ITB2", "Lamp", 25.5);
+            makeCustomer("CUB", "Beta");
+        });
     sync(a);
     sync(b);
     importAll(a);
 
     // Each sells the other's goods to the other's customer and edits what the other made.
-    std::string saleA, saleB;
-    on(a, [&saleA] {
-        saleA = makeSale("CUB", {{"ITB", 2}, {"ITA", 1}});
-        renameCustomer("CUB", "Beta renamed on A");
-    });
-    on(b, [&saleB] {
-        saleB = makeSale("CUA", {{"ITA", 3}, {"ITB2", 4}});
-        makeSale("CUA", {{"ITA2", 1}});
-        renameItem("ITA", "Chair renamed on B");
-    });
+    std::string saleA, saleB, saleB2;
+    both(
+        [&saleA] {
+            saleA = makeSale("CUB", {{"ITB", 2}, {"ITA", 1}});
+            renameCustomer("CUB", "Beta renamed on A");
+        },
+        [&saleB, &saleB2] {
+            saleB = makeSale("CUA", {{"ITA", 3}, {"ITB2", 4}});
+            saleB2 = makeSale("CUA", {{"ITA2", 1}});
+            renameItem("ITA", "Chair renamed on B");
+        });
     sync(a);
     sync(b);
     importAll(a);
@@ -431,6 +459,21 @@ TEST_F(TwoDevicesTest, EditsOnBothSidesMeetAndADeleteTravels) {
     // The totals travelled with the documents: 2 x 120 + 40 and 3 x 40 + 4 x 25.50, with 21% VAT.
     EXPECT_NE(server.docs.at(saleA).find(" CUB 33880 "), std::string::npos) << server.docs.at(saleA);
     EXPECT_NE(server.docs.at(saleB).find(" CUA 26862 "), std::string::npos) << server.docs.at(saleB);
+
+    // A changes a sale that B made while B adds a customer: the sale keeps its number and rows.
+    both([&saleB2] { changeFirstRowQty(saleB2, 5); }, [] { makeCustomer("CUC", "Gamma"); });
+    sync(a);
+    sync(b);
+    importAll(a);
+    const Picture changed = serverPicture();
+    EXPECT_EQ(pictureOf(a), changed) << describe(pictureOf(a)) << "server:\n" << describe(changed);
+    EXPECT_EQ(pictureOf(b), changed) << describe(pictureOf(b)) << "server:\n" << describe(changed);
+    EXPECT_EQ(changed.docs.at(saleB2).substr(0, 5), server.docs.at(saleB2).substr(0, 5));
+    EXPECT_NE(changed.docs.at(saleB2).find("ITA2x500"), std::string::npos) << changed.docs.at(saleB2);
+    EXPECT_EQ(changed.stock.at("ITA2"), -5);
+    EXPECT_EQ(changed.customers.size(), 3u);
+    EXPECT_EQ(rest.tables().all("dochead").size(), 3u);
+    EXPECT_EQ(rest.tables().all("docdet").size(), 5u);
 
     // A deletes an item nobody sold; B sees it go.
     on(a, [] { makeItem("ITX", "Spare", 1); });
