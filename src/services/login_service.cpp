@@ -26,6 +26,7 @@
 #include "services/settings_service.h"
 #include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
+#include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
 #include "services/use.h"
 #include "tools/string_tools.h"
@@ -224,6 +225,7 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
     if (SessionService::isDbCloud()) {
         if (!cloudInitial) SyncServiceImport::importAll();
         SyncServiceImport::initTimerImport();
+        SyncServiceExport::initTimerExport();
     }
     return "";
 }
@@ -290,7 +292,9 @@ void LoginService::importUser(User user) {
 
 void LoginService::logout() {
     SyncServiceImport::disableTimerImport();
+    SyncServiceExport::disableTimerExport();
     SyncServiceImport::cancelRunning();
+    SyncServiceExport::cancelRunning();
     SessionService::setCloudDbAccess(std::nullopt);
     SessionService::setUserId("");
     SessionService::setUser(std::nullopt);

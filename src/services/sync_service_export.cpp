@@ -1,25 +1,365 @@
 #include "services/sync_service_export.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <type_traits>
+
+#include "dao/action_dao.h"
+#include "dao/action_folder_dao.h"
+#include "dao/action_type_dao.h"
+#include "dao/agent_pos_dao.h"
+#include "dao/analytics_dao.h"
+#include "dao/analytics_structure_dao.h"
+#include "dao/attachment_dao.h"
+#include "dao/barcode_dao.h"
+#include "dao/base_dao.h"
+#include "dao/batch_serial_dao.h"
+#include "dao/color_dao.h"
+#include "dao/color_grid_dao.h"
+#include "dao/contact_dao.h"
+#include "dao/discount_dao.h"
+#include "dao/doc_rows_payments_dao.h"
+#include "dao/item_component_dao.h"
+#include "dao/item_dao.h"
+#include "dao/item_min_stock_dao.h"
+#include "dao/item_price_dao.h"
+#include "dao/journal_dao.h"
+#include "dao/lookup_code_dao.h"
+#include "dao/lookup_table_dao.h"
+#include "dao/loyalty_dao.h"
+#include "dao/payment_dao.h"
+#include "dao/server_table_post.h"
+#include "dao/size_grid_dao.h"
+#include "dao/status_dao.h"
+#include "dao/third_party_dao.h"
+#include "dao/user_dao.h"
+#include "dao/user_group_dao.h"
+#include "dao_client/action_folder_ldao.h"
+#include "dao_client/action_ldao.h"
+#include "dao_client/action_type_ldao.h"
+#include "dao_client/agent_pos_ldao.h"
+#include "dao_client/analytics_ldao.h"
+#include "dao_client/analytics_structure_ldao.h"
+#include "dao_client/attachment_ldao.h"
+#include "dao_client/barcode_ldao.h"
+#include "dao_client/batch_serial_ldao.h"
+#include "dao_client/color_grid_ldao.h"
+#include "dao_client/color_ldao.h"
+#include "dao_client/contact_ldao.h"
+#include "dao_client/discount_ldao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_client/item_component_ldao.h"
+#include "dao_client/item_ldao.h"
+#include "dao_client/item_min_stock_ldao.h"
+#include "dao_client/item_price_ldao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/lookup_code_ldao.h"
+#include "dao_client/lookup_table_ldao.h"
+#include "dao_client/loyalty_ldao.h"
+#include "dao_client/payment_ldao.h"
+#include "dao_client/size_grid_ldao.h"
+#include "dao_client/status_ldao.h"
+#include "dao_client/synchronization_ldao.h"
+#include "dao_client/third_party_ldao.h"
+#include "dao_client/user_group_ldao.h"
+#include "dao_client/user_ldao.h"
+#include "dictionary/data_check.h"
+#include "services/base/background_worker.h"
+#include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/base/timer_host.h"
+#include "services/base/translation_service.h"
+#include "services/heartbeat.h"
+#include "services/isolate_tools.h"
+#include "services/settings_service.h"
+#include "services/store/sqlite_service.h"
+#include "services/sync_guard.h"
+#include "services/sync_service_import.h"
+#include "services/use.h"
 #include "tools/string_tools.h"
 
 namespace neska {
 
 namespace {
+
+constexpr const char* kExportCancelled = "export cancelled";
+
 thread_local int64_t tRequestCount = 0;
 thread_local std::string tLastStartApiName;
-}  // namespace
 
-std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptions& options) {
-    if (!SessionService::isDbCloud()) return std::nullopt;
-    LogService::info(std::string("exportAll(isForce: ") + (options.isForce ? "true" : "false") +
-                     ", startApiName: " + options.startApiName + ", only: [" + StringTools::join(options.only, ", ") +
-                     "], fromIsolate: false)");
-    ++tRequestCount;
-    tLastStartApiName = options.startApiName;
-    return std::nullopt;
+// One table of the export: how its waiting records are counted and sent.
+struct ExportStep {
+    const char* code;
+    std::function<bool()> option;
+    std::function<Result<int64_t>()> count;
+    // "" or the table's error; the table's records that failed stay marked with their error.
+    std::function<std::string(const ApiParam&, bool fix, bool transaction, Synchronization&)> post;
+};
+
+SyncTable* entryOf(Synchronization& run, const std::string& code) {
+    for (SyncTable& entry : run.tables)
+        if (entry.tableName == code) return &entry;
+    return nullptr;
 }
+
+void noteEntryError(Synchronization& run, const std::string& code, const std::string& error) {
+    if (error.empty()) return;
+    SyncTable* entry = entryOf(run, code);
+    if (!entry) {
+        run.tables.emplace_back(code, 0);
+        entry = &run.tables.back();
+    }
+    if (entry->errorMessage.empty()) entry->errorMessage = error;
+}
+
+// A record that fails the check before upload would fail its whole table: it keeps its mark,
+// gets the check's report as its error, and stays behind so that the others still go.
+template <typename R>
+std::string setAsideFailedChecks(ServerTableDescriptor<R>& d, std::vector<R>& records, bool fix) {
+    if (!d.newDictionary || records.empty()) return "";
+    std::unique_ptr<DicTable> dictionary = d.newDictionary();
+    if (!dictionary) return "";
+    std::string firstError;
+    bool fixable = false;
+    std::vector<R> kept;
+    kept.reserve(records.size());
+    for (R& record : records) {
+        CheckDataResult checked = DicTableCheckData::checkData(*dictionary, record, fix);
+        if (checked.ok) {
+            kept.push_back(std::move(record));
+            continue;
+        }
+        fixable = fixable || checked.fixable;
+        const std::string report = checked.report.empty() ? std::string("check failed") : checked.report;
+        LogService::error(report);
+        if (firstError.empty()) firstError = report;
+        record.synchronizeError = report;
+        if (d.local.justSaveSync) {
+            if (std::string e = d.local.justSaveSync(record); !e.empty()) LogService::error(e);
+        }
+    }
+    if (fixable) {
+        if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_are_fixable_issues", DynValue(true));
+            !e.empty())
+            LogService::error(e);
+    }
+    records = std::move(kept);
+    return firstError;
+}
+
+template <typename R, typename LDAO>
+ExportStep tableStep(const char* code, std::function<bool()> option, ServerTableDescriptor<R>& (*descriptor)(),
+                     std::optional<std::vector<R>> (*postList)(const ApiParam&, bool, std::vector<R>, Synchronization&),
+                     void (*prepare)(std::vector<R>&) = nullptr) {
+    ExportStep step;
+    step.code = code;
+    step.option = std::move(option);
+    step.count = [] { return LDAO::countToSynchronize(); };
+    step.post = [code, descriptor, postList, prepare](const ApiParam& apiParam, bool fix, bool,
+                                                      Synchronization& run) -> std::string {
+        Result<std::vector<R>> records = LDAO::getToSynchronize();
+        if (!records.ok()) {
+            noteEntryError(run, code, records.error());
+            return records.error();
+        }
+        std::vector<R> list = records.value();
+        if (prepare) prepare(list);
+        const std::string checkError = setAsideFailedChecks(descriptor(), list, fix);
+        std::optional<std::vector<R>> answer = postList(apiParam, fix, std::move(list), run);
+        auto [failed, error] = SyncServiceExport::_getError(answer);
+        if (failed && error.empty()) {
+            const SyncTable* entry = entryOf(run, code);
+            error = entry && !entry->errorMessage.empty() ? entry->errorMessage : std::string("error");
+        }
+        if (!failed) error = checkError;
+        noteEntryError(run, code, error);
+        return error;
+    };
+    return step;
+}
+
+std::optional<std::vector<Loyalty>> postLoyalty(const ApiParam& apiParam, bool fix, std::vector<Loyalty> records,
+                                                Synchronization& run) {
+    return ServerTableEngine<Loyalty>::postList(LoyaltyDAO::descriptor(), apiParam, fix, std::move(records), run);
+}
+
+void discountsWithoutCustoms(std::vector<Discount>& list) {
+    for (Discount& d : list) d.customs.clear();
+}
+
+bool always() { return true; }
+
+// The tables of an export, in the order in which the steps are taken, the documents last.
+// Custom tables and fields are the server's definitions and access rights are only read: they
+// are never sent. Contacts and loyalty entries are sent: an edit made here must reach the other
+// devices, and a loyalty entry used here must be seen as used there.
+const std::vector<ExportStep>& exportSteps() {
+    static const std::vector<ExportStep> steps = [] {
+        using S = SyncServiceImport;
+        std::vector<ExportStep> s;
+        s.push_back(tableStep<AgentPos, AgentPosLDAO>("agentpos", &S::usePos, &AgentPosDAO::descriptor, &AgentPosDAO::postList));
+        s.push_back(tableStep<Analytics, AnalyticsLDAO>("anacode", &S::useAna, &AnalyticsDAO::descriptor, &AnalyticsDAO::postList));
+        s.push_back(tableStep<AnalyticsStructure, AnalyticsStructureLDAO>(
+            "anastru", &S::useAna, &AnalyticsStructureDAO::descriptor, &AnalyticsStructureDAO::postList));
+        s.push_back(tableStep<LookupTable, LookupTableLDAO>("codes", always, &LookupTableDAO::descriptor, &LookupTableDAO::postList));
+        s.push_back(tableStep<LookupCode, LookupCodeLDAO>("incodes", always, &LookupCodeDAO::descriptor, &LookupCodeDAO::postList));
+        s.push_back(tableStep<SizeGrid, SizeGridLDAO>("category", &S::useSiz, &SizeGridDAO::descriptor, &SizeGridDAO::postList));
+        s.push_back(tableStep<Status, StatusLDAO>("status", &S::useSta, &StatusDAO::descriptor, &StatusDAO::postList));
+        s.push_back(tableStep<User, UserLDAO>("user", always, &UserDAO::descriptor, &UserDAO::postList));
+        s.push_back(tableStep<UserGroup, UserGroupLDAO>("ugroup", always, &UserGroupDAO::descriptor, &UserGroupDAO::postList));
+        s.push_back(tableStep<Journal, JournalLDAO>("jnl", always, &JournalDAO::descriptor, &JournalDAO::postList));
+        s.push_back(tableStep<ActionType, ActionTypeLDAO>("histtype", always, &ActionTypeDAO::descriptor, &ActionTypeDAO::postList));
+        s.push_back(tableStep<ActionFolder, ActionFolderLDAO>("histfolder", always, &ActionFolderDAO::descriptor,
+                                                              &ActionFolderDAO::postList));
+        s.push_back(tableStep<ThirdParty, ThirdPartyLDAO>("cust", always, &ThirdPartyDAO::descriptor, &ThirdPartyDAO::postList));
+        s.push_back(tableStep<Contact, ContactLDAO>("pers", always, &ContactDAO::descriptor, &ContactDAO::postList));
+        s.push_back(tableStep<Item, ItemLDAO>("art", always, &ItemDAO::descriptor, &ItemDAO::postList));
+        s.push_back(tableStep<ItemPrice, ItemPriceLDAO>("price", &S::usePri, &ItemPriceDAO::descriptor, &ItemPriceDAO::postList));
+        s.push_back(tableStep<ItemMinStock, ItemMinStockLDAO>("stkmin", &S::useMin, &ItemMinStockDAO::descriptor,
+                                                              &ItemMinStockDAO::postList));
+        s.push_back(tableStep<ItemComponent, ItemComponentLDAO>("artpart", &S::useKit, &ItemComponentDAO::descriptor,
+                                                                &ItemComponentDAO::postList));
+        s.push_back(tableStep<ColorGrid, ColorGridLDAO>("colrange", &S::useCol, &ColorGridDAO::descriptor, &ColorGridDAO::postList));
+        s.push_back(tableStep<Color, ColorLDAO>("color", &S::useCol, &ColorDAO::descriptor, &ColorDAO::postList));
+        s.push_back(tableStep<BatchSerial, BatchSerialLDAO>("lotser", &S::useSer, &BatchSerialDAO::descriptor, &BatchSerialDAO::postList));
+        s.push_back(tableStep<Barcode, BarcodeLDAO>("barcode", &S::useBar, &BarcodeDAO::descriptor, &BarcodeDAO::postList));
+        s.push_back(tableStep<Payment, PaymentLDAO>("pay", &S::usePay, &PaymentDAO::descriptor, &PaymentDAO::postList));
+        s.push_back(tableStep<Attachment, AttachmentLDAO>("attach", always, &AttachmentDAO::descriptor, &AttachmentDAO::postList));
+        s.push_back(tableStep<Action, ActionLDAO>("hist", always, &ActionDAO::descriptor, &ActionDAO::postList));
+        s.push_back(tableStep<Discount, DiscountLDAO>("discount", [] { return Use::get("DISCOUNT_CRIT"); },
+                                                      &DiscountDAO::descriptor, &DiscountDAO::postList,
+                                                      &discountsWithoutCustoms));
+        s.push_back(tableStep<Loyalty, LoyaltyLDAO>("fidel", always, &LoyaltyDAO::descriptor, &postLoyalty));
+        ExportStep docs;
+        docs.code = "docrowpay";
+        docs.option = always;  // decided by the run's options
+        docs.count = [] { return DocLDAO::countToSynchronize(); };
+        docs.post = [](const ApiParam& apiParam, bool fix, bool transaction, Synchronization& run) {
+            return SyncServiceExport::_exportDocuments(apiParam, run, transaction, fix);
+        };
+        s.push_back(std::move(docs));
+        return s;
+    }();
+    return steps;
+}
+
+// The entries are shown in this order; the steps always run in the order above.
+const std::vector<const char*>& entryOrder() {
+    static const std::vector<const char*> order = {
+        "codes", "incodes", "agentpos", "anacode", "anastru", "category", "status", "user", "ugroup", "histtype",
+        "jnl", "cust", "pers", "art", "price", "stkmin", "artpart", "colrange", "color", "lotser", "barcode", "pay",
+        "attach", "histfolder", "hist", "discount", "fidel", "docrowpay"};
+    return order;
+}
+
+const ExportStep* stepOf(const std::string& code) {
+    for (const ExportStep& step : exportSteps())
+        if (code == step.code) return &step;
+    return nullptr;
+}
+
+int64_t exportSetting() {
+    DynValue v = SettingsService::getSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{0}));
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
+    return 0;
+}
+
+// A request waiting for its retry keeps what it asked for; a second request joins it.
+ExportAllOptions merged(const ExportAllOptions& a, const ExportAllOptions& b) {
+    ExportAllOptions m = b;
+    m.isForce = a.isForce || b.isForce;
+    m.isTransaction = a.isTransaction || b.isTransaction;
+    if (a.only.empty() || b.only.empty()) {
+        m.only.clear();
+    } else {
+        for (const std::string& code : a.only)
+            if (std::find(m.only.begin(), m.only.end(), code) == m.only.end()) m.only.push_back(code);
+    }
+    if (m.startApiName.empty()) m.startApiName = a.startApiName;
+    return m;
+}
+
+struct RetryTimer {
+    std::shared_ptr<TimerHost> host;
+    int64_t id = 0;
+    std::optional<ExportAllOptions> options;
+};
+RetryTimer& retryTimer() {
+    static RetryTimer timer;
+    return timer;
+}
+// A save may ask for an export from any thread that commits.
+std::mutex& retryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// The pending request, taken off its timer.
+std::optional<ExportAllOptions> takeRetryLocked() {
+    RetryTimer& timer = retryTimer();
+    if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
+    timer.host.reset();
+    timer.id = 0;
+    std::optional<ExportAllOptions> options = std::move(timer.options);
+    timer.options.reset();
+    return options;
+}
+
+std::optional<ExportAllOptions> takeRetry() {
+    std::lock_guard lock(retryMutex());
+    return takeRetryLocked();
+}
+
+void scheduleRetry(const ExportAllOptions& options, int64_t seconds) {
+    std::lock_guard lock(retryMutex());
+    std::optional<ExportAllOptions> pending = takeRetryLocked();
+    const ExportAllOptions next = pending ? merged(*pending, options) : options;
+    std::shared_ptr<TimerHost> host = TimerHost::installed();
+    if (!host) {
+        LogService::info("No timer host: no export retry");
+        return;
+    }
+    RetryTimer& timer = retryTimer();
+    timer.host = host;
+    timer.options = next;
+    timer.id = host->startPeriodic(seconds * 1000, [] {
+        std::optional<ExportAllOptions> options = takeRetry();
+        if (options) SyncServiceExport::exportAll(*options);
+    });
+}
+
+struct ExportTimer {
+    std::shared_ptr<TimerHost> host;
+    int64_t id = 0;
+    std::optional<int64_t> lastTimeMs;
+    bool noHostLogged = false;
+};
+ExportTimer& exportTimer() {
+    static ExportTimer timer;
+    return timer;
+}
+
+struct RunningExports {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::vector<std::shared_ptr<std::atomic<bool>>> flags;
+};
+RunningExports& runningExports() {
+    static RunningExports workers;
+    return workers;
+}
+
+std::chrono::milliseconds exportHeartbeat() { return std::chrono::milliseconds(15000); }
+
+}  // namespace
 
 std::optional<Synchronization> SyncServiceExport::exportAll(const std::string& startApiName) {
     ExportAllOptions options;
@@ -27,7 +367,345 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const std::string& s
     return exportAll(options);
 }
 
+std::optional<Synchronization> SyncServiceExport::exportAllForce() {
+    ExportAllOptions options;
+    options.isForce = true;
+    return exportAll(options);
+}
+
 int64_t SyncServiceExport::requestCount() { return tRequestCount; }
 std::string SyncServiceExport::lastStartApiName() { return tLastStartApiName; }
+
+void SyncServiceExport::_addToSync(Synchronization& run, const std::string& code, bool option, int64_t count,
+                                   const std::vector<std::string>& only) {
+    if (!option || count <= 0) return;
+    if (!only.empty() && std::find(only.begin(), only.end(), code) == only.end()) return;
+    run.tables.emplace_back(code, count);
+}
+
+bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list) {
+    if (!options.isForce && exportSetting() == 1) {
+        LogService::info("-> synchronize is not enabled");
+        return false;
+    }
+    Result<bool> exporting = SynchronizationLDAO::isSynchronizationRunning(1);
+    if (!exporting.ok()) {
+        LogService::error(exporting.error());
+        return false;
+    }
+    if (exporting.value()) {
+        SyncServiceImport::setLastSyncMessage(TS::l("2783^Export is running, trying again in 10 seconds"));
+        LogService::info("-> " + SyncServiceImport::lastSyncMessage());
+        scheduleRetry(options, 10);
+        return false;
+    }
+    Result<bool> importing =
+        SynchronizationLDAO::isSynchronizationRunning(0, true, SyncServiceImport::_getMaxDurationForImport(list));
+    if (!importing.ok()) {
+        LogService::error(importing.error());
+        return false;
+    }
+    if (importing.value()) {
+        SyncServiceImport::setLastSyncMessage(TS::l("2784^Import is running, trying again in 30 seconds"));
+        LogService::info("-> " + SyncServiceImport::lastSyncMessage());
+        scheduleRetry(options, 30);
+        return false;
+    }
+    LogService::info("-> synchronization is allowed");
+    return true;
+}
+
+std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptions& asked) {
+    if (!SessionService::isDbCloud()) return std::nullopt;
+    ++tRequestCount;
+    tLastStartApiName = asked.startApiName;
+    LogService::info("");
+    LogService::info(std::string("exportAll(isForce: ") + (asked.isForce ? "true" : "false") +
+                     ", startApiName: " + asked.startApiName + ", only: [" + StringTools::join(asked.only, ", ") +
+                     "], fromIsolate: false)");
+    SyncServiceImport::setLastSyncMessage("");
+    // A waiting retry is replaced by this request, which takes over what the retry asked for.
+    std::optional<ExportAllOptions> pending = takeRetry();
+    const ExportAllOptions options = pending ? merged(*pending, asked) : asked;
+
+    Result<int64_t> journals = JournalLDAO::countAllSync();
+    if (!journals.ok()) {
+        LogService::error(journals.error());
+        return std::nullopt;
+    }
+    if (journals.value() == 0) {
+        LogService::info("-> " + TS::l("2781^Initial import not finished, export not allowed, starting import"));
+        return SyncServiceImport::importAll(options.isForce);
+    }
+    // Only the tables' kinds matter to the import's window: the list of a first import has them
+    // without reading every table's bookmark.
+    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true))) return std::nullopt;
+
+    const bool withDocuments = options.isForce || exportSetting() == 9;
+    Synchronization counted;
+    for (const char* code : entryOrder()) {
+        const ExportStep* step = stepOf(code);
+        if (!step) continue;
+        const bool option = std::string(code) == "docrowpay" ? withDocuments : step->option();
+        if (!option) continue;
+        Result<int64_t> count = step->count();
+        if (!count.ok()) {
+            LogService::error(count.error());
+            continue;
+        }
+        _addToSync(counted, code, true, count.value(), options.only);
+    }
+
+    if (counted.tables.empty()) {
+        Synchronization nothing = SynchronizationLDAO::newExportSync(options.isForce);
+        SynchronizationLDAO::endSync(nothing, 5);
+        LogService::info("-> " + TS::l("2782^Nothing to export, starting import"));
+        return SyncServiceImport::importAll(options.isForce);
+    }
+
+    std::shared_ptr<const SyncGuard::Lease> lease = SyncGuard::tryAcquire(SyncGuard::folderKey());
+    if (!lease) {
+        SyncServiceImport::setLastSyncMessage(TS::l("2783^Export is running, trying again in 10 seconds"));
+        LogService::info("-> " + SyncServiceImport::lastSyncMessage());
+        scheduleRetry(options, 10);
+        return std::nullopt;
+    }
+
+    Synchronization run = SynchronizationLDAO::newExportSync(options.isForce);
+    run.tables = std::move(counted.tables);
+    if (!options.startApiName.empty() && run.tables.front().tableName != options.startApiName) {
+        for (size_t i = 1; i < run.tables.size(); ++i)
+            if (run.tables[i].tableName == options.startApiName) {
+                std::swap(run.tables[0], run.tables[i]);
+                break;
+            }
+    }
+    if (std::string e = SynchronizationLDAO::saveSync(run); !e.empty()) {
+        LogService::error(e);
+        return std::nullopt;
+    }
+
+    IsolateArgs env = IsolateTools::createArgsFromEnvironment();
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    {
+        RunningExports& workers = runningExports();
+        std::lock_guard lock(workers.mutex);
+        workers.flags.push_back(flag);
+    }
+    const bool isTransaction = options.isTransaction;
+    BackgroundWorker::start("export", [env, run, isTransaction, flag, lease]() mutable {
+        const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
+        if (!restoreError.empty()) {
+            run.errorMessage = TS::lArgs("3110^Cannot restore environment in isolate:\n{0}", {restoreError});
+            SynchronizationLDAO::endSync(run, 3);
+        } else if (InternetService::isApiAvailable()) {
+            const int64_t runId = run.id;
+            Heartbeat heartbeat(
+                env, [] { return exportHeartbeat(); }, [runId] { return SynchronizationLDAO::touchSync(runId); },
+                "export run " + std::to_string(runId));
+            // The bookmarks of the closing import are read when it starts.
+            std::vector<TableToImport> list = SyncServiceImport::_listTables(false);
+            _exportFromIsolate(SessionService::apiParam(), isTransaction, list, run, flag.get());
+        } else {
+            run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
+            SynchronizationLDAO::endSync(run, 3);
+        }
+        SqliteService::close();
+        lease.reset();
+        RunningExports& workers = runningExports();
+        {
+            std::lock_guard lock(workers.mutex);
+            std::erase(workers.flags, flag);
+        }
+        workers.ended.notify_all();
+    });
+    return run;
+}
+
+void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTransaction,
+                                           std::vector<TableToImport>& list, Synchronization& run,
+                                           const std::atomic<bool>* cancelled) {
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
+    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    bool anyFailed = false;
+    try {
+        const DynValue fixSetting = SettingsService::getSettingIsolateSync("synchronization_fix_issues", DynValue(false));
+        const bool fix = fixSetting.isBool() && fixSetting.asBool();
+        if (fix) {
+            if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_fix_issues", DynValue(false));
+                !e.empty())
+                LogService::error(e);
+        }
+        if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_are_fixable_issues", DynValue(false));
+            !e.empty())
+            LogService::error(e);
+        SynchronizationLDAO::startSync(run);
+
+        for (const ExportStep& step : exportSteps()) {
+            if (!entryOf(run, step.code)) continue;
+            if (isCancelled()) throw std::runtime_error(kExportCancelled);
+            std::string error;
+            try {
+                error = step.post(apiParam, fix, isTransaction, run);
+            } catch (const std::exception& e) {
+                error = BaseDAO::cleanExceptionMessage(e.what());
+                LogService::exception(error);
+                noteEntryError(run, step.code, error);
+            }
+            // A table that failed keeps its records marked; the later tables still go.
+            if (!error.empty()) anyFailed = true;
+        }
+    } catch (const std::exception& e) {
+        if (isCancelled()) {
+            run.errorMessage = kExportCancelled;
+            LogService::info("Export run " + std::to_string(run.id) + " cancelled");
+            SynchronizationLDAO::endSync(run, 4, elapsed());
+            return;
+        }
+        anyFailed = true;
+        if (run.errorMessage.empty()) run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
+    }
+    if (anyFailed) {
+        if (run.errorMessage.empty()) {
+            for (SyncTable& entry : run.tables) {
+                if (entry.errorMessage.empty()) continue;
+                run.errorMessage = entry.errorMessage;
+                entry.errorMessage = TS::l("2470^error");
+                break;
+            }
+        }
+        SynchronizationLDAO::endSync(run, 3, elapsed());
+    } else {
+        SynchronizationLDAO::endSync(run, 2, elapsed());
+    }
+
+    Synchronization importRun = SynchronizationLDAO::newImportSync(run.isStartedManually);
+    try {
+        SyncServiceImport::_importFiles(apiParam, true, true, false, list, importRun, false, cancelled);
+    } catch (const std::exception& e) {
+        importRun.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
+        LogService::exception(importRun.errorMessage);
+        SynchronizationLDAO::endSync(importRun, 3);
+    }
+}
+
+std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchronization& run, bool isTransaction,
+                                                bool fix) {
+    const std::string code = DocRowsPaymentsDAO::apiName();
+    Result<std::vector<Doc>> docs = DocLDAO::getToSynchronize();
+    if (!docs.ok()) {
+        noteEntryError(run, code, docs.error());
+        return docs.error();
+    }
+    LogService::info("");
+    LogService::info("Export " + std::to_string(docs.value().size()) + " documents");
+    // A document without its journal cannot be numbered by the server: it keeps its mark with
+    // the reason and the others go.
+    std::vector<Doc> sendable;
+    std::string firstError;
+    for (const Doc& doc : docs.value()) {
+        std::shared_ptr<const Journal> journal = doc.journal();
+        LogService::info("  " + (journal ? journal->journalId : std::string("?")) + " #" + std::to_string(doc.id) +
+                         " Nr " + std::to_string(doc.number) + " updateType = " + std::to_string(doc.updateType));
+        if (journal) {
+            sendable.push_back(doc);
+            continue;
+        }
+        Doc marked = doc;
+        marked.synchronizeError = "Journal " + doc.journalId + " not found";
+        LogService::error(TS::lArgs("2785^Error exporting document {0}:\n{1}",
+                                    {DocLDAO::getJnlNumber(doc), marked.synchronizeError}));
+        if (firstError.empty()) firstError = marked.synchronizeError;
+        if (std::string e = DocLDAO::justSaveSync(marked); !e.empty()) LogService::error(e);
+    }
+    Result<std::vector<DocRowsPayments>> whole = DocRowsPaymentsDAO::withChildren(sendable);
+    if (!whole.ok()) {
+        noteEntryError(run, code, whole.error());
+        return whole.error();
+    }
+    std::optional<std::vector<DocRowsPayments>> answer =
+        DocRowsPaymentsDAO::postList(apiParam, fix, isTransaction, whole.value(), run);
+    auto [failed, error] = _getError(answer);
+    if (answer) {
+        for (const DocRowsPayments& d : *answer)
+            if (!d.doc.synchronizeError.empty()) {
+                LogService::error(TS::lArgs("2785^Error exporting document {0}:\n{1}",
+                                            {DocLDAO::getJnlNumber(d.doc), d.doc.synchronizeError}));
+                break;
+            }
+    } else {
+        const SyncTable* entry = entryOf(run, code);
+        error = entry && !entry->errorMessage.empty() ? entry->errorMessage : std::string("error");
+    }
+    if (!failed) error = firstError;
+    noteEntryError(run, code, error);
+    return error;
+}
+
+std::optional<ExportAllOptions> SyncServiceExport::pendingRetry() {
+    std::lock_guard lock(retryMutex());
+    return retryTimer().options;
+}
+
+void SyncServiceExport::cancelRunning() {
+    takeRetry();
+    RunningExports& workers = runningExports();
+    std::unique_lock lock(workers.mutex);
+    if (workers.flags.empty()) return;
+    for (auto& flag : workers.flags) flag->store(true);
+    if (!workers.ended.wait_for(lock, std::chrono::seconds(120), [&] { return workers.flags.empty(); }))
+        LogService::warning("An export run did not end after its cancel");
+}
+
+void SyncServiceExport::initTimerExport() {
+    disableTimerExport();
+    const int64_t period = SettingsService::getSyncFrequency();
+    if (period <= 0 || !SettingsService::isExportEnabled()) return;
+    std::shared_ptr<TimerHost> host = TimerHost::installed();
+    ExportTimer& timer = exportTimer();
+    if (!host) {
+        if (!timer.noHostLogged) LogService::info("No timer host: no export timer");
+        timer.noHostLogged = true;
+        return;
+    }
+    timer.host = host;
+    timer.lastTimeMs = host->nowMs();
+    timer.id = host->startPeriodic(period * 1000, [] { _timerExportAll(); });
+}
+
+void SyncServiceExport::disableTimerExport() {
+    ExportTimer& timer = exportTimer();
+    if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
+    timer.host.reset();
+    timer.id = 0;
+}
+
+bool SyncServiceExport::hasTimerExport() { return exportTimer().id != 0; }
+
+void SyncServiceExport::_timerExportAll() {
+    ExportTimer& timer = exportTimer();
+    std::shared_ptr<TimerHost> host = timer.host ? timer.host : TimerHost::installed();
+    if (!host) return;
+    const int64_t now = host->nowMs();
+    if (!timer.lastTimeMs) timer.lastTimeMs = now;
+    const int64_t elapsed = (now - *timer.lastTimeMs) / 1000;
+    const int64_t period = SettingsService::getSyncFrequency();
+    LogService::info("");
+    LogService::info("******* Export all (timer: " + std::to_string(elapsed) + " s / " + std::to_string(period) +
+                     " s) **********");
+    if (period == 0 || elapsed < period - 5) return;
+    timer.lastTimeMs = now;
+    exportAll();
+}
+
+void SyncServiceExport::resetForTest() {
+    takeRetry();
+    disableTimerExport();
+    exportTimer().lastTimeMs.reset();
+}
 
 }  // namespace neska
