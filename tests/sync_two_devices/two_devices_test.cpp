@@ -28,10 +28,12 @@
 #include "dao_sqlite/doc_sdao.h"
 #include "services/base/background_worker.h"
 #include "services/base/cache_service.h"
+#include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
+#include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
@@ -122,6 +124,11 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
+bool postUnconfirmed(const std::string& code) {
+    CacheService::clear();
+    return FolderHooks::readSettingIsolate("post_unconfirmed_" + code, DynValue(false)).value().asBool();
+}
+
 std::string priceText(double v) { return std::to_string(static_cast<int64_t>(v * 100 + (v < 0 ? -0.5 : 0.5))); }
 
 std::string firstName(const std::vector<std::string>& names) { return names.empty() ? std::string() : names[0]; }
@@ -196,28 +203,25 @@ protected:
         });
     }
 
-    // Sends what the device marked for export, table by table, as the export does.
-    void sendAll(Device& d) {
-        on(d, [] {
-            const ApiParam api = SessionService::apiParam();
-            Synchronization run = SynchronizationLDAO::newExportSync(true);
-            ASSERT_EQ(SynchronizationLDAO::startSync(run), "");
-            std::vector<Item> items = must(ItemLDAO::getToSynchronize());
-            if (!items.empty()) {
-                EXPECT_TRUE(ItemDAO::postList(api, false, items, run));
-            }
-            std::vector<ThirdParty> parties = must(ThirdPartyLDAO::getToSynchronize());
-            if (!parties.empty()) {
-                EXPECT_TRUE(ThirdPartyDAO::postList(api, false, parties, run));
-            }
-            std::vector<Doc> docs = must(DocLDAO::getToSynchronize());
-            if (!docs.empty()) {
-                EXPECT_TRUE(DocRowsPaymentsDAO::postList(api, false, false,
-                                                         must(DocRowsPaymentsDAO::withChildren(docs)), run));
-            }
-            for (const SyncTable& t : run.tables) EXPECT_EQ(t.errorMessage, "") << t.tableName;
-            EXPECT_EQ(SynchronizationLDAO::endSync(run, 2), "");
+    // One forced export run of the device, carried out by its worker; the run as it ended.
+    Synchronization exportRun(Device& d) {
+        Synchronization ended;
+        on(d, [&ended] {
+            ExportAllOptions options;
+            options.isForce = true;
+            std::optional<Synchronization> run = SyncServiceExport::exportAll(options);
+            ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
+            BackgroundWorker::waitAll();
+            ended = must(SynchronizationLDAO::refreshSync(*run));
         });
+        return ended;
+    }
+    // Sends what the device marked for export; the export run ends with its own import.
+    void sendAll(Device& d) {
+        const Synchronization ended = exportRun(d);
+        EXPECT_TRUE(ended.status == 2 || ended.status == 5) << ended.status << " " << ended.errorMessage;
+        for (const SyncTable& t : ended.tables) EXPECT_EQ(t.errorMessage, "") << t.tableName;
+        EXPECT_EQ(SyncServiceExport::pendingRetry(), std::nullopt);
         serverCountsStock();
     }
 
@@ -504,15 +508,13 @@ TEST_F(TwoDevicesTest, AnAnswerLostAfterTheServerCommittedIsConfirmedNotDoubled)
     importAll(a);
     on(a, [] { makeItem("ITL", "Lost answer", 9.9); });
     rest.failRoute("POST", "art", Failure::commitThenDrop().onlyFor(1));
+    const Synchronization failed = exportRun(a);
+    EXPECT_EQ(failed.status, 3);
     on(a, [] {
-        const ApiParam api = SessionService::apiParam();
-        Synchronization run = SynchronizationLDAO::newExportSync(true);
-        ASSERT_EQ(SynchronizationLDAO::startSync(run), "");
-        EXPECT_FALSE(ItemDAO::postList(api, false, must(ItemLDAO::getToSynchronize()), run));
-        SynchronizationLDAO::endSync(run, 3);
         const Item local = must(ItemLDAO::getByItemIdSync("ITL")).value();
         EXPECT_TRUE(local.isToSynchronize);
         EXPECT_EQ(local.externalIntId, 0);
+        EXPECT_TRUE(postUnconfirmed("art"));
     });
     ASSERT_EQ(rest.tables().all("art").size(), 1u);
 
@@ -523,6 +525,7 @@ TEST_F(TwoDevicesTest, AnAnswerLostAfterTheServerCommittedIsConfirmedNotDoubled)
         const Item local = must(ItemLDAO::getByItemIdSync("ITL")).value();
         EXPECT_FALSE(local.isToSynchronize);
         EXPECT_EQ(local.externalIntId, serverId);
+        EXPECT_FALSE(postUnconfirmed("art"));
     });
     importAll(b);
     EXPECT_EQ(pictureOf(b), pictureOf(a));
