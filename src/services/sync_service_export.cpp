@@ -81,6 +81,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_guard.h"
+#include "services/sync_timer.h"
 #include "services/sync_service_import.h"
 #include "services/use.h"
 #include "tools/string_tools.h"
@@ -336,14 +337,8 @@ void scheduleRetry(const ExportAllOptions& options, int64_t seconds) {
     });
 }
 
-struct ExportTimer {
-    std::shared_ptr<TimerHost> host;
-    int64_t id = 0;
-    std::optional<int64_t> lastTimeMs;
-    bool noHostLogged = false;
-};
-ExportTimer& exportTimer() {
-    static ExportTimer timer;
+SyncTimer& exportTimer() {
+    static SyncTimer timer("export");
     return timer;
 }
 
@@ -664,48 +659,20 @@ void SyncServiceExport::cancelRunning() {
 void SyncServiceExport::initTimerExport() {
     disableTimerExport();
     const int64_t period = SettingsService::getSyncFrequency();
-    if (period <= 0 || !SettingsService::isExportEnabled()) return;
-    std::shared_ptr<TimerHost> host = TimerHost::installed();
-    ExportTimer& timer = exportTimer();
-    if (!host) {
-        if (!timer.noHostLogged) LogService::info("No timer host: no export timer");
-        timer.noHostLogged = true;
-        return;
-    }
-    timer.host = host;
-    timer.lastTimeMs = host->nowMs();
-    timer.id = host->startPeriodic(period * 1000, [] { _timerExportAll(); });
+    if (period > 0 && SettingsService::isExportEnabled()) exportTimer().start(period, [] { _timerExportAll(); });
 }
 
-void SyncServiceExport::disableTimerExport() {
-    ExportTimer& timer = exportTimer();
-    if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
-    timer.host.reset();
-    timer.id = 0;
-}
+void SyncServiceExport::disableTimerExport() { exportTimer().stop(); }
 
-bool SyncServiceExport::hasTimerExport() { return exportTimer().id != 0; }
+bool SyncServiceExport::hasTimerExport() { return exportTimer().running(); }
 
 void SyncServiceExport::_timerExportAll() {
-    ExportTimer& timer = exportTimer();
-    std::shared_ptr<TimerHost> host = timer.host ? timer.host : TimerHost::installed();
-    if (!host) return;
-    const int64_t now = host->nowMs();
-    if (!timer.lastTimeMs) timer.lastTimeMs = now;
-    const int64_t elapsed = (now - *timer.lastTimeMs) / 1000;
-    const int64_t period = SettingsService::getSyncFrequency();
-    LogService::info("");
-    LogService::info("******* Export all (timer: " + std::to_string(elapsed) + " s / " + std::to_string(period) +
-                     " s) **********");
-    if (period == 0 || elapsed < period - 5) return;
-    timer.lastTimeMs = now;
-    exportAll();
+    if (exportTimer().due()) exportAll();
 }
 
 void SyncServiceExport::resetForTest() {
     takeRetry();
-    disableTimerExport();
-    exportTimer().lastTimeMs.reset();
+    exportTimer().resetForTest();
 }
 
 }  // namespace neska

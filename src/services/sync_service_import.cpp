@@ -60,6 +60,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_guard.h"
+#include "services/sync_timer.h"
 #include "services/use.h"
 
 #include "tools/string_tools.h"
@@ -132,18 +133,14 @@ RunningWorkers& runningWorkers() {
     return workers;
 }
 
-// The import timer's state lives as long as the program.
-struct ImportTimer {
-    std::shared_ptr<TimerHost> host;
-    int64_t id = 0;
-    int64_t periodSeconds = 0;
-    std::optional<int64_t> lastTimeMs;
-    int64_t runCounter = 0;
-    bool noHostLogged = false;
-};
-ImportTimer& importTimer() {
-    static ImportTimer timer;
+// The import timer and its run counter live as long as the program.
+SyncTimer& importTimer() {
+    static SyncTimer timer("import");
     return timer;
+}
+int64_t& importTimerRuns() {
+    static int64_t runs = 0;
+    return runs;
 }
 
 bool importBoolSetting(const std::string& key) {
@@ -507,45 +504,19 @@ void SyncServiceImport::initTimerImport() {
     disableTimerImport();
     const int64_t period = SettingsService::getSyncFrequency();
     const bool wanted = period > 0 && SettingsService::isImportEnabled() && !SettingsService::isExportEnabled();
-    if (!wanted) return;
-    std::shared_ptr<TimerHost> host = TimerHost::installed();
-    ImportTimer& timer = importTimer();
-    if (!host) {
-        if (!timer.noHostLogged) LogService::info("No timer host: no import timer");
-        timer.noHostLogged = true;
-        return;
-    }
-    timer.host = host;
-    timer.periodSeconds = period;
-    timer.lastTimeMs = host->nowMs();
-    timer.id = host->startPeriodic(period * 1000, [] { _timerImportAll(); });
+    if (wanted) importTimer().start(period, [] { _timerImportAll(); });
 }
 
-void SyncServiceImport::disableTimerImport() {
-    ImportTimer& timer = importTimer();
-    if (timer.host && timer.id != 0) timer.host->cancel(timer.id);
-    timer.host.reset();
-    timer.id = 0;
-}
+void SyncServiceImport::disableTimerImport() { importTimer().stop(); }
 
-bool SyncServiceImport::hasTimerImport() { return importTimer().id != 0; }
+bool SyncServiceImport::hasTimerImport() { return importTimer().running(); }
 
 void SyncServiceImport::_timerImportAll() {
-    ImportTimer& timer = importTimer();
-    std::shared_ptr<TimerHost> host = timer.host ? timer.host : TimerHost::installed();
-    if (!host) return;
-    const int64_t now = host->nowMs();
-    if (!timer.lastTimeMs) timer.lastTimeMs = now;
-    const int64_t elapsed = (now - *timer.lastTimeMs) / 1000;
-    const int64_t period = SettingsService::getSyncFrequency();
-    LogService::info("");
-    LogService::info("******* Import all (timer: " + std::to_string(elapsed) + " s / " + std::to_string(period) +
-                     " s) **********");
-    if (period == 0 || elapsed < period - 5) return;
-    timer.lastTimeMs = now;
+    if (!importTimer().due()) return;
+    // Every 4th timer run takes the tables that are not imported every time.
     bool withNotFrequent = false;
-    if (++timer.runCounter >= 4) {
-        timer.runCounter = 0;
+    if (++importTimerRuns() >= 4) {
+        importTimerRuns() = 0;
         withNotFrequent = true;
     }
     importAll(false, withNotFrequent);
@@ -575,11 +546,8 @@ void SyncServiceImport::setHeartbeatIntervalForTest(std::chrono::milliseconds in
 }
 
 void SyncServiceImport::resetTimerForTest() {
-    disableTimerImport();
-    ImportTimer& timer = importTimer();
-    timer.lastTimeMs.reset();
-    timer.runCounter = 0;
-    timer.periodSeconds = 0;
+    importTimer().resetForTest();
+    importTimerRuns() = 0;
 }
 
 }  // namespace neska
