@@ -1,9 +1,11 @@
 #include "services/sync_guard.h"
 
+#include <chrono>
 #include <mutex>
 #include <set>
 
 #include "services/base/file_tools.h"
+#include "services/base/log_service.h"
 #include "services/base/session_service.h"
 
 namespace neska {
@@ -38,6 +40,29 @@ bool SyncGuard::isHeld(const std::string& key) {
 std::string SyncGuard::folderKey() {
     const std::string name = SessionService::dbName();
     return (FileTools::getDbDir(name) / (name + ".db")).lexically_normal().string();
+}
+
+std::shared_ptr<std::atomic<bool>> SyncWorkers::started() {
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(mutex_);
+    flags_.push_back(flag);
+    return flag;
+}
+
+void SyncWorkers::ended(const std::shared_ptr<std::atomic<bool>>& flag) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(flags_, flag);
+    }
+    ended_.notify_all();
+}
+
+void SyncWorkers::cancelAll() {
+    std::unique_lock lock(mutex_);
+    if (flags_.empty()) return;
+    for (auto& flag : flags_) flag->store(true);
+    if (!ended_.wait_for(lock, std::chrono::seconds(120), [&] { return flags_.empty(); }))
+        LogService::warning("An " + what_ + " run did not end after its cancel");
 }
 
 }  // namespace neska

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace neska {
 
@@ -27,6 +31,25 @@ public:
     static bool isHeld(const std::string& key);
     // The key of the session's folder: its database file.
     static std::string folderKey();
+};
+
+// The running workers of one kind of run (imports, exports), so that a logout can stop them and
+// wait for their end.
+class SyncWorkers {
+public:
+    explicit SyncWorkers(std::string what) : what_(std::move(what)) {}
+    // The cancel flag of a worker about to start; the worker hands it back with ended().
+    std::shared_ptr<std::atomic<bool>> started();
+    void ended(const std::shared_ptr<std::atomic<bool>>& flag);
+    // Sets every running worker's flag and waits for them (a request in flight ends at its own
+    // time-out at the latest; after 120 s a warning is logged).
+    void cancelAll();
+
+private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<std::shared_ptr<std::atomic<bool>>> flags_;
 };
 
 }  // namespace neska

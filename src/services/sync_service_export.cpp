@@ -342,13 +342,8 @@ SyncTimer& exportTimer() {
     return timer;
 }
 
-struct RunningExports {
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::vector<std::shared_ptr<std::atomic<bool>>> flags;
-};
-RunningExports& runningExports() {
-    static RunningExports workers;
+SyncWorkers& runningExports() {
+    static SyncWorkers workers("export");
     return workers;
 }
 
@@ -481,12 +476,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
     }
 
     IsolateArgs env = IsolateTools::createArgsFromEnvironment();
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    {
-        RunningExports& workers = runningExports();
-        std::lock_guard lock(workers.mutex);
-        workers.flags.push_back(flag);
-    }
+    std::shared_ptr<std::atomic<bool>> flag = runningExports().started();
     const bool isTransaction = options.isTransaction;
     BackgroundWorker::start("export", [env, run, isTransaction, flag, lease]() mutable {
         const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
@@ -507,12 +497,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
         }
         SqliteService::close();
         lease.reset();
-        RunningExports& workers = runningExports();
-        {
-            std::lock_guard lock(workers.mutex);
-            std::erase(workers.flags, flag);
-        }
-        workers.ended.notify_all();
+        runningExports().ended(flag);
     });
     return run;
 }
@@ -648,12 +633,7 @@ std::optional<ExportAllOptions> SyncServiceExport::pendingRetry() {
 
 void SyncServiceExport::cancelRunning() {
     takeRetry();
-    RunningExports& workers = runningExports();
-    std::unique_lock lock(workers.mutex);
-    if (workers.flags.empty()) return;
-    for (auto& flag : workers.flags) flag->store(true);
-    if (!workers.ended.wait_for(lock, std::chrono::seconds(120), [&] { return workers.flags.empty(); }))
-        LogService::warning("An export run did not end after its cancel");
+    runningExports().cancelAll();
 }
 
 void SyncServiceExport::initTimerExport() {

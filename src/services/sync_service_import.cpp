@@ -123,13 +123,8 @@ ImportFunction importFunctionOf(const std::string& code) {
 }
 
 // The running import workers, so that a logout can stop them and wait for their end.
-struct RunningWorkers {
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::vector<std::shared_ptr<std::atomic<bool>>> flags;
-};
-RunningWorkers& runningWorkers() {
-    static RunningWorkers workers;
+SyncWorkers& runningWorkers() {
+    static SyncWorkers workers("import");
     return workers;
 }
 
@@ -444,12 +439,7 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
 
     Synchronization run = SynchronizationLDAO::newImportSync(isForce);
     IsolateArgs env = IsolateTools::createArgsFromEnvironment();
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    {
-        RunningWorkers& workers = runningWorkers();
-        std::lock_guard lock(workers.mutex);
-        workers.flags.push_back(flag);
-    }
+    std::shared_ptr<std::atomic<bool>> flag = runningWorkers().started();
     const std::chrono::milliseconds beat = [] {
         std::lock_guard lock(importStateMutex());
         return heartbeatInterval();
@@ -480,25 +470,12 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
         }
         SqliteService::close();
         lease.reset();
-        RunningWorkers& workers = runningWorkers();
-        {
-            std::lock_guard lock(workers.mutex);
-            std::erase(workers.flags, flag);
-        }
-        workers.ended.notify_all();
+        runningWorkers().ended(flag);
     });
     return run;
 }
 
-void SyncServiceImport::cancelRunning() {
-    RunningWorkers& workers = runningWorkers();
-    std::unique_lock lock(workers.mutex);
-    if (workers.flags.empty()) return;
-    for (auto& flag : workers.flags) flag->store(true);
-    // A request in flight ends at its own time-out at the latest.
-    if (!workers.ended.wait_for(lock, std::chrono::seconds(120), [&] { return workers.flags.empty(); }))
-        LogService::warning("An import run did not end after its cancel");
-}
+void SyncServiceImport::cancelRunning() { runningWorkers().cancelAll(); }
 
 void SyncServiceImport::initTimerImport() {
     disableTimerImport();
