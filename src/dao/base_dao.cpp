@@ -228,15 +228,15 @@ std::string BaseDAO::baseUrlError(std::string_view baseUrl) {
 }
 
 std::string BaseDAO::readUrl(const std::string& baseUrl, std::string_view code, std::optional<int64_t> ctVersion,
-                             const std::optional<std::string>& where) {
-    return tableUrl(baseUrl, code) + buildQuery(ctVersion, std::nullopt, where, percentEncode);
+                             const std::optional<std::string>& where, const std::optional<std::string>& order) {
+    return tableUrl(baseUrl, code) + buildQuery(ctVersion, order, where, percentEncode);
 }
 
 void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion, const std::string& where,
                        const std::function<void(const Json&)>& onRecord,
-                       const std::function<void(int64_t)>& onDeleted) {
+                       const std::function<void(int64_t)>& onDeleted, const std::string& order) {
     const std::optional<int64_t> version = ctVersion > 0 ? std::optional<int64_t>(ctVersion) : std::nullopt;
-    const std::string query = getQuery(version, std::nullopt, where);
+    const std::string query = getQuery(version, order, where);
     const std::string daoCall =
         std::string(table.daoName) + ".getList(" + printable(query.substr(query.empty() ? 0 : 1)) + ")";
     std::string url;
@@ -244,7 +244,7 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
     try {
         std::string refused = queryValueError(where);
         if (!refused.empty()) throw Failure(refused);
-        url = readUrl(baseUrlOf(apiParam), table.code, version, where);
+        url = readUrl(baseUrlOf(apiParam), table.code, version, where, order);
         LogService::synchro("GET " + logUrl(url));
         HttpResponse response = HttpClient::get(url, headers(apiParam));
         perf.print("GET " + logUrl(url) + " -> Status=" + std::to_string(response.statusCode), true);
@@ -282,6 +282,10 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
     } catch (...) {
         throw DaoException(failureText(std::current_exception(), daoCall + "\nGET " + logUrl(url), perf.ms()));
     }
+}
+
+std::string DaoException::withoutMarks(const std::string& text) {
+    return StringTools::replaceAll(text, kPrefix, "");
 }
 
 int64_t BaseDAO::insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record) {

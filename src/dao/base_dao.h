@@ -28,6 +28,8 @@ class DaoException : public std::runtime_error {
 public:
     explicit DaoException(const std::string& text) : std::runtime_error(kPrefix + text) {}
     static constexpr const char* kPrefix = "[rethrow]";
+    // The text for users: every mark of the layers it passed removed.
+    static std::string withoutMarks(const std::string& text);
 };
 
 // What a server access class says about its table: the path on the server and the names that
@@ -96,7 +98,8 @@ public:
     // as one query component, so that "&", "=", "#", "%", "+", blanks or quotes in a where text
     // stay part of it.
     static std::string readUrl(const std::string& baseUrl, std::string_view code, std::optional<int64_t> ctVersion,
-                               const std::optional<std::string>& where);
+                               const std::optional<std::string>& where,
+                               const std::optional<std::string>& order = std::nullopt);
 
     // --- Requests of one table (throw DaoException) ---
 
@@ -140,9 +143,10 @@ public:
 
     // The walk of a read's answer behind getList: calls onRecord for each record object and
     // onDeleted with the server id of each deletion marker, in the server's order.
+    // An order is sent only on a read without change version.
     static void readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion,
                          const std::string& where, const std::function<void(const Json&)>& onRecord,
-                         const std::function<void(int64_t)>& onDeleted);
+                         const std::function<void(int64_t)>& onDeleted, const std::string& order = "");
 };
 
 }  // namespace neska
