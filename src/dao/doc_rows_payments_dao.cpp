@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "dao/base_dao.h"
+#include "dao/doc_dao.h"
+#include "dao/doc_payment_dao.h"
+#include "dao/doc_row_dao.h"
 #include "dao/server_table_engine.h"
 #include "dao/server_table_post.h"
 #include "dictionary/data_check.h"
@@ -32,27 +35,6 @@ std::string padded3(size_t i) {
     std::string s = std::to_string(i);
     while (s.size() < 3) s += ' ';
     return s;
-}
-
-// After a post whose answer was lost, the server may hold records that here still have no
-// server id: their ids are taken back by uuid, so that the resend updates them.
-template <typename R>
-void recoverServerIds(const ApiParam& apiParam, const std::vector<R*>& records) {
-    std::vector<std::string> uuids;
-    for (const R* r : records)
-        if (r->externalIntId == 0 && !r->sysUId.empty()) uuids.push_back(r->sysUId);
-    if (uuids.empty()) return;
-    const ServerTable table = ServerTable::of(R::recordSchema());
-    std::optional<std::vector<R>> held = BaseDAO::getList<R>(apiParam, table, 0, table_post::uuidWhere(uuids));
-    if (!held) return;
-    for (R* r : records) {
-        if (r->externalIntId != 0 || r->sysUId.empty()) continue;
-        for (const R& h : *held)
-            if (!h.deleted && h.externalIntId > 0 && h.sysUId == r->sysUId) {
-                r->externalIntId = h.externalIntId;
-                break;
-            }
-    }
 }
 
 // Why the answer cannot be taken for the document sent; empty when it can. Nothing is written
@@ -100,7 +82,7 @@ const std::string& DocRowsPaymentsDAO::apiName() {
 }
 
 const ServerTable& DocRowsPaymentsDAO::serverTable() {
-    static const ServerTable table = ServerTable::of(Doc::recordSchema());
+    static const ServerTable table = DocDAO::serverTable();
     return table;
 }
 
@@ -215,12 +197,12 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
                 for (DocPayment& p : e.docPayments) payments.push_back(&p);
             }
             try {
-                recoverServerIds(apiParam, docs);
-                recoverServerIds(apiParam, rows);
-                recoverServerIds(apiParam, payments);
+                table_post::recoverServerIds(apiParam, DocDAO::serverTable(), docs);
+                table_post::recoverServerIds(apiParam, DocRowDAO::serverTable(), rows);
+                table_post::recoverServerIds(apiParam, DocPaymentDAO::serverTable(), payments);
             } catch (const DaoException& e) {
                 // Logged by the read; sending now could store twice.
-                endEntry(StringTools::replaceAll(e.what(), DaoException::kPrefix, ""));
+                endEntry(DaoException::withoutMarks(e.what()));
                 return std::nullopt;
             }
         }

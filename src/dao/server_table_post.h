@@ -47,6 +47,26 @@ std::string uuidWhere(const std::vector<std::string>& uuids);
 // The text of a failure to read a reply, without any byte of the reply.
 std::string readableJsonError(const std::exception& e);
 
+// After a post whose answer was lost, the server may hold records that here still have no server
+// id: their ids are taken back by uuid, so that the resend updates them. Throws DaoException.
+template <typename R>
+void recoverServerIds(const ApiParam& apiParam, const ServerTable& table, const std::vector<R*>& records) {
+    std::vector<std::string> uuids;
+    for (const R* r : records)
+        if (r->externalIntId == 0 && !r->sysUId.empty()) uuids.push_back(r->sysUId);
+    if (uuids.empty()) return;
+    std::optional<std::vector<R>> held = BaseDAO::getList<R>(apiParam, table, 0, uuidWhere(uuids));
+    if (!held) return;
+    for (R* r : records) {
+        if (r->externalIntId != 0 || r->sysUId.empty()) continue;
+        for (const R& h : *held)
+            if (!h.deleted && h.externalIntId > 0 && h.sysUId == r->sysUId) {
+                r->externalIntId = h.externalIntId;
+                break;
+            }
+    }
+}
+
 }  // namespace table_post
 
 template <typename R>
@@ -119,25 +139,14 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
             return std::nullopt;
         }
         if (unconfirmed.value()) {
-            std::vector<std::string> uuids;
-            for (const R& record : records)
-                if (record.externalIntId == 0 && !record.sysUId.empty()) uuids.push_back(record.sysUId);
-            if (!uuids.empty()) {
-                try {
-                    auto found = BaseDAO::getList<R>(apiParam, table, 0, table_post::uuidWhere(uuids));
-                    for (R& record : records) {
-                        if (record.externalIntId != 0 || record.sysUId.empty() || !found) continue;
-                        for (const R& held : *found)
-                            if (!held.deleted && held.externalIntId > 0 && held.sysUId == record.sysUId) {
-                                record.externalIntId = held.externalIntId;
-                                break;
-                            }
-                    }
-                } catch (const DaoException& e) {
-                    // Logged by the read; sending now could insert twice.
-                    endEntry(StringTools::replaceAll(e.what(), DaoException::kPrefix, ""));
-                    return std::nullopt;
-                }
+            std::vector<R*> waiting;
+            for (R& record : records) waiting.push_back(&record);
+            try {
+                table_post::recoverServerIds(apiParam, table, waiting);
+            } catch (const DaoException& e) {
+                // Logged by the read; sending now could insert twice.
+                endEntry(DaoException::withoutMarks(e.what()));
+                return std::nullopt;
             }
         }
 
