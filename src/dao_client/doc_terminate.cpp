@@ -171,7 +171,7 @@ std::string DocLDAO::addDocInCloud(Doc& doc) {
                                      : TS::l("1419^Cannot create the document on the server (number = 0)");
     } catch (const std::exception& e) {
         message = TS::l("1421^Cannot create the document on the server:\n") +
-                  StringTools::replaceAll(e.what(), DaoException::kPrefix, "");
+                  DaoException::withoutMarks(e.what());
     } catch (...) {
         message = TS::l("1421^Cannot create the document on the server:\n");
     }

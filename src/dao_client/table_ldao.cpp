@@ -1,5 +1,7 @@
 #include "dao_client/table_ldao.h"
 
+#include "dao/base_dao.h"
+
 namespace neska {
 
 std::string objectDbUnavailable(const char* className, const char* operation) {
@@ -13,6 +15,6 @@ std::string serverTextLiteral(const std::string& value) {
     return "'" + StringTools::replaceAll(value, "'", "''") + "'";
 }
 
-std::string withoutRethrow(const std::string& text) { return StringTools::replaceAll(text, "[rethrow]", ""); }
+std::string withoutRethrow(const std::string& text) { return DaoException::withoutMarks(text); }
 
 }  // namespace neska

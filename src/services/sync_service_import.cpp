@@ -68,7 +68,6 @@ namespace neska {
 
 namespace {
 
-std::string withoutRethrowMarks(const std::string& text) { return StringTools::replaceAll(text, "[rethrow]", ""); }
 
 std::mutex& importStateMutex() {
     static std::mutex m;
@@ -382,8 +381,8 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
             return;
         }
         // The run record is what the user reads: the marks of the layers below go.
-        run.errorMessage = withoutRethrowMarks(InternetService::exceptionErrorMessage(e, ""));
-        for (SyncTable& entry : run.tables) entry.errorMessage = withoutRethrowMarks(entry.errorMessage);
+        run.errorMessage = DaoException::withoutMarks(InternetService::exceptionErrorMessage(e, ""));
+        for (SyncTable& entry : run.tables) entry.errorMessage = DaoException::withoutMarks(entry.errorMessage);
         if (run.errorMessage.empty()) {
             for (SyncTable& entry : run.tables) {
                 if (entry.errorMessage.empty()) continue;
@@ -431,7 +430,7 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
             for (const TableToImport& t : list)
                 if (!t.isImportedFirst && t.importFunction) importSaveOrThrow(BaseDAO::keyIsInitialImport(t.code()), true);
         } catch (const std::exception& e) {
-            first.errorMessage = withoutRethrowMarks(e.what());
+            first.errorMessage = DaoException::withoutMarks(e.what());
             SynchronizationLDAO::endSync(first, 3);
             return first;
         }
