@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/settings_service.h"
+#include "services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
 
@@ -17,8 +19,12 @@ protected:
         server.start();
         SessionService::setBaseUrl(server.baseUrl());
         setFolderKind("logistics");
+        // A save would start an export worker whose requests race the test's own: the tests here
+        // are about one request at a time, so no export starts by itself.
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
     }
     void TearDown() override {
+        SyncServiceExport::cancelRunning();
         server.stop();
         SessionService::setBaseUrl(oldBaseUrl);
         FolderTest::TearDown();
