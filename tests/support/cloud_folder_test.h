@@ -4,7 +4,6 @@
 #include <string>
 
 #include "services/settings_service.h"
-#include "services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
 
@@ -24,7 +23,7 @@ protected:
         ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
     }
     void TearDown() override {
-        SyncServiceExport::cancelRunning();
+        SyncServiceExport::cancelRunning();  // before its server goes
         server.stop();
         SessionService::setBaseUrl(oldBaseUrl);
         FolderTest::TearDown();

@@ -10,6 +10,8 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "services/sync_service_export.h"
+#include "services/sync_service_import.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -26,6 +28,9 @@ protected:
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
     void TearDown() override {
+        // A save in a cloud folder may have started a worker: it ends before its folder goes.
+        SyncServiceExport::cancelRunning();
+        SyncServiceImport::cancelRunning();
         SqliteService::close();
         CacheService::clear();
         SessionService::setCloudDbAccess(std::nullopt);
