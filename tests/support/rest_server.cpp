@@ -8,6 +8,9 @@
 #include "support/server_where.h"
 
 #include "services/base/session_service.h"
+#include "services/settings_service.h"
+#include "services/sync_service_export.h"
+#include "services/sync_service_import.h"
 
 namespace neska::test {
 
@@ -386,9 +389,15 @@ void RestFolderTest::SetUp() {
     access.prefixId = "AC";
     access.dbToken = kToken;
     SessionService::setCloudDbAccess(access);
+    // No export starts by itself after a save: its worker would talk to the server beside the
+    // test. The tests of the export say which setting they run under.
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
 }
 
 void RestFolderTest::TearDown() {
+    // Before its server goes.
+    SyncServiceExport::cancelRunning();
+    SyncServiceImport::cancelRunning();
     rest.stop();
     SessionService::setBaseUrl(oldBaseUrl);
     FolderTest::TearDown();
