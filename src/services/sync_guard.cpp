@@ -4,9 +4,15 @@
 #include <mutex>
 #include <set>
 
+#include "dao_client/synchronization_ldao.h"
+#include "services/base/background_worker.h"
 #include "services/base/file_tools.h"
+#include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/base/translation_service.h"
+#include "services/heartbeat.h"
+#include "services/store/sqlite_service.h"
 
 namespace neska {
 
@@ -55,6 +61,30 @@ void SyncWorkers::ended(const std::shared_ptr<std::atomic<bool>>& flag) {
         std::erase(flags_, flag);
     }
     ended_.notify_all();
+}
+
+void SyncWorkers::start(IsolateArgs env, Synchronization run, std::shared_ptr<const SyncGuard::Lease> lease,
+                        Steps steps) {
+    std::shared_ptr<std::atomic<bool>> flag = started();
+    BackgroundWorker::start(what_, [this, env, run, lease, steps = std::move(steps), flag]() mutable {
+        const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
+        if (!restoreError.empty()) {
+            run.errorMessage = steps.restoreFailure(restoreError);
+            SynchronizationLDAO::endSync(run, 3);
+        } else if (InternetService::isApiAvailable()) {
+            const int64_t runId = run.id;
+            Heartbeat heartbeat(
+                env, steps.heartbeat, [runId] { return SynchronizationLDAO::touchSync(runId); },
+                what_ + " run " + std::to_string(runId));
+            steps.work(run, flag.get());
+        } else {
+            run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
+            SynchronizationLDAO::endSync(run, 3);
+        }
+        SqliteService::close();
+        lease.reset();
+        ended(flag);
+    });
 }
 
 void SyncWorkers::cancelAll() {

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "om_client/synchronization.h"
+#include "services/isolate_tools.h"
 
 namespace neska {
 
@@ -38,6 +43,18 @@ public:
 class SyncWorkers {
 public:
     explicit SyncWorkers(std::string what) : what_(std::move(what)) {}
+
+    // What a run's worker does beside the frame every run shares.
+    struct Steps {
+        std::function<std::chrono::milliseconds()> heartbeat;           // the interval of the run's stamps
+        std::function<std::string(const std::string&)> restoreFailure;  // the run's error from that of the restore
+        std::function<void(Synchronization&, const std::atomic<bool>*)> work;
+    };
+    // Starts the run's worker: its own session and connection from env, the server checked, the
+    // run stamped while work goes on, the folder's lease held to the end. A run that cannot start
+    // its work ends failed (status 3).
+    void start(IsolateArgs env, Synchronization run, std::shared_ptr<const SyncGuard::Lease> lease, Steps steps);
+
     // The cancel flag of a worker about to start; the worker hands it back with ended().
     std::shared_ptr<std::atomic<bool>> started();
     void ended(const std::shared_ptr<std::atomic<bool>>& flag);

@@ -70,16 +70,12 @@
 #include "dao_client/user_group_ldao.h"
 #include "dao_client/user_ldao.h"
 #include "dictionary/data_check.h"
-#include "services/base/background_worker.h"
-#include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/timer_host.h"
 #include "services/base/translation_service.h"
-#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
-#include "services/store/sqlite_service.h"
 #include "services/sync_guard.h"
 #include "services/sync_timer.h"
 #include "services/sync_service_import.h"
@@ -475,30 +471,20 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
         return std::nullopt;
     }
 
-    IsolateArgs env = IsolateTools::createArgsFromEnvironment();
-    std::shared_ptr<std::atomic<bool>> flag = runningExports().started();
     const bool isTransaction = options.isTransaction;
-    BackgroundWorker::start("export", [env, run, isTransaction, flag, lease]() mutable {
-        const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
-        if (!restoreError.empty()) {
-            run.errorMessage = TS::lArgs("3110^Cannot restore environment in isolate:\n{0}", {restoreError});
-            SynchronizationLDAO::endSync(run, 3);
-        } else if (InternetService::isApiAvailable()) {
-            const int64_t runId = run.id;
-            Heartbeat heartbeat(
-                env, [] { return exportHeartbeat(); }, [runId] { return SynchronizationLDAO::touchSync(runId); },
-                "export run " + std::to_string(runId));
-            // The bookmarks of the closing import are read when it starts.
-            std::vector<TableToImport> list = SyncServiceImport::_listTables(false);
-            _exportFromIsolate(SessionService::apiParam(), isTransaction, list, run, flag.get());
-        } else {
-            run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
-            SynchronizationLDAO::endSync(run, 3);
-        }
-        SqliteService::close();
-        lease.reset();
-        runningExports().ended(flag);
-    });
+    runningExports().start(
+        IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
+        {.heartbeat = [] { return exportHeartbeat(); },
+         .restoreFailure =
+             [](const std::string& error) {
+                 return TS::lArgs("3110^Cannot restore environment in isolate:\n{0}", {error});
+             },
+         .work =
+             [isTransaction](Synchronization& running, const std::atomic<bool>* cancelled) {
+                 // The bookmarks of the closing import are read when it starts.
+                 std::vector<TableToImport> list = SyncServiceImport::_listTables(false);
+                 _exportFromIsolate(SessionService::apiParam(), isTransaction, list, running, cancelled);
+             }});
     return run;
 }
 

@@ -46,7 +46,6 @@
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
-#include "services/base/background_worker.h"
 #include "services/base/cache_service.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
@@ -55,10 +54,8 @@
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/field_size.h"
-#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
-#include "services/store/sqlite_service.h"
 #include "services/sync_guard.h"
 #include "services/sync_timer.h"
 #include "services/use.h"
@@ -437,40 +434,26 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
     }
 
     Synchronization run = SynchronizationLDAO::newImportSync(isForce);
-    IsolateArgs env = IsolateTools::createArgsFromEnvironment();
-    std::shared_ptr<std::atomic<bool>> flag = runningWorkers().started();
     const std::chrono::milliseconds beat = [] {
         std::lock_guard lock(importStateMutex());
         return heartbeatInterval();
     }();
-    BackgroundWorker::start("import", [env, list = std::move(list), run, isInitial, withNotFrequentFiles, flag, lease,
-                                       beat]() mutable {
-        // The worker's entry: its own session and connection, the run's guard held to its end.
-        const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
-        if (!restoreError.empty()) {
-            run.errorMessage = restoreError;
-            SynchronizationLDAO::endSync(run, 3);
-        } else if (InternetService::isApiAvailable()) {
-            const int64_t runId = run.id;
-            Heartbeat heartbeat(
-                env, [beat] { return beat; }, [runId] { return SynchronizationLDAO::touchSync(runId); },
-                "import run " + std::to_string(runId));
-            try {
-                _importFiles(SessionService::apiParam(), !isInitial, true, isInitial, list, run,
-                             withNotFrequentFiles, flag.get());
-            } catch (const std::exception& e) {
-                run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
-                LogService::exception(run.errorMessage);
-                SynchronizationLDAO::endSync(run, 3);
-            }
-        } else {
-            run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
-            SynchronizationLDAO::endSync(run, 3);
-        }
-        SqliteService::close();
-        lease.reset();
-        runningWorkers().ended(flag);
-    });
+    runningWorkers().start(
+        IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
+        {.heartbeat = [beat] { return beat; },
+         .restoreFailure = [](const std::string& error) { return error; },
+         .work =
+             [list = std::move(list), isInitial, withNotFrequentFiles](Synchronization& running,
+                                                                        const std::atomic<bool>* cancelled) mutable {
+                 try {
+                     _importFiles(SessionService::apiParam(), !isInitial, true, isInitial, list, running,
+                                  withNotFrequentFiles, cancelled);
+                 } catch (const std::exception& e) {
+                     running.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
+                     LogService::exception(running.errorMessage);
+                     SynchronizationLDAO::endSync(running, 3);
+                 }
+             }});
     return run;
 }
 
