@@ -34,7 +34,6 @@ Result<std::optional<AccessRight>> AccessRightLDAO::getLocalObject(const AccessR
     return AccessRightLocalMatch::getLocalObject(imported);
 }
 std::string AccessRightLDAO::justSaveSync(AccessRight& right) { return AccessRightOps::justSaveSync(right); }
-Result<std::vector<AccessRight>> AccessRightLDAO::getToSynchronize() { return AccessRightOps::getToSynchronize(); }
 std::string AccessRightLDAO::justSaveAllSync(std::vector<AccessRight>& rights) {
     return AccessRightOps::justSaveAllSync(rights);
 }

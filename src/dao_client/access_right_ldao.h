@@ -23,8 +23,6 @@ public:
     // The import's writes only: a right is stored as the server sent it, never marked for export.
     static std::string justSaveSync(AccessRight& right);
     static std::string justSaveAllSync(std::vector<AccessRight>& rights);
-    // Always empty in practice: nothing here marks a right for export.
-    static Result<std::vector<AccessRight>> getToSynchronize();
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

@@ -220,6 +220,19 @@ bool AttachmentLDAO::isSafePath(const std::string& path) {
     }
 }
 
+bool AttachmentLDAO::isPlainPath(const std::string& path) {
+    // Plain parts and no ':' leave no root, drive or "..": a plain path is also a safe one.
+    if (path.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        if (!FileTools::isPlainName(path.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+            return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
 std::optional<std::string> AttachmentLDAO::localFileOf(const std::string& path) {
     if (!isSafePath(path)) return std::nullopt;
     std::string relative = path;

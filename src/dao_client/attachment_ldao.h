@@ -98,6 +98,9 @@ public:
     // The local file of that path, or none when the path is empty, absolute or leaves the folder.
     static std::optional<std::string> localFileOf(const std::string& path);
     static bool isSafePath(const std::string& path);
+    // A path the server may name: relative, made of plain names (see FileTools::isPlainName)
+    // and without ':' (no drive, no stream).
+    static bool isPlainPath(const std::string& path);
 
     // The transfers of this worker: failed and successful, uploads and downloads together.
     struct TransferCounts {

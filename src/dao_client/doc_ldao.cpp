@@ -268,17 +268,14 @@ void DocLDAO::clearCache() {
 }
 
 Result<std::vector<Doc>> DocLDAO::getByJournalId2Number2(const std::string& journalId, int64_t number) {
-    Result<std::vector<int64_t>> ids = DocOps::guarded<std::vector<int64_t>>(
-        "getByJournalId2Number2", [&](const DocSDAO& s) { return s.getByJournalId2Number2Sync(journalId, number); });
-    if (!ids.ok()) return failure(ids.error());
-    std::vector<Doc> docs;
-    for (int64_t id : ids.value()) {
-        Result<std::optional<Doc>> doc = getSync(id);
-        if (!doc.ok()) return failure(doc.error());
-        if (doc.value()) docs.push_back(std::move(*doc.value()));
+    Result<std::vector<Doc>> docs = DocOps::list(
+        "getByJournalId2Number2", [&](const DocSDAO& s) { return s.getListLinkedToSync(journalId, number); });
+    if (!docs.ok()) return docs;
+    for (Doc& doc : docs.value()) {
+        if (std::string e = resize(doc); !e.empty()) return failure(e);
     }
     LogService::info("DocLDAO.getByJournalId2Number2(" + journalId + ", " + std::to_string(number) + ") -> " +
-                     std::to_string(docs.size()) + " " + (docs.empty() ? "none" : docs.front().toString()));
+                     std::to_string(docs->size()) + " " + (docs->empty() ? "none" : docs->front().toString()));
     return docs;
 }
 

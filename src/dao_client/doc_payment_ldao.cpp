@@ -202,6 +202,17 @@ std::string DocPaymentLDAO::importBeforeSave(DocPayment& apiObj, const std::opti
     const std::string prefix = "DocPaymentLDAO.importBeforeSave(apiObj: " + apiObj.toString(true) +
                                ", localObj: " + payLineText(localObj) + ") : ";
     if (!doc.value()) {
+        // The server does not know local document ids: a local match that still names the same
+        // document keeps its link; one that names another document is unlinked.
+        if (apiObj.doc_id <= 0 && localObj && localObj->doc_id > 0 && localObj->journalId == apiObj.journalId &&
+            localObj->number == apiObj.number && localObj->journalId2 == apiObj.journalId2 &&
+            localObj->number2 == apiObj.number2 && localObj->operationPos == apiObj.operationPos) {
+            apiObj.doc_id = localObj->doc_id;
+            LogService::warning("[STORE] docPayment " + apiObj.toString(true) +
+                                ": its document is not found by journal and number; the payment keeps its link "
+                                "to the local document id " + std::to_string(localObj->doc_id));
+            return "";
+        }
         LogService::error(prefix + "doc " + apiObj.journalId + "-" + std::to_string(apiObj.number) +
                           " not found.\nThe payment was saved unlinked to a doc.");
         return "";

@@ -47,8 +47,9 @@ public:
     // import by server id alone.
     static Result<std::optional<DocPayment>> getLocalObject(const DocPayment& imported);
     // Links the imported line to its document (a deposit line to the document that owns it);
-    // a missing document or a mismatch with the local line is only logged. "" or the error when
-    // the document cannot be looked up.
+    // a missing document or a mismatch with the local line is only logged, a missing document
+    // leaving the link of a local line that names it. "" or the error when the document cannot
+    // be looked up.
     static std::string importBeforeSave(DocPayment& apiObj, const std::optional<DocPayment>& localObj);
 
     // --- Numbers and lists ---

@@ -353,19 +353,33 @@ Result<std::optional<DocRow>> DocRowLDAO::getLocalObject(const DocRow& imported)
     return local;
 }
 
-void DocRowLDAO::importBeforeSave(DocRow& imported, const std::optional<DocRow>& local) {
+std::string DocRowLDAO::importBeforeSave(DocRow& imported, const std::optional<DocRow>& local) {
     // The server's stock table comes with the same import: the row is already counted there.
     imported.isStockApplied = !imported.deleted;
     if (imported.deleted) {
         LogService::warning(TS::lArgs("1428^Document row {0} is deleted", {imported.toString(true)}));
-        return;
+        return "";
     }
+    // A look-up that cannot run must fail the import, not store the row unlinked.
+    Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync(imported.journalId, imported.number);
+    if (!doc.ok()) return doc.error();
     const std::string prefix = "RowLDAO.importBeforeSave(apiObj: " + imported.toString(true) + ", localObj: " +
                                (local ? local->toString(true) : std::string("null")) + ") : ";
-    Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync(imported.journalId, imported.number);
-    if (!doc.ok()) {
-        LogService::error(prefix + doc.error());
-    } else if (!doc.value()) {
+    if (!doc.value()) {
+        // The server does not know local document ids. A local match that still names the same
+        // document keeps its link (its document may be deleted or not stored under that number
+        // any more) instead of being cut loose; one that names another document is unlinked.
+        if (imported.doc_id <= 0 && local && local->doc_id > 0 && local->journalId == imported.journalId &&
+            local->number == imported.number) {
+            imported.doc_id = local->doc_id;
+            imported.date = local->date;
+            imported.journalType = local->journalType;
+            LogService::warning("[STORE] docRow " + imported.toString(true) +
+                                ": its document is not found by journal and number; the row keeps its link to "
+                                "the local document id " + std::to_string(local->doc_id));
+            // Its transfer links are left alone, as for any row whose document is missing.
+            return "";
+        }
         LogService::error(prefix + "doc " + imported.journalId + "-" + std::to_string(imported.number) +
                           " not found.\nThe row was saved without header.");
     } else {
@@ -397,6 +411,7 @@ void DocRowLDAO::importBeforeSave(DocRow& imported, const std::optional<DocRow>&
             if (std::string e = justSaveSync(imported); !e.empty()) LogService::error(prefix + e);
         }
     }
+    return "";
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filters, int64_t count, int64_t offset,

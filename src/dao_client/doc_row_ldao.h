@@ -101,8 +101,9 @@ public:
     // sysUId (logged), else by docRowId; a deleted import by server id alone.
     static Result<std::optional<DocRow>> getLocalObject(const DocRow& imported);
     // Links the imported row to its local document and its transfer rows. Its stock came with
-    // the server's stock table, so it is stored as already applied.
-    static void importBeforeSave(DocRow& imported, const std::optional<DocRow>& local);
+    // the server's stock table, so it is stored as already applied. "" or the error of a
+    // document look-up that could not run.
+    static std::string importBeforeSave(DocRow& imported, const std::optional<DocRow>& local);
 
     // A page of the rows that the filter map selects (count 0: all). No sort keys given: newest
     // date first; an empty list: in storage order.

@@ -7,6 +7,7 @@
 
 #include "dao_sqlite/sql_filter.h"
 #include "om_api/inventory.h"
+#include "om_api/list_kinds.h"
 #include "tools/result.h"
 
 namespace neska {
@@ -30,7 +31,7 @@ struct Item;
 // saves answer "" or the error (nothing of a failed movement stays).
 class InventoryLDAO {
 public:
-    enum class InventorySortOrder { warehouseColorBatch };
+    using InventorySortOrder = neska::InventorySortOrder;
     // The order of the stock table of the item preview.
     static constexpr InventorySortOrder sortOrder = InventorySortOrder::warehouseColorBatch;
 

@@ -7,6 +7,7 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/journal_sdao.h"
 #include "dictionary/tables/dic_journal.h"
+#include "om_api/list_kinds.h"
 
 namespace neska {
 
@@ -119,12 +120,12 @@ std::string JournalLDAO::backColors(const Journal* journal) {
 bool JournalLDAO::isPOSsale(const Journal& journal) { return isTypeCustomer(journal.type) && journal.isVatIncluded; }
 
 std::string JournalLDAO::getTableName(const Journal* journal) {
-    if (!journal) return "ThirdParty";
-    const std::string& type = journal->type;
-    if (isTypeCustomer(type)) return journal->isVatIncluded ? "CustomerPos" : "Customer";
-    if (isTypeSupplier(type)) return "Supplier";
-    if (isTypeStockTransfer(type)) return "Warehouse";
-    return "ThirdParty";
+    const std::string_view type = journal ? std::string_view(journal->type) : std::string_view();
+    ThirdPartyType kind = ThirdPartyType::all;
+    if (isTypeCustomer(type)) kind = journal->isVatIncluded ? ThirdPartyType::customerPos : ThirdPartyType::customer;
+    else if (isTypeSupplier(type)) kind = ThirdPartyType::supplier;
+    else if (isTypeStockTransfer(type)) kind = ThirdPartyType::warehouse;
+    return std::string(formNameOf(kind));
 }
 
 const std::map<std::string, std::vector<std::string>, std::less<>>& JournalLDAO::map() {

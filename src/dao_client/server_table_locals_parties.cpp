@@ -22,25 +22,6 @@
 namespace neska {
 namespace {
 
-// A path the server may name: relative, inside the attachment folder, made of plain names
-// (no empty, "." or ".." part, no drive, no stream or control character).
-bool isPlainAttachmentPath(const std::string& path) {
-    if (!AttachmentLDAO::isSafePath(path)) return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || c == ':') return false;
-    }
-    return true;
-}
-
 // A text from outside as one log line: control characters shown as '?'.
 std::string printable(std::string text) {
     for (char& c : text) {
@@ -54,7 +35,7 @@ void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attach
                                 const ApiParam& apiParam) {
     if (!imported.deleted) {
         const std::string path = imported.path.value_or("");
-        if (!path.empty() && !isPlainAttachmentPath(path)) {
+        if (!path.empty() && !AttachmentLDAO::isPlainPath(path)) {
             // Stored so that nothing is lost, but its file is never fetched here.
             LogService::error("attachment " + imported.toString(true) + ": path '" + printable(path) +
                               "' refused, it is not a plain path under the attachment folder");

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dao_client/third_party_type.h"
 #include "dao_sqlite/sql_filter.h"
+#include "om_api/list_kinds.h"
 #include "om_api/third_party.h"
 #include "tools/result.h"
 

@@ -34,27 +34,6 @@ Result<std::optional<Doc>> DocSDAO::getByJournalIdNumberSync(const std::string& 
     return std::move(found->front());
 }
 
-Result<std::vector<int64_t>> DocSDAO::getByJournalId2Number2Sync(const std::string& journalId2,
-                                                                 int64_t number2) const {
-    // Most documents share the empty link, so the statistics would have the planner scan every
-    // head: the link's index is named.
-    const std::string where = " WHERE [journalId2] = ? AND [number2] = ? AND [deleted] = 0";
-    const SqlValues values{journalId2, number2};
-    Result<SqlRows> rows = selectRows("SELECT [id] FROM " + quotedTable() + " INDEXED BY " +
-                                          SqliteSchema::indexName(tableName(), {"journalId2", "number2"}) + where,
-                                      values);
-    if (!rows.ok()) rows = selectRows("SELECT [id] FROM " + quotedTable() + where, values);
-    if (!rows.ok()) return failure(rows.error());
-    std::vector<int64_t> ids;
-    ids.reserve(rows->size());
-    for (const SqlRow& row : rows.value()) {
-        const DynValue* id = row.find("id");
-        if (id == nullptr || !id->isInt()) return failure("getByJournalId2Number2Sync: id is not an integer");
-        ids.push_back(id->asInt());
-    }
-    return ids;
-}
-
 Result<std::vector<Doc>> DocSDAO::getListLinkedToSync(const std::string& journalId2, int64_t number2) const {
     const std::string where = " WHERE [journalId2] = ? AND [number2] = ? AND [deleted] = 0";
     const SqlValues values{journalId2, number2};

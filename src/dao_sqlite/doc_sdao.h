@@ -23,8 +23,6 @@ public:
     Result<int64_t> getLastNumberWithDeletedSync(const std::string& journalId) const;
     // The first not-deleted document of that journal and number.
     Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number) const;
-    // The local ids of the not-deleted documents linked to that journal and number.
-    Result<std::vector<int64_t>> getByJournalId2Number2Sync(const std::string& journalId2, int64_t number2) const;
     // A not-deleted document of the journal (the first the store gives, no order).
     Result<std::optional<Doc>> getFirstInJournalIdSync(const std::string& journalId) const;
 
