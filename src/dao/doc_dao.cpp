@@ -34,21 +34,4 @@ std::optional<std::vector<Doc>> DocDAO::getList(const ApiParam& apiParam, std::o
 
 std::optional<DateTime> DocDAO::importInStore(ImportArgs& args) { return DocEngine::importInStore(descriptor(), args); }
 
-std::optional<DateTime> DocDAO::_importChangedInStore(ImportArgs& args) {
-    return DocEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocDAO::_importAllInStore(ImportArgs& args) {
-    return DocEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocDAO::_insertInStore(ImportArgs& args, std::vector<Doc>& docs,
-                                               std::optional<DateTime> start, bool bulk) {
-    return DocEngine::_insertInStore(descriptor(), args, docs, start, bulk);
-}
-
-void DocDAO::_beforeSave(Doc& imported) {
-    if (descriptor().beforeSave) descriptor().beforeSave(imported, std::nullopt);
-}
-
 }  // namespace neska

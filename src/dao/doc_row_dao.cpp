@@ -32,21 +32,4 @@ std::optional<DateTime> DocRowDAO::importInStore(ImportArgs& args) {
     return DocRowEngine::importInStore(descriptor(), args);
 }
 
-std::optional<DateTime> DocRowDAO::_importChangedInStore(ImportArgs& args) {
-    return DocRowEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocRowDAO::_importAllInStore(ImportArgs& args) {
-    return DocRowEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocRowDAO::_insertInStore(ImportArgs& args, std::vector<DocRow>& records,
-                                               std::optional<DateTime> start, bool bulk) {
-    return DocRowEngine::_insertInStore(descriptor(), args, records, start, bulk);
-}
-
-void DocRowDAO::_beforeSave(DocRow& imported, const std::optional<DocRow>& local) {
-    if (descriptor().beforeSave) descriptor().beforeSave(imported, local);
-}
-
 }  // namespace neska

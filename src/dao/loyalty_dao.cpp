@@ -32,17 +32,4 @@ std::optional<DateTime> LoyaltyDAO::importInStore(ImportArgs& args) {
     return LoyaltyEngine::importInStore(descriptor(), args);
 }
 
-std::optional<DateTime> LoyaltyDAO::_importChangedInStore(ImportArgs& args) {
-    return LoyaltyEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> LoyaltyDAO::_importAllInStore(ImportArgs& args) {
-    return LoyaltyEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> LoyaltyDAO::_insertInStore(ImportArgs& args, std::vector<Loyalty>& cards,
-                                                   std::optional<DateTime> start, bool bulk) {
-    return LoyaltyEngine::_insertInStore(descriptor(), args, cards, start, bulk);
-}
-
 }  // namespace neska

@@ -35,19 +35,6 @@ std::optional<DateTime> PaymentDAO::importInStore(ImportArgs& args) {
     return PaymentEngine::importInStore(descriptor(), args);
 }
 
-std::optional<DateTime> PaymentDAO::_importChangedInStore(ImportArgs& args) {
-    return PaymentEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> PaymentDAO::_importAllInStore(ImportArgs& args) {
-    return PaymentEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> PaymentDAO::_insertInStore(ImportArgs& args, std::vector<Payment>& payments,
-                                                   std::optional<DateTime> start, bool bulk) {
-    return PaymentEngine::_insertInStore(descriptor(), args, payments, start, bulk);
-}
-
 std::optional<std::vector<Payment>> PaymentDAO::postList(const ApiParam& apiParam, bool fix,
                                                          std::vector<Payment> payments, Synchronization& sync) {
     return PaymentEngine::postList(descriptor(), apiParam, fix, std::move(payments), sync);
