@@ -16,7 +16,6 @@ ServerTableDescriptor<Doc>& DocDAO::descriptor() {
     static ServerTableDescriptor<Doc> d = [] {
         ServerTableDescriptor<Doc> x;
         x.table = &DocDAO::serverTable;
-        x.noun = "doc";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

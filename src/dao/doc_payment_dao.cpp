@@ -16,7 +16,6 @@ ServerTableDescriptor<DocPayment>& DocPaymentDAO::descriptor() {
     static ServerTableDescriptor<DocPayment> d = [] {
         ServerTableDescriptor<DocPayment> x;
         x.table = &DocPaymentDAO::serverTable;
-        x.noun = "docPayment";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<DocRow>& DocRowDAO::descriptor() {
     static ServerTableDescriptor<DocRow> d = [] {
         ServerTableDescriptor<DocRow> x;
         x.table = &DocRowDAO::serverTable;
-        x.noun = "docRow";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<Loyalty>& LoyaltyDAO::descriptor() {
     static ServerTableDescriptor<Loyalty> d = [] {
         ServerTableDescriptor<Loyalty> x;
         x.table = &LoyaltyDAO::serverTable;
-        x.noun = "loyalty";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

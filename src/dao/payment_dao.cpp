@@ -18,7 +18,6 @@ ServerTableDescriptor<Payment>& PaymentDAO::descriptor() {
     static ServerTableDescriptor<Payment> d = [] {
         ServerTableDescriptor<Payment> x;
         x.table = &PaymentDAO::serverTable;
-        x.noun = "payment";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicPayment()); };
         return x;

@@ -69,7 +69,6 @@ struct LocalTableOps {
 template <typename R>
 struct ServerTableDescriptor {
     std::function<const ServerTable&()> table;  // code, class names, plural
-    std::string noun;                           // "journal": the [STORE] lines and user messages
     LocalTableOps<R> local;
     // Awaited before each local write of an import, with the local match (none for bulk).
     std::function<void(R& imported, const std::optional<R>& local)> beforeSave;

@@ -85,7 +85,7 @@ template <typename R>
 void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::vector<R>& records, bool bulk,
                bool match, int64_t index) {
     SyncProgress& progress = SyncProgress::hooks();
-    const std::string& noun = d.noun;
+    const std::string& noun = d.table().noun;
     std::vector<R> page;
     for (R record : records) {
         throwIfCancelled(args);
@@ -196,7 +196,7 @@ std::optional<DateTime> ServerTableEngine<R>::_importChangedInStore(const Descri
                                                                     int64_t index) {
     LastModification& last = *args.lastModification;
     const std::string code = d.table().code;
-    Perf perf("get " + d.noun + " modified since CT = " + std::to_string(last.changeTrackingVersion) +
+    Perf perf("get " + d.table().noun + " modified since CT = " + std::to_string(last.changeTrackingVersion) +
               " date = " + server_import::dateText(last.lastUpdate));
     server_import::throwIfCancelled(args);
     std::optional<std::vector<R>> records;
