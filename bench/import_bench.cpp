@@ -160,14 +160,13 @@ fs::path folderDbPath() { return FileTools::getDbDir(kFolder) / (std::string(kFo
 // --- The table's descriptor, as its server access class would make it ---
 
 template <typename R, typename L>
-const ServerTableDescriptor<R>& descriptorOf(const char* noun) {
-    static const ServerTableDescriptor<R> d = [noun] {
+const ServerTableDescriptor<R>& descriptorOf() {
+    static const ServerTableDescriptor<R> d = [] {
         ServerTableDescriptor<R> made;
         made.table = []() -> const ServerTable& {
             static const ServerTable t = ServerTable::of(R::recordSchema());
             return t;
         };
-        made.noun = noun;
         LocalTableOps<R>& ops = made.local;
         ops.countAll = [] { return L::countAll(); };
         ops.getLastExternalIntId = [] { return L::getLastExternalIntId(); };
@@ -182,8 +181,8 @@ const ServerTableDescriptor<R>& descriptorOf(const char* noun) {
     return d;
 }
 
-const ServerTableDescriptor<DocRow>& docRows() { return descriptorOf<DocRow, DocRowLDAO>("document row"); }
-const ServerTableDescriptor<Item>& items() { return descriptorOf<Item, ItemLDAO>("item"); }
+const ServerTableDescriptor<DocRow>& docRows() { return descriptorOf<DocRow, DocRowLDAO>(); }
+const ServerTableDescriptor<Item>& items() { return descriptorOf<Item, ItemLDAO>(); }
 
 // --- Memory: the peak resident size, reset before each measure ---
 

@@ -14,7 +14,6 @@ ServerTableDescriptor<AccessRight>& AccessRightDAO::descriptor() {
     static ServerTableDescriptor<AccessRight> d = [] {
         ServerTableDescriptor<AccessRight> x;
         x.table = &AccessRightDAO::serverTable;
-        x.noun = "accessRight";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

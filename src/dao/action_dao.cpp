@@ -16,7 +16,6 @@ ServerTableDescriptor<Action>& ActionDAO::descriptor() {
     static ServerTableDescriptor<Action> d = [] {
         ServerTableDescriptor<Action> x;
         x.table = &ActionDAO::serverTable;
-        x.noun = "action";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAction()); };
         return x;
     }();

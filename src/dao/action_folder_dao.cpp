@@ -16,7 +16,6 @@ ServerTableDescriptor<ActionFolder>& ActionFolderDAO::descriptor() {
     static ServerTableDescriptor<ActionFolder> d = [] {
         ServerTableDescriptor<ActionFolder> x;
         x.table = &ActionFolderDAO::serverTable;
-        x.noun = "actionFolder";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicActionFolder()); };
         return x;

@@ -16,7 +16,6 @@ ServerTableDescriptor<ActionType>& ActionTypeDAO::descriptor() {
     static ServerTableDescriptor<ActionType> d = [] {
         ServerTableDescriptor<ActionType> x;
         x.table = &ActionTypeDAO::serverTable;
-        x.noun = "actionType";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicActionType()); };
         return x;

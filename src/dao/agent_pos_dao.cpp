@@ -16,7 +16,6 @@ ServerTableDescriptor<AgentPos>& AgentPosDAO::descriptor() {
     static ServerTableDescriptor<AgentPos> d = [] {
         ServerTableDescriptor<AgentPos> x;
         x.table = &AgentPosDAO::serverTable;
-        x.noun = "agentPos";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAgentPos()); };
         return x;
     }();

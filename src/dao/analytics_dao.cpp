@@ -31,7 +31,6 @@ ServerTableDescriptor<Analytics>& AnalyticsDAO::descriptor() {
     static ServerTableDescriptor<Analytics> d = [] {
         ServerTableDescriptor<Analytics> x;
         x.table = &AnalyticsDAO::serverTable;
-        x.noun = "analytics";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAnalytics()); };
         return x;
     }();

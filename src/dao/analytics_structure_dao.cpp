@@ -16,7 +16,6 @@ ServerTableDescriptor<AnalyticsStructure>& AnalyticsStructureDAO::descriptor() {
     static ServerTableDescriptor<AnalyticsStructure> d = [] {
         ServerTableDescriptor<AnalyticsStructure> x;
         x.table = &AnalyticsStructureDAO::serverTable;
-        x.noun = "analyticsStructure";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAnalyticsStructure()); };
         return x;

@@ -38,7 +38,6 @@ ServerTableDescriptor<Attachment>& AttachmentDAO::descriptor() {
     static ServerTableDescriptor<Attachment> d = [] {
         ServerTableDescriptor<Attachment> x;
         x.table = &AttachmentDAO::serverTable;
-        x.noun = "attachment";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicAttachment()); };
         x.beforeSave = [](Attachment& imported, const std::optional<Attachment>& local) {
             const Files& f = files();

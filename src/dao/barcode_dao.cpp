@@ -18,7 +18,6 @@ ServerTableDescriptor<Barcode>& BarcodeDAO::descriptor() {
     static ServerTableDescriptor<Barcode> d = [] {
         ServerTableDescriptor<Barcode> x;
         x.table = &BarcodeDAO::serverTable;
-        x.noun = "barcode";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicBarcode()); };
         return x;

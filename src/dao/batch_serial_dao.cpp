@@ -18,7 +18,6 @@ ServerTableDescriptor<BatchSerial>& BatchSerialDAO::descriptor() {
     static ServerTableDescriptor<BatchSerial> d = [] {
         ServerTableDescriptor<BatchSerial> x;
         x.table = &BatchSerialDAO::serverTable;
-        x.noun = "batchSerial";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicBatchSerial()); };
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<Color>& ColorDAO::descriptor() {
     static ServerTableDescriptor<Color> d = [] {
         ServerTableDescriptor<Color> x;
         x.table = &ColorDAO::serverTable;
-        x.noun = "color";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicColor()); };
         return x;
     }();

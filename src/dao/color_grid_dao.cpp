@@ -16,7 +16,6 @@ ServerTableDescriptor<ColorGrid>& ColorGridDAO::descriptor() {
     static ServerTableDescriptor<ColorGrid> d = [] {
         ServerTableDescriptor<ColorGrid> x;
         x.table = &ColorGridDAO::serverTable;
-        x.noun = "colorGrid";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicColorGrid()); };
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<Contact>& ContactDAO::descriptor() {
     static ServerTableDescriptor<Contact> d = [] {
         ServerTableDescriptor<Contact> x;
         x.table = &ContactDAO::serverTable;
-        x.noun = "contact";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicContact()); };
         return x;

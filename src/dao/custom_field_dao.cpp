@@ -14,7 +14,6 @@ ServerTableDescriptor<CustomField>& CustomFieldDAO::descriptor() {
     static ServerTableDescriptor<CustomField> d = [] {
         ServerTableDescriptor<CustomField> x;
         x.table = &CustomFieldDAO::serverTable;
-        x.noun = "customField";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

@@ -14,7 +14,6 @@ ServerTableDescriptor<CustomTable>& CustomTableDAO::descriptor() {
     static ServerTableDescriptor<CustomTable> d = [] {
         ServerTableDescriptor<CustomTable> x;
         x.table = &CustomTableDAO::serverTable;
-        x.noun = "customTable";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

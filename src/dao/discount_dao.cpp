@@ -17,7 +17,6 @@ ServerTableDescriptor<Discount>& DiscountDAO::descriptor() {
     static ServerTableDescriptor<Discount> d = [] {
         ServerTableDescriptor<Discount> x;
         x.table = &DiscountDAO::serverTable;
-        x.noun = "discount";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicDiscount()); };
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<Doc>& DocDAO::descriptor() {
     static ServerTableDescriptor<Doc> d = [] {
         ServerTableDescriptor<Doc> x;
         x.table = &DocDAO::serverTable;
-        x.noun = "doc";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
@@ -33,22 +32,5 @@ std::optional<std::vector<Doc>> DocDAO::getList(const ApiParam& apiParam, std::o
 }
 
 std::optional<DateTime> DocDAO::importInStore(ImportArgs& args) { return DocEngine::importInStore(descriptor(), args); }
-
-std::optional<DateTime> DocDAO::_importChangedInStore(ImportArgs& args) {
-    return DocEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocDAO::_importAllInStore(ImportArgs& args) {
-    return DocEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocDAO::_insertInStore(ImportArgs& args, std::vector<Doc>& docs,
-                                               std::optional<DateTime> start, bool bulk) {
-    return DocEngine::_insertInStore(descriptor(), args, docs, start, bulk);
-}
-
-void DocDAO::_beforeSave(Doc& imported) {
-    if (descriptor().beforeSave) descriptor().beforeSave(imported, std::nullopt);
-}
 
 }  // namespace neska

@@ -30,13 +30,6 @@ public:
 
     // Imports the table's new and changed document heads (or all of them) into the local database.
     static std::optional<DateTime> importInStore(ImportArgs& args);
-    static std::optional<DateTime> _importChangedInStore(ImportArgs& args);
-    static std::optional<DateTime> _importAllInStore(ImportArgs& args);
-    static std::optional<DateTime> _insertInStore(ImportArgs& args, std::vector<Doc>& docs,
-                                                  std::optional<DateTime> start, bool bulk);
-    // Prepares an imported document as a saved, finished one before it is stored. Throws when
-    // the preparation cannot be made (the table's import fails).
-    static void _beforeSave(Doc& imported);
 };
 
 }  // namespace neska

@@ -16,7 +16,6 @@ ServerTableDescriptor<DocPayment>& DocPaymentDAO::descriptor() {
     static ServerTableDescriptor<DocPayment> d = [] {
         ServerTableDescriptor<DocPayment> x;
         x.table = &DocPaymentDAO::serverTable;
-        x.noun = "docPayment";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
@@ -30,23 +29,6 @@ std::optional<std::vector<DocPayment>> DocPaymentDAO::getList(const ApiParam& ap
 
 std::optional<DateTime> DocPaymentDAO::importInStore(ImportArgs& args) {
     return DocPaymentEngine::importInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocPaymentDAO::_importChangedInStore(ImportArgs& args) {
-    return DocPaymentEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocPaymentDAO::_importAllInStore(ImportArgs& args) {
-    return DocPaymentEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocPaymentDAO::_insertInStore(ImportArgs& args, std::vector<DocPayment>& records,
-                                               std::optional<DateTime> start, bool bulk) {
-    return DocPaymentEngine::_insertInStore(descriptor(), args, records, start, bulk);
-}
-
-void DocPaymentDAO::_beforeSave(DocPayment& imported, const std::optional<DocPayment>& local) {
-    if (descriptor().beforeSave) descriptor().beforeSave(imported, local);
 }
 
 }  // namespace neska

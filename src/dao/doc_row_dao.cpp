@@ -16,7 +16,6 @@ ServerTableDescriptor<DocRow>& DocRowDAO::descriptor() {
     static ServerTableDescriptor<DocRow> d = [] {
         ServerTableDescriptor<DocRow> x;
         x.table = &DocRowDAO::serverTable;
-        x.noun = "docRow";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
@@ -30,23 +29,6 @@ std::optional<std::vector<DocRow>> DocRowDAO::getList(const ApiParam& apiParam, 
 
 std::optional<DateTime> DocRowDAO::importInStore(ImportArgs& args) {
     return DocRowEngine::importInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocRowDAO::_importChangedInStore(ImportArgs& args) {
-    return DocRowEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocRowDAO::_importAllInStore(ImportArgs& args) {
-    return DocRowEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> DocRowDAO::_insertInStore(ImportArgs& args, std::vector<DocRow>& records,
-                                               std::optional<DateTime> start, bool bulk) {
-    return DocRowEngine::_insertInStore(descriptor(), args, records, start, bulk);
-}
-
-void DocRowDAO::_beforeSave(DocRow& imported, const std::optional<DocRow>& local) {
-    if (descriptor().beforeSave) descriptor().beforeSave(imported, local);
 }
 
 }  // namespace neska

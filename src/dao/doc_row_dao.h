@@ -28,13 +28,6 @@ public:
                                                        std::optional<std::string> where);
 
     static std::optional<DateTime> importInStore(ImportArgs& args);
-    static std::optional<DateTime> _importChangedInStore(ImportArgs& args);
-    static std::optional<DateTime> _importAllInStore(ImportArgs& args);
-    static std::optional<DateTime> _insertInStore(ImportArgs& args, std::vector<DocRow>& records,
-                                                  std::optional<DateTime> start, bool bulk);
-    // Links the imported record to its local document (local: its local match, none in bulk).
-    // Throws when the document cannot be looked up (the table's import fails).
-    static void _beforeSave(DocRow& imported, const std::optional<DocRow>& local);
 };
 
 }  // namespace neska

@@ -16,7 +16,6 @@ ServerTableDescriptor<Inventory>& InventoryDAO::descriptor() {
     static ServerTableDescriptor<Inventory> d = [] {
         ServerTableDescriptor<Inventory> x;
         x.table = &InventoryDAO::serverTable;
-        x.noun = "inventory";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();

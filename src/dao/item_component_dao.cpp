@@ -18,7 +18,6 @@ ServerTableDescriptor<ItemComponent>& ItemComponentDAO::descriptor() {
     static ServerTableDescriptor<ItemComponent> d = [] {
         ServerTableDescriptor<ItemComponent> x;
         x.table = &ItemComponentDAO::serverTable;
-        x.noun = "itemComponent";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItemComponent()); };
         return x;

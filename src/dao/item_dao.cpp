@@ -18,7 +18,6 @@ ServerTableDescriptor<Item>& ItemDAO::descriptor() {
     static ServerTableDescriptor<Item> d = [] {
         ServerTableDescriptor<Item> x;
         x.table = &ItemDAO::serverTable;
-        x.noun = "item";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItem()); };
         return x;
     }();

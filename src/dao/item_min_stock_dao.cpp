@@ -18,7 +18,6 @@ ServerTableDescriptor<ItemMinStock>& ItemMinStockDAO::descriptor() {
     static ServerTableDescriptor<ItemMinStock> d = [] {
         ServerTableDescriptor<ItemMinStock> x;
         x.table = &ItemMinStockDAO::serverTable;
-        x.noun = "itemMinStock";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItemMinStock()); };
         return x;

@@ -18,7 +18,6 @@ ServerTableDescriptor<ItemPrice>& ItemPriceDAO::descriptor() {
     static ServerTableDescriptor<ItemPrice> d = [] {
         ServerTableDescriptor<ItemPrice> x;
         x.table = &ItemPriceDAO::serverTable;
-        x.noun = "itemPrice";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicItemPrice()); };
         return x;
     }();

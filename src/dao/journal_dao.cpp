@@ -19,7 +19,6 @@ ServerTableDescriptor<Journal>& JournalDAO::descriptor() {
     static ServerTableDescriptor<Journal> d = [] {
         ServerTableDescriptor<Journal> x;
         x.table = &JournalDAO::serverTable;
-        x.noun = "journal";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicJournal()); };
         return x;
     }();

@@ -71,7 +71,6 @@ ServerTableDescriptor<LookupCode>& LookupCodeDAO::descriptor() {
     static ServerTableDescriptor<LookupCode> d = [] {
         ServerTableDescriptor<LookupCode> x;
         x.table = &LookupCodeDAO::serverTable;
-        x.noun = "lookupCode";
         x.beforeSave = &LookupCodeDAO::keepDeviceOnlySetting;
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicLookupCode()); };
         return x;

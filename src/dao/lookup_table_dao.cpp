@@ -26,7 +26,6 @@ ServerTableDescriptor<LookupTable>& LookupTableDAO::descriptor() {
     static ServerTableDescriptor<LookupTable> d = [] {
         ServerTableDescriptor<LookupTable> x;
         x.table = &LookupTableDAO::serverTable;
-        x.noun = "lookupTable";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicLookupTable()); };
         return x;

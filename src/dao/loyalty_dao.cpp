@@ -16,7 +16,6 @@ ServerTableDescriptor<Loyalty>& LoyaltyDAO::descriptor() {
     static ServerTableDescriptor<Loyalty> d = [] {
         ServerTableDescriptor<Loyalty> x;
         x.table = &LoyaltyDAO::serverTable;
-        x.noun = "loyalty";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         return x;
     }();
@@ -30,19 +29,6 @@ std::optional<std::vector<Loyalty>> LoyaltyDAO::getList(const ApiParam& apiParam
 
 std::optional<DateTime> LoyaltyDAO::importInStore(ImportArgs& args) {
     return LoyaltyEngine::importInStore(descriptor(), args);
-}
-
-std::optional<DateTime> LoyaltyDAO::_importChangedInStore(ImportArgs& args) {
-    return LoyaltyEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> LoyaltyDAO::_importAllInStore(ImportArgs& args) {
-    return LoyaltyEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> LoyaltyDAO::_insertInStore(ImportArgs& args, std::vector<Loyalty>& cards,
-                                                   std::optional<DateTime> start, bool bulk) {
-    return LoyaltyEngine::_insertInStore(descriptor(), args, cards, start, bulk);
 }
 
 }  // namespace neska

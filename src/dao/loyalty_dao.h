@@ -27,10 +27,6 @@ public:
                                                        std::optional<std::string> where);
 
     static std::optional<DateTime> importInStore(ImportArgs& args);
-    static std::optional<DateTime> _importChangedInStore(ImportArgs& args);
-    static std::optional<DateTime> _importAllInStore(ImportArgs& args);
-    static std::optional<DateTime> _insertInStore(ImportArgs& args, std::vector<Loyalty>& cards,
-                                                  std::optional<DateTime> start, bool bulk);
 };
 
 }  // namespace neska

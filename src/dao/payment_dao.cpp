@@ -18,7 +18,6 @@ ServerTableDescriptor<Payment>& PaymentDAO::descriptor() {
     static ServerTableDescriptor<Payment> d = [] {
         ServerTableDescriptor<Payment> x;
         x.table = &PaymentDAO::serverTable;
-        x.noun = "payment";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicPayment()); };
         return x;
@@ -33,19 +32,6 @@ std::optional<std::vector<Payment>> PaymentDAO::getList(const ApiParam& apiParam
 
 std::optional<DateTime> PaymentDAO::importInStore(ImportArgs& args) {
     return PaymentEngine::importInStore(descriptor(), args);
-}
-
-std::optional<DateTime> PaymentDAO::_importChangedInStore(ImportArgs& args) {
-    return PaymentEngine::_importChangedInStore(descriptor(), args);
-}
-
-std::optional<DateTime> PaymentDAO::_importAllInStore(ImportArgs& args) {
-    return PaymentEngine::_importAllInStore(descriptor(), args);
-}
-
-std::optional<DateTime> PaymentDAO::_insertInStore(ImportArgs& args, std::vector<Payment>& payments,
-                                                   std::optional<DateTime> start, bool bulk) {
-    return PaymentEngine::_insertInStore(descriptor(), args, payments, start, bulk);
 }
 
 std::optional<std::vector<Payment>> PaymentDAO::postList(const ApiParam& apiParam, bool fix,

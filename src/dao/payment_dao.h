@@ -27,10 +27,6 @@ public:
                                                        std::optional<std::string> where);
 
     static std::optional<DateTime> importInStore(ImportArgs& args);
-    static std::optional<DateTime> _importChangedInStore(ImportArgs& args);
-    static std::optional<DateTime> _importAllInStore(ImportArgs& args);
-    static std::optional<DateTime> _insertInStore(ImportArgs& args, std::vector<Payment>& payments,
-                                                  std::optional<DateTime> start, bool bulk);
 
     // Posts the payments marked for export and writes the server's answers back; a deleted one
     // is unmarked and left out. None when the table's export failed (recorded on the run).

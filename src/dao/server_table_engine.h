@@ -69,7 +69,6 @@ struct LocalTableOps {
 template <typename R>
 struct ServerTableDescriptor {
     std::function<const ServerTable&()> table;  // code, class names, plural
-    std::string noun;                           // "journal": the [STORE] lines and user messages
     LocalTableOps<R> local;
     // Awaited before each local write of an import, with the local match (none for bulk).
     std::function<void(R& imported, const std::optional<R>& local)> beforeSave;
@@ -92,10 +91,11 @@ public:
     static std::optional<std::vector<R>> getList(const Descriptor& d, const ApiParam& apiParam,
                                                  std::optional<int64_t> ctVersion, std::optional<std::string> where);
     static std::optional<DateTime> importInStore(const Descriptor& d, ImportArgs& args);
-    static std::optional<DateTime> _importChangedInStore(const Descriptor& d, ImportArgs& args);
-    static std::optional<DateTime> _importAllInStore(const Descriptor& d, ImportArgs& args);
+    // index: the table's entry of the run, opened by importInStore.
+    static std::optional<DateTime> _importChangedInStore(const Descriptor& d, ImportArgs& args, int64_t index);
+    static std::optional<DateTime> _importAllInStore(const Descriptor& d, ImportArgs& args, int64_t index);
     static std::optional<DateTime> _insertInStore(const Descriptor& d, ImportArgs& args, std::vector<R>& records,
-                                                  std::optional<DateTime> start, bool bulk);
+                                                  std::optional<DateTime> start, bool bulk, int64_t index);
 
     // --- Posting, write-back and deletion (server_table_post.h) ---
     static std::optional<std::vector<R>> postList(const Descriptor& d, const ApiParam& apiParam, bool fix,

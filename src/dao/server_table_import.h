@@ -85,7 +85,7 @@ template <typename R>
 void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::vector<R>& records, bool bulk,
                bool match, int64_t index) {
     SyncProgress& progress = SyncProgress::hooks();
-    const std::string& noun = d.noun;
+    const std::string& noun = d.table().noun;
     std::vector<R> page;
     for (R record : records) {
         throwIfCancelled(args);
@@ -147,8 +147,7 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
 
 template <typename R>
 std::optional<DateTime> insertPage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::vector<R>& records,
-                                   std::optional<DateTime> start, bool bulk, bool match) {
-    const int64_t index = SyncProgress::hooks().startTableSync(*args.sync, d.table().code);
+                                   std::optional<DateTime> start, bool bulk, bool match, int64_t index) {
     const std::optional<DateTime> newest = newestDate(records, start);
     inPage(d, [&] { storePage(d, args, records, bulk, match, index); });
     return newest;
@@ -173,11 +172,11 @@ std::optional<DateTime> ServerTableEngine<R>::importInStore(const Descriptor& d,
         bool changedOnly = false;
         if (args.lastModification) changedOnly = !server_import::readBool(BaseDAO::keyIsInitialImport(code), false);
         if (changedOnly) {
-            const std::optional<DateTime> newest = _importChangedInStore(d, args);
+            const std::optional<DateTime> newest = _importChangedInStore(d, args, index);
             args.lastModification->lastUpdate = newest;
             server_import::saveDate(BaseDAO::keyLastModDate(code), newest);
         } else {
-            _importAllInStore(d, args);
+            _importAllInStore(d, args, index);
         }
         progress.endTableSync(*args.sync, index, watch.ms(), server_import::entryConflicts(*args.sync, index));
         return args.lastModification ? args.lastModification->lastUpdate : std::nullopt;
@@ -193,10 +192,11 @@ std::optional<DateTime> ServerTableEngine<R>::importInStore(const Descriptor& d,
 }
 
 template <typename R>
-std::optional<DateTime> ServerTableEngine<R>::_importChangedInStore(const Descriptor& d, ImportArgs& args) {
+std::optional<DateTime> ServerTableEngine<R>::_importChangedInStore(const Descriptor& d, ImportArgs& args,
+                                                                    int64_t index) {
     LastModification& last = *args.lastModification;
     const std::string code = d.table().code;
-    Perf perf("get " + d.noun + " modified since CT = " + std::to_string(last.changeTrackingVersion) +
+    Perf perf("get " + d.table().noun + " modified since CT = " + std::to_string(last.changeTrackingVersion) +
               " date = " + server_import::dateText(last.lastUpdate));
     server_import::throwIfCancelled(args);
     std::optional<std::vector<R>> records;
@@ -211,7 +211,7 @@ std::optional<DateTime> ServerTableEngine<R>::_importChangedInStore(const Descri
     }
     const int64_t t1 = perf.ms();
     if (records && !records->empty()) {
-        last.lastUpdate = _insertInStore(d, args, *records, last.lastUpdate, false);
+        last.lastUpdate = _insertInStore(d, args, *records, last.lastUpdate, false, index);
         const int64_t t2 = perf.ms();
         LogService::info("  " + std::to_string(records->size()) + " " + code + " imported in " + std::to_string(t1) +
                          "+" + std::to_string(t2) + " ms -> lastModDate = " + server_import::dateText(last.lastUpdate));
@@ -220,7 +220,7 @@ std::optional<DateTime> ServerTableEngine<R>::_importChangedInStore(const Descri
 }
 
 template <typename R>
-std::optional<DateTime> ServerTableEngine<R>::_importAllInStore(const Descriptor& d, ImportArgs& args) {
+std::optional<DateTime> ServerTableEngine<R>::_importAllInStore(const Descriptor& d, ImportArgs& args, int64_t index) {
     using namespace server_import;
     const std::string code = d.table().code;
     const std::string keyNext = keyNextSqlId(code);
@@ -249,7 +249,8 @@ std::optional<DateTime> ServerTableEngine<R>::_importAllInStore(const Descriptor
         // The page, its date and the window reached commit together or not at all.
         inPage(d, [&] {
             if (any) {
-                reached = insertPage(d, args, *records, newest, true, match);
+                reached = newestDate(*records, newest);
+                storePage(d, args, *records, true, match, index);
                 if (reached) {
                     const std::optional<DateTime> saved = readDate(keyDate);
                     if (!saved || *reached > *saved) saveDate(keyDate, reached);
@@ -268,14 +269,14 @@ std::optional<DateTime> ServerTableEngine<R>::_importAllInStore(const Descriptor
 template <typename R>
 std::optional<DateTime> ServerTableEngine<R>::_insertInStore(const Descriptor& d, ImportArgs& args,
                                                              std::vector<R>& records, std::optional<DateTime> start,
-                                                             bool bulk) {
+                                                             bool bulk, int64_t index) {
     bool match = !bulk;
     if (bulk) {
         Result<int64_t> count = d.local.countAll();
         if (!count.ok()) server_import::failLocal("countAll", count.error());
         match = count.value() > 0;
     }
-    return server_import::insertPage(d, args, records, start, bulk, match);
+    return server_import::insertPage(d, args, records, start, bulk, match, index);
 }
 
 }  // namespace neska

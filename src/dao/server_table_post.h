@@ -157,7 +157,7 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
             try {
                 map = recordToJson(records[i]);
             } catch (const std::exception& e) {
-                const std::string line = "Error in toJson() for " + d.noun + " " + records[i].toString() + ":\n" + e.what();
+                const std::string line = "Error in toJson() for " + table.noun + " " + records[i].toString() + ":\n" + e.what();
                 LogService::exception(line, "#0 " + table.daoName + ".postList");
                 endEntry(line);
                 return std::nullopt;
@@ -168,7 +168,7 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
                 body += (i == 0 ? " " : ", ") + map.dump();
             } catch (const std::exception& e) {
                 const std::string line =
-                    "Error in json.encode() for " + d.noun + " " + records[i].toString() + ":\n" + e.what();
+                    "Error in json.encode() for " + table.noun + " " + records[i].toString() + ":\n" + e.what();
                 LogService::exception(line);
                 endEntry(line);
                 return std::nullopt;

@@ -16,7 +16,6 @@ ServerTableDescriptor<SizeGrid>& SizeGridDAO::descriptor() {
     static ServerTableDescriptor<SizeGrid> d = [] {
         ServerTableDescriptor<SizeGrid> x;
         x.table = &SizeGridDAO::serverTable;
-        x.noun = "sizeGrid";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicSizeGrid()); };
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<Status>& StatusDAO::descriptor() {
     static ServerTableDescriptor<Status> d = [] {
         ServerTableDescriptor<Status> x;
         x.table = &StatusDAO::serverTable;
-        x.noun = "status";
         x.hasServerDelete = false;  // deletions travel as a deleted record
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicStatus()); };
         return x;

@@ -16,7 +16,6 @@ ServerTableDescriptor<ThirdParty>& ThirdPartyDAO::descriptor() {
     static ServerTableDescriptor<ThirdParty> d = [] {
         ServerTableDescriptor<ThirdParty> x;
         x.table = &ThirdPartyDAO::serverTable;
-        x.noun = "thirdParty";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicThirdParty()); };
         return x;
     }();

@@ -16,7 +16,6 @@ ServerTableDescriptor<User>& UserDAO::descriptor() {
     static ServerTableDescriptor<User> d = [] {
         ServerTableDescriptor<User> x;
         x.table = &UserDAO::serverTable;
-        x.noun = "user";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicUser()); };
         return x;
     }();

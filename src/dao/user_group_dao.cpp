@@ -16,7 +16,6 @@ ServerTableDescriptor<UserGroup>& UserGroupDAO::descriptor() {
     static ServerTableDescriptor<UserGroup> d = [] {
         ServerTableDescriptor<UserGroup> x;
         x.table = &UserGroupDAO::serverTable;
-        x.noun = "userGroup";
         x.newDictionary = [] { return std::unique_ptr<DicTable>(new DicUserGroup()); };
         return x;
     }();
