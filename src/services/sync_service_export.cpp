@@ -262,12 +262,7 @@ const ExportStep* stepOf(const std::string& code) {
     return nullptr;
 }
 
-int64_t exportSetting() {
-    DynValue v = SettingsService::getSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{0}));
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
-    return 0;
-}
+int64_t exportSetting() { return SettingsService::getIntSettingIsolateSync("synchronize_export_automatic", 0); }
 
 // A request waiting for its retry keeps what it asked for; a second request joins it.
 ExportAllOptions merged(const ExportAllOptions& a, const ExportAllOptions& b) {
@@ -370,7 +365,7 @@ void SyncServiceExport::_addToSync(Synchronization& run, const std::string& code
 }
 
 bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list) {
-    if (!options.isForce && exportSetting() == 1) {
+    if (!options.isForce && SyncServiceImport::_exportDisabled()) {
         LogService::info("-> synchronize is not enabled");
         return false;
     }

@@ -139,13 +139,6 @@ bool importBoolSetting(const std::string& key) {
     return v.isBool() && v.asBool();
 }
 
-int64_t importIntSetting(const std::string& key) {
-    DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(int64_t{0}));
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
-    return 0;
-}
-
 void importSaveOrThrow(const std::string& key, const DynValue& value) {
     if (std::string e = SettingsService::saveSettingIsolateSync(key, value); !e.empty()) throw std::runtime_error(e);
 }
@@ -186,7 +179,8 @@ TableToImport::TableToImport(bool isImportedFirst_, bool isFrequent_, const std:
     if (isInitial) return;
     DynValue date = SettingsService::getSettingIsolateSync(BaseDAO::keyLastModDate(code), DynValue(std::nullopt));
     if (date.isDateTime()) tableLastSync.lastUpdate = date.asDateTime();
-    tableLastSync.changeTrackingVersion = importIntSetting(BaseDAO::keyLastChangeTrackingVersion(code));
+    tableLastSync.changeTrackingVersion =
+        SettingsService::getIntSettingIsolateSync(BaseDAO::keyLastChangeTrackingVersion(code), 0);
     if (tableLastSync.changeTrackingVersion == 0) tableLastSync.filter.clear();
 }
 
@@ -233,11 +227,11 @@ std::vector<TableToImport> SyncServiceImport::_listTables(bool isInitial) {
 }
 
 bool SyncServiceImport::_importDisabled() {
-    return importIntSetting("synchronize_import_automatic") == 1;
+    return SettingsService::getIntSettingIsolateSync("synchronize_import_automatic", 0) == 1;
 }
 
 bool SyncServiceImport::_exportDisabled() {
-    return importIntSetting("synchronize_export_automatic") == 1;
+    return SettingsService::getIntSettingIsolateSync("synchronize_export_automatic", 0) == 1;
 }
 
 int64_t SyncServiceImport::_getMaxDurationForImport(const std::vector<TableToImport>& list) {
