@@ -365,7 +365,12 @@ void SyncServiceExport::_addToSync(Synchronization& run, const std::string& code
 }
 
 bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list) {
-    if (!options.isForce && SyncServiceImport::_exportDisabled()) {
+    return _isSyncAllowed(options, list, !options.isForce && SyncServiceImport::_exportDisabled());
+}
+
+bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list,
+                                       bool exportDisabled) {
+    if (!options.isForce && exportDisabled) {
         LogService::info("-> synchronize is not enabled");
         return false;
     }
@@ -418,11 +423,13 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
         LogService::info("-> " + TS::l("2781^Initial import not finished, export not allowed, starting import"));
         return SyncServiceImport::importAll(options.isForce);
     }
+    // Read once: whether the export may start and whether it takes the documents.
+    const int64_t automatic = options.isForce ? 0 : exportSetting();
     // Only the tables' kinds matter to the import's window: the list of a first import has them
     // without reading every table's bookmark.
-    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true))) return std::nullopt;
+    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true), automatic == 1)) return std::nullopt;
 
-    const bool withDocuments = options.isForce || exportSetting() == 9;
+    const bool withDocuments = options.isForce || automatic == 9;
     Synchronization counted;
     for (const char* code : entryOrder()) {
         const ExportStep* step = stepOf(code);
