@@ -493,12 +493,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
 void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTransaction,
                                            std::vector<TableToImport>& list, Synchronization& run,
                                            const std::atomic<bool>* cancelled) {
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    };
-    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    const SyncRunWatch watch(cancelled);
     bool anyFailed = false;
     try {
         const DynValue fixSetting = SettingsService::getSettingIsolateSync("synchronization_fix_issues", DynValue(false));
@@ -515,7 +510,7 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
 
         for (const ExportStep& step : exportSteps()) {
             if (!entryOf(run, step.code)) continue;
-            if (isCancelled()) throw std::runtime_error(kExportCancelled);
+            if (watch.isCancelled()) throw std::runtime_error(kExportCancelled);
             std::string error;
             try {
                 error = step.post(apiParam, fix, isTransaction, run);
@@ -528,28 +523,15 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
             if (!error.empty()) anyFailed = true;
         }
     } catch (const std::exception& e) {
-        if (isCancelled()) {
-            run.errorMessage = kExportCancelled;
-            LogService::info("Export run " + std::to_string(run.id) + " cancelled");
-            SynchronizationLDAO::endSync(run, 4, elapsed());
+        if (watch.isCancelled()) {
+            watch.endCancelled(run, "Export", kExportCancelled);
             return;
         }
         anyFailed = true;
         if (run.errorMessage.empty()) run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
     }
-    if (anyFailed) {
-        if (run.errorMessage.empty()) {
-            for (SyncTable& entry : run.tables) {
-                if (entry.errorMessage.empty()) continue;
-                run.errorMessage = entry.errorMessage;
-                entry.errorMessage = TS::l("2470^error");
-                break;
-            }
-        }
-        SynchronizationLDAO::endSync(run, 3, elapsed());
-    } else {
-        SynchronizationLDAO::endSync(run, 2, elapsed());
-    }
+    if (anyFailed) watch.endFailed(run);
+    else SynchronizationLDAO::endSync(run, 2, watch.elapsed());
 
     Synchronization importRun = SynchronizationLDAO::newImportSync(run.isStartedManually);
     try {

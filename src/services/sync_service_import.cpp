@@ -289,12 +289,7 @@ std::string SyncServiceImport::getSyncInfo(std::vector<TableToImport>& list, boo
 void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, bool takeLater, bool isInitial,
                                      std::vector<TableToImport>& list, Synchronization& run,
                                      bool withNotFrequentFiles, const std::atomic<bool>* cancelled) {
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    };
-    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    const SyncRunWatch watch(cancelled);
     try {
         for (const TableToImport& t : list) {
             const auto& b = t.tableLastSync;
@@ -324,7 +319,7 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
 
         for (TableToImport& t : list) {
             if (!importIsTaken(t, takeFirst, takeLater)) continue;
-            if (isCancelled()) throw std::runtime_error(kImportCancelled);
+            if (watch.isCancelled()) throw std::runtime_error(kImportCancelled);
             TableLastSync& b = t.tableLastSync;
             std::optional<LastModification> lastModification;
             if (!isInitial) lastModification.emplace(b.changeTrackingVersion, b.lastUpdate);
@@ -363,29 +358,19 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                 Count::clearCache();
             }
         }
-        SynchronizationLDAO::endSync(run, 2, elapsed());
+        SynchronizationLDAO::endSync(run, 2, watch.elapsed());
     } catch (const std::exception& e) {
-        if (isCancelled()) {
-            run.errorMessage = kImportCancelled;
-            LogService::info("Import run " + std::to_string(run.id) + " cancelled");
-            SynchronizationLDAO::endSync(run, 4, elapsed());
+        if (watch.isCancelled()) {
+            watch.endCancelled(run, "Import", kImportCancelled);
             return;
         }
         // The run record is what the user reads: the marks of the layers below go.
         run.errorMessage = DaoException::withoutMarks(InternetService::exceptionErrorMessage(e, ""));
         for (SyncTable& entry : run.tables) entry.errorMessage = DaoException::withoutMarks(entry.errorMessage);
-        if (run.errorMessage.empty()) {
-            for (SyncTable& entry : run.tables) {
-                if (entry.errorMessage.empty()) continue;
-                run.errorMessage = entry.errorMessage;
-                entry.errorMessage = TS::l("2470^error");
-                break;
-            }
-        }
-        SynchronizationLDAO::endSync(run, 3, elapsed());
+        watch.endFailed(run);
     } catch (...) {
-        run.errorMessage = isCancelled() ? kImportCancelled : "import failed";
-        SynchronizationLDAO::endSync(run, isCancelled() ? 4 : 3, elapsed());
+        run.errorMessage = watch.isCancelled() ? kImportCancelled : "import failed";
+        SynchronizationLDAO::endSync(run, watch.isCancelled() ? 4 : 3, watch.elapsed());
     }
 }
 
