@@ -74,6 +74,7 @@
 #include "services/base/session_service.h"
 #include "services/base/timer_host.h"
 #include "services/base/translation_service.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
 #include "services/sync_guard.h"
@@ -338,8 +339,6 @@ SyncWorkers& runningExports() {
     return workers;
 }
 
-std::chrono::milliseconds exportHeartbeat() { return std::chrono::milliseconds(15000); }
-
 }  // namespace
 
 std::optional<Synchronization> SyncServiceExport::exportAll(const std::string& startApiName) {
@@ -476,7 +475,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
     const bool isTransaction = options.isTransaction;
     runningExports().start(
         IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
-        {.heartbeat = [] { return exportHeartbeat(); },
+        {.heartbeat = [] { return Heartbeat::kDefaultInterval; },
          .restoreFailure =
              [](const std::string& error) {
                  return TS::lArgs("3110^Cannot restore environment in isolate:\n{0}", {error});

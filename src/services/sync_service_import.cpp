@@ -1,5 +1,6 @@
 #include "services/sync_service_import.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -54,6 +55,7 @@
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/field_size.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
 #include "services/sync_guard.h"
@@ -81,10 +83,7 @@ std::map<std::string, ImportFunction>& testFunctions() {
     return functions;
 }
 
-std::chrono::milliseconds& heartbeatInterval() {
-    static std::chrono::milliseconds interval{15000};
-    return interval;
-}
+std::atomic<int64_t> importHeartbeatMs{Heartbeat::kDefaultInterval.count()};
 
 // Only the tables whose server access can import into the store get a function.
 ImportFunction importFunctionOf(const std::string& code) {
@@ -413,10 +412,7 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
     }
 
     Synchronization run = SynchronizationLDAO::newImportSync(isForce);
-    const std::chrono::milliseconds beat = [] {
-        std::lock_guard lock(importStateMutex());
-        return heartbeatInterval();
-    }();
+    const std::chrono::milliseconds beat(importHeartbeatMs.load());
     runningWorkers().start(
         IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
         {.heartbeat = [beat] { return beat; },
@@ -479,8 +475,7 @@ void SyncServiceImport::setImportFunctionForTest(const std::string& code, Import
 }
 
 void SyncServiceImport::setHeartbeatIntervalForTest(std::chrono::milliseconds interval) {
-    std::lock_guard lock(importStateMutex());
-    heartbeatInterval() = interval;
+    importHeartbeatMs = interval.count();
 }
 
 void SyncServiceImport::resetTimerForTest() {
