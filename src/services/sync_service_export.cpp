@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <type_traits>
 
 #include "dao/action_dao.h"
 #include "dao/action_folder_dao.h"

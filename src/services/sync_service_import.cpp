@@ -1,13 +1,11 @@
 #include "services/sync_service_import.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "dao/access_right_dao.h"
 #include "dao/action_dao.h"
@@ -51,7 +49,6 @@
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/timer_host.h"
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/field_size.h"
@@ -62,7 +59,6 @@
 #include "services/sync_timer.h"
 #include "services/use.h"
 
-#include "tools/string_tools.h"
 namespace neska {
 
 namespace {
