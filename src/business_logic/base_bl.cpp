@@ -1,10 +1,7 @@
 #include "business_logic/base_bl.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "dao_client/process_ldao.h"

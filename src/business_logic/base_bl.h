@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "om_client/process_bl.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 
 namespace neska {
@@ -21,7 +22,7 @@ struct BaseBL {
     std::function<std::string()> taskLabel;     // translated label; required
     std::function<std::vector<std::string>()> steps;  // translated step labels; optional
 
-    static constexpr std::chrono::milliseconds kHeartbeatInterval{15000};
+    static constexpr std::chrono::milliseconds kHeartbeatInterval = Heartbeat::kDefaultInterval;
 
     // Records the run (status 0) and starts the entry. In a worker: returns at once with the
     // record as created; progress is read from the store by its id. In place: returns the stored

@@ -15,6 +15,9 @@ namespace neska {
 // so that a long job keeps counting as running and one left by a crash stops counting.
 class Heartbeat {
 public:
+    // The interval of every job's stamps unless a test changes it.
+    static constexpr std::chrono::milliseconds kDefaultInterval{15000};
+
     // touch stamps the record ("" or the error); who names the job in the log.
     Heartbeat(IsolateArgs env, std::function<std::chrono::milliseconds()> interval, std::function<std::string()> touch,
               std::string who);

@@ -80,13 +80,16 @@ Result<std::optional<std::string>> storedLiteral(const std::string& key) {
     return c.valueAlphas[1];
 }
 
-// An integer setting read through the facade.
-int64_t intSetting(const std::string& key) {
-    // Through the hook: the settings facade sits beside this service and uses it.
-    const DynValue v = FolderHooks::setting(key);
+int64_t intOf(const DynValue& v, int64_t defaultValue) {
     if (v.isInt()) return v.asInt();
     if (v.isDouble()) return NumericTools::toInt(v.asDouble());
-    return 0;
+    return defaultValue;
+}
+
+// An integer setting read through the facade, which knows its default.
+int64_t intSetting(const std::string& key) {
+    // Through the hook: the settings facade sits beside this service and uses it.
+    return intOf(FolderHooks::setting(key), 0);
 }
 
 }  // namespace
@@ -130,6 +133,10 @@ Result<DynValue> SettingsService::readSettingIsolateSync(const std::string& key,
                       "): type of value (" + typeName(value) + ") is different from the type of the default value (" +
                       typeName(defaultValue) + ")");
     return defaultValue;
+}
+
+int64_t SettingsService::getIntSettingIsolateSync(const std::string& key, int64_t defaultValue) {
+    return intOf(getSettingIsolateSync(key, DynValue(defaultValue)), defaultValue);
 }
 
 std::string SettingsService::saveSettingIsolateSync(const std::string& key, const DynValue& value) {

@@ -22,6 +22,9 @@ public:
     // The same, but a database that cannot be read is the error, not the default (and nothing
     // is cached): for the callers that act on what is stored.
     static Result<DynValue> readSettingIsolateSync(const std::string& key, const DynValue& defaultValue);
+    // An integer setting read the same way: a stored decimal gives its integer part, anything
+    // else that is not an integer gives the default.
+    static int64_t getIntSettingIsolateSync(const std::string& key, int64_t defaultValue);
     // Stores the value, writing nothing when it is already stored; "" or the error (logged),
     // in which case the cache keeps the stored value. A stored setting that cannot be looked up
     // is an error: nothing is written, so that no second copy of it is ever made.

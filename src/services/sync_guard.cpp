@@ -48,6 +48,28 @@ std::string SyncGuard::folderKey() {
     return (FileTools::getDbDir(name) / (name + ".db")).lexically_normal().string();
 }
 
+int64_t SyncRunWatch::elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+}
+
+void SyncRunWatch::endCancelled(Synchronization& run, const std::string& who, const std::string& message) const {
+    run.errorMessage = message;
+    LogService::info(who + " run " + std::to_string(run.id) + " cancelled");
+    SynchronizationLDAO::endSync(run, 4, elapsed());
+}
+
+void SyncRunWatch::endFailed(Synchronization& run) const {
+    if (run.errorMessage.empty()) {
+        for (SyncTable& entry : run.tables) {
+            if (entry.errorMessage.empty()) continue;
+            run.errorMessage = entry.errorMessage;
+            entry.errorMessage = TS::l("2470^error");
+            break;
+        }
+    }
+    SynchronizationLDAO::endSync(run, 3, elapsed());
+}
+
 std::shared_ptr<std::atomic<bool>> SyncWorkers::started() {
     auto flag = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,26 @@ public:
     static bool isHeld(const std::string& key);
     // The key of the session's folder: its database file.
     static std::string folderKey();
+};
+
+// The clock and cancel flag of one run's work, and the endings that imports and exports share.
+class SyncRunWatch {
+public:
+    explicit SyncRunWatch(const std::atomic<bool>* cancelled)
+        : started_(std::chrono::steady_clock::now()), cancelled_(cancelled) {}
+
+    // Milliseconds since the watch was made.
+    int64_t elapsed() const;
+    bool isCancelled() const { return cancelled_ && cancelled_->load(); }
+    // Ends the run cancelled (status 4) with that message; who names the run in the log ("Import").
+    void endCancelled(Synchronization& run, const std::string& who, const std::string& message) const;
+    // Ends the run failed (status 3). A run without an error of its own takes its first table's,
+    // and that table then just says "error".
+    void endFailed(Synchronization& run) const;
+
+private:
+    std::chrono::steady_clock::time_point started_;
+    const std::atomic<bool>* cancelled_;
 };
 
 // The running workers of one kind of run (imports, exports), so that a logout can stop them and

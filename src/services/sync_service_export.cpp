@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <type_traits>
 
 #include "dao/action_dao.h"
 #include "dao/action_folder_dao.h"
@@ -74,6 +72,7 @@
 #include "services/base/session_service.h"
 #include "services/base/timer_host.h"
 #include "services/base/translation_service.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
 #include "services/sync_guard.h"
@@ -94,6 +93,7 @@ thread_local std::string tLastStartApiName;
 // One table of the export: how its waiting records are counted and sent.
 struct ExportStep {
     const char* code;
+    int shown;  // the place of the table's entry in the run, which is not that of its step
     std::function<bool()> option;
     std::function<Result<int64_t>()> count;
     // "" or the table's error; the table's records that failed stay marked with their error.
@@ -152,11 +152,13 @@ std::string setAsideFailedChecks(ServerTableDescriptor<R>& d, std::vector<R>& re
 }
 
 template <typename R, typename LDAO>
-ExportStep tableStep(const char* code, std::function<bool()> option, ServerTableDescriptor<R>& (*descriptor)(),
+ExportStep tableStep(const char* code, int shown, std::function<bool()> option,
+                     ServerTableDescriptor<R>& (*descriptor)(),
                      std::optional<std::vector<R>> (*postList)(const ApiParam&, bool, std::vector<R>, Synchronization&),
                      void (*prepare)(std::vector<R>&) = nullptr) {
     ExportStep step;
     step.code = code;
+    step.shown = shown;
     step.option = std::move(option);
     step.count = [] { return LDAO::countToSynchronize(); };
     step.post = [code, descriptor, postList, prepare](const ApiParam& apiParam, bool fix, bool,
@@ -201,41 +203,42 @@ const std::vector<ExportStep>& exportSteps() {
     static const std::vector<ExportStep> steps = [] {
         using S = SyncServiceImport;
         std::vector<ExportStep> s;
-        s.push_back(tableStep<AgentPos, AgentPosLDAO>("agentpos", &S::usePos, &AgentPosDAO::descriptor, &AgentPosDAO::postList));
-        s.push_back(tableStep<Analytics, AnalyticsLDAO>("anacode", &S::useAna, &AnalyticsDAO::descriptor, &AnalyticsDAO::postList));
+        s.push_back(tableStep<AgentPos, AgentPosLDAO>("agentpos", 2, &S::usePos, &AgentPosDAO::descriptor, &AgentPosDAO::postList));
+        s.push_back(tableStep<Analytics, AnalyticsLDAO>("anacode", 3, &S::useAna, &AnalyticsDAO::descriptor, &AnalyticsDAO::postList));
         s.push_back(tableStep<AnalyticsStructure, AnalyticsStructureLDAO>(
-            "anastru", &S::useAna, &AnalyticsStructureDAO::descriptor, &AnalyticsStructureDAO::postList));
-        s.push_back(tableStep<LookupTable, LookupTableLDAO>("codes", always, &LookupTableDAO::descriptor, &LookupTableDAO::postList));
-        s.push_back(tableStep<LookupCode, LookupCodeLDAO>("incodes", always, &LookupCodeDAO::descriptor, &LookupCodeDAO::postList));
-        s.push_back(tableStep<SizeGrid, SizeGridLDAO>("category", &S::useSiz, &SizeGridDAO::descriptor, &SizeGridDAO::postList));
-        s.push_back(tableStep<Status, StatusLDAO>("status", &S::useSta, &StatusDAO::descriptor, &StatusDAO::postList));
-        s.push_back(tableStep<User, UserLDAO>("user", always, &UserDAO::descriptor, &UserDAO::postList));
-        s.push_back(tableStep<UserGroup, UserGroupLDAO>("ugroup", always, &UserGroupDAO::descriptor, &UserGroupDAO::postList));
-        s.push_back(tableStep<Journal, JournalLDAO>("jnl", always, &JournalDAO::descriptor, &JournalDAO::postList));
-        s.push_back(tableStep<ActionType, ActionTypeLDAO>("histtype", always, &ActionTypeDAO::descriptor, &ActionTypeDAO::postList));
-        s.push_back(tableStep<ActionFolder, ActionFolderLDAO>("histfolder", always, &ActionFolderDAO::descriptor,
+            "anastru", 4, &S::useAna, &AnalyticsStructureDAO::descriptor, &AnalyticsStructureDAO::postList));
+        s.push_back(tableStep<LookupTable, LookupTableLDAO>("codes", 0, always, &LookupTableDAO::descriptor, &LookupTableDAO::postList));
+        s.push_back(tableStep<LookupCode, LookupCodeLDAO>("incodes", 1, always, &LookupCodeDAO::descriptor, &LookupCodeDAO::postList));
+        s.push_back(tableStep<SizeGrid, SizeGridLDAO>("category", 5, &S::useSiz, &SizeGridDAO::descriptor, &SizeGridDAO::postList));
+        s.push_back(tableStep<Status, StatusLDAO>("status", 6, &S::useSta, &StatusDAO::descriptor, &StatusDAO::postList));
+        s.push_back(tableStep<User, UserLDAO>("user", 7, always, &UserDAO::descriptor, &UserDAO::postList));
+        s.push_back(tableStep<UserGroup, UserGroupLDAO>("ugroup", 8, always, &UserGroupDAO::descriptor, &UserGroupDAO::postList));
+        s.push_back(tableStep<Journal, JournalLDAO>("jnl", 10, always, &JournalDAO::descriptor, &JournalDAO::postList));
+        s.push_back(tableStep<ActionType, ActionTypeLDAO>("histtype", 9, always, &ActionTypeDAO::descriptor, &ActionTypeDAO::postList));
+        s.push_back(tableStep<ActionFolder, ActionFolderLDAO>("histfolder", 23, always, &ActionFolderDAO::descriptor,
                                                               &ActionFolderDAO::postList));
-        s.push_back(tableStep<ThirdParty, ThirdPartyLDAO>("cust", always, &ThirdPartyDAO::descriptor, &ThirdPartyDAO::postList));
-        s.push_back(tableStep<Contact, ContactLDAO>("pers", always, &ContactDAO::descriptor, &ContactDAO::postList));
-        s.push_back(tableStep<Item, ItemLDAO>("art", always, &ItemDAO::descriptor, &ItemDAO::postList));
-        s.push_back(tableStep<ItemPrice, ItemPriceLDAO>("price", &S::usePri, &ItemPriceDAO::descriptor, &ItemPriceDAO::postList));
-        s.push_back(tableStep<ItemMinStock, ItemMinStockLDAO>("stkmin", &S::useMin, &ItemMinStockDAO::descriptor,
+        s.push_back(tableStep<ThirdParty, ThirdPartyLDAO>("cust", 11, always, &ThirdPartyDAO::descriptor, &ThirdPartyDAO::postList));
+        s.push_back(tableStep<Contact, ContactLDAO>("pers", 12, always, &ContactDAO::descriptor, &ContactDAO::postList));
+        s.push_back(tableStep<Item, ItemLDAO>("art", 13, always, &ItemDAO::descriptor, &ItemDAO::postList));
+        s.push_back(tableStep<ItemPrice, ItemPriceLDAO>("price", 14, &S::usePri, &ItemPriceDAO::descriptor, &ItemPriceDAO::postList));
+        s.push_back(tableStep<ItemMinStock, ItemMinStockLDAO>("stkmin", 15, &S::useMin, &ItemMinStockDAO::descriptor,
                                                               &ItemMinStockDAO::postList));
-        s.push_back(tableStep<ItemComponent, ItemComponentLDAO>("artpart", &S::useKit, &ItemComponentDAO::descriptor,
+        s.push_back(tableStep<ItemComponent, ItemComponentLDAO>("artpart", 16, &S::useKit, &ItemComponentDAO::descriptor,
                                                                 &ItemComponentDAO::postList));
-        s.push_back(tableStep<ColorGrid, ColorGridLDAO>("colrange", &S::useCol, &ColorGridDAO::descriptor, &ColorGridDAO::postList));
-        s.push_back(tableStep<Color, ColorLDAO>("color", &S::useCol, &ColorDAO::descriptor, &ColorDAO::postList));
-        s.push_back(tableStep<BatchSerial, BatchSerialLDAO>("lotser", &S::useSer, &BatchSerialDAO::descriptor, &BatchSerialDAO::postList));
-        s.push_back(tableStep<Barcode, BarcodeLDAO>("barcode", &S::useBar, &BarcodeDAO::descriptor, &BarcodeDAO::postList));
-        s.push_back(tableStep<Payment, PaymentLDAO>("pay", &S::usePay, &PaymentDAO::descriptor, &PaymentDAO::postList));
-        s.push_back(tableStep<Attachment, AttachmentLDAO>("attach", always, &AttachmentDAO::descriptor, &AttachmentDAO::postList));
-        s.push_back(tableStep<Action, ActionLDAO>("hist", always, &ActionDAO::descriptor, &ActionDAO::postList));
-        s.push_back(tableStep<Discount, DiscountLDAO>("discount", [] { return Use::get("DISCOUNT_CRIT"); },
+        s.push_back(tableStep<ColorGrid, ColorGridLDAO>("colrange", 17, &S::useCol, &ColorGridDAO::descriptor, &ColorGridDAO::postList));
+        s.push_back(tableStep<Color, ColorLDAO>("color", 18, &S::useCol, &ColorDAO::descriptor, &ColorDAO::postList));
+        s.push_back(tableStep<BatchSerial, BatchSerialLDAO>("lotser", 19, &S::useSer, &BatchSerialDAO::descriptor, &BatchSerialDAO::postList));
+        s.push_back(tableStep<Barcode, BarcodeLDAO>("barcode", 20, &S::useBar, &BarcodeDAO::descriptor, &BarcodeDAO::postList));
+        s.push_back(tableStep<Payment, PaymentLDAO>("pay", 21, &S::usePay, &PaymentDAO::descriptor, &PaymentDAO::postList));
+        s.push_back(tableStep<Attachment, AttachmentLDAO>("attach", 22, always, &AttachmentDAO::descriptor, &AttachmentDAO::postList));
+        s.push_back(tableStep<Action, ActionLDAO>("hist", 24, always, &ActionDAO::descriptor, &ActionDAO::postList));
+        s.push_back(tableStep<Discount, DiscountLDAO>("discount", 25, [] { return Use::get("DISCOUNT_CRIT"); },
                                                       &DiscountDAO::descriptor, &DiscountDAO::postList,
                                                       &discountsWithoutCustoms));
-        s.push_back(tableStep<Loyalty, LoyaltyLDAO>("fidel", always, &LoyaltyDAO::descriptor, &postLoyalty));
+        s.push_back(tableStep<Loyalty, LoyaltyLDAO>("fidel", 26, always, &LoyaltyDAO::descriptor, &postLoyalty));
         ExportStep docs;
         docs.code = "docrowpay";
+        docs.shown = 27;
         docs.option = always;  // decided by the run's options
         docs.count = [] { return DocLDAO::countToSynchronize(); };
         docs.post = [](const ApiParam& apiParam, bool fix, bool transaction, Synchronization& run) {
@@ -247,27 +250,18 @@ const std::vector<ExportStep>& exportSteps() {
     return steps;
 }
 
-// The entries are shown in this order; the steps always run in the order above.
-const std::vector<const char*>& entryOrder() {
-    static const std::vector<const char*> order = {
-        "codes", "incodes", "agentpos", "anacode", "anastru", "category", "status", "user", "ugroup", "histtype",
-        "jnl", "cust", "pers", "art", "price", "stkmin", "artpart", "colrange", "color", "lotser", "barcode", "pay",
-        "attach", "histfolder", "hist", "discount", "fidel", "docrowpay"};
-    return order;
+// The steps in the order of their entries in the run.
+const std::vector<const ExportStep*>& shownSteps() {
+    static const std::vector<const ExportStep*> shown = [] {
+        std::vector<const ExportStep*> v;
+        for (const ExportStep& step : exportSteps()) v.push_back(&step);
+        std::sort(v.begin(), v.end(), [](const ExportStep* a, const ExportStep* b) { return a->shown < b->shown; });
+        return v;
+    }();
+    return shown;
 }
 
-const ExportStep* stepOf(const std::string& code) {
-    for (const ExportStep& step : exportSteps())
-        if (code == step.code) return &step;
-    return nullptr;
-}
-
-int64_t exportSetting() {
-    DynValue v = SettingsService::getSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{0}));
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
-    return 0;
-}
+int64_t exportSetting() { return SettingsService::getIntSettingIsolateSync("synchronize_export_automatic", 0); }
 
 // A request waiting for its retry keeps what it asked for; a second request joins it.
 ExportAllOptions merged(const ExportAllOptions& a, const ExportAllOptions& b) {
@@ -343,8 +337,6 @@ SyncWorkers& runningExports() {
     return workers;
 }
 
-std::chrono::milliseconds exportHeartbeat() { return std::chrono::milliseconds(15000); }
-
 }  // namespace
 
 std::optional<Synchronization> SyncServiceExport::exportAll(const std::string& startApiName) {
@@ -370,7 +362,12 @@ void SyncServiceExport::_addToSync(Synchronization& run, const std::string& code
 }
 
 bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list) {
-    if (!options.isForce && exportSetting() == 1) {
+    return _isSyncAllowed(options, list, !options.isForce && SyncServiceImport::_exportDisabled());
+}
+
+bool SyncServiceExport::_isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list,
+                                       bool exportDisabled) {
+    if (!options.isForce && exportDisabled) {
         LogService::info("-> synchronize is not enabled");
         return false;
     }
@@ -423,16 +420,17 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
         LogService::info("-> " + TS::l("2781^Initial import not finished, export not allowed, starting import"));
         return SyncServiceImport::importAll(options.isForce);
     }
+    // Read once: whether the export may start and whether it takes the documents.
+    const int64_t automatic = options.isForce ? 0 : exportSetting();
     // Only the tables' kinds matter to the import's window: the list of a first import has them
     // without reading every table's bookmark.
-    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true))) return std::nullopt;
+    if (!_isSyncAllowed(options, SyncServiceImport::_listTables(true), automatic == 1)) return std::nullopt;
 
-    const bool withDocuments = options.isForce || exportSetting() == 9;
+    const bool withDocuments = options.isForce || automatic == 9;
     Synchronization counted;
-    for (const char* code : entryOrder()) {
-        const ExportStep* step = stepOf(code);
-        if (!step) continue;
-        const bool option = std::string(code) == "docrowpay" ? withDocuments : step->option();
+    for (const ExportStep* step : shownSteps()) {
+        const std::string code = step->code;
+        const bool option = code == "docrowpay" ? withDocuments : step->option();
         if (!option) continue;
         Result<int64_t> count = step->count();
         if (!count.ok()) {
@@ -474,7 +472,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
     const bool isTransaction = options.isTransaction;
     runningExports().start(
         IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
-        {.heartbeat = [] { return exportHeartbeat(); },
+        {.heartbeat = [] { return Heartbeat::kDefaultInterval; },
          .restoreFailure =
              [](const std::string& error) {
                  return TS::lArgs("3110^Cannot restore environment in isolate:\n{0}", {error});
@@ -491,12 +489,7 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
 void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTransaction,
                                            std::vector<TableToImport>& list, Synchronization& run,
                                            const std::atomic<bool>* cancelled) {
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    };
-    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    const SyncRunWatch watch(cancelled);
     bool anyFailed = false;
     try {
         const DynValue fixSetting = SettingsService::getSettingIsolateSync("synchronization_fix_issues", DynValue(false));
@@ -513,7 +506,7 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
 
         for (const ExportStep& step : exportSteps()) {
             if (!entryOf(run, step.code)) continue;
-            if (isCancelled()) throw std::runtime_error(kExportCancelled);
+            if (watch.isCancelled()) throw std::runtime_error(kExportCancelled);
             std::string error;
             try {
                 error = step.post(apiParam, fix, isTransaction, run);
@@ -526,28 +519,15 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
             if (!error.empty()) anyFailed = true;
         }
     } catch (const std::exception& e) {
-        if (isCancelled()) {
-            run.errorMessage = kExportCancelled;
-            LogService::info("Export run " + std::to_string(run.id) + " cancelled");
-            SynchronizationLDAO::endSync(run, 4, elapsed());
+        if (watch.isCancelled()) {
+            watch.endCancelled(run, "Export", kExportCancelled);
             return;
         }
         anyFailed = true;
         if (run.errorMessage.empty()) run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
     }
-    if (anyFailed) {
-        if (run.errorMessage.empty()) {
-            for (SyncTable& entry : run.tables) {
-                if (entry.errorMessage.empty()) continue;
-                run.errorMessage = entry.errorMessage;
-                entry.errorMessage = TS::l("2470^error");
-                break;
-            }
-        }
-        SynchronizationLDAO::endSync(run, 3, elapsed());
-    } else {
-        SynchronizationLDAO::endSync(run, 2, elapsed());
-    }
+    if (anyFailed) watch.endFailed(run);
+    else SynchronizationLDAO::endSync(run, 2, watch.elapsed());
 
     Synchronization importRun = SynchronizationLDAO::newImportSync(run.isStartedManually);
     try {

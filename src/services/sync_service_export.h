@@ -40,8 +40,11 @@ public:
     static int64_t requestCount();
     static std::string lastStartApiName();
 
-    // Refusals of a running export or import schedule a retry of the same request.
+    // Refusals of a running export or import schedule a retry of the same request. The first
+    // form reads whether automatic export is off; the second is told.
     static bool _isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list);
+    static bool _isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list,
+                               bool exportDisabled);
     // Adds the table's entry when its option is on, it has records and `only` takes it.
     static void _addToSync(Synchronization& run, const std::string& code, bool option, int64_t count,
                            const std::vector<std::string>& only);

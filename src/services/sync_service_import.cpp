@@ -1,12 +1,11 @@
 #include "services/sync_service_import.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "dao/access_right_dao.h"
 #include "dao/action_dao.h"
@@ -50,17 +49,16 @@
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
-#include "services/base/timer_host.h"
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/field_size.h"
+#include "services/heartbeat.h"
 #include "services/isolate_tools.h"
 #include "services/settings_service.h"
 #include "services/sync_guard.h"
 #include "services/sync_timer.h"
 #include "services/use.h"
 
-#include "tools/string_tools.h"
 namespace neska {
 
 namespace {
@@ -81,10 +79,7 @@ std::map<std::string, ImportFunction>& testFunctions() {
     return functions;
 }
 
-std::chrono::milliseconds& heartbeatInterval() {
-    static std::chrono::milliseconds interval{15000};
-    return interval;
-}
+std::atomic<int64_t> importHeartbeatMs{Heartbeat::kDefaultInterval.count()};
 
 // Only the tables whose server access can import into the store get a function.
 ImportFunction importFunctionOf(const std::string& code) {
@@ -139,13 +134,6 @@ bool importBoolSetting(const std::string& key) {
     return v.isBool() && v.asBool();
 }
 
-int64_t importIntSetting(const std::string& key) {
-    DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(int64_t{0}));
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return static_cast<int64_t>(v.asDouble());
-    return 0;
-}
-
 void importSaveOrThrow(const std::string& key, const DynValue& value) {
     if (std::string e = SettingsService::saveSettingIsolateSync(key, value); !e.empty()) throw std::runtime_error(e);
 }
@@ -186,7 +174,8 @@ TableToImport::TableToImport(bool isImportedFirst_, bool isFrequent_, const std:
     if (isInitial) return;
     DynValue date = SettingsService::getSettingIsolateSync(BaseDAO::keyLastModDate(code), DynValue(std::nullopt));
     if (date.isDateTime()) tableLastSync.lastUpdate = date.asDateTime();
-    tableLastSync.changeTrackingVersion = importIntSetting(BaseDAO::keyLastChangeTrackingVersion(code));
+    tableLastSync.changeTrackingVersion =
+        SettingsService::getIntSettingIsolateSync(BaseDAO::keyLastChangeTrackingVersion(code), 0);
     if (tableLastSync.changeTrackingVersion == 0) tableLastSync.filter.clear();
 }
 
@@ -233,11 +222,11 @@ std::vector<TableToImport> SyncServiceImport::_listTables(bool isInitial) {
 }
 
 bool SyncServiceImport::_importDisabled() {
-    return importIntSetting("synchronize_import_automatic") == 1;
+    return SettingsService::getIntSettingIsolateSync("synchronize_import_automatic", 0) == 1;
 }
 
 bool SyncServiceImport::_exportDisabled() {
-    return importIntSetting("synchronize_export_automatic") == 1;
+    return SettingsService::getIntSettingIsolateSync("synchronize_export_automatic", 0) == 1;
 }
 
 int64_t SyncServiceImport::_getMaxDurationForImport(const std::vector<TableToImport>& list) {
@@ -295,12 +284,7 @@ std::string SyncServiceImport::getSyncInfo(std::vector<TableToImport>& list, boo
 void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, bool takeLater, bool isInitial,
                                      std::vector<TableToImport>& list, Synchronization& run,
                                      bool withNotFrequentFiles, const std::atomic<bool>* cancelled) {
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    };
-    auto isCancelled = [&] { return cancelled && cancelled->load(); };
+    const SyncRunWatch watch(cancelled);
     try {
         for (const TableToImport& t : list) {
             const auto& b = t.tableLastSync;
@@ -330,7 +314,7 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
 
         for (TableToImport& t : list) {
             if (!importIsTaken(t, takeFirst, takeLater)) continue;
-            if (isCancelled()) throw std::runtime_error(kImportCancelled);
+            if (watch.isCancelled()) throw std::runtime_error(kImportCancelled);
             TableLastSync& b = t.tableLastSync;
             std::optional<LastModification> lastModification;
             if (!isInitial) lastModification.emplace(b.changeTrackingVersion, b.lastUpdate);
@@ -369,29 +353,19 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                 Count::clearCache();
             }
         }
-        SynchronizationLDAO::endSync(run, 2, elapsed());
+        SynchronizationLDAO::endSync(run, 2, watch.elapsed());
     } catch (const std::exception& e) {
-        if (isCancelled()) {
-            run.errorMessage = kImportCancelled;
-            LogService::info("Import run " + std::to_string(run.id) + " cancelled");
-            SynchronizationLDAO::endSync(run, 4, elapsed());
+        if (watch.isCancelled()) {
+            watch.endCancelled(run, "Import", kImportCancelled);
             return;
         }
         // The run record is what the user reads: the marks of the layers below go.
         run.errorMessage = DaoException::withoutMarks(InternetService::exceptionErrorMessage(e, ""));
         for (SyncTable& entry : run.tables) entry.errorMessage = DaoException::withoutMarks(entry.errorMessage);
-        if (run.errorMessage.empty()) {
-            for (SyncTable& entry : run.tables) {
-                if (entry.errorMessage.empty()) continue;
-                run.errorMessage = entry.errorMessage;
-                entry.errorMessage = TS::l("2470^error");
-                break;
-            }
-        }
-        SynchronizationLDAO::endSync(run, 3, elapsed());
+        watch.endFailed(run);
     } catch (...) {
-        run.errorMessage = isCancelled() ? kImportCancelled : "import failed";
-        SynchronizationLDAO::endSync(run, isCancelled() ? 4 : 3, elapsed());
+        run.errorMessage = watch.isCancelled() ? kImportCancelled : "import failed";
+        SynchronizationLDAO::endSync(run, watch.isCancelled() ? 4 : 3, watch.elapsed());
     }
 }
 
@@ -434,10 +408,7 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
     }
 
     Synchronization run = SynchronizationLDAO::newImportSync(isForce);
-    const std::chrono::milliseconds beat = [] {
-        std::lock_guard lock(importStateMutex());
-        return heartbeatInterval();
-    }();
+    const std::chrono::milliseconds beat(importHeartbeatMs.load());
     runningWorkers().start(
         IsolateTools::createArgsFromEnvironment(), run, std::move(lease),
         {.heartbeat = [beat] { return beat; },
@@ -500,8 +471,7 @@ void SyncServiceImport::setImportFunctionForTest(const std::string& code, Import
 }
 
 void SyncServiceImport::setHeartbeatIntervalForTest(std::chrono::milliseconds interval) {
-    std::lock_guard lock(importStateMutex());
-    heartbeatInterval() = interval;
+    importHeartbeatMs = interval.count();
 }
 
 void SyncServiceImport::resetTimerForTest() {
