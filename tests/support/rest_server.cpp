@@ -76,7 +76,6 @@ RestServer::RestServer() {
         res.set_content("1.0", "text/plain");
     }, false));
     http_.post("/login", guarded("POST", "login", [this](const httplib::Request& req, httplib::Response& res) {
-        if (Fault f = faultOf("login"); f != Fault::None) return answerFault(f, res);
         RestJson body = RestJson::parse(req.body, nullptr, false);
         std::lock_guard lock(mutex_);
         if (body.is_object() && body.value("userName", std::string()) == loginUser_ &&
