@@ -70,8 +70,7 @@ protected:
     // The server's live journals.
     std::vector<ServerJson> held() {
         std::vector<ServerJson> out;
-        for (const auto& s : rest.tables().all("jnl"))
-            if (!s.deleted) out.push_back(s.data);
+        for (const auto& s : rest.tables().live("jnl")) out.push_back(s.data);
         return out;
     }
     static void setSetting(const std::string& key, const DynValue& value) {

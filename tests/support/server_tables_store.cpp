@@ -164,6 +164,26 @@ std::vector<ServerTablesStore::Stored> ServerTablesStore::all(const std::string&
     return out;
 }
 
+std::vector<ServerTablesStore::Stored> ServerTablesStore::live(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Stored> out;
+    auto t = tables_.find(table);
+    if (t != tables_.end())
+        for (const auto& [id, s] : t->second)
+            if (!s.deleted) out.push_back(s);
+    return out;
+}
+
+std::optional<ServerTablesStore::Stored> ServerTablesStore::findIf(
+    const std::string& table, const std::function<bool(const Stored&)>& match) const {
+    std::lock_guard lock(mutex_);
+    auto t = tables_.find(table);
+    if (t == tables_.end()) return std::nullopt;
+    for (const auto& [id, s] : t->second)
+        if (match(s)) return s;
+    return std::nullopt;
+}
+
 std::string ServerTablesStore::read(const std::string& table, std::optional<int64_t> ctVersion,
                                     const std::string& where, const std::string& order, Json& result) const {
     ServerWhere filter = ServerWhere::parse(where);

@@ -245,11 +245,11 @@ protected:
     // The server keeps the stock: a sale takes its rows' quantities out of the warehouse.
     void serverCountsStock() {
         std::map<std::string, double> stock;
-        for (const auto& row : rest.tables().all("docdet"))
-            if (!row.deleted) stock[row.data.value("artid", std::string())] -= row.data.value("qty", 0.0);
+        for (const auto& row : rest.tables().live("docdet"))
+            stock[row.data.value("artid", std::string())] -= row.data.value("qty", 0.0);
         std::map<std::string, int64_t> held;
-        for (const auto& s : rest.tables().all("stk"))
-            if (!s.deleted) held[s.data.value("artid", std::string())] = s.sqlid;
+        for (const auto& s : rest.tables().live("stk"))
+            held[s.data.value("artid", std::string())] = s.sqlid;
         for (const auto& [itemId, qty] : stock) {
             ServerJson record = {{"artid", itemId}, {"color", ""},      {"stkid", kWarehouse}, {"lotserid", ""},
                                  {"stock", qty},    {"uuid", "uuid-stk-" + itemId}, {"s_moduid", "SV01"}};
@@ -358,8 +358,7 @@ protected:
         Picture p;
         auto live = [&](const std::string& code) {
             std::vector<ServerJson> out;
-            for (const auto& s : rest.tables().all(code))
-                if (!s.deleted) out.push_back(s.data);
+            for (const auto& s : rest.tables().live(code)) out.push_back(s.data);
             if (code != "stk") p.liveRecords += static_cast<int64_t>(out.size());
             return out;
         };
