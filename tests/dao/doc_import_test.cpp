@@ -114,9 +114,6 @@ protected:
         }
         return "";
     }
-    static DynValue settingOf(const std::string& key) {
-        return test::must(FolderHooks::readSettingIsolate(key, DynValue()));
-    }
     static DocRow rowOf(const std::string& key) {
         auto found = test::must(DocRowLDAO::getByDocRowIdSync(key));
         EXPECT_TRUE(found) << key;

@@ -94,10 +94,6 @@ protected:
             res.set_content(body, "application/json");
         });
     }
-    static void setting(const std::string& key, const DynValue& v) { ASSERT_EQ(FolderHooks::saveSettingIsolate(key, v), ""); }
-    static DynValue settingOf(const std::string& key, const DynValue& def) {
-        return test::must(FolderHooks::readSettingIsolate(key, def));
-    }
     // The store refuses to write a journal whose code is "REFUSED".
     static void refuseCode(bool on) {
         const std::string t = DicJournal().name;
@@ -159,7 +155,7 @@ TEST_F(JournalImportTest, ChangedImportAsksOnlyForWhatChanged) {
 TEST_F(JournalImportTest, FullImportReadsWindowsAboveTheLocalHighestId) {
     local("HIGH", 120000);
     rest.seed("jnl", {server("W1", 150000), server("W2", 170001), server("NO", 230000)});
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
 
     const DateTime given = DateTime::local(2025, 1, 1);
     LastModification last(0, given);
@@ -180,7 +176,7 @@ TEST_F(JournalImportTest, FullImportReadsWindowsAboveTheLocalHighestId) {
     EXPECT_EQ(run.tables[0].errorMessage, "");
 
     // Nothing above the local highest id: no read, the flag still cleared; no date: returns none.
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
     JournalLDAO::deleteAllSync();
     local("HIGH", 120000);
     const size_t before = reads().size();
@@ -207,7 +203,7 @@ TEST_F(JournalImportTest, BulkIntoAFilledTableMatchesByKey) {
 // A failed local write keeps the table's bookmark and the window reached; the next import goes on from there.
 TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     rest.seed("jnl", {server("A", 10), server("REFUSED", 50010), server("C", 50020)});
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
     refuseCode(true);
     const std::string thrown = importFails(args(100000));
     EXPECT_EQ(thrown.rfind(DaoException::kPrefix, 0), 0u) << thrown;
@@ -238,7 +234,7 @@ TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     // A changed-rows import whose write fails: nothing of the page, date and setting unchanged.
     refuseCode(true);
     const DateTime start = DateTime::local(2020, 1, 1);
-    setting("last_mod_date_jnl", start);
+    setSetting("last_mod_date_jnl", start);
     serveBody("[" + server("D", 60000).dump() + "," + server("REFUSED", 50010).dump() + "]");
     LastModification last(7, start);
     EXPECT_NE(importFails(args(0, &last)), "");

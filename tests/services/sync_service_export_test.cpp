@@ -124,10 +124,6 @@ protected:
         RestFolderTest::TearDown();
     }
 
-    static void set(const std::string& key, const DynValue& value) {
-        ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, value), "") << key;
-        CacheService::clear();
-    }
     // A journal marked for export, stored without starting an export of its own.
     static Journal markedJournal(const std::string& code) {
         Journal j = test::must(JournalLDAO::create());
@@ -209,7 +205,7 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.automatic) + (c.isForce ? " forced" : "");
         ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
-        set("synchronize_export_automatic", c.automatic);
+        setSetting("synchronize_export_automatic", c.automatic, true);
         const Journal j = markedJournal("J" + std::to_string(++n));
         const Doc d = markedDoc();
         const size_t postsBefore = posted().size();
@@ -249,7 +245,7 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
 }
 
 TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImportCloses) {
-    set("synchronize_export_automatic", 9);
+    setSetting("synchronize_export_automatic", 9, true);
     markedJournal("ORD");
     markedDoc();
     ExportAllOptions options;
@@ -297,7 +293,7 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
 }
 
 TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
-    set("synchronize_export_automatic", 9);
+    setSetting("synchronize_export_automatic", 9, true);
     const Journal good = markedJournal("GOOD");
     const Journal bad = markedJournal("BAD");
     rest.rejectPosted("jnl", "[UUID] = '" + bad.sysUId + "'", PostReject::Error, "journal refused");
@@ -333,7 +329,7 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
 TEST_F(SyncExportRunTest, ARefusedRunIsRetriedWithItsOwnArguments) {
     auto host = std::make_shared<test::ManualTimerHost>();
     TimerHost::install(host);
-    set("synchronize_export_automatic", 6);
+    setSetting("synchronize_export_automatic", 6, true);
     const Journal j = markedJournal("RTY");
     const Doc d = markedDoc();
 
@@ -392,7 +388,7 @@ TEST_F(SyncExportRunTest, ARefusedRunIsRetriedWithItsOwnArguments) {
 }
 
 TEST_F(SyncExportRunTest, NothingToSendOrNoJournalYetImportsInstead) {
-    set("synchronize_export_automatic", 6);
+    setSetting("synchronize_export_automatic", 6, true);
     std::optional<Synchronization> answer = SyncServiceExport::exportAll();
     BackgroundWorker::waitAll();
     ASSERT_NE(answer, std::nullopt) << SyncServiceImport::lastSyncMessage();
@@ -424,8 +420,8 @@ TEST_F(SyncExportRunTest, TimerRunsNearItsPeriodOnlyWhileAutomaticExportIsOn) {
         bool timer;
     };
     for (const Case& c : {Case{0, 6, false}, Case{60, 1, false}, Case{60, 6, true}}) {
-        set("synchronize_frequency", c.frequency);
-        set("synchronize_export_automatic", c.automatic);
+        setSetting("synchronize_frequency", c.frequency, true);
+        setSetting("synchronize_export_automatic", c.automatic, true);
         SyncServiceExport::initTimerExport();
         EXPECT_EQ(SyncServiceExport::hasTimerExport(), c.timer) << c.frequency << "/" << c.automatic;
         EXPECT_EQ(host->timerCount(), c.timer ? 1u : 0u);

@@ -388,9 +388,8 @@ void RestFolderTest::SetUp() {
     access.prefixId = "AC";
     access.dbToken = kToken;
     SessionService::setCloudDbAccess(access);
-    // No export starts by itself after a save: its worker would talk to the server beside the
-    // test. The tests of the export say which setting they run under.
-    ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
+    // The tests of the export say which setting they run under.
+    noAutomaticExport();
 }
 
 void RestFolderTest::TearDown() {

@@ -199,7 +199,7 @@ protected:
             SessionService::setCloudDbAccess(access);
             ASSERT_TRUE(SqliteService::open(d.folder)) << SqliteService::lastError;
             // The test says when a device sends: no export starts by itself after a save.
-            ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
+            test::FolderTest::noAutomaticExport();
         });
     }
 
