@@ -29,12 +29,6 @@ namespace {
 
 using ServerJson = test::RestServer::Json;
 
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 // What the tests need of one table: its code and JSON names, its record's key and label, its
 // server access and its local store.
 template <typename R, typename Store>
@@ -158,8 +152,8 @@ protected:
             EXPECT_EQ(changed.tables.at(0).errorMessage, "");
         }
         const std::string log = logText();
-        EXPECT_EQ(occurrences(log, std::string("[STORE] DELETE ") + t.noun + " "), 1u);
-        EXPECT_EQ(occurrences(log, std::string(t.noun) + " deleted in cloud DB and already deleted locally"), 1u);
+        EXPECT_EQ(countOf(log, std::string("[STORE] DELETE ") + t.noun + " "), 1u);
+        EXPECT_EQ(countOf(log, std::string(t.noun) + " deleted in cloud DB and already deleted locally"), 1u);
     }
 
     // The marked records go in one request; a new one takes the server id, a deleted one is
@@ -262,7 +256,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
             int64_t id = 9999;
             if (c.onServer) id = rest.seed(t.code, {ServerJson{{"uuid", "u"}}})[0]["sqlid"].get<int64_t>();
             c.arrange(t.code, id);
-            const size_t loggedBefore = c.logged.empty() ? 0 : occurrences(logText(), c.logged);
+            const size_t loggedBefore = c.logged.empty() ? 0 : countOf(logText(), c.logged);
             std::string error;
             bool answered = false;
             try {
@@ -282,7 +276,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
                 EXPECT_FALSE(rest.tables().find(t.code, id)->deleted);
             }
             if (!c.logged.empty()) {
-                EXPECT_EQ(occurrences(logText(), c.logged), loggedBefore + 1) << "one warning";
+                EXPECT_EQ(countOf(logText(), c.logged), loggedBefore + 1) << "one warning";
             }
         }
         // No server id: no request at all.

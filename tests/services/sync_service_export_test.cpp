@@ -101,12 +101,6 @@ namespace {
 
 using PostReject = test::RestServer::PostReject;
 
-size_t exportCountOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 class SyncExportRunTest : public test::RestFolderTest {
 protected:
     void SetUp() override {
@@ -217,8 +211,8 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
             EXPECT_EQ(run, std::nullopt) << name;
             BackgroundWorker::waitAll();
             EXPECT_EQ(posted().size(), postsBefore) << name;
-            EXPECT_EQ(exportCountOf(logText(), "-> synchronize is not enabled"),
-                      exportCountOf(logBefore, "-> synchronize is not enabled") + 1)
+            EXPECT_EQ(countOf(logText(), "-> synchronize is not enabled"),
+                      countOf(logBefore, "-> synchronize is not enabled") + 1)
                 << name;
             EXPECT_EQ(SyncServiceImport::lastSyncMessage(), "") << name;
             EXPECT_TRUE(journalNow(j).isToSynchronize) << name;
@@ -429,14 +423,14 @@ TEST_F(SyncExportRunTest, TimerRunsNearItsPeriodOnlyWhileAutomaticExportIsOn) {
     const std::string line = "exportAll(isForce: false, startApiName: , only: []";
     host->advance(54'000);
     SyncServiceExport::_timerExportAll();  // 6 s early
-    EXPECT_EQ(exportCountOf(logText(), line), 0u);
+    EXPECT_EQ(countOf(logText(), line), 0u);
     host->advance(1'000);
     SyncServiceExport::_timerExportAll();  // 5 s early: runs
     BackgroundWorker::waitAll();
-    EXPECT_EQ(exportCountOf(logText(), line), 1u);
+    EXPECT_EQ(countOf(logText(), line), 1u);
     host->advance(65'000);  // the timer's own tick
     BackgroundWorker::waitAll();
-    EXPECT_EQ(exportCountOf(logText(), line), 2u);
+    EXPECT_EQ(countOf(logText(), line), 2u);
     SyncServiceExport::disableTimerExport();
     EXPECT_EQ(host->timerCount(), 0u);
 }
