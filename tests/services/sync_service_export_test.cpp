@@ -21,6 +21,7 @@
 #include "services/sync_service_import.h"
 #include "support/doc_fixture.h"
 #include "support/manual_timer_host.h"
+#include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
 #include "support/rest_server.h"
@@ -149,12 +150,6 @@ protected:
     static Journal journalNow(const Journal& j) { return test::must(JournalLDAO::get(j.id)).value_or(Journal{}); }
     static Doc docNow(const Doc& d) { return test::must(DocLDAO::get(d.id)).value_or(Doc{}); }
 
-    // The run as the worker left it.
-    static Synchronization finished(const std::optional<Synchronization>& run) {
-        BackgroundWorker::waitAll();
-        EXPECT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-        return run ? test::must(SynchronizationLDAO::refreshSync(*run)) : Synchronization();
-    }
     static std::vector<std::string> entryNames(const Synchronization& run) {
         std::vector<std::string> names;
         for (const SyncTable& t : run.tables) names.push_back(t.tableName);
@@ -166,16 +161,6 @@ protected:
         for (const auto& r : rest.recorded())
             if (r.method == "POST" && r.path != "tablelastsync" && r.path != "changetracking") paths.push_back(r.path);
         return paths;
-    }
-    // The tables the last count request asked for.
-    std::vector<std::string> askedTables() const {
-        std::vector<std::string> names;
-        for (const auto& r : rest.recorded()) {
-            if (r.path != "tablelastsync") continue;
-            names.clear();
-            for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
-        }
-        return names;
     }
     static bool holds(const std::vector<std::string>& list, const std::string& name) {
         return std::find(list.begin(), list.end(), name) != list.end();
@@ -226,7 +211,7 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
         const std::vector<std::string> shown = entryNames(*run);
         EXPECT_TRUE(holds(shown, "jnl")) << name;
         EXPECT_EQ(holds(shown, "docrowpay"), c.documents) << name;
-        const Synchronization done = finished(run);
+        const Synchronization done = test::endedRun(run);
         EXPECT_EQ(done.status, 2) << name << ": " << done.errorMessage;
         EXPECT_FALSE(journalNow(j).isToSynchronize) << name;
         EXPECT_GT(journalNow(j).externalIntId, 0) << name;
@@ -244,7 +229,7 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
     markedDoc();
     ExportAllOptions options;
     options.startApiName = "docrowpay";
-    const Synchronization run = finished(SyncServiceExport::exportAll(options));
+    const Synchronization run = test::endedRun(SyncServiceExport::exportAll(options));
     EXPECT_EQ(entryNames(run), (std::vector<std::string>{"docrowpay", "jnl"}));
     EXPECT_EQ(run.status, 2) << run.errorMessage;
     const std::vector<std::string> paths = posted();
@@ -261,7 +246,7 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
         if (recorded[i].path == "tablelastsync") lastCount = i;
     }
     EXPECT_GT(lastCount, lastPost);
-    const std::vector<std::string> asked = askedTables();
+    const std::vector<std::string> asked = rest.lastAskedTables();
     EXPECT_TRUE(holds(asked, "art"));
     EXPECT_TRUE(holds(asked, "dochead"));
     EXPECT_FALSE(holds(asked, "codes"));
@@ -281,7 +266,7 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
     ExportAllOptions journals;
     journals.only = {"jnl"};
     markedDoc();
-    const Synchronization onlyJournals = finished(SyncServiceExport::exportAll(journals));
+    const Synchronization onlyJournals = test::endedRun(SyncServiceExport::exportAll(journals));
     EXPECT_EQ(entryNames(onlyJournals), (std::vector<std::string>{"jnl"}));
     EXPECT_EQ(posted().size(), before + 1);
 }
@@ -294,7 +279,7 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
     const Doc orphan = markedDoc("NOJNL");  // its journal is not in the folder
     const Doc sent = markedDoc();
 
-    const Synchronization run = finished(SyncServiceExport::exportAll());
+    const Synchronization run = test::endedRun(SyncServiceExport::exportAll());
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.errorMessage.find("journal refused"), std::string::npos) << run.errorMessage;
 
@@ -313,7 +298,7 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
     const Journal later = markedJournal("LATER");
     const Doc next = markedDoc();
     rest.failRoute("POST", "jnl", test::RestServer::Failure::withStatus(500, "down"));
-    const Synchronization second = finished(SyncServiceExport::exportAll());
+    const Synchronization second = test::endedRun(SyncServiceExport::exportAll());
     EXPECT_EQ(second.status, 3);
     EXPECT_FALSE(second.errorMessage.empty());
     EXPECT_TRUE(journalNow(later).isToSynchronize);

@@ -98,15 +98,6 @@ protected:
         SyncServiceImport::_importFiles(SessionService::apiParam(), true, true, false, list, run, withNotFrequent);
         return run;
     }
-    std::vector<std::string> askedTables() {
-        std::vector<std::string> names;
-        for (const auto& r : rest.recorded()) {
-            if (r.path != "tablelastsync") continue;
-            names.clear();
-            for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
-        }
-        return names;
-    }
     static void waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(done());
@@ -224,7 +215,7 @@ TEST_F(SyncServiceImportTest, BookmarksMoveOnlyForAskedTablesAndOnlyForward) {
     // Without the not-frequent tables: "jnl" is neither asked nor moved.
     Synchronization run = runLater(false);
     EXPECT_EQ(run.status, 2) << run.errorMessage;
-    std::vector<std::string> asked = askedTables();
+    std::vector<std::string> asked = rest.lastAskedTables();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "jnl"), 0);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "cust"), 1);
     EXPECT_EQ(calledCodes(), std::vector<std::string>{"cust"});

@@ -376,6 +376,16 @@ int64_t RestServer::requestsTo(const std::string& method, const std::string& pat
     return n;
 }
 
+std::vector<std::string> RestServer::lastAskedTables() const {
+    std::vector<std::string> names;
+    for (const auto& r : recorded()) {
+        if (r.path != "tablelastsync") continue;
+        names.clear();
+        for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
+    }
+    return names;
+}
+
 void RestFolderTest::SetUp() {
     FolderTest::SetUp();
     oldBaseUrl = SessionService::baseUrl();

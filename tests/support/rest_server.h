@@ -121,6 +121,8 @@ public:
     // Raw requests as received, in order.
     std::vector<ReceivedRequest> requests() const { return http_.requests(); }
     int64_t requestsTo(const std::string& method, const std::string& path) const;
+    // The table names the last "tablelastsync" request asked for.
+    std::vector<std::string> lastAskedTables() const;
 
 private:
     static void answerFault(Fault fault, httplib::Response& res);

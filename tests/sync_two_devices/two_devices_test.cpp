@@ -35,6 +35,7 @@
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
+#include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
 #include "support/rest_server.h"
@@ -211,8 +212,7 @@ protected:
             options.isForce = true;
             std::optional<Synchronization> run = SyncServiceExport::exportAll(options);
             ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-            BackgroundWorker::waitAll();
-            ended = must(SynchronizationLDAO::refreshSync(*run));
+            ended = test::endedRun(run);
         });
         return ended;
     }
@@ -229,8 +229,7 @@ protected:
         on(d, [] {
             std::optional<Synchronization> run = SyncServiceImport::importAll(true);
             ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-            BackgroundWorker::waitAll();
-            const Synchronization ended = must(SynchronizationLDAO::refreshSync(*run));
+            const Synchronization ended = test::endedRun(run);
             // 2: done; 5: the server had nothing new for this device.
             EXPECT_TRUE(ended.status == 2 || ended.status == 5) << ended.status << " " << ended.errorMessage;
             for (const SyncTable& t : ended.tables) EXPECT_EQ(t.errorMessage, "") << t.tableName;
