@@ -98,6 +98,13 @@ void RestServer::addTableRoute(const std::string& method, const std::string& pat
     http_.on(method, routePattern(path), guarded(method, path, std::move(handler), true));
 }
 
+void RestServer::answerGet(const std::string& path, std::string body) {
+    addTableRoute("GET", path, [body = std::move(body)](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_content(body, "application/json");
+    });
+}
+
 RestServer::Handler RestServer::guarded(const std::string& method, std::string fixedRoute, Handler handler,
                                         bool checkHeaders) {
     return [this, method, fixedRoute, handler, checkHeaders](const httplib::Request& req, httplib::Response& res) {
