@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
@@ -64,18 +67,22 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards
 }
 
 const std::vector<Item>& stockedItems(int count, int digits) {
-    static const std::vector<Item> all = [count, digits] {
-        std::vector<Item> out;
+    // One list per shape: a later call with another count gets its own. Map nodes stay put, so
+    // the references handed out stay valid.
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::vector<Item>> lists;
+    std::lock_guard lock(mutex);
+    auto [it, added] = lists.try_emplace({count, digits});
+    if (added) {
         for (int i = 0; i < count; ++i) {
-            Item it;
-            it.itemId = code("IT", i, digits);
-            it.stockMethod = 1;
-            it.sysUId = "uid-" + it.itemId;
-            out.push_back(std::move(it));
+            Item item;
+            item.itemId = code("IT", i, digits);
+            item.stockMethod = 1;
+            item.sysUId = "uid-" + item.itemId;
+            it->second.push_back(std::move(item));
         }
-        return out;
-    }();
-    return all;
+    }
+    return it->second;
 }
 
 }  // namespace neska::bench

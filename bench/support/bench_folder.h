@@ -19,7 +19,7 @@ void openFolder(const std::string& name);
 // A code made of the prefix and the number in that many digits ("IT0000042").
 std::string code(const char* prefix, int number, int digits = 7);
 
-// Items "IT000000".. of that many, counted in stock (stock method 1), made once per program.
+// Items "IT000000".. of that many, counted in stock (stock method 1), made once per count and width.
 const std::vector<Item>& stockedItems(int count, int digits = 6);
 
 // The benchmark main: the sandbox, the benchmarks given on the command line, then afterwards()

@@ -51,13 +51,7 @@ protected:
             if (a.attachmentId == id) return a;
         return std::nullopt;
     }
-    void serveBody(const std::vector<ServerJson>& records) {
-        const std::string body = ServerJson(records).dump();
-        rest.addTableRoute("GET", "attach", [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
-    }
+    void serveBody(const std::vector<ServerJson>& records) { rest.answerGet("attach", ServerJson(records).dump()); }
     // Imports the records: changed ones when last is given, else the whole table up to maxSqlId.
     Synchronization import(int64_t maxSqlId, bool changed) {
         Synchronization run = SynchronizationLDAO::newImportSync(true);

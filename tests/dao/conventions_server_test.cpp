@@ -52,12 +52,6 @@ protected:
         c.externalIntId = sqlid;
         return c;
     }
-    void serveBody(const std::string& body) {
-        rest.addTableRoute("GET", "incodes", [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
-    }
 };
 
 // A where text full of query syntax reaches the server whole, as one parameter, and selects
@@ -112,7 +106,7 @@ TEST_F(ConventionsServerTest, RefusalsSendNothing) {
 
 // Replies that are not the expected shape end as a failure text, and nothing of the body is logged.
 TEST_F(ConventionsServerTest, RepliesAreCheckedForShape) {
-    serveBody(R"([{"deleted": true}, {"deleted": true, "sqlid": 7, "vala1": "ignored"}, {"deleted": null, "vala1": "X"}])");
+    rest.answerGet("incodes", R"([{"deleted": true}, {"deleted": true, "sqlid": 7, "vala1": "ignored"}, {"deleted": null, "vala1": "X"}])");
     auto list = read("");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_TRUE(list[0].deleted);
@@ -127,7 +121,7 @@ TEST_F(ConventionsServerTest, RepliesAreCheckedForShape) {
         R"([{"sqlid": 1}, null])", "[", "", "SECRET-BODY not json", R"("SECRET-STRING")",
     };
     for (const auto& body : bad) {
-        serveBody(body);
+        rest.answerGet("incodes", body);
         std::string error = thrown([&] { (void)read(""); });
         EXPECT_EQ(error.rfind(DaoException::kPrefix, 0), 0u) << body;
         EXPECT_GT(error.size(), std::string(DaoException::kPrefix).size()) << body;

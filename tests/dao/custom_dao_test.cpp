@@ -18,6 +18,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -26,32 +27,21 @@ namespace {
 using CustomJson = test::RestServer::Json;
 
 // One changed-rows import of a table against the local server, on the folder's real database.
-class CustomImportTest : public test::RestFolderTest {
+class CustomImportTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         for (const char* code : {"status", "table", "field", "anacode", "anastru"}) rest.addTable(code);
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
     }
     template <typename DAO>
     void importChanged() {
         LastModification last(1, DateTime::local(2026, 1, 1));
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.lastModification = &last;
-        a.cancelled = &cancelled;
+        ImportArgs a = importArgs(0, &last);
         DAO::importInStore(a);
     }
     // What the server answers every read of the table.
     void serve(const std::string& code, const std::vector<CustomJson>& records) {
-        const std::string body = CustomJson(records).dump();
-        rest.addTableRoute("GET", code, [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
+        rest.answerGet(code, CustomJson(records).dump());
     }
     template <typename R>
     static R localOf(R r, int64_t sqlid, const std::string& uuid, bool deleted = false) {
@@ -66,10 +56,6 @@ protected:
         j["deleted"] = deleted;
         return j;
     }
-
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 // The record with that server id, and how many are stored.

@@ -21,6 +21,7 @@
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -28,14 +29,11 @@ namespace {
 
 using ServerJson = test::RestServer::Json;
 
-class DocImportTest : public test::RestFolderTest {
+class DocImportTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         for (const char* code : {"dochead", "docdet", "docpay"}) rest.addTable(code);
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
         DocLDAO::clearCache();
     }
 
@@ -94,28 +92,16 @@ protected:
                 {"jnl2", jnl2},        {"number2", number2}, {"amount", 7.5}, {"uuid", "uuid-" + key}};
     }
 
-    ImportArgs args(LastModification* last, int64_t maxSqlId = 0) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        a.cancelled = &cancelled;
-        return a;
-    }
     // The changes of the table since version, imported record by record; "" or what it threw.
     std::string importChanged(const std::function<std::optional<DateTime>(ImportArgs&)>& import, int64_t version) {
         LastModification last(version, std::nullopt);
-        ImportArgs a = args(&last);
+        ImportArgs a = importArgs(0, &last);
         try {
             import(a);
         } catch (const std::exception& e) {
             return e.what();
         }
         return "";
-    }
-    static DynValue settingOf(const std::string& key) {
-        return test::must(FolderHooks::readSettingIsolate(key, DynValue()));
     }
     static DocRow rowOf(const std::string& key) {
         auto found = test::must(DocRowLDAO::getByDocRowIdSync(key));
@@ -145,10 +131,6 @@ protected:
         }
         return n;
     }
-
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 // Record by record: an update by key takes the local id, a deletion keeps the local data, a new
@@ -191,7 +173,7 @@ TEST_F(DocImportTest, FullImportPreparesEveryDocument) {
     rest.seed("dochead", {serverDoc("ORD", 1, 1), serverDoc("ORD", 2, 2)});
     ASSERT_EQ(FolderHooks::saveSettingIsolate("is_initial_import_dochead", DynValue(true)), "");
     LastModification last(0, std::nullopt);
-    ImportArgs a = args(&last, 2);
+    ImportArgs a = importArgs(2, &last);
     DocDAO::importInStore(a);
     for (int64_t n : {1, 2}) {
         const auto doc = test::must(DocLDAO::getByJournalIdNumberSync("ORD", n));

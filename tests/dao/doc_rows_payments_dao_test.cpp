@@ -92,8 +92,7 @@ protected:
     int64_t posts() const { return rest.requestsTo("POST", "docrowpay/list"); }
     std::vector<ServerJson> held(const std::string& table) {
         std::vector<ServerJson> out;
-        for (const auto& s : rest.tables().all(table))
-            if (!s.deleted) out.push_back(s.data);
+        for (const auto& s : rest.tables().live(table)) out.push_back(s.data);
         return out;
     }
     static bool unconfirmed() {

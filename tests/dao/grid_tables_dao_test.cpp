@@ -24,6 +24,7 @@
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -150,15 +151,13 @@ struct AgentPosKit {
 };
 
 template <typename Kit>
-class GridTablesTest : public test::RestFolderTest {
+class GridTablesTest : public test::RestImportTest {
 protected:
     using R = typename Kit::R;
 
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         rest.addTable(Kit::code);
-        apiParam = SessionService::apiParam();
     }
 
     // A record stored here as it is.
@@ -192,27 +191,11 @@ protected:
         j["s_moddate"] = "2026-03-01T10:00:00.000000Z";
         return j;
     }
-    void serveBody(const std::string& body) {
-        rest.addTableRoute("GET", Kit::code, [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
-    }
-    ImportArgs args(Synchronization& run, int64_t maxSqlId, LastModification* last) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        return a;
-    }
     const SyncTable* entry(const Synchronization& run) const {
         for (const auto& t : run.tables)
             if (t.tableName == Kit::code) return &t;
         return nullptr;
     }
-
-    ApiParam apiParam;
 };
 
 using GridKits = ::testing::Types<ColorKit, ColorGridKit, DiscountKit, ActionTypeKit, SizeGridKit, AgentPosKit>;
@@ -226,13 +209,13 @@ TYPED_TEST(GridTablesTest, ChangedRowsMatchByServerIdThenKey) {
     const auto exported = this->stored("B", 5, "ub");
     const auto deletedHere = this->stored("D", 0, "ud", true);
     const auto goneOnServer = this->stored("E", 7, "ue");
-    this->serveBody("[" + this->server("A", 21, "ua-server", "srvA").dump() + "," +
+    this->rest.answerGet(Kit::code, "[" + this->server("A", 21, "ua-server", "srvA").dump() + "," +
                     this->server("B", 5, "ub", "srvB").dump() + "," + this->server("D", 22, "ud2", "srvD").dump() +
                     "," + R"({"sqlid":7,"deleted":true},{"sqlid":99,"deleted":true}])");
 
     Synchronization run = SynchronizationLDAO::newImportSync(true);
     LastModification last(3, DateTime::local(2026, 1, 1));
-    ImportArgs a = this->args(run, 0, &last);
+    ImportArgs a = this->importArgs(run, 0, &last);
     const auto date = Kit::DAO::importInStore(a);
     ASSERT_TRUE(date.has_value());
     EXPECT_GT(*date, DateTime::local(2026, 1, 1));
@@ -278,7 +261,7 @@ TYPED_TEST(GridTablesTest, FullImportStoresTheWindowAndClearsTheFlag) {
 
     Synchronization run = SynchronizationLDAO::newImportSync(true);
     LastModification last(0, std::nullopt);
-    ImportArgs a = this->args(run, top, &last);
+    ImportArgs a = this->importArgs(run, top, &last);
     Kit::DAO::importInStore(a);
 
     const auto rows = this->rest.recorded();
@@ -471,10 +454,10 @@ TEST_F(AgentPosSecretTest, PasswordStaysOutOfTheLog) {
 
         GridJson back = server("Q" + std::to_string(level), 500 + level, "uq" + std::to_string(level), "srv");
         back["password"] = secret;
-        serveBody("[" + back.dump() + "]");
+        rest.answerGet(AgentPosKit::code, "[" + back.dump() + "]");
         Synchronization importRun = SynchronizationLDAO::newImportSync(true);
         LastModification last(1, DateTime::local(2026, 1, 1));
-        ImportArgs args = this->args(importRun, 0, &last);
+        ImportArgs args = this->importArgs(importRun, 0, &last);
         AgentPosDAO::importInStore(args);
         auto imported = must(AgentPosLDAO::getByExternalId(500 + level));
         ASSERT_TRUE(imported.has_value());

@@ -33,6 +33,7 @@
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -41,43 +42,28 @@ namespace {
 using test::must;
 using ServerJson = test::RestServer::Json;
 
-class ItemTablesTest : public test::RestFolderTest {
+class ItemTablesTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         for (const char* code : {"art", "price", "artpart", "stkmin", "barcode", "lotser", "stk"}) rest.addTable(code);
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
     }
 
-    ImportArgs args(int64_t maxSqlId = 0, LastModification* last = nullptr) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        a.cancelled = &cancelled;
-        return a;
-    }
     // A full import of the table, up to the server's highest id.
     template <typename Dao>
     void importAll(const std::string& code) {
         int64_t highest = 0;
         for (const auto& s : rest.tables().all(code)) highest = std::max(highest, s.sqlid);
-        ImportArgs a = args(highest);
+        ImportArgs a = importArgs(highest);
         Dao::importInStore(a);
     }
     // A changed-rows import of what the server changed after the version.
     template <typename Dao>
     void importChanged(int64_t sinceVersion) {
         LastModification last(sinceVersion, std::nullopt);
-        ImportArgs a = args(0, &last);
+        ImportArgs a = importArgs(0, &last);
         Dao::importInStore(a);
     }
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 // --- Barcodes ---
@@ -292,7 +278,7 @@ TEST_F(ItemTablesTest, ImportedItemsGetEveryMissingUnit) {
     since = rest.tables().currentVersion();
     rest.seed("art", {serverItemOf("I7", "new"), serverItemOf("I8", "BAD")});
     LastModification last(since, std::nullopt);
-    ImportArgs a = args(0, &last);
+    ImportArgs a = importArgs(0, &last);
     std::string thrown;
     try {
         ItemDAO::importInStore(a);
@@ -423,7 +409,7 @@ TEST_F(ItemTablesTest, EveryTableImportsInsertsUpdatesAndDeletes) {
         const auto held = rest.seed(t.code, {upd, del, fresh});
         const int64_t updId = t.store(upd, 0, false);
 
-        ImportArgs full = args(held[2]["sqlid"].get<int64_t>());
+        ImportArgs full = importArgs(held[2]["sqlid"].get<int64_t>());
         t.import(full);
         auto rows = t.rows();
         ASSERT_EQ(rows.size(), 3u);
@@ -437,7 +423,7 @@ TEST_F(ItemTablesTest, EveryTableImportsInsertsUpdatesAndDeletes) {
         const ServerJson later = t.json("LATER");
         rest.seed(t.code, {later});
         LastModification last(since, std::nullopt);
-        ImportArgs changed = args(0, &last);
+        ImportArgs changed = importArgs(0, &last);
         t.import(changed);
         rows = t.rows();
         ASSERT_EQ(rows.size(), 4u);

@@ -16,6 +16,7 @@
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -23,18 +24,15 @@ namespace {
 
 using ServerJson = test::RestServer::Json;
 
-class JournalImportTest : public test::RestFolderTest {
+class JournalImportTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         rest.addTable("jnl");
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
     }
     void TearDown() override {
         JournalDAO::descriptor().beforeSave = nullptr;
-        RestFolderTest::TearDown();
+        RestImportTest::TearDown();
     }
 
     static ServerJson server(const std::string& code, int64_t sqlid, const std::string& uuid = "") {
@@ -60,16 +58,6 @@ protected:
             if (j.journalId == code) return j;
         return std::nullopt;
     }
-    ImportArgs args(int64_t maxSqlId = 0, LastModification* last = nullptr, std::string filter = "") {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        a.filter = std::move(filter);
-        a.cancelled = &cancelled;
-        return a;
-    }
     // The import's text, "" when it did not throw.
     std::string importFails(ImportArgs a) {
         try {
@@ -88,16 +76,6 @@ protected:
         }
         return out;
     }
-    void serveBody(const std::string& body) {
-        rest.addTableRoute("GET", "jnl", [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
-    }
-    static void setting(const std::string& key, const DynValue& v) { ASSERT_EQ(FolderHooks::saveSettingIsolate(key, v), ""); }
-    static DynValue settingOf(const std::string& key, const DynValue& def) {
-        return test::must(FolderHooks::readSettingIsolate(key, def));
-    }
     // The store refuses to write a journal whose code is "REFUSED".
     static void refuseCode(bool on) {
         const std::string t = DicJournal().name;
@@ -113,10 +91,6 @@ protected:
                                                    " WHEN NEW.journalId = 'REFUSED' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
                   "");
     }
-
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 // What a changed-rows import asks the server, by change version, local count and date.
@@ -145,7 +119,7 @@ TEST_F(JournalImportTest, ChangedImportAsksOnlyForWhatChanged) {
         if (c.localRows) local("L", 900);
         const size_t before = reads().size();
         LastModification last(c.ct, c.date);
-        ImportArgs a = args(0, &last, c.filter);
+        ImportArgs a = importArgs(0, &last, c.filter);
         EXPECT_EQ(JournalDAO::importInStore(a), c.date) << "nothing read: the date stays";
         const auto all = reads();
         ASSERT_EQ(all.size(), before + 1);
@@ -159,11 +133,11 @@ TEST_F(JournalImportTest, ChangedImportAsksOnlyForWhatChanged) {
 TEST_F(JournalImportTest, FullImportReadsWindowsAboveTheLocalHighestId) {
     local("HIGH", 120000);
     rest.seed("jnl", {server("W1", 150000), server("W2", 170001), server("NO", 230000)});
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
 
     const DateTime given = DateTime::local(2025, 1, 1);
     LastModification last(0, given);
-    ImportArgs a = args(170001, &last, "[TYPE] = 'CI'");
+    ImportArgs a = importArgs(170001, &last, "[TYPE] = 'CI'");
     EXPECT_EQ(JournalDAO::importInStore(a), given) << "a full import leaves the given date alone";
     EXPECT_EQ(reads(), (std::vector<std::string>{"where=[SQLID] BETWEEN 120001 AND 170000 AND ([TYPE] = 'CI')",
                                                  "where=[SQLID] BETWEEN 170001 AND 220000 AND ([TYPE] = 'CI')"}));
@@ -180,11 +154,11 @@ TEST_F(JournalImportTest, FullImportReadsWindowsAboveTheLocalHighestId) {
     EXPECT_EQ(run.tables[0].errorMessage, "");
 
     // Nothing above the local highest id: no read, the flag still cleared; no date: returns none.
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
     JournalLDAO::deleteAllSync();
     local("HIGH", 120000);
     const size_t before = reads().size();
-    ImportArgs b = args(120000);
+    ImportArgs b = importArgs(120000);
     EXPECT_EQ(JournalDAO::importInStore(b), std::nullopt);
     EXPECT_EQ(reads().size(), before);
     EXPECT_FALSE(settingOf("is_initial_import_jnl", true).asBool());
@@ -194,7 +168,7 @@ TEST_F(JournalImportTest, FullImportReadsWindowsAboveTheLocalHighestId) {
 TEST_F(JournalImportTest, BulkIntoAFilledTableMatchesByKey) {
     const Journal mine = local("SAME", 0);
     rest.seed("jnl", {server("SAME", 10, mine.sysUId), server("NEW", 11)});
-    ImportArgs a = args(11);
+    ImportArgs a = importArgs(11);
     JournalDAO::importInStore(a);
     const auto all = test::must(JournalLDAO::getListFilter(0, {}));
     ASSERT_EQ(all.size(), 2u);
@@ -207,9 +181,9 @@ TEST_F(JournalImportTest, BulkIntoAFilledTableMatchesByKey) {
 // A failed local write keeps the table's bookmark and the window reached; the next import goes on from there.
 TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     rest.seed("jnl", {server("A", 10), server("REFUSED", 50010), server("C", 50020)});
-    setting("is_initial_import_jnl", true);
+    setSetting("is_initial_import_jnl", true);
     refuseCode(true);
-    const std::string thrown = importFails(args(100000));
+    const std::string thrown = importFails(importArgs(100000));
     EXPECT_EQ(thrown.rfind(DaoException::kPrefix, 0), 0u) << thrown;
     EXPECT_NE(thrown.find("refused"), std::string::npos) << thrown;
     EXPECT_TRUE(byCode("A"));
@@ -225,7 +199,7 @@ TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     local("MEANWHILE", 90000);
     refuseCode(false);
     const size_t before = reads().size();
-    ImportArgs again = args(100000);
+    ImportArgs again = importArgs(100000);
     JournalDAO::importInStore(again);
     const auto all = reads();
     ASSERT_EQ(all.size(), before + 1);
@@ -238,10 +212,10 @@ TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     // A changed-rows import whose write fails: nothing of the page, date and setting unchanged.
     refuseCode(true);
     const DateTime start = DateTime::local(2020, 1, 1);
-    setting("last_mod_date_jnl", start);
-    serveBody("[" + server("D", 60000).dump() + "," + server("REFUSED", 50010).dump() + "]");
+    setSetting("last_mod_date_jnl", start);
+    rest.answerGet("jnl", "[" + server("D", 60000).dump() + "," + server("REFUSED", 50010).dump() + "]");
     LastModification last(7, start);
-    EXPECT_NE(importFails(args(0, &last)), "");
+    EXPECT_NE(importFails(importArgs(0, &last)), "");
     EXPECT_EQ(last.lastUpdate, start);
     EXPECT_EQ(settingOf("last_mod_date_jnl", DynValue()).asDateTime(), start);
     EXPECT_FALSE(byCode("D"));
@@ -266,9 +240,9 @@ TEST_F(JournalImportTest, ChangedRowsInsertUpdateDelete) {
                                           server("D", 4, "uuid-D-there"),
                                           server("E", 6, "uuid-E-there"),
                                           f};
-    serveBody(ServerJson(body).dump());
+    rest.answerGet("jnl", ServerJson(body).dump());
     LastModification last(3, std::nullopt);
-    ImportArgs args_ = args(0, &last);
+    ImportArgs args_ = importArgs(0, &last);
     JournalDAO::importInStore(args_);
 
     const std::string log = logText();
@@ -301,10 +275,10 @@ TEST_F(JournalImportTest, UnsentEditIsKept) {
     local("KEEPDEL", 11, "", false, true);
     Journal open = local("OPEN", 12);
     auto handle = OpenRecords::open("Journal", open.id);
-    serveBody(ServerJson({server("SENDME", 10), {{"sqlid", 11}, {"deleted", true}}, server("OPEN", 12), server("OK", 13)})
+    rest.answerGet("jnl", ServerJson({server("SENDME", 10), {{"sqlid", 11}, {"deleted", true}}, server("OPEN", 12), server("OK", 13)})
                   .dump());
     LastModification last(3, std::nullopt);
-    ImportArgs a = args(0, &last);
+    ImportArgs a = importArgs(0, &last);
     JournalDAO::importInStore(a);
 
     EXPECT_EQ(byCode("SENDME")->name, "local SENDME");
@@ -327,14 +301,14 @@ TEST_F(JournalImportTest, CancelledImportKeepsNothingOfThePage) {
     JournalDAO::descriptor().beforeSave = [&](Journal&, const std::optional<Journal>&) {
         if (++seen == 2) cancelled = true;
     };
-    EXPECT_EQ(importFails(args(10)), std::string(DaoException(kImportCancelled).what()));
+    EXPECT_EQ(importFails(importArgs(10)), std::string(DaoException(kImportCancelled).what()));
     EXPECT_TRUE(test::must(JournalLDAO::getListFilter(0, {})).empty());
     EXPECT_EQ(run.tables[0].errorMessage, kImportCancelled);
     EXPECT_EQ(settingOf("import_next_sqlid_jnl", DynValue(int64_t{0})).asInt(), 0);
 
     // Set before the start: not even a read.
     const size_t before = reads().size();
-    EXPECT_EQ(importFails(args(10)), std::string(DaoException(kImportCancelled).what()));
+    EXPECT_EQ(importFails(importArgs(10)), std::string(DaoException(kImportCancelled).what()));
     EXPECT_EQ(reads().size(), before);
 }
 

@@ -70,13 +70,8 @@ protected:
     // The server's live journals.
     std::vector<ServerJson> held() {
         std::vector<ServerJson> out;
-        for (const auto& s : rest.tables().all("jnl"))
-            if (!s.deleted) out.push_back(s.data);
+        for (const auto& s : rest.tables().live("jnl")) out.push_back(s.data);
         return out;
-    }
-    static void setSetting(const std::string& key, const DynValue& value) {
-        ASSERT_EQ(FolderHooks::saveSettingIsolate(key, value), "");
-        CacheService::clear();
     }
 
     Synchronization run;
@@ -119,7 +114,7 @@ TEST_F(JournalPostTest, SafeSettingIsTheQueryParameter) {
     };
     int n = 0;
     for (const Case& c : {Case{std::nullopt, "safe=false"}, Case{true, "safe=true"}, Case{false, "safe=false"}}) {
-        if (c.safe) setSetting("synchronize_safe", *c.safe);
+        if (c.safe) setSetting("synchronize_safe", *c.safe, true);
         stored("S" + std::to_string(++n));
         ASSERT_TRUE(post(marked()).has_value());
         auto sent = rest.recorded().back();

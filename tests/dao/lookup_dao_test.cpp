@@ -15,6 +15,7 @@
 #include "services/base/cache_service.h"
 #include "support/must.h"
 #include "support/rest_codes.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
@@ -403,23 +404,16 @@ namespace {
 using CodesJson = test::RestServer::Json;
 
 // Imports of the code tables and the settings they carry, against the local server.
-class CodesImportTest : public test::RestFolderTest {
+class CodesImportTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         rest.addTable("incodes");
         rest.addTable("codes");
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
     }
     void importCodes() {
         LastModification last(1, DateTime::local(2026, 1, 1));
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.lastModification = &last;
-        a.cancelled = &cancelled;
+        ImportArgs a = importArgs(0, &last);
         LookupCodeDAO::importInStore(a);
     }
     static LookupCode storedCode(int64_t table, const std::string& code, int64_t sqlid, const std::string& uuid,
@@ -439,13 +433,7 @@ protected:
         return {{"sqlid", sqlid}, {"uuid", uuid}, {"tableid", table}, {"valas", {code, value}}};
     }
     // What the server answers every read of the codes.
-    void serve(const std::vector<CodesJson>& records) {
-        const std::string body = CodesJson(records).dump();
-        rest.addTableRoute("GET", "incodes", [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
-    }
+    void serve(const std::vector<CodesJson>& records) { rest.answerGet("incodes", CodesJson(records).dump()); }
     // The codes, settings left out (the import writes its own).
     static std::vector<LookupCode> allCodes() {
         std::vector<LookupCode> out;
@@ -458,10 +446,6 @@ protected:
             if (c.externalIntId == sqlid) return c;
         return std::nullopt;
     }
-
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 TEST_F(CodesImportTest, ImportedCodesFindTheirLocalTwin) {

@@ -22,18 +22,13 @@
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
 namespace {
 
 using ServerJson = test::RestServer::Json;
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 // What the tests need of one table: its code and JSON names, its record's key and label, its
 // server access and its local store.
@@ -94,29 +89,11 @@ const PartyTable<ActionFolder, ActionFolderSDAO> kFolders{
     "histfolder", "actionFolder", "folderid", "textfr", &ActionFolder::actionFolderId, &ActionFolder::text1,
     &ActionFolderDAO::importInStore, &ActionFolderDAO::postList, &noFill};
 
-class PartyTablesTest : public test::RestFolderTest {
+class PartyTablesTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         for (const char* code : {"cust", "pers", "hist", "histfolder", "attach"}) rest.addTable(code);
-        apiParam = SessionService::apiParam();
-    }
-
-    ImportArgs args(Synchronization& run, int64_t maxSqlId, LastModification* last) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        a.cancelled = &cancelled;
-        return a;
-    }
-    void serveBody(const std::string& code, const std::string& body) {
-        rest.addTableRoute("GET", code, [body](const httplib::Request&, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(body, "application/json");
-        });
     }
 
     // A full import into the empty table, then changed records: update by server id, match of a
@@ -127,7 +104,7 @@ protected:
         SCOPED_TRACE(t.code);
         rest.seed(t.code, {t.server("S1", 1, "first"), t.server("S2", 2, "second")});
         Synchronization full = SynchronizationLDAO::newImportSync(true);
-        ImportArgs fullArgs = args(full, 2, nullptr);
+        ImportArgs fullArgs = importArgs(full, 2, nullptr);
         t.importInStore(fullArgs);
         ASSERT_EQ(t.all().size(), 2u);
         EXPECT_EQ(t.byKey("S1")->externalIntId, 1);
@@ -141,12 +118,12 @@ protected:
         const std::string body = ServerJson({t.server("S1", 1, "first changed"), {{"sqlid", 2}, {"deleted", true}},
                                              t.server("K1", 10, "from the server"), t.server("N1", 11, "new")})
                                      .dump();
-        serveBody(t.code, body);
+        rest.answerGet(t.code, body);
         for (int pass = 0; pass < 2; ++pass) {
             SCOPED_TRACE(pass);
             Synchronization changed = SynchronizationLDAO::newImportSync(true);
             LastModification last(0, std::nullopt);
-            ImportArgs a = args(changed, 0, &last);
+            ImportArgs a = importArgs(changed, 0, &last);
             t.importInStore(a);
             ASSERT_EQ(t.all().size(), 4u) << "nothing stored twice";
             EXPECT_EQ(t.byKey("S1")->id, s1);
@@ -158,8 +135,8 @@ protected:
             EXPECT_EQ(changed.tables.at(0).errorMessage, "");
         }
         const std::string log = logText();
-        EXPECT_EQ(occurrences(log, std::string("[STORE] DELETE ") + t.noun + " "), 1u);
-        EXPECT_EQ(occurrences(log, std::string(t.noun) + " deleted in cloud DB and already deleted locally"), 1u);
+        EXPECT_EQ(countOf(log, std::string("[STORE] DELETE ") + t.noun + " "), 1u);
+        EXPECT_EQ(countOf(log, std::string(t.noun) + " deleted in cloud DB and already deleted locally"), 1u);
     }
 
     // The marked records go in one request; a new one takes the server id, a deleted one is
@@ -183,9 +160,6 @@ protected:
         EXPECT_EQ(held[0].data[t.keyJson], "P1");
         EXPECT_EQ(rest.requestsTo("POST", std::string(t.code) + "/list"), 1);
     }
-
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 TEST_F(PartyTablesTest, ImportsUpdateByServerIdOrKeyAndNeverStoreTwice) {
@@ -262,7 +236,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
             int64_t id = 9999;
             if (c.onServer) id = rest.seed(t.code, {ServerJson{{"uuid", "u"}}})[0]["sqlid"].get<int64_t>();
             c.arrange(t.code, id);
-            const size_t loggedBefore = c.logged.empty() ? 0 : occurrences(logText(), c.logged);
+            const size_t loggedBefore = c.logged.empty() ? 0 : countOf(logText(), c.logged);
             std::string error;
             bool answered = false;
             try {
@@ -282,7 +256,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
                 EXPECT_FALSE(rest.tables().find(t.code, id)->deleted);
             }
             if (!c.logged.empty()) {
-                EXPECT_EQ(occurrences(logText(), c.logged), loggedBefore + 1) << "one warning";
+                EXPECT_EQ(countOf(logText(), c.logged), loggedBefore + 1) << "one warning";
             }
         }
         // No server id: no request at all.

@@ -15,6 +15,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -22,15 +23,12 @@ namespace {
 
 using ServerJson = test::RestServer::Json;
 
-class PaymentLoyaltyTest : public test::RestFolderTest {
+class PaymentLoyaltyTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         rest.addTable("pay");
         rest.addTable("fidel");
-        run = SynchronizationLDAO::newImportSync(true);
-        apiParam = SessionService::apiParam();
     }
 
     static Loyalty localCard(const std::string& jnl, int64_t number, int64_t sqlid, const std::string& uuid,
@@ -68,15 +66,6 @@ protected:
         return {{"sqlid", sqlid}, {"payid", key}, {"type", "BANK"}, {"amount", 12.5}, {"memo", "server " + key},
                 {"uuid", "uuid-" + key}};
     }
-    ImportArgs args(LastModification* last, int64_t maxSqlId = 0) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = maxSqlId;
-        a.lastModification = last;
-        a.cancelled = &cancelled;
-        return a;
-    }
     static std::vector<Loyalty> cards() { return test::must(LoyaltyLDAO::getListFilter(0, {})); }
     static std::vector<Payment> payments() { return test::must(PaymentLDAO::getListFilter(0, {})); }
     static const Payment* paymentOf(const std::vector<Payment>& all, const std::string& key) {
@@ -84,10 +73,6 @@ protected:
             if (p.paymentId == key) return &p;
         return nullptr;
     }
-
-    Synchronization run;
-    ApiParam apiParam;
-    std::atomic<bool> cancelled{false};
 };
 
 // A changed loyalty card unknown by server id replaces the local card of its document (not a
@@ -100,7 +85,7 @@ TEST_F(PaymentLoyaltyTest, ChangedLoyaltyCardsMatchByDocument) {
     rest.seed("fidel", {serverCard("ORD", 1, 100, "srv-1"), serverCard("ORD", 2, 101, "srv-2"),
                         serverCard("ORD", 4, 300, "srv-4")});
     LastModification last(version, std::nullopt);
-    ImportArgs a = args(&last);
+    ImportArgs a = importArgs(0, &last);
     LoyaltyDAO::importInStore(a);
 
     struct Case {
@@ -154,7 +139,7 @@ TEST_F(PaymentLoyaltyTest, PaymentImports) {
     rest.seed("pay", {serverPayment("P1", 200), serverPayment("P3", 202)});
     ASSERT_TRUE(rest.tables().remove("pay", 201));
     LastModification last(version, std::nullopt);
-    ImportArgs a = args(&last);
+    ImportArgs a = importArgs(0, &last);
     PaymentDAO::importInStore(a);
 
     const std::vector<Payment> all = payments();
@@ -176,7 +161,7 @@ TEST_F(PaymentLoyaltyTest, PaymentImports) {
     rest.seed("fidel", {serverCard("ORD", 7, 1, "f-1"), serverCard("ORD", 8, 2, "f-2")});
     ASSERT_EQ(FolderHooks::saveSettingIsolate("is_initial_import_fidel", DynValue(true)), "");
     LastModification full(0, std::nullopt);
-    ImportArgs b = args(&full, 2);
+    ImportArgs b = importArgs(2, &full);
     LoyaltyDAO::importInStore(b);
     EXPECT_EQ(cards().size(), 2u);
     EXPECT_FALSE(test::must(FolderHooks::readSettingIsolate("is_initial_import_fidel", DynValue(true))).asBool());

@@ -18,6 +18,7 @@
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "support/must.h"
+#include "support/rest_import_test.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -29,30 +30,21 @@ using ServerJson = test::RestServer::Json;
 // A hash no other value of these tests can hold, so that any trace of it in the log is found.
 constexpr int64_t kHash = 604931;
 
-class UserTablesTest : public test::RestFolderTest {
+class UserTablesTest : public test::RestImportTest {
 protected:
     void SetUp() override {
-        RestFolderTest::SetUp();
-        LogService::logLevel = 1;
+        RestImportTest::SetUp();
         for (const char* code : {"user", "ugroup", "rights"}) rest.addTable(code);
-        apiParam = SessionService::apiParam();
     }
     void TearDown() override {
         UserGroupDAO::descriptor().hasServerDelete = true;
-        RestFolderTest::TearDown();
+        RestImportTest::TearDown();
     }
 
-    ImportArgs args(Synchronization& run) {
-        ImportArgs a;
-        a.apiParam = &apiParam;
-        a.sync = &run;
-        a.maxSqlId = 100;
-        return a;
-    }
     // A full import, or one of the records changed since no date (a full read, matched one by one).
     void importAll(bool changed = false) {
         Synchronization run = SynchronizationLDAO::newImportSync(!changed);
-        ImportArgs a = args(run);
+        ImportArgs a = importArgs(run, 100);
         LastModification last(0, std::nullopt);
         if (changed) {
             for (const char* code : {"user", "ugroup", "rights"})
@@ -98,8 +90,6 @@ protected:
             if (r.method == "POST" && r.path == code + "/list") bodies.push_back(ServerJson::parse(r.body));
         return bodies;
     }
-
-    ApiParam apiParam;
 };
 
 // Imported users and groups find the local record by server id, else by business key; rights
@@ -172,7 +162,7 @@ TEST_F(UserTablesTest, ServerDeletionsOfAllThreeTables) {
 
     // A read by change version reports the deletions.
     Synchronization run = SynchronizationLDAO::newImportSync(false);
-    ImportArgs a = args(run);
+    ImportArgs a = importArgs(run, 100);
     for (const char* code : {"user", "ugroup", "rights"}) {
         SCOPED_TRACE(code);
         ASSERT_EQ(FolderHooks::saveSettingIsolate(BaseDAO::keyIsInitialImport(code), false), "");

@@ -13,6 +13,7 @@
 #include "services/base/background_worker.h"
 #include "services/settings_service.h"
 #include "services/sync_service_import.h"
+#include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_server.h"
 
@@ -50,12 +51,7 @@ protected:
         return v.isInt() ? v.asInt() : -1;
     }
     // A later run (the folder has journals now), carried out by its worker.
-    Synchronization laterRun() {
-        std::optional<Synchronization> run = SyncServiceImport::importAll(true);
-        EXPECT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-        BackgroundWorker::waitAll();
-        return run ? test::must(SynchronizationLDAO::refreshSync(*run)) : Synchronization();
-    }
+    Synchronization laterRun() { return test::endedRun(SyncServiceImport::importAll(true)); }
 };
 
 TEST_F(SyncImportServerTest, FirstFullImportThenOnlyTheChanges) {

@@ -21,6 +21,7 @@
 #include "services/sync_service_import.h"
 #include "support/doc_fixture.h"
 #include "support/manual_timer_host.h"
+#include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
 #include "support/rest_server.h"
@@ -101,12 +102,6 @@ namespace {
 
 using PostReject = test::RestServer::PostReject;
 
-size_t exportCountOf(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 class SyncExportRunTest : public test::RestFolderTest {
 protected:
     void SetUp() override {
@@ -124,10 +119,6 @@ protected:
         RestFolderTest::TearDown();
     }
 
-    static void set(const std::string& key, const DynValue& value) {
-        ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, value), "") << key;
-        CacheService::clear();
-    }
     // A journal marked for export, stored without starting an export of its own.
     static Journal markedJournal(const std::string& code) {
         Journal j = test::must(JournalLDAO::create());
@@ -159,12 +150,6 @@ protected:
     static Journal journalNow(const Journal& j) { return test::must(JournalLDAO::get(j.id)).value_or(Journal{}); }
     static Doc docNow(const Doc& d) { return test::must(DocLDAO::get(d.id)).value_or(Doc{}); }
 
-    // The run as the worker left it.
-    static Synchronization finished(const std::optional<Synchronization>& run) {
-        BackgroundWorker::waitAll();
-        EXPECT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-        return run ? test::must(SynchronizationLDAO::refreshSync(*run)) : Synchronization();
-    }
     static std::vector<std::string> entryNames(const Synchronization& run) {
         std::vector<std::string> names;
         for (const SyncTable& t : run.tables) names.push_back(t.tableName);
@@ -176,16 +161,6 @@ protected:
         for (const auto& r : rest.recorded())
             if (r.method == "POST" && r.path != "tablelastsync" && r.path != "changetracking") paths.push_back(r.path);
         return paths;
-    }
-    // The tables the last count request asked for.
-    std::vector<std::string> askedTables() const {
-        std::vector<std::string> names;
-        for (const auto& r : rest.recorded()) {
-            if (r.path != "tablelastsync") continue;
-            names.clear();
-            for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
-        }
-        return names;
     }
     static bool holds(const std::vector<std::string>& list, const std::string& name) {
         return std::find(list.begin(), list.end(), name) != list.end();
@@ -209,7 +184,7 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.automatic) + (c.isForce ? " forced" : "");
         ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
-        set("synchronize_export_automatic", c.automatic);
+        setSetting("synchronize_export_automatic", c.automatic, true);
         const Journal j = markedJournal("J" + std::to_string(++n));
         const Doc d = markedDoc();
         const size_t postsBefore = posted().size();
@@ -221,8 +196,8 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
             EXPECT_EQ(run, std::nullopt) << name;
             BackgroundWorker::waitAll();
             EXPECT_EQ(posted().size(), postsBefore) << name;
-            EXPECT_EQ(exportCountOf(logText(), "-> synchronize is not enabled"),
-                      exportCountOf(logBefore, "-> synchronize is not enabled") + 1)
+            EXPECT_EQ(countOf(logText(), "-> synchronize is not enabled"),
+                      countOf(logBefore, "-> synchronize is not enabled") + 1)
                 << name;
             EXPECT_EQ(SyncServiceImport::lastSyncMessage(), "") << name;
             EXPECT_TRUE(journalNow(j).isToSynchronize) << name;
@@ -236,7 +211,7 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
         const std::vector<std::string> shown = entryNames(*run);
         EXPECT_TRUE(holds(shown, "jnl")) << name;
         EXPECT_EQ(holds(shown, "docrowpay"), c.documents) << name;
-        const Synchronization done = finished(run);
+        const Synchronization done = test::endedRun(run);
         EXPECT_EQ(done.status, 2) << name << ": " << done.errorMessage;
         EXPECT_FALSE(journalNow(j).isToSynchronize) << name;
         EXPECT_GT(journalNow(j).externalIntId, 0) << name;
@@ -249,12 +224,12 @@ TEST_F(SyncExportRunTest, AutomaticSettingDecidesWhatARunTakes) {
 }
 
 TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImportCloses) {
-    set("synchronize_export_automatic", 9);
+    setSetting("synchronize_export_automatic", 9, true);
     markedJournal("ORD");
     markedDoc();
     ExportAllOptions options;
     options.startApiName = "docrowpay";
-    const Synchronization run = finished(SyncServiceExport::exportAll(options));
+    const Synchronization run = test::endedRun(SyncServiceExport::exportAll(options));
     EXPECT_EQ(entryNames(run), (std::vector<std::string>{"docrowpay", "jnl"}));
     EXPECT_EQ(run.status, 2) << run.errorMessage;
     const std::vector<std::string> paths = posted();
@@ -271,7 +246,7 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
         if (recorded[i].path == "tablelastsync") lastCount = i;
     }
     EXPECT_GT(lastCount, lastPost);
-    const std::vector<std::string> asked = askedTables();
+    const std::vector<std::string> asked = rest.lastAskedTables();
     EXPECT_TRUE(holds(asked, "art"));
     EXPECT_TRUE(holds(asked, "dochead"));
     EXPECT_FALSE(holds(asked, "codes"));
@@ -291,20 +266,20 @@ TEST_F(SyncExportRunTest, StepsKeepTheirOrderWhateverTableIsShownFirstAndAnImpor
     ExportAllOptions journals;
     journals.only = {"jnl"};
     markedDoc();
-    const Synchronization onlyJournals = finished(SyncServiceExport::exportAll(journals));
+    const Synchronization onlyJournals = test::endedRun(SyncServiceExport::exportAll(journals));
     EXPECT_EQ(entryNames(onlyJournals), (std::vector<std::string>{"jnl"}));
     EXPECT_EQ(posted().size(), before + 1);
 }
 
 TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
-    set("synchronize_export_automatic", 9);
+    setSetting("synchronize_export_automatic", 9, true);
     const Journal good = markedJournal("GOOD");
     const Journal bad = markedJournal("BAD");
     rest.rejectPosted("jnl", "[UUID] = '" + bad.sysUId + "'", PostReject::Error, "journal refused");
     const Doc orphan = markedDoc("NOJNL");  // its journal is not in the folder
     const Doc sent = markedDoc();
 
-    const Synchronization run = finished(SyncServiceExport::exportAll());
+    const Synchronization run = test::endedRun(SyncServiceExport::exportAll());
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.errorMessage.find("journal refused"), std::string::npos) << run.errorMessage;
 
@@ -323,7 +298,7 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
     const Journal later = markedJournal("LATER");
     const Doc next = markedDoc();
     rest.failRoute("POST", "jnl", test::RestServer::Failure::withStatus(500, "down"));
-    const Synchronization second = finished(SyncServiceExport::exportAll());
+    const Synchronization second = test::endedRun(SyncServiceExport::exportAll());
     EXPECT_EQ(second.status, 3);
     EXPECT_FALSE(second.errorMessage.empty());
     EXPECT_TRUE(journalNow(later).isToSynchronize);
@@ -333,7 +308,7 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
 TEST_F(SyncExportRunTest, ARefusedRunIsRetriedWithItsOwnArguments) {
     auto host = std::make_shared<test::ManualTimerHost>();
     TimerHost::install(host);
-    set("synchronize_export_automatic", 6);
+    setSetting("synchronize_export_automatic", 6, true);
     const Journal j = markedJournal("RTY");
     const Doc d = markedDoc();
 
@@ -392,7 +367,7 @@ TEST_F(SyncExportRunTest, ARefusedRunIsRetriedWithItsOwnArguments) {
 }
 
 TEST_F(SyncExportRunTest, NothingToSendOrNoJournalYetImportsInstead) {
-    set("synchronize_export_automatic", 6);
+    setSetting("synchronize_export_automatic", 6, true);
     std::optional<Synchronization> answer = SyncServiceExport::exportAll();
     BackgroundWorker::waitAll();
     ASSERT_NE(answer, std::nullopt) << SyncServiceImport::lastSyncMessage();
@@ -424,8 +399,8 @@ TEST_F(SyncExportRunTest, TimerRunsNearItsPeriodOnlyWhileAutomaticExportIsOn) {
         bool timer;
     };
     for (const Case& c : {Case{0, 6, false}, Case{60, 1, false}, Case{60, 6, true}}) {
-        set("synchronize_frequency", c.frequency);
-        set("synchronize_export_automatic", c.automatic);
+        setSetting("synchronize_frequency", c.frequency, true);
+        setSetting("synchronize_export_automatic", c.automatic, true);
         SyncServiceExport::initTimerExport();
         EXPECT_EQ(SyncServiceExport::hasTimerExport(), c.timer) << c.frequency << "/" << c.automatic;
         EXPECT_EQ(host->timerCount(), c.timer ? 1u : 0u);
@@ -433,14 +408,14 @@ TEST_F(SyncExportRunTest, TimerRunsNearItsPeriodOnlyWhileAutomaticExportIsOn) {
     const std::string line = "exportAll(isForce: false, startApiName: , only: []";
     host->advance(54'000);
     SyncServiceExport::_timerExportAll();  // 6 s early
-    EXPECT_EQ(exportCountOf(logText(), line), 0u);
+    EXPECT_EQ(countOf(logText(), line), 0u);
     host->advance(1'000);
     SyncServiceExport::_timerExportAll();  // 5 s early: runs
     BackgroundWorker::waitAll();
-    EXPECT_EQ(exportCountOf(logText(), line), 1u);
+    EXPECT_EQ(countOf(logText(), line), 1u);
     host->advance(65'000);  // the timer's own tick
     BackgroundWorker::waitAll();
-    EXPECT_EQ(exportCountOf(logText(), line), 2u);
+    EXPECT_EQ(countOf(logText(), line), 2u);
     SyncServiceExport::disableTimerExport();
     EXPECT_EQ(host->timerCount(), 0u);
 }

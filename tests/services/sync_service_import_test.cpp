@@ -79,9 +79,6 @@ protected:
         for (const ImportCall& c : calls) codes.push_back(c.code);
         return codes;
     }
-    static void set(const std::string& key, const DynValue& value) {
-        ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, value), "") << key;
-    }
     static int64_t version(const std::string& code) {
         DynValue v = SettingsService::getSettingIsolateSync(BaseDAO::keyLastChangeTrackingVersion(code), DynValue(0));
         return v.isInt() ? v.asInt() : -1;
@@ -100,15 +97,6 @@ protected:
         Synchronization run = SynchronizationLDAO::newImportSync(true);
         SyncServiceImport::_importFiles(SessionService::apiParam(), true, true, false, list, run, withNotFrequent);
         return run;
-    }
-    std::vector<std::string> askedTables() {
-        std::vector<std::string> names;
-        for (const auto& r : rest.recorded()) {
-            if (r.path != "tablelastsync") continue;
-            names.clear();
-            for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
-        }
-        return names;
     }
     static void waitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -131,8 +119,8 @@ TEST_F(SyncServiceImportTest, RefusedRunsSayWhy) {
     const std::vector<Case> cases = {
         {"both automatic settings off",
          [] {
-             set("synchronize_import_automatic", 1);
-             set("synchronize_export_automatic", 1);
+             setSetting("synchronize_import_automatic", 1);
+             setSetting("synchronize_export_automatic", 1);
              return nullptr;
          },
          false, "Import is not enabled"},
@@ -145,8 +133,8 @@ TEST_F(SyncServiceImportTest, RefusedRunsSayWhy) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
-        set("synchronize_import_automatic", 9);
-        set("synchronize_export_automatic", 1);
+        setSetting("synchronize_import_automatic", 9);
+        setSetting("synchronize_export_automatic", 1);
         auto lease = c.arrange();
         EXPECT_EQ(SyncServiceImport::importAll(c.isForce), std::nullopt) << c.name;
         EXPECT_NE(SyncServiceImport::lastSyncMessage().find(c.message), std::string::npos)
@@ -155,8 +143,8 @@ TEST_F(SyncServiceImportTest, RefusedRunsSayWhy) {
     }
     // Automatic export on and import off: allowed.
     ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
-    set("synchronize_import_automatic", 1);
-    set("synchronize_export_automatic", 6);
+    setSetting("synchronize_import_automatic", 1);
+    setSetting("synchronize_export_automatic", 6);
     EXPECT_NE(SyncServiceImport::importAll(false), std::nullopt) << SyncServiceImport::lastSyncMessage();
     BackgroundWorker::waitAll();
 
@@ -173,9 +161,9 @@ TEST_F(SyncServiceImportTest, ListOrderAndFilters) {
         "status", "user", "ugroup", "histtype", "jnl", "cust", "pers", "fidel", "art", "price", "stkmin",
         "artpart", "colrange", "color", "lotser", "stk", "barcode", "attach", "histfolder", "hist", "dochead",
         "docdet", "docpay", "pay"};
-    set(BaseDAO::keyLastChangeTrackingVersion("incodes"), 5);
-    set(BaseDAO::keyLastChangeTrackingVersion("art"), 7);
-    set(BaseDAO::keyLastChangeTrackingVersion("stk"), 7);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("incodes"), 5);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("art"), 7);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("stk"), 7);
     const std::string s = "T.[S_MODUID] NOT LIKE 'AC%'";
     struct Case {
         bool initial;
@@ -221,13 +209,13 @@ TEST_F(SyncServiceImportTest, BookmarksMoveOnlyForAskedTablesAndOnlyForward) {
     rest.setChangeTrackingBody("40");
     rest.setTableAnswer("jnl", 0, 0);
     rest.setTableAnswer("cust", 2, 90);
-    set(BaseDAO::keyLastChangeTrackingVersion("jnl"), 10);
-    set(BaseDAO::keyLastChangeTrackingVersion("cust"), 10);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("jnl"), 10);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("cust"), 10);
 
     // Without the not-frequent tables: "jnl" is neither asked nor moved.
     Synchronization run = runLater(false);
     EXPECT_EQ(run.status, 2) << run.errorMessage;
-    std::vector<std::string> asked = askedTables();
+    std::vector<std::string> asked = rest.lastAskedTables();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "jnl"), 0);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "cust"), 1);
     EXPECT_EQ(calledCodes(), std::vector<std::string>{"cust"});
@@ -262,7 +250,7 @@ TEST_F(SyncServiceImportTest, BookmarksMoveOnlyForAskedTablesAndOnlyForward) {
         {d.addMilliseconds(5), d.addMilliseconds(5)},
     };
     for (const Case& c : cases) {
-        if (c.stored) set(BaseDAO::keyLastModDate("cust"), *c.stored);
+        if (c.stored) setSetting(BaseDAO::keyLastModDate("cust"), *c.stored);
         else ASSERT_EQ(SettingsService::removeSetting(BaseDAO::keyLastModDate("cust")), "");
         runLater(false);
         EXPECT_EQ(modDate("cust"), c.expected) << (c.stored ? c.stored->toIso8601() : "none");
@@ -278,7 +266,7 @@ TEST_F(SyncServiceImportTest, AFailedServerReadFailsTheRunAndMovesNoBookmark) {
     record("cust", DateTime::local(2024, 3, 5, 14, 7, 9, 42));
     rest.setTableAnswer("cust", 2, 90);
     rest.setChangeTrackingBody("40");
-    set(BaseDAO::keyLastChangeTrackingVersion("cust"), 10);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("cust"), 10);
     for (const char* route : {"tablelastsync", "changetracking"}) {
         rest.clearFailures();
         rest.failRoute(route == std::string("tablelastsync") ? "POST" : "GET", route,
@@ -297,7 +285,7 @@ TEST_F(SyncServiceImportTest, AChangeBetweenTheTwoReadsIsTakenByTheNextRun) {
     record("jnl");
     rest.seed("jnl", {{{"code", "A"}, {"s_moduid", "XY other"}}});
     const int64_t v1 = rest.tables().currentVersion();
-    set(BaseDAO::keyLastChangeTrackingVersion("jnl"), v1);
+    setSetting(BaseDAO::keyLastChangeTrackingVersion("jnl"), v1);
 
     test::ReleaseGate gate;
     rest.failRoute("POST", "tablelastsync", test::RestServer::Failure::heldBy(gate).onlyFor(1));
@@ -391,9 +379,9 @@ TEST_F(SyncServiceImportTest, TimerRunsNearItsPeriodAndEveryFourthTakesAllTables
         bool timer;
     };
     for (const Case& c : {Case{0, 1, false}, Case{60, 6, false}, Case{60, 1, true}}) {
-        set("synchronize_frequency", c.frequency);
-        set("synchronize_export_automatic", c.exportAutomatic);
-        set("synchronize_import_automatic", 9);
+        setSetting("synchronize_frequency", c.frequency);
+        setSetting("synchronize_export_automatic", c.exportAutomatic);
+        setSetting("synchronize_import_automatic", 9);
         SyncServiceImport::initTimerImport();
         EXPECT_EQ(SyncServiceImport::hasTimerImport(), c.timer) << c.frequency << "/" << c.exportAutomatic;
         EXPECT_EQ(host->timerCount(), c.timer ? 1u : 0u);

@@ -20,7 +20,7 @@ protected:
         setFolderKind("logistics");
         // A save would start an export worker whose requests race the test's own: the tests here
         // are about one request at a time, so no export starts by itself.
-        ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
+        noAutomaticExport();
     }
     void TearDown() override {
         SyncServiceExport::cancelRunning();  // before its server goes

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "services/base/cache_service.h"
+#include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -44,6 +46,21 @@ protected:
         access.prefixId = "AC";
         SessionService::setCloudDbAccess(access);
     }
+
+public:
+    // No export starts by itself after a save: its worker would talk to the server beside the test.
+    static void noAutomaticExport() { setSetting("synchronize_export_automatic", DynValue(int64_t{1})); }
+    // A setting of the open folder, written or read as the program does; clearCache drops what
+    // was read before the write.
+    static void setSetting(const std::string& key, const DynValue& value, bool clearCache = false) {
+        ASSERT_EQ(FolderHooks::saveSettingIsolate(key, value), "") << key;
+        if (clearCache) CacheService::clear();
+    }
+    static DynValue settingOf(const std::string& key, const DynValue& def = DynValue()) {
+        return must(FolderHooks::readSettingIsolate(key, def));
+    }
+
+protected:
 
     static std::string logText() {
         std::ifstream in(LogService::dailyLogFilePath(), std::ios::binary);

@@ -31,9 +31,9 @@ std::optional<ServerTablesStore::Stored> heldOf(const ServerTablesStore& tables,
     }
     const std::string uuid = textOf(record, "uuid");
     if (!byUuid || uuid.empty()) return std::nullopt;
-    for (const auto& s : tables.all(table))
-        if (!s.deleted && textOf(s.data, "uuid") == uuid) return s;
-    return std::nullopt;
+    return tables.findIf(table, [&uuid](const ServerTablesStore::Stored& s) {
+        return !s.deleted && textOf(s.data, "uuid") == uuid;
+    });
 }
 
 void badRequest(httplib::Response& res, const std::string& text) {

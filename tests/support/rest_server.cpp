@@ -76,7 +76,6 @@ RestServer::RestServer() {
         res.set_content("1.0", "text/plain");
     }, false));
     http_.post("/login", guarded("POST", "login", [this](const httplib::Request& req, httplib::Response& res) {
-        if (Fault f = faultOf("login"); f != Fault::None) return answerFault(f, res);
         RestJson body = RestJson::parse(req.body, nullptr, false);
         std::lock_guard lock(mutex_);
         if (body.is_object() && body.value("userName", std::string()) == loginUser_ &&
@@ -97,6 +96,13 @@ void RestServer::setExpectedAccess(const std::string& dbToken, const std::string
 
 void RestServer::addTableRoute(const std::string& method, const std::string& path, Handler handler) {
     http_.on(method, routePattern(path), guarded(method, path, std::move(handler), true));
+}
+
+void RestServer::answerGet(const std::string& path, std::string body) {
+    addTableRoute("GET", path, [body = std::move(body)](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_content(body, "application/json");
+    });
 }
 
 RestServer::Handler RestServer::guarded(const std::string& method, std::string fixedRoute, Handler handler,
@@ -377,6 +383,16 @@ int64_t RestServer::requestsTo(const std::string& method, const std::string& pat
     return n;
 }
 
+std::vector<std::string> RestServer::lastAskedTables() const {
+    std::vector<std::string> names;
+    for (const auto& r : recorded()) {
+        if (r.path != "tablelastsync") continue;
+        names.clear();
+        for (const auto& e : nlohmann::json::parse(r.body)) names.push_back(e.value("tableName", std::string()));
+    }
+    return names;
+}
+
 void RestFolderTest::SetUp() {
     FolderTest::SetUp();
     oldBaseUrl = SessionService::baseUrl();
@@ -389,9 +405,8 @@ void RestFolderTest::SetUp() {
     access.prefixId = "AC";
     access.dbToken = kToken;
     SessionService::setCloudDbAccess(access);
-    // No export starts by itself after a save: its worker would talk to the server beside the
-    // test. The tests of the export say which setting they run under.
-    ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
+    // The tests of the export say which setting they run under.
+    noAutomaticExport();
 }
 
 void RestFolderTest::TearDown() {

@@ -51,6 +51,8 @@ public:
     // A route on path (the part after the base address, no leading "/"): the header checks and the
     // route's fault switch run first. The most recently added route of a method and path wins.
     void addTableRoute(const std::string& method, const std::string& path, Handler handler);
+    // A GET route on path that answers 200 with that JSON body every time.
+    void answerGet(const std::string& path, std::string body);
     // Makes the route of that path answer with the fault (Fault::None restores it).
     void setFault(const std::string& path, Fault fault);
 
@@ -121,6 +123,8 @@ public:
     // Raw requests as received, in order.
     std::vector<ReceivedRequest> requests() const { return http_.requests(); }
     int64_t requestsTo(const std::string& method, const std::string& path) const;
+    // The table names the last "tablelastsync" request asked for.
+    std::vector<std::string> lastAskedTables() const;
 
 private:
     static void answerFault(Fault fault, httplib::Response& res);

@@ -10,11 +10,6 @@ namespace neska::test {
 
 namespace {
 
-std::string lowerText(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 struct OrderKey {
     std::string column;
     bool descending = false;
@@ -45,9 +40,9 @@ std::string parseOrder(const std::string& text, std::vector<OrderKey>& keys) {
                 if (col.back() != ']') return "cannot read the order '" + text + "'";
                 col = col.substr(1, col.size() - 2);
             }
-            key.column = lowerText(col);
+            key.column = lowerAscii(col);
             if (words.size() == 2) {
-                std::string dir = lowerText(words[1]);
+                std::string dir = lowerAscii(words[1]);
                 if (dir != "asc" && dir != "desc") return "cannot read the order '" + text + "'";
                 key.descending = dir == "desc";
             }
@@ -61,12 +56,6 @@ std::string parseOrder(const std::string& text, std::vector<OrderKey>& keys) {
     return {};
 }
 
-const nlohmann::ordered_json* keyValue(const nlohmann::ordered_json& o, const std::string& column) {
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (lowerText(it.key()) == column) return &it.value();
-    return nullptr;
-}
-
 // Null first, then numbers, then texts; as the server sorts.
 int compareForOrder(const nlohmann::ordered_json* a, const nlohmann::ordered_json* b) {
     bool an = !a || a->is_null(), bn = !b || b->is_null();
@@ -75,8 +64,8 @@ int compareForOrder(const nlohmann::ordered_json* a, const nlohmann::ordered_jso
         double x = a->get<double>(), y = b->get<double>();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    std::string x = a->is_string() ? lowerText(a->get<std::string>()) : a->dump();
-    std::string y = b->is_string() ? lowerText(b->get<std::string>()) : b->dump();
+    std::string x = a->is_string() ? lowerAscii(a->get<std::string>()) : a->dump();
+    std::string y = b->is_string() ? lowerAscii(b->get<std::string>()) : b->dump();
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -175,6 +164,26 @@ std::vector<ServerTablesStore::Stored> ServerTablesStore::all(const std::string&
     return out;
 }
 
+std::vector<ServerTablesStore::Stored> ServerTablesStore::live(const std::string& table) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Stored> out;
+    auto t = tables_.find(table);
+    if (t != tables_.end())
+        for (const auto& [id, s] : t->second)
+            if (!s.deleted) out.push_back(s);
+    return out;
+}
+
+std::optional<ServerTablesStore::Stored> ServerTablesStore::findIf(
+    const std::string& table, const std::function<bool(const Stored&)>& match) const {
+    std::lock_guard lock(mutex_);
+    auto t = tables_.find(table);
+    if (t == tables_.end()) return std::nullopt;
+    for (const auto& [id, s] : t->second)
+        if (match(s)) return s;
+    return std::nullopt;
+}
+
 std::string ServerTablesStore::read(const std::string& table, std::optional<int64_t> ctVersion,
                                     const std::string& where, const std::string& order, Json& result) const {
     ServerWhere filter = ServerWhere::parse(where);
@@ -188,7 +197,7 @@ std::string ServerTablesStore::read(const std::string& table, std::optional<int6
     }
     std::stable_sort(picked.begin(), picked.end(), [&keys](const Stored& a, const Stored& b) {
         for (const auto& k : keys) {
-            int c = compareForOrder(keyValue(a.data, k.column), keyValue(b.data, k.column));
+            int c = compareForOrder(columnValue(a.data, k.column), columnValue(b.data, k.column));
             if (c != 0) return k.descending ? c > 0 : c < 0;
         }
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,10 @@ public:
 
     std::optional<Stored> find(const std::string& table, int64_t sqlid) const;
     std::vector<Stored> all(const std::string& table) const;  // by sqlid, deleted ones included
+    std::vector<Stored> live(const std::string& table) const;  // by sqlid, the ones not deleted
+    // The first record by sqlid that match accepts, looked for under the store's lock (match must
+    // not call the store).
+    std::optional<Stored> findIf(const std::string& table, const std::function<bool(const Stored&)>& match) const;
 
     // A read: with a change version, every record written or deleted after it (deleted ones as
     // {"sqlid": n, "deleted": true}); without one, the live records. Both filtered by where (on the

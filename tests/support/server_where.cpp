@@ -30,11 +30,6 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::optional<double> numberOf(const std::string& s) {
     if (s.empty()) return std::nullopt;
     double v = 0;
@@ -240,17 +235,6 @@ private:
 };
 
 // The record's value of a column: none when missing or null.
-std::optional<WhereJson> columnValue(const WhereJson& record, const std::string& column) {
-    if (!record.is_object()) return std::nullopt;
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        if (lowerAscii(it.key()) == column) {
-            if (it.value().is_null()) return std::nullopt;
-            return it.value();
-        }
-    }
-    return std::nullopt;
-}
-
 std::string textOf(const WhereJson& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
@@ -289,8 +273,10 @@ bool evaluate(const Node& n, const WhereJson& record) {
         case Node::Kind::Not: return !evaluate(*n.children[0], record);
         default: break;
     }
-    auto v = columnValue(record, n.column);
-    if (n.kind == Node::Kind::IsNull) return v.has_value() == n.negated;
+    // A null value counts as a missing one.
+    const WhereJson* v = columnValue(record, n.column);
+    if (v && v->is_null()) v = nullptr;
+    if (n.kind == Node::Kind::IsNull) return (v != nullptr) == n.negated;
     if (!v) return false;
     switch (n.kind) {
         case Node::Kind::Compare: {
@@ -331,6 +317,19 @@ ServerWhere ServerWhere::parse(const std::string& text) {
 bool ServerWhere::matches(const nlohmann::ordered_json& record) const {
     if (!error_.empty()) return false;
     return !root_ || evaluate(*root_, record);
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const nlohmann::ordered_json* columnValue(const nlohmann::ordered_json& record, const std::string& column) {
+    if (!record.is_object()) return nullptr;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (lowerAscii(it.key()) == column) return &it.value();
+    return nullptr;
 }
 
 }  // namespace neska::test

@@ -31,4 +31,10 @@ private:
     std::string error_;
 };
 
+// ASCII lower case, as the server compares names and texts.
+std::string lowerAscii(std::string s);
+// The value of a record under a column (a lower-case name), keys matched without regard to case;
+// none when the record is not an object or has no such key (a null value is returned as it is).
+const nlohmann::ordered_json* columnValue(const nlohmann::ordered_json& record, const std::string& column);
+
 }  // namespace neska::test

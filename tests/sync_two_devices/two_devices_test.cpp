@@ -35,6 +35,7 @@
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
+#include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
 #include "support/rest_server.h"
@@ -199,7 +200,7 @@ protected:
             SessionService::setCloudDbAccess(access);
             ASSERT_TRUE(SqliteService::open(d.folder)) << SqliteService::lastError;
             // The test says when a device sends: no export starts by itself after a save.
-            ASSERT_EQ(SettingsService::saveSettingIsolateSync("synchronize_export_automatic", DynValue(int64_t{1})), "");
+            test::FolderTest::noAutomaticExport();
         });
     }
 
@@ -211,8 +212,7 @@ protected:
             options.isForce = true;
             std::optional<Synchronization> run = SyncServiceExport::exportAll(options);
             ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-            BackgroundWorker::waitAll();
-            ended = must(SynchronizationLDAO::refreshSync(*run));
+            ended = test::endedRun(run);
         });
         return ended;
     }
@@ -229,8 +229,7 @@ protected:
         on(d, [] {
             std::optional<Synchronization> run = SyncServiceImport::importAll(true);
             ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
-            BackgroundWorker::waitAll();
-            const Synchronization ended = must(SynchronizationLDAO::refreshSync(*run));
+            const Synchronization ended = test::endedRun(run);
             // 2: done; 5: the server had nothing new for this device.
             EXPECT_TRUE(ended.status == 2 || ended.status == 5) << ended.status << " " << ended.errorMessage;
             for (const SyncTable& t : ended.tables) EXPECT_EQ(t.errorMessage, "") << t.tableName;
@@ -245,11 +244,11 @@ protected:
     // The server keeps the stock: a sale takes its rows' quantities out of the warehouse.
     void serverCountsStock() {
         std::map<std::string, double> stock;
-        for (const auto& row : rest.tables().all("docdet"))
-            if (!row.deleted) stock[row.data.value("artid", std::string())] -= row.data.value("qty", 0.0);
+        for (const auto& row : rest.tables().live("docdet"))
+            stock[row.data.value("artid", std::string())] -= row.data.value("qty", 0.0);
         std::map<std::string, int64_t> held;
-        for (const auto& s : rest.tables().all("stk"))
-            if (!s.deleted) held[s.data.value("artid", std::string())] = s.sqlid;
+        for (const auto& s : rest.tables().live("stk"))
+            held[s.data.value("artid", std::string())] = s.sqlid;
         for (const auto& [itemId, qty] : stock) {
             ServerJson record = {{"artid", itemId}, {"color", ""},      {"stkid", kWarehouse}, {"lotserid", ""},
                                  {"stock", qty},    {"uuid", "uuid-stk-" + itemId}, {"s_moduid", "SV01"}};
@@ -358,8 +357,7 @@ protected:
         Picture p;
         auto live = [&](const std::string& code) {
             std::vector<ServerJson> out;
-            for (const auto& s : rest.tables().all(code))
-                if (!s.deleted) out.push_back(s.data);
+            for (const auto& s : rest.tables().live(code)) out.push_back(s.data);
             if (code != "stk") p.liveRecords += static_cast<int64_t>(out.size());
             return out;
         };
