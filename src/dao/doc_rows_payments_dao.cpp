@@ -233,9 +233,9 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
 
         std::string url;
         try {
-            const std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-            if (std::string refused = BaseDAO::baseUrlError(base); !refused.empty()) throw PostFailure(refused);
-            url = BaseDAO::tableUrl(base, code) + "/list?transaction=" + boolText(transaction) +
+            Result<std::string> base = BaseDAO::safeBaseUrl(apiParam);
+            if (!base.ok()) throw PostFailure(base.error());
+            url = BaseDAO::tableUrl(base.value(), code) + "/list?transaction=" + boolText(transaction) +
                   "&safe=" + boolText(safe);
             // Marked before sending: an answer lost in any way (a crash included) is checked next time.
             if (std::string marked = table_post::setUnconfirmed(code, true); !marked.empty())

@@ -102,12 +102,13 @@ std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& suppl
         message += TS::l("But there was an error backing up the registration to the cloud database:");
 
         const ApiParam& apiParam = SessionService::apiParam();
-        const std::string baseUrl = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-        if (std::string error = BaseDAO::baseUrlError(baseUrl); !error.empty()) {
-            LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + message + "\n" + error);
-            return message + "\n" + error;
+        const Result<std::string> baseUrl = BaseDAO::safeBaseUrl(apiParam);
+        if (!baseUrl.ok()) {
+            LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + message + "\n" +
+                              baseUrl.error());
+            return message + "\n" + baseUrl.error();
         }
-        const std::string url = BaseDAO::tableUrl(baseUrl, kRoute);
+        const std::string url = BaseDAO::tableUrl(baseUrl.value(), kRoute);
         HttpResponse response = HttpClient::post(url, registrationJson(supplier, action), BaseDAO::headers(apiParam));
         if (response.statusCode == 200) return "";
         const std::string status = std::to_string(response.statusCode);

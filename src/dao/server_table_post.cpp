@@ -1,7 +1,6 @@
 #include "dao/server_table_post.h"
 
 #include "services/base/folder_hooks.h"
-#include "services/base/session_service.h"
 #include "tools/string_tools.h"
 
 namespace neska::table_post {
@@ -18,10 +17,9 @@ bool isTrue(const DynValue& v) {
 }  // namespace
 
 std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe) {
-    std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-    std::string refused = BaseDAO::baseUrlError(base);
-    if (!refused.empty()) throw PostFailure(refused);
-    return BaseDAO::tableUrl(base, code) + "/list?safe=" + (safe ? "true" : "false");
+    Result<std::string> base = BaseDAO::safeBaseUrl(apiParam);
+    if (!base.ok()) throw PostFailure(base.error());
+    return BaseDAO::tableUrl(base.value(), code) + "/list?safe=" + (safe ? "true" : "false");
 }
 
 std::string logUrl(const std::string& url) { return HttpClient::urlForLog(url); }
