@@ -93,10 +93,9 @@ std::string printable(std::string_view text) {
 
 // The base address of a request, refused before anything is sent when it is not a safe one.
 std::string baseUrlOf(const ApiParam& apiParam) {
-    std::string url = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-    std::string error = BaseDAO::baseUrlError(url);
-    if (!error.empty()) throw Failure(error);
-    return url;
+    Result<std::string> url = BaseDAO::safeBaseUrl(apiParam);
+    if (!url.ok()) throw Failure(url.error());
+    return std::move(url).value();
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -227,6 +226,12 @@ std::string BaseDAO::baseUrlError(std::string_view baseUrl) {
            "' is refused: only https, or plain http to 127.0.0.1, is used";
 }
 
+Result<std::string> BaseDAO::safeBaseUrl(const ApiParam& apiParam) {
+    std::string url = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
+    if (std::string error = baseUrlError(url); !error.empty()) return failure(std::move(error));
+    return url;
+}
+
 std::string BaseDAO::readUrl(const std::string& baseUrl, std::string_view code, std::optional<int64_t> ctVersion,
                              const std::optional<std::string>& where, const std::optional<std::string>& order) {
     return tableUrl(baseUrl, code) + buildQuery(ctVersion, order, where, percentEncode);
@@ -312,15 +317,16 @@ void BaseDAO::postOne(const ApiParam& apiParam, std::string_view code, const Bas
     std::string url;
     Perf perf;
     try {
-        url = tableUrl(baseUrlOf(apiParam), code);
+        const std::string base = baseUrlOf(apiParam);
+        url = tableUrl(base, code);
         const std::string body = record.toJsonText();
-        LogService::info("insertOne " + std::string(code) + " (" + printable(context) + ") to " + logUrl(baseUrlOf(apiParam)));
+        LogService::info("insertOne " + std::string(code) + " (" + printable(context) + ") to " + logUrl(base));
         HttpResponse response = HttpClient::post(url, body, headers(apiParam));
         // The answer's values stay out of the log.
         LogService::info("Status=" + std::to_string(response.statusCode) + " in (" + std::to_string(perf.ms()) + " ms)");
         if (response.statusCode != 200)
             throw Failure("insertOne " + std::string(code) + " " + printable(context) + " to " +
-                          logUrl(baseUrlOf(apiParam)) + "\n\n" + InternetService::responseErrorMessage(response));
+                          logUrl(base) + "\n\n" + InternetService::responseErrorMessage(response));
         onAnswer(response.charset().empty() ? response.body : response.bodyText());
     } catch (...) {
         throw DaoException(failureText(std::current_exception(), "POST " + logUrl(url), perf.ms()));

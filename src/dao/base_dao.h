@@ -12,6 +12,7 @@
 #include "om_api/base_convert.h"
 #include "services/base/http_client.h"
 #include "tools/date_time.h"
+#include "tools/result.h"
 
 namespace neska {
 
@@ -94,6 +95,9 @@ public:
     // The base address: https, or plain http only to 127.0.0.1 (a server on this machine), so
     // that the folder token never travels in clear over a network.
     static std::string baseUrlError(std::string_view baseUrl);
+    // The base address of a request (the parameter's, else the session's), or baseUrlError's text
+    // when it is refused: checked here before anything is sent.
+    static Result<std::string> safeBaseUrl(const ApiParam& apiParam);
     // The complete address of a read: table address and getQuery with each value percent-encoded
     // as one query component, so that "&", "=", "#", "%", "+", blanks or quotes in a where text
     // stay part of it.

@@ -17,7 +17,6 @@
 #include "dictionary/tables/dic_doc_payment.h"
 #include "dictionary/tables/dic_doc_row.h"
 #include "om_api/record_json.h"
-#include "services/base/folder_hooks.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -28,8 +27,6 @@ namespace neska {
 namespace {
 
 using table_post::PostFailure;
-
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 std::string padded3(size_t i) {
     std::string s = std::to_string(i);
@@ -153,40 +150,21 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
             DicDoc dicDoc;
             DicDocRow dicRow;
             DicDocPayment dicPayment;
-            bool allOk = true;
-            bool fixable = false;
-            std::string reports;
-            auto add = [&](const CheckDataResult& c) {
-                allOk = allOk && c.ok;
-                fixable = fixable || c.fixable;
-                reports += c.report;
-            };
+            table_post::RecordCheck check;
             for (DocRowsPayments& e : list) {
-                add(DicTableCheckData::checkData(dicDoc, e.doc, fix));
-                for (DocRow& r : e.docRows) add(DicTableCheckData::checkData(dicRow, r, fix));
-                for (DocPayment& p : e.docPayments) add(DicTableCheckData::checkData(dicPayment, p, fix));
+                check.add(DicTableCheckData::checkData(dicDoc, e.doc, fix));
+                for (DocRow& r : e.docRows) check.add(DicTableCheckData::checkData(dicRow, r, fix));
+                for (DocPayment& p : e.docPayments) check.add(DicTableCheckData::checkData(dicPayment, p, fix));
             }
-            if (!allOk) {
-                if (fixable) {
-                    std::string saved = FolderHooks::saveSettingIsolate("synchronization_are_fixable_issues", true);
-                    if (!saved.empty()) LogService::error(saved);
-                }
-                LogService::error(reports);
-                endEntry(reports);
+            if (!check.passed()) {
+                endEntry(check.reports);
                 return std::nullopt;
             }
         }
 
-        // A post whose answer was lost may have been stored: what the server holds is found by
-        // uuid and goes as an update, and the server is asked to match the rest by uuid too, so
-        // that no document is stored (and numbered) twice.
-        Result<bool> unconfirmed = table_post::isUnconfirmed(code);
-        if (!unconfirmed.ok()) {
-            LogService::error(unconfirmed.error());
-            endEntry(unconfirmed.error());
-            return std::nullopt;
-        }
-        if (unconfirmed.value()) {
+        // The server is asked to match the rest by uuid too, so that no document is stored (and
+        // numbered) twice.
+        std::optional<std::string> stop = table_post::recoverUnconfirmed(code, [&] {
             safe = true;
             std::vector<Doc*> docs;
             std::vector<DocRow*> rows;
@@ -196,15 +174,13 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
                 for (DocRow& r : e.docRows) rows.push_back(&r);
                 for (DocPayment& p : e.docPayments) payments.push_back(&p);
             }
-            try {
-                table_post::recoverServerIds(apiParam, DocDAO::serverTable(), docs);
-                table_post::recoverServerIds(apiParam, DocRowDAO::serverTable(), rows);
-                table_post::recoverServerIds(apiParam, DocPaymentDAO::serverTable(), payments);
-            } catch (const DaoException& e) {
-                // Logged by the read; sending now could store twice.
-                endEntry(DaoException::withoutMarks(e.what()));
-                return std::nullopt;
-            }
+            table_post::recoverServerIds(apiParam, DocDAO::serverTable(), docs);
+            table_post::recoverServerIds(apiParam, DocRowDAO::serverTable(), rows);
+            table_post::recoverServerIds(apiParam, DocPaymentDAO::serverTable(), payments);
+        });
+        if (stop) {
+            endEntry(*stop);
+            return std::nullopt;
         }
 
         std::string body = "[";
@@ -233,10 +209,7 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
 
         std::string url;
         try {
-            const std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-            if (std::string refused = BaseDAO::baseUrlError(base); !refused.empty()) throw PostFailure(refused);
-            url = BaseDAO::tableUrl(base, code) + "/list?transaction=" + boolText(transaction) +
-                  "&safe=" + boolText(safe);
+            url = table_post::postUrl(apiParam, code, safe, transaction);
             // Marked before sending: an answer lost in any way (a crash included) is checked next time.
             if (std::string marked = table_post::setUnconfirmed(code, true); !marked.empty())
                 throw PostFailure(marked);

@@ -33,10 +33,10 @@ GetMyDAO::Answer<T> decoded(const std::string& path, const char* what, bool drop
 GetMyDAO::Answer<Json> GetMyDAO::getMy(const std::string& path) {
     try {
         const ApiParam apiParam = SessionService::apiParam();
-        const std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
         // The folder token goes only to a safe address.
-        if (std::string refused = BaseDAO::baseUrlError(base); !refused.empty()) return {std::nullopt, "Error: " + refused};
-        HttpResponse response = HttpClient::get(BaseDAO::tableUrl(base, path), BaseDAO::headers(apiParam));
+        const Result<std::string> base = BaseDAO::safeBaseUrl(apiParam);
+        if (!base.ok()) return {std::nullopt, "Error: " + base.error()};
+        HttpResponse response = HttpClient::get(BaseDAO::tableUrl(base.value(), path), BaseDAO::headers(apiParam));
         if (response.statusCode != 200) return {std::nullopt, "Error: " + std::to_string(response.statusCode)};
         const std::string text = response.charset().empty() ? response.body : response.bodyText();
         Json body = Json::parse(text, nullptr, false);

@@ -33,6 +33,16 @@ std::string environmentSetting() {
     return value.isString() ? value.asString() : std::string();
 }
 
+// setEnvironment, answering the environment then stored (the former one when the save failed), so
+// that a registration reads the setting once.
+std::string selectEnvironment(const std::string& environment) {
+    if (accessPoint().clearCredentials) accessPoint().clearCredentials();
+    const std::string current = environmentSetting();
+    if (current == environment) return current;
+    const std::string saved = FolderHooks::saveSettingIsolate(PeppolDAO::environmentKey(), DynValue(environment));
+    return saved.empty() ? environment : current;
+}
+
 }  // namespace
 
 void PeppolDAO::installAccessPoint(AccessPoint a) { accessPoint() = std::move(a); }
@@ -56,26 +66,26 @@ std::string PeppolDAO::_hideIban(const std::string& iban) {
     return iban.substr(0, 4) + "****" + iban.substr(iban.size() - 4);
 }
 
-void PeppolDAO::setEnvironment(const std::string& environment) {
-    if (accessPoint().clearCredentials) accessPoint().clearCredentials();
-    if (environmentSetting() != environment) FolderHooks::saveSettingIsolate(environmentKey(), DynValue(environment));
-}
+void PeppolDAO::setEnvironment(const std::string& environment) { selectEnvironment(environment); }
 
-std::string PeppolDAO::registrationJson(const ZaviviSupplier& supplier, const std::string& action) {
+namespace {
+
+std::string copyJson(const ZaviviSupplier& supplier, const std::string& action, const std::string& environment) {
+    using P = PeppolDAO;
     const std::string& vat = supplier.attributes.vatNumber;
     const auto& names = supplier.attributes.names;
     std::vector<std::string> ibans;
-    for (const ZaviviIdValue& v : supplier.attributes.ibans) ibans.push_back(_hideIban(v.value));
+    for (const ZaviviIdValue& v : supplier.attributes.ibans) ibans.push_back(P::_hideIban(v.value));
     const std::optional<CloudDbAccess>& access = SessionService::apiParam().cloudDbAccess;
     nlohmann::ordered_json j;
     j["Token"] = "";
     j["ApiUserName"] = SessionService::apiUserName();
     j["ApiPassword"] = SessionService::apiPassword();
     j["Action"] = action;
-    j["Type"] = environmentSetting();
+    j["Type"] = environment;
     j["AdminCompany_Id"] = access ? access->companyId : int64_t{0};
-    j["VatCountry"] = _getVatCounty(vat);
-    j["VatNumber"] = _getVatNumber(vat);
+    j["VatCountry"] = P::_getVatCounty(vat);
+    j["VatNumber"] = P::_getVatNumber(vat);
     j["Name"] = names.empty() ? std::string() : names.front().value;
     j["PeppolIBANs"] = StringTools::join(ibans, "|");
     j["PeppolVatId"] = supplier.id;
@@ -85,7 +95,7 @@ std::string PeppolDAO::registrationJson(const ZaviviSupplier& supplier, const st
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier, const std::string& action) {
+std::string saveCopy(const ZaviviSupplier& supplier, const std::string& action, const std::string& environment) {
     // The body holds the server account's password: it is never logged, and neither is the
     // server's reply, which may echo it.
     std::string message;
@@ -93,7 +103,6 @@ std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& suppl
         const std::string& vat = supplier.attributes.vatNumber;
         const std::string name =
             supplier.attributes.names.empty() ? std::string() : supplier.attributes.names.front().value;
-        const std::string environment = environmentSetting();
         message = action == "register"
                       ? TS::lArgs("Your company ({0} {1}) has been correctly registered to Peppol in {2}.\n",
                                   {vat, name, environment})
@@ -102,13 +111,15 @@ std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& suppl
         message += TS::l("But there was an error backing up the registration to the cloud database:");
 
         const ApiParam& apiParam = SessionService::apiParam();
-        const std::string baseUrl = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-        if (std::string error = BaseDAO::baseUrlError(baseUrl); !error.empty()) {
-            LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + message + "\n" + error);
-            return message + "\n" + error;
+        const Result<std::string> baseUrl = BaseDAO::safeBaseUrl(apiParam);
+        if (!baseUrl.ok()) {
+            LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + "): " + message + "\n" +
+                              baseUrl.error());
+            return message + "\n" + baseUrl.error();
         }
-        const std::string url = BaseDAO::tableUrl(baseUrl, kRoute);
-        HttpResponse response = HttpClient::post(url, registrationJson(supplier, action), BaseDAO::headers(apiParam));
+        const std::string url = BaseDAO::tableUrl(baseUrl.value(), PeppolDAO::kRoute);
+        HttpResponse response =
+            HttpClient::post(url, copyJson(supplier, action, environment), BaseDAO::headers(apiParam));
         if (response.statusCode == 200) return "";
         const std::string status = std::to_string(response.statusCode);
         LogService::error("PeppolDAO.saveRegisteredSupplierToCloud(" + action + ") POST " + url + ": " + message +
@@ -125,10 +136,20 @@ std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& suppl
     }
 }
 
+}  // namespace
+
+std::string PeppolDAO::registrationJson(const ZaviviSupplier& supplier, const std::string& action) {
+    return copyJson(supplier, action, environmentSetting());
+}
+
+std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier, const std::string& action) {
+    return saveCopy(supplier, action, environmentSetting());
+}
+
 std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                         const std::string& prefix) {
     try {
-        setEnvironment(environment);
+        const std::string selected = selectEnvironment(environment);
         if (!accessPoint().createSupplier) return kNotInstalled;
         AccessPoint::Answer answer = accessPoint().createSupplier(supplier);
         if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
@@ -140,7 +161,7 @@ std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const st
         if (!created.attributes.names.empty())
             FolderHooks::saveSettingIsolate(companyKey("NAME_ZAVIVI_UUID", prefix),
                                             DynValue(created.attributes.names.front().id));
-        return saveRegisteredSupplierToCloud(created, "register");
+        return saveCopy(created, "register", selected);
     } catch (const std::exception& e) {
         LogService::error(std::string("PeppolDAO.registerSupplier: ") + e.what());
         return e.what();
@@ -150,13 +171,13 @@ std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const st
 std::string PeppolDAO::unregisterSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                           const std::string& prefix) {
     try {
-        setEnvironment(environment);
+        const std::string selected = selectEnvironment(environment);
         if (!accessPoint().deleteSupplier) return kNotInstalled;
         AccessPoint::Answer answer = accessPoint().deleteSupplier(supplier);
         if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
         for (const char* name : {"ZAVIVI_UUID", "ZAVIVI_STATUS", "IBAN_ZAVIVI_UUID", "NAME_ZAVIVI_UUID"})
             FolderHooks::saveSettingIsolate(companyKey(name, prefix), DynValue(""));
-        return saveRegisteredSupplierToCloud(supplier, "unregister");
+        return saveCopy(supplier, "unregister", selected);
     } catch (const std::exception& e) {
         LogService::error(std::string("PeppolDAO.unregisterSupplier: ") + e.what());
         return e.what();

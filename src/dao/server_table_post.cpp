@@ -1,7 +1,6 @@
 #include "dao/server_table_post.h"
 
 #include "services/base/folder_hooks.h"
-#include "services/base/session_service.h"
 #include "tools/string_tools.h"
 
 namespace neska::table_post {
@@ -17,11 +16,12 @@ bool isTrue(const DynValue& v) {
 
 }  // namespace
 
-std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe) {
-    std::string base = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
-    std::string refused = BaseDAO::baseUrlError(base);
-    if (!refused.empty()) throw PostFailure(refused);
-    return BaseDAO::tableUrl(base, code) + "/list?safe=" + (safe ? "true" : "false");
+std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe, std::optional<bool> transaction) {
+    Result<std::string> base = BaseDAO::safeBaseUrl(apiParam);
+    if (!base.ok()) throw PostFailure(base.error());
+    std::string url = BaseDAO::tableUrl(base.value(), code) + "/list?";
+    if (transaction) url += std::string("transaction=") + (*transaction ? "true" : "false") + "&";
+    return url + "safe=" + (safe ? "true" : "false");
 }
 
 std::string logUrl(const std::string& url) { return HttpClient::urlForLog(url); }
@@ -62,6 +62,38 @@ std::string readableJsonError(const std::exception& e) {
         return "The server's answer is not valid JSON (byte " + std::to_string(parse->byte) + ")";
     if (dynamic_cast<const Json::exception*>(&e)) return "The server's answer cannot be read";
     return e.what();
+}
+
+void RecordCheck::add(const CheckDataResult& checked) {
+    allOk = allOk && checked.ok;
+    fixable = fixable || checked.fixable;
+    reports += checked.report;
+}
+
+bool RecordCheck::passed() const {
+    if (allOk) return true;
+    if (fixable) {
+        std::string saved = FolderHooks::saveSettingIsolate("synchronization_are_fixable_issues", true);
+        if (!saved.empty()) LogService::error(saved);
+    }
+    LogService::error(reports);
+    return false;
+}
+
+std::optional<std::string> recoverUnconfirmed(std::string_view code, const std::function<void()>& recover) {
+    Result<bool> unconfirmed = isUnconfirmed(code);
+    if (!unconfirmed.ok()) {
+        LogService::error(unconfirmed.error());
+        return unconfirmed.error();
+    }
+    if (!unconfirmed.value()) return std::nullopt;
+    try {
+        recover();
+    } catch (const DaoException& e) {
+        // Logged by the read; sending now could store twice.
+        return DaoException::withoutMarks(e.what());
+    }
+    return std::nullopt;
 }
 
 }  // namespace neska::table_post

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,8 +34,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Base address + code + "/list?safe=...". Throws PostFailure for an address that is refused.
-std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe);
+// Base address + code + "/list?safe=...", or "/list?transaction=...&safe=..." when a transaction is
+// given. Throws PostFailure for an address that is refused.
+std::string postUrl(const ApiParam& apiParam, std::string_view code, bool safe,
+                    std::optional<bool> transaction = std::nullopt);
 std::string logUrl(const std::string& url);
 // A boolean folder setting; false when unset or unreadable.
 bool settingTrue(const std::string& key);
@@ -46,6 +50,23 @@ std::string setUnconfirmed(std::string_view code, bool value);
 std::string uuidWhere(const std::vector<std::string>& uuids);
 // The text of a failure to read a reply, without any byte of the reply.
 std::string readableJsonError(const std::exception& e);
+
+// The check of the records of a post: every one must pass before anything is sent.
+struct RecordCheck {
+    bool allOk = true;
+    bool fixable = false;
+    std::string reports;
+
+    void add(const CheckDataResult& checked);
+    // False when a record failed: then the reports are logged, and the folder is marked as having
+    // issues a repair could fix when one of them is such.
+    bool passed() const;
+};
+
+// A post whose answer was lost may have been stored: when the last post of the table is not
+// confirmed, `recover` takes the server ids of what the server already holds, so that those
+// records go as updates and are not stored twice. The text the table stops with; none to go on.
+std::optional<std::string> recoverUnconfirmed(std::string_view code, const std::function<void()>& recover);
 
 // After a post whose answer was lost, the server may hold records that here still have no server
 // id: their ids are taken back by uuid, so that the resend updates them. Throws DaoException.
@@ -110,44 +131,22 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
         // Every record must pass the check before anything is sent.
         if (d.newDictionary) {
             std::unique_ptr<DicTable> dictionary = d.newDictionary();
-            bool allOk = true;
-            bool fixable = false;
-            std::string reports;
-            for (R& record : records) {
-                CheckDataResult checked = DicTableCheckData::checkData(*dictionary, record, fix);
-                allOk = allOk && checked.ok;
-                fixable = fixable || checked.fixable;
-                reports += checked.report;
-            }
-            if (!allOk) {
-                if (fixable) {
-                    std::string saved = FolderHooks::saveSettingIsolate("synchronization_are_fixable_issues", true);
-                    if (!saved.empty()) LogService::error(saved);
-                }
-                LogService::error(reports);
-                endEntry(reports);
+            table_post::RecordCheck check;
+            for (R& record : records) check.add(DicTableCheckData::checkData(*dictionary, record, fix));
+            if (!check.passed()) {
+                endEntry(check.reports);
                 return std::nullopt;
             }
         }
 
-        // A post whose answer was lost may have been stored: take the server ids of what the
-        // server already holds, so that those records go as updates and are not inserted twice.
-        Result<bool> unconfirmed = table_post::isUnconfirmed(table.code);
-        if (!unconfirmed.ok()) {
-            LogService::error(unconfirmed.error());
-            endEntry(unconfirmed.error());
-            return std::nullopt;
-        }
-        if (unconfirmed.value()) {
+        std::optional<std::string> stop = table_post::recoverUnconfirmed(table.code, [&] {
             std::vector<R*> waiting;
             for (R& record : records) waiting.push_back(&record);
-            try {
-                table_post::recoverServerIds(apiParam, table, waiting);
-            } catch (const DaoException& e) {
-                // Logged by the read; sending now could insert twice.
-                endEntry(DaoException::withoutMarks(e.what()));
-                return std::nullopt;
-            }
+            table_post::recoverServerIds(apiParam, table, waiting);
+        });
+        if (stop) {
+            endEntry(*stop);
+            return std::nullopt;
         }
 
         // " " + object, then ", " + object ..., between brackets.
