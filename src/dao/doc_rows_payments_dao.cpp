@@ -183,29 +183,15 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
             return std::nullopt;
         }
 
-        std::string body = "[";
-        for (size_t i = 0; i < list.size(); ++i) {
-            Json map;
-            try {
-                map = list[i].toJson();
-            } catch (const std::exception& e) {
-                const std::string line = std::string("Error in toJson() for docRowsPayments DocRowsPayments:\n") + e.what();
-                LogService::exception(line, "#0 DocRowsPaymentsDAO.postList");
-                endEntry(line);
-                return std::nullopt;
-            }
-            if (LogService::logLevel == 1) LogService::verbose("map: " + std::to_string(map.size()));
-            try {
-                body += (i == 0 ? " " : ", ") + map.dump();
-            } catch (const std::exception& e) {
-                const std::string line =
-                    std::string("Error in json.encode() for docRowsPayments DocRowsPayments:\n") + e.what();
-                LogService::exception(line);
-                endEntry(line);
-                return std::nullopt;
-            }
+        std::string body;
+        if (std::string failed = table_post::postBody(
+                list, [](const DocRowsPayments& e) { return e.toJson(); },
+                [](const DocRowsPayments&) { return std::string("docRowsPayments DocRowsPayments"); },
+                "DocRowsPaymentsDAO", body);
+            !failed.empty()) {
+            endEntry(failed);
+            return std::nullopt;
         }
-        body += "]";
 
         std::string url;
         try {
@@ -383,7 +369,7 @@ Doc DocRowsPaymentsDAO::insertOne(const Doc& doc) {
     // One document alone, as the server stores it: it answers the stored document with the server
     // id and the journal number it gave. Judging them is the caller's.
     Doc stored;
-    BaseDAO::postOne(SessionService::apiParam(), "docrowpay", doc, "doc " + doc.toString(true),
+    BaseDAO::postOne(SessionService::apiParam(), apiName(), doc, "doc " + doc.toString(true),
                      [&stored](const std::string& body) {
                          const Json answer = Json::parse(body, nullptr, false);
                          if (!answer.is_object()) throw std::runtime_error("The server's answer is not a document");

@@ -88,6 +88,35 @@ void recoverServerIds(const ApiParam& apiParam, const ServerTable& table, const 
     }
 }
 
+// The exact bytes of a post's body: " " + the first record, then ", " + each next one, between
+// brackets. "" when made; else the line (logged) naming the record that could not be written.
+template <typename Rec, typename ToJson, typename NameOf>
+std::string postBody(const std::vector<Rec>& records, const ToJson& toJson, const NameOf& nameOf,
+                     const std::string& daoName, std::string& body) {
+    body = "[";
+    for (size_t i = 0; i < records.size(); ++i) {
+        Json map;
+        try {
+            map = toJson(records[i]);
+        } catch (const std::exception& e) {
+            const std::string line = "Error in toJson() for " + nameOf(records[i]) + ":\n" + e.what();
+            LogService::exception(line, "#0 " + daoName + ".postList");
+            return line;
+        }
+        // Only the count of keys: the values are the folder's data.
+        if (LogService::logLevel == 1) LogService::verbose("map: " + std::to_string(map.size()));
+        try {
+            body += (i == 0 ? " " : ", ") + map.dump();
+        } catch (const std::exception& e) {
+            const std::string line = "Error in json.encode() for " + nameOf(records[i]) + ":\n" + e.what();
+            LogService::exception(line);
+            return line;
+        }
+    }
+    body += "]";
+    return "";
+}
+
 }  // namespace table_post
 
 template <typename R>
@@ -149,31 +178,14 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
             return std::nullopt;
         }
 
-        // " " + object, then ", " + object ..., between brackets.
-        std::string body = "[";
-        for (size_t i = 0; i < records.size(); ++i) {
-            Json map;
-            try {
-                map = recordToJson(records[i]);
-            } catch (const std::exception& e) {
-                const std::string line = "Error in toJson() for " + table.noun + " " + records[i].toString() + ":\n" + e.what();
-                LogService::exception(line, "#0 " + table.daoName + ".postList");
-                endEntry(line);
-                return std::nullopt;
-            }
-            // Only the count of keys: the values are the folder's data.
-            if (LogService::logLevel == 1) LogService::verbose("map: " + std::to_string(map.size()));
-            try {
-                body += (i == 0 ? " " : ", ") + map.dump();
-            } catch (const std::exception& e) {
-                const std::string line =
-                    "Error in json.encode() for " + table.noun + " " + records[i].toString() + ":\n" + e.what();
-                LogService::exception(line);
-                endEntry(line);
-                return std::nullopt;
-            }
+        std::string body;
+        if (std::string failed = table_post::postBody(
+                records, [](const R& r) { return recordToJson(r); },
+                [&](const R& r) { return table.noun + " " + r.toString(); }, table.daoName, body);
+            !failed.empty()) {
+            endEntry(failed);
+            return std::nullopt;
         }
-        body += "]";
 
         std::string url;
         bool sent = false;
