@@ -1,6 +1,7 @@
 #include "dao_client/item_order_ldao.h"
 
 #include "dao_client/item_min_stock_ldao.h"
+#include "dao_client/item_ldao.h"
 #include "dao_sqlite/inventory_sdao.h"
 #include "dao_sqlite/item_sdao.h"
 #include "dao_sqlite/table_sdaos.h"

@@ -27,6 +27,7 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 namespace {
