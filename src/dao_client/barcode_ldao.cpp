@@ -415,7 +415,16 @@ std::vector<Barcode> BarcodeLDAO::createBarcodesTest(const Item& item, int64_t c
         ++size;
         b.indexOfSize = static_cast<int64_t>(size);
         b.qty = 1;
-        b.number = ++last;
+        // An EAN-13 sheet carries real codes: the next body of 12 digits with its check digit,
+        // so that a scanner reads the trial labels.
+        if (barcodeType == kTypeEan13) {
+            const std::string next = addCheckEAN13(decimal(last / 10 + 1));
+            if (next.empty()) return out;
+            std::from_chars(next.data(), next.data() + next.size(), last);
+        } else {
+            ++last;
+        }
+        b.number = last;
         b.barcode = decimal(b.number);
         if (size == sizes.size()) {
             size = 0;

@@ -1,7 +1,9 @@
 #include "dao_client/doc_ldao.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <map>
 
 #include "dao_client/doc_row_ldao.h"
@@ -296,7 +298,24 @@ Result<std::optional<DateTime>> DocLDAO::getLastDateOfDocuments() {
                          &DocDatesSeen::last);
 }
 
-std::string DocLDAO::resize(Doc& doc) { return DicDoc().resize(doc); }
+std::string DocLDAO::resize(Doc& doc) {
+    // The VAT lines are the document's own, one per code and rate of its rows: a folder count
+    // below their number must not cut a used line off, or base plus VAT no longer makes the
+    // amount to pay. Only empty entries beyond the count go.
+    size_t used = 0;
+    for (size_t i = 0; i < doc.totalVatCodes.size(); ++i)
+        if (!doc.totalVatCodes[i].empty()) used = i + 1;
+    for (const std::vector<double>* list : {&doc.totalVatPcs, &doc.totalBaseAmounts, &doc.totalVatAmounts})
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i] != 0.0) used = std::max(used, i + 1);
+    int64_t count = 0;
+    try {
+        count = FolderHooks::count("VAT");
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return DicDoc().resize(doc, {{"VAT", std::max(count, static_cast<int64_t>(used))}});
+}
 
 // --- Storing ---
 

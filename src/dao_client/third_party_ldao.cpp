@@ -132,6 +132,11 @@ std::string thirdPartySetting(const char* key) {
     }
 }
 
+ThirdPartyLDAO::UserJournals& thirdPartyUserJournals() {
+    static ThirdPartyLDAO::UserJournals journals;
+    return journals;
+}
+
 ThirdPartyLDAO::DbfQueue& thirdPartyDbfQueue() {
     static ThirdPartyLDAO::DbfQueue queue;
     return queue;
@@ -341,10 +346,14 @@ Result<bool> ThirdPartyLDAO::isCounterCustomer(const Doc& doc) {
         if (found.value()) journal = *found.value();
     }
     if (!journal.counterSaleThirdPartyId.empty() && doc.thirdPartyId == journal.counterSaleThirdPartyId) return true;
-    // The point-of-sale journal in use: its counter customer is one too.
-    if (const auto& pos = SessionService::journalPos();
-        pos && pos->journalId != doc.journalId && !pos->counterSaleThirdPartyId.empty() &&
-        doc.thirdPartyId == pos->counterSaleThirdPartyId)
+    // The first journal open to the user is the point of sale's: its counter customer is one too.
+    // A journal the user may not add in never lends its customer.
+    if (!thirdPartyUserJournals()) return failure(std::string(kNoUserJournals));
+    Result<std::vector<Journal>> userJournals = thirdPartyUserJournals()();
+    if (!userJournals.ok()) return failure(userJournals.error());
+    if (const std::vector<Journal>& list = userJournals.value();
+        !list.empty() && list.front().journalId != doc.journalId && !list.front().counterSaleThirdPartyId.empty() &&
+        doc.thirdPartyId == list.front().counterSaleThirdPartyId)
         return true;
     Result<std::optional<ThirdParty>> counter = getCounterCustomer(journal);
     if (!counter.ok()) return failure(counter.error());
@@ -384,6 +393,7 @@ bool ThirdPartyLDAO::isAutomaticCode(const ThirdParty& thirdParty) {
 // --- Peppol and VAT identity ---
 
 void ThirdPartyLDAO::installDbfQueue(DbfQueue queue) { thirdPartyDbfQueue() = std::move(queue); }
+void ThirdPartyLDAO::installUserJournals(UserJournals journals) { thirdPartyUserJournals() = std::move(journals); }
 
 std::string ThirdPartyLDAO::updatePeppolStatus(ThirdParty& thirdParty) {
     if (thirdParty.peppolEndpointID.empty() && StringTools::removeSeparators(thirdParty.vatNumber).empty())

@@ -105,6 +105,12 @@ public:
     static Result<std::optional<ThirdParty>> getCounterCustomer(const Journal& journal);
     // Whether the document's third party is a counter customer (none counts as one).
     static Result<bool> isCounterCustomer(const Doc& doc);
+    // The journals open to the signed-in user (their rights applied), first the point of sale's;
+    // the session keeps that list above this folder, so it is installed at start-up. Unset,
+    // isCounterCustomer answers kNoUserJournals.
+    static constexpr const char* kNoUserJournals = "The user's journals are not available.";
+    using UserJournals = std::function<Result<std::vector<Journal>>()>;
+    static void installUserJournals(UserJournals journals);
 
     // --- Codes ---
 

@@ -118,8 +118,7 @@ std::string DocXDAO::updatePeppolStatusFromAction(Doc& doc, const std::optional<
     doc.peppolTechnicalStatus = technical;
     doc.peppolBusinessStatus = business;
     if (!save) return "";
-    std::string error = SessionService::isSqlite() ? DocSDAO().justSaveSync(doc)
-                                                   : std::string("DocXDAO.updatePeppolStatusFromAction: the object database is not available");
+    std::string error = storeHead ? storeHead(doc) : std::string(kNotInstalled);
     if (!error.empty()) LogService::error("DocXDAO.updatePeppolStatusFromAction: " + error);
     return error;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     // "" or the error of that read or store.
     static std::string updatePeppolStatusFromAction(Doc& doc, const std::optional<Action>& action = std::nullopt,
                                                     bool save = true);
+    // How a refreshed head is stored: the documents' data access sits above this folder and
+    // keeps heads in a cache that every write must drop, so it is set once at start-up; until
+    // then a store answers kNotInstalled.
+    static constexpr const char* kNotInstalled = "The document store is not available.";
+    static inline std::function<std::string(Doc& doc)> storeHead;
 
     // The not-deleted Peppol action of the document with the highest local id; none when none.
     static Result<std::optional<Action>> lastPeppolAction(const Doc& doc);

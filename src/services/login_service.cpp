@@ -23,6 +23,7 @@
 #include "services/count.h"
 #include "services/field_size.h"
 #include "services/model/maps.h"
+#include "services/session_caches.h"
 #include "services/settings_service.h"
 #include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
@@ -218,6 +219,8 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
     std::vector<std::string> groups = userGroups(user->userGroupList.value_or(""));
     SessionService::setGroupList(groups);
     if (std::string e = RightService::loadAccessRights(groups); !e.empty()) return e;
+    // A journal list read before the rights were in would hold journals the user may not use.
+    SessionCaches::clear();
 
     if (user->userId == "SYSTEM" || SessionService::isPos()) choosePosJournal();
 
@@ -231,21 +234,23 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
 }
 
 void LoginService::choosePosJournal() {
-    Result<std::vector<Journal>> list = JournalLDAO::getJournalsOfTypesSync({"CD"});
+    // The user's own journals: one the user may not add in never becomes the point of sale's.
+    Result<std::vector<Journal>> list = SessionCaches::listJournals();
     if (!list.ok()) {
         LogService::warning("No point-of-sale journal: " + list.error());
         return;
     }
     const Journal* chosen = nullptr;
     for (const Journal& j : list.value())
-        if (j.isVatIncluded) {
+        if (j.type == "CD" && j.isVatIncluded) {
             chosen = &j;
             break;
         }
     // Only a sale journal may stand in: an order or a transfer journal would book the sales wrongly.
-    if (!chosen && !list.value().empty()) chosen = &list.value().front();
+    for (const Journal& j : list.value())
+        if (!chosen && j.type == "CD") chosen = &j;
     if (!chosen) {
-        LogService::warning("No point-of-sale journal: the folder has no sale journal of type CD");
+        LogService::warning("No point-of-sale journal: the user has no sale journal of type CD");
         return;
     }
     SessionService::setJournalPos(std::make_shared<const Journal>(*chosen));

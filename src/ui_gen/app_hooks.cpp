@@ -30,6 +30,7 @@
 #include "dao_client/third_party_ldao.h"
 #include "dao_client/ticket_ldao.h"
 #include "dao_client/unit_of_work.h"
+#include "dao_extend/doc_x_dao.h"
 #include "dictionary/expression_solver.h"
 #include "dictionary/tables/dic_doc.h"
 #include "dictionary/tables/dic_doc_row.h"
@@ -120,6 +121,14 @@ void AppHooks::install() {
             return std::move(lines).value();
         };
 
+        // A refreshed Peppol status is stored like any other head write, and marks the
+        // documents as changed.
+        DocXDAO::storeHead = [](Doc& doc) {
+            std::string error = DocLDAO::justSaveSync(doc, false);
+            if (error.empty()) error = DocLDAO::setUpdated(true);
+            return error;
+        };
+
         DocPdfHooks::templateText = [](const std::string& name) { return InvoiceTemplates::getTemplate(name); };
         DocPdfHooks::firstTemplateName = &InvoiceTemplates::getTemplateName;
         DocPdfHooks::templateByLegacyName = &InvoiceTemplates::getTemplateByLogisticsName;
@@ -199,6 +208,7 @@ void AppHooks::install() {
             .clearCredentials = &ZaviviCredentials::clear,
         });
         ThirdPartyLDAO::installDbfQueue(&DbfTools::addToWriteInDbf);
+        ThirdPartyLDAO::installUserJournals(&SessionCaches::listJournals);
 
         FileShareHooks::Functions fileShare;
         fileShare.uploadFile = &AzureSync::uploadFile;

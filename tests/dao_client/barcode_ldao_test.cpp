@@ -261,6 +261,33 @@ TEST_F(BarcodeLDAOTest, TestSheetRunsThroughSizesThenColours) {
     EXPECT_EQ(must(BarcodeLDAO::countAll()), 0);
 }
 
+// A trial sheet of EAN-13 labels carries codes a scanner accepts: consecutive bodies of 12
+// digits, each with its check digit (weights 1 and 3 from the left).
+TEST_F(BarcodeLDAOTest, Ean13TestSheetCarriesCheckDigits) {
+    range(BarcodeLDAO::kTypeEan13, 5400000000003, 5499999999999);
+    const struct {
+        const char* name;
+        const char* lastStored;  // "" for none
+        int64_t firstBody;
+    } cases[] = {{"unused range", "", 540000000001}, {"after a stored code", "5400000000416", 540000000042}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.lastStored) stored(c.lastStored);
+        const std::vector<Barcode> sheet = BarcodeLDAO::createBarcodesTest(storedItem("EAN"), 12);
+        ASSERT_EQ(sheet.size(), 12u);
+        for (size_t i = 0; i < sheet.size(); ++i) {
+            const std::string& text = sheet[i].barcode;
+            ASSERT_EQ(text.size(), 13u) << text;
+            EXPECT_EQ(text.substr(0, 12), std::to_string(c.firstBody + static_cast<int64_t>(i)));
+            int sum = 0;
+            for (size_t d = 0; d < 12; ++d) sum += (text[d] - '0') * (d % 2 == 0 ? 1 : 3);
+            EXPECT_EQ(text[12] - '0', (10 - sum % 10) % 10) << text;
+            EXPECT_EQ(std::to_string(sheet[i].number), text);
+        }
+    }
+    EXPECT_EQ(must(BarcodeLDAO::countAll()), 1);
+}
+
 // Two workers, each with its own connections and a last number read before the other started:
 // no number is handed out twice and none is lost.
 TEST_F(BarcodeLDAOTest, TwoWorkersNeverShareANumber) {

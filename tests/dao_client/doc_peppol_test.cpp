@@ -289,6 +289,37 @@ TEST_F(DocPeppolTest, RefreshFromTheLastAction) {
     EXPECT_EQ(docPeppolReread(order).peppolTechnicalStatus, 7);
 }
 
+// The head lookup by journal and number keeps the last head it read: every Peppol status write
+// must drop it, or the next lookup answers the head as it was before.
+TEST_F(DocPeppolTest, StatusWritesAreSeenByTheHeadLookup) {
+    const DateTime sentAt = DateTime::local(2026, 3, 2, 9, 30);
+    const Doc d = docPeppolStored(docPeppolHead("VF", "CI", DateTime::local(2026, 3, 1), 0));
+    const auto looked = [&d] { return *must(DocLDAO::getByJournalIdNumberSync("VF", d.number)); };
+    ASSERT_EQ(looked().peppolTechnicalStatus, 0);
+    ASSERT_EQ(DocLDAO::setUpdated(false), "");
+
+    // A refresh from a new action.
+    const Action sent = docPeppolAction(d, "sent", sentAt);
+    Doc copy = d;
+    ASSERT_EQ(DocXDAO::updatePeppolStatusFromAction(copy), "");
+    EXPECT_EQ(looked().peppolTechnicalStatus, 4);
+    ASSERT_TRUE(looked().dateSentToPeppol);
+    EXPECT_EQ(looked().dateSentToPeppol->millisecondsSinceEpoch(), sentAt.millisecondsSinceEpoch());
+    EXPECT_TRUE(DocLDAO::updated());
+
+    // A send recorded without the network.
+    copy = looked();
+    ASSERT_EQ(ActionLDAO::savePeppolSend(copy, std::nullopt, "not-registered"), "");
+    EXPECT_EQ(looked().peppolTechnicalStatus, 10);
+
+    // The delete of the last action reads the head through the lookup and writes it back.
+    Action last = *must(ActionLDAO::getLastPeppolActionByDocSync(d));
+    ASSERT_NE(last.id, sent.id);
+    ASSERT_EQ(ActionLDAO::delete_(last), "");
+    EXPECT_EQ(looked().peppolTechnicalStatus, 4);
+    EXPECT_EQ(docPeppolReread(d).peppolTechnicalStatus, 4);
+}
+
 TEST_F(DocPeppolTest, StatusListsFromTheSettings) {
     // The defaults.
     EXPECT_EQ(DocXDAO::getStatusesToCheck(), (std::vector<int64_t>{1, 2, 3}));

@@ -120,6 +120,41 @@ TEST_F(DocTotalsTest, ManySmallAmountsAreRoundedOnceAtTheEnd) {
     EXPECT_EQ(doc.amountToPay, 12.10);
 }
 
+TEST_F(DocTotalsTest, EveryVatLineSurvivesAReadAndASecondSave) {
+    totalsJournal("TV");
+    Doc doc = test::storeDoc("TV", "CI");
+    // More lines than the folder's VAT count: four rates, and one code at a second rate.
+    totalsRows(doc, {{"21", 21, 100}, {"12", 12, 50}, {"6", 6, 20}, {"0", 0, 10}, {"21", 6, 5}});
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    const std::vector<std::string> codes = {"21", "12", "6", "0", "21"};
+    const std::vector<double> bases = {100.00, 50.00, 20.00, 10.00, 5.00};
+    const std::vector<double> vats = {21.00, 6.00, 1.20, 0.00, 0.30};
+    ASSERT_EQ(doc.totalVatCodes, codes);
+    ASSERT_EQ(doc.amountToPay, 213.50);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "read back" : "read back after a second save");
+        Doc read = *must(DocLDAO::getSync(doc.id));
+        EXPECT_EQ(read.totalVatCodes, codes);
+        EXPECT_EQ(read.totalVatPcs, (std::vector<double>{21, 12, 6, 0, 6}));
+        EXPECT_EQ(read.totalBaseAmounts, bases);
+        EXPECT_EQ(read.totalVatAmounts, vats);
+        EXPECT_EQ(read.amountToPay, 213.50);
+        ASSERT_EQ(DocLDAO::save(read), "");
+        EXPECT_EQ(read.totalBaseAmounts, bases);
+        EXPECT_EQ(read.totalVatAmounts, vats);
+        EXPECT_EQ(read.amountToPay, 213.50);
+    }
+    // A document with fewer lines is still brought up to the count, with empty entries.
+    totalsJournal("TW");
+    Doc small = test::storeDoc("TW", "CI");
+    totalsRows(small, {{"21", 21, 10}});
+    ASSERT_EQ(DocLDAO::save(small), "");
+    Doc readSmall = *must(DocLDAO::getSync(small.id));
+    EXPECT_EQ(readSmall.totalVatCodes, (std::vector<std::string>{"21", "", ""}));
+    EXPECT_EQ(readSmall.totalBaseAmounts, (std::vector<double>{10.00, 0, 0}));
+}
+
 TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
     totalsJournal("TH");
     Doc doc = test::storeDoc("TH", "CI");

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "dao_client/access_right_ldao.h"
 #include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/third_party_ldao.h"
 #include "dao_client/user_ldao.h"
 #include "dao_client/user_password.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "om_api/doc.h"
+#include "om_api/journal.h"
 #include "services/base/log_service.h"
 #include "services/base/secure_storage.h"
 #include "services/base/session_service.h"
@@ -186,6 +191,50 @@ TEST_F(LoginFixture, AFailedLoginPutsTheLanguageAndLogPathBack) {
     EXPECT_EQ(login("NOBODY", ""), TS::l("2429^User is not defined"));
     EXPECT_EQ(LogService::logPath, logPath);
     EXPECT_EQ(TS::loadedLanguage(), language);
+}
+
+// A point-of-sale user whose group may not add in the first sale journal: that journal is
+// neither the point of sale's nor the one whose counter customer the documents take.
+TEST_F(LoginFixture, ThePointOfSaleTakesOnlyJournalsOpenToTheUser) {
+    auto journal = [](const std::string& id, const std::string& type, int64_t order, const std::string& counter) {
+        Journal j;
+        j.journalId = id;
+        j.type = type;
+        j.displayOrder = order;
+        j.isVatIncluded = true;
+        j.counterSaleThirdPartyId = counter;
+        j.sysUId = "uid-login-jnl-" + id;
+        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    };
+    journal("CD1", "CD", 1, "CASH1");
+    journal("CD2", "CD", 2, "CASH2");
+    journal("VF", "CI", 3, "");
+    AccessRight denied;
+    denied.sysUId = SessionService::sysUId();
+    denied.accessRightId = "J.CD1";
+    denied.userGroupId = "SALES";
+    denied.canAdd = false;
+    std::vector<AccessRight> rights{denied};
+    ASSERT_EQ(AccessRightLDAO::justSaveAllSync(rights), "");
+    User u = test::must(UserLDAO::create());
+    u.userId = "TILL";
+    u.userGroupList = "SALES";
+    u.usePosUi = true;
+    ASSERT_EQ(UserLDAO::save(u), "");
+
+    ASSERT_EQ(login("TILL", ""), "");
+    ASSERT_TRUE(SessionService::journalPos());
+    EXPECT_EQ(SessionService::journalPos()->journalId, "CD2");
+    const struct {
+        const char* thirdPartyId;
+        bool counter;
+    } cases[] = {{"CASH2", true}, {"CASH1", false}, {"", true}};
+    for (const auto& c : cases) {
+        Doc doc;
+        doc.journalId = "VF";
+        doc.thirdPartyId = c.thirdPartyId;
+        EXPECT_EQ(test::must(ThirdPartyLDAO::isCounterCustomer(doc)), c.counter) << c.thirdPartyId;
+    }
 }
 
 TEST(LoginCountryCode, FromTheCountryTable) {
