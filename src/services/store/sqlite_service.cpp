@@ -66,6 +66,9 @@ constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
 constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
 constexpr const char* kRetriedOk = "SQL successful after {0} retries";
 constexpr const char* kLocked = "database is locked";
+constexpr const char* kMainDbLost =
+    "3190^The main database of the folder {0} is missing or empty while its local database still holds data: "
+    "the folder is not opened. Restore its main database from a backup.";
 constexpr const char* kPragmas =
     "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;";
 
@@ -384,18 +387,28 @@ bool SqliteService::openNew(const std::string& dbName) {
         const fs::path dir = FileTools::getDbDir(dbName);
         const fs::path mainPath = dir / (dbName + ".db");
         const fs::path localPath = dir / (dbName + "-local.db");
-        setDbReady(fs::exists(mainPath));
-
-        auto db = std::make_unique<SqliteConnection>(mainPath.string());
-        auto dbLocal = std::make_unique<SqliteConnection>(localPath.string());
-        db->db.exec(kPragmas);
-        dbLocal->db.exec(kPragmas);
+        const bool mainExisted = fs::exists(mainPath);
+        setDbReady(mainExisted);
 
         // A file without any table is new, also when an earlier open created it and then failed:
         // the tables of one file are created all at once or not at all.
-        const bool mainIsNew = !hasTables(*db);
-        const bool localIsNew = !hasTables(*dbLocal);
+        std::unique_ptr<SqliteConnection> db;
+        if (mainExisted) db = std::make_unique<SqliteConnection>(mainPath.string());
+        const bool mainIsNew = !db || !hasTables(*db);
         if (mainIsNew) setDbReady(false);
+        std::unique_ptr<SqliteConnection> dbLocal;
+        if (mainIsNew && fs::exists(localPath)) {
+            // The main file lost or emptied while the local one holds tables is a damaged folder,
+            // not a new one: made afresh, its first login would make a user with any password.
+            // Refused before the main file is created or written.
+            dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+            if (hasTables(*dbLocal)) throw std::runtime_error(TS::lArgs(kMainDbLost, {dbName}));
+        }
+        if (!db) db = std::make_unique<SqliteConnection>(mainPath.string());
+        if (!dbLocal) dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+        db->db.exec(kPragmas);
+        dbLocal->db.exec(kPragmas);
+        const bool localIsNew = !hasTables(*dbLocal);
         if (mainIsNew || localIsNew) {
             std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
             if (!e.empty()) throw std::runtime_error(e);

@@ -87,7 +87,9 @@ public:
     // openNew(dbName).
     static bool open(const std::string& dbName);
     // Opens (creating them when absent) both databases of the folder, whose name must be a plain
-    // name; a new file gets its tables and the main one also its indexes. false on failure, with
+    // name; a new file gets its tables and the main one also its indexes. A main file that is
+    // missing or without tables beside a local file with tables is refused (a damaged folder is
+    // never made new) and nothing is created. false on failure, with
     // lastError saying why and the engine closed; the files this open created are removed again,
     // so that the next open starts afresh instead of finding a file without tables.
     static bool openNew(const std::string& dbName);
