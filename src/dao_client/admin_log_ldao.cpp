@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "dao_client/table_ldao.h"
@@ -12,6 +13,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 
@@ -169,6 +171,9 @@ std::string adminLogSaveOrUpdate(const AdminLog& given) {
 std::string adminLogStore(const AdminLog& entry) {
     if (adminLogState.storing) return kAdminLogBusy;
     AdminLogStoring storing;
+    // A line about a lock is not worth waiting for that lock: whoever logs it has waited already.
+    std::optional<SqliteService::SingleAttempt> once;
+    if (StringTools::contains(entry.message, "database is locked")) once.emplace();
     try {
         if (adminLogState.storeForTest) {
             adminLogState.storeForTest(entry);

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
+
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/admin_log_sdao.h"
@@ -42,6 +44,7 @@ protected:
     }
     void TearDown() override {
         AdminLogLDAO::setStoreForTest(nullptr);
+        SqliteService::setRetryPauseForTest(nullptr);
         test::FolderTest::TearDown();
     }
 
@@ -202,6 +205,59 @@ TEST_F(UnitOfWorkTest, TheLogOfAFailureOutlivesItsRollback) {
     LogService::error("a plain failure");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().message, "ERR:a plain failure");
+}
+
+// However many levels a save passes through (its statements, a transaction, the log lines of
+// its failure), a lock held by another connection costs one round of retries: 9 pauses of
+// 200 ms, not rounds inside rounds.
+TEST_F(UnitOfWorkTest, ALockedSaveWaitsOneRoundOfRetriesAndLeavesNothing) {
+    ItemOrderSDAO orders;
+    auto newDoc = [](const char* id) {
+        Doc doc = must(DocOps::createBase());
+        doc.docId = id;
+        return doc;
+    };
+    struct Case {
+        const char* name;
+        const char* lockedFile;
+        std::function<std::string()> save;
+    };
+    const std::vector<Case> cases = {
+        {"one record", "acme.db",
+         [&] {
+             Doc doc = newDoc("D1");
+             return DocOps::save(doc);
+         }},
+        {"a unit of work", "acme.db", [this] { return UnitOfWork::run([this] { return saveDocument(false); }); }},
+        {"a batch", "acme.db",
+         [&] {
+             std::vector<Doc> docs = {newDoc("D1"), newDoc("D2")};
+             return DocOps::justSaveAllSync(docs);
+         }},
+        {"a transaction that writes the other database", "acme-local.db",
+         [&] {
+             return SqliteService::runInTransaction([&] {
+                 ItemOrder order = orders.newObject();
+                 order.itemId = "I1";
+                 return orders.justSaveSync(order);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLite::Database holder((FileTools::getDbDir("acme") / c.lockedFile).string(), SQLite::OPEN_READWRITE);
+        holder.exec("BEGIN IMMEDIATE");
+        int pauses = 0;
+        SqliteService::setRetryPauseForTest([&pauses](int) { ++pauses; });
+        const std::string error = c.save();
+        SqliteService::setRetryPauseForTest(nullptr);
+        holder.exec("ROLLBACK");
+
+        EXPECT_NE(error.find("database is locked"), std::string::npos) << error;
+        EXPECT_EQ(pauses, SqliteService::kMaxAttempts - 1);
+        for (const char* table : {"Doc", "DocRow", "DocPayment"}) EXPECT_EQ(rows(table), 0) << table;
+        EXPECT_EQ(must(orders.countAllSync()), 0);
+    }
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dao_client/access_right_ldao.h"
 #include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/journal_ldao.h"
 #include "dao_client/third_party_ldao.h"
 #include "dao_client/user_ldao.h"
 #include "dao_client/user_password.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/secure_storage.h"
 #include "services/base/session_service.h"
@@ -163,6 +170,57 @@ TEST_F(LoginFixture, AnEmptyUserTableMakesTheFirstUser) {
     ASSERT_TRUE(SessionService::user().has_value());
     EXPECT_EQ(SessionService::user()->passwordHash, UserPassword::encryptUserPassword("ADMIN", "first"));
     EXPECT_EQ(login("ADMIN", "other"), TS::l("181^Invalid password"));
+}
+
+// The database files of a folder (not its sub-folders) with their contents.
+std::map<std::string, std::string> databaseFiles(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        files[entry.path().filename().string()] = content.str();
+    }
+    return files;
+}
+
+// Only a folder without database files is new: one whose main file is lost or emptied still has
+// its local data, and neither an open nor a login may make it new (with a first user of any
+// password).
+TEST_F(LoginFixture, AFolderThatLostItsMainDatabaseIsRefusedAndLeftAsItIs) {
+    const std::filesystem::path dir = FileTools::getDbDir("acme");
+    const std::filesystem::path mainFile = dir / "acme.db";
+    const std::string refused = TS::lArgs(
+        "3190^The main database of the folder {0} is missing or empty while its local database still holds data: "
+        "the folder is not opened. Restore its main database from a backup.",
+        {"acme"});
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"emptied", [&] { std::filesystem::resize_file(mainFile, 0); }},
+        {"deleted", [&] { std::filesystem::remove(mainFile); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginService::logout();
+        std::filesystem::remove_all(dir);
+        // A brand new folder is made and set up by its first login.
+        ASSERT_EQ(login("ADMIN", "secret"), "");
+        EXPECT_GT(test::must(JournalLDAO::countAll()), 0);
+        LoginService::logout();
+
+        c.damage();
+        const auto before = databaseFiles(dir);
+        EXPECT_FALSE(SqliteService::open("acme"));
+        EXPECT_NE(SqliteService::lastError.find(refused), std::string::npos) << SqliteService::lastError;
+        const std::string answer = login("ADMIN", "guess");
+        EXPECT_NE(answer.find(refused), std::string::npos) << answer;
+        expectLoggedOut();
+        EXPECT_EQ(databaseFiles(dir), before);
+    }
 }
 
 TEST_F(LoginFixture, AFolderMissingFromTheListIsNotLocalAndFailsLoggedOut) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -66,6 +67,9 @@ constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
 constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
 constexpr const char* kRetriedOk = "SQL successful after {0} retries";
 constexpr const char* kLocked = "database is locked";
+constexpr const char* kMainDbLost =
+    "3190^The main database of the folder {0} is missing or empty while its local database still holds data: "
+    "the folder is not opened. Restore its main database from a backup.";
 constexpr const char* kPragmas =
     "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;";
 
@@ -106,6 +110,8 @@ struct AfterWork {
 thread_local AfterWork afterWork;
 thread_local std::function<void(int)> beforeAttempt;
 thread_local std::function<void(int)> retryPause;
+// SingleAttempt scopes open on this thread.
+thread_local int singleAttempts = 0;
 std::atomic<bool (*)()> initialImportCheck{nullptr};
 
 bool initialImportRunning() {
@@ -214,6 +220,7 @@ SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& val
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts
 // times. "" or the formatted message of the last failure.
 std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
+    const bool retries = singleAttempts == 0;
     for (int attempt = 1;; ++attempt) {
         if (beforeAttempt) beforeAttempt(attempt);
         try {
@@ -224,12 +231,15 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
             const std::string error = e.what();
             std::string message =
                 TS::lArgs(isSelect ? kSelectError : kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
-            if (attempt < SqliteService::kMaxAttempts && StringTools::contains(error, kLocked)) {
+            const bool locked = StringTools::contains(error, kLocked);
+            if (retries && locked && attempt < SqliteService::kMaxAttempts) {
                 LogService::info(message);
                 pause();
                 continue;
             }
-            LogService::error(message + "\n" + error);
+            // A lock left to the level that retries is that level's to report.
+            if (locked && !retries) LogService::info(message);
+            else LogService::error(message + "\n" + error);
             return message;
         }
     }
@@ -268,6 +278,11 @@ std::string transaction(const std::function<std::string()>& work, const std::vec
     // Only a transaction that holds all its connections is run again whole: a joined one keeps
     // what the failed attempt wrote.
     const bool whole = own.size() == all.size();
+    // Such a transaction is the one level that retries: the statements of its work meet a lock
+    // once, and the whole runs again.
+    const bool retries = whole && singleAttempts == 0;
+    std::optional<SqliteService::SingleAttempt> once;
+    if (retries) once.emplace();
     for (int attempt = 1;; ++attempt) {
         if (beforeAttempt) beforeAttempt(attempt);
         // What this attempt asks for after the commit goes with its rollback.
@@ -294,14 +309,23 @@ std::string transaction(const std::function<std::string()>& work, const std::vec
         for (SqliteConnection* c : own) rollback(*c);
         afterWork.onCommit.resize(asked);
         std::string message = TS::lArgs(kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
+        const bool locked = StringTools::contains(error, kLocked);
         // Once one connection has committed, running the work again would write it twice.
-        if (whole && committed == 0 && attempt < SqliteService::kMaxAttempts && StringTools::contains(error, kLocked)) {
+        if (retries && locked && committed == 0 && attempt < SqliteService::kMaxAttempts) {
             LogService::info(message);
             pause();
             continue;
         }
-        // The work's own failure is its caller's text, already logged where it arose.
-        if (fromWork) return error;
+        if (whole && !retries && locked) {
+            LogService::info(message);
+            return fromWork ? error : message;
+        }
+        // The work's own failure is its caller's text, already logged where it arose, except a
+        // lock that its statements left to this level.
+        if (fromWork) {
+            if (retries && locked) LogService::error(message + "\n" + error);
+            return error;
+        }
         LogService::error(message + "\n" + error);
         return message;
     }
@@ -384,18 +408,28 @@ bool SqliteService::openNew(const std::string& dbName) {
         const fs::path dir = FileTools::getDbDir(dbName);
         const fs::path mainPath = dir / (dbName + ".db");
         const fs::path localPath = dir / (dbName + "-local.db");
-        setDbReady(fs::exists(mainPath));
-
-        auto db = std::make_unique<SqliteConnection>(mainPath.string());
-        auto dbLocal = std::make_unique<SqliteConnection>(localPath.string());
-        db->db.exec(kPragmas);
-        dbLocal->db.exec(kPragmas);
+        const bool mainExisted = fs::exists(mainPath);
+        setDbReady(mainExisted);
 
         // A file without any table is new, also when an earlier open created it and then failed:
         // the tables of one file are created all at once or not at all.
-        const bool mainIsNew = !hasTables(*db);
-        const bool localIsNew = !hasTables(*dbLocal);
+        std::unique_ptr<SqliteConnection> db;
+        if (mainExisted) db = std::make_unique<SqliteConnection>(mainPath.string());
+        const bool mainIsNew = !db || !hasTables(*db);
         if (mainIsNew) setDbReady(false);
+        std::unique_ptr<SqliteConnection> dbLocal;
+        if (mainIsNew && fs::exists(localPath)) {
+            // The main file lost or emptied while the local one holds tables is a damaged folder,
+            // not a new one: made afresh, its first login would make a user with any password.
+            // Refused before the main file is created or written.
+            dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+            if (hasTables(*dbLocal)) throw std::runtime_error(TS::lArgs(kMainDbLost, {dbName}));
+        }
+        if (!db) db = std::make_unique<SqliteConnection>(mainPath.string());
+        if (!dbLocal) dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+        db->db.exec(kPragmas);
+        dbLocal->db.exec(kPragmas);
+        const bool localIsNew = !hasTables(*dbLocal);
         if (mainIsNew || localIsNew) {
             std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
             if (!e.empty()) throw std::runtime_error(e);
@@ -549,6 +583,9 @@ bool SqliteService::keyIsTableNameId(std::string_view tableName) {
 void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
     initialImportCheck.store(isInitialImportRunning);
 }
+
+SqliteService::SingleAttempt::SingleAttempt() { ++singleAttempts; }
+SqliteService::SingleAttempt::~SingleAttempt() { --singleAttempts; }
 
 void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
 void SqliteService::setRetryPauseForTest(std::function<void(int ms)> pauseMs) { retryPause = std::move(pauseMs); }

@@ -71,7 +71,8 @@ using SqlRows = std::vector<SqlRow>;
 // dictionary and are written quoted ([name]). Without bound values an execute may hold several
 // statements separated by ";"; with values, and for a select, the text is one statement.
 // A statement that fails with "database is locked" (another connection is writing) runs again,
-// at most 10 times, 200 ms apart; no busy timeout is set, so a lock surfaces at once.
+// at most 10 times, 200 ms apart; no busy timeout is set, so a lock surfaces at once. Only one
+// level retries: inside a transaction that runs again whole, its statements meet a lock once.
 class SqliteService {
 public:
     static constexpr int kMaxAttempts = 10;
@@ -87,7 +88,9 @@ public:
     // openNew(dbName).
     static bool open(const std::string& dbName);
     // Opens (creating them when absent) both databases of the folder, whose name must be a plain
-    // name; a new file gets its tables and the main one also its indexes. false on failure, with
+    // name; a new file gets its tables and the main one also its indexes. A main file that is
+    // missing or without tables beside a local file with tables is refused (a damaged folder is
+    // never made new) and nothing is created. false on failure, with
     // lastError saying why and the engine closed; the files this open created are removed again,
     // so that the next open starts afresh instead of finding a file without tables.
     static bool openNew(const std::string& dbName);
@@ -191,6 +194,17 @@ public:
     // for a later open. The import installs its check at start-up, before any worker starts;
     // null (the default) means no import is running.
     static void setInitialImportCheck(bool (*isInitialImportRunning)());
+
+    // While one lives on this thread, a statement or transaction that meets a lock gives up at
+    // once instead of waiting: for writes whose caller retries already, or that are not worth a
+    // wait. Retries so never stack up.
+    class SingleAttempt {
+    public:
+        SingleAttempt();
+        ~SingleAttempt();
+        SingleAttempt(const SingleAttempt&) = delete;
+        SingleAttempt& operator=(const SingleAttempt&) = delete;
+    };
 
     // Test seam: called on this thread before each run of a statement with the attempt number.
     static void setBeforeAttemptForTest(std::function<void(int attempt)> hook);
