@@ -107,6 +107,16 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
             } else if (local->deleted) {
                 LogService::info("[STORE] " + noun + " deleted in cloud DB and already deleted locally (" +
                                  local->toString() + ") -> do nothing" + sqlid);
+                // A deletion still waiting to be posted is on the server already.
+                if (local->isToSynchronize) {
+                    local->isToSynchronize = false;
+                    local->synchronizeError.clear();
+                    if (bulk) {
+                        page.push_back(std::move(*local));
+                    } else if (std::string e = d.local.justSaveSync(*local); !e.empty()) {
+                        failLocal("justSaveSync", e);
+                    }
+                }
             } else if (busy) {
                 recordConflict(*args.sync, index, noun, local->toString());
             } else {

@@ -1,5 +1,6 @@
 #include "dao_client/action_folder_ldao.h"
 
+#include "dao/action_folder_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct ActionFolderOps : TableLDAO<ActionFolderOps, ActionFolder, ActionFolderSDAO> {
     static constexpr const char* kClassName = "ActionFolderLDAO";
     static constexpr const char* kCollection = "actionFolders";
+    static bool postsDeletions() { return !ActionFolderDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<ActionFolder>> getLocalByKey(const ActionFolder& imported) {
         return ActionFolderLDAO::getByActionFolderIdSync(imported.actionFolderId);

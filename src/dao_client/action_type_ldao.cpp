@@ -15,6 +15,7 @@ namespace {
 struct ActionTypeOps : TableLDAO<ActionTypeOps, ActionType, ActionTypeSDAO> {
     static constexpr const char* kClassName = "ActionTypeLDAO";
     static constexpr const char* kCollection = "actionTypes";
+    static bool postsDeletions() { return !ActionTypeDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<ActionType>> getLocalByKey(const ActionType& imported) {
         return ActionTypeLDAO::getByActionTypeIdSync(imported.actionTypeId);

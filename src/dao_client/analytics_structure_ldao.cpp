@@ -1,5 +1,6 @@
 #include "dao_client/analytics_structure_ldao.h"
 
+#include "dao/analytics_structure_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_analytics_structure.h"
@@ -11,6 +12,7 @@ namespace {
 struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructure, AnalyticsStructureSDAO> {
     static constexpr const char* kClassName = "AnalyticsStructureLDAO";
     static constexpr const char* kCollection = "analyticsStructures";
+    static bool postsDeletions() { return !AnalyticsStructureDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<AnalyticsStructure>> getLocalByKey(const AnalyticsStructure& imported) {
         return AnalyticsStructureLDAO::getByEntityLevelSync(imported.entity, imported.level);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "dao/barcode_dao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/table_ldao.h"
@@ -37,6 +38,7 @@ int64_t settingNumber(const std::string& key) {
 struct BarcodeOps : TableLDAO<BarcodeOps, Barcode, BarcodeSDAO> {
     static constexpr const char* kClassName = "BarcodeLDAO";
     static constexpr const char* kCollection = "barcodes";
+    static bool postsDeletions() { return !BarcodeDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Barcode>> firstOf(const char* operation, const SqlFilterMap& filters,
                                                   std::vector<SqlSortProperty> sort = {SqlSortProperty::asc("id")}) {

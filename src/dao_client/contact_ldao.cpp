@@ -1,5 +1,6 @@
 #include "dao_client/contact_ldao.h"
 
+#include "dao/contact_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO> {
     static constexpr const char* kClassName = "ContactLDAO";
     static constexpr const char* kCollection = "contacts";
+    static bool postsDeletions() { return !ContactDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Contact>> getLocalByKey(const Contact& imported) {
         if (imported.contactId.empty()) return std::optional<Contact>();

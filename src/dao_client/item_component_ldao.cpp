@@ -1,5 +1,6 @@
 #include "dao_client/item_component_ldao.h"
 
+#include "dao/item_component_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct ItemComponentOps : TableLDAO<ItemComponentOps, ItemComponent, ItemComponentSDAO> {
     static constexpr const char* kClassName = "ItemComponentLDAO";
     static constexpr const char* kCollection = "itemComponents";
+    static bool postsDeletions() { return !ItemComponentDAO::descriptor().hasServerDelete; }
 
     static std::vector<SqlSortProperty> fixedSort() {
         return {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("itemColorId"), BaseLDAO::sqlSortAsc("order")};

@@ -1,5 +1,6 @@
 #include "dao_client/item_min_stock_ldao.h"
 
+#include "dao/item_min_stock_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -24,6 +25,7 @@ public:
 struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore> {
     static constexpr const char* kClassName = "ItemMinStockLDAO";
     static constexpr const char* kCollection = "itemMinStocks";
+    static bool postsDeletions() { return !ItemMinStockDAO::descriptor().hasServerDelete; }
 
     static std::vector<SqlSortProperty> fixedSort() {
         return {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("colorId"), BaseLDAO::sqlSortAsc("warehouseCode")};

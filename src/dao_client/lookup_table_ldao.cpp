@@ -17,6 +17,7 @@ constexpr const char* kSettingsTable = "PARAM";
 struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> {
     static constexpr const char* kClassName = "LookupTableLDAO";
     static constexpr const char* kCollection = "lookupTables";
+    static bool postsDeletions() { return !LookupTableDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<LookupTable>> getLocalByKey(const LookupTable& imported) {
         return read("getLocalObject",
@@ -295,6 +296,7 @@ std::string LookupTableLDAO::saveSync(LookupTable& table, bool callCanSave, bool
         if (std::string m = canSaveSync(table, "save"); !m.empty()) return m;
     }
     SessionService::updateTimeStamp(table, isToSynchronize);
+    LookupTableOps::keepDeletionMarked(table, isToSynchronize);
     // A table that did not reach the database is reported, not taken for saved.
     return justSaveSync(table);
 }

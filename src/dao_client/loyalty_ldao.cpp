@@ -1,5 +1,6 @@
 #include "dao_client/loyalty_ldao.h"
 
+#include "dao/loyalty_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct LoyaltyOps : TableLDAO<LoyaltyOps, Loyalty, LoyaltySDAO> {
     static constexpr const char* kClassName = "LoyaltyLDAO";
     static constexpr const char* kCollection = "loyaltys";
+    static bool postsDeletions() { return !LoyaltyDAO::descriptor().hasServerDelete; }
 
     // A deleted entry of the same document is history: the import makes a new one.
     static Result<std::optional<Loyalty>> getLocalByKey(const Loyalty& imported) {

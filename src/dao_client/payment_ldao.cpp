@@ -1,5 +1,6 @@
 #include "dao_client/payment_ldao.h"
 
+#include "dao/payment_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct BackOfficePaymentOps : TableLDAO<BackOfficePaymentOps, Payment, PaymentSDAO> {
     static constexpr const char* kClassName = "PaymentLDAO";
     static constexpr const char* kCollection = "payments";
+    static bool postsDeletions() { return !PaymentDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Payment>> getLocalByKey(const Payment& imported) {
         return getBySysUIdSync(imported.sysUId);

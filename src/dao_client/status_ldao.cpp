@@ -1,5 +1,6 @@
 #include "dao_client/status_ldao.h"
 
+#include "dao/status_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO> {
     static constexpr const char* kClassName = "StatusLDAO";
     static constexpr const char* kCollection = "statuss";
+    static bool postsDeletions() { return !StatusDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Status>> getLocalByKey(const Status& imported) {
         return StatusLDAO::getByEntityJournalTypeStatusSync(imported.entity, imported.journalType, imported.status);

@@ -127,6 +127,17 @@ public:
     // The rights check, then the table's required fields.
     static std::string canSave(const T& record) { return RightService::canSaveObj(record); }
 
+    // Whether a deletion reaches the server as the record posted with its deletion mark: the
+    // tables without a server delete say so (from their descriptor).
+    static bool postsDeletions() { return false; }
+    // After the time stamp, which unmarks a deleted record: in such a table a deleted record the
+    // server holds stays marked, or the server would keep it live.
+    static void keepDeletionMarked(T& record, bool isToSynchronize) {
+        if (isToSynchronize && record.deleted && record.externalIntId > 0 && SessionService::isDbCloud() &&
+            Derived::postsDeletions())
+            record.isToSynchronize = true;
+    }
+
     // Checked, stamped, stored, and in a cloud folder marked and exported: inside a unit of
     // work the export waits for its commit (UnitOfWork::requestExport).
     static std::string save(T& record, bool callCanSave = true, bool isToSynchronize = true) {
@@ -134,6 +145,7 @@ public:
             if (std::string message = Derived::canSave(record); !message.empty()) return message;
         }
         SessionService::updateTimeStamp(record, isToSynchronize);
+        keepDeletionMarked(record, isToSynchronize);
         // A record that did not reach the database must not look saved to the user.
         if (std::string error = Derived::justSaveSync(record); !error.empty()) return error;
         if (isToSynchronize) UnitOfWork::requestExport(T::recordSchema().serverTable);
@@ -217,12 +229,27 @@ public:
         return number("countAll", [](const Store& s) { return s.countAllSync(); });
     }
     static Result<int64_t> countAllSync() { return countAll(); }
+    // With the deletions still to post, for a table that posts them.
     static Result<int64_t> countToSynchronize() {
-        return number("countToSynchronize", [](const Store& s) { return s.countIsToSynchronizeSync(); });
+        return number("countToSynchronize", [](const Store& s) -> Result<int64_t> {
+            Result<int64_t> live = s.countIsToSynchronizeSync();
+            if (!live.ok() || !Derived::postsDeletions()) return live;
+            Result<int64_t> gone = s.countDeletedToSynchronizeSync();
+            if (!gone.ok()) return gone;
+            return live.value() + gone.value();
+        });
     }
     static Result<int64_t> countUnsync() { return countToSynchronize(); }
     static Result<std::vector<T>> getToSynchronize() {
-        return list("getToSynchronize", [](const Store& s) { return s.getListIsToSynchronizeSync(); });
+        return list("getToSynchronize", [](const Store& s) -> Result<std::vector<T>> {
+            Result<std::vector<T>> live = s.getListIsToSynchronizeSync();
+            if (!live.ok() || !Derived::postsDeletions()) return live;
+            Result<std::vector<T>> gone = s.getListDeletedToSynchronizeSync();
+            if (!gone.ok()) return gone;
+            std::vector<T> all = std::move(live).value();
+            for (T& record : gone.value()) all.push_back(std::move(record));
+            return all;
+        });
     }
     static Result<int64_t> getLastExternalIntId() {
         return number("getLastExternalIntId", [](const Store& s) { return s.getLastExternalIntIdSync(); });

@@ -188,6 +188,12 @@ Result<int64_t> BaseSDAOCore::countIsToSynchronizeSync() const {
                         {}, "count", true);
 }
 
+Result<int64_t> BaseSDAOCore::countDeletedToSynchronizeSync() const {
+    return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_ +
+                            " WHERE [isToSynchronize] = 1 AND [deleted] = 1 AND [externalIntId] > 0",
+                        {}, "count", true);
+}
+
 Result<int64_t> BaseSDAOCore::getLastExternalIntIdSync() const {
     return selectNumber("SELECT MAX(externalIntId) as maxId FROM " + quotedTable_ + " WHERE [externalIntId] > 0", {},
                         "maxId", true);

@@ -63,6 +63,8 @@ public:
     Result<int64_t> countAllSync() const;
     // Non-deleted rows still to send to the server (main database).
     virtual Result<int64_t> countIsToSynchronizeSync() const;
+    // Deleted rows still to send that the server holds (main database).
+    Result<int64_t> countDeletedToSynchronizeSync() const;
     // The highest server id, 0 when none (main database).
     Result<int64_t> getLastExternalIntIdSync() const;
     // Server ids of the non-deleted rows (main database).
@@ -186,6 +188,13 @@ public:
     // Non-deleted records still to send to the server.
     virtual Result<std::vector<T>> getListIsToSynchronizeSync() const {
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
+                                    {}, true));
+    }
+    // Deleted records still to send that the server holds: a table without a server delete
+    // sends its deletions so.
+    Result<std::vector<T>> getListDeletedToSynchronizeSync() const {
+        return toRecords(selectRows("SELECT * FROM " + quotedTable() +
+                                        " WHERE [isToSynchronize] = 1 AND [deleted] = 1 AND [externalIntId] > 0",
                                     {}, true));
     }
     // Non-deleted records whose key starts with one of the prefixes (taken as plain texts, ASCII

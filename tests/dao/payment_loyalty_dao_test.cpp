@@ -167,6 +167,25 @@ TEST_F(PaymentLoyaltyTest, PaymentImports) {
     EXPECT_FALSE(test::must(FolderHooks::readSettingIsolate("is_initial_import_fidel", DynValue(true))).asBool());
 }
 
+// A deletion still waiting here to be posted that the server already has is not posted again:
+// the server's deletion clears the mark.
+TEST_F(PaymentLoyaltyTest, ADeletionTheServerAlreadyHasLeavesNothingToSend) {
+    const Payment both = localPayment("P4", 204, true, true);
+    rest.seed("pay", {serverPayment("P4", 204)});
+    const int64_t version = rest.tables().currentVersion();
+    ASSERT_TRUE(rest.tables().remove("pay", 204));
+    LastModification last(version, std::nullopt);
+    ImportArgs a = importArgs(0, &last);
+    PaymentDAO::importInStore(a);
+
+    const std::vector<Payment> all = payments();
+    ASSERT_NE(paymentOf(all, "P4"), nullptr);
+    EXPECT_TRUE(paymentOf(all, "P4")->deleted);
+    EXPECT_FALSE(paymentOf(all, "P4")->isToSynchronize);
+    EXPECT_EQ(paymentOf(all, "P4")->id, both.id);
+    EXPECT_EQ(test::must(PaymentLDAO::countToSynchronize()), 0);
+}
+
 // Posting: a marked payment gets its server id and loses its mark; a deleted one is unmarked
 // and left out, and when it is the only one no request is sent.
 TEST_F(PaymentLoyaltyTest, PaymentPostLeavesDeletedOnesOut) {

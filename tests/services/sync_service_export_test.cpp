@@ -7,7 +7,11 @@
 #include <sstream>
 #include <thread>
 
+#include "dao_client/action_type_ldao.h"
 #include "dao_client/journal_ldao.h"
+#include "dao_client/lookup_table_ldao.h"
+#include "dao_client/payment_ldao.h"
+#include "dao_client/status_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "services/base/background_worker.h"
 #include "services/base/cache_service.h"
@@ -19,6 +23,8 @@
 #include "services/settings_service.h"
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
+#include "services/use.h"
+#include "om_api/record_json.h"
 #include "support/doc_fixture.h"
 #include "support/manual_timer_host.h"
 #include "support/ended_run.h"
@@ -303,6 +309,128 @@ TEST_F(SyncExportRunTest, RefusedRecordsKeepTheirMarkAndTheRestStillGoes) {
     EXPECT_FALSE(second.errorMessage.empty());
     EXPECT_TRUE(journalNow(later).isToSynchronize);
     EXPECT_FALSE(docNow(next).isToSynchronize);
+}
+
+// A record the server holds, stored here unmarked under the server's id.
+template <typename R, typename L>
+void heldOnServer(test::RestServer& rest, const std::string& code, R& record) {
+    record.sysUId = "uuid-gone-" + code;
+    const std::vector<test::RestServer::Json> held = rest.seed(code, {recordToJson(record)});
+    ASSERT_EQ(held.size(), 1u);
+    record.externalIntId = held[0]["sqlid"].get<int64_t>();
+    record.isToSynchronize = false;
+    ASSERT_EQ(L::justSaveSync(record), "");
+}
+
+template <typename R, typename L>
+std::optional<BaseOM> localBase(int64_t id) {
+    std::optional<R> found;
+    if constexpr (requires { L::getSync(id); }) {
+        found = test::must(L::getSync(id));
+    } else {
+        for (R& r : test::must(L::getListFilter(0, {{"id", id}}))) found = std::move(r);
+    }
+    if (!found) return std::nullopt;
+    return static_cast<const BaseOM&>(*found);
+}
+
+// The tables without a server delete send a deletion as the record posted with its deletion
+// mark: a whole run collects such records, the server's copy ends deleted, the local mark goes.
+TEST_F(SyncExportRunTest, DeletionsOfTablesWithoutAServerDeleteArePostedByTheRun) {
+    struct Case {
+        std::string code;
+        std::string use;  // the option that takes the table into a run; empty: always taken
+        // Stores a record the server holds and deletes it here; its local id.
+        std::function<int64_t(test::RestServer&)> deleteHere;
+        std::function<std::optional<BaseOM>(int64_t)> localNow;
+    };
+    const std::vector<Case> cases = {
+        {"histtype", "",
+         [](test::RestServer& rest) {
+             ActionType type = test::must(ActionTypeLDAO::create());
+             type.actionTypeId = "GONE";
+             type.code = "GONE";
+             heldOnServer<ActionType, ActionTypeLDAO>(rest, "histtype", type);
+             type.deleted = true;
+             EXPECT_EQ(ActionTypeLDAO::save(type), "");
+             return type.id;
+         },
+         localBase<ActionType, ActionTypeLDAO>},
+        {"codes", "",
+         [](test::RestServer& rest) {
+             LookupTable table = test::must(LookupTableLDAO::newSizedSync("GONE"));
+             EXPECT_EQ(LookupTableLDAO::fill(table), "");
+             table.lookupTableId = 40;
+             heldOnServer<LookupTable, LookupTableLDAO>(rest, "codes", table);
+             table.deleted = true;
+             EXPECT_EQ(LookupTableLDAO::save(table), "");
+             return table.id;
+         },
+         localBase<LookupTable, LookupTableLDAO>},
+        // Stored as a deletion leaves them: deleted and still marked.
+        {"status", "STATUS",
+         [](test::RestServer& rest) {
+             Status status;
+             status.entity = "D";
+             status.journalType = "SO";
+             status.status = "GO";
+             heldOnServer<Status, StatusLDAO>(rest, "status", status);
+             status.deleted = true;
+             status.isToSynchronize = true;
+             EXPECT_EQ(StatusLDAO::justSaveSync(status), "");
+             return status.id;
+         },
+         localBase<Status, StatusLDAO>},
+        {"pay", "PAY",
+         [](test::RestServer& rest) {
+             Payment payment;
+             payment.paymentId = "GONE";
+             heldOnServer<Payment, PaymentLDAO>(rest, "pay", payment);
+             payment.deleted = true;
+             payment.isToSynchronize = true;
+             EXPECT_EQ(PaymentLDAO::justSaveSync(payment), "");
+             return payment.id;
+         },
+         localBase<Payment, PaymentLDAO>},
+    };
+    rest.addTable("incodes");  // the options are lookup codes, sent too
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (!c.use.empty()) {
+            ASSERT_EQ(Use::save(c.use, true), "");
+        }
+        const int64_t id = c.deleteHere(rest);
+        const std::optional<BaseOM> before = c.localNow(id);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(before->deleted);
+        const int64_t sqlid = before->externalIntId;
+        ASSERT_GT(sqlid, 0);
+
+        ExportAllOptions options;
+        options.isForce = true;
+        const std::optional<Synchronization> started = SyncServiceExport::exportAll(options);
+        const Synchronization run = test::endedRun(started);
+        ASSERT_TRUE(started && started->type == 1) << "the deletion was not counted for export";
+        EXPECT_TRUE(holds(entryNames(run), c.code));
+        EXPECT_EQ(run.status, 2) << run.errorMessage;
+
+        bool markPosted = false;
+        for (const auto& r : rest.recorded()) {
+            if (r.method != "POST" || r.path != c.code + "/list") continue;
+            for (const auto& o : test::RestServer::Json::parse(r.body))
+                markPosted = markPosted || (o.value("sqlid", int64_t{0}) == sqlid && o.value("deleted", false));
+        }
+        EXPECT_TRUE(markPosted);
+        const auto held = rest.tables().find(c.code, sqlid);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(held->deleted);
+        const std::optional<BaseOM> after = c.localNow(id);
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(after->deleted);
+        EXPECT_FALSE(after->isToSynchronize);
+        EXPECT_EQ(after->synchronizeError, "");
+        EXPECT_EQ(after->externalIntId, sqlid);
+    }
 }
 
 TEST_F(SyncExportRunTest, ARefusedRunIsRetriedWithItsOwnArguments) {

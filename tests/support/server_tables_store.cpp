@@ -134,15 +134,20 @@ std::optional<ServerTablesStore::Json> ServerTablesStore::put(const std::string&
     return record;
 }
 
-bool ServerTablesStore::remove(const std::string& table, int64_t sqlid) {
+bool ServerTablesStore::remove(const std::string& table, int64_t sqlid, const std::string& byUser) {
     std::lock_guard lock(mutex_);
     auto t = tables_.find(table);
     if (t == tables_.end()) return false;
     auto it = t->second.find(sqlid);
     if (it == t->second.end() || it->second.deleted) return false;
-    it->second.deleted = true;
-    it->second.version = ++version_;
-    it->second.modDate = nextModDateLocked();
+    Stored& s = it->second;
+    s.deleted = true;
+    s.version = ++version_;
+    s.modDate = nextModDateLocked();
+    if (s.data.is_object()) {
+        s.data["s_moddate"] = s.modDate;
+        s.data["s_moduid"] = byUser;
+    }
     return true;
 }
 

@@ -39,9 +39,14 @@ public:
     // an unknown or deleted sqlid stores nothing and returns none, unless keepId is set: then a
     // record with a sqlid the table does not hold is inserted under that id.
     std::optional<Json> put(const std::string& table, Json record, bool keepId = false);
+    // The user the server stamps on what it changes itself, as a delete.
+    static constexpr const char* kServerUser = "SV01";
+
     // Marks a live record deleted (its data kept) and moves the change counter; false when the
-    // table has no live record of that id.
-    bool remove(const std::string& table, int64_t sqlid);
+    // table has no live record of that id. A deletion is a change: "s_moddate" becomes the
+    // clock's next date and "s_moduid" the deleting user, so that filters on the last modifier
+    // see who deleted it, not who changed it before.
+    bool remove(const std::string& table, int64_t sqlid, const std::string& byUser = kServerUser);
 
     std::optional<Stored> find(const std::string& table, int64_t sqlid) const;
     std::vector<Stored> all(const std::string& table) const;  // by sqlid, deleted ones included

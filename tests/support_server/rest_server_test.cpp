@@ -160,6 +160,22 @@ TEST_F(RestServerStore, ChangeVersionsReportWritesAndKeptDeletions) {
     EXPECT_EQ(get("changetracking")->body, "oops");
 }
 
+// A delete is a change: the record's last modifier and date are the delete's, so that a device
+// that reads only what others changed sees a deletion of what it changed itself.
+TEST_F(RestServerStore, ADeleteStampsTheRecordAsItsLastChange) {
+    server.seed("art", {{{"code", "A"}, {"s_moduid", "BD JO"}, {"s_moddate", nullptr}}});
+    const std::string changed = server.tables().find("art", 1)->modDate;
+    const std::string version = get("changetracking")->body;
+    ASSERT_EQ(del("art/1")->status, 200);
+    const auto held = server.tables().find("art", 1);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->data["s_moduid"], ServerTablesStore::kServerUser);
+    EXPECT_EQ(held->data["s_moddate"], held->modDate);
+    EXPECT_GT(held->modDate, changed);
+    EXPECT_EQ(getList("art", {{"ctversion", version}, {"where", "T.[S_MODUID] NOT LIKE 'BD%'"}}),
+              RJson::parse(R"([{"sqlid":1,"deleted":true}])"));
+}
+
 TEST_F(RestServerStore, PostAnswersOneRecordPerSentRecordInOrder) {
     server.seed("jnl", {{{"journalId", "OLD"}, {"s_moduid", "AC:1"}}});
     server.rejectPosted("jnl", "[JOURNALID] = 'BAD'", RestServer::PostReject::Error, "journal code taken");

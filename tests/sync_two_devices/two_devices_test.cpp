@@ -18,6 +18,7 @@
 #include "dao/doc_rows_payments_dao.h"
 #include "dao/item_dao.h"
 #include "dao/third_party_dao.h"
+#include "dao_client/action_type_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/inventory_ldao.h"
@@ -498,6 +499,80 @@ TEST_F(TwoDevicesTest, EditsOnBothSidesMeetAndADeleteTravels) {
     for (const auto& s : rest.tables().all("art")) deletedOnServer |= s.deleted && s.data.value("artid", "") == "ITX";
     EXPECT_TRUE(deletedOnServer);
     EXPECT_EQ(pictureOf(a), pictureOf(b));
+}
+
+// A deletes what B changed last, once through the server's delete (items) and once as a posted
+// deletion mark (action types, which have no server delete): after its next import B holds the
+// record deleted too.
+TEST_F(TwoDevicesTest, ADeleteOfWhatTheOtherDeviceChangedLastReachesIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<void()> rename;
+        std::function<void()> remove;
+        std::function<std::optional<bool>()> deletedHere;  // none: not held
+    };
+    const std::vector<Case> cases = {
+        {"item",
+         [] { makeItem("ITD", "Desk", 80); },
+         [] { renameItem("ITD", "Desk renamed on B"); },
+         [] {
+             Item item = must(ItemLDAO::getByItemIdSync("ITD")).value();
+             ASSERT_EQ(ItemLDAO::delete_(item), "");
+         },
+         [] {
+             std::optional<bool> deleted;
+             for (const Item& i : must(ItemLDAO::getListFilter(0, {})))
+                 if (i.itemId == "ITD") deleted = i.deleted;
+             return deleted;
+         }},
+        {"action type",
+         [] {
+             ActionType type = must(ActionTypeLDAO::create());
+             type.actionTypeId = "CALL";
+             type.code = "CALL";
+             if (type.names.empty()) type.names.resize(1);
+             type.names[0] = "Call";
+             ASSERT_EQ(ActionTypeLDAO::save(type), "");
+         },
+         [] {
+             ActionType type = must(ActionTypeLDAO::getByActionTypeIdSync("CALL")).value();
+             if (type.names.empty()) type.names.resize(1);
+             type.names[0] = "Call renamed on B";
+             ASSERT_EQ(ActionTypeLDAO::save(type), "");
+         },
+         [] {
+             ActionType type = must(ActionTypeLDAO::getByActionTypeIdSync("CALL")).value();
+             type.deleted = true;
+             ASSERT_EQ(ActionTypeLDAO::save(type), "");
+         },
+         [] {
+             const int64_t id = must(ActionTypeLDAO::get_idFromActionTypeIdSync("CALL"));
+             if (id == 0) return std::optional<bool>();
+             return std::optional<bool>(must(ActionTypeLDAO::getSync(id)).value().deleted);
+         }},
+    };
+    for (Device* d : {&a, &b}) importAll(*d);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on(a, c.make);
+        sync(a);
+        importAll(b);
+        on(b, c.rename);
+        sync(b);
+        importAll(a);
+        on(a, c.remove);
+        sync(a);
+        importAll(b);
+        std::optional<bool> onA, onB;
+        on(a, [&] { onA = c.deletedHere(); });
+        on(b, [&] { onB = c.deletedHere(); });
+        EXPECT_EQ(onA, std::optional<bool>(true));
+        EXPECT_EQ(onB, std::optional<bool>(true)) << "B still holds the record live";
+    }
+    const Picture onA = pictureOf(a);
+    const Picture onB = pictureOf(b);
+    EXPECT_EQ(onA, onB) << "A:\n" << describe(onA) << "B:\n" << describe(onB);
 }
 
 // The server stores a post and the answer is lost: the next export finds the record by its
