@@ -202,7 +202,7 @@ TEST_F(HttpClientTest, EveryRequestHasATimeOutByDefault) {
 }
 
 // A server whose connection is never set up: the connect limit ends the request, long before
-// the whole request's own limit would (60 s here, two minutes by default).
+// the whole request's own limit would (60 s here; none by default).
 TEST_F(HttpClientTest, AConnectionThatIsNeverSetUpEndsByTheConnectTimeOut) {
     test::StalledListener stalled;
     HttpRequest request;
