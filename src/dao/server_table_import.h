@@ -191,9 +191,10 @@ std::optional<DateTime> ServerTableEngine<R>::importInStore(const Descriptor& d,
         progress.endTableSync(*args.sync, index, watch.ms(), server_import::entryConflicts(*args.sync, index));
         return args.lastModification ? args.lastModification->lastUpdate : std::nullopt;
     } catch (const std::exception& e) {
-        if (std::string_view(e.what()) == DaoException(kImportCancelled).what()) {
+        // A cancel may also have ended the request in flight: that failure is the cancel too.
+        if (std::string_view(e.what()) == DaoException(kImportCancelled).what() || server_import::isCancelled(args)) {
             progress.endTableSync(*args.sync, index, watch.ms(), kImportCancelled);
-            throw;
+            throw DaoException(kImportCancelled);
         }
         const std::string text = InternetService::exceptionErrorMessage(e);
         progress.endTableSync(*args.sync, index, watch.ms(), text);

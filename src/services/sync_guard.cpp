@@ -7,6 +7,7 @@
 #include "dao_client/synchronization_ldao.h"
 #include "services/base/background_worker.h"
 #include "services/base/file_tools.h"
+#include "services/base/http_client.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -89,6 +90,9 @@ void SyncWorkers::start(IsolateArgs env, Synchronization run, std::shared_ptr<co
                         Steps steps) {
     std::shared_ptr<std::atomic<bool>> flag = started();
     BackgroundWorker::start(what_, [this, env, run, lease, steps = std::move(steps), flag]() mutable {
+        // Every request of the run watches its cancel flag: a cancel or a logout does not wait
+        // for a slow server.
+        const HttpClient::CancelScope cancelRequests(flag.get());
         const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
         if (!restoreError.empty()) {
             run.errorMessage = steps.restoreFailure(restoreError);

@@ -79,8 +79,8 @@ public:
     // The cancel flag of a worker about to start; the worker hands it back with ended().
     std::shared_ptr<std::atomic<bool>> started();
     void ended(const std::shared_ptr<std::atomic<bool>>& flag);
-    // Sets every running worker's flag and waits for them (a request in flight ends at its own
-    // time-out at the latest; after 120 s a warning is logged).
+    // Sets every running worker's flag and waits for them (a request in flight ends within about
+    // a second; after 120 s a warning is logged).
     void cancelAll();
 
 private:

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "services/base/http_client.h"
@@ -200,7 +202,7 @@ TEST_F(HttpClientTest, EveryRequestHasATimeOutByDefault) {
 }
 
 // A server whose connection is never set up: the connect limit ends the request, long before
-// the whole request's own limit would (60 s here, two minutes by default).
+// the whole request's own limit would (60 s here; none by default).
 TEST_F(HttpClientTest, AConnectionThatIsNeverSetUpEndsByTheConnectTimeOut) {
     test::StalledListener stalled;
     HttpRequest request;
@@ -222,6 +224,96 @@ TEST_F(HttpClientTest, AConnectionThatIsNeverSetUpEndsByTheConnectTimeOut) {
     } catch (const HttpTimeoutException& e) {
         EXPECT_TRUE(e.whileConnecting()) << e.what();
     }
+}
+
+// Only a stall ends an answer: with a stall limit of 1 s, an answer that sends a few bytes every
+// 150 ms for about 2 s is slow but moving and succeeds, whatever a total would have allowed; one
+// whose server stops sending fails with a text that says so.
+TEST_F(HttpClientTest, OnlyAStallEndsAnAnswer) {
+    const std::string line = "row;1;2;3\n";
+    constexpr int kLines = 13;
+    // A type the test server does not compress: its compressor would hold the bytes back.
+    static constexpr const char* kUncompressed = "application/octet-stream";
+    server.get("/steady", [line](const httplib::Request&, httplib::Response& res) {
+        auto sent = std::make_shared<int>(0);
+        res.set_chunked_content_provider(kUncompressed, [line, sent](size_t, httplib::DataSink& sink) {
+            if (*sent == kLines) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            ++*sent;
+            return sink.write(line.data(), line.size());
+        });
+    });
+    server.get("/silent", [this, line](const httplib::Request&, httplib::Response& res) {
+        auto sent = std::make_shared<bool>(false);
+        res.set_chunked_content_provider(kUncompressed, [this, line, sent](size_t, httplib::DataSink& sink) {
+            if (!*sent) {
+                *sent = true;
+                return sink.write(line.data(), line.size());
+            }
+            gate.wait();
+            sink.done();
+            return true;
+        });
+    });
+    HttpClient::setDefaultTimeoutsForTest(0, 1000);
+
+    HttpResponse steady = HttpClient::get(url("steady"));
+    EXPECT_EQ(steady.statusCode, 200);
+    std::string whole;
+    for (int i = 0; i < kLines; ++i) whole += line;
+    EXPECT_EQ(steady.body, whole);
+
+    for (const char* path : {"silent", "hold"}) {
+        try {
+            HttpClient::get(url(path));
+            FAIL() << "no exception for " << path;
+        } catch (const HttpTimeoutException& e) {
+            EXPECT_EQ(std::string(e.what()), "TimeoutException: nothing received or sent for 1 s") << path;
+            EXPECT_FALSE(e.whileConnecting()) << path;
+        }
+    }
+}
+
+// A cancel from another thread ends a request to a server that stalls within about a second,
+// long before the stall limit (60 s by default): through the request's own flag or through the
+// flag of the thread's scope.
+TEST_F(HttpClientTest, ACancelEndsTheRequestInFlight) {
+    using Clock = std::chrono::steady_clock;
+    for (bool scoped : {false, true}) {
+        server.clearRequests();
+        std::atomic<bool> cancel{false};
+        Clock::time_point cancelledAt;
+        std::thread canceller([&] {
+            for (int i = 0; i < 2000 && server.requests().empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            cancelledAt = Clock::now();
+            cancel = true;
+        });
+        HttpRequest request;
+        request.url = url("hold");
+        if (!scoped) request.cancel = &cancel;
+        std::optional<HttpClient::CancelScope> scope;
+        if (scoped) scope.emplace(&cancel);
+        try {
+            HttpClient::send(request);
+            ADD_FAILURE() << "no exception, scoped " << scoped;
+        } catch (const HttpCancelledException& e) {
+            EXPECT_EQ(std::string(e.what()), "CancelledException: the request was cancelled");
+        }
+        const Clock::time_point ended = Clock::now();
+        canceller.join();
+        scope.reset();
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_LT(ended - cancelledAt, std::chrono::seconds(3)) << "scoped " << scoped;
+    }
+    // Once its scope has ended, a set flag no longer touches the thread's requests.
+    server.get("/quick", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    const std::atomic<bool> set{true};
+    { const HttpClient::CancelScope ended(&set); }
+    EXPECT_EQ(HttpClient::get(url("quick")).body, "ok");
 }
 
 TEST_F(HttpClientTest, RefusesWhatWouldChangeTheRequest) {

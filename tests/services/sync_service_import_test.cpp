@@ -368,6 +368,39 @@ TEST_F(SyncServiceImportTest, LogoutCancelsTheRunningWorker) {
     SyncServiceImport::setHeartbeatIntervalForTest(std::chrono::seconds(15));
 }
 
+// A cancel or a logout ends the request in flight of a real table import: the caller does not
+// wait for a server that stalls, and the run ends cancelled.
+TEST_F(SyncServiceImportTest, CancelOrLogoutEndsTheRequestInFlight) {
+    storeLocalJournal();
+    rest.addTable("cust");
+    rest.setTableAnswer("cust", 1, 1);
+    test::ReleaseGate gate;
+    struct OpenAtEnd {
+        test::ReleaseGate& gate;
+        ~OpenAtEnd() { gate.open(); }
+    } openAtEnd{gate};
+    rest.failRoute("GET", "cust", test::RestServer::Failure::heldBy(gate));
+    const std::function<void()> cancels[] = {[] { SyncServiceImport::cancelRunning(); },
+                                             [] { LoginService::logout(); }};
+    for (const auto& cancel : cancels) {
+        const int64_t asked = rest.requestsTo("GET", "cust");
+        std::optional<Synchronization> run = SyncServiceImport::importAll(true);
+        ASSERT_NE(run, std::nullopt) << SyncServiceImport::lastSyncMessage();
+        waitFor([&] { return rest.requestsTo("GET", "cust") > asked; });
+        const auto start = std::chrono::steady_clock::now();
+        cancel();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        BackgroundWorker::waitAll();
+        if (!SqliteService::isOpen()) {  // after the logout
+            setFolderKind("logistics");
+            ASSERT_TRUE(SqliteService::open("acme"));
+        }
+        Synchronization stored = test::must(SynchronizationLDAO::refreshSync(*run));
+        EXPECT_EQ(stored.status, 4) << stored.errorMessage;
+        EXPECT_EQ(stored.errorMessage, kImportCancelled);
+    }
+}
+
 TEST_F(SyncServiceImportTest, TimerRunsNearItsPeriodAndEveryFourthTakesAllTables) {
     storeLocalJournal();
     auto host = std::make_shared<test::ManualTimerHost>();

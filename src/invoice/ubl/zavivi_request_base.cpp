@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
@@ -22,15 +23,16 @@ std::string& addressSlot() {
 
 const std::string kLine(80, '-');
 
+// Bodies carry account numbers, customer data and tokens: a log line names only their sizes.
 std::string printRequest(const std::string& verb, const std::string& address, const std::string& body) {
-    std::string text = kLine + "\n" + verb + " " + address;
-    if (!body.empty() && verb == "POST") text += "\nBody:\n" + body;
+    std::string text = kLine + "\n" + verb + " " + HttpClient::urlForLog(address);
+    if (!body.empty()) text += "\nBody: " + std::to_string(body.size()) + " bytes";
     return text + "\n" + kLine + "\n";
 }
 
 std::string printResponse(const HttpResponse& response) {
-    return "Response statusCode=" + std::to_string(response.statusCode) + "\n" + response.bodyText() + "\n" + kLine +
-           "\n";
+    return "Response statusCode=" + std::to_string(response.statusCode) + ", " + std::to_string(response.body.size()) +
+           " bytes\n" + kLine + "\n";
 }
 
 std::string statusText(int status, const std::string& body) {
@@ -97,12 +99,9 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
         }
         const std::string text = statusText(response.statusCode, response.bodyText());
         if (response.statusCode != 503) {
-            if (logBodies)
-                LogService::error(printRequest(verb, address, body) + "\n" + printResponse(response) + "\n" + text +
-                                  "\n" + kLine + "\n");
-            else
-                LogService::error(verb + " " + address + " -> statusCode=" + std::to_string(response.statusCode) +
-                                  "\n" + text);
+            LogService::error(printRequest(verb, address, body) + "\n" + printResponse(response) + "\n" + text + "\n" +
+                              kLine + "\n");
+            // For the user, who may need the access point's own words; never logged.
             errorMessage = text + "\n" + response.bodyText();
         } else {
             errorMessage = text;
@@ -110,10 +109,16 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
         return std::nullopt;
     } catch (const std::exception& e) {
         statusCode = 0;
-        errorMessage = printRequest(verb, path, logBodies ? body : std::string()) + "\nException: " + e.what();
+        errorMessage = printRequest(verb, path, body) + "\nException: " + e.what();
         LogService::error(errorMessage);
         return std::nullopt;
     }
+}
+
+std::string ZaviviRequestBase::readErrorForLog(const std::exception& e) {
+    if (const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&e))
+        return "the answer is not valid JSON (byte " + std::to_string(syntax->byte) + ")";
+    return e.what();
 }
 
 }  // namespace neska

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -26,11 +27,11 @@ public:
     std::optional<HttpResponse> iDelete(const std::string& path);
 
 protected:
-    // False for requests whose bodies hold what must stay out of the log (account numbers):
-    // a failure then logs the request line, the status and the error text only.
-    bool logBodies = true;
-
+    // Its log lines name the request, the status and the sizes of the bodies, never a body.
     std::optional<HttpResponse> _execute(const std::string& verb, const std::string& path, const std::string& body);
+    // The failure to read an answer, fit for the log: a JSON syntax error says where it failed,
+    // not what it read there.
+    static std::string readErrorForLog(const std::exception& e);
 };
 
 }  // namespace neska

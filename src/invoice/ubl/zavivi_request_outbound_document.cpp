@@ -85,7 +85,7 @@ std::optional<ZaviviOutboundDocument> ZaviviRequestOutboundDocument::get(const s
         if (data == body.end()) throw std::runtime_error("missing object \"data\"");
         return fromData(*data);
     } catch (const std::exception& e) {
-        LogService::error(std::string("ZaviviRequestOutboundDocument.get(): error parsing OutboundDocument:\n") + e.what());
+        LogService::error("ZaviviRequestOutboundDocument.get(): error parsing OutboundDocument:\n" + readErrorForLog(e));
         errorMessage = std::string("Error parsing OutboundDocument:\n") + e.what();
         return std::nullopt;
     }

@@ -86,7 +86,7 @@ std::optional<ZaviviSupplier> ZaviviRequestSupplier::create(const ZaviviSupplier
         return supplierOf(SupplierJson::parse(answer->bodyText()).at("data"));
     } catch (const std::exception& e) {
         errorMessage = std::string("The access point's answer is not a supplier: ") + e.what();
-        LogService::error("POST suppliers: " + errorMessage);
+        LogService::error("POST suppliers: the access point's answer is not a supplier: " + readErrorForLog(e));
         return std::nullopt;
     }
 }

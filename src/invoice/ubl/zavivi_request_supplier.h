@@ -11,8 +11,6 @@ namespace neska {
 // numbers, so neither the request nor the answer body of a failure is logged.
 class ZaviviRequestSupplier : public ZaviviRequestBase {
 public:
-    ZaviviRequestSupplier() { logBodies = false; }
-
     // POST "suppliers": the created supplier with the access point's ids (status 201), else none.
     std::optional<ZaviviSupplier> create(const ZaviviSupplier& supplier);
     // DELETE "suppliers/<id>": the supplier when the access point answers 200, 204 or 404 (it no

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -33,7 +34,8 @@ std::string_view trimView(std::string_view s) {
 }
 
 thread_local int64_t defaultConnectTimeoutMs = 0;
-thread_local int64_t defaultTimeoutMs = 0;
+thread_local int64_t defaultStallTimeoutMs = 0;
+thread_local const std::atomic<bool>* scopeCancel = nullptr;
 
 int64_t orDefault(int64_t value, int64_t testDefault, int64_t constant) {
     if (value > 0) return value;
@@ -52,13 +54,67 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// What the callbacks of one request share: where the answer goes, and what the progress check
+// watches (the cancel flag, and the last moment a byte moved either way).
+struct Transfer {
+    CURL* handle = nullptr;
+    HttpResponse* response = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    Clock::duration stallLimit{};
+    bool sent = false;  // the connection is up and the request went out
+    Clock::time_point lastMove{};
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    bool cancelled = false;
+    bool stalled = false;
+
+    void moved() { lastMove = Clock::now(); }
+};
+
 size_t writeBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* transfer = static_cast<Transfer*>(target);
+    transfer->moved();
+    transfer->response->body.append(data, size * count);
     return size * count;
 }
 
+// Called by curl at least about once a second, also while nothing moves; non-zero aborts.
+int checkProgress(void* target, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+    auto* t = static_cast<Transfer*>(target);
+    if (t->cancel && t->cancel->load()) {
+        t->cancelled = true;
+        return 1;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!t->sent) {
+        // Until then the connect limit is the one that counts.
+        curl_off_t sentAt = 0;
+        if (curl_easy_getinfo(t->handle, CURLINFO_PRETRANSFER_TIME_T, &sentAt) != CURLE_OK || sentAt == 0) return 0;
+        t->sent = true;
+        t->lastMove = now;
+    }
+    if (downNow != t->down || upNow != t->up) {
+        t->down = downNow;
+        t->up = upNow;
+        t->lastMove = now;
+    }
+    if (now - t->lastMove >= t->stallLimit) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+std::string durationText(int64_t ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 size_t readHeader(char* data, size_t size, size_t count, void* target) {
-    auto* headers = static_cast<HttpHeaders*>(target);
+    auto* transfer = static_cast<Transfer*>(target);
+    transfer->moved();
+    auto* headers = &transfer->response->headers;
     std::string_view line(data, size * count);
     // A new status line starts a new response (after "100 Continue" or a redirect).
     if (line.substr(0, 5) == "HTTP/") {
@@ -166,6 +222,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
 
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     HttpResponse response;
+    const int64_t stallMs = orDefault(request.stallTimeoutMs, defaultStallTimeoutMs, kDefaultStallTimeoutMs);
+    Transfer transfer;
+    transfer.handle = h;
+    transfer.response = &response;
+    transfer.cancel = request.cancel ? request.cancel : scopeCancel;
+    transfer.stallLimit = std::chrono::milliseconds(stallMs);
+    transfer.lastMove = Clock::now();
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -177,11 +240,15 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(orDefault(request.timeoutMs, defaultTimeoutMs, kDefaultTimeoutMs)));
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    // No limit of the whole request unless the caller asks for one: the stall check above ends
+    // a request that no longer moves.
+    if (request.timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(
         h, CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(orDefault(request.connectTimeoutMs, defaultConnectTimeoutMs, kDefaultConnectTimeoutMs)));
@@ -219,6 +286,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     }
 
     CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_ABORTED_BY_CALLBACK && transfer.cancelled)
+        throw HttpCancelledException("CancelledException: the request was cancelled");
+    if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stalled)
+        throw HttpTimeoutException("TimeoutException: nothing received or sent for " + durationText(stallMs));
     if (code != CURLE_OK) {
         std::string text = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
         if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -295,9 +366,13 @@ std::string HttpClient::cleanServerMessage(std::string message) {
     return message;
 }
 
-void HttpClient::setDefaultTimeoutsForTest(int64_t connectMs, int64_t totalMs) {
+HttpClient::CancelScope::CancelScope(const std::atomic<bool>* cancel) : previous_(scopeCancel) { scopeCancel = cancel; }
+
+HttpClient::CancelScope::~CancelScope() { scopeCancel = previous_; }
+
+void HttpClient::setDefaultTimeoutsForTest(int64_t connectMs, int64_t stallMs) {
     defaultConnectTimeoutMs = connectMs;
-    defaultTimeoutMs = totalMs;
+    defaultStallTimeoutMs = stallMs;
 }
 
 }  // namespace neska

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -18,10 +19,17 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;  // bytes
-    // Limits of the whole request and of its connection set-up (name, TCP, TLS); 0 or less: the
-    // client's defaults. No request waits for ever.
-    int64_t timeoutMs = 0;
+    // Limits of the connection set-up (name, TCP, TLS) and of a stall: once the request goes out,
+    // no byte sent or received for that long fails it; 0 or less: the client's defaults. A slow
+    // answer that keeps moving may take as long as it needs, so no request waits for ever and
+    // none is cut off while it still moves.
     int64_t connectTimeoutMs = 0;
+    int64_t stallTimeoutMs = 0;
+    // A limit of the whole request, for the few callers that want one; 0 or less: none.
+    int64_t timeoutMs = 0;
+    // Set from another thread: the request ends within about a second with HttpCancelledException.
+    // When null, the flag of the thread's CancelScope, if any.
+    const std::atomic<bool>* cancel = nullptr;
     // Only for a request without header fields of its own and without a client certificate;
     // any other request gets the 3xx answer as it is.
     bool followRedirects = false;
@@ -55,8 +63,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// No connection or no complete answer within the request's time-outs. The message starts with
-// "TimeoutException: ".
+// No connection within the connect limit, a stall, or no complete answer within the limit of
+// the whole request. The message starts with "TimeoutException: ".
 class HttpTimeoutException : public HttpException {
 public:
     explicit HttpTimeoutException(const std::string& message, bool whileConnecting = false)
@@ -66,6 +74,12 @@ public:
 
 private:
     bool whileConnecting_ = false;
+};
+
+// The request's cancel flag was set while it ran. The message starts with "CancelledException: ".
+class HttpCancelledException : public HttpException {
+public:
+    using HttpException::HttpException;
 };
 
 // The program's one HTTP client. Every call uses its own connection handle, so calls may run
@@ -78,12 +92,13 @@ public:
     static std::string cleanServerMessage(std::string message);
 
     // Default limits, fit for a business REST server: a server that cannot be reached within
-    // 15 s is down, and no answer of ours takes two minutes.
+    // 15 s is down, and one that sends nothing for a minute has stalled. A large read (a window of
+    // 50,000 rows) may take longer than any fixed total as long as its bytes keep coming.
     static constexpr int64_t kDefaultConnectTimeoutMs = 15'000;
-    static constexpr int64_t kDefaultTimeoutMs = 120'000;
+    static constexpr int64_t kDefaultStallTimeoutMs = 60'000;
 
-    // Throws HttpException / HttpTimeoutException; any status code is a normal answer. A
-    // timeoutMs of 0 (the default) takes the default limit.
+    // Throws HttpException / HttpTimeoutException / HttpCancelledException; any status code is a
+    // normal answer. A timeoutMs of 0 (the default) sets no limit of the whole request.
     static HttpResponse send(const HttpRequest& request);
 
     static HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, int64_t timeoutMs = 0);
@@ -98,9 +113,23 @@ public:
     // Decodes bytes named by a charset label to UTF-8; Latin-1 for an empty or unknown label.
     static std::string decodeText(std::string_view bytes, std::string_view charset);
 
+    // While it lives, the requests of this thread that name no cancel flag of their own watch
+    // this one (a sync run's, so that a cancel or a logout ends the request in flight). Scopes
+    // nest; a null flag watches nothing.
+    class CancelScope {
+    public:
+        explicit CancelScope(const std::atomic<bool>* cancel);
+        ~CancelScope();
+        CancelScope(const CancelScope&) = delete;
+        CancelScope& operator=(const CancelScope&) = delete;
+
+    private:
+        const std::atomic<bool>* previous_;
+    };
+
     // Test seam: the defaults used on this thread in place of the constants above (0 or less
     // restores a constant).
-    static void setDefaultTimeoutsForTest(int64_t connectMs, int64_t totalMs);
+    static void setDefaultTimeoutsForTest(int64_t connectMs, int64_t stallMs);
 };
 
 }  // namespace neska

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "invoice/ubl/zavivi_request_customer_search.h"
 #include "invoice/ubl/zavivi_request_outbound_document.h"
+#include "invoice/ubl/zavivi_request_supplier.h"
 #include "invoice/ubl/zavivi_tools.h"
 #include "services/settings/settings.h"
 #include "services/settings/settings_company.h"
@@ -118,6 +120,82 @@ TEST(AccessPointRequestNoAddress, FailsWithAClearText) {
     ZaviviRequestCustomerSearch request;
     EXPECT_FALSE(request.execute("0208", "1"));
     EXPECT_EQ(request.errorMessage, "The address of the Peppol access point is not configured.");
+}
+
+// What the access-point client logs of an exchange: the request line, the status and the sizes,
+// never a body (they hold customer data and account numbers).
+class AccessPointLogTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        FolderTest::SetUp();
+        accessPoint.start();
+    }
+    void TearDown() override {
+        accessPoint.stop();
+        FolderTest::TearDown();
+    }
+    test::AccessPointServer accessPoint;
+};
+
+TEST_F(AccessPointLogTest, NoBodyReachesTheLog) {
+    const std::string unreadable = R"({"data":{"id":"RSP-MARKER)";
+    accessPoint.http().get("/einvoicing/peppol/suppliers/SUP/invoices/bad", [&](const auto&, httplib::Response& res) {
+        res.set_content(unreadable, "application/vnd.api+json");
+    });
+    accessPoint.http().post("/einvoicing/suppliers", [&](const auto&, httplib::Response& res) {
+        res.status = 201;
+        res.set_content(unreadable, "application/vnd.api+json");
+    });
+    ZaviviSupplier supplier;
+    supplier.attributes.vatNumber = "BE0123456789";
+    supplier.attributes.ibans.push_back({"", "REQ-MARKER-IBAN"});
+    struct Case {
+        std::string what;
+        std::function<std::string()> exchange;  // the request's error text
+        std::string logged;                     // a part of the error line
+    };
+    const std::vector<Case> cases{
+        {"failing status",
+         [&] {
+             accessPoint.failWith(500, "RSP-MARKER in the answer");
+             ZaviviRequestCustomerSearch request;
+             request.execute("0208", "REQ-MARKER");
+             accessPoint.failWith(0);
+             return request.errorMessage;
+         },
+         "Response statusCode=500, 24 bytes"},
+        {"unreadable answer",
+         [] {
+             ZaviviRequestOutboundDocument request;
+             request.get("SUP", "invoices", "bad");
+             return request.errorMessage;
+         },
+         "error parsing OutboundDocument:\nthe answer is not valid JSON (byte "},
+        {"unreadable supplier",
+         [&] {
+             ZaviviRequestSupplier request;
+             request.create(supplier);
+             return request.errorMessage;
+         },
+         "answer is not a supplier: the answer is not valid JSON (byte "},
+        {"no connection",
+         [] {
+             const std::string address = ZaviviRequestBase::baseAddress();
+             ZaviviRequestBase::setBaseAddress(test::unusedPortUrl());
+             ZaviviRequestCustomerSearch request;
+             request.execute("0208", "REQ-MARKER");
+             ZaviviRequestBase::setBaseAddress(address);
+             return request.errorMessage;
+         },
+         "\nBody: "},
+    };
+    for (const Case& c : cases) {
+        const size_t before = logText().size();
+        EXPECT_NE(c.exchange(), "") << c.what;
+        const std::string log = logText().substr(before);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ":\n" << log;
+        EXPECT_EQ(log.find("MARKER"), std::string::npos) << c.what << ":\n" << log;
+    }
 }
 
 class ZaviviToolsTest : public test::FolderTest {};
