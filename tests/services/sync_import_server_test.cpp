@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dao/base_dao.h"
+#include "dao_client/attachment_ldao.h"
 #include "dao_client/barcode_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
@@ -19,6 +20,7 @@
 #include "services/sync_service_import.h"
 #include "support/ended_run.h"
 #include "support/must.h"
+#include "support/rest_file_share.h"
 #include "support/rest_server.h"
 
 using namespace neska;
@@ -221,6 +223,42 @@ TEST_F(SyncImportServerTest, ABadAccessPrefixStopsTheRunBeforeAnyRequest) {
     ASSERT_NE(rest.tables().put("jnl", journal("VEN", "Sales renamed", local("VEN")->externalIntId)), std::nullopt);
     EXPECT_EQ(laterRun().status, 2);
     EXPECT_EQ(local("VEN")->name, "Sales renamed");
+}
+
+// The file of an attachment that the share could not give is fetched by a later run, also by a
+// run in which the attachments brought nothing new.
+class SyncImportFilesTest : public test::RestFileShareTest {
+protected:
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        RestFileShareTest::TearDown();
+    }
+    static std::optional<Attachment> attachment(const std::string& id) {
+        for (const Attachment& a : test::must(AttachmentLDAO::getListFilter({})))
+            if (a.attachmentId == id) return a;
+        return std::nullopt;
+    }
+};
+
+TEST_F(SyncImportFilesTest, AFileMissingAtTheImportIsFetchedByALaterRun) {
+    rest.addTable("jnl");
+    rest.addTable("attach");
+    rest.seed("jnl", {{{"jnl", "VEN"}, {"type", "CI"}, {"name", "Sales"}, {"uuid", "uuid-VEN"}, {"s_moduid", "ZZ01"}}});
+    rest.seed("attach", {{{"attachid", "A1"}, {"table", "DOCHEAD"}, {"key", "D1"}, {"path", "a1.pdf"},
+                          {"uuid", "uuid-A1"}, {"s_moduid", "ZZ01"}}});
+    share.failWith(500, "busy");
+    Synchronization first = test::endedRun(SyncServiceImport::importAll(true));
+    EXPECT_EQ(first.status, 2) << first.errorMessage;
+    ASSERT_TRUE(attachment("A1"));
+    EXPECT_TRUE(attachment("A1")->isToDownload);
+    EXPECT_FALSE(attached("a1.pdf"));
+
+    share.failWith(0, "");
+    share.putFile(sharePath("a1.pdf"), "a1 bytes");
+    Synchronization later = test::endedRun(SyncServiceImport::importAll(true));
+    EXPECT_NE(later.status, 3) << later.errorMessage;
+    EXPECT_EQ(attached("a1.pdf"), "a1 bytes");
+    EXPECT_FALSE(attachment("A1")->isToDownload);
 }
 
 }  // namespace
