@@ -14,14 +14,15 @@ struct ApiParam;
 struct ServerTable;
 
 // Server access of the attachments (server table "attach"). An attachment's file travels through
-// the cloud file share: it is uploaded before its record is posted, and brought before an
-// imported record is stored.
+// the cloud file share: it is uploaded before its record is posted, and brought once the
+// imported records are stored, outside the import's transactions.
 class AttachmentDAO {
 public:
     // What the file side of the local data access does for the import and the export; installed
     // with the local side of the table. Unset, no file moves and no attachment to upload is sent.
     struct Files {
-        // Before an imported record is stored (local: its local match, if any).
+        // Before an imported record is stored, inside its page's transaction (local: its local
+        // match, if any): no transfer there.
         std::function<void(Attachment& imported, const std::optional<Attachment>& local, const ApiParam&)>
             beforeImportSave;
         // True when the file is on the share (or was not to upload).
@@ -42,8 +43,8 @@ public:
     static std::optional<std::vector<Attachment>> getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
                                                           std::optional<std::string> where);
 
-    // Imports the table's new and changed attachments (or all of them), each file brought
-    // before its record is stored.
+    // Imports the table's new and changed attachments (or all of them), then brings every file
+    // still missing, those that earlier runs could not bring too.
     static std::optional<DateTime> importInStore(ImportArgs& args);
     // Uploads the files still to upload, then posts the attachments whose file is on the share
     // and writes the answers back. An attachment whose upload failed is not sent: it keeps its

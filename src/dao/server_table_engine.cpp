@@ -65,16 +65,19 @@ void failLocal(const std::string& what, const std::string& error) {
     throw std::runtime_error("import: " + what + ": " + error);
 }
 
-void recordConflict(Synchronization& sync, int64_t index, const std::string& noun, const std::string& recordText) {
-    const std::string text = TS::lArgs(
-        "3100^{0} '{1}' changed here and on the server: the change made here is kept and will be sent",
-        {DynValue(noun), DynValue(recordText)});
+void noteConflict(Synchronization& sync, int64_t index, const std::string& text) {
     if (index < 0 || index >= static_cast<int64_t>(sync.tables.size())) return;
     std::string& message = sync.tables[static_cast<size_t>(index)].errorMessage;
     // A page tried again after a lock meets the same record again.
     if (StringTools::contains(message, text)) return;
     LogService::warning("[STORE] " + text);
     message += message.empty() ? text : "\n" + text;
+}
+
+void recordConflict(Synchronization& sync, int64_t index, const std::string& noun, const std::string& recordText) {
+    noteConflict(sync, index,
+                 TS::lArgs("3100^{0} '{1}' changed here and on the server: the change made here is kept and will be sent",
+                           {DynValue(noun), DynValue(recordText)}));
 }
 
 std::string entryConflicts(const Synchronization& sync, int64_t index) {

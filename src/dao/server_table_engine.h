@@ -72,6 +72,13 @@ struct ServerTableDescriptor {
     LocalTableOps<R> local;
     // Awaited before each local write of an import, with the local match (none for bulk).
     std::function<void(R& imported, const std::optional<R>& local)> beforeSave;
+    // Why an imported record cannot be stored beside the records kept ("" when it can); pending:
+    // the records of the page taken and not yet written. Such a record is tried once more at the
+    // end of its page (an edit later in the page may make room for it), then left out and written
+    // on the run's entry as a conflict, and the import goes on.
+    std::function<std::string(const R& imported, const std::vector<R>& pending)> importConflict;
+    // Run after the table's records are stored, outside any transaction of the import.
+    std::function<void(ImportArgs&)> afterImport;
     // The table's dictionary for the check before upload.
     std::function<std::unique_ptr<DicTable>()> newDictionary;
     // Whether the server deletes the table's records one by one (deleteOne). Without it a local

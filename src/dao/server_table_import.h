@@ -40,6 +40,8 @@ bool isCancelled(const ImportArgs& args);
 void throwIfCancelled(const ImportArgs& args);
 [[noreturn]] void failLocal(const std::string& what, const std::string& error);
 
+// Adds a conflict text to the table's entry of the run (once) and logs it.
+void noteConflict(Synchronization& sync, int64_t index, const std::string& text);
 // Adds the conflict of an unsent local edit to the table's entry of the run (once per record) and logs it.
 void recordConflict(Synchronization& sync, int64_t index, const std::string& noun, const std::string& recordText);
 // The entry's recorded conflicts ("" when none or no such entry).
@@ -87,11 +89,27 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
     SyncProgress& progress = SyncProgress::hooks();
     const std::string& noun = d.table().noun;
     std::vector<R> page;
+    std::vector<R> deferred;
+    // A record the table cannot hold beside the others waits for the end of the page once.
+    auto take = [&](R& record, bool last) {
+        if (d.importConflict) {
+            if (std::string why = d.importConflict(record, page); !why.empty()) {
+                if (last) noteConflict(*args.sync, index, why);
+                else deferred.push_back(std::move(record));
+                return;
+            }
+        }
+        if (bulk) {
+            page.push_back(std::move(record));
+        } else if (std::string e = d.local.justSaveSync(record); !e.empty()) {
+            failLocal("justSaveSync", e);
+        }
+    };
     for (R record : records) {
         throwIfCancelled(args);
         if (bulk && !match) {
             if (d.beforeSave) d.beforeSave(record, std::nullopt);
-            page.push_back(std::move(record));
+            take(record, false);
             progress.updateSync(*args.sync, index);
             continue;
         }
@@ -143,14 +161,11 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
                                   record.rowTitle() + "\n  LOC " + local->rowString() + "\n  API " +
                                   record.rowString());
             if (d.beforeSave) d.beforeSave(record, local);
-            if (bulk) {
-                page.push_back(std::move(record));
-            } else if (std::string e = d.local.justSaveSync(record); !e.empty()) {
-                failLocal("justSaveSync", e);
-            }
+            take(record, false);
         }
         progress.updateSync(*args.sync, index);
     }
+    for (R& record : deferred) take(record, true);
     if (bulk && !page.empty())
         if (std::string e = d.local.justSaveAllSync(page); !e.empty()) failLocal("justSaveAllSync", e);
 }
@@ -187,6 +202,10 @@ std::optional<DateTime> ServerTableEngine<R>::importInStore(const Descriptor& d,
             server_import::saveDate(BaseDAO::keyLastModDate(code), newest);
         } else {
             _importAllInStore(d, args, index);
+        }
+        if (d.afterImport) {
+            server_import::throwIfCancelled(args);
+            d.afterImport(args);
         }
         progress.endTableSync(*args.sync, index, watch.ms(), server_import::entryConflicts(*args.sync, index));
         return args.lastModification ? args.lastModification->lastUpdate : std::nullopt;

@@ -334,25 +334,53 @@ bool AttachmentLDAO::downloadFile(Attachment& attachment, const ApiParam& apiPar
 }
 
 void AttachmentLDAO::downloadOrDelete(Attachment& attachment) {
+    std::vector<Attachment> one{attachment};
+    downloadOrDelete(one, SessionService::apiParam());
+    attachment = std::move(one.front());
+}
+
+void AttachmentLDAO::downloadOrDelete(std::vector<Attachment>& attachments, const ApiParam& apiParam,
+                                      const std::atomic<bool>* cancelled) {
     resetTransferCounts();
-    if (!downloadFile(attachment, SessionService::apiParam())) return;
-    attachment.isToDownload = false;
-    // Only the device's own flag changed: nothing for the server.
-    if (std::string e = justSaveSync(attachment); !e.empty()) {
-        LogService::error("DownloadFile: " + attachment.attachmentId + " could not be stored: " + e);
+    for (Attachment& attachment : attachments) {
+        if (cancelled && cancelled->load()) return;
+        if (!downloadFile(attachment, apiParam)) continue;
+        const std::optional<std::string> file = localFileOf(attachment.path.value_or(""));
+        if (!file || !FileTools::fileExists(*file)) {
+            // The share does not hold it yet: another device may still send it.
+            attachment.isToDownload = true;
+            continue;
+        }
+        // Only the device's own flag changes, on the record as it is now: nothing for the server.
+        Result<std::optional<Attachment>> now = getSync(attachment.id);
+        if (!now.ok() || !now.value() || now.value()->deleted || now.value()->path != attachment.path) continue;
+        Attachment stored = std::move(*now.value());
+        stored.isToDownload = false;
+        if (std::string e = justSaveSync(stored); !e.empty()) {
+            LogService::error("DownloadFile: " + attachment.attachmentId + " could not be stored: " + e);
+            continue;
+        }
+        attachment = std::move(stored);
     }
 }
 
-void AttachmentLDAO::importBeforeSave(Attachment& imported, const std::optional<Attachment>& local,
-                                      const ApiParam& apiParam) {
+void AttachmentLDAO::downloadPending(const ApiParam& apiParam, const std::atomic<bool>* cancelled) {
+    Result<std::vector<Attachment>> pending = getListFilter({{"isToDownload", true}, {"deleted", false}});
+    if (!pending.ok()) {
+        LogService::error("DownloadFile: the attachments to download cannot be read: " + pending.error());
+        return;
+    }
+    if (pending.value().empty()) return;
+    LogService::synchro("DownloadFile: " + std::to_string(pending.value().size()) + " attachment(s) to download");
+    downloadOrDelete(pending.value(), apiParam, cancelled);
+}
+
+void AttachmentLDAO::markImported(Attachment& imported, const std::optional<Attachment>& local) {
     if (!imported.deleted) {
-        bool toDownload = true;
-        if (local && local->path == imported.path) {
-            const std::optional<std::string> file = localFileOf(imported.path.value_or(""));
-            toDownload = !(file && FileTools::fileExists(*file));
-        }
+        const std::optional<std::string> file = localFileOf(imported.path.value_or(""));
+        bool toDownload = !imported.path.value_or("").empty();
+        if (toDownload && local && local->path == imported.path) toDownload = !(file && FileTools::fileExists(*file));
         imported.isToDownload = toDownload;
-        if (toDownload) imported.isToDownload = !downloadFile(imported, apiParam);
         return;
     }
     // Only the file this device's record names goes: an imported record may name any path.
@@ -364,6 +392,12 @@ void AttachmentLDAO::importBeforeSave(Attachment& imported, const std::optional<
         return;
     }
     if (FileTools::fileExists(*file)) FileTools::deleteFile(*file);
+}
+
+void AttachmentLDAO::importBeforeSave(Attachment& imported, const std::optional<Attachment>& local,
+                                      const ApiParam& apiParam) {
+    markImported(imported, local);
+    if (!imported.deleted && imported.isToDownload) imported.isToDownload = !downloadFile(imported, apiParam);
 }
 
 }  // namespace neska

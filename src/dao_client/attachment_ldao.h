@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,13 +85,24 @@ public:
     // record, if any). A deleted import removes only the local record's own file.
     static void importBeforeSave(Attachment& imported, const std::optional<Attachment>& local,
                                  const ApiParam& apiParam);
+    // The same without any transfer: only whether the file is to download (missing or moved;
+    // never for an empty path), and the file of a deleted import removed.
+    static void markImported(Attachment& imported, const std::optional<Attachment>& local);
     // True when the file is on the share (or was not to upload); false otherwise, logged.
     static bool uploadFile(Attachment& attachment, const ApiParam& apiParam);
     // True when the file was brought, or when the share does not have it: the attachment then
     // stays, marked as not to download on this device (its record is never deleted for that).
     static bool downloadFile(Attachment& attachment, const ApiParam& apiParam);
-    // For the picture screens: a fresh run of counts, one download, the flag cleared on success.
+    // For the picture screens: a fresh run of counts, one download, the flag cleared once the
+    // file is here. A file the share does not hold yet stays asked for.
     static void downloadOrDelete(Attachment& attachment);
+    // The same for a list, under one run of counts (the stop rule holds across it); the flag is
+    // cleared on the record as stored now, unless it was moved or deleted meanwhile.
+    static void downloadOrDelete(std::vector<Attachment>& attachments, const ApiParam& apiParam,
+                                 const std::atomic<bool>* cancelled = nullptr);
+    // Every live attachment still asking for its file, through downloadOrDelete: what the
+    // import runs after its pages, outside their transactions.
+    static void downloadPending(const ApiParam& apiParam, const std::atomic<bool>* cancelled = nullptr);
 
     // The attachment folder of the open company folder with a trailing separator; kept per
     // worker, computed again when another company folder is opened.

@@ -1,6 +1,7 @@
 // The local side of the item tables on the server (items, prices, components, minimum stocks,
 // barcodes, batch and serial numbers, stock), filled in when the library loads.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "dao_client/item_min_stock_ldao.h"
 #include "dao_client/item_price_ldao.h"
 #include "dao_client/server_table_locals.h"
+#include "services/base/translation_service.h"
 
 namespace neska {
 namespace {
@@ -69,6 +71,41 @@ std::string saveStockPageByKey(std::vector<Inventory>& page) {
     return InventoryLDAO::justSaveAllSync(merged);
 }
 
+// Whether the folder's unique index on live numbered barcodes holds the barcode, once its
+// number is set from its text.
+bool isNumbered(const Barcode& b) { return !b.deleted && b.number > 1 && b.barcode == std::to_string(b.number); }
+
+// Two live barcodes never share a number: a second one from the server is a conflict, the first
+// one (stored before, or earlier in the page) is kept. A local barcode that a record of the page
+// replaces no longer counts.
+std::string barcodeImportConflict(const Barcode& imported, const std::vector<Barcode>& pending) {
+    Barcode b = imported;
+    BarcodeLDAO::setBarcodeNumber(b);
+    if (!isNumbered(b)) return "";
+    const bool replacesLocal = !isNewRecordId(b.id);
+    auto conflictWith = [&](const Barcode& kept) {
+        return TS::lArgs("barcode '{0}' has the number of barcode '{1}' kept here: it is not imported",
+                         {DynValue(imported.toString()), DynValue(kept.toString())});
+    };
+    for (const Barcode& p : pending) {
+        Barcode other = p;
+        BarcodeLDAO::setBarcodeNumber(other);
+        if (!isNumbered(other) || other.number != b.number) continue;
+        if (replacesLocal && other.id == b.id) continue;
+        return conflictWith(other);
+    }
+    Result<std::vector<Barcode>> live = BarcodeLDAO::getListFilter(0, {{"number", b.number}, {"deleted", false}});
+    if (!live.ok()) server_import::failLocal("getListFilter", live.error());
+    for (const Barcode& held : live.value()) {
+        if (!isNumbered(held) || (replacesLocal && held.id == b.id)) continue;
+        const bool replaced = std::any_of(pending.begin(), pending.end(), [&](const Barcode& p) {
+            return !isNewRecordId(p.id) && p.id == held.id;
+        });
+        if (!replaced) return conflictWith(held);
+    }
+    return "";
+}
+
 [[maybe_unused]] const bool installedItems = [] {
     ItemDAO::descriptor().local = localOpsOf<Item, ItemLDAO>();
     // Every distinct unit of the imported items is checked, not only the first one met.
@@ -80,6 +117,7 @@ std::string saveStockPageByKey(std::vector<Inventory>& page) {
     ItemComponentDAO::descriptor().local = localOpsOf<ItemComponent, ItemComponentLDAO>();
     ItemMinStockDAO::descriptor().local = localOpsOf<ItemMinStock, ItemMinStockLDAO>();
     BarcodeDAO::descriptor().local = localOpsOf<Barcode, BarcodeLDAO>();
+    BarcodeDAO::descriptor().importConflict = &barcodeImportConflict;
     BatchSerialDAO::descriptor().local = localOpsOf<BatchSerial, BatchSerialLDAO>();
 
     // Stock is never posted (local movements are not marked for export) and its pages are kept

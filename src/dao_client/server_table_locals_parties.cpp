@@ -31,8 +31,9 @@ std::string printable(std::string text) {
     return text;
 }
 
-void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attachment>& local,
-                                const ApiParam& apiParam) {
+// Inside the page's transaction nothing goes over the network: the record only says whether
+// its file is to download, and the import fetches the files once its pages are stored.
+void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attachment>& local, const ApiParam&) {
     if (!imported.deleted) {
         const std::string path = imported.path.value_or("");
         if (!path.empty() && !AttachmentLDAO::isPlainPath(path)) {
@@ -51,12 +52,7 @@ void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attach
             }
         }
     }
-    AttachmentLDAO::importBeforeSave(imported, local, apiParam);
-    if (imported.deleted || imported.isToDownload) return;
-    // The share lacked the file (another device may not have sent it yet): the record keeps
-    // asking for it, so a later run tries again.
-    const std::optional<std::string> file = AttachmentLDAO::localFileOf(imported.path.value_or(""));
-    if (file && !FileTools::fileExists(*file)) imported.isToDownload = true;
+    AttachmentLDAO::markImported(imported, local);
 }
 
 [[maybe_unused]] const bool installedParties = [] {
@@ -67,6 +63,10 @@ void beforeAttachmentImportSave(Attachment& imported, const std::optional<Attach
     AttachmentDAO::descriptor().local = localOpsOf<Attachment, AttachmentLDAO>();
     AttachmentDAO::Files& files = AttachmentDAO::files();
     files.beforeImportSave = &beforeAttachmentImportSave;
+    // Also the files that earlier runs could not bring.
+    AttachmentDAO::descriptor().afterImport = [](ImportArgs& args) {
+        AttachmentLDAO::downloadPending(*args.apiParam, args.cancelled);
+    };
     files.upload = [](Attachment& a, const ApiParam& apiParam) { return AttachmentLDAO::uploadFile(a, apiParam); };
     files.resetCounts = [] { AttachmentLDAO::resetTransferCounts(); };
     return true;

@@ -265,27 +265,49 @@ FieldValue scalarValue(const DicField& f, const DynValue& v) {
 }
 
 // List elements are written with "." as decimal mark; they are read the same way whatever the
-// process locale says. Leading blanks are allowed; anything else that is no number reads as 0.
-std::string_view skipLeadingBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
+// process locale says. An empty or blank element is the type's empty value and blanks around a
+// value are allowed; anything else that is no value of the list's type fails the read, as an
+// unreadable column does, so that a damaged list never reads as zeros.
+std::string_view trimBlanks(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-int64_t parseInt(const std::string& s) { return NumericTools::parseInt(skipLeadingBlanks(s)).value_or(0); }
+[[noreturn]] void badElement(const std::string& type, const char* expected) {
+    throw std::invalid_argument("a list element of type " + type + " that is not " + expected);
+}
 
-double parseDouble(const std::string& s) { return NumericTools::parseDouble(skipLeadingBlanks(s)).value_or(0.0); }
+int64_t parseInt(const DicField& f, const std::string& part) {
+    const std::string_view t = trimBlanks(part);
+    if (t.empty()) return 0;
+    if (auto v = NumericTools::parseInt(t)) return *v;
+    badElement(f.type, "a whole number");
+}
+
+double parseDouble(const DicField& f, const std::string& part) {
+    const std::string_view t = trimBlanks(part);
+    if (t.empty()) return 0.0;
+    if (auto v = NumericTools::parseDouble(t)) return *v;
+    badElement(f.type, "a number");
+}
 
 FieldValue elementValue(const DicField& f, const std::string& part) {
     const std::string& t = f.type;
     if (t == "C" || t == "M") return StringTools::replaceAll(part, kBarEscape, kBar);
-    if (t == "I") return parseInt(part);
-    if (t == "F") return parseDouble(part);
+    if (t == "I") return parseInt(f, part);
+    if (t == "F") return parseDouble(f, part);
     if (t == "D" || t == "T") {
-        if (auto d = fromMillis(parseInt(part))) return *d;
+        if (auto d = fromMillis(parseInt(f, part))) return *d;
         return std::monostate{};
     }
-    if (t == "L") return StringTools::trim(part) == "1";
+    if (t == "L") {
+        const std::string_view b = trimBlanks(part);
+        if (b.empty() || b == "0") return false;
+        if (b == "1") return true;
+        badElement(t, "0 or 1");
+    }
     unsupported(f);
 }
 

@@ -42,6 +42,7 @@
 #include "dao/third_party_dao.h"
 #include "dao/user_dao.h"
 #include "dao/user_group_dao.h"
+#include "dao_client/attachment_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
@@ -151,9 +152,17 @@ bool importIsTaken(const TableToImport& t, bool takeFirst, bool takeLater) {
     return t.isImportedFirst ? takeFirst : takeLater;
 }
 
-std::string importRunFilter() {
+std::string importSessionPrefix() {
     const auto& access = SessionService::apiParam().cloudDbAccess;
-    return "T.[S_MODUID] NOT LIKE '" + (access ? access->prefixId : std::string()) + "%'";
+    return access ? access->prefixId : std::string();
+}
+
+// A prefix that could change what the filter says never goes into it: _importFiles refuses
+// such a run before it sends anything.
+std::string importRunFilter() {
+    const std::string prefix = importSessionPrefix();
+    if (!BaseDAO::accessPrefixError(prefix).empty()) return "";
+    return "T.[S_MODUID] NOT LIKE '" + prefix + "%'";
 }
 
 bool importAnyUse(std::initializer_list<const char*> options) {
@@ -286,6 +295,9 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                                      bool withNotFrequentFiles, const std::atomic<bool>* cancelled) {
     const SyncRunWatch watch(cancelled);
     try {
+        // The run's server filter holds the prefix of the folder access.
+        if (!isInitial)
+            if (std::string e = BaseDAO::accessPrefixError(importSessionPrefix()); !e.empty()) throw std::runtime_error(e);
         for (const TableToImport& t : list) {
             const auto& b = t.tableLastSync;
             LogService::verbose("**** " + importPadRight(b.tableName, 10) + " ct=" +
@@ -341,6 +353,8 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
             } else {
                 LogService::verbose("     skip   " + importPadRight(b.tableName, 10) + " count=" + std::to_string(b.count) +
                                     " maxSqlId=" + std::to_string(b.maxSqlId));
+                // The files that earlier runs could not bring are asked for again all the same.
+                if (b.tableName == "attach" && t.importFunction) AttachmentLDAO::downloadPending(apiParam, cancelled);
             }
             // A table that cannot be imported keeps its version, so that nothing is passed over
             // once it can.

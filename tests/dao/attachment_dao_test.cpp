@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "support/must.h"
@@ -134,6 +137,49 @@ TEST_F(AttachmentDAOTest, FullImportDoesNotFetchAFileAlreadyOnDisk) {
     EXPECT_FALSE(byId("HERE")->isToDownload);
     EXPECT_FALSE(byId("THERE")->isToDownload);
     EXPECT_EQ(shareGets(), 1);
+}
+
+// A file the share could not give (down, or not sent there yet) is fetched by a later import,
+// also one that brings nothing new; and no transfer happens while the import holds the folder's
+// write lock: the share's handler finds the folder database free every time.
+TEST_F(AttachmentDAOTest, AMissingFileIsFetchedByALaterImportOutsideItsTransaction) {
+    const std::string mainDb = (FileTools::getDbDir("acme") / "acme.db").string();
+    std::atomic<int> lockedGets{0};
+    share.onGet([&](const std::string&) {
+        SQLite::Database other(mainDb, SQLite::OPEN_READWRITE);
+        try {
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("ROLLBACK");
+        } catch (const SQLite::Exception&) {
+            ++lockedGets;
+        }
+    });
+
+    // A full import while the share is down.
+    rest.seed("attach", {server("FULL", 1, "full.pdf")});
+    share.failWith(500, "busy");
+    import(1, false);
+    EXPECT_TRUE(byId("FULL")->isToDownload);
+    share.failWith(0, "");
+    share.putFile(sharePath("full.pdf"), "full bytes");
+    serveBody({});
+    import(0, true);
+    EXPECT_EQ(attached("full.pdf"), "full bytes");
+    EXPECT_FALSE(byId("FULL")->isToDownload);
+
+    // A changed record whose file is not on the share yet.
+    serveBody({server("LATE", 2, "late.pdf")});
+    import(0, true);
+    EXPECT_TRUE(byId("LATE")->isToDownload);
+    EXPECT_FALSE(attached("late.pdf"));
+    share.putFile(sharePath("late.pdf"), "late bytes");
+    serveBody({});
+    import(0, true);
+    EXPECT_EQ(attached("late.pdf"), "late bytes");
+    EXPECT_FALSE(byId("LATE")->isToDownload);
+
+    EXPECT_EQ(shareGets(), 4);
+    EXPECT_EQ(lockedGets.load(), 0) << "a download waited inside the import's transaction";
 }
 
 // A path from the server is used only when it is plain and stays in the attachment folder;

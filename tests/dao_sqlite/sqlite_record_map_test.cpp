@@ -319,6 +319,58 @@ TEST_F(SqliteRecordMapTest, EveryStoredColumnMustBeReadable) {
     }
 }
 
+TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
+    // Planted with raw SQL: an element that is no value of the list's type fails the row, naming
+    // its column and element; empty elements and blanks around a number still read as empty.
+    struct Case {
+        const char* column;
+        const char* stored;
+        int element;  // -1: readable
+    };
+    const Case cases[] = {
+        {"valueNumerics", "2.5|x|3", 1},
+        {"valueNumerics", "1,5", 0},
+        {"valueNumerics", "4|5|6abc", 2},
+        {"valueNumerics", "nan", 0},
+        {"valueBooleans", "1|yes", 1},
+        {"valueBooleans", "0|2", 1},
+        {"valueNumerics", "2.5|| 3 ", -1},
+        {"valueBooleans", "1||0", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = '" + c.stored + "'");
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
+                  "");
+        LookupCode back;
+        const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        if (c.element < 0) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_NE(error.find("column '" + std::string(c.column) + "' element " + std::to_string(c.element) +
+                             ", row id " + std::to_string(code.id)),
+                  std::string::npos)
+            << error;
+    }
+
+    // An integer list of a local table, sized by its data.
+    DicItemOrder orders;
+    ItemOrder order(0, "I1", "", "");
+    order.errors = {3, 4};
+    ASSERT_EQ(SqliteService::saveObj(order, orders, true), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ItemOrder] SET [errors] = '3|4.5' WHERE [id] = ?",
+                                               {order.id}, true),
+              "");
+    ItemOrder back(0, "", "", "");
+    EXPECT_NE(SqliteService::getObj(back, row("ItemOrder", order.id, true), orders).find("column 'errors' element 1"),
+              std::string::npos);
+}
+
 TEST_F(SqliteRecordMapTest, SavingWithTheEngineClosedAnswersWhy) {
     SqliteService::close();
     LookupCode c;

@@ -60,6 +60,12 @@ FileShareServer::FileShareServer() {
         res.status = 201;
     });
     http.get("/share/.*", [this, guard](const httplib::Request& req, httplib::Response& res) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = onGet_;
+        }
+        if (hook) hook(req.path);
         if (guard(req, res)) return;
         std::lock_guard lock(mutex_);
         auto found = files_.find(req.path);
@@ -104,6 +110,10 @@ void FileShareServer::failWith(int status, const std::string& body) {
     std::lock_guard lock(mutex_);
     failStatus_ = status;
     failBody_ = body;
+}
+void FileShareServer::onGet(std::function<void(const std::string& path)> hook) {
+    std::lock_guard lock(mutex_);
+    onGet_ = std::move(hook);
 }
 int FileShareServer::requestCount() const {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,8 @@ public:
     void putFile(const std::string& path, const std::string& bytes);
     // From now on every request answers this status and body (0: answer normally again).
     void failWith(int status, const std::string& body);
+    // Called with the request path at the start of every GET, before its answer.
+    void onGet(std::function<void(const std::string& path)> hook);
     // Requests whose query held the token, and those that did not.
     int requestCount() const;
     int requestsWithoutToken() const;
@@ -38,6 +41,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> files_;
+    std::function<void(const std::string&)> onGet_;
     int failStatus_ = 0;
     std::string failBody_;
     int requests_ = 0;
