@@ -343,18 +343,22 @@ TEST_F(DocChainTest, TheStockCountsEachPathOfTheChainOnce) {
 }
 
 // A journal change of a document made in the chain keeps its rows' stock as the chain decided:
-// an invoice of a delivery still moves nothing, one of an offer moves its goods in the new
-// journal; the source's link follows, so that a second change decides the same.
+// an invoice of a delivery still moves nothing, one of an offer moves its goods to the new
+// journal's warehouse; the source's link follows, so that a second change decides the same.
 TEST_F(DocChainTest, AJournalChangeOfACopyKeepsTheStockTheChainCounted) {
-    test::storeJournal("INV2", "CI");
+    test::storeJournal("INV2", "CI", "W2");
     const Item box = must(ItemLDAO::getByItemIdSync("BOX")).value();
+    const auto stockAt = [](const std::string& warehouse) {
+        return must(InventoryLDAO::getByItemColorWarehouseBatchSerial("BOX", "", warehouse, "")).stockQty;
+    };
     const struct {
         const char* start;
-        double stock;
-    } cases[] = {{"DLV", -3}, {"OFF", -3}};
+        double inInv2[2];  // W1, W2 after the move to INV2
+        double backInInv[2];
+    } cases[] = {{"DLV", {-3, 0}, {-3, 0}}, {"OFF", {0, -3}, {-3, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const double base = chainStock();
+        const double base[2] = {stockAt("W1"), stockAt("W2")};
         Doc start = chainDoc(c.start, must(JournalLDAO::getByJournalIdSync(c.start))->type);
         DocRow typed = must(DocRowLDAO::newWithDoc(start));
         typed.itemId = "BOX";
@@ -365,14 +369,15 @@ TEST_F(DocChainTest, AJournalChangeOfACopyKeepsTheStockTheChainCounted) {
         auto [invoice, message] = chainTransform(work, "INV");
         ASSERT_EQ(message, "");
         ASSERT_TRUE(invoice);
-        ASSERT_DOUBLE_EQ(chainStock(), base + c.stock);
+        ASSERT_DOUBLE_EQ(stockAt("W1"), base[0] - 3);
 
         Doc doc = chainStored(invoice->id);
-        for (const char* to : {"INV2", "INV"}) {
+        for (const auto& [to, stock] : {std::pair{"INV2", c.inInv2}, std::pair{"INV", c.backInInv}}) {
             SCOPED_TRACE(to);
             auto journal = std::make_shared<const Journal>(must(JournalLDAO::getByJournalIdSync(to)).value());
             ASSERT_EQ(DocLDAO::changeJournal(doc, journal), "");
-            EXPECT_DOUBLE_EQ(chainStock(), base + c.stock);
+            EXPECT_DOUBLE_EQ(stockAt("W1"), base[0] + stock[0]);
+            EXPECT_DOUBLE_EQ(stockAt("W2"), base[1] + stock[1]);
             EXPECT_EQ(chainStored(start.id).journalId2, to);
             for (const DocRow& row : chainRows(doc)) EXPECT_TRUE(row.isStockApplied);
             doc = chainStored(doc.id);
