@@ -8,6 +8,7 @@
 #include "dao_client/deposit_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
+#include "dao_client/inventory_ldao.h"
 #include "dao_client/item_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/order_ldao.h"
@@ -114,6 +115,18 @@ Result<std::vector<int64_t>> chainIdsLinkedTo(const std::string& journalId2, int
 // docId in journalId2, with number2 0.
 bool chainLinksByDocId() { return SessionService::isDbDbf(); }
 
+bool chainDelivered(const DocRow& row) {
+    return row.dlv != 0.0 || std::any_of(row.dlvs.begin(), row.dlvs.end(), [](double q) { return q != 0.0; });
+}
+
+// Whether the copy of a source row moves stock in the target: by the target journal's
+// coefficient, as a typed row does, unless the goods already moved for the source row: its
+// journal moves them the same way (an invoice made from a delivery), or deliveries of it did.
+bool chainCopyMovesStock(int sourceCoefficient, int targetCoefficient, const DocRow& from) {
+    if (targetCoefficient == 0 || sourceCoefficient == targetCoefficient) return false;
+    return !chainDelivered(from);
+}
+
 bool chainHasOpenQuantity(const DocRow& row) {
     if (!row.status.empty()) return false;
     if (row.qty > row.dlv) return true;
@@ -175,6 +188,9 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
         // the server made cannot be taken back by the rollback.
         Result<std::vector<DocRow>> sourceRows = DocRowLDAO::getListOfDoc(source);
         if (!sourceRows.ok()) return sourceRows.error();
+        Result<int> sourceCoefficient = InventoryLDAO::getStockCoefficientOfDoc(source);
+        if (!sourceCoefficient.ok()) return sourceCoefficient.error();
+        const int targetCoefficient = JournalLDAO::getStockCoefficient(journal);
         std::vector<DocRow> rows;
         rows.reserve(sourceRows->size());
         for (const DocRow& from : sourceRows.value()) {
@@ -183,6 +199,14 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
             DocRow row = from;
             chainTakeIdentity(row, freshRow.value());
             row.docRowId = freshRow->docRowId;
+            // A copy that moves stock does it where the source row did, else where a typed row
+            // would; one that does not has no warehouse, so that no later save moves it either.
+            if (chainCopyMovesStock(sourceCoefficient.value(), targetCoefficient, from)) {
+                if (row.warehouseCode.empty()) row.warehouseCode = journal.warehouseCode;
+            } else {
+                row.warehouseCode.clear();
+                row.warehouseCodeTo.clear();
+            }
             rows.push_back(std::move(row));
         }
 
@@ -218,13 +242,11 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
             row.number = target.number;
             row.journalType = target.journalType;
             row.date = target.date;
-            row.warehouseCode.clear();
             row.dlv = 0.0;
             row.dlvs.clear();
             row.updateType = 0;
-            // The copy is stored without a stock effect: its stored state is not counted.
-            row.isStockApplied = false;
-            if (std::string e = DocRowLDAO::save(row, target, false, false); !e.empty()) return e;
+            // Stored with its stock effect in this transaction, and marked as counted.
+            if (std::string e = DocRowLDAO::justSaveWithStockSync(row, target); !e.empty()) return e;
         }
 
         if (target.structuredCommunication.empty()) target.structuredCommunication = getStructuredCommunication(target);

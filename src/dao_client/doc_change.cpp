@@ -39,6 +39,26 @@ std::string docChangeSaveRow(DocRow& row, const DocRow& stored, const Doc& oldDo
     return docChangeMoveRowStock(row, stored, oldDoc, oldCoefficient, newDoc, newCoefficient);
 }
 
+// The documents whose header link names doc: those it was made from by a transformation (by its
+// docId when it has no number, as in a DBF-bridged folder).
+Result<std::vector<Doc>> docChangeSources(const Doc& doc) {
+    if (doc.number != 0) return DocLDAO::getByJournalId2Number2(doc.journalId, doc.number);
+    if (doc.docId.empty()) return std::vector<Doc>{};
+    return DocLDAO::getByJournalId2Number2(doc.docId, 0);
+}
+
+// Whether the copies that moved no stock (no warehouse) keep moving none in a journal of that
+// coefficient: a source moved the goods that way already, or its deliveries did (an order or an
+// offer moves none itself).
+Result<bool> docChangeSourceMovedStock(const std::vector<Doc>& sources, int newCoefficient) {
+    for (const Doc& source : sources) {
+        Result<int> coefficient = InventoryLDAO::getStockCoefficientOfDoc(source);
+        if (!coefficient.ok()) return failure(coefficient.error());
+        if (coefficient.value() == 0 || coefficient.value() == newCoefficient) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DocLDAO::_isPriceNeedUpdate(const Journal& oldJournal, const Journal& newJournal) {
@@ -62,6 +82,8 @@ std::string DocLDAO::changeJournal(Doc& doc, const std::shared_ptr<const Journal
         if (!counterCustomer.ok()) return counterCustomer.error();
         Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
         if (!rows.ok()) return rows.error();
+        Result<std::vector<Doc>> sources = docChangeSources(doc);
+        if (!sources.ok()) return sources.error();
 
         if (!rows.value().empty()) {
             const Doc oldDoc = doc;
@@ -72,6 +94,8 @@ std::string DocLDAO::changeJournal(Doc& doc, const std::shared_ptr<const Journal
             doc.journalType = journal->type;
             Result<int> newCoefficient = InventoryLDAO::getStockCoefficientOfDoc(doc);
             if (!newCoefficient.ok()) return newCoefficient.error();
+            Result<bool> sourceMoved = docChangeSourceMovedStock(sources.value(), newCoefficient.value());
+            if (!sourceMoved.ok()) return sourceMoved.error();
 
             std::string warehouseTo;
             if (JournalLDAO::isTypeStockTransfer(journal->type)) {
@@ -93,8 +117,9 @@ std::string DocLDAO::changeJournal(Doc& doc, const std::shared_ptr<const Journal
                             return e;
                     }
                 }
-                row.warehouseCode = journal->warehouseCode;
-                row.warehouseCodeTo = warehouseTo;
+                const bool keepsNoStock = sourceMoved.value() && stored.warehouseCode.empty();
+                row.warehouseCode = keepsNoStock ? std::string() : journal->warehouseCode;
+                row.warehouseCodeTo = keepsNoStock ? std::string() : warehouseTo;
                 if (std::string e = docChangeSaveRow(row, stored, oldDoc, oldCoefficient.value(), doc,
                                                      newCoefficient.value());
                     !e.empty())
@@ -102,6 +127,13 @@ std::string DocLDAO::changeJournal(Doc& doc, const std::shared_ptr<const Journal
             }
         }
 
+        // The sources linked by journal and number follow the document into its new journal.
+        if (doc.number != 0 && before.journalId != journal->journalId) {
+            for (Doc& source : sources.value()) {
+                source.journalId2 = journal->journalId;
+                if (std::string e = save(source); !e.empty()) return e;
+            }
+        }
         doc.journalId = journal->journalId;
         doc.journalType = journal->type;
         if (counterCustomer.value()) {

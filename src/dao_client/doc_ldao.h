@@ -211,7 +211,9 @@ public:
     // --- Changing the journal or the third party of a document being edited ---
 
     // Moves the document and its rows to the journal: their stock effect follows, prices are
-    // recomputed when the journals price differently. "" or the error; a failure changes nothing.
+    // recomputed when the journals price differently; copies that moved no stock keep moving none
+    // where their source moved it already, and the source's link follows the document. "" or the
+    // error; a failure changes nothing.
     static std::string changeJournal(Doc& doc, const std::shared_ptr<const Journal>& journal);
     // Gives the document the third party; a stock transfer moves its rows' stock to the new
     // destination warehouse. "" or the error; a failure changes nothing.
@@ -252,8 +254,10 @@ public:
     // --- The document chain: transformation, delivery generation, linked documents ---
 
     // The document object becomes the new document of the journal, copied with its rows from the
-    // source as stored, and the source links to it. All or nothing: (the new document, "") or
-    // (none, the message), and then nothing of it is stored.
+    // source as stored, and the source links to it. A copied row moves stock by the journal's
+    // coefficient unless the source's journal moved it the same way or its deliveries did; one
+    // that does not has no warehouse. All or nothing: (the new document, "") or (none, the
+    // message), and then nothing of it is stored and no stock moved.
     static std::pair<std::optional<Doc>, std::string> transform(Doc& doc, const std::string& journalId,
                                                                 const std::optional<DateTime>& date,
                                                                 const std::optional<DateTime>& dueDate,

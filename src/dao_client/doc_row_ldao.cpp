@@ -292,37 +292,51 @@ std::string DocRowLDAO::save(DocRow& row, const Doc& doc, bool callCanSave, bool
 }
 
 std::string DocRowLDAO::saveDocAndRow(Doc& doc, DocRow& row, const Item* item) {
-    if (isNewRecordId(doc.id)) {
-        const std::shared_ptr<const Journal> journal = doc.journal();
-        if (!journal) return TS::l("1425^Journal is not defined");
-        if (doc.thirdPartyId.empty() && JournalLDAO::isThirdPartyRequired(journal->type))
-            return TS::l("1426^Third party is mandatory");
-        if (std::string e = DocLDAO::save(doc); !e.empty()) return e;
+    // The row, its stock and order effects and the head totals it changes are one unit: a head
+    // without its last row, or a row without its head, is never stored.
+    const Doc docBefore = doc;
+    const DocRow rowBefore = row;
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        doc = docBefore;  // run again after a lock: from the same start
+        row = rowBefore;
+        if (isNewRecordId(doc.id)) {
+            const std::shared_ptr<const Journal> journal = doc.journal();
+            if (!journal) return TS::l("1425^Journal is not defined");
+            if (doc.thirdPartyId.empty() && JournalLDAO::isThirdPartyRequired(journal->type))
+                return TS::l("1426^Third party is mandatory");
+            if (std::string e = DocLDAO::save(doc); !e.empty()) return e;
+        }
+        if (!isNewRecordId(row.doc_id) && row.doc_id != doc.id)
+            return TS::l("1427^Row is already linked to another document");
+        if (std::string message = canSave(row); !message.empty()) return message;
+        if (item) {
+            const std::string size = row.size.empty() && ItemLDAO::isSize(*item) ? "*" : row.size;
+            const std::shared_ptr<const Journal> journal = doc.journal();
+            if (std::string message = ItemLDAO::check(row.batchSerialNumber, row.colorId, *item,
+                                                      journal ? *journal : Journal(), size);
+                !message.empty())
+                return "Exception: " + message;
+        }
+        row.doc_id = doc.id;
+        // Prices as typed; only the amounts are computed again (and a missing VAT code filled).
+        if (std::string e = rowComputePriceDiscountVatAmounts(
+                doc, item, row, InitOptions{.initDiscount = false, .initPrice = false, .initVat = false});
+            !e.empty())
+            return e;
+        updateTimeStamp(row);
+        row.isToSynchronize = SessionService::isDbCloud();
+        if (std::string e = save(row, doc, true, true); !e.empty()) return e;
+        // The order recount stored the delivery's new deposits: keep them through the save below.
+        if (!row.docRowId2.empty()) {
+            if (std::string e = DepositLDAO::refreshDeliveryDeposits(doc); !e.empty()) return e;
+        }
+        return DocLDAO::save(doc);
+    });
+    if (!error.empty()) {
+        doc = docBefore;
+        row = rowBefore;
     }
-    if (!isNewRecordId(row.doc_id) && row.doc_id != doc.id) return TS::l("1427^Row is already linked to another document");
-    if (std::string message = canSave(row); !message.empty()) return message;
-    if (item) {
-        const std::string size = row.size.empty() && ItemLDAO::isSize(*item) ? "*" : row.size;
-        const std::shared_ptr<const Journal> journal = doc.journal();
-        if (std::string message = ItemLDAO::check(row.batchSerialNumber, row.colorId, *item,
-                                                  journal ? *journal : Journal(), size);
-            !message.empty())
-            return "Exception: " + message;
-    }
-    row.doc_id = doc.id;
-    // Prices as typed; only the amounts are computed again (and a missing VAT code filled).
-    if (std::string e = rowComputePriceDiscountVatAmounts(
-            doc, item, row, InitOptions{.initDiscount = false, .initPrice = false, .initVat = false});
-        !e.empty())
-        return e;
-    updateTimeStamp(row);
-    row.isToSynchronize = SessionService::isDbCloud();
-    if (std::string e = save(row, doc, true, true); !e.empty()) return e;
-    // The order recount stored the delivery's new deposits: keep them through the save below.
-    if (!row.docRowId2.empty()) {
-        if (std::string e = DepositLDAO::refreshDeliveryDeposits(doc); !e.empty()) return e;
-    }
-    return DocLDAO::save(doc);
+    return error;
 }
 
 std::string DocRowLDAO::delete_(DocRow& row) {

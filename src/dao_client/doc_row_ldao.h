@@ -80,7 +80,8 @@ public:
     static std::string canSave(const DocRow& row);
     // The row form's save: the document stored first when new, the row checked against its
     // item, its amounts recomputed, then the row with its stock and order effects, then the
-    // document again (totals).
+    // document again (totals), all in one transaction: on failure nothing of it stays and both
+    // objects are as they came.
     static std::string saveDocAndRow(Doc& doc, DocRow& row, const Item* item);
     // Soft deletion: kept with deleted set and isToSynchronize cleared; an applied stock effect
     // is taken out in the same transaction.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/inventory_ldao.h"
+#include "dao_client/item_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/doc_sdao.h"
@@ -267,6 +269,120 @@ TEST_F(DocChainTest, DeliveriesAreRecountedOnTheOrderUntilItCloses) {
     EXPECT_EQ(full.isClosed, 1);
     EXPECT_EQ(full.status, "CL");
     EXPECT_EQ(must(DocLDAO::getTextTransformTo(full)), "");
+}
+
+// The stock after every path of the chain counts each good once: where a document really moves
+// it (a delivery, an invoice or credit note of its own), never again in what is made from it;
+// and an edit or a delete of a copied row moves only what that row counted.
+TEST_F(DocChainTest, TheStockCountsEachPathOfTheChainOnce) {
+    ASSERT_EQ(Use::saveSync("ORDER", true), "");
+    const Item box = must(ItemLDAO::getByItemIdSync("BOX")).value();
+    struct Step {
+        enum { next, deliver, fromStart } how;
+        const char* journal;
+        double qty;  // delivered
+        double stock;
+    };
+    struct Case {
+        const char* why;
+        const char* start;
+        std::vector<Step> steps;
+        double afterEdit;  // the last document's row one more
+        double afterDelete;
+    };
+    const std::vector<Case> cases = {
+        {"offer to invoice", "OFF", {{Step::next, "INV", 0, -3}}, -4, 0},
+        {"delivery to invoice", "DLV", {{Step::next, "INV", 0, -3}}, -3, -3},
+        {"invoice to credit note", "INV", {{Step::next, "CRN", 0, 0}}, 1, -3},
+        {"delivery to invoice to credit note", "DLV", {{Step::next, "INV", 0, -3}, {Step::next, "CRN", 0, 0}}, 1, -3},
+        {"order to part delivery to the rest, then the order invoiced",
+         "ORD",
+         {{Step::deliver, "DLV", 2, -2}, {Step::deliver, "DLV", 1, -3}, {Step::fromStart, "INV", 0, -3}},
+         -3,
+         -3},
+        {"order to part delivery, the delivery invoiced",
+         "ORD",
+         {{Step::deliver, "DLV", 2, -2}, {Step::next, "INV", 0, -2}},
+         -2,
+         -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const double base = chainStock();
+        Doc start = chainDoc(c.start, must(JournalLDAO::getByJournalIdSync(c.start))->type);
+        DocRow typed = must(DocRowLDAO::newWithDoc(start));
+        typed.itemId = "BOX";
+        typed.qty = 3.0;
+        typed.unitPrice = 10.0;
+        typed.warehouseCode = "W1";
+        ASSERT_EQ(DocRowLDAO::saveDocAndRow(start, typed, &box), "");
+        Doc current = chainStored(start.id);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.journal);
+            Doc work = chainStored(step.how == Step::next ? current.id : start.id);
+            std::pair<std::optional<Doc>, std::string> made =
+                step.how == Step::deliver
+                    ? DocLDAO::genDelivery(work, step.journal, DateTime::local(2025, 4, 2), chainRows(work),
+                                           {chainQty(typed, {step.qty})}, "")
+                    : chainTransform(work, step.journal);
+            ASSERT_EQ(made.second, "");
+            ASSERT_TRUE(made.first);
+            current = chainStored(made.first->id);
+            // The delivery is numbered by its terminating save, as the caller does.
+            if (current.number == 0) ASSERT_EQ(DocLDAO::setNumberAndJustSaveSync(current), "");
+            for (const DocRow& row : chainRows(current)) EXPECT_TRUE(row.isStockApplied);
+            EXPECT_DOUBLE_EQ(chainStock(), base + step.stock);
+        }
+        DocRow copied = chainRows(current).at(0);
+        copied.qty += 1.0;
+        ASSERT_EQ(DocRowLDAO::saveDocAndRow(current, copied, &box), "");
+        EXPECT_DOUBLE_EQ(chainStock(), base + c.afterEdit);
+        ASSERT_EQ(DocRowLDAO::rowDelete(current, 1), "");
+        EXPECT_DOUBLE_EQ(chainStock(), base + c.afterDelete);
+    }
+}
+
+// A journal change of a document made in the chain keeps its rows' stock as the chain decided:
+// an invoice of a delivery still moves nothing, one of an offer moves its goods to the new
+// journal's warehouse; the source's link follows, so that a second change decides the same.
+TEST_F(DocChainTest, AJournalChangeOfACopyKeepsTheStockTheChainCounted) {
+    test::storeJournal("INV2", "CI", "W2");
+    const Item box = must(ItemLDAO::getByItemIdSync("BOX")).value();
+    const auto stockAt = [](const std::string& warehouse) {
+        return must(InventoryLDAO::getByItemColorWarehouseBatchSerial("BOX", "", warehouse, "")).stockQty;
+    };
+    const struct {
+        const char* start;
+        double inInv2[2];  // W1, W2 after the move to INV2
+        double backInInv[2];
+    } cases[] = {{"DLV", {-3, 0}, {-3, 0}}, {"OFF", {0, -3}, {-3, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const double base[2] = {stockAt("W1"), stockAt("W2")};
+        Doc start = chainDoc(c.start, must(JournalLDAO::getByJournalIdSync(c.start))->type);
+        DocRow typed = must(DocRowLDAO::newWithDoc(start));
+        typed.itemId = "BOX";
+        typed.qty = 3.0;
+        typed.warehouseCode = "W1";
+        ASSERT_EQ(DocRowLDAO::saveDocAndRow(start, typed, &box), "");
+        Doc work = chainStored(start.id);
+        auto [invoice, message] = chainTransform(work, "INV");
+        ASSERT_EQ(message, "");
+        ASSERT_TRUE(invoice);
+        ASSERT_DOUBLE_EQ(stockAt("W1"), base[0] - 3);
+
+        Doc doc = chainStored(invoice->id);
+        for (const auto& [to, stock] : {std::pair{"INV2", c.inInv2}, std::pair{"INV", c.backInInv}}) {
+            SCOPED_TRACE(to);
+            auto journal = std::make_shared<const Journal>(must(JournalLDAO::getByJournalIdSync(to)).value());
+            ASSERT_EQ(DocLDAO::changeJournal(doc, journal), "");
+            EXPECT_DOUBLE_EQ(stockAt("W1"), base[0] + stock[0]);
+            EXPECT_DOUBLE_EQ(stockAt("W2"), base[1] + stock[1]);
+            EXPECT_EQ(chainStored(start.id).journalId2, to);
+            for (const DocRow& row : chainRows(doc)) EXPECT_TRUE(row.isStockApplied);
+            doc = chainStored(doc.id);
+        }
+    }
 }
 
 TEST_F(DocChainTest, LinkedDocumentsAreFoundBothWays) {

@@ -9,8 +9,10 @@
 #include "dao_client/inventory_ldao.h"
 #include "dao_client/order_ldao.h"
 #include "dao_sqlite/doc_row_sdao.h"
+#include "dao_sqlite/doc_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/record_json.h"
+#include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
@@ -476,8 +478,11 @@ TEST_F(DocRowLDAOTest, SavingFromTheRowFormChecksTheDocumentTheRowAndItsItem) {
     adjustment.sysUId = "uid-adj-doc";
     adjustment.docId = "ADJ1";
     adjustment.date = DateTime::local(2025, 3, 4, 10, 0);
+    const int64_t docs = must(DocLDAO::countAll());
     EXPECT_EQ(DocRowLDAO::saveDocAndRow(adjustment, elsewhere, &shirt), "Row is already linked to another document");
-    EXPECT_FALSE(isNewRecordId(adjustment.id));  // a new document is stored first
+    // The new document stored first goes with the refusal.
+    EXPECT_TRUE(isNewRecordId(adjustment.id));
+    EXPECT_EQ(must(DocLDAO::countAll()), docs);
 
     // A sized item without a size is checked with "*" and accepted; a wrong size is refused.
     DocRow sized = must(DocRowLDAO::newWithDoc(stored, &shirt));
@@ -499,6 +504,45 @@ TEST_F(DocRowLDAOTest, SavingFromTheRowFormChecksTheDocumentTheRowAndItsItem) {
     EXPECT_EQ(back.journalType, "CD");
     EXPECT_TRUE(back.isStockApplied);
     EXPECT_EQ(stockOf("SHIRT", "W1"), -3);
+}
+
+// The row, its stock and the head totals are one unit of work: a head save that fails after the
+// row was written keeps neither, for a new row and for an edited one.
+TEST_F(DocRowLDAOTest, ARowAndTheHeadItChangesAreSavedTogetherOrNotAtAll) {
+    const Item box = rowItem("BOX");
+    rowJournal("DLV", "CD");
+    Doc doc = rowDoc("DLV", "CD", "C1");
+    DocRow first = stockRow(doc, "BOX", 2);
+    first.unitPrice = 10;
+    ASSERT_EQ(DocRowLDAO::saveDocAndRow(doc, first, &box), "");
+    const Doc head = must(DocLDAO::getSync(doc.id)).value();
+    ASSERT_DOUBLE_EQ(head.amountToPay, 24.2);  // 2 x 10 and VAT
+    ASSERT_EQ(stockOf("BOX", "W1"), -2);
+
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER row_unit_refuse_head BEFORE UPDATE ON [" +
+                                               DocSDAO().tableName() +
+                                               "] WHEN NEW.[amountToPay] <> OLD.[amountToPay] BEGIN SELECT "
+                                               "RAISE(ABORT, 'head refused'); END"),
+              "");
+    DocRow added = stockRow(doc, "BOX", 5);
+    added.unitPrice = 10;
+    DocRow edited = storedRow(first.id);
+    edited.qty = 7;
+    for (DocRow* row : {&added, &edited}) {
+        SCOPED_TRACE(row->qty);
+        const DocRow given = *row;
+        Doc work = must(DocLDAO::getSync(doc.id)).value();
+        const std::string error = DocRowLDAO::saveDocAndRow(work, *row, &box);
+        EXPECT_NE(error.find("head refused"), std::string::npos) << error;
+        EXPECT_EQ(row->id, given.id);
+        EXPECT_DOUBLE_EQ(row->qty, given.qty);
+        const std::vector<DocRow> rows = must(DocRowLDAO::getListOfDoc(work));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(rows[0].qty, 2);
+        EXPECT_EQ(stockOf("BOX", "W1"), -2);
+        EXPECT_DOUBLE_EQ(must(DocLDAO::getSync(doc.id))->amountToPay, 24.2);
+    }
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER row_unit_refuse_head"), "");
 }
 
 }  // namespace
