@@ -423,6 +423,27 @@ TEST_F(JournalPostTest, LostAnswerIsNotInsertedTwice) {
     EXPECT_EQ(rest.requestsTo("GET", "jnl"), 1);
 }
 
+// Many records whose post is not confirmed are asked for in several reads of the server's own
+// grammar, none with an address above 8 KB, and each is then on the server once.
+TEST_F(JournalPostTest, RecoveryOfManyRecordsIsCutIntoShortReads) {
+    for (int i = 0; i < 250; ++i) stored("M" + std::to_string(i));
+    rest.failRoute("POST", "jnl", Failure::commitThenDrop().onlyFor(1));
+    EXPECT_FALSE(post(marked()).has_value());
+    ASSERT_EQ(held().size(), 250u);
+
+    run.tables.clear();
+    ASSERT_TRUE(post(marked()).has_value());
+    int reads = 0;
+    for (const auto& r : rest.recorded()) {
+        if (r.method != "GET" || r.path != "jnl") continue;
+        ++reads;
+        EXPECT_LE((rest.baseUrl() + r.path + "?" + r.query).size(), 8192u);
+    }
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(held().size(), 250u);
+    EXPECT_TRUE(marked().empty());
+}
+
 // A save made here while the post is on its way (the server makes it before it answers) is
 // kept and stays marked; the next post sends it as an update of the record the server holds.
 TEST_F(JournalPostTest, ASaveMadeWhileThePostIsOnItsWayIsKeptAndSentNext) {
