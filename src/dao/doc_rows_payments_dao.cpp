@@ -139,9 +139,11 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
     };
     try {
         const bool transaction = table_post::settingTrue("synchronize_transaction");
-        bool safe = table_post::settingTrue("synchronize_safe");
+        const bool safe = table_post::settingTrue("synchronize_safe");
         index = SyncProgress::hooks().startTableSync(sync, code);
         entryWatch = Perf();
+        // As read: what a local save in flight is told apart from, and what the check repaired.
+        const std::vector<DocRowsPayments> asRead = list;
         _logList(list, "Client sent to API");
         Perf perf;
 
@@ -162,10 +164,9 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
             }
         }
 
-        // The server is asked to match the rest by uuid too, so that no document is stored (and
+        // What the server already holds goes as an update, so that no document is stored (and
         // numbered) twice.
         std::optional<std::string> stop = table_post::recoverUnconfirmed(code, [&] {
-            safe = true;
             std::vector<Doc*> docs;
             std::vector<DocRow*> rows;
             std::vector<DocPayment*> payments;
@@ -208,7 +209,7 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
             std::string tableError;
             bool keepUnconfirmed = false;
             std::optional<std::vector<DocRowsPayments>> reply =
-                _updateListInStore(list, text, sync, *index, tableError, keepUnconfirmed);
+                _updateListInStore(list, asRead, text, sync, *index, tableError, keepUnconfirmed);
             LogService::info("-> " + std::to_string(reply->size()) + " updated in " + std::to_string(perf.ms()) +
                              " ms");
             if (!keepUnconfirmed) {
@@ -235,7 +236,8 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
 }
 
 std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInStore(
-    std::vector<DocRowsPayments>& sent, const std::string& body, Synchronization& sync, int64_t index,
+    std::vector<DocRowsPayments>& sent, const std::vector<DocRowsPayments>& asRead, const std::string& body,
+    Synchronization& sync, int64_t index,
     std::string& tableError, bool& keepUnconfirmed) {
     const Json list = Json::parse(body);  // a parse error is the caller's "unreadable reply"
     if (!list.is_array()) throw PostFailure("The server's answer is not a list");
@@ -276,25 +278,61 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
             Doc doc;
             std::vector<DocRow> rows;
             std::vector<DocPayment> payments;
-            // Head, rows and payments together or not at all; built afresh from what was sent
-            // because a transaction that met a lock runs again.
+            // Head, rows and payments together or not at all; built afresh from what is stored
+            // because a transaction that met a lock runs again. Only what the server answered
+            // is written; a document, row or payment saved here while the post was on its way
+            // keeps that save, and the document stays marked so that the save is sent too.
+            const DocRowsPayments* before = i < asRead.size() ? &asRead[i] : nullptr;
             auto work = [&]() -> std::string {
                 doc = in.doc;
                 rows = in.docRows;
-                payments.clear();
+                payments = in.docPayments;
+                std::vector<bool> rowKept(rows.size(), true), paymentKept(payments.size(), true);
+                bool unchanged = before != nullptr;
+                if (before && ops.getDoc && ops.getRow && ops.getPayment) {
+                    Result<std::optional<Doc>> nowDoc = ops.getDoc(in.doc.id);
+                    if (!nowDoc.ok()) return nowDoc.error();
+                    if (!nowDoc.value()) return "the document is no longer stored here";
+                    doc = std::move(*nowDoc.value());
+                    unchanged = table_post::unchangedSince(before->doc, doc);
+                    for (size_t j = 0; j < rows.size(); ++j) {
+                        Result<std::optional<DocRow>> now = ops.getRow(in.docRows[j].id);
+                        if (!now.ok()) return now.error();
+                        if (!now.value()) continue;
+                        rows[j] = std::move(*now.value());
+                        rowKept[j] = j < before->docRows.size() && table_post::unchangedSince(before->docRows[j], rows[j]);
+                        unchanged = unchanged && rowKept[j];
+                    }
+                    for (size_t j = 0; j < payments.size(); ++j) {
+                        Result<std::optional<DocPayment>> now = ops.getPayment(in.docPayments[j].docPaymentId);
+                        if (!now.ok()) return now.error();
+                        if (!now.value()) continue;
+                        payments[j] = std::move(*now.value());
+                        paymentKept[j] = j < before->docPayments.size() &&
+                                         table_post::unchangedSince(before->docPayments[j], payments[j]);
+                        unchanged = unchanged && paymentKept[j];
+                    }
+                }
                 doc.externalIntId = out.doc.externalIntId;
                 doc.number = out.doc.number;
                 doc.synchronizeError.clear();
-                doc.isToSynchronize = false;
-                doc.updateType = 0;
+                if (unchanged) {
+                    if (before) table_post::copyRepairs(before->doc, in.doc, doc);
+                    doc.isToSynchronize = false;
+                    doc.updateType = 0;
+                }
                 if (std::string e = ops.saveDoc(doc); !e.empty()) return e;
                 for (size_t j = 0; j < rows.size(); ++j) {
                     DocRow& row = rows[j];
                     const DocRow& answer = out.docRows[j];
                     bool changed = false;
-                    if (row.updateType != 0) {
-                        row.updateType = 0;
-                        changed = true;
+                    if (rowKept[j]) {
+                        if (before && j < before->docRows.size())
+                            changed = table_post::copyRepairs(before->docRows[j], in.docRows[j], row);
+                        if (row.updateType != 0) {
+                            row.updateType = 0;
+                            changed = true;
+                        }
                     }
                     if (row.externalIntId != answer.externalIntId) {
                         if (row.externalIntId != 0)
@@ -315,18 +353,25 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
                     if (changed)
                         if (std::string e = ops.saveRow(row); !e.empty()) return e;
                 }
-                for (size_t j = 0; j < in.docPayments.size(); ++j) {
-                    const DocPayment& mine = in.docPayments[j];
-                    DocPayment p = out.docPayments[j];
-                    if (mine.externalIntId != 0 && mine.externalIntId != p.externalIntId)
+                for (size_t j = 0; j < payments.size(); ++j) {
+                    const DocPayment& mine = payments[j];
+                    const DocPayment& answer = out.docPayments[j];
+                    if (mine.externalIntId != 0 && mine.externalIntId != answer.externalIntId)
                         LogService::error("*** docIn = " + doc.toString() + " : payments[" + std::to_string(j) +
                                           "].externalIntId = " + std::to_string(mine.externalIntId) +
-                                          " and is replaced by " + std::to_string(p.externalIntId));
-                    p.id = mine.id;
-                    p.doc_id = mine.doc_id;
-                    p.deleted = mine.deleted;
+                                          " and is replaced by " + std::to_string(answer.externalIntId));
+                    // Unchanged here: the server's version; else only its server id.
+                    DocPayment p = answer;
+                    if (paymentKept[j]) {
+                        p.id = mine.id;
+                        p.doc_id = mine.doc_id;
+                        p.deleted = mine.deleted;
+                    } else {
+                        p = mine;
+                        p.externalIntId = answer.externalIntId;
+                    }
                     if (std::string e = ops.savePayment(p); !e.empty()) return e;
-                    payments.push_back(std::move(p));
+                    payments[j] = std::move(p);
                 }
                 return "";
             };
@@ -351,7 +396,21 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
         keepUnconfirmed = true;
         in.doc.synchronizeError = error;
         in.doc.isToSynchronize = true;
-        if (std::string e = ops.saveDoc(in.doc); !e.empty()) throw PostFailure(e);
+        // Onto what is stored now, so that a save made meanwhile is kept.
+        auto markFailed = [&]() -> std::string {
+            Doc failed = in.doc;
+            if (ops.getDoc) {
+                Result<std::optional<Doc>> now = ops.getDoc(in.doc.id);
+                if (!now.ok()) return now.error();
+                if (!now.value()) return "";
+                failed = std::move(*now.value());
+                failed.synchronizeError = error;
+                failed.isToSynchronize = true;
+            }
+            return ops.saveDoc(failed);
+        };
+        if (std::string e = ops.inTransaction ? ops.inTransaction(markFailed) : markFailed(); !e.empty())
+            throw PostFailure(e);
         LogService::error("Error exporting doc " + label + ":\n" + error);
         DocRowsPayments element = (i < read.size() && read[i]) ? *read[i] : in;
         element.doc.synchronizeError = error;
@@ -365,16 +424,51 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
     return result;
 }
 
+namespace {
+
+// The live document the server holds under that uuid; none when it holds none.
+std::optional<Doc> heldByUuid(const ApiParam& apiParam, const std::string& uuid) {
+    if (uuid.empty()) return std::nullopt;
+    for (const std::string& where : table_post::uuidWheres(apiParam, DocDAO::serverTable().code, {uuid})) {
+        std::optional<std::vector<Doc>> found = BaseDAO::getList<Doc>(apiParam, DocDAO::serverTable(), 0, where);
+        if (!found) continue;
+        for (const Doc& d : *found)
+            if (!d.deleted && d.externalIntId > 0 && d.sysUId == uuid) return d;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Doc DocRowsPaymentsDAO::insertOne(const Doc& doc) {
     // One document alone, as the server stores it: it answers the stored document with the server
     // id and the journal number it gave. Judging them is the caller's.
+    const ApiParam& apiParam = SessionService::apiParam();
+    const std::string& code = apiName();
+    // A post of the documents whose answer was lost may hold this one already: it is not sent twice.
+    Result<bool> unconfirmed = table_post::isUnconfirmed(code);
+    if (!unconfirmed.ok()) throw DaoException(unconfirmed.error());
+    if (unconfirmed.value())
+        if (std::optional<Doc> held = heldByUuid(apiParam, doc.sysUId)) return *held;
+    // Left set: the next post of the documents clears it once the server has answered it.
+    if (std::string marked = table_post::setUnconfirmed(code, true); !marked.empty()) throw DaoException(marked);
     Doc stored;
-    BaseDAO::postOne(SessionService::apiParam(), apiName(), doc, "doc " + doc.toString(true),
-                     [&stored](const std::string& body) {
-                         const Json answer = Json::parse(body, nullptr, false);
-                         if (!answer.is_object()) throw std::runtime_error("The server's answer is not a document");
-                         recordFromJson(stored, answer);
-                     });
+    try {
+        BaseDAO::postOne(apiParam, code, doc, "doc " + doc.toString(true), [&stored](const std::string& body) {
+            const Json answer = Json::parse(body, nullptr, false);
+            if (!answer.is_object()) throw std::runtime_error("The server's answer is not a document");
+            recordFromJson(stored, answer);
+        });
+    } catch (const DaoException&) {
+        // The answer may be lost after the server stored the document: then that one is it.
+        std::optional<Doc> held;
+        try {
+            held = heldByUuid(apiParam, doc.sysUId);
+        } catch (const std::exception&) {
+        }
+        if (held) return *held;
+        throw;
+    }
     return stored;
 }
 

@@ -25,6 +25,11 @@ struct DocRowsPaymentsLocal {
     std::function<std::string(DocRow&)> saveRow;
     std::function<std::string(DocPayment&)> savePayment;
     std::function<std::string(const std::function<std::string()>& work)> inTransaction;
+    // What is stored now (none: no longer stored), so that a save made while the post was on
+    // its way is kept.
+    std::function<Result<std::optional<Doc>>(int64_t id)> getDoc;
+    std::function<Result<std::optional<DocRow>>(int64_t id)> getRow;
+    std::function<Result<std::optional<DocPayment>>(const std::string& docPaymentId)> getPayment;
 };
 
 // Server access of whole documents (server code "docrowpay"): a document goes to the server
@@ -57,7 +62,9 @@ public:
     static Doc insertOne(const Doc& doc);
 
 private:
+    // asRead: the documents as read before the check, matched to sent by position.
     static std::optional<std::vector<DocRowsPayments>> _updateListInStore(std::vector<DocRowsPayments>& sent,
+                                                                           const std::vector<DocRowsPayments>& asRead,
                                                                            const std::string& body,
                                                                            Synchronization& sync, int64_t index,
                                                                            std::string& tableError,

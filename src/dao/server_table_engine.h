@@ -56,6 +56,8 @@ struct LocalTableOps {
     // The local record an imported one replaces (by server id, then by business key).
     std::function<Result<std::optional<R>>(const R& imported)> getLocalObject;
     std::function<std::string(R&)> justSaveSync;
+    // The stored record of that local id, as it is now (none: the table has no such read).
+    std::function<Result<std::optional<R>>(int64_t id)> getStored;
     std::function<std::string(std::vector<R>&)> justSaveAllSync;  // one transaction, all or none
     std::function<Result<std::vector<R>>()> getToSynchronize;
     // Whether a user has the record open for editing right now (none: never).
@@ -107,8 +109,12 @@ public:
     // --- Posting, write-back and deletion (server_table_post.h) ---
     static std::optional<std::vector<R>> postList(const Descriptor& d, const ApiParam& apiParam, bool fix,
                                                   std::vector<R> records, Synchronization& sync);
-    static std::vector<R> _updateListInStore(const Descriptor& d, std::vector<R>& sent, const std::string& body,
-                                             Synchronization& sync, Perf& entryWatch, int64_t index);
+    // asRead: the records as read before the check, matched to sent by position.
+    static std::vector<R> _updateListInStore(const Descriptor& d, std::vector<R>& sent, const std::vector<R>& asRead,
+                                             const std::string& body, Synchronization& sync, Perf& entryWatch,
+                                             int64_t index);
+    // Stores the answer of one record; "" or the error.
+    static std::string _writeBack(const Descriptor& d, const R* asRead, R& record);
     static void _logList(const Descriptor& d, const std::vector<R>& records, const std::string& title);
     static bool deleteOne(const Descriptor& d, const R& record);
 };

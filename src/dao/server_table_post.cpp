@@ -46,14 +46,58 @@ std::string setUnconfirmed(std::string_view code, bool value) {
     return FolderHooks::saveSettingIsolate(unconfirmedKey(code), DynValue(value));
 }
 
-std::string uuidWhere(const std::vector<std::string>& uuids) {
+std::vector<std::string> uuidWheres(const ApiParam& apiParam, std::string_view code,
+                                    const std::vector<std::string>& uuids) {
+    Result<std::string> base = BaseDAO::safeBaseUrl(apiParam);
+    if (!base.ok()) throw PostFailure(base.error());
+    auto fits = [&](const std::string& where) {
+        return BaseDAO::readUrl(base.value(), code, std::nullopt, where).size() <= kMaxReadAddress;
+    };
+    std::vector<std::string> wheres;
     std::string where;
     for (const std::string& u : uuids) {
-        where += where.empty() ? "[UUID] IN (" : ", ";
-        where += "'" + StringTools::replaceAll(u, "'", "''") + "'";
+        const std::string term = "[uuid] = '" + StringTools::replaceAll(u, "'", "''") + "'";
+        const std::string longer = where.empty() ? term : where + " OR " + term;
+        if (where.empty() || fits(longer)) {
+            where = longer;
+            continue;
+        }
+        wheres.push_back(where);
+        where = term;
     }
-    if (!where.empty()) where += ")";
-    return where;
+    if (!where.empty()) wheres.push_back(where);
+    return wheres;
+}
+
+namespace {
+
+// A stamp as the store keeps it: to the millisecond.
+std::string storedStamp(const std::optional<DateTime>& stamp) {
+    if (!stamp) return "";
+    std::string text = stamp->toIso8601();
+    const bool utc = !text.empty() && text.back() == 'Z';
+    if (utc) text.pop_back();
+    if (text.size() > 23) text.resize(23);
+    return utc ? text + "Z" : text;
+}
+
+}  // namespace
+
+bool unchangedSince(const BaseOM& read, const BaseOM& stored) {
+    return storedStamp(read.sysModificationDateTime) == storedStamp(stored.sysModificationDateTime) &&
+           read.sysModificationUserId == stored.sysModificationUserId && read.deleted == stored.deleted;
+}
+
+bool copyRepairs(const BaseOM& before, const BaseOM& after, BaseOM& target) {
+    bool copied = false;
+    for (const FieldInfo& f : after.schema().fields) {
+        if (!f.get || !f.set) continue;
+        FieldValue repaired = f.get(after);
+        if (f.get(before) == repaired) continue;
+        f.set(target, std::move(repaired));
+        copied = true;
+    }
+    return copied;
 }
 
 std::string readableJsonError(const std::exception& e) {

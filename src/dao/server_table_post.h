@@ -46,8 +46,18 @@ bool settingTrue(const std::string& key);
 std::string unconfirmedKey(std::string_view code);
 Result<bool> isUnconfirmed(std::string_view code);
 std::string setUnconfirmed(std::string_view code, bool value);
-// "[UUID] IN ('a', 'b')", empty for no uuid.
-std::string uuidWhere(const std::vector<std::string>& uuids);
+// The reads that ask the table for these uuids: "[uuid] = 'a' OR [uuid] = 'b' ...", cut so
+// that no read's address is longer than kMaxReadAddress. None for no uuid. Throws PostFailure
+// for a base address that is refused.
+inline constexpr size_t kMaxReadAddress = 8192;
+std::vector<std::string> uuidWheres(const ApiParam& apiParam, std::string_view code,
+                                    const std::vector<std::string>& uuids);
+// Whether the stored record is still the one read for the post: a local save in between
+// stamps it anew (or deletes it), and then the server's copy is older than this one.
+bool unchangedSince(const BaseOM& read, const BaseOM& stored);
+// The values the pre-upload check repaired (what differs between before and after), set on
+// target; whether there was any.
+bool copyRepairs(const BaseOM& before, const BaseOM& after, BaseOM& target);
 // The text of a failure to read a reply, without any byte of the reply.
 std::string readableJsonError(const std::exception& e);
 
@@ -76,11 +86,14 @@ void recoverServerIds(const ApiParam& apiParam, const ServerTable& table, const 
     for (const R* r : records)
         if (r->externalIntId == 0 && !r->sysUId.empty()) uuids.push_back(r->sysUId);
     if (uuids.empty()) return;
-    std::optional<std::vector<R>> held = BaseDAO::getList<R>(apiParam, table, 0, uuidWhere(uuids));
-    if (!held) return;
+    std::vector<R> held;
+    for (const std::string& where : uuidWheres(apiParam, table.code, uuids)) {
+        std::optional<std::vector<R>> part = BaseDAO::getList<R>(apiParam, table, 0, where);
+        if (part) held.insert(held.end(), part->begin(), part->end());
+    }
     for (R* r : records) {
         if (r->externalIntId != 0 || r->sysUId.empty()) continue;
-        for (const R& h : *held)
+        for (const R& h : held)
             if (!h.deleted && h.externalIntId > 0 && h.sysUId == r->sysUId) {
                 r->externalIntId = h.externalIntId;
                 break;
@@ -154,6 +167,8 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
         }
 
         const bool safe = table_post::settingTrue("synchronize_safe");
+        // As read: what a local save in flight is told apart from, and what the check repaired.
+        const std::vector<R> asRead = records;
         _logList(d, records, "Client sent to API");
         Perf perf;
 
@@ -188,25 +203,23 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
         }
 
         std::string url;
-        bool sent = false;
         try {
             url = table_post::postUrl(apiParam, table.code, safe);
+            // Committed before sending: an answer lost in any way (the program killed included)
+            // makes the next post ask the server first.
+            if (std::string marked = table_post::setUnconfirmed(table.code, true); !marked.empty())
+                throw PostFailure(marked);
             LogService::synchro("POST " + table_post::logUrl(url));
-            sent = true;
             HttpResponse response = HttpClient::post(url, body, BaseDAO::headers(apiParam));
             perf.print("POST " + table_post::logUrl(url) + " -> status=" + std::to_string(response.statusCode), true);
             if (response.statusCode != 200) throw PostFailure(InternetService::responseErrorMessage(response));
             const std::string text = response.charset().empty() ? response.body : response.bodyText();
-            std::vector<R> reply = _updateListInStore(d, records, text, sync, entryWatch, *index);
+            std::vector<R> reply = _updateListInStore(d, records, asRead, text, sync, entryWatch, *index);
             perf.print("-> " + std::to_string(reply.size()) + " updated");
             std::string cleared = table_post::setUnconfirmed(table.code, false);
             if (!cleared.empty()) LogService::error(cleared);
             return reply;
         } catch (const std::exception& e) {
-            if (sent) {
-                std::string marked = table_post::setUnconfirmed(table.code, true);
-                if (!marked.empty()) LogService::error(marked);
-            }
             const std::string error = table_post::readableJsonError(e);
             LogService::exception("Error posting " + std::to_string(records.size()) + " " + table.recordName + "\n" +
                                   error);
@@ -228,7 +241,8 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
 
 template <typename R>
 std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std::vector<R>& sent,
-                                                        const std::string& body, Synchronization& sync,
+                                                        const std::vector<R>& asRead, const std::string& body,
+                                                        Synchronization& sync,
                                                         Perf& entryWatch, int64_t index) {
     using table_post::PostFailure;
     const ServerTable& table = d.table();
@@ -290,7 +304,7 @@ std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std
             record.synchronizeError.clear();
             record.isToSynchronize = false;
         }
-        std::string saved = d.local.justSaveSync(record);
+        std::string saved = _writeBack(d, i < asRead.size() ? &asRead[i] : nullptr, record);
         if (!saved.empty()) throw PostFailure(saved);
     }
 
@@ -301,6 +315,28 @@ std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std
 
     SyncProgress::hooks().endTableSync(sync, index, entryWatch.ms(), lastError);
     return reply;
+}
+
+template <typename R>
+std::string ServerTableEngine<R>::_writeBack(const Descriptor& d, const R* asRead, R& record) {
+    // Without a read by id the sent copy is all there is.
+    if (!d.local.getStored || !asRead) return d.local.justSaveSync(record);
+    // Only what the server answered goes onto the stored record, read again under the write
+    // lock: a local save made while the post was on its way is kept and stays marked.
+    auto work = [&]() -> std::string {
+        Result<std::optional<R>> found = d.local.getStored(record.id);
+        if (!found.ok()) return found.error();
+        if (!found.value()) return "";  // gone here: nothing to write back
+        R stored = std::move(*found.value());
+        stored.externalIntId = record.externalIntId;
+        stored.synchronizeError = record.synchronizeError;
+        if (record.synchronizeError.empty() && table_post::unchangedSince(*asRead, stored)) {
+            table_post::copyRepairs(*asRead, record, stored);
+            stored.isToSynchronize = false;
+        }
+        return d.local.justSaveSync(stored);
+    };
+    return d.local.inTransaction ? d.local.inTransaction(work) : work();
 }
 
 template <typename R>

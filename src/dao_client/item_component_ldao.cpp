@@ -31,6 +31,8 @@ std::string ItemComponentLDAO::justSaveSync(ItemComponent& record) { return Item
 std::string ItemComponentLDAO::justSaveAllSync(std::vector<ItemComponent>& components) {
     return ItemComponentOps::justSaveAllSync(components);
 }
+Result<std::optional<ItemComponent>> ItemComponentLDAO::getSync(int64_t id) { return ItemComponentOps::getSync(id); }
+
 Result<std::optional<ItemComponent>> ItemComponentLDAO::getLocalObject(const ItemComponent& imported) {
     return ItemComponentOps::getLocalObject(imported);
 }

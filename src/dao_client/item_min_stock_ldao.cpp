@@ -53,6 +53,8 @@ std::string ItemMinStockLDAO::justSaveSync(ItemMinStock& record) { return ItemMi
 std::string ItemMinStockLDAO::justSaveAllSync(std::vector<ItemMinStock>& entries) {
     return ItemMinStockOps::justSaveAllSync(entries);
 }
+Result<std::optional<ItemMinStock>> ItemMinStockLDAO::getSync(int64_t id) { return ItemMinStockOps::getSync(id); }
+
 Result<std::optional<ItemMinStock>> ItemMinStockLDAO::getLocalObject(const ItemMinStock& imported) {
     return ItemMinStockOps::getLocalObject(imported);
 }

@@ -22,6 +22,7 @@ public:
     static std::string justSaveAllSync(std::vector<ItemMinStock>& entries);
     // By server id (unless held under another sysUId, logged), else the not-deleted entry of the
     // same item, warehouse and colour; a deleted import by server id alone.
+    static Result<std::optional<ItemMinStock>> getSync(int64_t id);
     static Result<std::optional<ItemMinStock>> getLocalObject(const ItemMinStock& imported);
     static Result<int64_t> getLastExternalIntId();
     static Result<int64_t> countAll();

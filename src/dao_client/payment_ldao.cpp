@@ -26,6 +26,8 @@ std::string PaymentLDAO::justSaveSync(Payment& payment) { return BackOfficePayme
 std::string PaymentLDAO::justSaveAllSync(std::vector<Payment>& payments) {
     return BackOfficePaymentOps::justSaveAllSync(payments);
 }
+Result<std::optional<Payment>> PaymentLDAO::getSync(int64_t id) { return BackOfficePaymentOps::getSync(id); }
+
 Result<std::optional<Payment>> PaymentLDAO::getLocalObject(const Payment& imported) {
     return BackOfficePaymentOps::getLocalObject(imported);
 }

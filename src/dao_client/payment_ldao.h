@@ -24,6 +24,7 @@ public:
     static std::string justSaveAllSync(std::vector<Payment>& payments);
     // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import
     // by server id alone.
+    static Result<std::optional<Payment>> getSync(int64_t id);
     static Result<std::optional<Payment>> getLocalObject(const Payment& imported);
     // Deleted payments included.
     static Result<int64_t> countAll();

@@ -20,6 +20,10 @@ LocalTableOps<R> localOpsOf() {
     ops.getLastExternalIntId = [] { return L::getLastExternalIntId(); };
     ops.getLocalObject = [](const R& imported) { return L::getLocalObject(imported); };
     ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
+    if constexpr (requires { L::getSync(int64_t{}); })
+        ops.getStored = [](int64_t id) { return L::getSync(id); };
+    else if constexpr (requires { L::get(int64_t{}); })
+        ops.getStored = [](int64_t id) { return L::get(id); };
     ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
     // A table that is only imported (rows and payments travel with their document, stock is
     // never sent) has no records of its own to send.

@@ -19,6 +19,9 @@ namespace {
     ops.saveRow = [](DocRow& row) { return DocRowLDAO::justSaveSync(row); };
     ops.savePayment = [](DocPayment& payment) { return DocPaymentLDAO::justSaveSync(payment); };
     ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
+    ops.getDoc = [](int64_t id) { return DocLDAO::getSync(id); };
+    ops.getRow = [](int64_t id) { return DocRowLDAO::getSync(id); };
+    ops.getPayment = [](const std::string& docPaymentId) { return DocPaymentLDAO::getByDocPaymentIdSync(docPaymentId); };
     // Rows that cannot be read must never look like none: the server would drop them.
     DocRowsPayments::rowsOfDoc = [](const Doc& doc) -> std::vector<DocRow> {
         Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(doc);

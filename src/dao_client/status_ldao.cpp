@@ -26,6 +26,8 @@ struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO> {
 Result<std::optional<Status>> StatusLDAO::getByExternalIdSync(int64_t externalIntId) {
     return StatusOps::getByExternalIdSync(externalIntId);
 }
+Result<std::optional<Status>> StatusLDAO::getSync(int64_t id) { return StatusOps::getSync(id); }
+
 Result<std::optional<Status>> StatusLDAO::getLocalObject(const Status& imported) {
     return StatusOps::getLocalObject(imported);
 }

@@ -19,6 +19,7 @@ public:
     static Result<std::optional<Status>> getByExternalIdSync(int64_t externalIntId);
     // By server id (unless held under another sysUId, logged), else by its key; a deleted import
     // by server id alone.
+    static Result<std::optional<Status>> getSync(int64_t id);
     static Result<std::optional<Status>> getLocalObject(const Status& imported);
     static std::string justSaveSync(Status& record);
     static std::string justSaveAllSync(std::vector<Status>& statuses);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dao/doc_rows_payments_dao.h"
@@ -14,6 +15,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/session_service.h"
+#include "services/isolate_tools.h"
 #include "services/store/sqlite_service.h"
 #include "support/doc_fixture.h"
 #include "support/must.h"
@@ -281,9 +283,12 @@ TEST_F(DocRowsPaymentsDaoTest, AResendAfterALostAnswerUpdatesWhatTheServerHolds)
 
     std::vector<Doc> marked = must(DocLDAO::getToSynchronize());
     ASSERT_EQ(marked.size(), 2u);
+    const int64_t readsBefore = rest.requestsTo("GET", "dochead");
     auto result = post(must(DocRowsPaymentsDAO::withChildren(marked)));
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(rest.recorded().back().query, "transaction=false&safe=true");
+    // The server is asked what it holds; the post itself is an ordinary one.
+    EXPECT_EQ(rest.requestsTo("GET", "dochead"), readsBefore + 1);
+    EXPECT_EQ(rest.recorded().back().query, "transaction=false&safe=false");
     EXPECT_EQ(held("dochead").size(), 2u);
     EXPECT_EQ(held("docdet").size(), 3u);
     EXPECT_EQ(held("docpay").size(), 1u);
@@ -354,6 +359,73 @@ TEST_F(DocRowsPaymentsDaoTest, InsertOneAnswersWhatTheServerGaveAndTheCallerRefu
         EXPECT_EQ(local.number, message.empty() ? 5 : 0);
         EXPECT_EQ(local.externalIntId, message.empty() ? 77 : 0);
     }
+}
+
+// A save of the document and of its row made here while the post is on its way (the server
+// makes it through a connection of its own before it answers) is kept; the document stays
+// marked and the next post sends the save to the records the server holds.
+TEST_F(DocRowsPaymentsDaoTest, ASaveMadeWhileThePostIsOnItsWayIsKeptAndSentNext) {
+    Made m = make(1, 1);
+    const IsolateArgs env = IsolateTools::createArgsFromEnvironment();
+    const int64_t docId = m.doc.id;
+    const int64_t rowId = m.rows[0].id;
+    rest.failRoute("POST", "docrowpay/list", Failure::commitThenAnswer([env, docId, rowId] {
+                       std::thread([&] {
+                           ASSERT_EQ(IsolateTools::restoreEnvironmentFromArgs(env), "");
+                           Doc d = must(DocLDAO::getSync(docId)).value();
+                           d.yourReference = "changed in flight";
+                           SessionService::updateTimeStamp(d);
+                           EXPECT_EQ(DocLDAO::justSaveSync(d), "");
+                           DocRow r = must(DocRowLDAO::getSync(rowId)).value();
+                           r.qty = 5;
+                           SessionService::updateTimeStamp(r, false);
+                           EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
+                           SqliteService::close();
+                       }).join();
+                   }).onlyFor(1));
+    ASSERT_TRUE(post(bodies({m})).has_value());
+    Doc now = doc(m);
+    EXPECT_EQ(now.yourReference, "changed in flight");
+    EXPECT_TRUE(now.isToSynchronize);
+    EXPECT_GT(now.externalIntId, 0);
+    EXPECT_EQ(now.number, 1);
+    const DocRow r = row(m.rows[0]);
+    EXPECT_EQ(r.qty, 5);
+    EXPECT_GT(r.externalIntId, 0);
+    EXPECT_EQ(r.number, 1);
+    EXPECT_GT(payment(m.payments[0]).externalIntId, 0);
+
+    ASSERT_TRUE(post(must(DocRowsPaymentsDAO::withChildren(must(DocLDAO::getToSynchronize())))).has_value());
+    EXPECT_FALSE(doc(m).isToSynchronize);
+    EXPECT_EQ(doc(m).externalIntId, now.externalIntId);
+    const auto heads = held("dochead");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0]["yourref"], "changed in flight");
+    EXPECT_EQ(heads[0]["number"], 1);
+    const auto rows = held("docdet");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["qty"], 5.0);
+    EXPECT_EQ(held("docpay").size(), 1u);
+}
+
+// The server stored the document but its answer was lost: insertOne takes the server's copy,
+// and asking again stores no second one.
+TEST_F(DocRowsPaymentsDaoTest, InsertOneWhoseAnswerIsLostTakesWhatTheServerStored) {
+    Doc sent;
+    sent.docId = "NEW";
+    sent.journalId = "VF";
+    sent.sysUId = "uuid-insert-one";
+    rest.failRoute("POST", "docrowpay", Failure::commitThenDrop().onlyFor(1));
+    const Doc answered = DocRowsPaymentsDAO::insertOne(sent);
+    EXPECT_GT(answered.externalIntId, 0);
+    EXPECT_EQ(answered.number, 1);
+    EXPECT_EQ(held("dochead").size(), 1u);
+    EXPECT_TRUE(unconfirmed());
+
+    const Doc again = DocRowsPaymentsDAO::insertOne(sent);
+    EXPECT_EQ(again.externalIntId, answered.externalIntId);
+    EXPECT_EQ(again.number, 1);
+    EXPECT_EQ(held("dochead").size(), 1u);
 }
 
 }  // namespace

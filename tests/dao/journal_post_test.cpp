@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dao/journal_dao.h"
@@ -13,6 +14,8 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "services/isolate_tools.h"
+#include "services/store/sqlite_service.h"
 #include "support/must.h"
 #include "support/rest_server.h"
 
@@ -23,6 +26,19 @@ using test::must;
 using Failure = test::RestServer::Failure;
 using PostReject = test::RestServer::PostReject;
 using ServerJson = test::RestServer::Json;
+
+// A save of the journal by another connection of the folder (as another window or worker
+// makes it), on a thread of its own.
+void renameElsewhere(const IsolateArgs& env, int64_t id, const std::string& name) {
+    std::thread([&] {
+        ASSERT_EQ(IsolateTools::restoreEnvironmentFromArgs(env), "");
+        Journal j = must(JournalLDAO::get(id)).value();
+        j.name = name;
+        SessionService::updateTimeStamp(j);
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
+        SqliteService::close();
+    }).join();
+}
 
 class JournalPostTest : public test::RestFolderTest {
 protected:
@@ -405,6 +421,68 @@ TEST_F(JournalPostTest, LostAnswerIsNotInsertedTwice) {
     stored("W");
     ASSERT_TRUE(post(marked()).has_value());
     EXPECT_EQ(rest.requestsTo("GET", "jnl"), 1);
+}
+
+// Many records whose post is not confirmed are asked for in several reads of the server's own
+// grammar, none with an address above 8 KB, and each is then on the server once.
+TEST_F(JournalPostTest, RecoveryOfManyRecordsIsCutIntoShortReads) {
+    for (int i = 0; i < 250; ++i) stored("M" + std::to_string(i));
+    rest.failRoute("POST", "jnl", Failure::commitThenDrop().onlyFor(1));
+    EXPECT_FALSE(post(marked()).has_value());
+    ASSERT_EQ(held().size(), 250u);
+
+    run.tables.clear();
+    ASSERT_TRUE(post(marked()).has_value());
+    int reads = 0;
+    for (const auto& r : rest.recorded()) {
+        if (r.method != "GET" || r.path != "jnl") continue;
+        ++reads;
+        EXPECT_LE((rest.baseUrl() + r.path + "?" + r.query).size(), 8192u);
+    }
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(held().size(), 250u);
+    EXPECT_TRUE(marked().empty());
+}
+
+// A save made here while the post is on its way (the server makes it before it answers) is
+// kept and stays marked; the next post sends it as an update of the record the server holds.
+TEST_F(JournalPostTest, ASaveMadeWhileThePostIsOnItsWayIsKeptAndSentNext) {
+    struct Case {
+        const char* name;
+        bool onServer;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"insert", false}, Case{"update", true}}) {
+        SCOPED_TRACE(c.name);
+        const Journal j = c.onServer ? storedOnServer("IF" + std::to_string(++n)) : stored("IF" + std::to_string(++n));
+        const std::string renamed = std::string("Renamed in flight ") + c.name;
+        const IsolateArgs env = IsolateTools::createArgsFromEnvironment();
+        const int64_t id = j.id;
+        rest.failRoute("POST", "jnl",
+                       Failure::commitThenAnswer([env, id, renamed] { renameElsewhere(env, id, renamed); }).onlyFor(1));
+        run.tables.clear();
+        ASSERT_TRUE(post(marked()).has_value());
+        Journal now = local(j);
+        EXPECT_EQ(now.name, renamed);
+        EXPECT_TRUE(now.isToSynchronize);
+        EXPECT_EQ(now.synchronizeError, "");
+        const int64_t serverId = now.externalIntId;
+        ASSERT_GT(serverId, 0);
+
+        run.tables.clear();
+        ASSERT_TRUE(post(marked()).has_value());
+        now = local(j);
+        EXPECT_FALSE(now.isToSynchronize);
+        EXPECT_EQ(now.externalIntId, serverId);
+        int copies = 0;
+        for (const auto& h : held())
+            if (h["uuid"] == j.sysUId) {
+                ++copies;
+                EXPECT_EQ(h["sqlid"].get<int64_t>(), serverId);
+                EXPECT_EQ(h["name"], renamed);
+            }
+        EXPECT_EQ(copies, 1);
+    }
 }
 
 }  // namespace

@@ -498,6 +498,8 @@ class DocChainCloudTest : public test::RestFolderTest {
 protected:
     void SetUp() override {
         test::RestFolderTest::SetUp();
+        // Read by uuid when a document's post is not confirmed.
+        rest.addTable("dochead");
         Item item;
         item.itemId = "BOX";
         item.names = {"Box"};

@@ -121,7 +121,8 @@ void DocRowPayRoutes::postOne(RestServer& rest, const httplib::Request& req, htt
     if (!doc.is_object()) return badRequest(res, "the body is not a document");
     std::lock_guard lock(mutex_);
     std::string error;
-    Json stored = storeDoc(rest.tables(), doc, true, error);
+    // A new document each time: the server does not look for one with the same uuid.
+    Json stored = storeDoc(rest.tables(), doc, false, error);
     if (!error.empty()) return badRequest(res, error);
     res.set_content(stored.dump(), "application/json");
 }

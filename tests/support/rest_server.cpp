@@ -140,7 +140,8 @@ RestServer::Handler RestServer::guarded(const std::string& method, std::string f
                     if (failure->gate) failure->gate->wait();
                     else std::this_thread::sleep_for(failure->delay);
                     break;
-                case Failure::Kind::CommitThenDrop: break;
+                case Failure::Kind::CommitThenDrop:
+                case Failure::Kind::CommitThenAnswer: break;
             }
         }
         if (checkHeaders) {
@@ -160,6 +161,7 @@ RestServer::Handler RestServer::guarded(const std::string& method, std::string f
             }
         }
         handler(req, res);
+        if (failure && failure->then) failure->then();
         if (failure && failure->kind == Failure::Kind::CommitThenDrop) {
             res.body.clear();
             answerFault(Fault::CloseConnection, res);

@@ -82,13 +82,15 @@ public:
 
     // ---- Failures on demand, per method and route ("jnl", "changetracking", "login", ...) ----
     struct Failure {
-        enum class Kind { Status, NotJson, Delay, Drop, CommitThenDrop };
+        enum class Kind { Status, NotJson, Delay, Drop, CommitThenDrop, CommitThenAnswer };
         Kind kind = Kind::Status;
         int status = 500;
         std::string text;                   // Status: the body is "Exception: " + text
         std::chrono::milliseconds delay{0};  // Delay: how long the answer waits, unless a gate is given
         ReleaseGate* gate = nullptr;        // Delay: the answer waits until it opens
         int times = -1;                     // how many requests fail; -1: all of them
+        // CommitThenDrop, CommitThenAnswer: run after the work is done, before the answer goes.
+        std::function<void()> then;
 
         static Failure withStatus(int status, std::string text) { return make(Kind::Status, status, std::move(text)); }
         static Failure notJson() { return make(Kind::NotJson, 200, "<html>maintenance</html>"); }
@@ -97,7 +99,17 @@ public:
         // The connection drops before the body, nothing is done.
         static Failure drop() { return make(Kind::Drop); }
         // The server does the work (stores, deletes), then the answer is lost.
-        static Failure commitThenDrop() { return make(Kind::CommitThenDrop); }
+        static Failure commitThenDrop(std::function<void()> then = {}) {
+            Failure f = make(Kind::CommitThenDrop);
+            f.then = std::move(then);
+            return f;
+        }
+        // The server does the work, then runs `then` (a save made here meanwhile, say), then answers.
+        static Failure commitThenAnswer(std::function<void()> then) {
+            Failure f = make(Kind::CommitThenAnswer);
+            f.then = std::move(then);
+            return f;
+        }
         static Failure make(Kind kind, int status = 500, std::string text = {}) {
             Failure f;
             f.kind = kind;

@@ -107,12 +107,12 @@ bool isKeyword(const Token& t, const char* word) { return t.kind == TokKind::Wor
 }  // namespace
 
 struct ServerWhere::Node {
-    enum class Kind { Or, And, Not, Compare, Like, Between, IsNull, In } kind;
+    enum class Kind { Or, And, Not, Compare, Like, Between, IsNull } kind;
     std::vector<std::shared_ptr<const Node>> children;
     std::string column;       // lower case
     std::string op;           // for Compare
     std::vector<Token> values;  // literals
-    bool negated = false;     // NOT LIKE, NOT BETWEEN, IS NOT NULL, NOT IN
+    bool negated = false;     // NOT LIKE, NOT BETWEEN, IS NOT NULL
 };
 
 namespace {
@@ -218,11 +218,6 @@ private:
             Token low = parseValue();
             if (!acceptWord("AND")) fail("AND is expected in BETWEEN");
             n->values = {low, parseValue()};
-        } else if (acceptWord("IN")) {
-            n->kind = Node::Kind::In;
-            if (next().kind != TokKind::LParen) fail("( is expected after IN");
-            do { n->values.push_back(parseValue()); } while (error_.empty() && peek().kind == TokKind::Comma && (next(), true));
-            if (next().kind != TokKind::RParen) fail(") is expected after IN");
         } else {
             fail("an operator is expected after " + n->column + ", not '" + peek().text + "'");
         }
@@ -292,11 +287,6 @@ bool evaluate(const Node& n, const WhereJson& record) {
             return likeMatch(lowerAscii(textOf(*v)), 0, lowerAscii(n.values[0].text), 0) != n.negated;
         case Node::Kind::Between:
             return (compareValues(*v, n.values[0]) >= 0 && compareValues(*v, n.values[1]) <= 0) != n.negated;
-        case Node::Kind::In: {
-            bool found = false;
-            for (const auto& value : n.values) found = found || compareValues(*v, value) == 0;
-            return found != n.negated;
-        }
         default: return false;
     }
 }

@@ -10,7 +10,8 @@ namespace neska::test {
 // A filter in the server's where syntax, evaluated against a record's JSON object:
 //   a OR b, a AND b (AND binds first), NOT a, ( ... );
 //   columns bare or in brackets, with an optional "T." prefix, matched to keys without regard to case;
-//   = <> != > < >= <=, [NOT] LIKE (% and _), [NOT] BETWEEN x AND y, IS [NOT] NULL, [NOT] IN (x, ...);
+//   = <> != > < >= <=, [NOT] LIKE (% and _), [NOT] BETWEEN x AND y, IS [NOT] NULL (no IN: the
+//   client asks for a set of values with OR);
 //   'texts' with doubled quotes, numbers.
 // A value compares as a number when both sides read as numbers, else as text without regard to case
 // (ISO dates then order as the server orders them). Against a missing or null column every

@@ -74,9 +74,6 @@ TEST(ServerWhere, EvaluatesEveryOperatorAgainstARecord) {
         {"[NOTE] = 'x'", false},
         {"[NOTE] <> 'x'", false},
         {"[NOTE] NOT LIKE 'x%'", false},
-        // IN
-        {"[JOURNALID] IN ('ACH', 'VEN')", true},
-        {"[JOURNALID] NOT IN ('ACH', 'VEN')", false},
         // AND binds before OR, parentheses change it, NOT
         {"[SQLID] = 1 AND [SQLID] = 2 OR [JOURNALID] = 'VEN'", true},
         {"[SQLID] = 1 AND ([SQLID] = 2 OR [JOURNALID] = 'VEN')", false},
@@ -112,6 +109,9 @@ TEST(ServerWhere, RefusesTextsItCannotRead) {
         "[SQLID] 1",
         "AND [SQLID] = 1",
         "[SQLID] = [TABLEID]",
+        // not in the server's grammar: a set of values is asked for with OR
+        "[JOURNALID] IN ('ACH', 'VEN')",
+        "[JOURNALID] NOT IN ('ACH', 'VEN')",
     };
     for (const char* text : bad) {
         ServerWhere w = ServerWhere::parse(text);

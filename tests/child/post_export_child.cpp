@@ -1,0 +1,52 @@
+// A helper program of the export tests: opens the folder "acme" of the sandbox it inherits from
+// its parent test and posts what is marked for export of one table to the test server, which
+// kills it once the server has stored the post.
+//   post_export_child <base address> <folder token> <"jnl" | "docrowpay">
+// Exit 0: the post was answered; 1: it failed; 2: bad arguments; 3: the folder did not open.
+
+#include <string>
+#include <vector>
+
+#include "dao/doc_rows_payments_dao.h"
+#include "dao/journal_dao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_client/synchronization_ldao.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "ui_gen/app_hooks.h"
+
+int main(int argc, char** argv) {
+    using namespace neska;
+    if (argc != 4) return 2;
+    AppHooks::install();
+    CloudDbAccess access;
+    access.dbType = "logistics";
+    access.dbName = "acme";
+    access.prefixId = "AC";
+    access.dbToken = argv[2];
+    SessionService::setCloudDbAccess(access);
+    SessionService::setDbReady(false);
+    if (!SqliteService::open("acme")) return 3;
+    SessionService::setBaseUrl(argv[1]);
+
+    Synchronization run;
+    run.type = 1;
+    if (!SynchronizationLDAO::startSync(run).empty()) return 1;
+    const std::string code = argv[3];
+    bool answered = false;
+    if (code == "jnl") {
+        Result<std::vector<Journal>> marked = JournalLDAO::getToSynchronize();
+        answered = marked.ok() && JournalDAO::postList(SessionService::apiParam(), false, marked.value(), run);
+    } else if (code == "docrowpay") {
+        Result<std::vector<Doc>> marked = DocLDAO::getToSynchronize();
+        if (!marked.ok()) return 1;
+        Result<std::vector<DocRowsPayments>> docs = DocRowsPaymentsDAO::withChildren(marked.value());
+        answered = docs.ok() && DocRowsPaymentsDAO::postList(SessionService::apiParam(), false, false,
+                                                             docs.value(), run);
+    } else {
+        return 2;
+    }
+    SqliteService::close();
+    return answered ? 0 : 1;
+}
