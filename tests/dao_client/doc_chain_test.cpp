@@ -329,7 +329,9 @@ TEST_F(DocChainTest, TheStockCountsEachPathOfTheChainOnce) {
             ASSERT_TRUE(made.first);
             current = chainStored(made.first->id);
             // The delivery is numbered by its terminating save, as the caller does.
-            if (current.number == 0) ASSERT_EQ(DocLDAO::setNumberAndJustSaveSync(current), "");
+            if (current.number == 0) {
+                ASSERT_EQ(DocLDAO::setNumberAndJustSaveSync(current), "");
+            }
             for (const DocRow& row : chainRows(current)) EXPECT_TRUE(row.isStockApplied);
             EXPECT_DOUBLE_EQ(chainStock(), base + step.stock);
         }
