@@ -149,78 +149,14 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
                      chainDateText(date) + ", status=" + status + ", yourReference=" + yourReference +
                      ", structuredCommunication=" + structuredCommunication);
     const Doc before = doc;
+    const bool cloud = SessionService::isDbCloud();
     std::optional<Doc> made;
-    std::string error = UnitOfWork::run([&]() -> std::string {
-        // A run repeated after a lock starts again from the caller's object.
-        doc = before;
-        made.reset();
-        ChainStart start;
-        if (std::string e = chainStart(doc, journalId, start); !e.empty()) return e;
-        const Journal& journal = start.journal;
-        Doc& source = start.source;
+    Doc target;
+    Doc source;
+    std::vector<DocRow> rows;
 
-        Result<Doc> fresh = createInJournal(journal, source.agentCode, "", date);
-        if (!fresh.ok()) return fresh.error();
-        Doc target = source;
-        chainTakeIdentity(target, fresh.value());
-        target.docId = fresh->docId;
-        chainResetHead(target, journal, date);
-        const bool invoiceLike = JournalLDAO::isTypeInvoice(journal.type) || JournalLDAO::isTypeCreditNote(journal.type);
-        target.journalId2 = invoiceLike ? kChainInvoiceMark : "";
-        target.number2 = 0;
-        target.journalId3.clear();
-        target.number3 = 0;
-        target.dueDate = dueDate;
-        target.yourReference = yourReference;
-        target.structuredCommunication = structuredCommunication;
-        target.bookingNumber = 0;
-        // Only a customer delivery passes on what was paid at delivery.
-        target.amountPaid = source.journalType == "CD" ? source.amountPaid : 0.0;
-        target.isToSynchronize = SessionService::isDbCloud();
-        target.dateSentToPeppol = std::nullopt;
-        target.peppolTechnicalStatus = 0;
-        target.peppolBusinessStatus = 0;
-        target.isToSendToPeppol = DocXDAO::isToSendToPeppol(target);
-
-        if (std::string e = setUpdated(true); !e.empty()) return e;
-
-        // Everything that can fail locally before the server is asked for a number: a document
-        // the server made cannot be taken back by the rollback.
-        Result<std::vector<DocRow>> sourceRows = DocRowLDAO::getListOfDoc(source);
-        if (!sourceRows.ok()) return sourceRows.error();
-        Result<int> sourceCoefficient = InventoryLDAO::getStockCoefficientOfDoc(source);
-        if (!sourceCoefficient.ok()) return sourceCoefficient.error();
-        const int targetCoefficient = JournalLDAO::getStockCoefficient(journal);
-        std::vector<DocRow> rows;
-        rows.reserve(sourceRows->size());
-        for (const DocRow& from : sourceRows.value()) {
-            Result<DocRow> freshRow = DocRowLDAO::createSync();
-            if (!freshRow.ok()) return freshRow.error();
-            DocRow row = from;
-            chainTakeIdentity(row, freshRow.value());
-            row.docRowId = freshRow->docRowId;
-            // A copy that moves stock does it where the source row did, else where a typed row
-            // would; one that does not has no warehouse, so that no later save moves it either.
-            if (chainCopyMovesStock(sourceCoefficient.value(), targetCoefficient, from)) {
-                if (row.warehouseCode.empty()) row.warehouseCode = journal.warehouseCode;
-            } else {
-                row.warehouseCode.clear();
-                row.warehouseCodeTo.clear();
-            }
-            rows.push_back(std::move(row));
-        }
-
-        if (std::string e = justSaveSync(target); !e.empty()) return e;
-        std::string numbered;
-        if (SessionService::isDbCloud())
-            numbered = addDocInCloud(target);
-        else if (SessionService::isDbLocalOnly())
-            numbered = setNumberAndJustSaveSync(target);
-        if (!numbered.empty()) {
-            LogService::error("DocLDAO.transform: " + numbered);
-            return numbered;
-        }
-
+    // The numbered head: the source linked to it, the copied rows and the head's totals.
+    auto finish = [&]() -> std::string {
         if (chainLinksByDocId()) {
             source.journalId2 = target.docId;
             source.number2 = 0;
@@ -254,7 +190,112 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
         UnitOfWork::requestExport(Doc::recordSchema().serverTable);
         made = target;
         return "";
+    };
+
+    std::string error = UnitOfWork::run([&]() -> std::string {
+        // A run repeated after a lock starts again from the caller's object.
+        doc = before;
+        made.reset();
+        rows.clear();
+        ChainStart start;
+        if (std::string e = chainStart(doc, journalId, start); !e.empty()) return e;
+        const Journal& journal = start.journal;
+        source = start.source;
+
+        Result<Doc> fresh = createInJournal(journal, source.agentCode, "", date);
+        if (!fresh.ok()) return fresh.error();
+        target = source;
+        chainTakeIdentity(target, fresh.value());
+        target.docId = fresh->docId;
+        chainResetHead(target, journal, date);
+        const bool invoiceLike = JournalLDAO::isTypeInvoice(journal.type) || JournalLDAO::isTypeCreditNote(journal.type);
+        target.journalId2 = invoiceLike ? kChainInvoiceMark : "";
+        target.number2 = 0;
+        target.journalId3.clear();
+        target.number3 = 0;
+        target.dueDate = dueDate;
+        target.yourReference = yourReference;
+        target.structuredCommunication = structuredCommunication;
+        target.bookingNumber = 0;
+        // Only a customer delivery passes on what was paid at delivery.
+        target.amountPaid = source.journalType == "CD" ? source.amountPaid : 0.0;
+        target.isToSynchronize = cloud;
+        target.dateSentToPeppol = std::nullopt;
+        target.peppolTechnicalStatus = 0;
+        target.peppolBusinessStatus = 0;
+        target.isToSendToPeppol = DocXDAO::isToSendToPeppol(target);
+
+        if (std::string e = setUpdated(true); !e.empty()) return e;
+
+        // Everything that can fail locally before the server is asked for a number.
+        Result<std::vector<DocRow>> sourceRows = DocRowLDAO::getListOfDoc(source);
+        if (!sourceRows.ok()) return sourceRows.error();
+        Result<int> sourceCoefficient = InventoryLDAO::getStockCoefficientOfDoc(source);
+        if (!sourceCoefficient.ok()) return sourceCoefficient.error();
+        const int targetCoefficient = JournalLDAO::getStockCoefficient(journal);
+        rows.reserve(sourceRows->size());
+        for (const DocRow& from : sourceRows.value()) {
+            Result<DocRow> freshRow = DocRowLDAO::createSync();
+            if (!freshRow.ok()) return freshRow.error();
+            DocRow row = from;
+            chainTakeIdentity(row, freshRow.value());
+            row.docRowId = freshRow->docRowId;
+            // A copy that moves stock does it where the source row did, else where a typed row
+            // would; one that does not has no warehouse, so that no later save moves it either.
+            if (chainCopyMovesStock(sourceCoefficient.value(), targetCoefficient, from)) {
+                if (row.warehouseCode.empty()) row.warehouseCode = journal.warehouseCode;
+            } else {
+                row.warehouseCode.clear();
+                row.warehouseCodeTo.clear();
+            }
+            rows.push_back(std::move(row));
+        }
+
+        if (cloud) {
+            // Unmarked until the server has numbered it, so that no export run sends it meanwhile.
+            target.isToSynchronize = false;
+            return justSaveSync(target);
+        }
+        if (std::string e = justSaveSync(target); !e.empty()) return e;
+        if (SessionService::isDbLocalOnly()) {
+            if (std::string numbered = setNumberAndJustSaveSync(target); !numbered.empty()) {
+                LogService::error("DocLDAO.transform: " + numbered);
+                return numbered;
+            }
+        }
+        return finish();
     });
+
+    if (error.empty() && cloud) {
+        // The server is asked outside any transaction: the mark of a post whose answer may be lost
+        // is committed before the request, and the stored head is there to match it.
+        if (std::string numbered = addDocInCloud(target); !numbered.empty()) {
+            LogService::error("DocLDAO.transform: " + numbered);
+            const Doc unnumbered = target;
+            if (std::string e = UnitOfWork::run([&] { return justDeleteSync(unnumbered); }); !e.empty())
+                LogService::error("DocLDAO.transform: the unnumbered head stays: " + e);
+            error = numbered;
+        } else {
+            target.isToSynchronize = true;
+            const Doc numberedHead = target;
+            const Doc sourceRead = source;
+            const std::vector<DocRow> rowsMade = rows;
+            error = UnitOfWork::run([&]() -> std::string {
+                target = numberedHead;
+                source = sourceRead;
+                rows = rowsMade;
+                made.reset();
+                return finish();
+            });
+            if (!error.empty()) {
+                // The server holds the head now: the folder keeps it too, with its number and server id.
+                Doc kept = numberedHead;
+                kept.isToSynchronize = false;
+                if (std::string e = UnitOfWork::run([&] { return justSaveSync(kept); }); !e.empty())
+                    LogService::error("DocLDAO.transform: the numbered head was not kept: " + e);
+            }
+        }
+    }
     if (!error.empty()) {
         LogService::error("DocLDAO.transform(" + before.toString() + "): not transformed: " + error);
         doc = before;

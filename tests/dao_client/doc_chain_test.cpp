@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/inventory_ldao.h"
@@ -14,6 +16,7 @@
 #include "dao_sqlite/item_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/journal.h"
+#include "services/base/file_tools.h"
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
@@ -522,7 +525,7 @@ protected:
     }
 };
 
-TEST_F(DocChainCloudTest, TheServerNumbersTheNewDocumentAndAFailureKeepsNothingLocal) {
+TEST_F(DocChainCloudTest, TheServerNumbersOutsideTheTransactionAndTheFolderKeepsWhatTheServerHolds) {
     Doc delivery = test::storeDoc("DLV", "CD", "", "", "CC");
     DocRow row = must(DocRowLDAO::newWithDoc(delivery));
     row.itemId = "BOX";
@@ -539,7 +542,7 @@ TEST_F(DocChainCloudTest, TheServerNumbersTheNewDocumentAndAFailureKeepsNothingL
     };
     const std::vector<Case> cases = {
         {"the server refuses", 500, false, TS::l("1421^Cannot create the document on the server:\n")},
-        // The server made its document before the rows were refused: only the folder forgets it.
+        // The server made its document before the rows were refused: the folder keeps that head.
         {"a row is refused after the server numbered", 200, true, "row refused"},
     };
     for (const Case& c : cases) {
@@ -561,15 +564,43 @@ TEST_F(DocChainCloudTest, TheServerNumbersTheNewDocumentAndAFailureKeepsNothingL
         EXPECT_EQ(rest.requestsTo("POST", "docrowpay"), posts + 1);
         EXPECT_EQ(SyncServiceExport::requestCount(), exports);
         EXPECT_EQ(work.id, delivery.id);
-        EXPECT_EQ(must(DocLDAO::countAll()), docs);
         EXPECT_EQ(must(DocRowLDAO::countAll()), rows);
         EXPECT_TRUE(must(DocLDAO::getSync(delivery.id))->journalId2.empty());
         if (c.refuseRows) {
+            EXPECT_EQ(must(DocLDAO::countAll()), docs + 1);
+            const std::optional<Doc> kept = must(DocLDAO::getByJournalIdNumberSync("INV", 5));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->externalIntId, 77);
+            EXPECT_FALSE(kept->isToSynchronize);
+            EXPECT_TRUE(must(DocRowLDAO::getListOfDoc(*kept)).empty());
+            ASSERT_EQ(DocLDAO::justDeleteSync(*kept), "");
             ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER chain_cloud_refuse"), "");
+        } else {
+            EXPECT_EQ(must(DocLDAO::countAll()), docs);
         }
     }
 
+    // The server is asked outside the transformation's transaction: while it numbers, the
+    // folder's database is free and the head it numbers is stored.
     chainServerAnswers(200, 77, 5);
+    std::vector<std::string> seenByServer;
+    rest.addTableRoute("POST", "docrowpay", [&](const httplib::Request&, httplib::Response& res) {
+        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+        try {
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("ROLLBACK");
+            seenByServer.push_back("free");
+        } catch (const std::exception& e) {
+            seenByServer.push_back(e.what());
+        }
+        SQLite::Statement heads(other, "SELECT COUNT(*) FROM [" + DocSDAO().tableName() + "] WHERE [journalId] = 'INV'");
+        seenByServer.push_back(heads.executeStep() ? std::to_string(heads.getColumn(0).getInt64()) : "?");
+        Doc d;
+        d.externalIntId = 77;
+        d.number = 5;
+        d.docId = "SRV";
+        res.set_content(d.toJsonText(), "application/json");
+    });
     const int64_t exports = SyncServiceExport::requestCount();
     Doc work = must(DocLDAO::getSync(delivery.id)).value();
     auto [made, message] = DocLDAO::transform(work, "INV", DateTime::local(2025, 4, 1), std::nullopt, "T", "", "");
@@ -579,6 +610,7 @@ TEST_F(DocChainCloudTest, TheServerNumbersTheNewDocumentAndAFailureKeepsNothingL
     EXPECT_EQ(back.number, 5);
     EXPECT_EQ(back.externalIntId, 77);
     EXPECT_TRUE(back.isToSynchronize);
+    EXPECT_EQ(seenByServer, (std::vector<std::string>{"free", "1"}));
     EXPECT_EQ(SyncServiceExport::requestCount(), exports + 1);
     const Doc source = must(DocLDAO::getSync(delivery.id)).value();
     EXPECT_EQ(source.journalId2, "INV");
