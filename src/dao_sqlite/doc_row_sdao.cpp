@@ -39,14 +39,15 @@ Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64
                                                                            const std::optional<DateTime>& date,
                                                                            const std::string& journalType,
                                                                            const std::string& thirdPartyId) const {
-    // The places come from the index alone; only the rows that qualify are read whole. Ties of
-    // rowOrder go by id, as the index on (doc_id, rowOrder) reads them.
+    // The places and the fields compared come from the index of the document's rows alone; only
+    // the rows that qualify are read whole. Ties of rowOrder go by id.
     Result<SqlRows> rows = selectRows(
-        "SELECT r.*, p.[position_] FROM (SELECT [id] AS [rowId_], ROW_NUMBER() OVER (ORDER BY [rowOrder], [id]) AS "
-        "[position_] FROM " +
-            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0) p JOIN " + quotedTable() +
-            " r ON r.[id] = p.[rowId_] WHERE p.[position_] <> r.[rowOrder] OR r.[date] IS NOT ? OR "
-            "IFNULL(r.[journalType], '') <> ? OR IFNULL(r.[thirdPartyId], '') <> ? ORDER BY p.[position_]",
+        "SELECT r.*, p.[position_] FROM (SELECT [rowId_], [position_] FROM (SELECT [id] AS [rowId_], [rowOrder], "
+        "[date], [journalType], [thirdPartyId], ROW_NUMBER() OVER (ORDER BY [rowOrder], [id]) AS [position_] FROM " +
+            quotedTable() +
+            " WHERE [doc_id] = ? AND [deleted] = 0) WHERE [position_] <> [rowOrder] OR [date] IS NOT ? OR "
+            "IFNULL([journalType], '') <> ? OR IFNULL([thirdPartyId], '') <> ?) p JOIN " +
+            quotedTable() + " r ON r.[id] = p.[rowId_] ORDER BY p.[position_]",
         {docId, date, journalType, thirdPartyId});
     if (!rows.ok()) return failure(rows.error());
     std::vector<RowToAlign> out;
