@@ -58,7 +58,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
           {"doc_id", "rowOrder"},
           {"docRowId2"},
           {"itemId"},
-          {"doc_id", "deleted", "itemId", "rowOrder", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
+          {"doc_id", "deleted", "rowOrder", "itemId", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
            "journalType", "thirdPartyId"}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
