@@ -353,14 +353,6 @@ std::string SqliteService::createTables(SqliteConnection* db, SqliteConnection* 
                 error = createTable(*c, *t);
                 if (!error.empty()) break;
             }
-            // The text indexes come with their tables.
-            for (const auto& t : tables.tables()) {
-                if (!error.empty() || local || isLocalTable(*t)) continue;
-                for (const std::string& sql : SqliteSchema::textIndexSql(t->name)) {
-                    error = tryExecuteSqlOpenedDb(sql, *c);
-                    if (!error.empty()) break;
-                }
-            }
             if (error.empty()) error = tryExecuteSqlOpenedDb("COMMIT", *c);
             if (!error.empty()) {
                 tryExecuteSqlOpenedDb("ROLLBACK", *c);
@@ -428,7 +420,8 @@ std::string SqliteService::createIndexes() {
     } catch (const std::exception& e) {
         return e.what();
     }
-    // A folder of an older generation gets its text indexes here (a new one has them already).
+    // With the other indexes: the first import from the server, which writes into bare tables,
+    // fills a text index in one statement afterwards instead of one trigger run per row.
     return createTextIndexes();
 }
 
