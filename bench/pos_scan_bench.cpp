@@ -1,5 +1,6 @@
-// A barcode scanned at the counter: the item found, the row priced, added to a ticket of 50 rows
-// and stored with its stock effect and the ticket's totals. Target 5 ms a scan. Run by hand:
+// A barcode scanned at the counter: the item found, the row priced, added to a ticket of 10, 50 or
+// 1,000 rows and stored with its stock effect and the ticket's totals. Target 5 ms a scan, and a
+// scan on the 1,000-row ticket at most 1.5 times one on the 10-row ticket. Run by hand:
 //   build-<name>/bench/pos_scan_bench
 // It works in a temporary folder of its own and removes it at the end.
 //
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "dao_client/doc_ldao.h"
@@ -25,7 +27,8 @@ using namespace neska;
 namespace {
 
 constexpr int kItems = 100'000;
-constexpr int kTicketRows = 50;
+// The tickets' rows hold items of the lower half, the new rows of the benchmarks the upper half.
+constexpr int kHalf = kItems / 2;
 constexpr const char* kFolder = "benchposscan";
 
 constexpr const char* kItemsSql = R"(
@@ -46,10 +49,11 @@ std::string barcodeOf(int i) {
     return buf;
 }
 
-Doc ticket;
+// The ticket's row i holds this item: all different for up to 50,000 rows.
+int ticketItem(int i) { return i * 1999 % kHalf; }
 
-// The folder, and a ticket of 50 scanned rows.
-void prepare() {
+// The folder with its items, barcodes and journal.
+void prepareFolder() {
     bench::openFolder(kFolder);
     static bool filled = false;
     if (filled) return;
@@ -66,18 +70,29 @@ void prepare() {
         j.sysUId = "uid-jnl-POS";
         error = JournalSDAO().justSaveSync(j);
     }
-    if (error.empty()) {
-        ticket.docId = "TICKET1";
-        ticket.journalId = "POS";
-        ticket.journalType = "CI";
-        ticket.number = 1;
-        ticket.posOperation = "";
-        ticket.date = DateTime::now();
-        ticket.sysUId = "uid-ticket-1";
-        error = DocLDAO::justSaveSync(ticket);
+    if (!error.empty()) {
+        std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        std::exit(1);
     }
-    for (int i = 0; error.empty() && i < kTicketRows; ++i) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(i * 1999 % kItems));
+    filled = true;
+}
+
+// A ticket of that many scanned rows, made once per size.
+Doc& prepare(int rows) {
+    prepareFolder();
+    static std::map<int, Doc> tickets;
+    if (auto at = tickets.find(rows); at != tickets.end()) return at->second;
+    Doc ticket;
+    ticket.docId = "TICKET" + std::to_string(rows);
+    ticket.journalId = "POS";
+    ticket.journalType = "CI";
+    ticket.number = rows;
+    ticket.posOperation = "";
+    ticket.date = DateTime::now();
+    ticket.sysUId = "uid-ticket-" + std::to_string(rows);
+    std::string error = DocLDAO::justSaveSync(ticket);
+    for (int i = 0; error.empty() && i < rows; ++i) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(ticketItem(i)));
         if (!added.ok()) error = added.error();
     }
     if (!error.empty()) {
@@ -85,22 +100,23 @@ void prepare() {
         std::exit(1);
     }
     SqliteService::tryExecuteSqlSync("ANALYZE");
-    filled = true;
+    return tickets.emplace(rows, std::move(ticket)).first->second;
 }
 
-// A new item each time: a new 51st row, taken away again outside the timing.
+// A new item each time: a new last row, taken away again outside the timing.
 void BM_PosScanNewRow(benchmark::State& state) {
-    prepare();
+    const int rows = static_cast<int>(state.range(0));
+    Doc& ticket = prepare(rows);
     int i = 0;
     for (auto _ : state) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf((50'000 + i * 7919) % kItems));
-        if (!added.ok() || added.value() != kTicketRows + 1) {
-            state.SkipWithError(added.ok() ? "not added as row 51" : added.error().c_str());
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(kHalf + i * 7919 % kHalf));
+        if (!added.ok() || added.value() != rows + 1) {
+            state.SkipWithError(added.ok() ? "not added as the last row" : added.error().c_str());
             break;
         }
         state.PauseTiming();
         SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [doc_id] = ? AND [rowOrder] > ?",
-                                         {ticket.id, kTicketRows});
+                                         {ticket.id, rows});
         ++i;
         state.ResumeTiming();
     }
@@ -108,11 +124,12 @@ void BM_PosScanNewRow(benchmark::State& state) {
 
 // An item already on the ticket: 1 more on its row.
 void BM_PosScanSameItem(benchmark::State& state) {
-    prepare();
+    const int rows = static_cast<int>(state.range(0));
+    Doc& ticket = prepare(rows);
     int i = 0;
     for (auto _ : state) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(i % kTicketRows * 1999 % kItems));
-        if (!added.ok() || added.value() != i % kTicketRows + 1) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(ticketItem(i % rows)));
+        if (!added.ok() || added.value() != i % rows + 1) {
             state.SkipWithError(added.ok() ? "not merged" : added.error().c_str());
             break;
         }
@@ -122,7 +139,7 @@ void BM_PosScanSameItem(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PosScanNewRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PosScanSameItem)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosScanNewRow)->Arg(10)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosScanSameItem)->Arg(10)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -10,10 +10,13 @@ Result<std::optional<DocRow>> DocRowPosSDAO::findExistingRow(int64_t docId, cons
                                                              const std::string& colorId, const std::string& size,
                                                              int64_t indexOfSize,
                                                              const std::string& batchSerialNumber) const {
-    // The index on (doc_id, rowOrder) narrows it to the ticket's rows; the rest is checked on them.
-    return first("SELECT * FROM " + quotedTable() +
-                     " WHERE [doc_id] = ? AND [deleted] = 0 AND IFNULL([itemId], '') = ? AND IFNULL([colorId], '') = ? "
-                     "AND IFNULL([size], '') = ? AND IFNULL([indexOfSize], 0) = ? AND "
+    // The document's rows of the item come from the index of the document's rows alone (asked
+    // apart, so that the planner never walks the item's rows of every document instead); only
+    // those few are read and checked. A missing code counts as "" (only then IFNULL).
+    const std::string item = itemId.empty() ? "IFNULL([itemId], '') = ?" : "[itemId] = ?";
+    return first("SELECT * FROM " + quotedTable() + " WHERE [id] IN (SELECT [id] FROM " + quotedTable() +
+                     " WHERE [doc_id] = ? AND [deleted] = 0 AND " + item +
+                     ") AND IFNULL([colorId], '') = ? AND IFNULL([size], '') = ? AND IFNULL([indexOfSize], 0) = ? AND "
                      "IFNULL([batchSerialNumber], '') = ? AND IFNULL([docRowId2], '') = '' ORDER BY [id] LIMIT 1",
                  {docId, itemId, colorId, size, indexOfSize, batchSerialNumber});
 }

@@ -39,14 +39,33 @@ Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64
                                                                            const std::optional<DateTime>& date,
                                                                            const std::string& journalType,
                                                                            const std::string& thirdPartyId) const {
-    // The places come from the index alone; only the rows that qualify are read whole. Ties of
-    // rowOrder go by id, as the index on (doc_id, rowOrder) reads them.
+    // Mostly every row is in its place and follows the head: one pass over the index of the
+    // document's rows tells so without ordering them. The places are 1 to n when n whole numbers
+    // lie between 1 and n and differ.
+    Result<SqlRows> check = selectRows(
+        "SELECT COUNT(*) AS [n_], IFNULL(MIN([rowOrder]), 0) AS [lo_], IFNULL(MAX([rowOrder]), 0) AS [hi_], "
+        "COUNT(DISTINCT [rowOrder]) AS [distinct_], TOTAL(typeof([rowOrder]) <> 'integer' OR [date] IS NOT ? OR "
+        "IFNULL([journalType], '') <> ? OR IFNULL([thirdPartyId], '') <> ?) AS [off_] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0",
+        {date, journalType, thirdPartyId, docId});
+    if (!check.ok()) return failure(check.error());
+    if (check->size() == 1) {
+        const SqlRow& c = check->front();
+        const int64_t n = c.integer("n_");
+        if (n == 0 || (c.integer("lo_") == 1 && c.integer("hi_") == n && c.integer("distinct_") == n &&
+                       c.real("off_") == 0.0))
+            return std::vector<RowToAlign>{};
+    }
+    // The places and the fields compared come from the index of the document's rows alone (the
+    // "+" keeps the planner from the index on (doc_id, rowOrder), which would read every row for
+    // its order); only the rows that qualify are read whole. Ties of rowOrder go by id.
     Result<SqlRows> rows = selectRows(
-        "SELECT r.*, p.[position_] FROM (SELECT [id] AS [rowId_], ROW_NUMBER() OVER (ORDER BY [rowOrder], [id]) AS "
-        "[position_] FROM " +
-            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0) p JOIN " + quotedTable() +
-            " r ON r.[id] = p.[rowId_] WHERE p.[position_] <> r.[rowOrder] OR r.[date] IS NOT ? OR "
-            "IFNULL(r.[journalType], '') <> ? OR IFNULL(r.[thirdPartyId], '') <> ? ORDER BY p.[position_]",
+        "SELECT r.*, p.[position_] FROM (SELECT [rowId_], [position_] FROM (SELECT [id] AS [rowId_], [rowOrder], "
+        "[date], [journalType], [thirdPartyId], ROW_NUMBER() OVER (ORDER BY +[rowOrder], +[id]) AS [position_] FROM " +
+            quotedTable() +
+            " WHERE [doc_id] = ? AND [deleted] = 0) WHERE [position_] <> [rowOrder] OR [date] IS NOT ? OR "
+            "IFNULL([journalType], '') <> ? OR IFNULL([thirdPartyId], '') <> ?) p JOIN " +
+            quotedTable() + " r ON r.[id] = p.[rowId_] ORDER BY p.[position_]",
         {docId, date, journalType, thirdPartyId});
     if (!rows.ok()) return failure(rows.error());
     std::vector<RowToAlign> out;

@@ -40,7 +40,9 @@ bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0
 // long-standing ones; the others serve the lookups of the stores: barcodes and batch or serial
 // numbers typed at the counter, the rows an order row delivered and the rows of an item,
 // documents by place in their journal and by journal and date, settings and codes by table and
-// code.
+// code. The long one of DocRow holds what a save of a document reads of each of its rows (the
+// count, the places, the fields that follow the head, the totals per VAT code) and finds the row a
+// scan adds to: a ticket's save then never reads its rows themselves.
 const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     static const std::map<std::string, IndexList, std::less<>> t = {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
@@ -51,12 +53,26 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Contact", {{"thirdPartyId"}}},
         {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
-        {"DocRow", {{"number", "journalId"}, {"doc_id", "rowOrder"}, {"docRowId2"}, {"itemId"}}},
+        {"DocRow",
+         {{"number", "journalId"},
+          {"doc_id", "rowOrder"},
+          {"docRowId2"},
+          {"itemId"},
+          {"doc_id", "deleted", "rowOrder", "itemId", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
+           "journalType", "thirdPartyId"}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
         {"ThirdParty", {{"thirdPartyCode"}}},
+    };
+    return t;
+}
+
+// The tables whose list search looks for a free text, with the columns it reads.
+const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTable() {
+    static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
+        {"Item", {"itemId", "names", "analyticsIds", "familyCode"}},
     };
     return t;
 }
@@ -189,7 +205,122 @@ std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& t
     return out;
 }
 
+std::optional<SqliteSchema::TextIndex> SqliteSchema::textIndex(std::string_view tableName) {
+    auto it = textIndexTable().find(tableName);
+    if (it == textIndexTable().end()) return std::nullopt;
+    return TextIndex{"fts_" + asciiLower(tableName), it->second};
+}
+
+std::vector<std::pair<std::string, std::string>> SqliteSchema::textIndexObjects(std::string_view tableName) {
+    const std::optional<TextIndex> index = textIndex(tableName);
+    if (!index) return {};
+    return {{"table", index->name},
+            {"trigger", index->name + "_insert"},
+            {"trigger", index->name + "_delete"},
+            {"trigger", index->name + "_update"}};
+}
+
+std::vector<std::string> SqliteSchema::textIndexSql(std::string_view tableName) {
+    const std::optional<TextIndex> index = textIndex(tableName);
+    if (!index) return {};
+    const std::string fts = quote(index->name);
+    const std::string table = quote(tableName);
+    const std::string list = quotedList(index->columns);
+    auto values = [&](const char* row) {
+        std::vector<std::string> v;
+        for (const std::string& c : index->columns) v.push_back(std::string(row) + "." + quote(c));
+        return StringTools::join(v, ", ");
+    };
+    const std::string add = "INSERT INTO " + fts + " (rowid, " + list + ") VALUES (new.[id], " + values("new") + ");";
+    std::vector<std::string> out;
+    for (const auto& [type, name] : textIndexObjects(tableName))
+        out.push_back((type == "table" ? "DROP TABLE IF EXISTS " : "DROP TRIGGER IF EXISTS ") + quote(name));
+    // Its own copy of the texts (not an external content table): a row it never saw, or one
+    // changed behind its back, can then always be taken out by its id.
+    out.push_back("CREATE VIRTUAL TABLE " + fts + " USING fts5(" + list + ", tokenize = 'trigram')");
+    out.push_back("INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " + table);
+    // INSERT OR REPLACE does not run the delete trigger: the insert takes out the old entry.
+    out.push_back("CREATE TRIGGER " + quote(index->name + "_insert") + " AFTER INSERT ON " + table + " BEGIN DELETE FROM " +
+                  fts + " WHERE rowid = new.[id]; " + add + " END");
+    out.push_back("CREATE TRIGGER " + quote(index->name + "_delete") + " AFTER DELETE ON " + table + " BEGIN DELETE FROM " +
+                  fts + " WHERE rowid = old.[id]; END");
+    out.push_back("CREATE TRIGGER " + quote(index->name + "_update") + " AFTER UPDATE OF [id], " + list + " ON " + table +
+                  " BEGIN DELETE FROM " + fts + " WHERE rowid = old.[id]; DELETE FROM " + fts +
+                  " WHERE rowid = new.[id]; " + add + " END");
+    return out;
+}
+
+bool SqliteSchema::textIndexServes(std::string_view text) {
+    // Characters, not bytes: every byte but the continuation bytes of UTF-8 starts one.
+    size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    return characters >= 3;
+}
+
+std::string SqliteSchema::textIndexPhrase(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 // --- Building them (members of the engine) ---
+
+namespace {
+
+// The text indexes that are missing or incomplete, made and filled from the stored rows, each in
+// one transaction; "" or the first error text (logged).
+std::string createTextIndexes() {
+    try {
+        Tables tables;
+        for (const auto& t : tables.tables()) {
+            const std::vector<std::pair<std::string, std::string>> objects = SqliteSchema::textIndexObjects(t->name);
+            if (objects.empty() || SqliteService::isLocalTable(*t)) continue;
+            // One statement to see it whole; asked again inside the transaction, where another
+            // connection of the folder cannot be building it at the same time.
+            auto complete = [&]() -> Result<bool> {
+                std::vector<std::string> marks;
+                SqlValues values;
+                for (const auto& [type, name] : objects) {
+                    marks.push_back("(?, ?)");
+                    values.emplace_back(type);
+                    values.emplace_back(name);
+                }
+                Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+                    "SELECT count(*) AS [n] FROM sqlite_master WHERE ([type], [name]) IN (VALUES " +
+                        StringTools::join(marks, ", ") + ")",
+                    values);
+                if (!rows.ok()) return failure(rows.error());
+                return !rows->empty() && rows->front().integer("n") == static_cast<int64_t>(objects.size());
+            };
+            Result<bool> have = complete();
+            if (!have.ok()) return have.error();
+            if (have.value()) continue;
+            std::string error = SqliteService::runInTransaction([&]() -> std::string {
+                Result<bool> again = complete();
+                if (!again.ok()) return again.error();
+                if (again.value()) return "";
+                for (const std::string& sql : SqliteSchema::textIndexSql(t->name))
+                    if (std::string e = SqliteService::tryExecuteSqlSync(sql); !e.empty()) return e;
+                return "";
+            });
+            if (!error.empty()) {
+                LogService::error("Error creating the text index of " + t->name + ":\n" + error);
+                return error;
+            }
+            LogService::info("Text index created on " + t->name);
+        }
+    } catch (const std::exception& e) {
+        LogService::error(std::string("Error creating the text indexes: ") + e.what());
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
 
 std::string SqliteService::createTable(SqliteConnection& db, const DicTable& table) {
     std::string error;
@@ -289,7 +420,9 @@ std::string SqliteService::createIndexes() {
     } catch (const std::exception& e) {
         return e.what();
     }
-    return "";
+    // With the other indexes: the first import from the server, which writes into bare tables,
+    // fills a text index in one statement afterwards instead of one trigger run per row.
+    return createTextIndexes();
 }
 
 // Every dictionary column that a table of an older folder lacks, added with its default, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,25 @@ public:
     // left out, so that one missing column never stops the others.
     static std::vector<std::vector<std::string>> commonIndexes(const DicTable& table, bool isCloud);
     static std::vector<std::vector<std::string>> ownIndexes(const DicTable& table);
+
+    // The free-text index of a table, when it has one: an FTS5 trigram table over the columns
+    // its list search reads, kept in step by triggers on insert, update and delete. It only
+    // narrows a search down to candidate rows; the search's own conditions still decide.
+    struct TextIndex {
+        std::string name;                  // "fts_" and the table name in lower case
+        std::vector<std::string> columns;  // in the order of the index
+    };
+    static std::optional<TextIndex> textIndex(std::string_view tableName);
+    // The table and triggers that make it up, as (type, name) pairs of sqlite_master.
+    static std::vector<std::pair<std::string, std::string>> textIndexObjects(std::string_view tableName);
+    // What is left of it dropped, then it made again and filled from the rows already stored;
+    // empty for a table without one.
+    static std::vector<std::string> textIndexSql(std::string_view tableName);
+    // Whether the index can serve a search for the text: the trigram index finds only texts of
+    // three characters or more.
+    static bool textIndexServes(std::string_view text);
+    // The text as one FTS5 phrase: the rows where one of the columns contains it.
+    static std::string textIndexPhrase(std::string_view text);
 };
 
 }  // namespace neska

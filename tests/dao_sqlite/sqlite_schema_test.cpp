@@ -153,7 +153,10 @@ TEST_F(SqliteIndexTest, TheLookupsOfTheStoresAreIndexed) {
                           // beside those: what the counter, deliveries and journals look up
                           "idx_barcode_barcode", "idx_batchserial_batchserialnumber", "idx_docrow_docrowid2",
                           "idx_docrow_itemid", "idx_doc_journalid_number", "idx_doc_journalid_date",
-                          "idx_lookupcode_lookuptableid_code", "idx_doc_sysuid"})
+                          "idx_lookupcode_lookuptableid_code", "idx_doc_sysuid",
+                          // what a document's save reads of its rows, and the row a scan adds to
+                          "idx_docrow_doc_id_deleted_roworder_itemid_vatcode_vatpc_amount_amountvatincluded_date_"
+                          "journaltype_thirdpartyid"})
         EXPECT_TRUE(built.count(i)) << i;
 }
 

@@ -118,6 +118,9 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     std::set<std::string> mainTables, localTables;
     Tables tables;
     for (const auto& t : tables.tables()) (t->apiName.empty() ? localTables : mainTables).insert(t->name);
+    // The items' text index, with the tables FTS5 keeps it in.
+    for (const char* suffix : {"", "_config", "_content", "_data", "_docsize", "_idx"})
+        mainTables.insert(std::string("fts_item") + suffix);
     EXPECT_EQ(namesOf("table", false), mainTables);
     EXPECT_EQ(namesOf("table", true), localTables);
 
@@ -128,7 +131,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
         EXPECT_TRUE(indexes.count(i)) << i;
     EXPECT_TRUE(namesOf("index", true).empty());
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -167,7 +170,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -200,7 +203,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(5));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
