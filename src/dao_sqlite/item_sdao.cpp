@@ -121,7 +121,13 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
         // ASCII case); the conditions above still decide on them, so that the answer stays the
         // one of the pass below.
         const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
-        if (index && index->columns == std::vector<std::string>(std::begin(kSearchColumns), std::end(kSearchColumns))) {
+        // After a first import the index is built at the next open: until then the pass answers.
+        Result<std::optional<SqlRow>> built =
+            index ? selectFirst("SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?",
+                                {DynValue(index->name)})
+                  : Result<std::optional<SqlRow>>(std::nullopt);
+        if (index && built.ok() && built.value() &&
+            index->columns == std::vector<std::string>(std::begin(kSearchColumns), std::end(kSearchColumns))) {
             const std::string fts = SqliteSchema::quote(index->name);
             SqlValues textValues{DynValue(SqliteSchema::textIndexPhrase(query.search))};
             appendParams(textValues, whereValues);

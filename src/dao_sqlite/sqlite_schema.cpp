@@ -244,9 +244,13 @@ std::vector<std::string> SqliteSchema::textIndexSql(std::string_view tableName) 
                   fts + " WHERE rowid = new.[id]; " + add + " END");
     out.push_back("CREATE TRIGGER " + quote(index->name + "_delete") + " AFTER DELETE ON " + table + " BEGIN DELETE FROM " +
                   fts + " WHERE rowid = old.[id]; END");
+    // The store writes every column of a record it saves: only a change of a searched text (or
+    // of the id) is indexed again, so that saving a price or a stock field costs nothing here.
+    std::vector<std::string> changed{"old.[id] IS NOT new.[id]"};
+    for (const std::string& c : index->columns) changed.push_back("old." + quote(c) + " IS NOT new." + quote(c));
     out.push_back("CREATE TRIGGER " + quote(index->name + "_update") + " AFTER UPDATE OF [id], " + list + " ON " + table +
-                  " BEGIN DELETE FROM " + fts + " WHERE rowid = old.[id]; DELETE FROM " + fts +
-                  " WHERE rowid = new.[id]; " + add + " END");
+                  " WHEN " + StringTools::join(changed, " OR ") + " BEGIN DELETE FROM " + fts +
+                  " WHERE rowid = old.[id]; DELETE FROM " + fts + " WHERE rowid = new.[id]; " + add + " END");
     return out;
 }
 

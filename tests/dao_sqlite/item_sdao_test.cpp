@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "services/base/log_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -148,6 +151,15 @@ TEST_F(ItemSDAOTest, AFolderWithoutTheTextIndexGetsItAtOpen) {
     for (const char* drop : {"DROP TRIGGER [fts_item_insert]", "DROP TRIGGER [fts_item_update]",
                              "DROP TRIGGER [fts_item_delete]", "DROP TABLE [fts_item]"})
         ASSERT_EQ(SqliteService::tryExecuteSqlSync(drop), "") << drop;
+    // Until the open builds it (as after a first import), the search answers without it, and
+    // does not log its absence as an error at every search.
+    EXPECT_EQ(ids(must(ItemSDAO().getListSync({.search = "before", .count = 10}))), std::vector<int64_t>{kept.id});
+    {
+        std::ifstream in(LogService::dailyLogFilePath(), std::ios::binary);
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_EQ(log.str().find("fts_item"), std::string::npos);
+    }
     setSetting("sqlite_schema_version", DynValue(int64_t{5}));
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
