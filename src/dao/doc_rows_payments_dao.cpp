@@ -429,12 +429,8 @@ namespace {
 // The live document the server holds under that uuid; none when it holds none.
 std::optional<Doc> heldByUuid(const ApiParam& apiParam, const std::string& uuid) {
     if (uuid.empty()) return std::nullopt;
-    for (const std::string& where : table_post::uuidWheres(apiParam, DocDAO::serverTable().code, {uuid})) {
-        std::optional<std::vector<Doc>> found = BaseDAO::getList<Doc>(apiParam, DocDAO::serverTable(), 0, where);
-        if (!found) continue;
-        for (const Doc& d : *found)
-            if (!d.deleted && d.externalIntId > 0 && d.sysUId == uuid) return d;
-    }
+    for (Doc& d : table_post::liveByUuids<Doc>(apiParam, DocDAO::serverTable(), {uuid}))
+        if (d.sysUId == uuid) return std::move(d);
     return std::nullopt;
 }
 

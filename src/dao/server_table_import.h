@@ -90,6 +90,13 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
     const std::string& noun = d.table().noun;
     std::vector<R> page;
     std::vector<R> deferred;
+    auto store = [&](R& record) {
+        if (bulk) {
+            page.push_back(std::move(record));
+        } else if (std::string e = d.local.justSaveSync(record); !e.empty()) {
+            failLocal("justSaveSync", e);
+        }
+    };
     // A record the table cannot hold beside the others waits for the end of the page once.
     auto take = [&](R& record, bool last) {
         if (d.importConflict) {
@@ -99,11 +106,7 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
                 return;
             }
         }
-        if (bulk) {
-            page.push_back(std::move(record));
-        } else if (std::string e = d.local.justSaveSync(record); !e.empty()) {
-            failLocal("justSaveSync", e);
-        }
+        store(record);
     };
     for (R record : records) {
         throwIfCancelled(args);
@@ -129,11 +132,7 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
                 if (local->isToSynchronize) {
                     local->isToSynchronize = false;
                     local->synchronizeError.clear();
-                    if (bulk) {
-                        page.push_back(std::move(*local));
-                    } else if (std::string e = d.local.justSaveSync(*local); !e.empty()) {
-                        failLocal("justSaveSync", e);
-                    }
+                    store(*local);
                 }
             } else if (busy) {
                 recordConflict(*args.sync, index, noun, local->toString());

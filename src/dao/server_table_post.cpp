@@ -71,14 +71,10 @@ std::vector<std::string> uuidWheres(const ApiParam& apiParam, std::string_view c
 
 namespace {
 
-// A stamp as the store keeps it: to the millisecond.
-std::string storedStamp(const std::optional<DateTime>& stamp) {
-    if (!stamp) return "";
-    std::string text = stamp->toIso8601();
-    const bool utc = !text.empty() && text.back() == 'Z';
-    if (utc) text.pop_back();
-    if (text.size() > 23) text.resize(23);
-    return utc ? text + "Z" : text;
+// A stamp as the store keeps it: milliseconds since the epoch.
+std::optional<int64_t> storedStamp(const std::optional<DateTime>& stamp) {
+    if (!stamp) return std::nullopt;
+    return stamp->millisecondsSinceEpoch();
 }
 
 }  // namespace

@@ -80,21 +80,31 @@ std::optional<std::string> recoverUnconfirmed(std::string_view code, const std::
 
 // After a post whose answer was lost, the server may hold records that here still have no server
 // id: their ids are taken back by uuid, so that the resend updates them. Throws DaoException.
+// The live records (not deleted, with a server id) that the server holds under these uuids, read
+// in as many short reads as uuidWheres makes. Throws DaoException.
+template <typename R>
+std::vector<R> liveByUuids(const ApiParam& apiParam, const ServerTable& table, const std::vector<std::string>& uuids) {
+    std::vector<R> held;
+    for (const std::string& where : uuidWheres(apiParam, table.code, uuids)) {
+        std::optional<std::vector<R>> part = BaseDAO::getList<R>(apiParam, table, 0, where);
+        if (!part) continue;
+        for (R& h : *part)
+            if (!h.deleted && h.externalIntId > 0) held.push_back(std::move(h));
+    }
+    return held;
+}
+
 template <typename R>
 void recoverServerIds(const ApiParam& apiParam, const ServerTable& table, const std::vector<R*>& records) {
     std::vector<std::string> uuids;
     for (const R* r : records)
         if (r->externalIntId == 0 && !r->sysUId.empty()) uuids.push_back(r->sysUId);
     if (uuids.empty()) return;
-    std::vector<R> held;
-    for (const std::string& where : uuidWheres(apiParam, table.code, uuids)) {
-        std::optional<std::vector<R>> part = BaseDAO::getList<R>(apiParam, table, 0, where);
-        if (part) held.insert(held.end(), part->begin(), part->end());
-    }
+    const std::vector<R> held = liveByUuids<R>(apiParam, table, uuids);
     for (R* r : records) {
         if (r->externalIntId != 0 || r->sysUId.empty()) continue;
         for (const R& h : held)
-            if (!h.deleted && h.externalIntId > 0 && h.sysUId == r->sysUId) {
+            if (h.sysUId == r->sysUId) {
                 r->externalIntId = h.externalIntId;
                 break;
             }

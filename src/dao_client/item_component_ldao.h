@@ -20,9 +20,9 @@ public:
     static Result<std::vector<ItemComponent>> getToSynchronize();
     static std::string justSaveSync(ItemComponent& record);
     static std::string justSaveAllSync(std::vector<ItemComponent>& components);
+    static Result<std::optional<ItemComponent>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else by sysUId, deleted or not; a
     // deleted import by server id alone.
-    static Result<std::optional<ItemComponent>> getSync(int64_t id);
     static Result<std::optional<ItemComponent>> getLocalObject(const ItemComponent& imported);
     static Result<int64_t> getLastExternalIntId();
     static Result<int64_t> countAll();

@@ -20,9 +20,9 @@ public:
     static Result<std::vector<ItemMinStock>> getToSynchronize();
     static std::string justSaveSync(ItemMinStock& record);
     static std::string justSaveAllSync(std::vector<ItemMinStock>& entries);
+    static Result<std::optional<ItemMinStock>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else the not-deleted entry of the
     // same item, warehouse and colour; a deleted import by server id alone.
-    static Result<std::optional<ItemMinStock>> getSync(int64_t id);
     static Result<std::optional<ItemMinStock>> getLocalObject(const ItemMinStock& imported);
     static Result<int64_t> getLastExternalIntId();
     static Result<int64_t> countAll();

@@ -22,9 +22,9 @@ public:
     static std::string justSaveSync(Payment& payment);
     // An imported batch in one transaction, or none of it.
     static std::string justSaveAllSync(std::vector<Payment>& payments);
+    static Result<std::optional<Payment>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import
     // by server id alone.
-    static Result<std::optional<Payment>> getSync(int64_t id);
     static Result<std::optional<Payment>> getLocalObject(const Payment& imported);
     // Deleted payments included.
     static Result<int64_t> countAll();

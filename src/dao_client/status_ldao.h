@@ -17,9 +17,9 @@ namespace neska {
 class StatusLDAO {
 public:
     static Result<std::optional<Status>> getByExternalIdSync(int64_t externalIntId);
+    static Result<std::optional<Status>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else by its key; a deleted import
     // by server id alone.
-    static Result<std::optional<Status>> getSync(int64_t id);
     static Result<std::optional<Status>> getLocalObject(const Status& imported);
     static std::string justSaveSync(Status& record);
     static std::string justSaveAllSync(std::vector<Status>& statuses);
