@@ -7,8 +7,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
+#include "dao_client/local_db_only.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -42,6 +44,13 @@ void openFolder(const std::string& name) {
     SessionService::setCloudDbAccess(access);
     if (!SqliteService::open(name)) {
         std::fprintf(stderr, "cannot open %s: %s\n", name.c_str(), SqliteService::lastError.c_str());
+        std::exit(1);
+    }
+    // A new folder gets its start data (journals, VAT codes, units...), as the program gives it.
+    static std::set<std::string> started;
+    if (!started.insert(name).second) return;
+    if (std::string e = LocalDbOnly::initializeLocalDb(); !e.empty()) {
+        std::fprintf(stderr, "cannot set up %s: %s\n", name.c_str(), e.c_str());
         std::exit(1);
     }
 }

@@ -13,7 +13,8 @@ namespace neska::bench {
 // removed again by runBenchmarks. The start-up hooks are installed, as in the program.
 std::filesystem::path makeSandbox();
 
-// Opens (creating it when new) a company folder of the sandbox as a local-only folder; exits on failure.
+// Opens (creating it when new, with its start data) a company folder of the sandbox as a local-only folder;
+// exits on failure.
 void openFolder(const std::string& name);
 
 // A code made of the prefix and the number in that many digits ("IT0000042").

@@ -462,6 +462,13 @@ Result<std::vector<DocRowSDAO::VatSum>> DocRowLDAO::getVatSumsOfDoc(const Doc& d
         "getVatSumsOfDoc", [&](const DocRowSDAO& s) { return s.getVatSumsSync(doc.id); });
 }
 
+Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return DocRowSDAO::RowTotals{};
+    return DocRowOps::guarded<DocRowSDAO::RowTotals>("getRowTotalsOfDoc", [&](const DocRowSDAO& s) {
+        return s.getRowTotalsSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
+    });
+}
+
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::RowToAlign>{};
     return DocRowOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const DocRowSDAO& s) {

@@ -202,6 +202,8 @@ public:
     // The document's not-deleted rows whose date, journal type or third party differ from the
     // head's, or whose rowOrder is not their place 1..n; none for a document never stored.
     static Result<std::vector<DocRowSDAO::RowToAlign>> getRowsToAlignOfDoc(const Doc& doc);
+    // Both in one pass: the VAT sums, and whether getRowsToAlignOfDoc would find any row.
+    static Result<DocRowSDAO::RowTotals> getRowTotalsOfDoc(const Doc& doc);
 };
 
 

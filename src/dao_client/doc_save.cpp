@@ -95,34 +95,40 @@ std::string DocLDAO::computeTotals(Doc& doc) {
     if (!journal) return DicDoc().required("journalId");
     doc.journalType = journal->type;
 
+    // One pass over the rows gives the sums and tells whether any row must be written again.
     // Only the rows that must change are read as records: those that follow the head, and those
-    // out of their place (renumbered as the row list would).
-    Result<std::vector<DocRowSDAO::RowToAlign>> toAlign = DocRowLDAO::getRowsToAlignOfDoc(doc);
-    if (!toAlign.ok()) return toAlign.error();
-    for (DocRowSDAO::RowToAlign& entry : toAlign.value()) {
-        DocRow& row = entry.row;
-        if (row.rowOrder != entry.position) {
-            LogService::warning("RowLDAO.getList(" + doc.toString() + ") : rowOrder " +
-                                std::to_string(entry.position) + " renumbered (was " + std::to_string(row.rowOrder) +
-                                ")");
-            row.rowOrder = entry.position;
+    // out of their place (renumbered as the row list would); the sums are then taken afresh.
+    Result<DocRowSDAO::RowTotals> totals = DocRowLDAO::getRowTotalsOfDoc(doc);
+    if (!totals.ok()) return totals.error();
+    if (!totals->inPlace) {
+        Result<std::vector<DocRowSDAO::RowToAlign>> toAlign = DocRowLDAO::getRowsToAlignOfDoc(doc);
+        if (!toAlign.ok()) return toAlign.error();
+        for (DocRowSDAO::RowToAlign& entry : toAlign.value()) {
+            DocRow& row = entry.row;
+            if (row.rowOrder != entry.position) {
+                LogService::warning("RowLDAO.getList(" + doc.toString() + ") : rowOrder " +
+                                    std::to_string(entry.position) + " renumbered (was " +
+                                    std::to_string(row.rowOrder) + ")");
+                row.rowOrder = entry.position;
+            }
+            row.date = doc.date;
+            row.journalType = doc.journalType;
+            row.thirdPartyId = doc.thirdPartyId;
+            if (std::string error = DocRowLDAO::justSaveSync(row); !error.empty()) return error;
         }
-        row.date = doc.date;
-        row.journalType = doc.journalType;
-        row.thirdPartyId = doc.thirdPartyId;
-        if (std::string error = DocRowLDAO::justSaveSync(row); !error.empty()) return error;
+        // One entry per code and rate: rows of one code at two rates are not taxed at the first.
+        Result<std::vector<DocRowSDAO::VatSum>> sums = DocRowLDAO::getVatSumsOfDoc(doc);
+        if (!sums.ok()) return sums.error();
+        totals->vatSums = std::move(sums).value();
     }
-
-    // One entry per code and rate: rows of one code at two rates are not taxed at the first.
-    Result<std::vector<DocRowSDAO::VatSum>> sums = DocRowLDAO::getVatSumsOfDoc(doc);
-    if (!sums.ok()) return sums.error();
+    const std::vector<DocRowSDAO::VatSum>& sums = totals->vatSums;
 
     doc.totalVatCodes.clear();
     doc.totalVatPcs.clear();
     doc.totalBaseAmounts.clear();
     doc.totalVatAmounts.clear();
     double toPay = 0.0;
-    for (const DocRowSDAO::VatSum& s : sums.value()) {
+    for (const DocRowSDAO::VatSum& s : sums) {
         const double factor = s.vatPc / 100.0 + 1.0;
         double base = 0.0;
         double total = 0.0;
@@ -144,7 +150,7 @@ std::string DocLDAO::computeTotals(Doc& doc) {
     Result<bool> owns = docSaveOwnsPayments(doc, *journal);
     if (!owns.ok()) return owns.error();
     if (!owns.value()) return "";
-    return docSavePayments(doc, !sums.value().empty());
+    return docSavePayments(doc, !sums.empty());
 }
 
 std::string DocLDAO::save(Doc& doc, bool callCanSave, bool isToSynchronize, bool timeStamp) {

@@ -82,6 +82,12 @@ Result<SqlRows> BaseSDAOCore::selectRows(const std::string& sql, const SqlValues
     return SqliteService::trySelectSqlSync(sql, values, onMain ? false : isLocal_);
 }
 
+std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& values,
+                                   const std::function<void()>& restart,
+                                   const std::function<void(const SqlCursor&)>& eachRow) const {
+    return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
+}
+
 Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,
                                                         bool onMain) const {
     Result<SqlRows> rows = selectRows(sql, values, onMain);

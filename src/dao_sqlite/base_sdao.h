@@ -100,6 +100,9 @@ protected:
     // The rows of one statement on the table's database (or the main one); the engine's error
     // when it cannot run.
     Result<SqlRows> selectRows(const std::string& sql, const SqlValues& values, bool onMain = false) const;
+    // Each row of one statement handed to eachRow in place (see SqliteService::tryScanSqlSync).
+    std::string scanRows(const std::string& sql, const SqlValues& values, const std::function<void()>& restart,
+                         const std::function<void(const SqlCursor&)>& eachRow) const;
     Result<std::optional<SqlRow>> selectFirst(const std::string& sql, const SqlValues& values,
                                               bool onMain = false) const;
     // The integer of that column of the first row; 0 when no row qualified (NULL).

@@ -1,5 +1,9 @@
 #include "dao_sqlite/doc_row_sdao.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "dictionary/tables/dic_doc_row.h"
 
 namespace neska {
@@ -21,18 +25,116 @@ Result<int64_t> DocRowSDAO::countSync(int64_t docId) const {
     return getCountFilterSync({{"doc_id", docId}, {"deleted", false}});
 }
 
-Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId) const {
-    Result<SqlRows> rows = selectRows(
-        "SELECT IFNULL([vatCode], '') AS [code_], IFNULL([vatPc], 0.0) AS [rate_], TOTAL([amount]) AS [base_], "
-        "TOTAL([amountVatIncluded]) AS [total_] FROM " +
-            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0 GROUP BY [code_], [rate_] ORDER BY MIN([rowOrder])",
-        {docId});
-    if (!rows.ok()) return failure(rows.error());
-    std::vector<VatSum> out;
-    out.reserve(rows->size());
-    for (const SqlRow& row : rows.value())
-        out.push_back({row.text("code_"), row.real("rate_"), row.real("base_"), row.real("total_")});
+namespace {
+
+// A sum with its rounding error carried along (Neumaier), so that a thousand rows add up to
+// the same cents in any order.
+struct ExactSum {
+    double sum = 0.0;
+    double carry = 0.0;
+    void add(double x) {
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double value() const { return sum + carry; }
+};
+
+struct VatGroup {
+    std::string code;
+    double rate = 0.0;
+    ExactSum amount;
+    ExactSum amountVatIncluded;
+    double firstRowOrder = 0.0;
+};
+
+// What the head asks of every row: the date stored as its milliseconds, the texts as they are.
+struct Head {
+    std::optional<int64_t> dateMs;
+    std::string_view journalType;
+    std::string_view thirdPartyId;
+};
+
+bool textIs(const SqlCursor& c, int column, std::string_view expected) {
+    switch (c.type(column)) {
+        case SqlCursor::Type::Null: return expected.empty();
+        case SqlCursor::Type::Text: return c.text(column) == expected;
+        default: return false;  // left to the query that aligns, which compares as the engine does
+    }
+}
+
+bool followsHead(const SqlCursor& c, const Head& head) {
+    if (head.dateMs ? c.type(5) != SqlCursor::Type::Integer || c.integer(5) != *head.dateMs : !c.isNull(5))
+        return false;
+    return textIs(c, 6, head.journalType) && textIs(c, 7, head.thirdPartyId);
+}
+
+}  // namespace
+
+Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
+                                                           const std::string& journalType,
+                                                           const std::string& thirdPartyId) const {
+    Head head{date ? std::optional<int64_t>(date->millisecondsSinceEpoch()) : std::nullopt, journalType,
+              thirdPartyId};
+    // A few VAT codes per document: a short list searched in order beats any map.
+    std::vector<VatGroup> groups;
+    std::vector<int64_t> places;
+    bool inPlace = true;
+    const std::string error = scanRows(
+        "SELECT [vatCode], [vatPc], [amount], [amountVatIncluded], [rowOrder], [date], [journalType], "
+        "[thirdPartyId] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0",
+        {docId},
+        [&] {
+            groups.clear();
+            places.clear();
+            inPlace = true;
+        },
+        [&](const SqlCursor& c) {
+            const std::string_view code = c.text(0);
+            const double rate = c.real(1);
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const VatGroup& g) { return g.rate == rate && g.code == code; });
+            const double rowOrder = c.real(4);
+            if (group == groups.end()) {
+                groups.push_back({std::string(code), rate, {}, {}, rowOrder});
+                group = groups.end() - 1;
+            } else if (rowOrder < group->firstRowOrder) {
+                group->firstRowOrder = rowOrder;
+            }
+            group->amount.add(c.real(2));
+            group->amountVatIncluded.add(c.real(3));
+            if (!inPlace) return;
+            if (c.type(4) != SqlCursor::Type::Integer || !followsHead(c, head)) inPlace = false;
+            else places.push_back(c.integer(4));
+        });
+    if (!error.empty()) return failure(error);
+
+    // The places are 1..n when each of them lies in 1..n and none repeats.
+    if (inPlace) {
+        std::vector<bool> seen(places.size() + 1, false);
+        for (int64_t p : places) {
+            if (p < 1 || p > static_cast<int64_t>(places.size()) || seen[static_cast<size_t>(p)]) {
+                inPlace = false;
+                break;
+            }
+            seen[static_cast<size_t>(p)] = true;
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const VatGroup& a, const VatGroup& b) { return a.firstRowOrder < b.firstRowOrder; });
+    RowTotals out;
+    out.inPlace = inPlace;
+    out.vatSums.reserve(groups.size());
+    for (const VatGroup& g : groups)
+        out.vatSums.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
     return out;
+}
+
+Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId) const {
+    Result<RowTotals> totals = getRowTotalsSync(docId, std::nullopt, "", "");
+    if (!totals.ok()) return failure(totals.error());
+    return std::move(totals->vatSums);
 }
 
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64_t docId,

@@ -24,6 +24,12 @@ public:
         double amount = 0.0;
         double amountVatIncluded = 0.0;
     };
+    // The figures a document save needs of its rows, from one pass over them.
+    struct RowTotals {
+        std::vector<VatSum> vatSums;  // as getVatSumsSync
+        // Every row follows the head and the rowOrder are 1..n: getRowsToAlignSync has nothing.
+        bool inPlace = true;
+    };
     // A row that a document save must write again, and the place it takes among the rows (1..n).
     struct RowToAlign {
         DocRow row;
@@ -72,6 +78,10 @@ public:
     // first occurs by rowOrder (a missing code counts as "", a missing rate as 0). Rows sharing a
     // rowOrder are not told apart: a document save renumbers them first (getRowsToAlignSync).
     Result<std::vector<VatSum>> getVatSumsSync(int64_t docId) const;
+    // Both of the above in one pass over the document's rows: the save of a ticket of a thousand
+    // rows reads them once and sorts nothing.
+    Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
+                                       const std::string& journalType, const std::string& thirdPartyId) const;
     // The not-deleted rows of the document that differ from its head (date, journal type, third
     // party) or stand out of the numbering 1..n by rowOrder, in row order.
     Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,

@@ -288,6 +288,47 @@ TEST_F(SqliteServiceTest, ValuesAreBoundAndNamesQuoted) {
     EXPECT_NE(SqliteService::tryExecuteSqlSync("DELETE FROM [Color] WHERE [colorId] = ?", {"a", "b"}), "");
 }
 
+TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    for (const char* id : {"red", "blue", "green"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id}), "");
+    struct Seen {
+        std::string id;
+        SqlCursor::Type idType, nullType, realType;
+        int64_t whole;
+        double real;
+    };
+    std::vector<Seen> seen;
+    const std::string error = SqliteService::tryScanSqlSync(
+        "SELECT [colorId], NULL, 2.5, 7 FROM [Color] WHERE [colorId] <> ? ORDER BY [colorId]", {"blue"},
+        [&] { seen.clear(); },
+        [&](const SqlCursor& c) {
+            seen.push_back({std::string(c.text(0)), c.type(0), c.type(1), c.type(2), c.integer(3), c.real(2)});
+            EXPECT_EQ(c.text(1), "");
+            EXPECT_EQ(c.integer(1), 0);
+        });
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].id, "green");
+    EXPECT_EQ(seen[1].id, "red");
+    EXPECT_EQ(seen[0].idType, SqlCursor::Type::Text);
+    EXPECT_EQ(seen[0].nullType, SqlCursor::Type::Null);
+    EXPECT_EQ(seen[0].realType, SqlCursor::Type::Real);
+    EXPECT_EQ(seen[0].whole, 7);
+    EXPECT_EQ(seen[0].real, 2.5);
+
+    // The errors of a select; the statement is usable again afterwards.
+    auto none = [](const SqlCursor&) {};
+    EXPECT_EQ(SqliteService::tryScanSqlSync("SELECT [nothing] FROM [Color]", {}, {}, none),
+              "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_NE(SqliteService::tryScanSqlSync("SELECT [colorId] FROM [Color] WHERE [colorId] = ?", {}, {}, none), "");
+    int rows = 0;
+    EXPECT_EQ(SqliteService::tryScanSqlSync("SELECT [colorId] FROM [Color] WHERE [colorId] = ?", {"red"}, {},
+                                            [&](const SqlCursor&) { ++rows; }),
+              "");
+    EXPECT_EQ(rows, 1);
+}
+
 TEST_F(SqliteServiceTest, AStatementThatKeepsMeetingALockRunsTenTimes) {
     ASSERT_TRUE(SqliteService::open("acme"));
     LockHolder holder("acme");

@@ -48,12 +48,59 @@ public:
         return *it->second;
     }
 
+    // The same, on the engine's own interface, for the scans that read columns in place.
+    sqlite3_stmt* preparedRaw(const std::string& sql) {
+        auto it = rawStatements.find(sql);
+        if (it == rawStatements.end()) {
+            if (rawStatements.size() >= kMaxStatements) rawStatements.clear();
+            sqlite3_stmt* made = nullptr;
+            const int rc = sqlite3_prepare_v3(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(made);
+                throw std::runtime_error(sqlite3_errmsg(db.getHandle()));
+            }
+            it = rawStatements.emplace(sql, RawStatement(made)).first;
+        }
+        return it->second.get();
+    }
+
 private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    using RawStatement = std::unique_ptr<sqlite3_stmt, Finalize>;
     static constexpr size_t kMaxStatements = 256;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+    std::unordered_map<std::string, RawStatement> rawStatements;
 };
 
 thread_local std::string SqliteService::lastError;
+
+SqlCursor::Type SqlCursor::type(int column) const {
+    switch (sqlite3_column_type(static_cast<sqlite3_stmt*>(statement_), column)) {
+        case SQLITE_INTEGER: return Type::Integer;
+        case SQLITE_FLOAT: return Type::Real;
+        case SQLITE_TEXT: return Type::Text;
+        case SQLITE_BLOB: return Type::Blob;
+        default: return Type::Null;
+    }
+}
+
+int64_t SqlCursor::integer(int column) const {
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(statement_), column);
+}
+
+double SqlCursor::real(int column) const {
+    return sqlite3_column_double(static_cast<sqlite3_stmt*>(statement_), column);
+}
+
+std::string_view SqlCursor::text(int column) const {
+    auto* st = static_cast<sqlite3_stmt*>(statement_);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    if (!bytes) return {};
+    return {bytes, static_cast<size_t>(sqlite3_column_bytes(st, column))};
+}
 
 namespace {
 
@@ -170,6 +217,50 @@ SqlRows readRows(SQLite::Statement& st) {
         rows.emplace_back(columns, std::move(values));
     }
     return rows;
+}
+
+// Bound as bindAll binds them, on a statement of the engine's own interface.
+void bindAllRaw(sqlite3_stmt* st, const SqlValues& values) {
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != static_cast<int>(values.size()))
+        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
+                                    " parameters");
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        const int rc = std::visit(
+            [st, at](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) return sqlite3_bind_null(st, at);
+                else if constexpr (std::is_same_v<T, bool>) return sqlite3_bind_int64(st, at, v ? 1 : 0);
+                else if constexpr (std::is_same_v<T, int64_t>) return sqlite3_bind_int64(st, at, v);
+                else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(st, at, v);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    return sqlite3_bind_text(st, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                else return sqlite3_bind_int64(st, at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
+            },
+            values[i].variant());
+        if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errstr(rc));
+    }
+}
+
+void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
+          const std::function<void(const SqlCursor&)>& eachRow) {
+    sqlite3_stmt* st = c.preparedRaw(sql);
+    struct Done {
+        sqlite3_stmt* st;
+        ~Done() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } done{st};
+    bindAllRaw(st, values);
+    const SqlCursor cursor(st);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) eachRow(cursor);
+        else if (rc == SQLITE_DONE) return;
+        else throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+    }
 }
 
 // Every statement of a text without bound values; a placeholder in it is refused rather than
@@ -522,6 +613,21 @@ std::string SqliteService::tryExecuteSqlSync(const std::string& sql, const SqlVa
     if (!isOpen()) return TS::l(kNotOpen);
     SqliteConnection& c = get(isLocal);
     return runWithRetry([&] { execute(c, sql, values); }, false);
+}
+
+std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValues& values,
+                                          const std::function<void()>& restart,
+                                          const std::function<void(const SqlCursor&)>& eachRow, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    bool first = true;
+    return runWithRetry(
+        [&] {
+            if (!first && restart) restart();
+            first = false;
+            scan(c, sql, values, eachRow);
+        },
+        true);
 }
 
 std::string SqliteService::tryExecuteSql(const std::string& sql) { return tryExecuteSqlSync(sql, {}, false); }

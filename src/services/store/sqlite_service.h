@@ -55,6 +55,23 @@ private:
 };
 using SqlRows = std::vector<SqlRow>;
 
+// The current row of a statement being stepped, read by column position without copying: for
+// the scans that fold many rows into a few figures. Valid only during the call that receives it.
+class SqlCursor {
+public:
+    enum class Type { Integer, Real, Text, Blob, Null };
+    explicit SqlCursor(void* statement) : statement_(statement) {}
+    Type type(int column) const;
+    bool isNull(int column) const { return type(column) == Type::Null; }
+    // The engine's conversions: NULL gives 0, 0.0 or "".
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string_view text(int column) const;
+
+private:
+    void* statement_;
+};
+
 // The local database engine: the two SQLite databases of the open company folder.
 //
 // A folder has a main database "<dbName>.db" (every table the server also keeps, and the
@@ -118,6 +135,11 @@ public:
     static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},
                                             bool isLocal = false);
     static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {}, bool isLocal = false);
+    // Steps the statement and hands each row to eachRow; "" or the engine's error. A run repeated
+    // after a lock calls restart first, so that what the rows were folded into starts afresh.
+    static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,
+                                      const std::function<void()>& restart,
+                                      const std::function<void(const SqlCursor&)>& eachRow, bool isLocal = false);
     // The same on the main connection without bound values.
     static std::string tryExecuteSql(const std::string& sql);
     // The same on a connection that is not (yet) the engine's own; does not ask whether the
