@@ -20,7 +20,7 @@ using namespace neska;
 
 namespace {
 
-constexpr int kBarcodes = 100'000;
+const int kBarcodes = bench::sized(100'000, 1'000);
 constexpr int64_t kFirst = 1'000'000;
 constexpr const char* kFolder = "benchbarcodes";
 

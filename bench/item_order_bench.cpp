@@ -27,9 +27,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 100'000;
-constexpr int kBackOrders = 20'000;
-constexpr int kMinStocks = 50'000;
+const int kItems = bench::sized(100'000, 1'000);
+const int kBackOrders = bench::sized(20'000, 200);
+const int kMinStocks = bench::sized(50'000, 500);
 constexpr const char* kFolder = "benchorder";
 
 std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }
@@ -129,7 +129,7 @@ void BM_ItemsToComputeLookupPerCode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ItemsToCompute)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ItemsToCompute)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 BENCHMARK(BM_ItemsToComputeLookupPerCode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -31,8 +31,8 @@ using bench::openFolder;
 
 namespace {
 
-constexpr int kItems = 100'000;
-constexpr int kDocs = 1'000'000;
+const int kItems = bench::sized(100'000, 1'000);
+const int kDocs = bench::sized(1'000'000, 2'000);
 constexpr const char* kItemFolder = "benchitems";
 constexpr const char* kDocFolder = "benchdocs";
 
@@ -213,8 +213,8 @@ void BM_DocBySysUId(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StoreItems)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsertItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+BENCHMARK(BM_RawInsertItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_ListSearchItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocBySysUId)->Unit(benchmark::kMicrosecond);
