@@ -71,13 +71,13 @@ void prepare() {
     ItemSDAO store;
     if (store.countAllSync().valueOr(0) == kItems) return;
     std::vector<Item> all = items();
-    store.justSaveAllSync(all);
+    bench::check(store.justSaveAllSync(all), "items");
     Journal j;
     j.journalId = "DLV";
     j.type = "CD";
     j.warehouseCode = "W1";
     j.sysUId = "uid-jnl-DLV";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
 }
 
 void BM_AddRowToA1000RowDocument(benchmark::State& state) {

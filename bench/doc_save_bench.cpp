@@ -54,20 +54,20 @@ void prepare() {
     ItemSDAO store;
     if (store.countAllSync().valueOr(0) == kItems) return;
     std::vector<Item> all = items();
-    store.justSaveAllSync(all);
+    bench::check(store.justSaveAllSync(all), "items");
     Journal j;
     j.journalId = "SAL";
     j.type = "CD";
     j.warehouseCode = "W1";
     j.isInputPayment = true;
     j.sysUId = "uid-jnl-SAL";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
     ThirdParty t;
     t.thirdPartyId = "C1";
     t.thirdPartyCode = "C1";
     t.name = "Customer";
     t.sysUId = "uid-tp-C1";
-    ThirdPartySDAO().justSaveSync(t);
+    bench::check(ThirdPartySDAO().justSaveSync(t), "customer");
 }
 
 // A row of one of three VAT codes with its amounts, as the row form leaves it.

@@ -57,14 +57,14 @@ void prepare() {
         p.sysUId = "uid-inv-" + p.itemId;
         positions.push_back(std::move(p));
     }
-    ItemSDAO().justSaveAllSync(items);
-    InventorySDAO().justSaveAllSync(positions);
+    bench::check(ItemSDAO().justSaveAllSync(items), "items");
+    bench::check(InventorySDAO().justSaveAllSync(positions), "stock positions");
 
     Journal j;
     j.journalId = "CO";
     j.type = "CO";
     j.sysUId = "uid-jnl-co";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
     std::vector<DocRow> rows;
     rows.reserve(kBackOrders);
     for (int i = 0; i < kBackOrders; ++i) {
@@ -75,7 +75,7 @@ void prepare() {
         r.sysUId = "uid-" + r.docRowId;
         rows.push_back(std::move(r));
     }
-    DocRowSDAO().justSaveAllSync(rows);
+    bench::check(DocRowSDAO().justSaveAllSync(rows), "back orders");
 
     std::vector<ItemMinStock> mins;
     mins.reserve(kMinStocks);
@@ -87,7 +87,7 @@ void prepare() {
         m.sysUId = "uid-min-" + std::to_string(i);
         mins.push_back(std::move(m));
     }
-    ItemMinStockLDAO::justSaveAllSync(mins);
+    bench::check(ItemMinStockLDAO::justSaveAllSync(mins), "minimum stocks");
 }
 
 void BM_ItemsToCompute(benchmark::State& state) {

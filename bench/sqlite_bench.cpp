@@ -145,7 +145,7 @@ void BM_ListSearchItems(benchmark::State& state) {
     if (store.countAllSync().valueOr(-1) != kItems) {
         store.deleteAllSync();
         std::vector<Item> batch = items();
-        store.justSaveAllSync(batch);
+        bench::check(store.justSaveAllSync(batch), "items");
     }
     size_t found = 0;
     for (auto _ : state) {
@@ -182,11 +182,11 @@ void fillDocs() {
         d.sysUId = "uid-" + d.docId;
         chunk.push_back(std::move(d));
         if (chunk.size() == 100'000) {
-            store.justSaveAllSync(chunk);
+            bench::check(store.justSaveAllSync(chunk), "documents");
             chunk.clear();
         }
     }
-    store.justSaveAllSync(chunk);
+    bench::check(store.justSaveAllSync(chunk), "documents");
 }
 
 void BM_DocByKey(benchmark::State& state) {

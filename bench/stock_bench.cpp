@@ -85,18 +85,18 @@ void prepare() {
             it.sysUId = "uid-" + it.itemId;
             all.push_back(std::move(it));
         }
-        items.justSaveAllSync(all);
+        bench::check(items.justSaveAllSync(all), "items");
         Journal j;
         j.journalId = "SDL";
         j.type = "SD";
         j.sysUId = "uid-jnl-SDL";
-        JournalSDAO().justSaveSync(j);
+        bench::check(JournalSDAO().justSaveSync(j), "journal");
     }
     InventorySDAO store;
     if (store.countAllSync().valueOr(0) != kPositions) {
         store.deleteAllSync();
         std::vector<Inventory> all = positions();
-        store.justSaveAllSync(all);
+        bench::check(store.justSaveAllSync(all), "stock positions");
     }
 }
 

@@ -87,6 +87,12 @@ void openFolder(const std::string& name) {
     }
 }
 
+void check(const std::string& error, const char* what) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "fixture: %s: %s\n", what, error.c_str());
+    std::exit(1);
+}
+
 std::string code(const char* prefix, int number, int digits) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s%0*d", prefix, digits, number);

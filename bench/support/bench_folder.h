@@ -45,6 +45,10 @@ std::filesystem::path makeSandbox();
 // exits on failure.
 void openFolder(const std::string& name);
 
+// A step of a benchmark's fixture: exits with status 1, the error on stderr, when it failed, so that
+// no benchmark runs on data that is not there.
+void check(const std::string& error, const char* what);
+
 // A code made of the prefix and the number in that many digits ("IT0000042").
 std::string code(const char* prefix, int number, int digits = 7);
 
