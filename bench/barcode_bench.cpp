@@ -20,7 +20,7 @@ using namespace neska;
 
 namespace {
 
-constexpr int kBarcodes = 100'000;
+const int kBarcodes = bench::sized(100'000, 1'000);
 constexpr int64_t kFirst = 1'000'000;
 constexpr const char* kFolder = "benchbarcodes";
 
@@ -38,7 +38,7 @@ void prepare() {
     BarcodeSDAO store;
     if (store.countAllSync().valueOr(0) == kBarcodes) return;
     store.deleteAllSync();
-    Settings::save("BARCODE_FIRST_NUM", DynValue(kFirst));
+    bench::check(Settings::save("BARCODE_FIRST_NUM", DynValue(kFirst)), "first barcode number");
     std::vector<Barcode> all;
     all.reserve(kBarcodes);
     for (int i = 0; i < kBarcodes; ++i) {
@@ -51,7 +51,7 @@ void prepare() {
         b.qty = 1;
         all.push_back(std::move(b));
     }
-    if (std::string e = BarcodeLDAO::justSaveAllSync(all); !e.empty()) std::fprintf(stderr, "%s\n", e.c_str());
+    bench::check(BarcodeLDAO::justSaveAllSync(all), "barcodes");
 }
 
 void BM_BarcodeScan(benchmark::State& state) {

@@ -22,9 +22,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kHeads = 100'000;
+const int kHeads = bench::sized(100'000, 1'000);
 constexpr int kRowsPerHead = 10;
-constexpr int64_t kOrderId = 50'001;  // odd ids are orders, the next id is its delivery
+const int64_t kOrderId = kHeads / 2 + 1;  // odd ids are orders, the next id is its delivery
 constexpr const char* kFolder = "benchdocchain";
 
 constexpr const char* kHeadsSql = R"(

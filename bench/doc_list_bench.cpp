@@ -23,9 +23,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kHeads = 100'000;
+const int kHeads = bench::sized(100'000, 1'000);
 constexpr int kRowsPerHead = 10;
-constexpr int kDeepOffset = 30'000;  // of the 40,000 invoices
+const int kDeepOffset = kHeads * 3 / 10;  // of the 40,000 invoices (4 heads in 10)
 constexpr const char* kFolder = "benchdoclist";
 
 // Heads by i % 10: 0-3 invoices, 4-5 deliveries, 6-7 orders, 8-9 tickets, every 15 minutes.
@@ -124,7 +124,7 @@ void BM_AllJournalsDeepPageByKey(benchmark::State& state) {
 void BM_ListIds40000(benchmark::State& state) {
     prepare();
     std::vector<int64_t> ids;
-    for (int64_t i = 1; i <= 80'000; i += 2) ids.push_back(i);
+    for (int64_t i = 1; i <= kHeads * 8 / 10; i += 2) ids.push_back(i);
     runList(state, [&] { return DocListLDAO::getListIds(50, ids, 100, ""); });
 }
 

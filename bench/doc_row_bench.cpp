@@ -22,9 +22,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 1'000;
-constexpr int kRowsOfBigDoc = 1'000;
-constexpr int kDocs = 10'000;
+const int kItems = bench::sized(1'000, 100);
+const int kRowsOfBigDoc = bench::sized(1'000, 50);
+const int kDocs = bench::sized(10'000, 20);
 constexpr int kRowsPerDoc = 10;
 constexpr const char* kFolder = "benchdocrows";
 
@@ -71,13 +71,13 @@ void prepare() {
     ItemSDAO store;
     if (store.countAllSync().valueOr(0) == kItems) return;
     std::vector<Item> all = items();
-    store.justSaveAllSync(all);
+    bench::check(store.justSaveAllSync(all), "items");
     Journal j;
     j.journalId = "DLV";
     j.type = "CD";
     j.warehouseCode = "W1";
     j.sysUId = "uid-jnl-DLV";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
 }
 
 void BM_AddRowToA1000RowDocument(benchmark::State& state) {
@@ -133,7 +133,7 @@ void BM_Create10000DocumentsOf10Rows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AddRowToA1000RowDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRowToA1000RowDocument)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_Create10000DocumentsOf10Rows)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -25,8 +25,8 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 1'000;
-constexpr int kRowsOfBigDoc = 1'000;
+const int kItems = bench::sized(1'000, 100);
+const int kRowsOfBigDoc = bench::sized(1'000, 50);
 constexpr const char* kFolder = "benchdocsave";
 constexpr const char* kVatCodes[] = {"21", "6", "0"};
 constexpr double kVatRates[] = {21, 6, 0};
@@ -54,20 +54,20 @@ void prepare() {
     ItemSDAO store;
     if (store.countAllSync().valueOr(0) == kItems) return;
     std::vector<Item> all = items();
-    store.justSaveAllSync(all);
+    bench::check(store.justSaveAllSync(all), "items");
     Journal j;
     j.journalId = "SAL";
     j.type = "CD";
     j.warehouseCode = "W1";
     j.isInputPayment = true;
     j.sysUId = "uid-jnl-SAL";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
     ThirdParty t;
     t.thirdPartyId = "C1";
     t.thirdPartyCode = "C1";
     t.name = "Customer";
     t.sysUId = "uid-tp-C1";
-    ThirdPartySDAO().justSaveSync(t);
+    bench::check(ThirdPartySDAO().justSaveSync(t), "customer");
 }
 
 // A row of one of three VAT codes with its amounts, as the row form leaves it.
@@ -143,7 +143,12 @@ void BM_TicketSavedAtEveryScan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Save1000RowDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TicketSavedAtEveryScan)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Save1000RowDocument)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_TicketSavedAtEveryScan)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -63,10 +63,10 @@ struct StoreOf<Item> {
 template <typename R>
 using Store = typename StoreOf<R>::Type;
 
-constexpr int64_t kDocRows = 1'000'000;
-constexpr int64_t kItems = 100'000;
+const int64_t kDocRows = bench::sized<int64_t>(1'000'000, 1'000);
+const int64_t kItems = bench::sized<int64_t>(100'000, 500);
 constexpr int64_t kWindow = 50'000;
-constexpr int64_t kChanged = 10'000;
+const int64_t kChanged = bench::sized<int64_t>(10'000, 50);  // a tenth of it among the items, 100 apart
 constexpr const char* kFolder = "benchimport";
 constexpr const char* kToken = "tok-bench-0123456789";
 // Stands in a template record wherever the server id goes.
@@ -488,9 +488,9 @@ BENCHMARK(BM_ParseDocRows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 BENCHMARK(BM_RawInsertDocRows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ImportAllDocRows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ImportChangedDocRows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ParseItems)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawInsertItems)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImportAllItems)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseItems)->Apply(bench::iterations<2>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawInsertItems)->Apply(bench::iterations<2>)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportAllItems)->Apply(bench::iterations<2>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [] {

@@ -19,7 +19,7 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 100'000;
+const int kItems = bench::sized(100'000, 1'000);
 constexpr int kPage = 50;
 constexpr const char* kFolder = "benchitemlist";
 

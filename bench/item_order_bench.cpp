@@ -27,9 +27,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 100'000;
-constexpr int kBackOrders = 20'000;
-constexpr int kMinStocks = 50'000;
+const int kItems = bench::sized(100'000, 1'000);
+const int kBackOrders = bench::sized(20'000, 200);
+const int kMinStocks = bench::sized(50'000, 500);
 constexpr const char* kFolder = "benchorder";
 
 std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }
@@ -57,14 +57,14 @@ void prepare() {
         p.sysUId = "uid-inv-" + p.itemId;
         positions.push_back(std::move(p));
     }
-    ItemSDAO().justSaveAllSync(items);
-    InventorySDAO().justSaveAllSync(positions);
+    bench::check(ItemSDAO().justSaveAllSync(items), "items");
+    bench::check(InventorySDAO().justSaveAllSync(positions), "stock positions");
 
     Journal j;
     j.journalId = "CO";
     j.type = "CO";
     j.sysUId = "uid-jnl-co";
-    JournalSDAO().justSaveSync(j);
+    bench::check(JournalSDAO().justSaveSync(j), "journal");
     std::vector<DocRow> rows;
     rows.reserve(kBackOrders);
     for (int i = 0; i < kBackOrders; ++i) {
@@ -75,7 +75,7 @@ void prepare() {
         r.sysUId = "uid-" + r.docRowId;
         rows.push_back(std::move(r));
     }
-    DocRowSDAO().justSaveAllSync(rows);
+    bench::check(DocRowSDAO().justSaveAllSync(rows), "back orders");
 
     std::vector<ItemMinStock> mins;
     mins.reserve(kMinStocks);
@@ -87,7 +87,7 @@ void prepare() {
         m.sysUId = "uid-min-" + std::to_string(i);
         mins.push_back(std::move(m));
     }
-    ItemMinStockLDAO::justSaveAllSync(mins);
+    bench::check(ItemMinStockLDAO::justSaveAllSync(mins), "minimum stocks");
 }
 
 void BM_ItemsToCompute(benchmark::State& state) {
@@ -129,7 +129,7 @@ void BM_ItemsToComputeLookupPerCode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ItemsToCompute)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ItemsToCompute)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 BENCHMARK(BM_ItemsToComputeLookupPerCode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

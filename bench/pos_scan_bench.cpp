@@ -26,9 +26,9 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 100'000;
+const int kItems = bench::sized(100'000, 2'000);
 // The tickets' rows hold items of the lower half, the new rows of the benchmarks the upper half.
-constexpr int kHalf = kItems / 2;
+const int kHalf = kItems / 2;
 constexpr const char* kFolder = "benchposscan";
 
 constexpr const char* kItemsSql = R"(
@@ -139,7 +139,17 @@ void BM_PosScanSameItem(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PosScanNewRow)->Arg(10)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PosScanSameItem)->Arg(10)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PosScanNewRow)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_PosScanSameItem)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -28,10 +28,10 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 100'000;
+const int kItems = bench::sized(100'000, 1'000);
 constexpr int kGrids = 100;
 constexpr int kSizes = 10;
-constexpr int kDiscounts = 1'000;
+const int kDiscounts = bench::sized(1'000, 50);
 constexpr const char* kFolder = "benchprices";
 
 std::string key(const char* prefix, int i) { return bench::code(prefix, i, 6); }

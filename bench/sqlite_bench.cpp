@@ -31,8 +31,8 @@ using bench::openFolder;
 
 namespace {
 
-constexpr int kItems = 100'000;
-constexpr int kDocs = 1'000'000;
+const int kItems = bench::sized(100'000, 1'000);
+const int kDocs = bench::sized(1'000'000, 2'000);
 constexpr const char* kItemFolder = "benchitems";
 constexpr const char* kDocFolder = "benchdocs";
 
@@ -145,7 +145,7 @@ void BM_ListSearchItems(benchmark::State& state) {
     if (store.countAllSync().valueOr(-1) != kItems) {
         store.deleteAllSync();
         std::vector<Item> batch = items();
-        store.justSaveAllSync(batch);
+        bench::check(store.justSaveAllSync(batch), "items");
     }
     size_t found = 0;
     for (auto _ : state) {
@@ -182,11 +182,11 @@ void fillDocs() {
         d.sysUId = "uid-" + d.docId;
         chunk.push_back(std::move(d));
         if (chunk.size() == 100'000) {
-            store.justSaveAllSync(chunk);
+            bench::check(store.justSaveAllSync(chunk), "documents");
             chunk.clear();
         }
     }
-    store.justSaveAllSync(chunk);
+    bench::check(store.justSaveAllSync(chunk), "documents");
 }
 
 void BM_DocByKey(benchmark::State& state) {
@@ -213,8 +213,8 @@ void BM_DocBySysUId(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StoreItems)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsertItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+BENCHMARK(BM_RawInsertItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_ListSearchItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocBySysUId)->Unit(benchmark::kMicrosecond);

@@ -27,11 +27,11 @@ using namespace neska;
 
 namespace {
 
-constexpr int kItems = 20'000;
+const int kItems = bench::sized(20'000, 200);
 constexpr int kColours = 5;
 constexpr int kWarehouses = 2;
-constexpr int kPositions = kItems * kColours * kWarehouses;
-constexpr int kDocRows = 1'000;
+const int kPositions = kItems * kColours * kWarehouses;
+const int kDocRows = bench::sized(1'000, 100);
 constexpr const char* kFolder = "benchstock";
 const char* const kColourIds[kColours] = {"red", "blue", "green", "black", "white"};
 const char* const kWarehouseIds[kWarehouses] = {"A", "B"};
@@ -85,18 +85,18 @@ void prepare() {
             it.sysUId = "uid-" + it.itemId;
             all.push_back(std::move(it));
         }
-        items.justSaveAllSync(all);
+        bench::check(items.justSaveAllSync(all), "items");
         Journal j;
         j.journalId = "SDL";
         j.type = "SD";
         j.sysUId = "uid-jnl-SDL";
-        JournalSDAO().justSaveSync(j);
+        bench::check(JournalSDAO().justSaveSync(j), "journal");
     }
     InventorySDAO store;
     if (store.countAllSync().valueOr(0) != kPositions) {
         store.deleteAllSync();
         std::vector<Inventory> all = positions();
-        store.justSaveAllSync(all);
+        bench::check(store.justSaveAllSync(all), "stock positions");
     }
 }
 
@@ -181,7 +181,7 @@ void BM_DocumentStockRowByRow(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(kDocRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_StockImportFull)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockImportFull)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_StockImportMatched)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DocumentStock)->ArgName("index")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentStockRowByRow)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,37 @@
 namespace fs = std::filesystem;
 
 namespace neska::bench {
+
+bool smoke() {
+    static const bool on = [] {
+        const char* v = std::getenv("NESKA_BENCH_SMOKE");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return on;
+}
+
+namespace {
+
+// Hands the runs on to the reporter that --benchmark_format chose, and keeps those that failed.
+class FailureKeeper : public benchmark::BenchmarkReporter {
+public:
+    explicit FailureKeeper(benchmark::BenchmarkReporter& shown) : shown_(shown) {}
+
+    bool ReportContext(const Context& context) override { return shown_.ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.error_occurred) failures.push_back(run.benchmark_name() + ": " + run.error_message);
+        shown_.ReportRuns(runs);
+    }
+    void Finalize() override { shown_.Finalize(); }
+
+    std::vector<std::string> failures;
+
+private:
+    benchmark::BenchmarkReporter& shown_;
+};
+
+}  // namespace
 
 fs::path makeSandbox() {
     std::string tmpl = (fs::temp_directory_path() / "neska-bench-XXXXXX").string();
@@ -55,6 +87,12 @@ void openFolder(const std::string& name) {
     }
 }
 
+void check(const std::string& error, const char* what) {
+    if (error.empty()) return;
+    std::fprintf(stderr, "fixture: %s: %s\n", what, error.c_str());
+    std::exit(1);
+}
+
 std::string code(const char* prefix, int number, int digits) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%s%0*d", prefix, digits, number);
@@ -63,16 +101,25 @@ std::string code(const char* prefix, int number, int digits) {
 
 int runBenchmarks(int argc, char** argv, const std::function<void()>& afterwards) {
     const fs::path sandbox = makeSandbox();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // In smoke mode each benchmark without a count of its own stops after its first iteration;
+    // the command line can still say otherwise, as it comes after.
+    std::vector<char*> args(argv, argv + argc);
+    std::string once = "--benchmark_min_time=0";
+    if (smoke()) args.insert(args.begin() + 1, once.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    FailureKeeper reporter(*benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    for (const std::string& failure : reporter.failures) std::fprintf(stderr, "failed: %s\n", failure.c_str());
     if (afterwards) afterwards();
     SqliteService::close();
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);
     fs::remove_all(sandbox, ec);
-    return 0;
+    return reporter.failures.empty() ? 0 : 1;
 }
 
 const std::vector<Item>& stockedItems(int count, int digits) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-layers passes on the tree, and fails on a copy with an upward include or a
-# circle of folders planted in it.
+# circle of folders planted in it, a folder in no layer, a listed folder gone, or a README whose
+# layer table differs.
 set -u
 top=$1
 check="$top/scripts/check-layers"
@@ -31,4 +32,21 @@ plant dictionary/dic_table.cpp ui_gen/app_hooks.h
 rm -rf "$work/src" && cp -r "$top/src" "$work/src" && mkdir -p "$work/src/stray" && echo '// x' > "$work/src/stray/x.cpp"
 out=$("$check" "$work/src") && fail "a folder in no layer passed"
 
-echo "check-layers: 5 passed, 0 failed"
+# A folder without sources yet needs its layer too.
+rm -rf "$work/src" && cp -r "$top/src" "$work/src" && mkdir -p "$work/src/stray"
+out=$("$check" "$work/src") && fail "an empty folder in no layer passed"
+grep -q 'stray/: in no layer' <<<"$out" || fail "the empty folder was not named: $out"
+
+rm -rf "$work/src" && cp -r "$top/src" "$work/src" && rm -r "$work/src/file_sync"
+out=$("$check" "$work/src") && fail "a listed folder that is gone passed"
+grep -q 'file_sync: listed in services, but there is no such folder' <<<"$out" || fail "the gone folder was not named: $out"
+
+# README's layer table beside the copy: as it is it passes, without a folder of the store it fails.
+rm -rf "$work/src" && cp -r "$top/src" "$work/src" && cp "$top/README.md" "$work/README.md"
+"$check" "$work/src" >/dev/null || fail "the copy with its README does not pass"
+sed -i 's/^\(| store |.*\), dao_extend\(.*\)$/\1\2/' "$work/README.md"
+grep -q '^| store |.*dao_extend' "$work/README.md" && fail "the test could not take dao_extend out of README's store row"
+out=$("$check" "$work/src") && fail "a README layer table without dao_extend passed"
+grep -q 'README.md: the layer table gives store' <<<"$out" || fail "the README row was not named: $out"
+
+echo "check-layers: 9 passed, 0 failed"
