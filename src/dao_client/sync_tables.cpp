@@ -254,6 +254,10 @@ SyncTableEntry both(int place, bool first, bool frequent, int step, int shown, s
     return e;
 }
 
+// Listed in the order of the import. Custom tables and fields are the server's definitions and
+// access rights are only read: they are never sent. Contacts and loyalty entries are sent: an edit
+// made here must reach the other devices, and a loyalty entry used here must be seen as used there.
+// The documents are the last step of an export.
 std::vector<SyncTableEntry> makeEntries() {
     std::vector<SyncTableEntry> v;
     v.push_back(table<LookupTable, DicLookupTable, LookupTableLDAO, LookupTableDAO>(both(0, true, false, 3, 0)));

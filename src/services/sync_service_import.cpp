@@ -13,11 +13,21 @@
 #include "dao_client/sync_tables.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
+#include "om_api/agent_pos.h"
+#include "om_api/analytics.h"
 #include "om_api/attachment.h"
+#include "om_api/barcode.h"
+#include "om_api/batch_serial.h"
+#include "om_api/color_grid.h"
 #include "om_api/doc.h"
 #include "om_api/doc_row.h"
+#include "om_api/item_component.h"
+#include "om_api/item_min_stock.h"
+#include "om_api/item_price.h"
 #include "om_api/lookup_code.h"
 #include "om_api/payment.h"
+#include "om_api/size_grid.h"
+#include "om_api/status.h"
 #include "services/base/cache_service.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
@@ -117,8 +127,12 @@ std::string importRunFilter() {
     return "T.[S_MODUID] NOT LIKE '" + prefix + "%'";
 }
 
-bool importAnyUse(std::initializer_list<const char*> options) {
-    for (const char* option : options)
+// The options of the table's entry that let the export send it: true at the first one set.
+template <typename R>
+bool exportOptionOf() {
+    const SyncTableEntry* entry = SyncTables::ofRecord(R::recordSchema());
+    if (!entry) return false;
+    for (const char* option : entry->exportOptions)
         if (Use::get(option)) return true;
     return false;
 }
@@ -399,17 +413,17 @@ void SyncServiceImport::_timerImportAll() {
     importAll(false, withNotFrequent);
 }
 
-bool SyncServiceImport::usePos() { return importAnyUse({"POS"}); }
-bool SyncServiceImport::useAna() { return importAnyUse({"ANA_ART", "ANA_CUST", "ANA_DOC", "ANA_LINE"}); }
-bool SyncServiceImport::useSiz() { return importAnyUse({"SIZE"}); }
-bool SyncServiceImport::useSta() { return importAnyUse({"STATUS"}); }
-bool SyncServiceImport::usePri() { return importAnyUse({"DISCOUNT", "PRICE_QTY"}); }
-bool SyncServiceImport::useMin() { return importAnyUse({"MINQTY_BY_COLOR", "MINQTY_BY_STKID"}); }
-bool SyncServiceImport::useKit() { return importAnyUse({"ARTPART"}); }
-bool SyncServiceImport::useCol() { return importAnyUse({"COLOR"}); }
-bool SyncServiceImport::useSer() { return importAnyUse({"LOTSER"}); }
-bool SyncServiceImport::useBar() { return importAnyUse({"BARCODE"}); }
-bool SyncServiceImport::usePay() { return importAnyUse({"PAY"}); }
+bool SyncServiceImport::usePos() { return exportOptionOf<AgentPos>(); }
+bool SyncServiceImport::useAna() { return exportOptionOf<Analytics>(); }
+bool SyncServiceImport::useSiz() { return exportOptionOf<SizeGrid>(); }
+bool SyncServiceImport::useSta() { return exportOptionOf<Status>(); }
+bool SyncServiceImport::usePri() { return exportOptionOf<ItemPrice>(); }
+bool SyncServiceImport::useMin() { return exportOptionOf<ItemMinStock>(); }
+bool SyncServiceImport::useKit() { return exportOptionOf<ItemComponent>(); }
+bool SyncServiceImport::useCol() { return exportOptionOf<ColorGrid>(); }
+bool SyncServiceImport::useSer() { return exportOptionOf<BatchSerial>(); }
+bool SyncServiceImport::useBar() { return exportOptionOf<Barcode>(); }
+bool SyncServiceImport::usePay() { return exportOptionOf<Payment>(); }
 
 void SyncServiceImport::setImportFunctionForTest(const std::string& code, ImportFunction function) {
     std::lock_guard lock(importStateMutex());

@@ -67,7 +67,9 @@ TEST_F(SyncTablesTest, EveryEntryAgreesWithItsDictionaryAndEveryServerTableHasOn
                 EXPECT_FALSE(field->apiName.empty()) << property << " has no server name";
             }
         }
-        if (e.serverTable) EXPECT_EQ(e.serverTable().code, e.code);
+        if (e.serverTable) {
+            EXPECT_EQ(e.serverTable().code, e.code);
+        }
         if (e.importPlace >= 0) {
             imports.push_back(e.importPlace);
             EXPECT_NE(e.importInStore, nullptr);
