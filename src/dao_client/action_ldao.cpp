@@ -62,9 +62,6 @@ struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO> {
     static std::string sameKeyMessage(const Action& action) {
         return TS::lArgs("1130^Another Action with the same key '{0}' already exists", {action.actionId});
     }
-    static std::string serverWhereKeys(const Action& action) {
-        return "OR [histid] = " + serverTextLiteral(action.actionId) + " ";
-    }
     static std::optional<std::vector<Action>> serverGetList(const std::string& where) {
         return ActionDAO::getList(SessionService::apiParam(), where);
     }

@@ -44,10 +44,6 @@ struct AgentPosOps : TableLDAO<AgentPosOps, AgentPos, AgentPosSDAO> {
         if (!result.empty()) agent.deleted = true;
         return result;
     }
-    static std::string serverWhereKeys(const AgentPos& agent) {
-        return "OR [agentposid] = " + serverTextLiteral(agent.agentPosId) +
-               " OR [agent] = " + serverTextLiteral(agent.agentCode) + " ";
-    }
     static std::optional<std::vector<AgentPos>> serverGetList(const std::string& where) {
         return AgentPosDAO::getList(SessionService::apiParam(), where);
     }

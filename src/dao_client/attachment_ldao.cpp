@@ -55,9 +55,6 @@ struct AttachmentOps : TableLDAO<AttachmentOps, Attachment, AttachmentSDAO> {
     static std::string sameKeyMessage(const Attachment& attachment) {
         return TS::lArgs("1121^Another attachment with the same key '{0}' already exists", {attachment.attachmentId});
     }
-    static std::string serverWhereKeys(const Attachment& attachment) {
-        return "OR [attachid] = " + serverTextLiteral(attachment.attachmentId) + " ";
-    }
     static std::optional<std::vector<Attachment>> serverGetList(const std::string& where) {
         return AttachmentDAO::getList(SessionService::apiParam(), where);
     }

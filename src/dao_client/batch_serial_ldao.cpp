@@ -53,10 +53,6 @@ struct BatchSerialOps : TableLDAO<BatchSerialOps, BatchSerial, BatchSerialSDAO> 
         return TS::lArgs("1298^Another BatchSerial with the same key '{0}' already exists",
                          {batchSerialKeyText(r, "+")});
     }
-    static std::string serverWhereKeys(const BatchSerial& r) {
-        return "OR ([artid] = " + serverTextLiteral(r.itemId) + " AND [color] = " + serverTextLiteral(r.colorId) +
-               " AND [lotserid] = " + serverTextLiteral(r.batchSerialNumber) + ") ";
-    }
     static std::optional<std::vector<BatchSerial>> serverGetList(const std::string& where) {
         return BatchSerialDAO::getList(SessionService::apiParam(), where);
     }

@@ -41,9 +41,6 @@ struct ColorGridOps : TableLDAO<ColorGridOps, ColorGrid, ColorGridSDAO> {
     static std::string sameKeyMessage(const ColorGrid& grid) {
         return TS::lArgs("1333^Another colorGrid with the same key '{0}' already exists", {grid.colorGridId});
     }
-    static std::string serverWhereKeys(const ColorGrid& grid) {
-        return "OR [colrange] = " + serverTextLiteral(grid.colorGridId) + " ";
-    }
     static std::optional<std::vector<ColorGrid>> serverGetList(const std::string& where) {
         return ColorGridDAO::getList(SessionService::apiParam(), where);
     }

@@ -45,10 +45,6 @@ struct ColorOps : TableLDAO<ColorOps, Color, ColorSDAO> {
     static std::string sameKeyMessage(const Color& color) {
         return TS::lArgs("1161^Another color with the same key '{0}' already exists", {ColorLDAO::keyText(color)});
     }
-    static std::string serverWhereKeys(const Color& color) {
-        return "OR ([colrange] = " + serverTextLiteral(color.colorGridId) +
-               " AND [color] = " + serverTextLiteral(color.colorId) + ") ";
-    }
     static std::optional<std::vector<Color>> serverGetList(const std::string& where) {
         return ColorDAO::getList(SessionService::apiParam(), where);
     }

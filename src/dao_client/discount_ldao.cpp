@@ -41,9 +41,6 @@ struct DiscountOps : TableLDAO<DiscountOps, Discount, DiscountSDAO> {
     static std::string sameKeyMessage(const Discount& discount) {
         return TS::lArgs("1329^Another discount with the same key '{0}' already exists", {discount.discountId});
     }
-    static std::string serverWhereKeys(const Discount& discount) {
-        return "OR [discountid] = " + serverTextLiteral(discount.discountId) + " ";
-    }
     static std::optional<std::vector<Discount>> serverGetList(const std::string& where) {
         return DiscountDAO::getList(SessionService::apiParam(), where);
     }
@@ -238,7 +235,7 @@ Result<std::optional<Journal>> journalOf(const Doc& doc) {
 
 Result<std::optional<TableDicField>> DiscountLDAO::getTableDicField(const std::string& text) {
     const std::vector<std::string> parts = StringTools::split(text, ".");
-    if (parts.size() != 2 || parts[0] != "art") return std::optional<TableDicField>{};
+    if (parts.size() != 2 || parts[0] != SyncTables::codeOf<Item>()) return std::optional<TableDicField>{};
     TableDicField field;
     field.tableLabel = TS::l("285^Item");
     field.tableAlias = "I";

@@ -30,11 +30,6 @@ struct DocDeleteOps : TableLDAO<DocDeleteOps, Doc, DocSDAO> {
     static constexpr const char* kClassName = "DocLDAO";
     static constexpr const char* kCollection = "docs";
 
-    // The server keys beyond sqlid and uuid: the docId, and the journal with the number.
-    static std::string serverWhereKeys(const Doc& doc) {
-        return "OR [docheadid] = " + serverTextLiteral(doc.docId) + " OR ([jnl] = " + serverTextLiteral(doc.journalId) +
-               " AND [number] = " + std::to_string(doc.number) + ") ";
-    }
     static std::optional<std::vector<Doc>> serverGetList(const std::string& where) {
         try {
             return DocDAO::getList(SessionService::apiParam(), where);

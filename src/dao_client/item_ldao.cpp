@@ -56,7 +56,6 @@ struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO> {
     static std::string sameKeyMessage(const Item& item) {
         return TS::lArgs("1195^Another item with the same key '{0}' already exists", {item.itemId});
     }
-    static std::string serverWhereKeys(const Item& item) { return "OR [artid] = " + serverTextLiteral(item.itemId) + " "; }
     static std::optional<std::vector<Item>> serverGetList(const std::string& where) {
         return ItemDAO::getList(SessionService::apiParam(), where);
     }

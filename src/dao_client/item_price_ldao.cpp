@@ -66,9 +66,6 @@ struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO> {
     static std::string sameKeyMessage(const ItemPrice& price) {
         return TS::lArgs("1430^Another itemPrice with the same key '{0}' already exists", {price.itemPriceId});
     }
-    static std::string serverWhereKeys(const ItemPrice& price) {
-        return "OR [priceid] = " + serverTextLiteral(price.itemPriceId) + " ";
-    }
     static std::optional<std::vector<ItemPrice>> serverGetList(const std::string& where) {
         return ItemPriceDAO::getList(SessionService::apiParam(), where);
     }

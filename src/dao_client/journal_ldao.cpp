@@ -33,9 +33,6 @@ struct JournalOps : TableLDAO<JournalOps, Journal, JournalSDAO> {
     static std::string sameKeyMessage(const Journal& journal) {
         return TS::lArgs("1175^Another journal with the same key '{0}' already exists", {journal.journalId});
     }
-    static std::string serverWhereKeys(const Journal& journal) {
-        return "OR [jnl] = " + serverTextLiteral(journal.journalId) + " ";
-    }
     static std::optional<std::vector<Journal>> serverGetList(const std::string& where) {
         return JournalDAO::getList(SessionService::apiParam(), where);
     }

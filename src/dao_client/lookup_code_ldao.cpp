@@ -40,10 +40,6 @@ struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
     static std::string sameKeyMessage(const LookupCode& code) {
         return TS::lArgs("1157^Another lookupCode with the same key '{0}' already exists", {code.lookupCodeId});
     }
-    static std::string serverWhereKeys(const LookupCode& code) {
-        return "OR [incodesid] = " + serverTextLiteral(code.lookupCodeId) + " OR ([tableid] = " +
-               std::to_string(code.lookupTableId) + " AND [vala1] = " + serverTextLiteral(code.code) + ") ";
-    }
     static std::optional<std::vector<LookupCode>> serverGetList(const std::string& where) {
         return LookupCodeDAO::getList(SessionService::apiParam(), where);
     }

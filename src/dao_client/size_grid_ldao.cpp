@@ -48,9 +48,6 @@ struct SizeGridOps : TableLDAO<SizeGridOps, SizeGrid, SizeGridSDAO> {
     static std::string sameKeyMessage(const SizeGrid& grid) {
         return TS::lArgs("1301^Another sizeGrid with the same key '{0}' already exists", {grid.sizeGridId});
     }
-    static std::string serverWhereKeys(const SizeGrid& grid) {
-        return "OR [category] = " + serverTextLiteral(grid.sizeGridId) + " ";
-    }
     static std::optional<std::vector<SizeGrid>> serverGetList(const std::string& where) {
         return SizeGridDAO::getList(SessionService::apiParam(), where);
     }

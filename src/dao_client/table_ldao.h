@@ -10,6 +10,7 @@
 
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/base_ldao.h"
+#include "dao_client/sync_tables.h"
 #include "dao_client/unit_of_work.h"
 #include "dao_sqlite/base_sdao.h"
 #include "services/base/log_service.h"
@@ -35,7 +36,7 @@ std::string withoutRethrow(const std::string& text);
 // derives from TableLDAO<Itself, Record, Store> and gives, as static members:
 //   kClassName ("ItemLDAO"), kCollection (the object-database collection, "items");
 // and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
-// getLocalByKey, sameKeyMessage, serverWhereKeys, sameKeyLines, serverName,
+// getLocalByKey, sameKeyMessage, sameKeyLines, serverName,
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
 //
 // Every operation that touches stored records tests the engine flag; a store is made anew for
@@ -199,6 +200,9 @@ public:
     static Result<std::optional<T>> getSameKeyObject(const T& record) {
         return read("getSameKeyObject", [&](const Store& s) { return s.getSameKeyObjectSync(record); });
     }
+
+    // The business key of the table's entry, as the server's where text.
+    static std::string serverWhereKeys(const T& record) { return SyncTables::serverWhereKeys(T::recordSchema(), record); }
 
     // Whether the server would take the record again: "" or the message naming the keys on
     // which a server record agrees with it.

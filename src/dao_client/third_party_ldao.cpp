@@ -69,11 +69,6 @@ struct ThirdPartyOps : TableLDAO<ThirdPartyOps, ThirdParty, ThirdPartySDAO> {
         if (!result.empty()) thirdParty.deleted = true;
         return result;
     }
-    static std::string serverWhereKeys(const ThirdParty& t) {
-        return "OR [custid] = " + serverTextLiteral(t.thirdPartyId) + " OR ([groupid] = " +
-               serverTextLiteral(t.thirdPartyCode) + " AND [supplyer] = " + (t.isSupplier ? "1" : "0") +
-               " AND [customer] = " + (t.isCustomer ? "1" : "0") + ") ";
-    }
     static std::optional<std::vector<ThirdParty>> serverGetList(const std::string& where) {
         return ThirdPartyDAO::getList(SessionService::apiParam(), where);
     }

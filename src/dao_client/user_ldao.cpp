@@ -34,9 +34,6 @@ struct UserOps : TableLDAO<UserOps, User, UserSDAO> {
     static std::string sameKeyMessage(const User& user) {
         return TS::lArgs("1123^Another user with the same key '{0}' already exists", {user.userId});
     }
-    static std::string serverWhereKeys(const User& user) {
-        return "OR [userid] = " + serverTextLiteral(user.userId) + " ";
-    }
     static std::optional<std::vector<User>> serverGetList(const std::string& where) {
         return UserDAO::getList(SessionService::apiParam(), where);
     }

@@ -8,66 +8,12 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "dao/action_dao.h"
-#include "dao/action_folder_dao.h"
-#include "dao/action_type_dao.h"
-#include "dao/agent_pos_dao.h"
-#include "dao/analytics_dao.h"
-#include "dao/analytics_structure_dao.h"
-#include "dao/attachment_dao.h"
-#include "dao/barcode_dao.h"
 #include "dao/base_dao.h"
-#include "dao/batch_serial_dao.h"
-#include "dao/color_dao.h"
-#include "dao/color_grid_dao.h"
-#include "dao/contact_dao.h"
-#include "dao/discount_dao.h"
 #include "dao/doc_rows_payments_dao.h"
-#include "dao/item_component_dao.h"
-#include "dao/item_dao.h"
-#include "dao/item_min_stock_dao.h"
-#include "dao/item_price_dao.h"
-#include "dao/journal_dao.h"
-#include "dao/lookup_code_dao.h"
-#include "dao/lookup_table_dao.h"
-#include "dao/loyalty_dao.h"
-#include "dao/payment_dao.h"
-#include "dao/server_table_post.h"
-#include "dao/size_grid_dao.h"
-#include "dao/status_dao.h"
-#include "dao/third_party_dao.h"
-#include "dao/user_dao.h"
-#include "dao/user_group_dao.h"
-#include "dao_client/action_folder_ldao.h"
-#include "dao_client/action_ldao.h"
-#include "dao_client/action_type_ldao.h"
-#include "dao_client/agent_pos_ldao.h"
-#include "dao_client/analytics_ldao.h"
-#include "dao_client/analytics_structure_ldao.h"
-#include "dao_client/attachment_ldao.h"
-#include "dao_client/barcode_ldao.h"
-#include "dao_client/batch_serial_ldao.h"
-#include "dao_client/color_grid_ldao.h"
-#include "dao_client/color_ldao.h"
-#include "dao_client/contact_ldao.h"
-#include "dao_client/discount_ldao.h"
 #include "dao_client/doc_ldao.h"
-#include "dao_client/item_component_ldao.h"
-#include "dao_client/item_ldao.h"
-#include "dao_client/item_min_stock_ldao.h"
-#include "dao_client/item_price_ldao.h"
 #include "dao_client/journal_ldao.h"
-#include "dao_client/lookup_code_ldao.h"
-#include "dao_client/lookup_table_ldao.h"
-#include "dao_client/loyalty_ldao.h"
-#include "dao_client/payment_ldao.h"
-#include "dao_client/size_grid_ldao.h"
-#include "dao_client/status_ldao.h"
+#include "dao_client/sync_tables.h"
 #include "dao_client/synchronization_ldao.h"
-#include "dao_client/third_party_ldao.h"
-#include "dao_client/user_group_ldao.h"
-#include "dao_client/user_ldao.h"
-#include "dictionary/data_check.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/timer_host.h"
@@ -90,175 +36,29 @@ constexpr const char* kExportCancelled = "export cancelled";
 thread_local int64_t tRequestCount = 0;
 thread_local std::string tLastStartApiName;
 
-// One table of the export: how its waiting records are counted and sent.
-struct ExportStep {
-    const char* code;
-    int shown;  // the place of the table's entry in the run, which is not that of its step
-    std::function<bool()> option;
-    std::function<Result<int64_t>()> count;
-    // "" or the table's error; the table's records that failed stay marked with their error.
-    std::function<std::string(const ApiParam&, bool fix, bool transaction, Synchronization&)> post;
-};
-
-SyncTable* entryOf(Synchronization& run, const std::string& code) {
-    for (SyncTable& entry : run.tables)
-        if (entry.tableName == code) return &entry;
-    return nullptr;
-}
-
-void noteEntryError(Synchronization& run, const std::string& code, const std::string& error) {
-    if (error.empty()) return;
-    SyncTable* entry = entryOf(run, code);
-    if (!entry) {
-        run.tables.emplace_back(code, 0);
-        entry = &run.tables.back();
-    }
-    if (entry->errorMessage.empty()) entry->errorMessage = error;
-}
-
-// A record that fails the check before upload would fail its whole table: it keeps its mark,
-// gets the check's report as its error, and stays behind so that the others still go.
-template <typename R>
-std::string setAsideFailedChecks(ServerTableDescriptor<R>& d, std::vector<R>& records, bool fix) {
-    if (!d.newDictionary || records.empty()) return "";
-    std::unique_ptr<DicTable> dictionary = d.newDictionary();
-    if (!dictionary) return "";
-    std::string firstError;
-    bool fixable = false;
-    std::vector<R> kept;
-    kept.reserve(records.size());
-    for (R& record : records) {
-        CheckDataResult checked = DicTableCheckData::checkData(*dictionary, record, fix);
-        if (checked.ok) {
-            kept.push_back(std::move(record));
-            continue;
-        }
-        fixable = fixable || checked.fixable;
-        const std::string report = checked.report.empty() ? std::string("check failed") : checked.report;
-        LogService::error(report);
-        if (firstError.empty()) firstError = report;
-        record.synchronizeError = report;
-        if (d.local.justSaveSync) {
-            if (std::string e = d.local.justSaveSync(record); !e.empty()) LogService::error(e);
-        }
-    }
-    if (fixable) {
-        if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_are_fixable_issues", DynValue(true));
-            !e.empty())
-            LogService::error(e);
-    }
-    records = std::move(kept);
-    return firstError;
-}
-
-template <typename R, typename LDAO>
-ExportStep tableStep(const char* code, int shown, std::function<bool()> option,
-                     ServerTableDescriptor<R>& (*descriptor)(),
-                     std::optional<std::vector<R>> (*postList)(const ApiParam&, bool, std::vector<R>, Synchronization&),
-                     void (*prepare)(std::vector<R>&) = nullptr) {
-    ExportStep step;
-    step.code = code;
-    step.shown = shown;
-    step.option = std::move(option);
-    step.count = [] { return LDAO::countToSynchronize(); };
-    step.post = [code, descriptor, postList, prepare](const ApiParam& apiParam, bool fix, bool,
-                                                      Synchronization& run) -> std::string {
-        Result<std::vector<R>> records = LDAO::getToSynchronize();
-        if (!records.ok()) {
-            noteEntryError(run, code, records.error());
-            return records.error();
-        }
-        std::vector<R> list = records.value();
-        if (prepare) prepare(list);
-        const std::string checkError = setAsideFailedChecks(descriptor(), list, fix);
-        std::optional<std::vector<R>> answer = postList(apiParam, fix, std::move(list), run);
-        auto [failed, error] = SyncServiceExport::_getError(answer);
-        if (failed && error.empty()) {
-            const SyncTable* entry = entryOf(run, code);
-            error = entry && !entry->errorMessage.empty() ? entry->errorMessage : std::string("error");
-        }
-        if (!failed) error = checkError;
-        noteEntryError(run, code, error);
-        return error;
-    };
-    return step;
-}
-
-std::optional<std::vector<Loyalty>> postLoyalty(const ApiParam& apiParam, bool fix, std::vector<Loyalty> records,
-                                                Synchronization& run) {
-    return ServerTableEngine<Loyalty>::postList(LoyaltyDAO::descriptor(), apiParam, fix, std::move(records), run);
-}
-
-void discountsWithoutCustoms(std::vector<Discount>& list) {
-    for (Discount& d : list) d.customs.clear();
-}
-
-bool always() { return true; }
-
-// The tables of an export, in the order in which the steps are taken, the documents last.
-// Custom tables and fields are the server's definitions and access rights are only read: they
-// are never sent. Contacts and loyalty entries are sent: an edit made here must reach the other
-// devices, and a loyalty entry used here must be seen as used there.
-const std::vector<ExportStep>& exportSteps() {
-    static const std::vector<ExportStep> steps = [] {
-        using S = SyncServiceImport;
-        std::vector<ExportStep> s;
-        s.push_back(tableStep<AgentPos, AgentPosLDAO>("agentpos", 2, &S::usePos, &AgentPosDAO::descriptor, &AgentPosDAO::postList));
-        s.push_back(tableStep<Analytics, AnalyticsLDAO>("anacode", 3, &S::useAna, &AnalyticsDAO::descriptor, &AnalyticsDAO::postList));
-        s.push_back(tableStep<AnalyticsStructure, AnalyticsStructureLDAO>(
-            "anastru", 4, &S::useAna, &AnalyticsStructureDAO::descriptor, &AnalyticsStructureDAO::postList));
-        s.push_back(tableStep<LookupTable, LookupTableLDAO>("codes", 0, always, &LookupTableDAO::descriptor, &LookupTableDAO::postList));
-        s.push_back(tableStep<LookupCode, LookupCodeLDAO>("incodes", 1, always, &LookupCodeDAO::descriptor, &LookupCodeDAO::postList));
-        s.push_back(tableStep<SizeGrid, SizeGridLDAO>("category", 5, &S::useSiz, &SizeGridDAO::descriptor, &SizeGridDAO::postList));
-        s.push_back(tableStep<Status, StatusLDAO>("status", 6, &S::useSta, &StatusDAO::descriptor, &StatusDAO::postList));
-        s.push_back(tableStep<User, UserLDAO>("user", 7, always, &UserDAO::descriptor, &UserDAO::postList));
-        s.push_back(tableStep<UserGroup, UserGroupLDAO>("ugroup", 8, always, &UserGroupDAO::descriptor, &UserGroupDAO::postList));
-        s.push_back(tableStep<Journal, JournalLDAO>("jnl", 10, always, &JournalDAO::descriptor, &JournalDAO::postList));
-        s.push_back(tableStep<ActionType, ActionTypeLDAO>("histtype", 9, always, &ActionTypeDAO::descriptor, &ActionTypeDAO::postList));
-        s.push_back(tableStep<ActionFolder, ActionFolderLDAO>("histfolder", 23, always, &ActionFolderDAO::descriptor,
-                                                              &ActionFolderDAO::postList));
-        s.push_back(tableStep<ThirdParty, ThirdPartyLDAO>("cust", 11, always, &ThirdPartyDAO::descriptor, &ThirdPartyDAO::postList));
-        s.push_back(tableStep<Contact, ContactLDAO>("pers", 12, always, &ContactDAO::descriptor, &ContactDAO::postList));
-        s.push_back(tableStep<Item, ItemLDAO>("art", 13, always, &ItemDAO::descriptor, &ItemDAO::postList));
-        s.push_back(tableStep<ItemPrice, ItemPriceLDAO>("price", 14, &S::usePri, &ItemPriceDAO::descriptor, &ItemPriceDAO::postList));
-        s.push_back(tableStep<ItemMinStock, ItemMinStockLDAO>("stkmin", 15, &S::useMin, &ItemMinStockDAO::descriptor,
-                                                              &ItemMinStockDAO::postList));
-        s.push_back(tableStep<ItemComponent, ItemComponentLDAO>("artpart", 16, &S::useKit, &ItemComponentDAO::descriptor,
-                                                                &ItemComponentDAO::postList));
-        s.push_back(tableStep<ColorGrid, ColorGridLDAO>("colrange", 17, &S::useCol, &ColorGridDAO::descriptor, &ColorGridDAO::postList));
-        s.push_back(tableStep<Color, ColorLDAO>("color", 18, &S::useCol, &ColorDAO::descriptor, &ColorDAO::postList));
-        s.push_back(tableStep<BatchSerial, BatchSerialLDAO>("lotser", 19, &S::useSer, &BatchSerialDAO::descriptor, &BatchSerialDAO::postList));
-        s.push_back(tableStep<Barcode, BarcodeLDAO>("barcode", 20, &S::useBar, &BarcodeDAO::descriptor, &BarcodeDAO::postList));
-        s.push_back(tableStep<Payment, PaymentLDAO>("pay", 21, &S::usePay, &PaymentDAO::descriptor, &PaymentDAO::postList));
-        s.push_back(tableStep<Attachment, AttachmentLDAO>("attach", 22, always, &AttachmentDAO::descriptor, &AttachmentDAO::postList));
-        s.push_back(tableStep<Action, ActionLDAO>("hist", 24, always, &ActionDAO::descriptor, &ActionDAO::postList));
-        s.push_back(tableStep<Discount, DiscountLDAO>("discount", 25, [] { return Use::get("DISCOUNT_CRIT"); },
-                                                      &DiscountDAO::descriptor, &DiscountDAO::postList,
-                                                      &discountsWithoutCustoms));
-        s.push_back(tableStep<Loyalty, LoyaltyLDAO>("fidel", 26, always, &LoyaltyDAO::descriptor, &postLoyalty));
-        ExportStep docs;
-        docs.code = "docrowpay";
-        docs.shown = 27;
-        docs.option = always;  // decided by the run's options
-        docs.count = [] { return DocLDAO::countToSynchronize(); };
-        docs.post = [](const ApiParam& apiParam, bool fix, bool transaction, Synchronization& run) {
-            return SyncServiceExport::_exportDocuments(apiParam, run, transaction, fix);
-        };
-        s.push_back(std::move(docs));
-        return s;
-    }();
-    return steps;
+// A record that failed a check the fix option could repair: the user is offered the fix.
+void noteFixable() {
+    if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_are_fixable_issues", DynValue(true));
+        !e.empty())
+        LogService::error(e);
 }
 
 // The steps in the order of their entries in the run.
-const std::vector<const ExportStep*>& shownSteps() {
-    static const std::vector<const ExportStep*> shown = [] {
-        std::vector<const ExportStep*> v;
-        for (const ExportStep& step : exportSteps()) v.push_back(&step);
-        std::sort(v.begin(), v.end(), [](const ExportStep* a, const ExportStep* b) { return a->shown < b->shown; });
+const std::vector<const SyncTableEntry*>& shownSteps() {
+    static const std::vector<const SyncTableEntry*> shown = [] {
+        std::vector<const SyncTableEntry*> v = SyncTables::exportSteps();
+        std::sort(v.begin(), v.end(),
+                  [](const SyncTableEntry* a, const SyncTableEntry* b) { return a->exportShown < b->exportShown; });
         return v;
     }();
     return shown;
+}
+
+bool anyOption(const SyncTableEntry& entry) {
+    if (entry.exportOptions.empty()) return true;
+    for (const char* option : entry.exportOptions)
+        if (Use::get(option)) return true;
+    return false;
 }
 
 int64_t exportSetting() { return SettingsService::getIntSettingIsolateSync("synchronize_export_automatic", 0); }
@@ -428,11 +228,11 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
 
     const bool withDocuments = options.isForce || automatic == 9;
     Synchronization counted;
-    for (const ExportStep* step : shownSteps()) {
-        const std::string code = step->code;
-        const bool option = code == "docrowpay" ? withDocuments : step->option();
+    for (const SyncTableEntry* step : shownSteps()) {
+        const std::string& code = step->exportEntry();
+        const bool option = step->exportsDocuments ? withDocuments : anyOption(*step);
         if (!option) continue;
-        Result<int64_t> count = step->count();
+        Result<int64_t> count = step->countToSynchronize();
         if (!count.ok()) {
             LogService::error(count.error());
             continue;
@@ -504,16 +304,18 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
             LogService::error(e);
         SynchronizationLDAO::startSync(run);
 
-        for (const ExportStep& step : exportSteps()) {
-            if (!entryOf(run, step.code)) continue;
+        for (const SyncTableEntry* step : SyncTables::exportSteps()) {
+            const std::string& code = step->exportEntry();
+            if (!SyncTables::entryOf(run, code)) continue;
             if (watch.isCancelled()) throw std::runtime_error(kExportCancelled);
             std::string error;
             try {
-                error = step.post(apiParam, fix, isTransaction, run);
+                error = step->exportsDocuments ? _exportDocuments(apiParam, run, isTransaction, fix)
+                                               : step->post(apiParam, fix, run, &noteFixable);
             } catch (const std::exception& e) {
                 error = BaseDAO::cleanExceptionMessage(e.what());
                 LogService::exception(error);
-                noteEntryError(run, step.code, error);
+                SyncTables::noteEntryError(run, code, error);
             }
             // A table that failed keeps its records marked; the later tables still go.
             if (!error.empty()) anyFailed = true;
@@ -544,7 +346,7 @@ std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchr
     const std::string code = DocRowsPaymentsDAO::apiName();
     Result<std::vector<Doc>> docs = DocLDAO::getToSynchronize();
     if (!docs.ok()) {
-        noteEntryError(run, code, docs.error());
+        SyncTables::noteEntryError(run, code, docs.error());
         return docs.error();
     }
     LogService::info("");
@@ -570,7 +372,7 @@ std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchr
     }
     Result<std::vector<DocRowsPayments>> whole = DocRowsPaymentsDAO::withChildren(sendable);
     if (!whole.ok()) {
-        noteEntryError(run, code, whole.error());
+        SyncTables::noteEntryError(run, code, whole.error());
         return whole.error();
     }
     std::optional<std::vector<DocRowsPayments>> answer =
@@ -584,11 +386,11 @@ std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchr
                 break;
             }
     } else {
-        const SyncTable* entry = entryOf(run, code);
+        const SyncTable* entry = SyncTables::entryOf(run, code);
         error = entry && !entry->errorMessage.empty() ? entry->errorMessage : std::string("error");
     }
     if (!failed) error = firstError;
-    noteEntryError(run, code, error);
+    SyncTables::noteEntryError(run, code, error);
     return error;
 }
 

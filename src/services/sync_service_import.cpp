@@ -7,45 +7,27 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "dao/access_right_dao.h"
-#include "dao/action_dao.h"
-#include "dao/action_folder_dao.h"
-#include "dao/action_type_dao.h"
-#include "dao/agent_pos_dao.h"
-#include "dao/analytics_dao.h"
-#include "dao/analytics_structure_dao.h"
-#include "dao/attachment_dao.h"
-#include "dao/barcode_dao.h"
 #include "dao/base_dao.h"
-#include "dao/batch_serial_dao.h"
-#include "dao/color_dao.h"
-#include "dao/color_grid_dao.h"
-#include "dao/contact_dao.h"
-#include "dao/custom_field_dao.h"
-#include "dao/custom_table_dao.h"
-#include "dao/discount_dao.h"
-#include "dao/doc_dao.h"
-#include "dao/doc_payment_dao.h"
-#include "dao/doc_row_dao.h"
-#include "dao/inventory_dao.h"
-#include "dao/item_component_dao.h"
-#include "dao/item_dao.h"
-#include "dao/item_min_stock_dao.h"
-#include "dao/item_price_dao.h"
-#include "dao/journal_dao.h"
-#include "dao/lookup_code_dao.h"
-#include "dao/lookup_table_dao.h"
-#include "dao/loyalty_dao.h"
-#include "dao/payment_dao.h"
-#include "dao/size_grid_dao.h"
-#include "dao/status_dao.h"
-#include "dao/third_party_dao.h"
-#include "dao/user_dao.h"
-#include "dao/user_group_dao.h"
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/journal_ldao.h"
+#include "dao_client/sync_tables.h"
 #include "dao_client/synchronization_ldao.h"
 #include "dao_client/table_last_sync_ldao.h"
+#include "om_api/agent_pos.h"
+#include "om_api/analytics.h"
+#include "om_api/attachment.h"
+#include "om_api/barcode.h"
+#include "om_api/batch_serial.h"
+#include "om_api/color_grid.h"
+#include "om_api/doc.h"
+#include "om_api/doc_row.h"
+#include "om_api/item_component.h"
+#include "om_api/item_min_stock.h"
+#include "om_api/item_price.h"
+#include "om_api/lookup_code.h"
+#include "om_api/payment.h"
+#include "om_api/size_grid.h"
+#include "om_api/status.h"
 #include "services/base/cache_service.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
@@ -89,29 +71,9 @@ ImportFunction importFunctionOf(const std::string& code) {
         auto it = testFunctions().find(code);
         if (it != testFunctions().end()) return it->second;
     }
-    using Import = std::optional<DateTime> (*)(ImportArgs&);
-    static const std::map<std::string, Import, std::less<>> imports = {
-        {"codes", &LookupTableDAO::importInStore},   {"incodes", &LookupCodeDAO::importInStore},
-        {"anacode", &AnalyticsDAO::importInStore},   {"anastru", &AnalyticsStructureDAO::importInStore},
-        {"field", &CustomFieldDAO::importInStore},   {"table", &CustomTableDAO::importInStore},
-        {"status", &StatusDAO::importInStore},       {"jnl", &JournalDAO::importInStore},
-        {"user", &UserDAO::importInStore},           {"ugroup", &UserGroupDAO::importInStore},
-        {"rights", &AccessRightDAO::importInStore},  {"dochead", &DocDAO::importInStore},
-        {"docdet", &DocRowDAO::importInStore},       {"docpay", &DocPaymentDAO::importInStore},
-        {"pay", &PaymentDAO::importInStore},         {"fidel", &LoyaltyDAO::importInStore},
-        {"color", &ColorDAO::importInStore},         {"colrange", &ColorGridDAO::importInStore},
-        {"discount", &DiscountDAO::importInStore},   {"histtype", &ActionTypeDAO::importInStore},
-        {"category", &SizeGridDAO::importInStore},   {"agentpos", &AgentPosDAO::importInStore},
-        {"art", &ItemDAO::importInStore},            {"price", &ItemPriceDAO::importInStore},
-        {"artpart", &ItemComponentDAO::importInStore}, {"stkmin", &ItemMinStockDAO::importInStore},
-        {"barcode", &BarcodeDAO::importInStore},     {"lotser", &BatchSerialDAO::importInStore},
-        {"stk", &InventoryDAO::importInStore},       {"cust", &ThirdPartyDAO::importInStore},
-        {"pers", &ContactDAO::importInStore},        {"hist", &ActionDAO::importInStore},
-        {"histfolder", &ActionFolderDAO::importInStore}, {"attach", &AttachmentDAO::importInStore},
-    };
-    auto it = imports.find(code);
-    if (it == imports.end()) return {};
-    return it->second;
+    const SyncTableEntry* entry = SyncTables::find(code);
+    if (!entry || !entry->importInStore) return {};
+    return entry->importInStore;
 }
 
 // The running import workers, so that a logout can stop them and wait for their end.
@@ -165,8 +127,12 @@ std::string importRunFilter() {
     return "T.[S_MODUID] NOT LIKE '" + prefix + "%'";
 }
 
-bool importAnyUse(std::initializer_list<const char*> options) {
-    for (const char* option : options)
+// The options of the table's entry that let the export send it: true at the first one set.
+template <typename R>
+bool exportOptionOf() {
+    const SyncTableEntry* entry = SyncTables::ofRecord(R::recordSchema());
+    if (!entry) return false;
+    for (const char* option : entry->exportOptions)
         if (Use::get(option)) return true;
     return false;
 }
@@ -200,33 +166,14 @@ void SyncServiceImport::setLastSyncMessage(const std::string& text) {
 
 std::vector<TableToImport> SyncServiceImport::_listTables(bool isInitial) {
     const std::string s = isInitial ? std::string() : importRunFilter();
-    const std::string codesFilter = s.empty() ? std::string("tableid <> 9") : s + " AND tableid <> 9";
-    struct Row {
-        const char* code;
-        bool first;
-        bool frequent;
-    };
-    static const Row kRows[] = {
-        {"codes", true, false},     {"incodes", true, true},     {"rights", true, false},
-        {"agentpos", true, false},  {"anacode", true, false},    {"anastru", true, false},
-        {"field", true, false},     {"table", true, false},      {"category", true, false},
-        {"status", true, false},    {"user", true, false},       {"ugroup", true, false},
-        {"histtype", true, false},  {"jnl", true, false},        {"cust", false, true},
-        {"pers", false, true},      {"fidel", false, false},     {"art", false, true},
-        {"price", false, true},     {"stkmin", false, false},    {"artpart", false, false},
-        {"colrange", false, false}, {"color", false, false},     {"lotser", false, true},
-        {"stk", false, true},       {"barcode", false, false},   {"attach", false, true},
-        {"histfolder", false, false}, {"hist", false, true},     {"dochead", false, true},
-        {"docdet", false, true},    {"docpay", false, true},     {"pay", false, false},
-    };
     std::vector<TableToImport> list;
-    for (const Row& row : kRows) {
-        const std::string code = row.code;
-        const std::string filter = code == "incodes" ? codesFilter : code == "stk" ? std::string() : s;
-        list.emplace_back(row.first, row.frequent, code, importFunctionOf(code), isInitial, filter);
+    for (const SyncTableEntry* entry : SyncTables::importList()) {
+        if (entry->importOption && !Use::get(entry->importOption)) continue;
+        std::string filter = entry->unfiltered ? std::string() : s;
+        if (entry->importCondition) filter = s.empty() ? std::string(entry->importCondition) : s + " AND " + entry->importCondition;
+        list.emplace_back(entry->importedFirst, entry->frequent, entry->code, importFunctionOf(entry->code), isInitial,
+                          filter);
     }
-    if (Use::get("DISCOUNT_CRIT"))
-        list.emplace_back(true, false, "discount", importFunctionOf("discount"), isInitial, s);
     return list;
 }
 
@@ -265,7 +212,7 @@ bool SyncServiceImport::_isImportAllowed(bool isForce, const std::vector<TableTo
     return true;
 }
 
-bool SyncServiceImport::isInitialImportRunning() { return importBoolSetting(BaseDAO::keyIsInitialImport("pay")); }
+bool SyncServiceImport::isInitialImportRunning() { return importBoolSetting(BaseDAO::keyIsInitialImport(SyncTables::codeOf<Payment>())); }
 
 std::string SyncServiceImport::getSyncInfo(std::vector<TableToImport>& list, bool takeFirst, bool takeLater,
                                            bool withNotFrequentFiles, bool isInitial, const ApiParam& apiParam,
@@ -344,8 +291,8 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                 args.filter = b.filter;
                 args.cancelled = cancelled;
                 const std::optional<DateTime> last = t.importFunction(args);
-                if (b.tableName == "dochead" || b.tableName == "docdet") importSaveOrThrow("no_cache_doc_updated", true);
-                if (b.tableName == "incodes") importSaveOrThrow("synchronize_settings_imported", true);
+                if (b.tableName == SyncTables::codeOf<Doc>() || b.tableName == SyncTables::codeOf<DocRow>()) importSaveOrThrow("no_cache_doc_updated", true);
+                if (b.tableName == SyncTables::codeOf<LookupCode>()) importSaveOrThrow("synchronize_settings_imported", true);
                 if (!t.initialImportPending && last) {
                     const DateTime next = last->addMilliseconds(1);
                     if (!b.lastUpdate || *b.lastUpdate < next) importSaveOrThrow(BaseDAO::keyLastModDate(b.tableName), next);
@@ -354,13 +301,13 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                 LogService::verbose("     skip   " + importPadRight(b.tableName, 10) + " count=" + std::to_string(b.count) +
                                     " maxSqlId=" + std::to_string(b.maxSqlId));
                 // The files that earlier runs could not bring are asked for again all the same.
-                if (b.tableName == "attach" && t.importFunction) AttachmentLDAO::downloadPending(apiParam, cancelled);
+                if (b.tableName == SyncTables::codeOf<Attachment>() && t.importFunction) AttachmentLDAO::downloadPending(apiParam, cancelled);
             }
             // A table that cannot be imported keeps its version, so that nothing is passed over
             // once it can.
             if (t.importFunction && importIsAsked(t, withNotFrequentFiles) && b.changeTrackingVersion < currentVersion)
                 importSaveOrThrow(BaseDAO::keyLastChangeTrackingVersion(b.tableName), currentVersion);
-            if (isInitial && b.tableName == "codes") {
+            if (isInitial && b.tableName == SyncTables::codeOf<LookupTable>()) {
                 CacheService::clear();
                 Use::clearCache();
                 FieldSize::clearCache();
@@ -466,17 +413,17 @@ void SyncServiceImport::_timerImportAll() {
     importAll(false, withNotFrequent);
 }
 
-bool SyncServiceImport::usePos() { return importAnyUse({"POS"}); }
-bool SyncServiceImport::useAna() { return importAnyUse({"ANA_ART", "ANA_CUST", "ANA_DOC", "ANA_LINE"}); }
-bool SyncServiceImport::useSiz() { return importAnyUse({"SIZE"}); }
-bool SyncServiceImport::useSta() { return importAnyUse({"STATUS"}); }
-bool SyncServiceImport::usePri() { return importAnyUse({"DISCOUNT", "PRICE_QTY"}); }
-bool SyncServiceImport::useMin() { return importAnyUse({"MINQTY_BY_COLOR", "MINQTY_BY_STKID"}); }
-bool SyncServiceImport::useKit() { return importAnyUse({"ARTPART"}); }
-bool SyncServiceImport::useCol() { return importAnyUse({"COLOR"}); }
-bool SyncServiceImport::useSer() { return importAnyUse({"LOTSER"}); }
-bool SyncServiceImport::useBar() { return importAnyUse({"BARCODE"}); }
-bool SyncServiceImport::usePay() { return importAnyUse({"PAY"}); }
+bool SyncServiceImport::usePos() { return exportOptionOf<AgentPos>(); }
+bool SyncServiceImport::useAna() { return exportOptionOf<Analytics>(); }
+bool SyncServiceImport::useSiz() { return exportOptionOf<SizeGrid>(); }
+bool SyncServiceImport::useSta() { return exportOptionOf<Status>(); }
+bool SyncServiceImport::usePri() { return exportOptionOf<ItemPrice>(); }
+bool SyncServiceImport::useMin() { return exportOptionOf<ItemMinStock>(); }
+bool SyncServiceImport::useKit() { return exportOptionOf<ItemComponent>(); }
+bool SyncServiceImport::useCol() { return exportOptionOf<ColorGrid>(); }
+bool SyncServiceImport::useSer() { return exportOptionOf<BatchSerial>(); }
+bool SyncServiceImport::useBar() { return exportOptionOf<Barcode>(); }
+bool SyncServiceImport::usePay() { return exportOptionOf<Payment>(); }
 
 void SyncServiceImport::setImportFunctionForTest(const std::string& code, ImportFunction function) {
     std::lock_guard lock(importStateMutex());

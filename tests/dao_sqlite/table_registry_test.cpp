@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dao/base_dao.h"
-#include "dao/server_tables.h"
+#include "dao_client/sync_tables.h"
 #include "dao_sqlite/sqlite_schema.h"
 #include "dao_sqlite/table_store_list.h"
 #include "dictionary/sample_table.h"
@@ -164,8 +164,10 @@ TEST_F(TableRegistryTest, EveryTableTakesItsNamesFromItsRecordClass) {
     for (const auto& [name, store] : stores) EXPECT_NE(tables.find(name), nullptr) << name << " is not registered";
 
     // The server access: each one is that of a registered table with a server code.
-    ASSERT_FALSE(serverTables().empty());
-    for (const ServerTable* server : serverTables()) {
+    ASSERT_FALSE(SyncTables::entries().empty());
+    for (const SyncTableEntry& entry : SyncTables::entries()) {
+        if (!entry.serverTable) continue;
+        const ServerTable* server = &entry.serverTable();
         SCOPED_TRACE(server->recordName);
         const DicTable* dic = tables.find(server->recordName);
         ASSERT_NE(dic, nullptr);

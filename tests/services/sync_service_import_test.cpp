@@ -15,6 +15,7 @@
 #include "services/settings_service.h"
 #include "services/sync_guard.h"
 #include "services/sync_service_import.h"
+#include "services/use.h"
 #include "support/manual_timer_host.h"
 #include "support/must.h"
 #include "support/rest_server.h"
@@ -440,3 +441,34 @@ TEST_F(SyncServiceImportTest, TimerRunsNearItsPeriodAndEveryFourthTakesAllTables
 }
 
 }  // namespace
+
+// Each option getter of the export answers true at any one of its options, and false without them.
+TEST_F(SyncServiceImportTest, OptionGettersAnswerForTheirOptions) {
+    struct Getter {
+        const char* name;
+        bool (*get)();
+        std::vector<std::string> options;
+    };
+    const std::vector<Getter> getters = {
+        {"usePos", &SyncServiceImport::usePos, {"POS"}},
+        {"useAna", &SyncServiceImport::useAna, {"ANA_ART", "ANA_CUST", "ANA_DOC", "ANA_LINE"}},
+        {"useSiz", &SyncServiceImport::useSiz, {"SIZE"}},
+        {"useSta", &SyncServiceImport::useSta, {"STATUS"}},
+        {"usePri", &SyncServiceImport::usePri, {"DISCOUNT", "PRICE_QTY"}},
+        {"useMin", &SyncServiceImport::useMin, {"MINQTY_BY_COLOR", "MINQTY_BY_STKID"}},
+        {"useKit", &SyncServiceImport::useKit, {"ARTPART"}},
+        {"useCol", &SyncServiceImport::useCol, {"COLOR"}},
+        {"useSer", &SyncServiceImport::useSer, {"LOTSER"}},
+        {"useBar", &SyncServiceImport::useBar, {"BARCODE"}},
+        {"usePay", &SyncServiceImport::usePay, {"PAY"}},
+    };
+    for (const Getter& g : getters) {
+        for (const std::string& option : g.options) ASSERT_EQ(Use::save(option, false), "") << option;
+        EXPECT_FALSE(g.get()) << g.name;
+        for (const std::string& option : g.options) {
+            ASSERT_EQ(Use::save(option, true), "");
+            EXPECT_TRUE(g.get()) << g.name << " with " << option;
+            ASSERT_EQ(Use::save(option, false), "");
+        }
+    }
+}
