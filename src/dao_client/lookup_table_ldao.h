@@ -47,7 +47,6 @@ public:
     static Result<std::optional<LookupTable>> getByExternalIdSync(int64_t externalIntId);
     // The stored table (resized), or none.
     static Result<std::optional<LookupTable>> get(int64_t id);
-    static Result<std::optional<LookupTable>> getSync(int64_t id) { return get(id); }
 
     // --- New tables ---
 
