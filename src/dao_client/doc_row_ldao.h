@@ -169,8 +169,10 @@ public:
     // The row at the position deleted with its stock effect (delete_), the others renumbered,
     // the document saved and the order row it delivered recounted. "" or the error.
     static std::string rowDelete(Doc& doc, int64_t position);
+private:
     // Writes the rowOrder 1..count of the document's not-deleted rows where it differs.
     static std::string _updateRowOrder(const Doc& doc);
+public:
     // "3 x A  \n1 x B   ...": a line for each of the first 2 rows with a name and a quantity,
     // " ..." when there is a third; "" when none.
     static Result<std::string> getFirstRows(const Doc& doc);
