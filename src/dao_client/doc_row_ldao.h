@@ -178,6 +178,8 @@ public:
     static Result<std::string> getFirstRows(const Doc& doc);
     // The non-empty docRowId2 of the document's not-deleted rows: the order rows it delivers.
     static Result<std::vector<std::string>> getListRowId2(int64_t docLocalId);
+    // --- Back orders (doc_row_back_orders.cpp) ---
+
     // The item's open rows (not deleted, no status) of that journal type; the colour, journals and
     // warehouses restrict only when given.
     static Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
@@ -196,7 +198,7 @@ public:
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);
 
-    // --- Document totals, without reading the rows as records ---
+    // --- Document totals, without reading the rows as records (doc_row_totals.cpp) ---
 
     // The document's not-deleted rows summed per VAT code and rate, in first-occurrence order by
     // rowOrder; none for a document never stored.
