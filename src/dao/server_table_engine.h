@@ -100,15 +100,18 @@ public:
     static std::optional<std::vector<R>> getList(const Descriptor& d, const ApiParam& apiParam,
                                                  std::optional<int64_t> ctVersion, std::optional<std::string> where);
     static std::optional<DateTime> importInStore(const Descriptor& d, ImportArgs& args);
+private:
     // index: the table's entry of the run, opened by importInStore.
     static std::optional<DateTime> _importChangedInStore(const Descriptor& d, ImportArgs& args, int64_t index);
     static std::optional<DateTime> _importAllInStore(const Descriptor& d, ImportArgs& args, int64_t index);
     static std::optional<DateTime> _insertInStore(const Descriptor& d, ImportArgs& args, std::vector<R>& records,
                                                   std::optional<DateTime> start, bool bulk, int64_t index);
 
+public:
     // --- Posting, write-back and deletion (server_table_post.h) ---
     static std::optional<std::vector<R>> postList(const Descriptor& d, const ApiParam& apiParam, bool fix,
                                                   std::vector<R> records, Synchronization& sync);
+private:
     // asRead: the records as read before the check, matched to sent by position.
     static std::vector<R> _updateListInStore(const Descriptor& d, std::vector<R>& sent, const std::vector<R>& asRead,
                                              const std::string& body, Synchronization& sync, Perf& entryWatch,
@@ -116,6 +119,7 @@ public:
     // Stores the answer of one record; "" or the error.
     static std::string _writeBack(const Descriptor& d, const R* asRead, R& record);
     static void _logList(const Descriptor& d, const std::vector<R>& records, const std::string& title);
+public:
     static bool deleteOne(const Descriptor& d, const R& record);
 };
 

@@ -86,11 +86,13 @@ public:
 
     // --- Labels ---
 
+private:
     // One element per label of one document row, and the highest number reached.
     static std::pair<std::vector<Barcode>, int64_t> _getBarcodeItemQtys(const std::string& itemId,
                                                                         const std::string& colorId,
                                                                         const std::vector<double>& qtys, int64_t last,
                                                                         int64_t max, double qty);
+public:
     // The labels of the document's rows, in order; then, in a cloud folder, an export run.
     static std::vector<Barcode> createBarcodesDoc(const Doc& doc);
     // count labels in memory for a trial print, running through sizes then colours.

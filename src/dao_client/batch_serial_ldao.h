@@ -22,7 +22,6 @@ public:
     static Result<BatchSerial> create();
 
     static Result<std::optional<BatchSerial>> get(int64_t id);
-    static Result<std::optional<BatchSerial>> getSync(int64_t id) { return get(id); }
     static Result<std::optional<BatchSerial>> getByExternalIdSync(int64_t externalIntId);
     static Result<std::optional<BatchSerial>> getByExternalId(int64_t externalIntId) {
         return getByExternalIdSync(externalIntId);

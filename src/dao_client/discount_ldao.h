@@ -71,12 +71,14 @@ public:
     static Result<std::vector<Discount>> getList(const ListOptions& options);
     static Result<std::vector<Discount>> getList() { return getList(ListOptions{}); }
 
+private:
     // Both bounds absent: true; else a missing date: false; the bounds given are inclusive.
     static bool _dateIsBetween(const std::optional<DateTime>& date, const std::optional<DateTime>& from,
                                const std::optional<DateTime>& to);
     // Every criterion value below the shorter of the two lists is blank or equal to the value.
     static bool _allMatch(const Discount& discount, const std::vector<std::string>& values);
     static std::string _discountToString(const Discount& discount);
+public:
 
     // --- The operation set ---
 

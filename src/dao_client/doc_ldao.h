@@ -249,7 +249,7 @@ public:
     // Prints the receipt on the layout's printer: "" or the message. Nothing stored changes.
     static std::string _printNetworkReceipt(const Doc& doc, const LookupCode& layout);
     // The receipt layout of a layout code whose memo is empty.
-    static std::string _defaultReceiptLayout();
+    static std::string defaultReceiptLayout();
 
     // --- The document chain: transformation, delivery generation, linked documents ---
 

@@ -77,7 +77,7 @@ std::string DocLDAO::_printNetworkReceipt(const Doc& doc, const LookupCode& layo
     const int timeout = timeoutNumber <= 0 ? 5 : static_cast<int>(std::min<int64_t>(timeoutNumber, 3600));
     const int copy = copyNumber <= 0 ? 1 : static_cast<int>(std::min<int64_t>(copyNumber, 100));
     std::string layoutText = StringTools::trim(layout.valueComment.value_or(""));
-    if (layoutText.empty()) layoutText = _defaultReceiptLayout();
+    if (layoutText.empty()) layoutText = defaultReceiptLayout();
 
     NetworkReceiptPrinter printer;
     {
@@ -95,7 +95,7 @@ std::string DocLDAO::_printNetworkReceipt(const Doc& doc, const LookupCode& layo
     }
 }
 
-std::string DocLDAO::_defaultReceiptLayout() {
+std::string DocLDAO::defaultReceiptLayout() {
     const std::string dashes(47, '-');
     std::string out;
     out += receiptCentred("THE CORNER SHOP");

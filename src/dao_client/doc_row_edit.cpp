@@ -176,26 +176,6 @@ Result<std::vector<std::string>> DocRowLDAO::getListRowId2(int64_t docLocalId) {
         "getListRowId2", [&](const DocRowSDAO& s) { return s.getListRowId2(docLocalId); });
 }
 
-Result<std::vector<DocRow>> DocRowLDAO::getItemBackOrdersSync(const std::string& itemId,
-                                                              const std::string& journalType,
-                                                              const std::string& colorId,
-                                                              const std::vector<std::string>& journals,
-                                                              const std::vector<std::string>& warehouses) {
-    return RowEditOps::list("getItemBackOrdersSync", [&](const DocRowSDAO& s) {
-        return s.getItemBackOrdersSync(itemId, journalType, colorId, journals, warehouses);
-    });
-}
-
-Result<double> DocRowLDAO::getItemTotalQtyBackOrdersSync(const std::string& itemId, const std::string& journalType,
-                                                         const std::string& colorId) {
-    Result<std::vector<DocRow>> rows = getItemBackOrdersSync(itemId, journalType, colorId);
-    if (!rows.ok()) return failure(rows.error());
-    double open = 0.0;
-    for (const DocRow& row : rows.value())
-        if (row.qty > row.dlv) open += row.qty - row.dlv;
-    return open;
-}
-
 Result<std::vector<DocRow>> DocRowLDAO::getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) {
     return RowEditOps::list("getDocRowsByItemIdSync",
                             [&](const DocRowSDAO& s) { return s.getDocRowsByItemIdSync(itemId, sortByColorId); });

@@ -169,13 +169,17 @@ public:
     // The row at the position deleted with its stock effect (delete_), the others renumbered,
     // the document saved and the order row it delivered recounted. "" or the error.
     static std::string rowDelete(Doc& doc, int64_t position);
+private:
     // Writes the rowOrder 1..count of the document's not-deleted rows where it differs.
     static std::string _updateRowOrder(const Doc& doc);
+public:
     // "3 x A  \n1 x B   ...": a line for each of the first 2 rows with a name and a quantity,
     // " ..." when there is a third; "" when none.
     static Result<std::string> getFirstRows(const Doc& doc);
     // The non-empty docRowId2 of the document's not-deleted rows: the order rows it delivers.
     static Result<std::vector<std::string>> getListRowId2(int64_t docLocalId);
+    // --- Back orders (doc_row_back_orders.cpp) ---
+
     // The item's open rows (not deleted, no status) of that journal type; the colour, journals and
     // warehouses restrict only when given.
     static Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
@@ -194,7 +198,7 @@ public:
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);
 
-    // --- Document totals, without reading the rows as records ---
+    // --- Document totals, without reading the rows as records (doc_row_totals.cpp) ---
 
     // The document's not-deleted rows summed per VAT code and rate, in first-occurrence order by
     // rowOrder; none for a document never stored.

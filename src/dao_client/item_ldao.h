@@ -53,7 +53,6 @@ public:
     static Result<std::string> getItemIdFrom_idSync(int64_t id);
     static Result<std::string> getItemIdFrom_id(int64_t id) { return getItemIdFrom_idSync(id); }
     static Result<std::optional<Item>> getByExternalIdSync(int64_t externalIntId);
-    static Result<std::optional<Item>> getByExternalId(int64_t externalIntId) { return getByExternalIdSync(externalIntId); }
     static Result<std::optional<Item>> getBySysUIdSync(const std::string& sysUId);
 
     // --- Import ---

@@ -46,7 +46,7 @@ public:
             sql += "('|' || IFNULL([analyticsIds], '') || '|') LIKE ? ESCAPE '\\'";
             values.emplace_back("%|" + likeEscaped(code) + "|%");
         }
-        const SqlStatement limit = SqlFilter::_getLimit(query.count, query.offset);
+        const SqlStatement limit = SqlFilter::getLimit(query.count, query.offset);
         for (const SqlStatement* part : std::initializer_list<const SqlStatement*>{&order, &limit}) {
             if (part->sql.empty()) continue;
             sql += " " + part->sql;

@@ -57,10 +57,9 @@ public:
     static std::string fillUnit();
     static std::string fillVat();
 
+private:
     // "" for no record, else the message that the table already holds some.
     static std::string _dataIn(int64_t count, const DicTable& dictionary);
-
-private:
     static std::string _initializeLocalDb();
     static std::string _checkEmpty();
     static std::string _createJournals();

@@ -47,7 +47,6 @@ public:
     static Result<std::optional<LookupTable>> getByExternalIdSync(int64_t externalIntId);
     // The stored table (resized), or none.
     static Result<std::optional<LookupTable>> get(int64_t id);
-    static Result<std::optional<LookupTable>> getSync(int64_t id) { return get(id); }
 
     // --- New tables ---
 
@@ -62,8 +61,10 @@ public:
 
     static std::string isNotSized(const LookupTable& table, const std::string& operation);
     static std::string canSaveSync(const LookupTable& table, const std::string& operation);
+private:
     // "" or the message for an empty or not upper-case name.
     static std::string _errorName(const LookupTable& table, const std::string& operation);
+public:
     // "LookupTableLDAO." + operation + "('" + name + "'): ", the start of every check message.
     static std::string checkPrefix(const std::string& operation, const std::string& name);
 

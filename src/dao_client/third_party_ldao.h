@@ -93,10 +93,12 @@ public:
     // checks, exported with the next run) when there is none. None for an address that is not
     // valid.
     static Result<std::optional<ThirdParty>> customerCreateByEmail(const std::string& email);
+private:
     // A unique code from the part before "@"; never empty.
     static Result<std::string> _emailToCode(const std::string& email);
     // "sales.team@x" -> "Sales Team": separators become blanks, digits are dropped.
     static std::string _emailToName(const std::string& email);
+public:
     // Not empty, with "@" and ".".
     static bool isValidEmail(const std::string& email);
     // The e-mail address of the document's third party, "" when it has none.

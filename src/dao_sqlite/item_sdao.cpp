@@ -86,7 +86,7 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
     if (!cursor.empty()) where += " AND " + cursor;
     SqlValues whereValues = values;
     appendParams(whereValues, cursorValues);
-    const SqlStatement limit = SqlFilter::_getLimit(query.count, query.offset);
+    const SqlStatement limit = SqlFilter::getLimit(query.count, query.offset);
     if (limit.sql.empty()) {
         // Every item: one pass.
         Result<std::vector<Item>> all =

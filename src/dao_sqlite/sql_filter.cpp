@@ -134,7 +134,7 @@ std::string SqlFilter::_getOrderBy(const std::vector<SqlSortProperty>& sortPrope
     return {};
 }
 
-SqlStatement SqlFilter::_getLimit(int64_t count, int64_t offset) {
+SqlStatement SqlFilter::getLimit(int64_t count, int64_t offset) {
     SqlStatement limit;
     if (count < 1) return limit;
     limit.sql = "LIMIT ?";
@@ -153,7 +153,7 @@ std::string SqlFilter::listStatement(const SqlListQuery& query, SqlStatement& st
         !error.empty())
         return error;
     if (std::string error = _getOrderBy(query.sortProperties, order); !error.empty()) return error;
-    const SqlStatement limit = _getLimit(query.count, query.offset);
+    const SqlStatement limit = getLimit(query.count, query.offset);
 
     SqlStatement out{"SELECT * FROM " + bracketed(tableName_), {}};
     for (const SqlStatement* part : std::initializer_list<const SqlStatement*>{&where, &order, &limit}) {
@@ -174,7 +174,7 @@ std::string SqlFilter::countStatement(const SqlFilterMap& filters, int64_t count
         out.sql += " " + where.sql;
         out.params = std::move(where.params);
     }
-    const SqlStatement limit = _getLimit(count, 0);
+    const SqlStatement limit = getLimit(count, 0);
     if (!limit.sql.empty()) {
         out.sql += " " + limit.sql;
         append(out.params, limit.params);

@@ -80,7 +80,7 @@ public:
     // "ORDER BY [a] ASC, [b] DESC"; empty for no sort key.
     std::string _getOrderBy(const std::vector<SqlSortProperty>& sortProperties, SqlStatement& order) const;
     // "LIMIT ?" (and " OFFSET ?" for an offset above 0) when the count is 1 or more; else empty.
-    static SqlStatement _getLimit(int64_t count, int64_t offset);
+    static SqlStatement getLimit(int64_t count, int64_t offset);
 
     // SELECT * FROM the table, the WHERE clause, the order and the limit.
     std::string listStatement(const SqlListQuery& query, SqlStatement& statement) const;

@@ -49,6 +49,7 @@ public:
     // "is_initial_import_", "COUNT_", "SIZE_", "USE_", and any key holding "_USE_") are not.
     static bool _isCacheable(const std::string& key);
 
+private:
     static std::string _convertToString(const DynValue& value);
     static DynValue _convertFromString(const std::string& literal, const DynValue& defaultValue);
 };

@@ -40,6 +40,7 @@ public:
     static int64_t requestCount();
     static std::string lastStartApiName();
 
+private:
     // Refusals of a running export or import schedule a retry of the same request. The first
     // form reads whether automatic export is off; the second is told.
     static bool _isSyncAllowed(const ExportAllOptions& options, const std::vector<TableToImport>& list);
@@ -52,6 +53,7 @@ public:
     // the later ones, then the closing import. Never fails: the outcome is in the run records.
     static void _exportFromIsolate(const ApiParam& apiParam, bool isTransaction, std::vector<TableToImport>& list,
                                    Synchronization& run, const std::atomic<bool>* cancelled = nullptr);
+public:
     // "" when every document went without error, else the first error.
     static std::string _exportDocuments(const ApiParam& apiParam, Synchronization& run, bool isTransaction, bool fix);
 

@@ -52,9 +52,7 @@ public:
     static void _importFiles(const ApiParam& apiParam, bool takeFirst, bool takeLater, bool isInitial,
                              std::vector<TableToImport>& list, Synchronization& run, bool withNotFrequentFiles,
                              const std::atomic<bool>* cancelled = nullptr);
-    static bool _isImportAllowed(bool isForce, const std::vector<TableToImport>& list);
     static int64_t _getMaxDurationForImport(const std::vector<TableToImport>& list);
-    static bool _importDisabled();
     static bool _exportDisabled();
 
     // The import timer (over the installed TimerHost).
@@ -84,6 +82,10 @@ public:
     static void setImportFunctionForTest(const std::string& code, ImportFunction function);
     static void setHeartbeatIntervalForTest(std::chrono::milliseconds interval);
     static void resetTimerForTest();
+
+private:
+    static bool _isImportAllowed(bool isForce, const std::vector<TableToImport>& list);
+    static bool _importDisabled();
 };
 
 }  // namespace neska

@@ -419,10 +419,10 @@ TEST_F(TicketTest, PrintingUsesTheLayoutsPortTimeOutCopiesAndLayoutText) {
         std::string layoutText;
     };
     const std::vector<Case> cases = {
-        {"zeros take the defaults", {0, 0, 0, 0}, std::nullopt, 9100, 5, 1, DocLDAO::_defaultReceiptLayout()},
+        {"zeros take the defaults", {0, 0, 0, 0}, std::nullopt, 9100, 5, 1, DocLDAO::defaultReceiptLayout()},
         {"the layout's own values", {9200, 2, 42, 3}, std::string(" h:a\nr:b\nf:c \n"), 9200, 2, 3, "h:a\nr:b\nf:c"},
         {"negative copies print once, blank memo", {9100.7, 1, 0, -2}, std::string("  \n "), 9100, 1, 1,
-         DocLDAO::_defaultReceiptLayout()},
+         DocLDAO::defaultReceiptLayout()},
     };
     const Doc doc = sale();
     for (const Case& c : cases) {
@@ -442,7 +442,7 @@ TEST_F(TicketTest, PrintingUsesTheLayoutsPortTimeOutCopiesAndLayoutText) {
     DocLDAO::setNetworkReceiptPrinter(ReceiptPrint::printOnNetworkPrinter);
 
     // The default layout: header, rows and footer, each line ending with a line feed.
-    const std::string layout = DocLDAO::_defaultReceiptLayout();
+    const std::string layout = DocLDAO::defaultReceiptLayout();
     EXPECT_NE(layout.find("h:{{D.date#f=dd/MM/yyyy}} {{D.date#f=HH:mm}}\nh:" + std::string(47, '-') + "\n"),
               std::string::npos);
     EXPECT_NE(layout.find("r:{{R.qty#l=5}} x {{R.unitPrice#l=10}} {{R.discount%#l=5}}   {{R.amountVatIncluded#l=24}}\n"),

@@ -70,10 +70,9 @@ public:
     static std::string getVatNumber(P prefix = "");
     static std::string getVatCountryCode(P prefix = "");
 
+private:
     // "COMPANY_" and the name, or the trimmed prefix, "_COMPANY_" and the name.
     static std::string _key(const std::string& name, const std::string& prefix);
-
-private:
     static std::string _cleanVatNumber(const std::string& text);
 };
 
