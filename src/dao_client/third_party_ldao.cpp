@@ -13,6 +13,7 @@
 #include "om_api/doc.h"
 #include "om_api/journal.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/network_guard.h"
 #include "services/base/toast.h"
 #include "services/model/maps.h"
 #include "tools/date_time.h"
@@ -396,6 +397,7 @@ void ThirdPartyLDAO::installDbfQueue(DbfQueue queue) { thirdPartyDbfQueue() = st
 void ThirdPartyLDAO::installUserJournals(UserJournals journals) { thirdPartyUserJournals() = std::move(journals); }
 
 std::string ThirdPartyLDAO::updatePeppolStatus(ThirdParty& thirdParty) {
+    NetworkGuard::enter("ThirdPartyLDAO", "updatePeppolStatus");
     if (thirdParty.peppolEndpointID.empty() && StringTools::removeSeparators(thirdParty.vatNumber).empty())
         return TS::lArgs("1376^The customer {0} has no Peppol Endpoint ID and no VAT number", {thirdParty.name});
     const std::string scheme = getPeppolSchemeID(getVatCountryCode(thirdParty));

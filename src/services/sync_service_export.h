@@ -53,7 +53,8 @@ public:
     static void _exportFromIsolate(const ApiParam& apiParam, bool isTransaction, std::vector<TableToImport>& list,
                                    Synchronization& run, const std::atomic<bool>* cancelled = nullptr);
     // "" when every document went without error, else the first error.
-    static std::string _exportDocuments(const ApiParam& apiParam, Synchronization& run, bool isTransaction, bool fix);
+    [[nodiscard]] static std::string _exportDocuments(const ApiParam& apiParam, Synchronization& run,
+                                                      bool isTransaction, bool fix);
 
     // Failed and the first record error; none is failed with an empty text.
     template <typename R>
