@@ -10,6 +10,7 @@
 #include "om_api/record_schema.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
@@ -114,7 +115,7 @@ std::string failureText(std::exception_ptr error, const std::string& context, in
     try {
         std::rethrow_exception(error);
     } catch (const DaoException& e) {
-        return InternetService::exceptionErrorMessage(std::string(e.what()), context, elapsedMs);
+        return e.what();
     } catch (const Failure& e) {
         return InternetService::exceptionErrorMessage(std::string(e.what()), context, elapsedMs);
     } catch (const std::exception& e) {
@@ -240,6 +241,7 @@ std::string BaseDAO::readUrl(const std::string& baseUrl, std::string_view code, 
 void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion, const std::string& where,
                        const std::function<void(const Json&)>& onRecord,
                        const std::function<void(int64_t)>& onDeleted, const std::string& order) {
+    NetworkGuard::enter("BaseDAO", "readList");
     const std::optional<int64_t> version = ctVersion > 0 ? std::optional<int64_t>(ctVersion) : std::nullopt;
     const std::string query = getQuery(version, order, where);
     const std::string daoCall =
@@ -289,11 +291,8 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
     }
 }
 
-std::string DaoException::withoutMarks(const std::string& text) {
-    return StringTools::replaceAll(text, kPrefix, "");
-}
-
 int64_t BaseDAO::insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record) {
+    NetworkGuard::enter("BaseDAO", "insertOne");
     const std::string context = std::string(table.daoName) + ".insertOne(" + printable(record.toString(true)) + ")";
     std::string url;
     Perf perf;
@@ -314,6 +313,7 @@ int64_t BaseDAO::insertOne(const ApiParam& apiParam, const ServerTable& table, c
 
 void BaseDAO::postOne(const ApiParam& apiParam, std::string_view code, const BaseOM& record, const std::string& context,
                       const std::function<void(const std::string& body)>& onAnswer) {
+    NetworkGuard::enter("BaseDAO", "postOne");
     std::string url;
     Perf perf;
     try {
@@ -334,6 +334,7 @@ void BaseDAO::postOne(const ApiParam& apiParam, std::string_view code, const Bas
 }
 
 void BaseDAO::deleteOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record) {
+    NetworkGuard::enter("BaseDAO", "deleteOne");
     // A negative id is no server id either: nothing of it can be on the server.
     if (record.externalIntId <= 0) return;
     const std::string id = std::to_string(record.externalIntId);

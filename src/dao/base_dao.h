@@ -23,14 +23,11 @@ struct RecordSchema;
 // Declared in om_api/record_json.h; repeated here so that this header stays free of the JSON library.
 void recordFromJson(BaseOM& record, const Json& object);
 
-// A failed server request. The text has been logged once by the layer that made it; what()
-// is "[rethrow]" followed by the text for users, so that the layers above pass it on unlogged.
+// A failed server request. what() is the text for users, logged once by the layer that made it:
+// the type says so, so that the layers above pass the text on without logging it again.
 class DaoException : public std::runtime_error {
 public:
-    explicit DaoException(const std::string& text) : std::runtime_error(kPrefix + text) {}
-    static constexpr const char* kPrefix = "[rethrow]";
-    // The text for users: every mark of the layers it passed removed.
-    static std::string withoutMarks(const std::string& text);
+    explicit DaoException(const std::string& text) : std::runtime_error(text) {}
 };
 
 // What a server access class says about its table: the path on the server and the names that
@@ -88,13 +85,13 @@ public:
 
     // The folder access's id prefix, the only non-fixed text a table filter holds: exactly two
     // ASCII letters or digits.
-    static std::string accessPrefixError(std::string_view prefix);
+    [[nodiscard]] static std::string accessPrefixError(std::string_view prefix);
     // A query value (where or order text) with a control character is refused: it could only
     // come from a fault, and the server would read something else than what was logged.
-    static std::string queryValueError(std::string_view value);
+    [[nodiscard]] static std::string queryValueError(std::string_view value);
     // The base address: https, or plain http only to 127.0.0.1 (a server on this machine), so
     // that the folder token never travels in clear over a network.
-    static std::string baseUrlError(std::string_view baseUrl);
+    [[nodiscard]] static std::string baseUrlError(std::string_view baseUrl);
     // The base address of a request (the parameter's, else the session's), or baseUrlError's text
     // when it is refused: checked here before anything is sent.
     static Result<std::string> safeBaseUrl(const ApiParam& apiParam);
@@ -132,22 +129,26 @@ public:
 
     // POST of one record's JSON object to the table's address (no query, no "/list"); the
     // answer of status 200 is the new server id as decimal text (0: not created).
+    // Network: may call the server; run it as a background job.
     static int64_t insertOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record);
 
     // POST of one record's JSON object to the address of that server code (no query, no "/list");
     // onAnswer reads the body of a 200 answer and throws what it cannot read. Any other status,
     // a failed connection or onAnswer's failure is logged once with the context and thrown.
+    // Network: may call the server; run it as a background job.
     static void postOne(const ApiParam& apiParam, std::string_view code, const BaseOM& record,
                         const std::string& context, const std::function<void(const std::string& body)>& onAnswer);
 
     // DELETE of the record by its server id; nothing is sent for a record the server has not
     // got (server id 0). 200 and 404 (logged as a warning) are done; a record still referenced
     // by another table, a 405 and every other answer fail.
+    // Network: may call the server; run it as a background job.
     static void deleteOne(const ApiParam& apiParam, const ServerTable& table, const BaseOM& record);
 
     // The walk of a read's answer behind getList: calls onRecord for each record object and
     // onDeleted with the server id of each deletion marker, in the server's order.
     // An order is sent only on a read without change version.
+    // Network: may call the server; run it as a background job.
     static void readList(const ApiParam& apiParam, const ServerTable& table, int64_t ctVersion,
                          const std::string& where, const std::function<void(const Json&)>& onRecord,
                          const std::function<void(int64_t)>& onDeleted, const std::string& order = "");

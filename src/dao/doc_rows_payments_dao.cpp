@@ -221,7 +221,7 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::postList(const A
         } catch (const std::exception& e) {
             const std::string error = table_post::readableJsonError(e);
             LogService::exception("Error posting " + std::to_string(list.size()) + " docs\n" + error);
-            endEntry(InternetService::exceptionErrorMessage(error, table_post::logUrl(url), perf.ms()));
+            endEntry(table_post::postFailureText(e, table_post::logUrl(url), perf.ms()));
             return std::nullopt;
         }
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "dao/base_dao.h"
 #include "services/base/http_client.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 
@@ -31,6 +32,7 @@ GetMyDAO::Answer<T> decoded(const std::string& path, const char* what, bool drop
 }  // namespace
 
 GetMyDAO::Answer<Json> GetMyDAO::getMy(const std::string& path) {
+    NetworkGuard::enter("GetMyDAO", "getMy");
     try {
         const ApiParam apiParam = SessionService::apiParam();
         // The folder token goes only to a safe address.

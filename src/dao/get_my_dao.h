@@ -24,6 +24,7 @@ public:
 
     // GET of the base address + path with the session's headers: the JSON object of a 200, else
     // "Error: " and the status code or the failure's text.
+    // Network: may call the server; run it as a background job.
     static Answer<Json> getMy(const std::string& path);
     static Answer<AdminCompany> getMyAdminCompany();
     static Answer<AdminUser> getMyAdminUser();

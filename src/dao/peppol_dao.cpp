@@ -9,6 +9,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/http_client.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
@@ -143,25 +144,30 @@ std::string PeppolDAO::registrationJson(const ZaviviSupplier& supplier, const st
 }
 
 std::string PeppolDAO::saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier, const std::string& action) {
+    NetworkGuard::enter("PeppolDAO", "saveRegisteredSupplierToCloud");
     return saveCopy(supplier, action, environmentSetting());
 }
 
 std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                         const std::string& prefix) {
+    NetworkGuard::enter("PeppolDAO", "registerSupplier");
     try {
         const std::string selected = selectEnvironment(environment);
         if (!accessPoint().createSupplier) return kNotInstalled;
         AccessPoint::Answer answer = accessPoint().createSupplier(supplier);
         if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
         const ZaviviSupplier& created = *answer.supplier;
-        FolderHooks::saveSettingIsolate(companyKey("ZAVIVI_UUID", prefix), DynValue(created.id));
-        if (!created.attributes.ibans.empty())
-            FolderHooks::saveSettingIsolate(companyKey("IBAN_ZAVIVI_UUID", prefix),
-                                            DynValue(created.attributes.ibans.front().id));
-        if (!created.attributes.names.empty())
-            FolderHooks::saveSettingIsolate(companyKey("NAME_ZAVIVI_UUID", prefix),
-                                            DynValue(created.attributes.names.front().id));
-        return saveCopy(created, "register", selected);
+        // An id that could not be kept is reported even though the access point has the supplier.
+        std::string kept;
+        const auto keep = [&](const char* name, const std::string& id) {
+            std::string error = FolderHooks::saveSettingIsolate(companyKey(name, prefix), DynValue(id));
+            if (kept.empty()) kept = error;
+        };
+        keep("ZAVIVI_UUID", created.id);
+        if (!created.attributes.ibans.empty()) keep("IBAN_ZAVIVI_UUID", created.attributes.ibans.front().id);
+        if (!created.attributes.names.empty()) keep("NAME_ZAVIVI_UUID", created.attributes.names.front().id);
+        const std::string copied = saveCopy(created, "register", selected);
+        return kept.empty() ? copied : kept;
     } catch (const std::exception& e) {
         LogService::error(std::string("PeppolDAO.registerSupplier: ") + e.what());
         return e.what();
@@ -170,14 +176,19 @@ std::string PeppolDAO::registerSupplier(const ZaviviSupplier& supplier, const st
 
 std::string PeppolDAO::unregisterSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                           const std::string& prefix) {
+    NetworkGuard::enter("PeppolDAO", "unregisterSupplier");
     try {
         const std::string selected = selectEnvironment(environment);
         if (!accessPoint().deleteSupplier) return kNotInstalled;
         AccessPoint::Answer answer = accessPoint().deleteSupplier(supplier);
         if (!answer.supplier) return answer.errorMessage.empty() ? std::string(kNotInstalled) : answer.errorMessage;
-        for (const char* name : {"ZAVIVI_UUID", "ZAVIVI_STATUS", "IBAN_ZAVIVI_UUID", "NAME_ZAVIVI_UUID"})
-            FolderHooks::saveSettingIsolate(companyKey(name, prefix), DynValue(""));
-        return saveCopy(supplier, "unregister", selected);
+        std::string emptied;
+        for (const char* name : {"ZAVIVI_UUID", "ZAVIVI_STATUS", "IBAN_ZAVIVI_UUID", "NAME_ZAVIVI_UUID"}) {
+            std::string error = FolderHooks::saveSettingIsolate(companyKey(name, prefix), DynValue(""));
+            if (emptied.empty()) emptied = error;
+        }
+        const std::string copied = saveCopy(supplier, "unregister", selected);
+        return emptied.empty() ? copied : emptied;
     } catch (const std::exception& e) {
         LogService::error(std::string("PeppolDAO.unregisterSupplier: ") + e.what());
         return e.what();

@@ -32,15 +32,19 @@ public:
 
     // Selects the environment, creates the supplier at the access point, stores its ids under
     // the (prefixed) company keys and sends the server a copy.
-    static std::string registerSupplier(const ZaviviSupplier& supplier, const std::string& environment,
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string registerSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                         const std::string& prefix);
     // Selects the environment, deletes the supplier at the access point (one it no longer knows
     // counts as deleted), empties the stored ids and sends the server a copy.
-    static std::string unregisterSupplier(const ZaviviSupplier& supplier, const std::string& environment,
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string unregisterSupplier(const ZaviviSupplier& supplier, const std::string& environment,
                                           const std::string& prefix);
     // The copy of a registration ("register") or unregistration ("unregister") on the server.
     // Account numbers travel masked only. A failure says the access point's part succeeded.
-    static std::string saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier, const std::string& action);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string saveRegisteredSupplierToCloud(const ZaviviSupplier& supplier,
+                                                                   const std::string& action);
     // Drops the cached credentials and stores the environment when it changed.
     static void setEnvironment(const std::string& environment);
 

@@ -90,7 +90,7 @@ struct ServerTableDescriptor {
 
 // The operations every server table repeats, driven by its descriptor. Stateless; every call
 // runs in the caller's thread. Failures of a read or delete are thrown as DaoException
-// ("[rethrow]" + text, logged once).
+// (its text logged once).
 template <typename R>
 class ServerTableEngine {
 public:
@@ -117,7 +117,7 @@ private:
                                              const std::string& body, Synchronization& sync, Perf& entryWatch,
                                              int64_t index);
     // Stores the answer of one record; "" or the error.
-    static std::string _writeBack(const Descriptor& d, const R* asRead, R& record);
+    [[nodiscard]] static std::string _writeBack(const Descriptor& d, const R* asRead, R& record);
     static void _logList(const Descriptor& d, const std::vector<R>& records, const std::string& title);
 public:
     static bool deleteOne(const Descriptor& d, const R& record);

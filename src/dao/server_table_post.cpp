@@ -104,6 +104,12 @@ std::string readableJsonError(const std::exception& e) {
     return e.what();
 }
 
+std::string postFailureText(const std::exception& e, const std::string& url, int64_t elapsedMs) {
+    const std::string error = readableJsonError(e);
+    if (dynamic_cast<const DaoException*>(&e)) return error;
+    return InternetService::exceptionErrorMessage(error, url, elapsedMs);
+}
+
 void RecordCheck::add(const CheckDataResult& checked) {
     allOk = allOk && checked.ok;
     fixable = fixable || checked.fixable;
@@ -131,7 +137,7 @@ std::optional<std::string> recoverUnconfirmed(std::string_view code, const std::
         recover();
     } catch (const DaoException& e) {
         // Logged by the read; sending now could store twice.
-        return DaoException::withoutMarks(e.what());
+        return e.what();
     }
     return std::nullopt;
 }

@@ -45,7 +45,7 @@ bool settingTrue(const std::string& key);
 // the next post first asks the server for the records it would insert.
 std::string unconfirmedKey(std::string_view code);
 Result<bool> isUnconfirmed(std::string_view code);
-std::string setUnconfirmed(std::string_view code, bool value);
+[[nodiscard]] std::string setUnconfirmed(std::string_view code, bool value);
 // The reads that ask the table for these uuids: "[uuid] = 'a' OR [uuid] = 'b' ...", cut so
 // that no read's address is longer than kMaxReadAddress. None for no uuid. Throws PostFailure
 // for a base address that is refused.
@@ -60,6 +60,9 @@ bool unchangedSince(const BaseOM& read, const BaseOM& stored);
 bool copyRepairs(const BaseOM& before, const BaseOM& after, BaseOM& target);
 // The text of a failure to read a reply, without any byte of the reply.
 std::string readableJsonError(const std::exception& e);
+// The text of a failed post for its entry: a DaoException's as it is (the request that threw it
+// logged it), any other one logged with the address and the time taken.
+std::string postFailureText(const std::exception& e, const std::string& url, int64_t elapsedMs);
 
 // The check of the records of a post: every one must pass before anything is sent.
 struct RecordCheck {
@@ -114,7 +117,7 @@ void recoverServerIds(const ApiParam& apiParam, const ServerTable& table, const 
 // The exact bytes of a post's body: " " + the first record, then ", " + each next one, between
 // brackets. "" when made; else the line (logged) naming the record that could not be written.
 template <typename Rec, typename ToJson, typename NameOf>
-std::string postBody(const std::vector<Rec>& records, const ToJson& toJson, const NameOf& nameOf,
+[[nodiscard]] std::string postBody(const std::vector<Rec>& records, const ToJson& toJson, const NameOf& nameOf,
                      const std::string& daoName, std::string& body) {
     body = "[";
     for (size_t i = 0; i < records.size(); ++i) {
@@ -233,8 +236,7 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
             const std::string error = table_post::readableJsonError(e);
             LogService::exception("Error posting " + std::to_string(records.size()) + " " + table.recordName + "\n" +
                                   error);
-            const std::string text =
-                InternetService::exceptionErrorMessage(error, table_post::logUrl(url), perf.ms());
+            const std::string text = table_post::postFailureText(e, table_post::logUrl(url), perf.ms());
             endEntry(text);
             return std::nullopt;
         }

@@ -21,8 +21,8 @@ public:
     // by code.
     static Result<std::optional<AccessRight>> getLocalObject(const AccessRight& imported);
     // The import's writes only: a right is stored as the server sent it, never marked for export.
-    static std::string justSaveSync(AccessRight& right);
-    static std::string justSaveAllSync(std::vector<AccessRight>& rights);
+    [[nodiscard]] static std::string justSaveSync(AccessRight& right);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<AccessRight>& rights);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

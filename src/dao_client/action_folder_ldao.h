@@ -33,8 +33,8 @@ public:
     // The local folder that an imported one must overwrite: by server id, then by key.
     static Result<std::optional<ActionFolder>> getLocalObject(const ActionFolder& imported);
 
-    static std::string justSaveSync(ActionFolder& folder);
-    static std::string justSaveAllSync(std::vector<ActionFolder>& folders);
+    [[nodiscard]] static std::string justSaveSync(ActionFolder& folder);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ActionFolder>& folders);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

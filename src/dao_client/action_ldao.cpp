@@ -11,6 +11,7 @@
 #include "dictionary/tables/dic_action.h"
 #include "services/base/date_tools.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/network_guard.h"
 #include "services/base/toast.h"
 #include "services/model/maps.h"
 #include "tools/numeric_tools.h"
@@ -76,6 +77,7 @@ struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO> {
 
     // The same test as the common one, with this table's own inner text.
     static std::string canRecreateOnCloud(const Action& record) {
+        NetworkGuard::enter("ActionLDAO", "canRecreateOnCloud");
         if (SessionService::isDbLocalOnly()) return "";
         if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
         const std::string where = "[sqlid] = " + std::to_string(record.externalIntId) +
@@ -93,7 +95,7 @@ struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO> {
                 TS::lArgs("1128^{0} has the same unique identifier(s):\n{1}", {serverName(server), list});
             return sameKeyOnServerMessage(inner);
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
 };
@@ -327,6 +329,7 @@ std::string ActionLDAO::_getErrorMessage(const std::optional<std::vector<ZaviviE
 }
 
 std::string ActionLDAO::updatePeppolStatus(Doc& doc) {
+    NetworkGuard::enter("ActionLDAO", "updatePeppolStatus");
     Result<std::optional<Action>> found = getLastPeppolActionByDocSync(doc);
     if (!found.ok()) return found.error();
     if (!found.value()) {

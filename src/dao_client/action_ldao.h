@@ -24,7 +24,7 @@ class ActionLDAO {
 public:
     // A new unsaved action with fresh ids, its lists sized.
     static Result<Action> create();
-    static std::string resize(Action& action);
+    [[nodiscard]] static std::string resize(Action& action);
 
     static Result<std::optional<Action>> getSync(int64_t id);
     // A found action comes sized.
@@ -33,23 +33,24 @@ public:
     // The local action that an imported one must overwrite: by server id, then by key.
     static Result<std::optional<Action>> getLocalObject(const Action& imported);
 
-    static std::string justSaveSync(Action& action);
-    static std::string justSaveAllSync(std::vector<Action>& actions);
+    [[nodiscard]] static std::string justSaveSync(Action& action);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Action>& actions);
     // The rights check, then key, type, subject and status.
-    static std::string canSave(const Action& action);
+    [[nodiscard]] static std::string canSave(const Action& action);
     // Checked, stamped, stored, in a cloud folder marked and exported ("hist"); a Peppol action
     // is also queued for the DBF bridge.
-    static std::string save(Action& action, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(Action& action, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted action with the same key.
     static Result<std::optional<Action>> getSameKeyObject(const Action& action);
     // Soft delete (first on the server when it has the action); a deleted action is undeleted.
     // For a Peppol action the bridge's queue is then written and the document's Peppol fields
     // fall back to its previous Peppol action.
-    static std::string delete_(Action& action);
-    static std::string cloudDelete(const Action& action);
-    static std::string undelete(Action& action);
-    static std::string canRecreateOnCloud(const Action& action);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Action& action);
+    [[nodiscard]] static std::string cloudDelete(const Action& action);
+    [[nodiscard]] static std::string undelete(Action& action);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Action& action);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
@@ -67,10 +68,12 @@ public:
 
     // Records a send: with the access point's answer (outBoundDoc), or with a technical status
     // of the system's own ("not-registered") when nothing was sent. "" or the message.
-    static std::string savePeppolSend(Doc& doc, const std::optional<ZaviviOutboundDocument>& outBoundDoc = std::nullopt,
+    [[nodiscard]] static std::string savePeppolSend(Doc& doc,
+                                                    const std::optional<ZaviviOutboundDocument>& outBoundDoc = std::nullopt,
                                       const std::string& technicalStatus = "");
     // Asks the access point for the state of the document's last sending and records a change.
-    static std::string updatePeppolStatus(Doc& doc);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string updatePeppolStatus(Doc& doc);
     // The not-deleted Peppol action of the document with the highest local id; none when none.
     static Result<std::optional<Action>> getLastPeppolActionByDocSync(const Doc& doc);
     // "technical", or "technical/business" when business is not empty.
@@ -85,7 +88,7 @@ public:
     static void setDbfBridge(DbfBridge bridge);
 
 private:
-    static std::string _checkStatusAndSave(Doc& doc, Action& action,
+    [[nodiscard]] static std::string _checkStatusAndSave(Doc& doc, Action& action,
                                            const std::optional<ZaviviOutboundDocument>& outBoundDoc,
                                            const std::string& technicalStatus);
     static std::string _getErrorMessage(const std::optional<std::vector<ZaviviError>>& errors);

@@ -112,7 +112,7 @@ Result<ActionType> ActionTypeLDAO::getPeppolActionType() {
     if (!local.ok()) return failure(local.error());
     if (!local->empty()) {
         ActionType found = std::move(local->front());
-        resize(found);
+        if (std::string error = resize(found); !error.empty()) return failure(error);
         return found;
     }
 
@@ -128,7 +128,7 @@ Result<ActionType> ActionTypeLDAO::getPeppolActionType() {
                 return type;
             }
         } catch (const std::exception& e) {
-            LogService::warning(std::string("ActionTypeLDAO.getPeppolActionType: ") + withoutRethrow(e.what()));
+            LogService::warning(std::string("ActionTypeLDAO.getPeppolActionType: ") + e.what());
         }
     }
 

@@ -21,7 +21,7 @@ public:
 
     // A new unsaved type with fresh ids and its names sized to the user languages.
     static Result<ActionType> create();
-    static std::string resize(ActionType& type);
+    [[nodiscard]] static std::string resize(ActionType& type);
 
     // A found type comes sized.
     static Result<std::optional<ActionType>> getSync(int64_t id);
@@ -39,12 +39,12 @@ public:
     // The local type that an imported one must overwrite: by server id, then by key.
     static Result<std::optional<ActionType>> getLocalObject(const ActionType& imported);
 
-    static std::string justSaveSync(ActionType& type);
-    static std::string justSaveAllSync(std::vector<ActionType>& types);
+    [[nodiscard]] static std::string justSaveSync(ActionType& type);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ActionType>& types);
     // The rights check, then sysUId, key and code.
-    static std::string canSave(const ActionType& type);
+    [[nodiscard]] static std::string canSave(const ActionType& type);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("histtype").
-    static std::string save(ActionType& type, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(ActionType& type, bool callCanSave = true, bool isToSynchronize = true);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

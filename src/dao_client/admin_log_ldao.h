@@ -32,9 +32,9 @@ public:
     // Stores the entry, or raises the count of the entry with the same level and message made
     // today and not yet seen. "" when stored; else the store's error. Inside a transaction the
     // entry waits for its end and "" means it was accepted.
-    static std::string saveOrUpdateCountSync(const AdminLog& entry);
+    [[nodiscard]] static std::string saveOrUpdateCountSync(const AdminLog& entry);
     // Stamps and stores the entry as it is; a stored entry raises the highest unseen level.
-    static std::string justSaveSync(AdminLog& entry);
+    [[nodiscard]] static std::string justSaveSync(AdminLog& entry);
     // Modified now and by the session's user; created likewise when not set yet.
     static void updateTimeStamp(AdminLog& entry);
 
@@ -50,10 +50,10 @@ public:
 
     // The level falls to 0; a lastId other than 0 becomes the last id seen. "" or the setting's
     // error.
-    static std::string markAllAsSeen(int64_t lastId);
+    [[nodiscard]] static std::string markAllAsSeen(int64_t lastId);
     // Every entry removed, the last id seen back to 0 and the level to 0. "" or the error of the
     // store or of the setting (a failed delete leaves the marker and the level as they were).
-    static std::string deleteAllSync();
+    [[nodiscard]] static std::string deleteAllSync();
 
     // The highest level saved on this thread since the last markAllAsSeen or deleteAllSync.
     static int64_t getHighestLevelNotSeen();

@@ -36,20 +36,21 @@ public:
     // The local agent that an imported one must overwrite: by server id, then by agentPosId.
     static Result<std::optional<AgentPos>> getLocalObject(const AgentPos& imported);
 
-    static std::string justSaveSync(AgentPos& agent);
-    static std::string justSaveAllSync(std::vector<AgentPos>& agents);
+    [[nodiscard]] static std::string justSaveSync(AgentPos& agent);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<AgentPos>& agents);
     // The rights check, then agentPosId, the code and the name.
-    static std::string canSave(const AgentPos& agent);
-    static std::string save(AgentPos& agent, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string canSave(const AgentPos& agent);
+    [[nodiscard]] static std::string save(AgentPos& agent, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted agent with the same agentPosId, else with the same code.
     static Result<std::optional<AgentPos>> getSameKeyObject(const AgentPos& agent);
     // Soft delete, first on the server when it has the agent; a deleted agent is undeleted.
     // Documents that name the agent do not stop it.
-    static std::string delete_(AgentPos& agent);
-    static std::string cloudDelete(const AgentPos& agent);
-    static std::string undelete(AgentPos& agent);
-    static std::string canRecreateOnCloud(const AgentPos& agent);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(AgentPos& agent);
+    [[nodiscard]] static std::string cloudDelete(const AgentPos& agent);
+    [[nodiscard]] static std::string undelete(AgentPos& agent);
+    [[nodiscard]] static std::string canRecreateOnCloud(const AgentPos& agent);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

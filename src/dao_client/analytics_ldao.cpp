@@ -5,6 +5,7 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_analytics.h"
+#include "services/base/network_guard.h"
 
 namespace neska {
 
@@ -62,6 +63,7 @@ struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
     // The pattern's steps, with a key that depends on the level (read first: a level that cannot
     // be read stops the check with its error).
     static std::string canRecreateOnCloud(const Analytics& code) {
+        NetworkGuard::enter("AnalyticsLDAO", "canRecreateOnCloud");
         if (SessionService::isDbLocalOnly()) return "";
         if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
         Result<bool> isChild = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
@@ -87,7 +89,7 @@ struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
             const std::string inner = TS::lArgs("1119^{0} has the same key:\n{1}", {name, list});
             return TS::lArgs("1387^Another analytics with the same key already exists on the server.\n{0}", {inner});
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
     static void serverDeleteOne(const Analytics& code) { AnalyticsDAO::deleteOne(code); }
@@ -101,7 +103,9 @@ Result<Analytics> AnalyticsLDAO::create() {
     return made;
 }
 
-void AnalyticsLDAO::resize(Analytics& code) { DicAnalytics().resize(code, {}); }
+void AnalyticsLDAO::resize(Analytics& code) {
+    if (std::string error = DicAnalytics().resize(code, {}); !error.empty()) LogService::error("AnalyticsLDAO.resize: " + error);
+}
 
 Result<std::optional<Analytics>> AnalyticsLDAO::get(int64_t id) { return AnalyticsOps::getSync(id); }
 Result<std::optional<Analytics>> AnalyticsLDAO::getBySysUIdSync(const std::string& sysUId) {

@@ -34,20 +34,21 @@ public:
     // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import
     // by server id alone.
     static Result<std::optional<Analytics>> getLocalObject(const Analytics& imported);
-    static std::string justSaveSync(Analytics& code);
-    static std::string justSaveAllSync(std::vector<Analytics>& codes);
+    [[nodiscard]] static std::string justSaveSync(Analytics& code);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Analytics>& codes);
 
     // The rights check, then the code, the entity and the level must be given.
-    static std::string canSave(const Analytics& code);
+    [[nodiscard]] static std::string canSave(const Analytics& code);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("anacode").
-    static std::string save(Analytics& code, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(Analytics& code, bool callCanSave = true, bool isToSynchronize = true);
     // Another not-deleted code with the same key.
     static Result<std::optional<Analytics>> getSameKeyObject(const Analytics& code);
     // Soft delete, on the server first when it has the code; a deleted code is undeleted.
-    static std::string delete_(Analytics& code);
-    static std::string cloudDelete(const Analytics& code);
-    static std::string undelete(Analytics& code);
-    static std::string canRecreateOnCloud(const Analytics& code);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Analytics& code);
+    [[nodiscard]] static std::string cloudDelete(const Analytics& code);
+    [[nodiscard]] static std::string undelete(Analytics& code);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Analytics& code);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

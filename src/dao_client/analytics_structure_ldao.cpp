@@ -30,7 +30,9 @@ Result<AnalyticsStructure> AnalyticsStructureLDAO::create() {
     return made;
 }
 
-void AnalyticsStructureLDAO::resize(AnalyticsStructure& level) { DicAnalyticsStructure().resize(level, {}); }
+void AnalyticsStructureLDAO::resize(AnalyticsStructure& level) {
+    if (std::string error = DicAnalyticsStructure().resize(level, {}); !error.empty()) LogService::error("AnalyticsStructureLDAO.resize: " + error);
+}
 
 Result<std::optional<AnalyticsStructure>> AnalyticsStructureLDAO::getByExternalIdSync(int64_t externalIntId) {
     return AnalyticsStructureOps::getByExternalIdSync(externalIntId);

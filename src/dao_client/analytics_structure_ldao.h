@@ -28,8 +28,8 @@ public:
     static Result<std::optional<AnalyticsStructure>> getByExternalId(int64_t externalIntId);
     // By server id (unless held under another sysUId, logged), else by entity and level.
     static Result<std::optional<AnalyticsStructure>> getLocalObject(const AnalyticsStructure& imported);
-    static std::string justSaveSync(AnalyticsStructure& record);
-    static std::string justSaveAllSync(std::vector<AnalyticsStructure>& levels);
+    [[nodiscard]] static std::string justSaveSync(AnalyticsStructure& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<AnalyticsStructure>& levels);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

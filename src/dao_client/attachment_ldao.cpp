@@ -8,6 +8,7 @@
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_attachment.h"
 #include "services/base/file_tools.h"
+#include "services/base/network_guard.h"
 #include "services/store/right_service.h"
 
 namespace neska {
@@ -243,6 +244,7 @@ AttachmentLDAO::TransferCounts AttachmentLDAO::transferCounts() { return transfe
 void AttachmentLDAO::resetTransferCounts() { transfers = {}; }
 
 bool AttachmentLDAO::uploadFile(Attachment& attachment, const ApiParam& apiParam) {
+    NetworkGuard::enter("AttachmentLDAO", "uploadFile");
     const std::string path = attachment.path.value_or("");
     if (!attachment.isToUpload) {
         LogService::synchro("UploadFile: " + attachment.name + " (" + path + ") is not to upload");
@@ -289,6 +291,7 @@ bool AttachmentLDAO::uploadFile(Attachment& attachment, const ApiParam& apiParam
 }
 
 bool AttachmentLDAO::downloadFile(Attachment& attachment, const ApiParam& apiParam) {
+    NetworkGuard::enter("AttachmentLDAO", "downloadFile");
     if (tooManyErrors()) {
         LogService::synchro("DownloadFile: too many errors (" + std::to_string(transfers.failures) + "/" +
                             std::to_string(transfers.successes) + "), stopping download");
@@ -331,6 +334,7 @@ bool AttachmentLDAO::downloadFile(Attachment& attachment, const ApiParam& apiPar
 }
 
 void AttachmentLDAO::downloadOrDelete(Attachment& attachment) {
+    NetworkGuard::enter("AttachmentLDAO", "downloadOrDelete");
     std::vector<Attachment> one{attachment};
     downloadOrDelete(one, SessionService::apiParam());
     attachment = std::move(one.front());
@@ -338,6 +342,7 @@ void AttachmentLDAO::downloadOrDelete(Attachment& attachment) {
 
 void AttachmentLDAO::downloadOrDelete(std::vector<Attachment>& attachments, const ApiParam& apiParam,
                                       const std::atomic<bool>* cancelled) {
+    NetworkGuard::enter("AttachmentLDAO", "downloadOrDelete");
     resetTransferCounts();
     for (Attachment& attachment : attachments) {
         if (cancelled && cancelled->load()) return;
@@ -362,6 +367,7 @@ void AttachmentLDAO::downloadOrDelete(std::vector<Attachment>& attachments, cons
 }
 
 void AttachmentLDAO::downloadPending(const ApiParam& apiParam, const std::atomic<bool>* cancelled) {
+    NetworkGuard::enter("AttachmentLDAO", "downloadPending");
     Result<std::vector<Attachment>> pending = getListFilter({{"isToDownload", true}, {"deleted", false}});
     if (!pending.ok()) {
         LogService::error("DownloadFile: the attachments to download cannot be read: " + pending.error());
@@ -388,7 +394,10 @@ void AttachmentLDAO::markImported(Attachment& imported, const std::optional<Atta
                           " is outside the attachment folder, no file deleted");
         return;
     }
-    if (FileTools::fileExists(*file)) FileTools::deleteFile(*file);
+    if (FileTools::fileExists(*file)) {
+        if (std::string error = FileTools::deleteFile(*file); !error.empty())
+            LogService::error("importBeforeSave: " + local->attachmentId + ": " + error);
+    }
 }
 
 void AttachmentLDAO::importBeforeSave(Attachment& imported, const std::optional<Attachment>& local,

@@ -26,7 +26,7 @@ struct BaseOM;
 class AttachmentLDAO {
 public:
     // The rights check of every delete: "" when allowed, else the refusal.
-    static std::string canDelete(const BaseOM& record);
+    [[nodiscard]] static std::string canDelete(const BaseOM& record);
     // The text with one more line "- label = value" when the local and server values agree,
     // else the text unchanged.
     static std::string _add(const std::string& text, const std::string& localValue, const std::string& serverValue,
@@ -34,7 +34,7 @@ public:
 
     // A new unsaved attachment with an attachmentId and a sysUId not yet stored, sized.
     static Result<Attachment> create();
-    static std::string resize(Attachment& attachment);
+    [[nodiscard]] static std::string resize(Attachment& attachment);
 
     // A found attachment comes sized.
     static Result<std::optional<Attachment>> get(int64_t id);
@@ -55,21 +55,22 @@ public:
 
     // Stored as they are: no checks, no export; with timeStamp the record is stamped first (and
     // so marked for export in a cloud folder). "" or the error text.
-    static std::string justSaveSync(Attachment& attachment, bool timeStamp = false);
+    [[nodiscard]] static std::string justSaveSync(Attachment& attachment, bool timeStamp = false);
     // All of them in one transaction, or none.
-    static std::string justSaveAllSync(std::vector<Attachment>& attachments);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Attachment>& attachments);
     // The rights check, then the attachmentId.
-    static std::string canSave(const Attachment& attachment);
+    [[nodiscard]] static std::string canSave(const Attachment& attachment);
     // Checked, stamped (with timeStamp), stored, and in a cloud folder exported ("attach").
-    static std::string save(Attachment& attachment, bool callCanSave = true, bool isToSynchronize = true,
+    [[nodiscard]] static std::string save(Attachment& attachment, bool callCanSave = true, bool isToSynchronize = true,
                             bool timeStamp = true);
 
     static Result<std::optional<Attachment>> getSameKeyObject(const Attachment& attachment);
     // Soft delete; the file stays where it is.
-    static std::string delete_(Attachment& attachment);
-    static std::string cloudDelete(const Attachment& attachment);
-    static std::string undelete(Attachment& attachment);
-    static std::string canRecreateOnCloud(const Attachment& attachment);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Attachment& attachment);
+    [[nodiscard]] static std::string cloudDelete(const Attachment& attachment);
+    [[nodiscard]] static std::string undelete(Attachment& attachment);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Attachment& attachment);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
@@ -89,19 +90,24 @@ public:
     // never for an empty path), and the file of a deleted import removed.
     static void markImported(Attachment& imported, const std::optional<Attachment>& local);
     // True when the file is on the share (or was not to upload); false otherwise, logged.
+    // Network: may call the server; run it as a background job.
     static bool uploadFile(Attachment& attachment, const ApiParam& apiParam);
     // True when the file was brought, or when the share does not have it: the attachment then
     // stays, marked as not to download on this device (its record is never deleted for that).
+    // Network: may call the server; run it as a background job.
     static bool downloadFile(Attachment& attachment, const ApiParam& apiParam);
     // For the picture screens: a fresh run of counts, one download, the flag cleared once the
     // file is here. A file the share does not hold yet stays asked for.
+    // Network: may call the server; run it as a background job.
     static void downloadOrDelete(Attachment& attachment);
     // The same for a list, under one run of counts (the stop rule holds across it); the flag is
     // cleared on the record as stored now, unless it was moved or deleted meanwhile.
+    // Network: may call the server; run it as a background job.
     static void downloadOrDelete(std::vector<Attachment>& attachments, const ApiParam& apiParam,
                                  const std::atomic<bool>* cancelled = nullptr);
     // Every live attachment still asking for its file, through downloadOrDelete: what the
     // import runs after its pages, outside their transactions.
+    // Network: may call the server; run it as a background job.
     static void downloadPending(const ApiParam& apiParam, const std::atomic<bool>* cancelled = nullptr);
 
     // The attachment folder of the open company folder with a trailing separator; kept per

@@ -34,10 +34,10 @@ public:
     static Result<std::optional<Barcode>> getLocalObject(const Barcode& imported);
 
     // The number set from the text, then stored.
-    static std::string justSaveSync(Barcode& record);
-    static std::string justSaveAllSync(std::vector<Barcode>& records);
+    [[nodiscard]] static std::string justSaveSync(Barcode& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Barcode>& records);
     // Stamped and stored; the export flag stays as the caller set it. No checks.
-    static std::string save(Barcode& record);
+    [[nodiscard]] static std::string save(Barcode& record);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
@@ -61,9 +61,9 @@ public:
     static std::pair<int64_t, int64_t> getLastBarcodeNumber();
     // The highest number of a live barcode within [from, to]; none when the range is unused.
     static Result<std::optional<int64_t>> getLastUsedNumber(int64_t from, int64_t to);
-    static std::string isBarcodeValid(int64_t number, int64_t type, const std::string& label);
-    static std::string areBarcodesFromToValid(int64_t from, int64_t to);
-    static std::string checkItemSettings();
+    [[nodiscard]] static std::string isBarcodeValid(int64_t number, int64_t type, const std::string& label);
+    [[nodiscard]] static std::string areBarcodesFromToValid(int64_t from, int64_t to);
+    [[nodiscard]] static std::string checkItemSettings();
 
     // The item's barcode for the colour and size, made with the next free number when it has
     // none. sizeIndex is 0-based, -1 without size. None when no number could be given (logged).

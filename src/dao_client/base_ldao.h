@@ -52,7 +52,7 @@ public:
     // (dictionary/filter_grammar.h): an AND group of one member per key, in the map's order; no
     // filter (every record) for a null or empty map. Empty text on success; a field that the
     // records of `schema` do not have is refused with the SQLite store's text, group unchanged.
-    static std::string getFilterGroupAnd(const SqlFilterMap* filters, const RecordSchema& schema,
+    [[nodiscard]] static std::string getFilterGroupAnd(const SqlFilterMap* filters, const RecordSchema& schema,
                                          std::optional<ObjectDbFilter>& group);
     // One member per key: a condition, or for a list value an OR group of one equality per
     // element (an empty list gives an empty OR group, which selects nothing).

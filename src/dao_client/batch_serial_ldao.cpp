@@ -3,6 +3,7 @@
 #include "dao/batch_serial_dao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/base/network_guard.h"
 
 namespace neska {
 
@@ -62,6 +63,7 @@ struct BatchSerialOps : TableLDAO<BatchSerialOps, BatchSerial, BatchSerialSDAO> 
     }
     // The server record's three texts name it.
     static std::string canRecreateOnCloud(const BatchSerial& r) {
+        NetworkGuard::enter("BatchSerialLDAO", "canRecreateOnCloud");
         if (SessionService::isDbLocalOnly()) return "";
         if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
         const std::string where = "[sqlid] = " + std::to_string(r.externalIntId) +
@@ -79,7 +81,7 @@ struct BatchSerialOps : TableLDAO<BatchSerialOps, BatchSerial, BatchSerialSDAO> 
                 TS::lArgs("1128^{0} has the same unique identifier(s):\n{1}", {batchSerialKeyText(server, ""), list});
             return TS::lArgs("1297^Another batchSerials with the same key already exists on the server.\n{0}", {inner});
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
     static void serverDeleteOne(const BatchSerial& r) { BatchSerialDAO::deleteOne(r); }

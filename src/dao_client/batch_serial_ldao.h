@@ -40,20 +40,21 @@ public:
     // By server id (unless held under another sysUId, logged), else by item, colour and number;
     // a deleted import by server id alone.
     static Result<std::optional<BatchSerial>> getLocalObject(const BatchSerial& imported);
-    static std::string justSaveSync(BatchSerial& record);
-    static std::string justSaveAllSync(std::vector<BatchSerial>& records);
+    [[nodiscard]] static std::string justSaveSync(BatchSerial& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<BatchSerial>& records);
     // The rights check, then the number, then the item.
-    static std::string canSave(const BatchSerial& record);
+    [[nodiscard]] static std::string canSave(const BatchSerial& record);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("lotser").
-    static std::string save(BatchSerial& record, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(BatchSerial& record, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted record with the same item, colour and number.
     static Result<std::optional<BatchSerial>> getSameKeyObject(const BatchSerial& record);
     // Soft delete, on the server first when it has the record; a deleted record is undeleted.
-    static std::string delete_(BatchSerial& record);
-    static std::string cloudDelete(const BatchSerial& record);
-    static std::string undelete(BatchSerial& record);
-    static std::string canRecreateOnCloud(const BatchSerial& record);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(BatchSerial& record);
+    [[nodiscard]] static std::string cloudDelete(const BatchSerial& record);
+    [[nodiscard]] static std::string undelete(BatchSerial& record);
+    [[nodiscard]] static std::string canRecreateOnCloud(const BatchSerial& record);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

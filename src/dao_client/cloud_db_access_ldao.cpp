@@ -10,6 +10,7 @@
 #include "services/base/http_client.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/secure_storage.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
@@ -175,6 +176,7 @@ public:
 Result<std::vector<CloudDbAccess>> CloudDbAccessLDAO::getListFromApi(const std::string& userName,
                                                                      const std::string& password,
                                                                      const ApiParam& apiParam) {
+    NetworkGuard::enter("CloudDbAccessLDAO", "getListFromApi");
     if (userName.empty() || password.empty()) return failure(TS::l("1172^You must enter the api user name and password"));
     const std::string baseUrl = apiParam.baseUrl.empty() ? SessionService::baseUrl() : apiParam.baseUrl;
     std::string url = baseUrl;

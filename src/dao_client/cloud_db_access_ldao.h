@@ -21,7 +21,7 @@ public:
     // Only accesses with a dbName and a prefixId, in stored order; failures give an empty list.
     virtual std::vector<CloudDbAccess> getList() = 0;
     // "" or the error text.
-    virtual std::string saveList(const std::vector<CloudDbAccess>& list) = 0;
+    [[nodiscard]] virtual std::string saveList(const std::vector<CloudDbAccess>& list) = 0;
     // True when the store holds a list of its own, even an empty one: then no older copy may
     // stand in for it.
     virtual bool holdsList() const = 0;
@@ -38,7 +38,7 @@ public:
 
     std::vector<CloudDbAccess> getList() override;
     // An empty list is written too: accesses the server no longer grants must not stay usable.
-    std::string saveList(const std::vector<CloudDbAccess>& list) override;
+    [[nodiscard]] std::string saveList(const std::vector<CloudDbAccess>& list) override;
     // The file exists.
     bool holdsList() const override;
 };
@@ -49,7 +49,7 @@ public:
     static constexpr const char* kKey = "NSDBALST";
 
     std::vector<CloudDbAccess> getList() override;
-    std::string saveList(const std::vector<CloudDbAccess>& list) override;
+    [[nodiscard]] std::string saveList(const std::vector<CloudDbAccess>& list) override;
     bool holdsList() const override;
 };
 
@@ -62,9 +62,10 @@ public:
     // The file store's list, or the protected-storage copy while there is no file at all.
     static std::vector<CloudDbAccess> getListLocal();
     static std::optional<CloudDbAccess> getByDbNameLocal(const std::string& dbName);
-    static std::string saveListLocal(const std::vector<CloudDbAccess>& list);
+    [[nodiscard]] static std::string saveListLocal(const std::vector<CloudDbAccess>& list);
     // The login of a server account: the accesses the server grants it, in the server's order.
     // Only over https, or plain http to 127.0.0.1; the password and the tokens never reach the log.
+    // Network: may call the server; run it as a background job.
     static Result<std::vector<CloudDbAccess>> getListFromApi(const std::string& userName, const std::string& password,
                                                              const ApiParam& apiParam);
 };

@@ -20,7 +20,7 @@ public:
     // A new unsaved grid with a fresh sysUId and its names sized; no code is drawn.
     static Result<ColorGrid> create();
     // Sizes the names to the user languages; "" or the error.
-    static std::string resize(ColorGrid& grid);
+    [[nodiscard]] static std::string resize(ColorGrid& grid);
 
     // The grid as stored (not sized).
     static Result<std::optional<ColorGrid>> get(int64_t id);
@@ -35,21 +35,22 @@ public:
     // The local grid that an imported one must overwrite: by server id, then by code.
     static Result<std::optional<ColorGrid>> getLocalObject(const ColorGrid& imported);
 
-    static std::string justSaveSync(ColorGrid& grid);
-    static std::string justSaveAllSync(std::vector<ColorGrid>& grids);
+    [[nodiscard]] static std::string justSaveSync(ColorGrid& grid);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ColorGrid>& grids);
     // The rights check, then the code.
-    static std::string canSave(const ColorGrid& grid);
+    [[nodiscard]] static std::string canSave(const ColorGrid& grid);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("colrange").
-    static std::string save(ColorGrid& grid, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(ColorGrid& grid, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted grid with the same code.
     static Result<std::optional<ColorGrid>> getSameKeyObject(const ColorGrid& grid);
     // Soft delete after the rights, the items that name the grid and then its colours, first on
     // the server when it has the grid; a deleted grid is undeleted.
-    static std::string delete_(ColorGrid& grid);
-    static std::string cloudDelete(const ColorGrid& grid);
-    static std::string undelete(ColorGrid& grid);
-    static std::string canRecreateOnCloud(const ColorGrid& grid);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(ColorGrid& grid);
+    [[nodiscard]] static std::string cloudDelete(const ColorGrid& grid);
+    [[nodiscard]] static std::string undelete(ColorGrid& grid);
+    [[nodiscard]] static std::string canRecreateOnCloud(const ColorGrid& grid);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

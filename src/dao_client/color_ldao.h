@@ -22,7 +22,7 @@ public:
     // A new unsaved colour with a fresh sysUId and its names sized.
     static Result<Color> create();
     // Sizes the names to the item languages; "" or the error.
-    static std::string resize(Color& color);
+    [[nodiscard]] static std::string resize(Color& color);
 
     // A found colour comes sized.
     static Result<std::optional<Color>> get(int64_t id);
@@ -33,21 +33,22 @@ public:
     // The local colour that an imported one must overwrite: by server id, then by grid and code.
     static Result<std::optional<Color>> getLocalObject(const Color& imported);
 
-    static std::string justSaveSync(Color& color);
-    static std::string justSaveAllSync(std::vector<Color>& colors);
+    [[nodiscard]] static std::string justSaveSync(Color& color);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Color>& colors);
     // The rights check, then the grid's code, then the colour's code.
-    static std::string canSave(const Color& color);
+    [[nodiscard]] static std::string canSave(const Color& color);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("color").
-    static std::string save(Color& color, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(Color& color, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted colour of the same grid with the same code.
     static Result<std::optional<Color>> getSameKeyObject(const Color& color);
     // Soft delete after the rights, first on the server when it has the colour; a deleted
     // colour is undeleted.
-    static std::string delete_(Color& color);
-    static std::string cloudDelete(const Color& color);
-    static std::string undelete(Color& color);
-    static std::string canRecreateOnCloud(const Color& color);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Color& color);
+    [[nodiscard]] static std::string cloudDelete(const Color& color);
+    [[nodiscard]] static std::string undelete(Color& color);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Color& color);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

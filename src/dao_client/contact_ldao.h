@@ -20,9 +20,9 @@ public:
     // The local contact that an imported one must overwrite: by server id, then by contactId.
     static Result<std::optional<Contact>> getLocalObject(const Contact& imported);
     // Stored as it is: no checks, no time stamp.
-    static std::string justSaveSync(Contact& contact);
+    [[nodiscard]] static std::string justSaveSync(Contact& contact);
     // All contacts in one transaction, or none of them.
-    static std::string justSaveAllSync(std::vector<Contact>& contacts);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Contact>& contacts);
     static Result<int64_t> countAll();
     static Result<int64_t> getLastExternalIntId();
     // In storage order (count 0: all).

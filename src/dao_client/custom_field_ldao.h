@@ -19,8 +19,8 @@ public:
     // By server id (unless held under another sysUId, logged), else by the two server names; a
     // deleted import by server id alone.
     static Result<std::optional<CustomField>> getLocalObject(const CustomField& imported);
-    static std::string justSaveSync(CustomField& record);
-    static std::string justSaveAllSync(std::vector<CustomField>& fields);
+    [[nodiscard]] static std::string justSaveSync(CustomField& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<CustomField>& fields);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

@@ -19,8 +19,8 @@ public:
     // By server id (unless held under another sysUId, logged), else by server name; a deleted
     // import by server id alone.
     static Result<std::optional<CustomTable>> getLocalObject(const CustomTable& imported);
-    static std::string justSaveSync(CustomTable& record);
-    static std::string justSaveAllSync(std::vector<CustomTable>& tables);
+    [[nodiscard]] static std::string justSaveSync(CustomTable& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<CustomTable>& tables);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

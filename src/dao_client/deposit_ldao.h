@@ -16,14 +16,14 @@ class DepositLDAO {
 public:
     // Recomputes what the delivery takes from each of its linked orders, keeps it in the
     // delivery's deposit list and on its deposit payment lines. Stores nothing. "" or the error.
-    static std::string depositUpdateDeliveryPayment(const Doc& order, Doc& delivery);
+    [[nodiscard]] static std::string depositUpdateDeliveryPayment(const Doc& order, Doc& delivery);
     // Recomputes the document's totals and settles its deposit figures; a delivery also updates
     // and stores each linked order. The document itself is stored by the caller. "" or the error.
-    static std::string depositTerminateAndSave(Doc& doc);
+    [[nodiscard]] static std::string depositTerminateAndSave(Doc& doc);
     // A row save that recounts an order stores the delivery's new deposit list and deposit lines;
     // the caller's delivery object takes them back from the store here before it saves itself,
     // so that its own save does not write the old ones over them. "" or the error.
-    static std::string refreshDeliveryDeposits(Doc& delivery);
+    [[nodiscard]] static std::string refreshDeliveryDeposits(Doc& delivery);
 
 private:
     // The local ids of the orders whose rows the delivery's rows deliver, each once, first met first.

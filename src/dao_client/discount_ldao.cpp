@@ -428,7 +428,9 @@ Result<Discount> DiscountLDAO::create() {
     return made;
 }
 
-void DiscountLDAO::resize(Discount& discount) { DicDiscount().resize(discount, {}); }
+void DiscountLDAO::resize(Discount& discount) {
+    if (std::string error = DicDiscount().resize(discount, {}); !error.empty()) LogService::error("DiscountLDAO.resize: " + error);
+}
 
 Result<std::optional<Discount>> DiscountLDAO::get(int64_t id) {
     Result<std::optional<Discount>> found = DiscountOps::getSync(id);

@@ -90,17 +90,18 @@ public:
     static Result<std::optional<Discount>> getByDiscountIdSync(const std::string& discountId);
     static Result<std::optional<Discount>> getByExternalIdSync(int64_t externalIntId);
     static Result<std::optional<Discount>> getLocalObject(const Discount& imported);
-    static std::string justSaveSync(Discount& discount);
-    static std::string justSaveAllSync(std::vector<Discount>& discounts);
+    [[nodiscard]] static std::string justSaveSync(Discount& discount);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Discount>& discounts);
     // The rights check, then the discountId must be given.
-    static std::string canSave(const Discount& discount);
+    [[nodiscard]] static std::string canSave(const Discount& discount);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("discount").
-    static std::string save(Discount& discount, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(Discount& discount, bool callCanSave = true, bool isToSynchronize = true);
     static Result<std::optional<Discount>> getSameKeyObject(const Discount& discount);
-    static std::string delete_(Discount& discount);
-    static std::string cloudDelete(const Discount& discount);
-    static std::string undelete(Discount& discount);
-    static std::string canRecreateOnCloud(const Discount& discount);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Discount& discount);
+    [[nodiscard]] static std::string cloudDelete(const Discount& discount);
+    [[nodiscard]] static std::string undelete(Discount& discount);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Discount& discount);
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Discount>> getToSynchronize();

@@ -16,6 +16,7 @@
 #include "dao_sqlite/doc_sdao.h"
 #include "om_api/journal.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 
@@ -156,6 +157,7 @@ std::string DocLDAO::softDelete(Doc& doc, bool callCanDelete) {
 }
 
 std::string DocLDAO::undelete(Doc& doc) {
+    NetworkGuard::enter("DocLDAO", "undelete");
     LogService::info("DocLDAO.undelete: " + doc.toString() + " ...");
     // A key that cannot be checked is not taken for free.
     Result<std::optional<Doc>> other = getSameKeyObject(doc);
@@ -192,6 +194,7 @@ std::string DocLDAO::undelete(Doc& doc) {
 }
 
 std::string DocLDAO::canRecreateOnCloud(const Doc& doc) {
+    NetworkGuard::enter("DocLDAO", "canRecreateOnCloud");
     if (SessionService::isDbLocalOnly() || SessionService::isDbDbf()) return DocDeleteOps::canRecreateOnCloud(doc);
     LogService::info("DocLDAO.canRecreateOnCloud: " + doc.toString() + " ...");
     docDeleteServerFailed = false;

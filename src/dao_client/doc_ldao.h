@@ -49,7 +49,7 @@ public:
     static Result<Doc> createSale(const Journal& journal, const std::string& agentCode,
                                   const std::optional<DateTime>& dateTime = std::nullopt, bool setCounterSale = true);
     // Logged and sized; "" or the sizing error.
-    static std::string startEditGotDoc(Doc& doc);
+    [[nodiscard]] static std::string startEditGotDoc(Doc& doc);
     // Copies the third party's id, code and name; none empties them.
     static void changeThirdPartySync(Doc& doc, const std::optional<ThirdParty>& thirdParty);
 
@@ -72,22 +72,22 @@ public:
     static Result<std::optional<DateTime>> getFirstDateOfDocuments();
     static Result<std::optional<DateTime>> getLastDateOfDocuments();
     // Every repeating list to its configured length; "" or the error.
-    static std::string resize(Doc& doc);
+    [[nodiscard]] static std::string resize(Doc& doc);
 
     // --- Storing without rules ("" or the store's error) ---
 
     // The creation time always equals the date when stored.
-    static std::string justSaveSync(Doc& doc, bool timeStamp = false);
+    [[nodiscard]] static std::string justSaveSync(Doc& doc, bool timeStamp = false);
     // One transaction.
-    static std::string justSaveAllSync(std::vector<Doc>& docs);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Doc>& docs);
     // Modification (and first creation) time and user; the export mark is left alone.
     static void updateTimeStamp(Doc& doc);
     // Removes the row for good: only to take back a new document that was refused.
-    static std::string justDeleteSync(const Doc& doc);
-    static std::string deleteAllSync();
+    [[nodiscard]] static std::string justDeleteSync(const Doc& doc);
+    [[nodiscard]] static std::string deleteAllSync();
     // Documents changed since the dashboard last counted them.
     static bool updated();
-    static std::string setUpdated(bool value);
+    [[nodiscard]] static std::string setUpdated(bool value);
 
     // --- Saving with the document rules ---
 
@@ -95,16 +95,16 @@ public:
     // deposits packed, marked for export only in a cloud folder when asked and not deleted, then
     // the head, the rows whose head fields changed and the payments stored in ONE transaction.
     // "" or the refusal or error; a failure stores nothing and leaves the object as it was.
-    static std::string save(Doc& doc, bool callCanSave = true, bool isToSynchronize = true,
+    [[nodiscard]] static std::string save(Doc& doc, bool callCanSave = true, bool isToSynchronize = true,
                             bool timeStamp = true);
     // "" when the document may be saved, else the message: rights, docId, journal, date, and the
     // third party that a customer, supplier, factory or transfer document needs.
-    static std::string canSave(const Doc& doc);
+    [[nodiscard]] static std::string canSave(const Doc& doc);
     // The journal type, the VAT entries (one per code and rate, in first-occurrence order, each
     // value to the cent) and the amount to pay; the rows take the head's date, type and third
     // party (stored at once). When the journal takes payments, the payments are rounded and a
     // cash line takes back a real overpayment of a document with rows. "" or the error.
-    static std::string computeTotals(Doc& doc);
+    [[nodiscard]] static std::string computeTotals(Doc& doc);
 
     // --- Import ---
 
@@ -112,7 +112,7 @@ public:
     static Result<std::optional<Doc>> getLocalObject(const Doc& imported);
     // Clears the editing state and fills the missing dates; a stored customer invoice or credit
     // note gets its Peppol status refreshed. "" or the error of that refresh.
-    static std::string importBeforeSave(Doc& doc);
+    [[nodiscard]] static std::string importBeforeSave(Doc& doc);
     static bool sameDay(const std::optional<DateTime>& a, const std::optional<DateTime>& b);
     // No date, or midnight.
     static bool isTimeZero(const std::optional<DateTime>& date);
@@ -174,28 +174,31 @@ public:
     static ReturnActionMessage canTerminateAndSave(const Doc& doc);
     // Settles the deposits, numbers (local-only folder) and saves the document, then e-mails the
     // ticket and starts the export. "" or the refusal or error; after a refusal nothing is sent.
-    static std::string terminateAndSave(Doc& doc, const TerminateOptions& options);
+    [[nodiscard]] static std::string terminateAndSave(Doc& doc, const TerminateOptions& options);
     // (A default argument of a nested type with member initialisers is not allowed in its class.)
-    static std::string terminateAndSave(Doc& doc) { return terminateAndSave(doc, TerminateOptions()); }
+    [[nodiscard]] static std::string terminateAndSave(Doc& doc) { return terminateAndSave(doc, TerminateOptions()); }
     // Numbers a document of a local-only folder and stores its head and rows. "" on success or
     // when it already has a number, else the message.
-    static std::string setNumberAndJustSaveSync(Doc& doc);
+    [[nodiscard]] static std::string setNumberAndJustSaveSync(Doc& doc);
     // The highest number of the journal's not-deleted documents; 0 when none.
     static Result<int64_t> getLastNumber(const std::string& journalId);
     // The server numbers a new document of a cloud folder: "" or the message.
-    static std::string addDocInCloud(Doc& doc);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string addDocInCloud(Doc& doc);
 
     // --- Deleting and restoring ---
 
     // A deleted document is restored; a document the server has is refused; else soft-deleted.
-    static std::string delete_(Doc& doc);
+    [[nodiscard]] static std::string delete_(Doc& doc);
     // Marks the document deleted, taking back (for an ordinary document) its stock, delivered
     // order quantities, rows and payments, all in one transaction. "" or the message.
-    static std::string softDelete(Doc& doc, bool callCanDelete = true);
+    [[nodiscard]] static std::string softDelete(Doc& doc, bool callCanDelete = true);
     // Restores a deleted document with the rows, payments and stock effects its delete took away.
-    static std::string undelete(Doc& doc);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string undelete(Doc& doc);
     // "" when the server has no document with one of its keys, else the message naming them.
-    static std::string canRecreateOnCloud(const Doc& doc);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string canRecreateOnCloud(const Doc& doc);
     // Another not-deleted document with the same docId.
     static Result<std::optional<Doc>> getSameKeyObject(const Doc& doc);
 
@@ -214,10 +217,10 @@ public:
     // recomputed when the journals price differently; copies that moved no stock keep moving none
     // where their source moved it already, and the source's link follows the document. "" or the
     // error; a failure changes nothing.
-    static std::string changeJournal(Doc& doc, const std::shared_ptr<const Journal>& journal);
+    [[nodiscard]] static std::string changeJournal(Doc& doc, const std::shared_ptr<const Journal>& journal);
     // Gives the document the third party; a stock transfer moves its rows' stock to the new
     // destination warehouse. "" or the error; a failure changes nothing.
-    static std::string changeThirdParty(Doc& doc, const std::optional<ThirdParty>& thirdParty);
+    [[nodiscard]] static std::string changeThirdParty(Doc& doc, const std::optional<ThirdParty>& thirdParty);
     // The journals' VAT-included flags or the first letters of their types differ.
     static bool _isPriceNeedUpdate(const Journal& oldJournal, const Journal& newJournal);
 
@@ -229,8 +232,8 @@ public:
     static Result<std::string> getFileNamePdf(const Doc& doc);
     static Result<std::string> getFileNameUbl(const Doc& doc);
     // Chooses the document's layout and makes its PDF (or prints the receipt). "" or the message.
-    static std::string createPdf(const Doc& doc);
-    static std::string createPdfWithTemplateFile(const Doc& doc, const std::string& layoutText,
+    [[nodiscard]] static std::string createPdf(const Doc& doc);
+    [[nodiscard]] static std::string createPdfWithTemplateFile(const Doc& doc, const std::string& layoutText,
                                                  const std::string& layoutName);
     // "+++ddd/dddd/ddddd+++" from the journal (or its booking journal), the month and the number.
     static std::string getStructuredCommunication(const Doc& doc);
@@ -247,7 +250,7 @@ public:
     // has a host; false for none.
     static bool _isNetworkReceiptPrinter(const std::optional<LookupCode>& layout);
     // Prints the receipt on the layout's printer: "" or the message. Nothing stored changes.
-    static std::string _printNetworkReceipt(const Doc& doc, const LookupCode& layout);
+    [[nodiscard]] static std::string _printNetworkReceipt(const Doc& doc, const LookupCode& layout);
     // The receipt layout of a layout code whose memo is empty.
     static std::string defaultReceiptLayout();
 
@@ -294,7 +297,7 @@ public:
     // and credit note journals (not subscriptions) dated between the two dates whose flag may
     // change are refreshed from their last action, oldest first. "" or the first error (the
     // others are still refreshed). A null date is no start date.
-    static std::string updatePeppolStatusAfterChangePeppolStartDate(const std::optional<DateTime>& oldDate,
+    [[nodiscard]] static std::string updatePeppolStatusAfterChangePeppolStartDate(const std::optional<DateTime>& oldDate,
                                                                     const std::optional<DateTime>& newDate);
 
 private:

@@ -32,10 +32,10 @@ public:
     static Result<bool> savePayments(Doc& doc);
 
     // Removes the line's row for good; "" or the store's error.
-    static std::string delete_(const DocPayment& line);
-    static std::string justSaveSync(DocPayment& line, bool timeStamp = false);
+    [[nodiscard]] static std::string delete_(const DocPayment& line);
+    [[nodiscard]] static std::string justSaveSync(DocPayment& line, bool timeStamp = false);
     // One transaction.
-    static std::string justSaveAllSync(std::vector<DocPayment>& lines);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<DocPayment>& lines);
 
     // Not deleted.
     static Result<std::optional<DocPayment>> getByDocPaymentIdSync(const std::string& docPaymentId);
@@ -50,7 +50,7 @@ public:
     // a missing document or a mismatch with the local line is only logged, a missing document
     // leaving the link of a local line that names it. "" or the error when the document cannot
     // be looked up.
-    static std::string importBeforeSave(DocPayment& apiObj, const std::optional<DocPayment>& localObj);
+    [[nodiscard]] static std::string importBeforeSave(DocPayment& apiObj, const std::optional<DocPayment>& localObj);
 
     // --- Numbers and lists ---
 

@@ -67,33 +67,34 @@ public:
     // --- Writes ---
 
     // Stores the row as it is (stamped first when asked): no check, no stock effect.
-    static std::string justSaveSync(DocRow& row, bool timeStamp = false);
+    [[nodiscard]] static std::string justSaveSync(DocRow& row, bool timeStamp = false);
     // All rows in one transaction, or none.
-    static std::string justSaveAllSync(std::vector<DocRow>& rows);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<DocRow>& rows);
     // The audit fields, and a sysUId when it has none; isToSynchronize is left alone.
     static void updateTimeStamp(DocRow& row);
     // The document's date and journal type copied, checked (when asked) and stored stamped. With
     // doUpdateStockOrder the stock effect follows the row and the order rows it points to (the
     // one before and the one now) are recounted, all in one transaction with the write.
-    static std::string save(DocRow& row, const Doc& doc, bool callCanSave = true, bool doUpdateStockOrder = false);
+    [[nodiscard]] static std::string save(DocRow& row, const Doc& doc, bool callCanSave = true,
+                                          bool doUpdateStockOrder = false);
     // "" or why the row cannot be saved: its item unknown, a colour or a batch/serial number missing.
-    static std::string canSave(const DocRow& row);
+    [[nodiscard]] static std::string canSave(const DocRow& row);
     // The row form's save: the document stored first when new, the row checked against its
     // item, its amounts recomputed, then the row with its stock and order effects, then the
     // document again (totals), all in one transaction: on failure nothing of it stays and both
     // objects are as they came.
-    static std::string saveDocAndRow(Doc& doc, DocRow& row, const Item* item);
+    [[nodiscard]] static std::string saveDocAndRow(Doc& doc, DocRow& row, const Item* item);
     // Soft deletion: kept with deleted set and isToSynchronize cleared; an applied stock effect
     // is taken out in the same transaction.
-    static std::string delete_(DocRow& row);
+    [[nodiscard]] static std::string delete_(DocRow& row);
     // Makes the stock count the row as it is about to be stored, given its stored version:
     // the stored effect undone when it was applied and differs (or the row is deleted), the
     // row's effect applied when it differs or was not applied. Sets row.isStockApplied. Must run
     // in the transaction of the row write.
-    static std::string syncStockEffect(DocRow& row, const Doc& doc, const std::optional<DocRow>& stored);
+    [[nodiscard]] static std::string syncStockEffect(DocRow& row, const Doc& doc, const std::optional<DocRow>& stored);
     // The row written with its stock effect in one transaction (delivery generation,
     // transformation, the document imports): "" or the error, nothing moved then.
-    static std::string justSaveWithStockSync(DocRow& row, const Doc& doc, bool timeStamp = true);
+    [[nodiscard]] static std::string justSaveWithStockSync(DocRow& row, const Doc& doc, bool timeStamp = true);
     static void deleteAllSync();
 
     // --- Server import ---
@@ -104,7 +105,7 @@ public:
     // Links the imported row to its local document and its transfer rows. Its stock came with
     // the server's stock table, so it is stored as already applied. "" or the error of a
     // document look-up that could not run.
-    static std::string importBeforeSave(DocRow& imported, const std::optional<DocRow>& local);
+    [[nodiscard]] static std::string importBeforeSave(DocRow& imported, const std::optional<DocRow>& local);
 
     // A page of the rows that the filter map selects (count 0: all). No sort keys given: newest
     // date first; an empty list: in storage order.
@@ -125,7 +126,7 @@ public:
     // Sizes the row's lists: the per-size ones to its item's size grid, the discounts and
     // analytics to their configured counts, and the single values kept in step with the sizes.
     // "" or why it could not (a missing item or grid is logged and leaves the row as it was).
-    static std::string resizeSync(DocRow& row);
+    [[nodiscard]] static std::string resizeSync(DocRow& row);
 
     // --- Prices and amounts (doc_row_amounts.cpp). Each changes the row object only; the
     // caller stores it. The text ones answer "" or the error of a read they needed. ---
@@ -136,17 +137,18 @@ public:
         bool initVat = true;
     };
     // Fills price, discount and VAT as asked (a missing VAT code always), then the amounts.
-    static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row,
+    [[nodiscard]] static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row,
                                                          const InitOptions& options);
-    static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row) {
+    [[nodiscard]] static std::string rowComputePriceDiscountVatAmounts(const Doc& doc, const Item* item, DocRow& row) {
         return rowComputePriceDiscountVatAmounts(doc, item, row, InitOptions{});
     }
-    static std::string initializePrice(const Doc& doc, DocRow& row, const Item* item, double netPrice);
-    static std::string initializeDiscount(const Doc& doc, DocRow& row, double criteriaDiscountPc);
-    static std::string initializeVatCodePercentage(const Doc& doc, DocRow& row, const Item* item);
-    static std::string updateAmount(const Doc& doc, DocRow& row, const Item* item);
+    [[nodiscard]] static std::string initializePrice(const Doc& doc, DocRow& row, const Item* item, double netPrice);
+    [[nodiscard]] static std::string initializeDiscount(const Doc& doc, DocRow& row, double criteriaDiscountPc);
+    [[nodiscard]] static std::string initializeVatCodePercentage(const Doc& doc, DocRow& row, const Item* item);
+    [[nodiscard]] static std::string updateAmount(const Doc& doc, DocRow& row, const Item* item);
     static void rowUpdateAmountNoSize(DocRow& row, int64_t sizeCount, bool isVatIncluded);
-    static std::string rowUpdateAmountSize(const Doc& doc, DocRow& row, const Item& item, int64_t sizeCount,
+    [[nodiscard]] static std::string rowUpdateAmountSize(const Doc& doc, DocRow& row, const Item& item,
+                                                         int64_t sizeCount,
                                            bool isVatIncluded);
     static void rowUpdateAmountSizePriceUnique(DocRow& row, int64_t sizeCount, bool isVatIncluded);
     static void rowUpdateAmountSizePricePerSize(DocRow& row, int64_t sizeCount, bool isVatIncluded);
@@ -165,13 +167,13 @@ public:
     // A blank row stored at the position (1..count + 1), the rows from there on moved down by one.
     static Result<DocRow> rowInsertBlank(Doc& doc, int64_t position);
     // The row at `from` placed at `to`, the rows between shifted by one. "" or the error.
-    static std::string rowMove(Doc& doc, int64_t from, int64_t to);
+    [[nodiscard]] static std::string rowMove(Doc& doc, int64_t from, int64_t to);
     // The row at the position deleted with its stock effect (delete_), the others renumbered,
     // the document saved and the order row it delivered recounted. "" or the error.
-    static std::string rowDelete(Doc& doc, int64_t position);
+    [[nodiscard]] static std::string rowDelete(Doc& doc, int64_t position);
 private:
     // Writes the rowOrder 1..count of the document's not-deleted rows where it differs.
-    static std::string _updateRowOrder(const Doc& doc);
+    [[nodiscard]] static std::string _updateRowOrder(const Doc& doc);
 public:
     // "3 x A  \n1 x B   ...": a line for each of the first 2 rows with a name and a quantity,
     // " ..." when there is a third; "" when none.

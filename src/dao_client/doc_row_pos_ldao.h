@@ -42,7 +42,7 @@ public:
     // item without a price for the journal.
     static Result<bool> modifyWhenAdding(const Doc& ticket, const Item& item);
     // The row at that position (from 1) changed: "" or the refusal, nothing changed then.
-    static std::string modify(int64_t position, Doc& ticket, const RowChanges& changes);
+    [[nodiscard]] static std::string modify(int64_t position, Doc& ticket, const RowChanges& changes);
     // The row's quantity and unit price alone in its size cell (with the option "SIZE" on).
     static void _addQtyPriceInSizes(DocRow& row);
 };

@@ -21,6 +21,7 @@
 #include "om_api/third_party.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
@@ -158,6 +159,7 @@ Result<int64_t> DocLDAO::getLastNumber(const std::string& journalId) {
 }
 
 std::string DocLDAO::addDocInCloud(Doc& doc) {
+    NetworkGuard::enter("DocLDAO", "addDocInCloud");
     std::string message;
     try {
         const Doc stored = DocRowsPaymentsDAO::insertOne(doc);
@@ -170,8 +172,7 @@ std::string DocLDAO::addDocInCloud(Doc& doc) {
         message = stored.number != 0 ? TS::l("1420^Cannot create the document on the server (sql id = 0)")
                                      : TS::l("1419^Cannot create the document on the server (number = 0)");
     } catch (const std::exception& e) {
-        message = TS::l("1421^Cannot create the document on the server:\n") +
-                  DaoException::withoutMarks(e.what());
+        message = TS::l("1421^Cannot create the document on the server:\n") + e.what();
     } catch (...) {
         message = TS::l("1421^Cannot create the document on the server:\n");
     }

@@ -23,9 +23,9 @@ public:
     static void install(Functions functions);
     static bool installed();
 
-    static std::string uploadFile(const std::string& companyCode, const std::string& path,
+    [[nodiscard]] static std::string uploadFile(const std::string& companyCode, const std::string& path,
                                   const std::string& localFile, const std::string& dbName);
-    static std::string downloadFile(const std::string& companyCode, const std::string& path,
+    [[nodiscard]] static std::string downloadFile(const std::string& companyCode, const std::string& path,
                                     const std::string& localFile, const std::string& dbName);
 };
 

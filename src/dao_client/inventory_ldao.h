@@ -40,20 +40,22 @@ public:
     // One document row: coefficient x quantity in the row's warehouse, the opposite in its
     // destination (a transfer). Nothing for an empty item code or a coefficient of 0; an unknown
     // item, or one whose stock is not managed, loses its warehouse codes (in memory) instead.
-    static std::string updateRow(DocRow& row, int coefficient);
+    [[nodiscard]] static std::string updateRow(DocRow& row, int coefficient);
     // A changed row: the stored one taken out with its coefficient and the new one put in with
     // its own, in one transaction.
-    static std::string replaceRow(const DocRow& stored, int storedCoefficient, DocRow& row, int coefficient);
+    [[nodiscard]] static std::string replaceRow(const DocRow& stored, int storedCoefficient, DocRow& row,
+                                                int coefficient);
     // Quantities applied to one position (the argument order of the movements).
-    static std::string update(const std::string& batchSerialNumber, int coefficient, const std::string& colorId,
+    [[nodiscard]] static std::string update(const std::string& batchSerialNumber, int coefficient,
+                                            const std::string& colorId,
                               const Item& item, const std::vector<double>& qtys, const std::string& warehouseCode,
                               double qty);
     // The rows with the coefficient of the document's journal, in one transaction; nothing when
     // it is 0.
-    static std::string addRowsStock(const Doc& doc, std::vector<DocRow>& rows);
+    [[nodiscard]] static std::string addRowsStock(const Doc& doc, std::vector<DocRow>& rows);
     // Every stored row of the document taken out, in one transaction; nothing when the
     // coefficient is 0.
-    static std::string removeRowsStock(const Doc& doc);
+    [[nodiscard]] static std::string removeRowsStock(const Doc& doc);
     // How the document's journal moves stock (the journal's type, else the document's).
     static Result<int> getStockCoefficientOfDoc(const Doc& doc);
 
@@ -68,11 +70,11 @@ public:
     // With the option "SIZE" on: the per-size list sized to the item's grid, the total the sum of
     // the cells (grid) or cell 0 the total (no grid). An unknown item or grid is logged and
     // leaves the record as it is; "" then too, the error only when a read cannot run.
-    static std::string resizeSync(Inventory& inventory);
+    [[nodiscard]] static std::string resizeSync(Inventory& inventory);
     // Stamped (not marked for export) and stored; "" or the error.
-    static std::string save(Inventory& inventory);
-    static std::string justSaveSync(Inventory& inventory);
-    static std::string justSaveAllSync(std::vector<Inventory>& inventories);
+    [[nodiscard]] static std::string save(Inventory& inventory);
+    [[nodiscard]] static std::string justSaveSync(Inventory& inventory);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Inventory>& inventories);
     // By local id, sized.
     static Result<std::optional<Inventory>> getSync(int64_t id);
 

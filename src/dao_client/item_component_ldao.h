@@ -18,8 +18,8 @@ class ItemComponentLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<ItemComponent>> getToSynchronize();
-    static std::string justSaveSync(ItemComponent& record);
-    static std::string justSaveAllSync(std::vector<ItemComponent>& components);
+    [[nodiscard]] static std::string justSaveSync(ItemComponent& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ItemComponent>& components);
     static Result<std::optional<ItemComponent>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else by sysUId, deleted or not; a
     // deleted import by server id alone.

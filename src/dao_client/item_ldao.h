@@ -35,8 +35,8 @@ public:
 
     // Sizes the per-size lists to the item's grid and mirrors the single prices into those that
     // the grid does not keep per size; "" or why the grid could not be read.
-    static std::string resizeSync(Item& item);
-    static std::string resize(Item& item) { return resizeSync(item); }
+    [[nodiscard]] static std::string resizeSync(Item& item);
+    [[nodiscard]] static std::string resize(Item& item) { return resizeSync(item); }
 
     // --- One record ---
 
@@ -62,16 +62,16 @@ public:
     static Result<std::optional<Item>> getLocalObject(const Item& imported);
     // Every imported item that is not deleted gets its unit as a code of the lookup table "UNIT"
     // when that code is missing; "" or why it could not be made.
-    static std::string importBeforeSave(const Item& item);
+    [[nodiscard]] static std::string importBeforeSave(const Item& item);
 
     // --- Saving ---
 
-    static std::string justSaveSync(Item& item);
-    static std::string justSaveAllSync(std::vector<Item>& items);
+    [[nodiscard]] static std::string justSaveSync(Item& item);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Item>& items);
     // The rights check, then the code.
-    static std::string canSave(const Item& item);
+    [[nodiscard]] static std::string canSave(const Item& item);
     // Checked, stamped, sized, stored, and in a cloud folder marked and exported ("art").
-    static std::string save(Item& item, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(Item& item, bool callCanSave = true, bool isToSynchronize = true);
 
     // --- Deleting ---
 
@@ -79,10 +79,11 @@ public:
     static Result<std::optional<Item>> getSameKeyObject(const Item& item);
     // Soft delete, refused while documents use the item, on the server first when it has it; a
     // deleted item is undeleted.
-    static std::string delete_(Item& item);
-    static std::string cloudDelete(const Item& item);
-    static std::string undelete(Item& item);
-    static std::string canRecreateOnCloud(const Item& item);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Item& item);
+    [[nodiscard]] static std::string cloudDelete(const Item& item);
+    [[nodiscard]] static std::string undelete(Item& item);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Item& item);
 
     // --- Numbers and lists ---
 
@@ -157,7 +158,8 @@ public:
 
     // "" when the colour, size and batch or serial number of a row of that journal fit the item,
     // else the refusal (logged).
-    static std::string check(const std::string& batchSerialNumber, const std::string& colorId, const Item& item,
+    [[nodiscard]] static std::string check(const std::string& batchSerialNumber, const std::string& colorId,
+                                           const Item& item,
                              const Journal& journal, const std::string& size);
     // The item's not-deleted batch or serial numbers in that colour, by number; none for an item
     // without them. An item sold by colour needs the colour: without one, the refusal (logged).

@@ -18,8 +18,8 @@ class ItemMinStockLDAO {
 public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<ItemMinStock>> getToSynchronize();
-    static std::string justSaveSync(ItemMinStock& record);
-    static std::string justSaveAllSync(std::vector<ItemMinStock>& entries);
+    [[nodiscard]] static std::string justSaveSync(ItemMinStock& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ItemMinStock>& entries);
     static Result<std::optional<ItemMinStock>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else the not-deleted entry of the
     // same item, warehouse and colour; a deleted import by server id alone.

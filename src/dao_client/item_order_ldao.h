@@ -37,12 +37,12 @@ public:
     static Result<std::optional<ItemOrder>> getSync(int64_t id);
     // Sizes the per-size back orders and order quantities to the item's grid (none with the
     // option "SIZE" off); "" or why the item or its grid could not be read.
-    static std::string resizeSync(ItemOrder& line);
+    [[nodiscard]] static std::string resizeSync(ItemOrder& line);
 
-    static std::string saveSync(ItemOrder& line);
+    [[nodiscard]] static std::string saveSync(ItemOrder& line);
     // With an item id above 0, that item's lines are removed first; all in one transaction.
-    static std::string saveListSync(std::vector<ItemOrder>& lines, std::optional<int64_t> item_id);
-    static std::string deleteAllSync();
+    [[nodiscard]] static std::string saveListSync(std::vector<ItemOrder>& lines, std::optional<int64_t> item_id);
+    [[nodiscard]] static std::string deleteAllSync();
 
     // The local ids of the items to compute, each once, in order of first appearance: those
     // with a minimum stock, then those named by the stock, the open back orders and the

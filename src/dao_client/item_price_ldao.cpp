@@ -217,7 +217,10 @@ ItemPrice ItemPriceLDAO::create() {
     return price;
 }
 
-void ItemPriceLDAO::resize(ItemPrice& price) { DicItemPrice().resize(price, {}); }
+void ItemPriceLDAO::resize(ItemPrice& price) {
+    if (std::string error = DicItemPrice().resize(price,
+        {}); !error.empty()) LogService::error("ItemPriceLDAO.resize: " + error);
+}
 
 Result<std::optional<ItemPrice>> ItemPriceLDAO::get(int64_t id) { return ItemPriceOps::getSync(id); }
 Result<std::optional<ItemPrice>> ItemPriceLDAO::getByItemPriceIdSync(const std::string& itemPriceId) {

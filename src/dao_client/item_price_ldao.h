@@ -77,17 +77,18 @@ public:
     static Result<std::optional<ItemPrice>> getByItemPriceIdSync(const std::string& itemPriceId);
     static Result<std::optional<ItemPrice>> getByExternalIdSync(int64_t externalIntId);
     static Result<std::optional<ItemPrice>> getLocalObject(const ItemPrice& imported);
-    static std::string justSaveSync(ItemPrice& price);
-    static std::string justSaveAllSync(std::vector<ItemPrice>& prices);
+    [[nodiscard]] static std::string justSaveSync(ItemPrice& price);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ItemPrice>& prices);
     // The rights check, then the itemPriceId must be given.
-    static std::string canSave(const ItemPrice& price);
+    [[nodiscard]] static std::string canSave(const ItemPrice& price);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("price").
-    static std::string save(ItemPrice& price, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(ItemPrice& price, bool callCanSave = true, bool isToSynchronize = true);
     static Result<std::optional<ItemPrice>> getSameKeyObject(const ItemPrice& price);
-    static std::string delete_(ItemPrice& price);
-    static std::string cloudDelete(const ItemPrice& price);
-    static std::string undelete(ItemPrice& price);
-    static std::string canRecreateOnCloud(const ItemPrice& price);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(ItemPrice& price);
+    [[nodiscard]] static std::string cloudDelete(const ItemPrice& price);
+    [[nodiscard]] static std::string undelete(ItemPrice& price);
+    [[nodiscard]] static std::string canRecreateOnCloud(const ItemPrice& price);
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<ItemPrice>> getToSynchronize();

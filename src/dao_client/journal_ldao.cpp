@@ -206,7 +206,10 @@ Result<Journal> JournalLDAO::create() {
     return made;
 }
 
-void JournalLDAO::resize(Journal& journal) { DicJournal().resize(journal, {}); }
+void JournalLDAO::resize(Journal& journal) {
+    if (std::string error = DicJournal().resize(journal,
+        {}); !error.empty()) LogService::error("JournalLDAO.resize: " + error);
+}
 
 std::string JournalLDAO::canSave(const Journal& journal) { return JournalOps::canSave(journal); }
 std::string JournalLDAO::save(Journal& journal, bool callCanSave, bool isToSynchronize) {

@@ -105,19 +105,20 @@ public:
     static void resize(Journal& journal);
 
     // The rights check, then the code must be given.
-    static std::string canSave(const Journal& journal);
+    [[nodiscard]] static std::string canSave(const Journal& journal);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("jnl") in the
     // background.
-    static std::string save(Journal& journal, bool callCanSave = true, bool isToSynchronize = true);
-    static std::string justSaveSync(Journal& journal);
+    [[nodiscard]] static std::string save(Journal& journal, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string justSaveSync(Journal& journal);
     // All in one transaction, or none (the import).
-    static std::string justSaveAllSync(std::vector<Journal>& journals);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Journal>& journals);
     // Soft delete, refused while documents use the journal, on the server first when it has the
     // journal; a deleted journal is undeleted instead.
-    static std::string delete_(Journal& journal);
-    static std::string cloudDelete(const Journal& journal);
-    static std::string undelete(Journal& journal);
-    static std::string canRecreateOnCloud(const Journal& journal);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(Journal& journal);
+    [[nodiscard]] static std::string cloudDelete(const Journal& journal);
+    [[nodiscard]] static std::string undelete(Journal& journal);
+    [[nodiscard]] static std::string canRecreateOnCloud(const Journal& journal);
     static void deleteAllSync();
 
     static Result<int64_t> countAllSync();

@@ -37,40 +37,44 @@ public:
     // The journals, lookup tables and start codes of a new folder. "" or the error; a failure
     // takes back what it wrote. A folder that already holds journals, lookup tables (other than
     // the settings table), third parties, items or documents is refused and left as it is.
-    static std::string initializeLocalDb();
+    [[nodiscard]] static std::string initializeLocalDb();
     // The folder's user, made at its first login while the user table is empty: (the user, "")
     // or (none, the error).
     static std::pair<std::optional<User>, std::string> createUser(const std::string& userId, const std::string& password);
 
     // The supplier journals the Peppol import asks for: "" or the error of the save.
-    static std::string createJournalSupplierPriceOffer(const std::string& journalId, int64_t displayOrder);
-    static std::string createJournalSupplierCreditNote(const std::string& journalId, int64_t displayOrder);
-    static std::string createJournalSupplierInvoice(const std::string& journalId, int64_t displayOrder);
+    [[nodiscard]] static std::string createJournalSupplierPriceOffer(const std::string& journalId,
+                                                                     int64_t displayOrder);
+    [[nodiscard]] static std::string createJournalSupplierCreditNote(const std::string& journalId,
+                                                                     int64_t displayOrder);
+    [[nodiscard]] static std::string createJournalSupplierInvoice(const std::string& journalId, int64_t displayOrder);
 
     // The start codes of each table; a code the table already has is kept. "" or the first error.
-    static std::string fillCivility();
-    static std::string fillCountry();
-    static std::string fillCurrency();
-    static std::string fillLanguage();
-    static std::string fillPaymentTerm();
-    static std::string fillTextReplacement();
-    static std::string fillUnit();
-    static std::string fillVat();
+    [[nodiscard]] static std::string fillCivility();
+    [[nodiscard]] static std::string fillCountry();
+    [[nodiscard]] static std::string fillCurrency();
+    [[nodiscard]] static std::string fillLanguage();
+    [[nodiscard]] static std::string fillPaymentTerm();
+    [[nodiscard]] static std::string fillTextReplacement();
+    [[nodiscard]] static std::string fillUnit();
+    [[nodiscard]] static std::string fillVat();
 
 private:
     // "" for no record, else the message that the table already holds some.
-    static std::string _dataIn(int64_t count, const DicTable& dictionary);
-    static std::string _initializeLocalDb();
-    static std::string _checkEmpty();
-    static std::string _createJournals();
-    static std::string _createJournalCustomerInvoice(const std::string& journalId);
-    static std::string _createJournalCustomerCreditNote(const std::string& journalId, int64_t displayOrder);
-    static std::string _createJournal(const std::string& journalId, const std::string& type, int64_t displayOrder,
+    [[nodiscard]] static std::string _dataIn(int64_t count, const DicTable& dictionary);
+    [[nodiscard]] static std::string _initializeLocalDb();
+    [[nodiscard]] static std::string _checkEmpty();
+    [[nodiscard]] static std::string _createJournals();
+    [[nodiscard]] static std::string _createJournalCustomerInvoice(const std::string& journalId);
+    [[nodiscard]] static std::string _createJournalCustomerCreditNote(const std::string& journalId,
+                                                                      int64_t displayOrder);
+    [[nodiscard]] static std::string _createJournal(const std::string& journalId, const std::string& type,
+                                                    int64_t displayOrder,
                                       const std::string& name);
-    static std::string _createLookupTables();
-    static std::string _createLookupTable(const std::string& name);
-    static std::string _createSettings();
-    static std::string _fillLookupTables();
+    [[nodiscard]] static std::string _createLookupTables();
+    [[nodiscard]] static std::string _createLookupTable(const std::string& name);
+    [[nodiscard]] static std::string _createSettings();
+    [[nodiscard]] static std::string _fillLookupTables();
 };
 
 }  // namespace neska

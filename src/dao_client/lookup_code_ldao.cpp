@@ -307,7 +307,10 @@ LookupCode LookupCodeLDAO::create() {
     return code;
 }
 
-void LookupCodeLDAO::resize(LookupCode& code) { DicLookupCode().resize(code, {}); }
+void LookupCodeLDAO::resize(LookupCode& code) {
+    if (std::string error = DicLookupCode().resize(code,
+        {}); !error.empty()) LogService::error("LookupCodeLDAO.resize: " + error);
+}
 
 Result<std::optional<LookupCode>> LookupCodeLDAO::getSync(int64_t id) {
     Result<std::optional<LookupCode>> code = LookupCodeOps::getSync(id);

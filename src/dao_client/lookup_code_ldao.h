@@ -70,15 +70,15 @@ public:
 
     // Adds the code when it is known to be missing; "" (also when the table is not valid, logged)
     // or the error of the look or the save (the next call tries again).
-    std::string createIfNotExist(const std::string& code, const std::string& description);
+    [[nodiscard]] std::string createIfNotExist(const std::string& code, const std::string& description);
     // Stores a code of this table; "" or the message.
     // Called before every save of a code of the named table, so that a cache holding that
     // table's codes drops them (registered at start-up by the layer that owns the cache).
     static void addSaveListener(const std::string& tableName, std::function<void()> listener);
 
-    std::string save(LookupCode& code, bool callCanSave = true);
+    [[nodiscard]] std::string save(LookupCode& code, bool callCanSave = true);
     // Marks the code deleted and saves it; no server call.
-    std::string softDelete(LookupCode& code);
+    [[nodiscard]] std::string softDelete(LookupCode& code);
 
     // --- Static operations ---
 
@@ -92,19 +92,20 @@ public:
     static Result<std::optional<LookupCode>> getByExternalId(int64_t externalIntId);
     // The rights check, the save rules, then an export run when the code was marked (after the
     // commit inside a unit of work).
-    static std::string saveStatic(LookupCode& code, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string saveStatic(LookupCode& code, bool callCanSave = true, bool isToSynchronize = true);
     // The save rules: an unchanged code is not written; the export mark is set by the rules.
     // "" or the store's error (nothing is reported saved that was not written); a stored code
     // or settings table that cannot be read stops it before anything is written.
-    static std::string saveStaticSync(LookupCode& code, bool isToSynchronize = true);
-    static std::string justSaveSync(LookupCode& code, bool timeStamp = false);
-    static std::string justSaveAllSync(std::vector<LookupCode>& codes);
+    [[nodiscard]] static std::string saveStaticSync(LookupCode& code, bool isToSynchronize = true);
+    [[nodiscard]] static std::string justSaveSync(LookupCode& code, bool timeStamp = false);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<LookupCode>& codes);
     static void updateTimeStamp(LookupCode& code);
 
-    static std::string delete_(LookupCode& code);
-    static std::string undelete(LookupCode& code);
-    static std::string cloudDelete(const LookupCode& code);
-    static std::string canRecreateOnCloud(const LookupCode& code);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(LookupCode& code);
+    [[nodiscard]] static std::string undelete(LookupCode& code);
+    [[nodiscard]] static std::string cloudDelete(const LookupCode& code);
+    [[nodiscard]] static std::string canRecreateOnCloud(const LookupCode& code);
     static Result<std::optional<LookupCode>> getSameKeyObject(const LookupCode& code);
 
     static Result<std::optional<LookupCode>> getLocalObject(const LookupCode& imported);

@@ -6,6 +6,7 @@
 #include "dictionary/tables/dic_lookup_table.h"
 #include "services/base/cache_service.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/network_guard.h"
 
 namespace neska {
 
@@ -147,7 +148,10 @@ Result<LookupTable> LookupTableLDAO::newSizedSync(const std::string& name) {
     return table;
 }
 
-void LookupTableLDAO::resize(LookupTable& table) { DicLookupTable().resize(table, {}); }
+void LookupTableLDAO::resize(LookupTable& table) {
+    if (std::string error = DicLookupTable().resize(table,
+        {}); !error.empty()) LogService::error("LookupTableLDAO.resize: " + error);
+}
 
 // --- Checks ---
 
@@ -224,6 +228,7 @@ std::string LookupTableLDAO::_createCheck(LookupTable& table) {
 }
 
 std::string LookupTableLDAO::createAndSave(LookupTable& table) {
+    NetworkGuard::enter("LookupTableLDAO", "createAndSave");
     lastError().clear();
     if (std::string m = _createCheck(table); !m.empty()) return m;
     if (table.lookupTableId == 0) {
@@ -268,7 +273,7 @@ std::string LookupTableLDAO::_checkIfItExistsOnServer(const LookupTable& table) 
     } catch (const std::exception& e) {
         return TS::lArgs("1208^Can't create the lookup table '{0}' because it's not possible to check on the server "
                          "if it already exists.\n{1}",
-                         {table.name, withoutRethrow(e.what())});
+                         {table.name, std::string(e.what())});
     }
 }
 
@@ -287,7 +292,7 @@ std::string LookupTableLDAO::_postToServer(LookupTable& table) {
         table.externalIntId = serverId;
         return "";
     } catch (const std::exception& e) {
-        return TS::lArgs("1212^Can't create the lookup table '{0}'\n{1}", {table.name, withoutRethrow(e.what())});
+        return TS::lArgs("1212^Can't create the lookup table '{0}'\n{1}", {table.name, std::string(e.what())});
     }
 }
 

@@ -59,11 +59,11 @@ public:
 
     // --- Checks ("" or the message, also kept in lastError) ---
 
-    static std::string isNotSized(const LookupTable& table, const std::string& operation);
-    static std::string canSaveSync(const LookupTable& table, const std::string& operation);
+    [[nodiscard]] static std::string isNotSized(const LookupTable& table, const std::string& operation);
+    [[nodiscard]] static std::string canSaveSync(const LookupTable& table, const std::string& operation);
 private:
     // "" or the message for an empty or not upper-case name.
-    static std::string _errorName(const LookupTable& table, const std::string& operation);
+    [[nodiscard]] static std::string _errorName(const LookupTable& table, const std::string& operation);
 public:
     // "LookupTableLDAO." + operation + "('" + name + "'): ", the start of every check message.
     static std::string checkPrefix(const std::string& operation, const std::string& name);
@@ -73,13 +73,14 @@ public:
     // The only way a table is created: gives it its id (the highest stored one plus one), checks
     // it, asks the server whether it already has it, stores it and posts it. "" or the message;
     // a read that cannot run stops it before anything is written.
-    static std::string createAndSave(LookupTable& table);
-    static std::string saveSync(LookupTable& table, bool callCanSave, bool isToSynchronize);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string createAndSave(LookupTable& table);
+    [[nodiscard]] static std::string saveSync(LookupTable& table, bool callCanSave, bool isToSynchronize);
     // saveSync(table, true, true), then an export run from "codes" (after the commit inside a
     // unit of work).
-    static std::string save(LookupTable& table);
-    static std::string justSaveSync(LookupTable& table);
-    static std::string justSaveAllSync(std::vector<LookupTable>& tables);
+    [[nodiscard]] static std::string save(LookupTable& table);
+    [[nodiscard]] static std::string justSaveSync(LookupTable& table);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<LookupTable>& tables);
     static void deleteAllSync();
 
     // --- Lists and numbers ---
@@ -100,18 +101,19 @@ public:
 
     // Writes the table's built-in definition (by its exact name; the basic one for any other
     // upper-case name). "" or the message of a wrong size or a bad name.
-    static std::string fill(LookupTable& table);
+    [[nodiscard]] static std::string fill(LookupTable& table);
     // Label, code column, three description columns; "" or the wrong-size message.
-    static std::string fillBasic(LookupTable& table, const std::string& label, int64_t type, int64_t codeLength,
+    [[nodiscard]] static std::string fillBasic(LookupTable& table, const std::string& label, int64_t type,
+                                               int64_t codeLength,
                                  bool isTrans = true);
     // The table's label: its label in Maps::lookupTables without the group digit, else the
     // name's first character followed by the rest in lower case.
     static std::string labelOf(const std::string& name);
 
 private:
-    static std::string _checkIfItExistsOnServer(const LookupTable& table);
-    static std::string _postToServer(LookupTable& table);
-    static std::string _createCheck(LookupTable& table);
+    [[nodiscard]] static std::string _checkIfItExistsOnServer(const LookupTable& table);
+    [[nodiscard]] static std::string _postToServer(LookupTable& table);
+    [[nodiscard]] static std::string _createCheck(LookupTable& table);
 
     static void _fillAccount(LookupTable& t);
     static void _fillAgent(LookupTable& t);
@@ -123,7 +125,8 @@ private:
     static void _fillNeskaPluginSource(LookupTable& t);
     static void _fillIntrastat(LookupTable& t);
     static void _fillLayoutDoc(LookupTable& t);
-    static std::string _fillLayout(LookupTable& t, const std::string& label, const std::string& memoTitle);
+    [[nodiscard]] static std::string _fillLayout(LookupTable& t, const std::string& label,
+                                                 const std::string& memoTitle);
     static void _fillLanguage(LookupTable& t);
     static void _fillPaymentMode(LookupTable& t);
     static void _fillPaymentTerm(LookupTable& t);

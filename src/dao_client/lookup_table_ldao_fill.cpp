@@ -12,6 +12,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/translation_service.h"
 #include "services/model/maps.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -160,7 +161,8 @@ std::string LookupTableLDAO::fill(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillAccount(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 1, 10, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 1, 10, true));
     alpha(t, 0, TS::l("1215^General ledger account number"), 10);
     boolean(t, 0, TS::l("1216^For miscellaneous expenses"));
     boolean(t, 1, TS::l("1217^For miscellaneous incomes"));
@@ -181,7 +183,8 @@ void LookupTableLDAO::_fillAgent(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillCountry(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 2, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 2, true));
     alpha(t, 4, TS::l("1226^Postal code prefix"), 4);
     alpha(t, 5, TS::l("1227^PEPPOL schemeID"), 4);
 }
@@ -202,13 +205,15 @@ void LookupTableLDAO::_fillCurrency(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillDeliveryMode(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 4, false);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 4, false));
     alpha(t, 4, TS::l(kIconPath), 40);
     alpha(t, 5, TS::l("1239^Incoterm (FOB, CIF, ...)"), 3);
 }
 
 void LookupTableLDAO::_fillForegroundColor(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 1, 10, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 1, 10, true));
     numeric(t, 0, TS::l("1240^RGB background color"), 8);
     numeric(t, 1, TS::l("1241^RGB foreground color"), 8);
 }
@@ -270,7 +275,8 @@ std::string LookupTableLDAO::_fillLayout(LookupTable& t, const std::string& labe
 }
 
 void LookupTableLDAO::_fillLanguage(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 1, 1, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 1, 1, true));
     alpha(t, 4, TS::l("1255^ISO code"), 2);
     numeric(t, 0, TS::l("1256^Number of the description for the journal"), 1);
     numeric(t, 1, TS::l("1257^Number of the description for the item"), 1);
@@ -278,7 +284,8 @@ void LookupTableLDAO::_fillLanguage(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillPaymentMode(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 4, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 4, true));
     alpha(t, 4, TS::l(kIconPath), 40);
     numeric(t, 0, TS::l(kDisplayOrder), 10);
     numeric(t, 1, TS::l("1261^1 = deposit, 2 = round to 5 cents"), 10);
@@ -291,7 +298,8 @@ void LookupTableLDAO::_fillPaymentMode(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillPaymentTerm(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 5, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 5, true));
     numeric(t, 0, TS::l("3137^Count of days added to the invoice date before the adjustment"), 4, "9999");
     // A choice list: 1 no adjustment, 2 the same day, 3 the end of the month.
     numeric(t, 1, TS::l("3138^Adjustment"), 1, TS::l("3140^@^ None;Same day;End of month"));
@@ -308,7 +316,8 @@ void LookupTableLDAO::_fillSettings(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillTaxAuvibel(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 6, 25, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 6, 25, true));
     numeric(t, 0, TS::l(kPriceExcl), 10);
     numeric(t, 1, TS::l("1274^% on the price"), 10);
     numeric(t, 2, TS::l("1275^Unit price per hour"), 10);
@@ -317,14 +326,16 @@ void LookupTableLDAO::_fillTaxAuvibel(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillTaxOther(LookupTable& t, const std::string& label) {
-    fillBasic(t, label, 6, 25, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, label, 6, 25, true));
     numeric(t, 0, TS::l(kPriceExcl), 10);
     numeric(t, 1, TS::l(kPriceIncl), 10);
     numeric(t, 2, TS::l(kPricePurchase), 10);
 }
 
 void LookupTableLDAO::_fillTaxReprobel(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 6, 25, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 6, 25, true));
     numeric(t, 0, TS::l(kPriceExcl), 10);
     numeric(t, 1, TS::l("1278^Max amount in % of the sale price"), 10);
     numeric(t, 2, TS::l(kPriceIncl), 10);
@@ -339,12 +350,14 @@ void LookupTableLDAO::_fillTextReplacement(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillUnit(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 6, 8, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 6, 8, true));
     numeric(t, 0, TS::l("1279^Number of decimals for the quantity"), 1);
 }
 
 void LookupTableLDAO::_fillVat(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 1, 5, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 1, 5, true));
     alpha(t, 4, TS::l("1280^Booking code"), 10);
     numeric(t, 0, TS::l("1282^% VAT to pay"), 10);
     numeric(t, 1, TS::l("1283^% VAT to book"), 10);
@@ -356,12 +369,14 @@ void LookupTableLDAO::_fillVat(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillVatRegime(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 1, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 1, true));
     t.titleComment = TS::l(kComment);
 }
 
 void LookupTableLDAO::_fillWarehouse(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 6, 2, true);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 6, 2, true));
     numeric(t, 0, TS::l("1267^E-commerce (1 = yes, 2 = no)"), 1);
     boolean(t, 0, TS::l("1268^Not in the inventory"));
     boolean(t, 1, TS::l("1269^Not available"));
@@ -371,7 +386,8 @@ void LookupTableLDAO::_fillWarehouse(LookupTable& t) {
 }
 
 void LookupTableLDAO::_fillZip(LookupTable& t) {
-    fillBasic(t, labelOf(t.name), 2, 8, false);
+    // fill checked the sizes before it chose this table.
+    ignoreError(fillBasic(t, labelOf(t.name), 2, 8, false));
     alpha(t, 0, TS::l(kCode), 8);
     alpha(t, 1, TS::l("320^City"), 30);
 }

@@ -19,9 +19,9 @@ public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Loyalty>> getToSynchronize();
     // Stored as it is; "" or the store's error.
-    static std::string justSaveSync(Loyalty& entry);
+    [[nodiscard]] static std::string justSaveSync(Loyalty& entry);
     // An imported batch in one transaction, or none of it.
-    static std::string justSaveAllSync(std::vector<Loyalty>& entries);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Loyalty>& entries);
     // By server id (unless held under another sysUId, logged), else by journal and number among
     // the entries not deleted; a deleted import by server id alone.
     static Result<std::optional<Loyalty>> getLocalObject(const Loyalty& imported);

@@ -25,7 +25,7 @@ public:
     // document when isDeleteDeliv), then its order document. A missing order row or order
     // document is logged and changes nothing. The order row and the order are written in one
     // transaction: "" or the first error, and then nothing of the recount stays.
-    static std::string orderUpdateDlv(const Doc& doc, const DocRow& row, bool isDeleteDeliv = false);
+    [[nodiscard]] static std::string orderUpdateDlv(const Doc& doc, const DocRow& row, bool isDeleteDeliv = false);
 
     // The order document and row the delivery row points to; none (logged) when either is missing
     // or the row points nowhere.
@@ -33,7 +33,8 @@ public:
 
     // The recount itself, on the given order and row (both updated as stored). A closed row ("X")
     // stays closed. "" or the first error of a read or a save.
-    static std::string orderUpdateDlvOf(Doc& orderDoc, DocRow& orderRow, const Doc& delivery, bool isDeleteDeliv);
+    [[nodiscard]] static std::string orderUpdateDlvOf(Doc& orderDoc, DocRow& orderRow, const Doc& delivery,
+                                                      bool isDeleteDeliv);
 
     // Adds the delivery row to the order row's delivered quantities when it points to it; per size
     // when sizes are used (dlvs takes the length of the delivery's qtys).

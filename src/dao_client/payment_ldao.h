@@ -19,9 +19,9 @@ public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Payment>> getToSynchronize();
     // Stored as it is; "" or the store's error.
-    static std::string justSaveSync(Payment& payment);
+    [[nodiscard]] static std::string justSaveSync(Payment& payment);
     // An imported batch in one transaction, or none of it.
-    static std::string justSaveAllSync(std::vector<Payment>& payments);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Payment>& payments);
     static Result<std::optional<Payment>> getSync(int64_t id);
     // By server id (unless held under another sysUId, logged), else by sysUId; a deleted import
     // by server id alone.

@@ -13,6 +13,7 @@
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
+#include "tools/ignore_error.h"
 #include "tools/numeric_tools.h"
 #include "tools/record_id.h"
 
@@ -64,14 +65,16 @@ ProcessBL ProcessLDAO::create(int64_t type, const std::vector<std::string>& step
     process.lastUpdate = process.start;
     process.isStartedManually = true;
     process.status = 0;
-    saveSync(process);
+    // Logged by the store; the run goes on with its record as it is in memory.
+    ignoreError(saveSync(process));
     return process;
 }
 
 void ProcessLDAO::startSync(ProcessBL& process) {
     process.start = DateTime::now();
     process.status = 1;
-    saveSync(process);
+    // Logged by the store; the run goes on with its record as it is in memory.
+    ignoreError(saveSync(process));
 }
 
 std::string ProcessLDAO::nextStepSync(ProcessBL& process, int64_t subStepCount) {
@@ -103,7 +106,8 @@ std::string ProcessLDAO::updateTextSync(ProcessBL& process, const std::string& t
 void ProcessLDAO::endSync(ProcessBL& process, int64_t status) {
     process.end = DateTime::now();
     process.status = status;
-    saveSync(process);
+    // Logged by the store; the run goes on with its record as it is in memory.
+    ignoreError(saveSync(process));
 }
 
 std::string ProcessLDAO::saveSync(ProcessBL& process) {

@@ -28,20 +28,20 @@ public:
     // The run begins: start now, status 1 (running).
     static void startSync(ProcessBL& process);
     // The next step (the last one stays current), its record count (0: unknown); saved.
-    static std::string nextStepSync(ProcessBL& process, int64_t subStepCount = 0);
+    [[nodiscard]] static std::string nextStepSync(ProcessBL& process, int64_t subStepCount = 0);
     // One more record handled; saved when the count is a multiple of countStepSave (1 or -1:
     // every call) or when the last save is kSubStepSaveSeconds old. countStepSave 0 is refused
     // with a text and changes nothing.
-    static std::string updateSubStepSync(ProcessBL& process, int64_t countStepSave = 100);
+    [[nodiscard]] static std::string updateSubStepSync(ProcessBL& process, int64_t countStepSave = 100);
     // The step text becomes that text; saved.
-    static std::string updateTextSync(ProcessBL& process, const std::string& text);
+    [[nodiscard]] static std::string updateTextSync(ProcessBL& process, const std::string& text);
     // The run ends with that status (2 succeeded, 3 failed, 4 aborted, 5 nothing).
     static void endSync(ProcessBL& process, int64_t status);
     // Stamps lastUpdate and stores the record; "" or the store's error (also logged by the store).
-    static std::string saveSync(ProcessBL& process);
+    [[nodiscard]] static std::string saveSync(ProcessBL& process);
     // The heartbeat of a running job: lastUpdate = now for that run while its status is 0 or 1,
     // leaving the rest of the stored record as the job wrote it. "" or the store's error.
-    static std::string touchSync(int64_t id);
+    [[nodiscard]] static std::string touchSync(int64_t id);
     // The stored run of that local id; none when there is none.
     static Result<std::optional<ProcessBL>> getSync(int64_t id);
 
@@ -55,10 +55,10 @@ public:
     // Stores the run's sheet: its shape goes into the record (saved by the run's next save), its
     // rows replace the stored ones in one transaction. "" or the failure; nothing is touched
     // without a stored record or a sheet.
-    static std::string sheetSave(ProcessBL& process);
+    [[nodiscard]] static std::string sheetSave(ProcessBL& process);
     // Rebuilds the run's sheet from the stored rows, every cell a text; a short row is completed
     // by column type. "" or the failure (the sheet is then left as it was).
-    static std::string sheetLoad(ProcessBL& process);
+    [[nodiscard]] static std::string sheetLoad(ProcessBL& process);
     // The stored text of one cell.
     static std::string cellText(const DynValue& value);
 

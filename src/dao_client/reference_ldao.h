@@ -21,9 +21,9 @@ class DicTable;
 class ReferenceLDAO {
 public:
     // "" when no document or item names the third party, else the refusal (or the read's error).
-    static std::string refThirdParty(const ThirdParty& thirdParty);
+    [[nodiscard]] static std::string refThirdParty(const ThirdParty& thirdParty);
     // "" when no access right or user names the group, else the refusal (or the read's error).
-    static std::string refUserGroup(const UserGroup& userGroup);
+    [[nodiscard]] static std::string refUserGroup(const UserGroup& userGroup);
 
     // The not-deleted documents of the third party, newest first, at most 21.
     static Result<std::vector<Doc>> thirdPartyByDoc(const ThirdParty& thirdParty);

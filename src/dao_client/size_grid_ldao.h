@@ -23,7 +23,7 @@ public:
     static Result<SizeGrid> create();
     // Sizes the names to the user languages and the per-size lists to the configured sizes
     // (not to the sizes in use); "" or the error.
-    static std::string resize(SizeGrid& grid);
+    [[nodiscard]] static std::string resize(SizeGrid& grid);
 
     // A found grid comes sized.
     static Result<std::optional<SizeGrid>> get(int64_t id);
@@ -41,21 +41,22 @@ public:
     // The local grid that an imported one must overwrite: by server id, then by code.
     static Result<std::optional<SizeGrid>> getLocalObject(const SizeGrid& imported);
 
-    static std::string justSaveSync(SizeGrid& grid);
-    static std::string justSaveAllSync(std::vector<SizeGrid>& grids);
+    [[nodiscard]] static std::string justSaveSync(SizeGrid& grid);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<SizeGrid>& grids);
     // The rights check, then the code.
-    static std::string canSave(const SizeGrid& grid);
+    [[nodiscard]] static std::string canSave(const SizeGrid& grid);
     // Checked, stamped, stored, and in a cloud folder marked and exported ("category").
-    static std::string save(SizeGrid& grid, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(SizeGrid& grid, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted grid with the same code.
     static Result<std::optional<SizeGrid>> getSameKeyObject(const SizeGrid& grid);
     // Soft delete after the rights and the items of the grid, first on the server when it has
     // the grid; a deleted grid is undeleted.
-    static std::string delete_(SizeGrid& grid);
-    static std::string cloudDelete(const SizeGrid& grid);
-    static std::string undelete(SizeGrid& grid);
-    static std::string canRecreateOnCloud(const SizeGrid& grid);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(SizeGrid& grid);
+    [[nodiscard]] static std::string cloudDelete(const SizeGrid& grid);
+    [[nodiscard]] static std::string undelete(SizeGrid& grid);
+    [[nodiscard]] static std::string canRecreateOnCloud(const SizeGrid& grid);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

@@ -21,8 +21,8 @@ public:
     // By server id (unless held under another sysUId, logged), else by its key; a deleted import
     // by server id alone.
     static Result<std::optional<Status>> getLocalObject(const Status& imported);
-    static std::string justSaveSync(Status& record);
-    static std::string justSaveAllSync(std::vector<Status>& statuses);
+    [[nodiscard]] static std::string justSaveSync(Status& record);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<Status>& statuses);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

@@ -11,6 +11,7 @@
 #include "services/base/translation_service.h"
 #include "services/model/maps.h"
 #include "services/store/sqlite_service.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -30,7 +31,8 @@ Synchronization newSyncRun(int64_t type, bool isStartedManually) {
     run.lastUpdate = run.start;
     run.isStartedManually = isStartedManually;
     run.status = 0;
-    SynchronizationLDAO::saveSync(run);
+    // Logged by the store; the run goes on from its record in memory.
+    ignoreError(SynchronizationLDAO::saveSync(run));
     return run;
 }
 
@@ -101,7 +103,8 @@ int64_t SynchronizationLDAO::startTableSync(Synchronization& run, const std::str
     const auto index = static_cast<int64_t>(found - run.tables.begin());
     if (found == run.tables.end()) run.tables.emplace_back(tableName);
     run.tables[static_cast<size_t>(index)].start = DateTime::now();
-    saveSync(run);
+    // Logged by the store; the run goes on from its record in memory.
+    ignoreError(saveSync(run));
     return index;
 }
 

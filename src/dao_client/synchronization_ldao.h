@@ -25,28 +25,28 @@ public:
     static Synchronization newExportSync(bool isStartedManually);
     static Synchronization newImportSync(bool isStartedManually);
     // The run begins: start now, status 1.
-    static std::string startSync(Synchronization& run);
+    [[nodiscard]] static std::string startSync(Synchronization& run);
     // The index of the table's entry, appended when the run has none of that name yet.
     static int64_t startTableSync(Synchronization& run, const std::string& tableName);
     // One more record synchronised; stored every 100 records of the table, and also when the
     // last save is 10 s old or more, so that the heartbeat of a slow table stays fresh.
-    static std::string updateSync(Synchronization& run, int64_t index);
-    static std::string endTableSync(Synchronization& run, int64_t index, int64_t elapsedMilliseconds,
+    [[nodiscard]] static std::string updateSync(Synchronization& run, int64_t index);
+    [[nodiscard]] static std::string endTableSync(Synchronization& run, int64_t index, int64_t elapsedMilliseconds,
                                     const std::string& error = "");
     // The run ends. A succeeded run with no table and no error is deleted, unless started
     // manually: then it is stored with status 5 (nothing).
-    static std::string endSync(Synchronization& run, int64_t status, int64_t elapsedMilliseconds = 0);
+    [[nodiscard]] static std::string endSync(Synchronization& run, int64_t status, int64_t elapsedMilliseconds = 0);
 
     // --- Storing ---
 
     // Stamps lastUpdate, writes the entries into "tablesJson" and stores the run (a new run
     // gets its local id).
-    static std::string saveSync(Synchronization& run);
-    static std::string deleteSync(const Synchronization& run);
-    static std::string deleteAllSync();
+    [[nodiscard]] static std::string saveSync(Synchronization& run);
+    [[nodiscard]] static std::string deleteSync(const Synchronization& run);
+    [[nodiscard]] static std::string deleteAllSync();
     // The heartbeat: lastUpdate = now for that run while its status is 0 or 1, leaving the rest
     // as the worker wrote it.
-    static std::string touchSync(int64_t id);
+    [[nodiscard]] static std::string touchSync(int64_t id);
 
     // --- Reading (entries restored from "tablesJson") ---
 

@@ -11,6 +11,7 @@
 #include "services/base/http_client.h"
 #include "services/base/internet_service.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "tools/string_tools.h"
 
@@ -70,6 +71,7 @@ std::string answerText(const HttpResponse& response) {
 }  // namespace
 
 Result<int64_t> TableLastSyncLDAO::getChangeTrackingCurrentVersion(const ApiParam& apiParam) {
+    NetworkGuard::enter("TableLastSyncLDAO", "getChangeTrackingCurrentVersion");
     LastSyncStopwatch watch;
     std::string url;
     try {
@@ -88,6 +90,7 @@ Result<int64_t> TableLastSyncLDAO::getChangeTrackingCurrentVersion(const ApiPara
 
 Result<std::vector<TableLastSync>> TableLastSyncLDAO::getList(const std::vector<TableLastSync>& list,
                                                               const ApiParam& apiParam) {
+    NetworkGuard::enter("TableLastSyncLDAO", "getList");
     if (list.empty()) {
         LogService::error("TableLastSyncDAO.getList called with an empty list");
         return std::vector<TableLastSync>();

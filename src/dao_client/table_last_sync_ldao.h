@@ -16,9 +16,11 @@ struct ApiParam;
 class TableLastSyncLDAO {
 public:
     // GET "changetracking": the body is the version as a decimal integer.
+    // Network: may call the server; run it as a background job.
     static Result<int64_t> getChangeTrackingCurrentVersion(const ApiParam& apiParam);
     // POST "tablelastsync" with the entries; the server's entries (count and maxSqlId filled) in
     // its order. An empty list makes no request and answers an empty list.
+    // Network: may call the server; run it as a background job.
     static Result<std::vector<TableLastSync>> getList(const std::vector<TableLastSync>& list, const ApiParam& apiParam);
 };
 

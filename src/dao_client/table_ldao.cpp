@@ -15,6 +15,4 @@ std::string serverTextLiteral(const std::string& value) {
     return "'" + StringTools::replaceAll(value, "'", "''") + "'";
 }
 
-std::string withoutRethrow(const std::string& text) { return DaoException::withoutMarks(text); }
-
 }  // namespace neska

@@ -14,6 +14,7 @@
 #include "dao_client/unit_of_work.h"
 #include "dao_sqlite/base_sdao.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "services/store/right_service.h"
@@ -28,9 +29,6 @@ std::string objectDbUnavailable(const char* className, const char* operation);
 // A text written as a literal of the server's where texts: between single quotes, each inner
 // quote doubled, so that a value can never change the condition.
 std::string serverTextLiteral(const std::string& value);
-
-// Every "[rethrow]" removed: the text of an error thrown by the server access.
-std::string withoutRethrow(const std::string& text);
 
 // The operation set that every table's data-access class repeats, written once. A class
 // derives from TableLDAO<Itself, Record, Store> and gives, as static members:
@@ -115,18 +113,18 @@ public:
     // --- Saving ---
 
     // Stores the record as it is; "" or the error text (logged by the store).
-    static std::string justSaveSync(T& record) {
+    [[nodiscard]] static std::string justSaveSync(T& record) {
         if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveSync");
         return Store().justSaveSync(record);
     }
     // All records in one transaction, or none of them.
-    static std::string justSaveAllSync(std::vector<T>& records) {
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<T>& records) {
         if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveAllSync");
         return Store().justSaveAllSync(records);
     }
 
     // The rights check, then the table's required fields.
-    static std::string canSave(const T& record) { return RightService::canSaveObj(record); }
+    [[nodiscard]] static std::string canSave(const T& record) { return RightService::canSaveObj(record); }
 
     // Whether a deletion reaches the server as the record posted with its deletion mark: the
     // tables without a server delete say so (from their descriptor).
@@ -141,7 +139,7 @@ public:
 
     // Checked, stamped, stored, and in a cloud folder marked and exported: inside a unit of
     // work the export waits for its commit (UnitOfWork::requestExport).
-    static std::string save(T& record, bool callCanSave = true, bool isToSynchronize = true) {
+    [[nodiscard]] static std::string save(T& record, bool callCanSave = true, bool isToSynchronize = true) {
         if (callCanSave) {
             if (std::string message = Derived::canSave(record); !message.empty()) return message;
         }
@@ -153,13 +151,15 @@ public:
         return "";
     }
     // What delete and undelete store with.
-    static std::string saveRecord(T& record, bool callCanSave, bool isToSynchronize) {
+    [[nodiscard]] static std::string saveRecord(T& record, bool callCanSave, bool isToSynchronize) {
         return Derived::save(record, callCanSave, isToSynchronize);
     }
 
     // --- Deleting (soft) ---
 
-    static std::string delete_(T& record) {
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(T& record) {
+        NetworkGuard::enter(Derived::kClassName, "delete_");
         if (record.deleted) return Derived::undelete(record);
         if (std::string m = AttachmentLDAO::canDelete(record); !m.empty()) return m;
         if (std::string m = Derived::tableRefusals(record); !m.empty()) return m;
@@ -173,18 +173,22 @@ public:
         if (!result.empty()) record = std::move(kept);
         return result;
     }
-    static std::string tableRefusals(const T&) { return ""; }
+    [[nodiscard]] static std::string tableRefusals(const T&) { return ""; }
 
-    static std::string cloudDelete(const T& record) {
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string cloudDelete(const T& record) {
+        NetworkGuard::enter(Derived::kClassName, "cloudDelete");
         try {
             Derived::serverDeleteOne(record);
             return "";
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
 
-    static std::string undelete(T& record) {
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string undelete(T& record) {
+        NetworkGuard::enter(Derived::kClassName, "undelete");
         // A key that cannot be checked is not taken for free.
         Result<std::optional<T>> other = Derived::getSameKeyObject(record);
         if (!other.ok()) return other.error();
@@ -206,7 +210,9 @@ public:
 
     // Whether the server would take the record again: "" or the message naming the keys on
     // which a server record agrees with it.
-    static std::string canRecreateOnCloud(const T& record) {
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string canRecreateOnCloud(const T& record) {
+        NetworkGuard::enter(Derived::kClassName, "canRecreateOnCloud");
         if (SessionService::isDbLocalOnly()) return "";
         if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
         const std::string where = "[sqlid] = " + std::to_string(record.externalIntId) + " OR [uuid] = " +
@@ -223,7 +229,7 @@ public:
             const std::string inner = TS::lArgs("1119^{0} has the same key:\n{1}", {Derived::serverName(server), list});
             return Derived::sameKeyOnServerMessage(inner);
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
 

@@ -27,10 +27,10 @@ public:
 
     // Creates (id below 1) or updates the shortcut; "" or why not. An id that no longer exists
     // stores nothing.
-    static std::string save(int64_t id, const std::string& key, const std::string& description,
+    [[nodiscard]] static std::string save(int64_t id, const std::string& key, const std::string& description,
                             const std::string& replacement);
     // Deletes the shortcut with that local id; "" or why not.
-    static std::string delete_(int64_t id);
+    [[nodiscard]] static std::string delete_(int64_t id);
 };
 
 }  // namespace neska

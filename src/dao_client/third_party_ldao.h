@@ -52,20 +52,21 @@ public:
     static Result<std::optional<ThirdParty>> getLocalObject(const ThirdParty& imported);
 
     // Stored as it is: no checks, no time stamp.
-    static std::string justSaveSync(ThirdParty& thirdParty);
-    static std::string justSaveAllSync(std::vector<ThirdParty>& thirdParties);
+    [[nodiscard]] static std::string justSaveSync(ThirdParty& thirdParty);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<ThirdParty>& thirdParties);
     // The rights check, the key, then the code.
-    static std::string canSave(const ThirdParty& thirdParty);
+    [[nodiscard]] static std::string canSave(const ThirdParty& thirdParty);
     // Checked (callCanSave), stamped, stored, and in a cloud folder exported.
-    static std::string save(ThirdParty& thirdParty, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(ThirdParty& thirdParty, bool callCanSave = true, bool isToSynchronize = true);
 
     static Result<std::optional<ThirdParty>> getSameKeyObject(const ThirdParty& thirdParty);
     // Refused while documents or items use it; on the server first when it has it. A deleted
     // third party is undeleted.
-    static std::string delete_(ThirdParty& thirdParty);
-    static std::string cloudDelete(const ThirdParty& thirdParty);
-    static std::string undelete(ThirdParty& thirdParty);
-    static std::string canRecreateOnCloud(const ThirdParty& thirdParty);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(ThirdParty& thirdParty);
+    [[nodiscard]] static std::string cloudDelete(const ThirdParty& thirdParty);
+    [[nodiscard]] static std::string undelete(ThirdParty& thirdParty);
+    [[nodiscard]] static std::string canRecreateOnCloud(const ThirdParty& thirdParty);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();
@@ -130,7 +131,8 @@ public:
     // Asks the access point whether the customer can receive Peppol invoices and stores a
     // changed answer: "" when unchanged or stored, else the refusal or the access point's error
     // (the status then stays as it was).
-    static std::string updatePeppolStatus(ThirdParty& thirdParty);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string updatePeppolStatus(ThirdParty& thirdParty);
     // What queues changed records for the DBF files (records, table, key, fields): "" or the
     // write error. Installed at start-up, before any worker starts; unset, nothing is queued.
     using DbfQueue = std::function<std::string(const std::vector<const BaseOM*>& records, const std::string& table,
@@ -151,7 +153,7 @@ public:
     static std::string getVatCountryCode(const ThirdParty& thirdParty);
     static bool isCustomerSubjectToVat(const ThirdParty& thirdParty);
     // "" when valid or not checked (only Belgian numbers are), else what is wrong.
-    static std::string isValidVatNumber(const std::string& vatNumber, const std::string& countryCode);
+    [[nodiscard]] static std::string isValidVatNumber(const std::string& vatNumber, const std::string& countryCode);
     static Result<std::optional<ThirdParty>> getByVatNumber(const std::string& vatCountryCode,
                                                             const std::string& vatNumber);
 };

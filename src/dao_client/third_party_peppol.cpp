@@ -7,6 +7,7 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/third_party_sdao.h"
 #include "services/base/folder_hooks.h"
+#include "services/base/network_guard.h"
 #include "services/base/toast.h"
 #include "services/model/maps.h"
 
@@ -50,6 +51,7 @@ bool thirdPartyIsDigits(const std::string& text) {
 void ThirdPartyLDAO::installDbfQueue(DbfQueue queue) { thirdPartyDbfQueue() = std::move(queue); }
 
 std::string ThirdPartyLDAO::updatePeppolStatus(ThirdParty& thirdParty) {
+    NetworkGuard::enter("ThirdPartyLDAO", "updatePeppolStatus");
     if (thirdParty.peppolEndpointID.empty() && StringTools::removeSeparators(thirdParty.vatNumber).empty())
         return TS::lArgs("1376^The customer {0} has no Peppol Endpoint ID and no VAT number", {thirdParty.name});
     const std::string scheme = getPeppolSchemeID(getVatCountryCode(thirdParty));

@@ -25,7 +25,7 @@ public:
 
     // Composes the document's ticket and e-mails it to the address: "" or the error. A document
     // without date or journal makes no ticket.
-    static std::string ticketSend(const Doc& doc, const std::string& address);
+    [[nodiscard]] static std::string ticketSend(const Doc& doc, const std::string& address);
 
     // The e-mail service lives above this layer: it installs the sender at start-up.
     static void setSender(Sender sender);

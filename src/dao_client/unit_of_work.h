@@ -24,7 +24,7 @@ public:
     // none of the exports it asked for starts. A run inside another one joins it: the outer run
     // decides. Like SqliteService::runInTransaction, work runs again when it met a lock, so it
     // must be safe to repeat.
-    static std::string run(const std::function<std::string()>& work);
+    [[nodiscard]] static std::string run(const std::function<std::string()>& work);
 
     // Whether a transaction is open on this thread: a unit of work or a store's own.
     static bool isOpen();

@@ -5,6 +5,7 @@
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "dictionary/tables/dic_user_group.h"
+#include "services/base/network_guard.h"
 
 namespace neska {
 
@@ -31,6 +32,7 @@ struct UserGroupOps : TableLDAO<UserGroupOps, UserGroup, UserGroupSDAO> {
 
     // As every table's, but each line the group's own way (UserGroupLDAO::_add).
     static std::string canRecreateOnCloud(const UserGroup& group) {
+        NetworkGuard::enter("UserGroupLDAO", "canRecreateOnCloud");
         if (SessionService::isDbLocalOnly()) return "";
         if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
         const std::string where = "[sqlid] = " + std::to_string(group.externalIntId) +
@@ -48,7 +50,7 @@ struct UserGroupOps : TableLDAO<UserGroupOps, UserGroup, UserGroupSDAO> {
             const std::string inner = TS::lArgs("1119^{0} has the same key:\n{1}", {server.userGroupId, list});
             return TS::lArgs("1304^Another user group with the same key already exists on the server.\n{0}", {inner});
         } catch (const std::exception& e) {
-            return withoutRethrow(e.what());
+            return e.what();
         }
     }
 };

@@ -22,7 +22,7 @@ public:
     // A new unsaved group with a fresh sysUId and its names sized; no code is drawn.
     static Result<UserGroup> create();
     // Sizes the names to the user languages; "" or the error.
-    static std::string resize(UserGroup& group);
+    [[nodiscard]] static std::string resize(UserGroup& group);
 
     // Found groups come sized.
     static Result<std::optional<UserGroup>> get(int64_t id);
@@ -31,20 +31,21 @@ public:
     // The local group that an imported one must overwrite: by server id, then by code.
     static Result<std::optional<UserGroup>> getLocalObject(const UserGroup& imported);
 
-    static std::string justSaveSync(UserGroup& group);
-    static std::string justSaveAllSync(std::vector<UserGroup>& groups);
+    [[nodiscard]] static std::string justSaveSync(UserGroup& group);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<UserGroup>& groups);
     // The rights check, then the code.
-    static std::string canSave(const UserGroup& group);
-    static std::string save(UserGroup& group, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string canSave(const UserGroup& group);
+    [[nodiscard]] static std::string save(UserGroup& group, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted group with the same code.
     static Result<std::optional<UserGroup>> getSameKeyObject(const UserGroup& group);
     // Soft delete after the rights and the references (access rights, users), first on the
     // server when it has the group; a deleted group is undeleted.
-    static std::string delete_(UserGroup& group);
-    static std::string cloudDelete(const UserGroup& group);
-    static std::string undelete(UserGroup& group);
-    static std::string canRecreateOnCloud(const UserGroup& group);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(UserGroup& group);
+    [[nodiscard]] static std::string cloudDelete(const UserGroup& group);
+    [[nodiscard]] static std::string undelete(UserGroup& group);
+    [[nodiscard]] static std::string canRecreateOnCloud(const UserGroup& group);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

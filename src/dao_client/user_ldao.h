@@ -30,19 +30,20 @@ public:
     // The local user that an imported one must overwrite: by server id, then by code.
     static Result<std::optional<User>> getLocalObject(const User& imported);
 
-    static std::string justSaveSync(User& user);
-    static std::string justSaveAllSync(std::vector<User>& users);
+    [[nodiscard]] static std::string justSaveSync(User& user);
+    [[nodiscard]] static std::string justSaveAllSync(std::vector<User>& users);
     // The rights check, then the code.
-    static std::string canSave(const User& user);
-    static std::string save(User& user, bool callCanSave = true, bool isToSynchronize = true);
+    [[nodiscard]] static std::string canSave(const User& user);
+    [[nodiscard]] static std::string save(User& user, bool callCanSave = true, bool isToSynchronize = true);
 
     // Another not-deleted user with the same code.
     static Result<std::optional<User>> getSameKeyObject(const User& user);
     // Soft delete, first on the server when it has the user; a deleted user is undeleted.
-    static std::string delete_(User& user);
-    static std::string cloudDelete(const User& user);
-    static std::string undelete(User& user);
-    static std::string canRecreateOnCloud(const User& user);
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string delete_(User& user);
+    [[nodiscard]] static std::string cloudDelete(const User& user);
+    [[nodiscard]] static std::string undelete(User& user);
+    [[nodiscard]] static std::string canRecreateOnCloud(const User& user);
 
     static Result<int64_t> countAll();
     static Result<int64_t> countToSynchronize();

@@ -28,7 +28,7 @@ public:
     static bool checkPassWord(const std::string& userId, const std::string& password, const User& user);
 
     // Stores the master password's hash ("" turns it off). "" or the error.
-    static std::string setMasterPassword(const std::string& password);
+    [[nodiscard]] static std::string setMasterPassword(const std::string& password);
     // Whether a master password is set and this is it.
     static bool isMasterPassword(const std::string& password);
 };

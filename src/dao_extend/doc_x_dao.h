@@ -27,7 +27,8 @@ public:
     // and its start date into the document; without an action, the document's last Peppol
     // action is read (none: no Peppol status). A changed document is stored when `save` is set;
     // "" or the error of that read or store.
-    static std::string updatePeppolStatusFromAction(Doc& doc, const std::optional<Action>& action = std::nullopt,
+    [[nodiscard]] static std::string updatePeppolStatusFromAction(Doc& doc,
+                                                                  const std::optional<Action>& action = std::nullopt,
                                                     bool save = true);
     // How a refreshed head is stored: the documents' data access sits above this folder and
     // keeps heads in a cache that every write must drop, so it is set once at start-up; until

@@ -33,7 +33,7 @@ public:
                                               int64_t offset, std::optional<int64_t> aboveId) const;
 
     // Every entry removed; "" or the error text.
-    std::string deleteAllEntriesSync() const;
+    [[nodiscard]] std::string deleteAllEntriesSync() const;
 };
 
 }  // namespace neska

@@ -101,7 +101,8 @@ protected:
     // when it cannot run.
     Result<SqlRows> selectRows(const std::string& sql, const SqlValues& values, bool onMain = false) const;
     // Each row of one statement handed to eachRow in place (see SqliteService::tryScanSqlSync).
-    std::string scanRows(const std::string& sql, const SqlValues& values, const std::function<void()>& restart,
+    [[nodiscard]] std::string scanRows(const std::string& sql, const SqlValues& values,
+                                       const std::function<void()>& restart,
                          const std::function<void(const SqlCursor&)>& eachRow) const;
     Result<std::optional<SqlRow>> selectFirst(const std::string& sql, const SqlValues& values,
                                               bool onMain = false) const;
@@ -119,10 +120,10 @@ protected:
     // Another non-deleted row with the record's key.
     Result<std::optional<SqlRow>> sameKeyRow(const BaseConvert& record, int64_t id) const;
 
-    std::string saveRecord(BaseConvert& record, bool updateObjectId) const;
+    [[nodiscard]] std::string saveRecord(BaseConvert& record, bool updateObjectId) const;
     // Saves count records, at(i) giving each, in one transaction; nothing stays of a failed
     // batch, and a batch that met a lock is run again as a whole.
-    std::string saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const;
+    [[nodiscard]] std::string saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const;
 
 private:
     std::shared_ptr<const DicTable> dicTable_;
@@ -150,11 +151,11 @@ public:
 
     // Inserts a record that has no stored row (writing the new id back with updateObjectId),
     // else updates its changed columns. "" or the error text, which is also logged.
-    std::string justSaveSync(T& record, bool updateObjectId = true) const {
+    [[nodiscard]] std::string justSaveSync(T& record, bool updateObjectId = true) const {
         return saveRecord(record, updateObjectId);
     }
     // All records in one transaction, or none of them; new ids are not written back.
-    std::string justSaveAllSync(std::vector<T>& records) const {
+    [[nodiscard]] std::string justSaveAllSync(std::vector<T>& records) const {
         return saveRecords(records.size(), [&records](size_t i) -> BaseConvert& { return records[i]; });
     }
 

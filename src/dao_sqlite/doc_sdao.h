@@ -31,8 +31,8 @@ public:
     Result<std::vector<Doc>> getListIsToSynchronizeSync() const override;
 
     // Physical deletes that answer the engine's error ("" when done).
-    std::string deleteByIdSync(int64_t id) const;
-    std::string deleteEverySync() const;
+    [[nodiscard]] std::string deleteByIdSync(int64_t id) const;
+    [[nodiscard]] std::string deleteEverySync() const;
 
     // The not-deleted documents whose header link holds that pair, by the index on the link: the
     // statistics see one empty link on nearly every document and would have the planner scan.

@@ -89,7 +89,7 @@ public:
     std::string countStatement(const SqlFilterMap& filters, int64_t count, SqlStatement& statement) const;
 
 private:
-    std::string checkColumn(std::string_view name) const;
+    [[nodiscard]] std::string checkColumn(std::string_view name) const;
     // One condition read by the grammar, written as SQL.
     std::string sqlCondition(const FilterCondition& c, SqlStatement& condition) const;
 

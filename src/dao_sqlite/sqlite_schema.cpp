@@ -11,6 +11,7 @@
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -359,7 +360,8 @@ std::string SqliteService::createTables(SqliteConnection* db, SqliteConnection* 
             }
             if (error.empty()) error = tryExecuteSqlOpenedDb("COMMIT", *c);
             if (!error.empty()) {
-                tryExecuteSqlOpenedDb("ROLLBACK", *c);
+                // The error of the work is the one to report; a failed rollback ends with the connection.
+                ignoreError(tryExecuteSqlOpenedDb("ROLLBACK", *c));
                 throw std::runtime_error(error);
             }
         }

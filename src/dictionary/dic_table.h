@@ -103,7 +103,7 @@ public:
     // Gives every list field (but those of repeat key "0") the length that counts gives for its
     // key, else the configured count. Empty text, or the first failure (the lists before it are
     // resized, the failing one is left as it was).
-    std::string resize(BaseConvert& record, const CountMap& counts = {}) const;
+    [[nodiscard]] std::string resize(BaseConvert& record, const CountMap& counts = {}) const;
     // Same data field by field (a longer list may only add empty elements) and the same common
     // record fields; the local id and the synchronisation error are not compared.
     bool isSame(const BaseConvert& first, const BaseConvert& second) const;

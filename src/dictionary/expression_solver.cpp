@@ -9,6 +9,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/secure_storage.h"
 #include "services/base/translation_service.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -63,7 +64,8 @@ ExpressionSolver::ExpressionSolver(bool initializeFromRow) {
     for (const char* alias : {"R", "D", "T", "J", "I", "S"}) {
         std::shared_ptr<const DicTable> table = loaders().table ? loaders().table(alias) : nullptr;
         // Without its table an alias stays out, and its expressions say so in the output.
-        if (table) addTable(alias, std::move(table));
+        // A table and no record: nothing for addTable to refuse.
+        if (table) ignoreError(addTable(alias, std::move(table)));
     }
     setLanguage(languageOfCompany());
 }

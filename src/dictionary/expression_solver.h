@@ -66,12 +66,12 @@ public:
 
     // Loads what the row leads to, for the aliases that usedExpressions name (all of them for
     // an empty list). "" or the error: a missing entry, or a read that could not run.
-    std::string updateObjsFromRow(const DocRow& row, const std::vector<std::string>& usedExpressions);
+    [[nodiscard]] std::string updateObjsFromRow(const DocRow& row, const std::vector<std::string>& usedExpressions);
     // Sets the record of an existing alias (a new empty one when record is null). A record of
     // another class than the alias's table is refused.
-    std::string updateObj(const std::string& alias, std::shared_ptr<BaseOM> record);
+    [[nodiscard]] std::string updateObj(const std::string& alias, std::shared_ptr<BaseOM> record);
     // Adds or replaces an alias; a null record becomes a new empty one of the alias's kind.
-    std::string addTable(const std::string& alias, std::shared_ptr<const DicTable> table,
+    [[nodiscard]] std::string addTable(const std::string& alias, std::shared_ptr<const DicTable> table,
                          std::shared_ptr<BaseOM> obj = nullptr);
 
     // A new record of the alias's kind ("B", "R", "D", "T", "S", "J", "I", "L"), else a plain one.

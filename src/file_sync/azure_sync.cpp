@@ -7,6 +7,7 @@
 
 #include "services/base/file_tools.h"
 #include "services/base/http_client.h"
+#include "services/base/network_guard.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 
@@ -115,6 +116,7 @@ std::string AzureSync::fileUrl(const std::string& companyCode, const std::string
 
 std::string AzureSync::uploadFile(const std::string& companyCode, const std::string& path,
                                   const std::string& localFile, const std::string& dbName) {
+    NetworkGuard::enter("AzureSync", "uploadFile");
     const ShareAccess share = currentShare();
     const std::string url = fileUrl(companyCode, path, dbName);
     if (url.empty()) {
@@ -158,6 +160,7 @@ std::string AzureSync::uploadFile(const std::string& companyCode, const std::str
 
 std::string AzureSync::downloadFile(const std::string& companyCode, const std::string& path,
                                     const std::string& localFile, const std::string& dbName) {
+    NetworkGuard::enter("AzureSync", "downloadFile");
     const ShareAccess share = currentShare();
     const std::string url = fileUrl(companyCode, path, dbName);
     if (url.empty()) {

@@ -15,11 +15,13 @@ public:
     static void setShare(const std::string& address, const std::string& accessToken);
 
     // Creates the share file `path` and writes the local file's bytes into it; "" or the failure.
-    static std::string uploadFile(const std::string& companyCode, const std::string& path,
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string uploadFile(const std::string& companyCode, const std::string& path,
                                   const std::string& localFile, const std::string& dbName);
     // Brings the share file `path` into the local file; "" or the failure. A file the share does
     // not have answers a text holding the share's "ResourceNotFound".
-    static std::string downloadFile(const std::string& companyCode, const std::string& path,
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string downloadFile(const std::string& companyCode, const std::string& path,
                                     const std::string& localFile, const std::string& dbName);
 
     // The share's URL of that file without the token; empty when the path is absolute or

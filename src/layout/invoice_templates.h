@@ -33,7 +33,7 @@ public:
     // Fills the layout text with the document, and renders a filled text into a PDF file ("" or
     // the message). Neither is built yet: both answer kOutputNotBuilt.
     static Result<std::string> fillTemplate(const Doc& doc, const std::string& layoutText);
-    static std::string createPdfFromTemplate(const std::string& filledText, const std::string& path);
+    [[nodiscard]] static std::string createPdfFromTemplate(const std::string& filledText, const std::string& path);
 };
 
 }  // namespace neska

@@ -35,11 +35,13 @@ public:
     // Builds the receipt with the StarPRNT commands whatever the layout's printer type, connects
     // to host and port within the time-out, sends the receipt `copy` times and disconnects.
     // "" or the first error; nothing stored changes.
-    static std::string printOnNetworkPrinter(const Doc& doc, const std::string& host, const std::string& layoutText,
+    [[nodiscard]] static std::string printOnNetworkPrinter(const Doc& doc, const std::string& host,
+                                                           const std::string& layoutText,
                                              int port, int copy = 1, int timeoutSeconds = 5);
 
     // Sends the bytes to host:port over TCP, connecting within the time-out: "" or the error.
-    static std::string sendToPrinter(const std::string& host, int port, const std::string& bytes, int copy,
+    [[nodiscard]] static std::string sendToPrinter(const std::string& host, int port, const std::string& bytes,
+                                                   int copy,
                                      int timeoutSeconds);
 
     // UTF-8 text as Windows-1252 bytes ("€" is 0x80); a character it lacks becomes "?".

@@ -31,7 +31,7 @@ InitAppResult initAppData();
 
 // While the folder list is empty: lists dbName as a local-only folder, remembers it as the last
 // folder and logs in to it as ADMIN (its first user). "" or the error; with a list, nothing is done.
-std::string openFirstFolder(const std::string& dbName);
+[[nodiscard]] std::string openFirstFolder(const std::string& dbName);
 
 // Language and country of a platform locale name such as "fr_BE".
 std::string platformLocaleLanguage(const std::string& localeName);

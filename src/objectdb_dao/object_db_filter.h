@@ -65,7 +65,7 @@ struct ObjectDbFilter {
     // The AND group of the map's conditions and, for a search text with its fields, the OR group
     // of their contains. Empty text on success; a field the records of `schema` do not have is
     // refused with the text of the SQLite store, and the filter is left as it was.
-    static std::string fromFilters(const SqlFilterMap& filters, std::string_view search,
+    [[nodiscard]] static std::string fromFilters(const SqlFilterMap& filters, std::string_view search,
                                    const std::vector<std::string>& searchFields, const RecordSchema& schema,
                                    ObjectDbFilter& filter);
 

@@ -40,7 +40,7 @@ struct AdminRecord : BaseConvert {
 
     std::optional<FieldValue> getField(std::string_view property) const;
     // Empty on success; an unknown name or a value of another kind is refused with a text.
-    std::string setField(std::string_view property, FieldValue value);
+    [[nodiscard]] std::string setField(std::string_view property, FieldValue value);
 };
 
 // The server id first, the stamps last, the record's own fields between them.

@@ -61,7 +61,7 @@ struct BaseOM : BaseConvert {
     const FieldInfo* fieldInfo(std::string_view property) const;
     std::optional<FieldValue> getField(std::string_view property) const;
     // Empty on success; an unknown name or a value of another kind is refused with a text.
-    std::string setField(std::string_view property, FieldValue value);
+    [[nodiscard]] std::string setField(std::string_view property, FieldValue value);
 
     // --- Custom fields (the JSON object kept in customs) ---
     std::string getCustomFieldString(const std::string& name) const;

@@ -18,7 +18,7 @@ public:
     static std::optional<FieldValue> get(const BaseConvert& record, std::string_view property);
     // Empty on success; an unknown name or a value of another kind is refused with a text, in
     // the form of BaseOM::setField.
-    static std::string set(BaseConvert& record, std::string_view property, FieldValue value);
+    [[nodiscard]] static std::string set(BaseConvert& record, std::string_view property, FieldValue value);
     // "label = value " for each label, as BaseOM::toString writes its pairs.
     static std::string describe(const BaseConvert& record, const std::vector<std::string>& labels);
 

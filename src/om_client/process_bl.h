@@ -53,11 +53,11 @@ struct ProcessBL : BaseConvert {
     // Adds one row to the sheet and sets rowCount to its number of rows (a row merged into one
     // with the same keys adds none). Without a sheet: "sheet is not initialized", also kept in
     // errorMessage.
-    std::string addRow(SheetRow row);
-    std::string addRowSync(SheetRow row) { return addRow(std::move(row)); }
+    [[nodiscard]] std::string addRow(SheetRow row);
+    [[nodiscard]] std::string addRowSync(SheetRow row) { return addRow(std::move(row)); }
 
     std::optional<FieldValue> getField(std::string_view property) const;
-    std::string setField(std::string_view property, FieldValue value);
+    [[nodiscard]] std::string setField(std::string_view property, FieldValue value);
 };
 
 }  // namespace neska

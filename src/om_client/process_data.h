@@ -27,7 +27,7 @@ struct ProcessData : BaseConvert {
     std::string toJsonText() const;
 
     std::optional<FieldValue> getField(std::string_view property) const;
-    std::string setField(std::string_view property, FieldValue value);
+    [[nodiscard]] std::string setField(std::string_view property, FieldValue value);
 };
 
 }  // namespace neska

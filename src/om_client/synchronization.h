@@ -63,10 +63,10 @@ struct Synchronization : BaseConvert {
     std::string tablesToJsonText() const;
     // Reads `tables` back from such a text (the empty text gives no tables). Empty on success;
     // on a failure `tables` is left as it was.
-    std::string tablesFromJsonText(std::string_view text);
+    [[nodiscard]] std::string tablesFromJsonText(std::string_view text);
 
     std::optional<FieldValue> getField(std::string_view property) const;
-    std::string setField(std::string_view property, FieldValue value);
+    [[nodiscard]] std::string setField(std::string_view property, FieldValue value);
 };
 
 }  // namespace neska

@@ -38,7 +38,7 @@ public:
     // Keeps the count as given and stores it; answers the store's answer, "" when saved (after a
     // failed write the kept count is dropped again). Throws std::out_of_range
     // "Count key <key> not found" for a key outside the table.
-    static std::string saveSync(const std::string& key, int64_t count);
+    [[nodiscard]] static std::string saveSync(const std::string& key, int64_t count);
     static bool isInCount(const std::string& key);
     // Forgets what was read; the table stays.
     static void clearCache();

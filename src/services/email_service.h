@@ -12,7 +12,7 @@ public:
     static bool isBodyHtml();
     // "" or the error. The tree has no mail client yet: every message answers that no provider
     // is set up, so that nobody believes a ticket left.
-    static std::string sendEmail(const std::string& body, const std::vector<std::string>& recipients,
+    [[nodiscard]] static std::string sendEmail(const std::string& body, const std::vector<std::string>& recipients,
                                  const std::string& subject);
 };
 

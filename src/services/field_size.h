@@ -30,8 +30,8 @@ public:
     static int getDec(const std::string& key);
     // Keep the value as given and store it; the store's answer, "" when saved (after a failed
     // write the kept value is dropped again). Throw like getLength for an unknown key.
-    static std::string saveLengthSync(const std::string& key, int length);
-    static std::string saveDecSync(const std::string& key, int dec);
+    [[nodiscard]] static std::string saveLengthSync(const std::string& key, int length);
+    [[nodiscard]] static std::string saveDecSync(const std::string& key, int dec);
     static bool isInSize(const std::string& key);
     // Forgets what was read; the table stays.
     static void clearCache();

@@ -24,7 +24,7 @@ public:
 
     // Run first thing in the worker. "" on success; else the open error of the folder, or a type
     // error naming the key whose value is not of its type (the statics restored before it stay).
-    static std::string restoreEnvironmentFromArgs(const IsolateArgs& args);
+    [[nodiscard]] static std::string restoreEnvironmentFromArgs(const IsolateArgs& args);
 };
 
 }  // namespace neska

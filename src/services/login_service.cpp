@@ -1,3 +1,4 @@
+#include "services/base/network_guard.h"
 #include "services/login_service.h"
 
 #include <exception>
@@ -107,6 +108,7 @@ const std::string kRule(84, '-');
 
 std::string LoginService::login(const std::string& dbName, const std::string& dbToken, const std::string& password,
                                 const std::string& userId, const std::string& prefixId) {
+    NetworkGuard::enter("LoginService", "login");
     SessionService::setMonitorPerformance(true);
     Perf perf;
     LogService::info(kRule);

@@ -13,7 +13,9 @@ class LoginService {
 public:
     // "" or the error. Begins with logout(); every failure ends logged out, with the language and
     // the log settings as they were before the call.
-    static std::string login(const std::string& dbName, const std::string& dbToken, const std::string& password,
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string login(const std::string& dbName, const std::string& dbToken,
+                                           const std::string& password,
                              const std::string& userId, const std::string& prefixId);
     // Empties the session (access, user, groups, POS agent and journal, rights, caches) and closes
     // the folder. The language, company name and country code stay until the next login.

@@ -28,12 +28,12 @@ public:
     // Stores the value, writing nothing when it is already stored; "" or the error (logged),
     // in which case the cache keeps the stored value. A stored setting that cannot be looked up
     // is an error: nothing is written, so that no second copy of it is ever made.
-    static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
+    [[nodiscard]] static std::string saveSettingIsolateSync(const std::string& key, const DynValue& value);
     // Drops the key from this thread's cache.
     static void removeSettingFromCache(const std::string& key);
     // Marks the setting deleted, so that the next read gives the default; "" on success,
     // "Setting <key> not found" when none is stored, else the error of the look or the save.
-    static std::string removeSetting(const std::string& key);
+    [[nodiscard]] static std::string removeSetting(const std::string& key);
 
     // Whether a read value may stand for a setting of the default's type: the same type, an
     // integer for a decimal and back, or a date-time where the default is none.

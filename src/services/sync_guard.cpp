@@ -14,6 +14,7 @@
 #include "services/base/translation_service.h"
 #include "services/heartbeat.h"
 #include "services/store/sqlite_service.h"
+#include "tools/ignore_error.h"
 
 namespace neska {
 
@@ -56,7 +57,8 @@ int64_t SyncRunWatch::elapsed() const {
 void SyncRunWatch::endCancelled(Synchronization& run, const std::string& who, const std::string& message) const {
     run.errorMessage = message;
     LogService::info(who + " run " + std::to_string(run.id) + " cancelled");
-    SynchronizationLDAO::endSync(run, 4, elapsed());
+    // Logged by the store; the run goes on from its record in memory.
+    ignoreError(SynchronizationLDAO::endSync(run, 4, elapsed()));
 }
 
 void SyncRunWatch::endFailed(Synchronization& run) const {
@@ -68,7 +70,8 @@ void SyncRunWatch::endFailed(Synchronization& run) const {
             break;
         }
     }
-    SynchronizationLDAO::endSync(run, 3, elapsed());
+    // Logged by the store; the run goes on from its record in memory.
+    ignoreError(SynchronizationLDAO::endSync(run, 3, elapsed()));
 }
 
 std::shared_ptr<std::atomic<bool>> SyncWorkers::started() {
@@ -96,7 +99,8 @@ void SyncWorkers::start(IsolateArgs env, Synchronization run, std::shared_ptr<co
         const std::string restoreError = IsolateTools::restoreEnvironmentFromArgs(env);
         if (!restoreError.empty()) {
             run.errorMessage = steps.restoreFailure(restoreError);
-            SynchronizationLDAO::endSync(run, 3);
+            // Logged by the store; the run goes on from its record in memory.
+            ignoreError(SynchronizationLDAO::endSync(run, 3));
         } else if (InternetService::isApiAvailable()) {
             const int64_t runId = run.id;
             Heartbeat heartbeat(
@@ -105,7 +109,8 @@ void SyncWorkers::start(IsolateArgs env, Synchronization run, std::shared_ptr<co
             steps.work(run, flag.get());
         } else {
             run.errorMessage = TS::l("2469^Cloud server is not available. Check your internet connection.");
-            SynchronizationLDAO::endSync(run, 3);
+            // Logged by the store; the run goes on from its record in memory.
+            ignoreError(SynchronizationLDAO::endSync(run, 3));
         }
         SqliteService::close();
         lease.reset();

@@ -25,6 +25,7 @@
 #include "services/sync_timer.h"
 #include "services/sync_service_import.h"
 #include "services/use.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -242,7 +243,8 @@ std::optional<Synchronization> SyncServiceExport::exportAll(const ExportAllOptio
 
     if (counted.tables.empty()) {
         Synchronization nothing = SynchronizationLDAO::newExportSync(options.isForce);
-        SynchronizationLDAO::endSync(nothing, 5);
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::endSync(nothing, 5));
         LogService::info("-> " + TS::l("2782^Nothing to export, starting import"));
         return SyncServiceImport::importAll(options.isForce);
     }
@@ -302,7 +304,8 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
         if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_are_fixable_issues", DynValue(false));
             !e.empty())
             LogService::error(e);
-        SynchronizationLDAO::startSync(run);
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::startSync(run));
 
         for (const SyncTableEntry* step : SyncTables::exportSteps()) {
             const std::string& code = step->exportEntry();
@@ -328,8 +331,12 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
         anyFailed = true;
         if (run.errorMessage.empty()) run.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
     }
-    if (anyFailed) watch.endFailed(run);
-    else SynchronizationLDAO::endSync(run, 2, watch.elapsed());
+    if (anyFailed) {
+        watch.endFailed(run);
+    } else {
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::endSync(run, 2, watch.elapsed()));
+    }
 
     Synchronization importRun = SynchronizationLDAO::newImportSync(run.isStartedManually);
     try {
@@ -337,7 +344,8 @@ void SyncServiceExport::_exportFromIsolate(const ApiParam& apiParam, bool isTran
     } catch (const std::exception& e) {
         importRun.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
         LogService::exception(importRun.errorMessage);
-        SynchronizationLDAO::endSync(importRun, 3);
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::endSync(importRun, 3));
     }
 }
 

@@ -55,7 +55,8 @@ private:
                                    Synchronization& run, const std::atomic<bool>* cancelled = nullptr);
 public:
     // "" when every document went without error, else the first error.
-    static std::string _exportDocuments(const ApiParam& apiParam, Synchronization& run, bool isTransaction, bool fix);
+    [[nodiscard]] static std::string _exportDocuments(const ApiParam& apiParam, Synchronization& run,
+                                                      bool isTransaction, bool fix);
 
     // Failed and the first record error; none is failed with an empty text.
     template <typename R>

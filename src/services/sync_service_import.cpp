@@ -41,6 +41,7 @@
 #include "services/sync_guard.h"
 #include "services/sync_timer.h"
 #include "services/use.h"
+#include "tools/ignore_error.h"
 
 namespace neska {
 
@@ -268,7 +269,8 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
             throw std::runtime_error(e);
         for (const SyncTable& entry : run.tables)
             LogService::verbose("**** " + entry.tableName + " count=" + std::to_string(entry.countToSync));
-        SynchronizationLDAO::startSync(run);
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::startSync(run));
         if (anyAsked) LogService::info("**** change tracking current version " + std::to_string(currentVersion));
 
         for (TableToImport& t : list) {
@@ -314,19 +316,19 @@ void SyncServiceImport::_importFiles(const ApiParam& apiParam, bool takeFirst, b
                 Count::clearCache();
             }
         }
-        SynchronizationLDAO::endSync(run, 2, watch.elapsed());
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::endSync(run, 2, watch.elapsed()));
     } catch (const std::exception& e) {
         if (watch.isCancelled()) {
             watch.endCancelled(run, "Import", kImportCancelled);
             return;
         }
-        // The run record is what the user reads: the marks of the layers below go.
-        run.errorMessage = DaoException::withoutMarks(InternetService::exceptionErrorMessage(e, ""));
-        for (SyncTable& entry : run.tables) entry.errorMessage = DaoException::withoutMarks(entry.errorMessage);
+        run.errorMessage = InternetService::exceptionErrorMessage(e, "");
         watch.endFailed(run);
     } catch (...) {
         run.errorMessage = watch.isCancelled() ? kImportCancelled : "import failed";
-        SynchronizationLDAO::endSync(run, watch.isCancelled() ? 4 : 3, watch.elapsed());
+        // Logged by the store; the run goes on from its record in memory.
+        ignoreError(SynchronizationLDAO::endSync(run, watch.isCancelled() ? 4 : 3, watch.elapsed()));
     }
 }
 
@@ -362,8 +364,9 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
             for (const TableToImport& t : list)
                 if (!t.isImportedFirst && t.importFunction) importSaveOrThrow(BaseDAO::keyIsInitialImport(t.code()), true);
         } catch (const std::exception& e) {
-            first.errorMessage = DaoException::withoutMarks(e.what());
-            SynchronizationLDAO::endSync(first, 3);
+            first.errorMessage = e.what();
+            // Logged by the store; the run goes on from its record in memory.
+            ignoreError(SynchronizationLDAO::endSync(first, 3));
             return first;
         }
     }
@@ -383,7 +386,8 @@ std::optional<Synchronization> SyncServiceImport::importAll(bool isForce, bool w
                  } catch (const std::exception& e) {
                      running.errorMessage = BaseDAO::cleanExceptionMessage(e.what());
                      LogService::exception(running.errorMessage);
-                     SynchronizationLDAO::endSync(running, 3);
+                     // Logged by the store; the run goes on from its record in memory.
+                     ignoreError(SynchronizationLDAO::endSync(running, 3));
                  }
              }});
     return run;

@@ -44,7 +44,7 @@ public:
     static bool isInitialImportRunning();
 
     // "" or the failure of the server's counts.
-    static std::string getSyncInfo(std::vector<TableToImport>& list, bool takeFirst, bool takeLater,
+    [[nodiscard]] static std::string getSyncInfo(std::vector<TableToImport>& list, bool takeFirst, bool takeLater,
                                    bool withNotFrequentFiles, bool isInitial, const ApiParam& apiParam,
                                    Synchronization& run);
     static std::vector<TableToImport> _listTables(bool isInitial);

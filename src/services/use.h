@@ -39,8 +39,8 @@ public:
     // Keeps the value (true for an always-true option) and stores the given value under the
     // full key. Answers the store's answer, "" when saved; after a failed write the kept value
     // is dropped again, so that the next read asks the store.
-    static std::string save(const std::string& key, bool value);
-    static std::string saveSync(const std::string& key, bool value);
+    [[nodiscard]] static std::string save(const std::string& key, bool value);
+    [[nodiscard]] static std::string saveSync(const std::string& key, bool value);
     // The setting key: the key itself when it holds "_USE_", else "USE_" and the key.
     static std::string fullKey(const std::string& key);
     // Drops the table (login, logout, change of language).

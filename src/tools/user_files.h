@@ -16,7 +16,8 @@ public:
     // Writes the text to a temporary file beside the target (created with the given mode),
     // flushes it and renames it over the target, so a crash leaves either the old or the new
     // file, never half of one. The target's folder must exist. Returns "" or the error text.
-    static std::string writeAtomic(const std::filesystem::path& path, std::string_view text, unsigned mode);
+    [[nodiscard]] static std::string writeAtomic(const std::filesystem::path& path, std::string_view text,
+                                                 unsigned mode);
 };
 
 }  // namespace neska

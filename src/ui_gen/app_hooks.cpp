@@ -66,6 +66,7 @@
 #include "services/sync_service_export.h"
 #include "services/use.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "tools/ignore_error.h"
 
 namespace neska {
 
@@ -80,7 +81,8 @@ void AppHooks::install() {
                    SqliteService::dbName() == SessionService::dbName();
         };
         LogService::setAdminLogWriter(adminLogOpen, [](const LogRecord& record) {
-            AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog(record));
+            // The log cannot report its own failure without writing to itself again.
+            ignoreError(AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog(record)));
         });
 
         FolderHooks::Readers r;

@@ -107,7 +107,12 @@ TEST_F(BaseBLTest, EveryWayAJobEndsLeavesAFinalStatus) {
     const Case cases[] = {
         {"succeeds", [](ProcessBL& p) { p.resultSummary = "12 rows"; ProcessLDAO::endSync(p, 2); }, 2, "", "12 rows"},
         {"finds nothing", [](ProcessBL& p) { BaseBL::noData(p); }, 5, "", "no data"},
-        {"throws", [](ProcessBL& p) { p.resultSummary = "half"; ProcessLDAO::saveSync(p); throw std::runtime_error("disk full"); },
+        {"throws",
+         [](ProcessBL& p) {
+             p.resultSummary = "half";
+             EXPECT_EQ(ProcessLDAO::saveSync(p), "");
+             throw std::runtime_error("disk full");
+         },
          3, "disk full\n", "half\ndisk full"},
         {"throws no std exception", [](ProcessBL&) { throw 42; }, 3, "unknown exception\n", "\nunknown exception"},
         {"returns while running", [](ProcessBL&) {}, 3, "the job ended without a final status",

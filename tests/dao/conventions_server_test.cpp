@@ -87,7 +87,7 @@ TEST_F(ConventionsServerTest, RefusalsSendNothing) {
     const std::vector<std::string> wheres = {"[MEMO] = 'a\nb'", std::string("[MEMO] = 'a\0'", 13), "\x1B[2J"};
     for (const auto& where : wheres) {
         std::string error = thrown([&] { (void)read(where); });
-        EXPECT_EQ(error.rfind(DaoException::kPrefix, 0), 0u) << error;
+        EXPECT_EQ(error.find("[rethrow]"), std::string::npos) << error;
         EXPECT_NE(error.find("control character"), std::string::npos) << error;
     }
     for (const std::string base : {"http://localhost:1/", "http://10.1.2.3/", "ftp://127.0.0.1/"}) {
@@ -123,8 +123,8 @@ TEST_F(ConventionsServerTest, RepliesAreCheckedForShape) {
     for (const auto& body : bad) {
         rest.answerGet("incodes", body);
         std::string error = thrown([&] { (void)read(""); });
-        EXPECT_EQ(error.rfind(DaoException::kPrefix, 0), 0u) << body;
-        EXPECT_GT(error.size(), std::string(DaoException::kPrefix).size()) << body;
+        EXPECT_EQ(error.find("[rethrow]"), std::string::npos) << body;
+        EXPECT_FALSE(error.empty()) << body;
     }
     rest.clearFailures();
     rest.failRoute("GET", "incodes", Failure::notJson());
@@ -155,36 +155,37 @@ TEST_F(ConventionsServerTest, DeleteStatusTable) {
 
     // 400 with the marker: the referencing table named.
     std::string referenced = thrown([&] { BaseDAO::deleteOne(api(), codes(), codeWithId(b)); });
-    EXPECT_EQ(referenced, std::string(DaoException::kPrefix) +
-                              TS::lArgs("3047^Cannot delete {0} '{1}' which is referenced in the table {2}",
-                                        {"lookupCode", codeWithId(b).toString(), "Journals"}));
+    EXPECT_EQ(referenced, TS::lArgs("3047^Cannot delete {0} '{1}' which is referenced in the table {2}",
+                                    {"lookupCode", codeWithId(b).toString(), "Journals"}));
     EXPECT_EQ(read("[SQLID] = " + std::to_string(b)).size(), 1u);
 
     // 400 without the marker: a bad request with the cleaned body.
     rest.failRoute("DELETE", "incodes", Failure::withStatus(400, "\"Bad id\"").onlyFor(1));
     EXPECT_EQ(thrown([&] { BaseDAO::deleteOne(api(), codes(), codeWithId(c)); }),
-              std::string(DaoException::kPrefix) + TS::lArgs("2776^Bad request:\n{0}", {"Bad id"}));
+              TS::lArgs("2776^Bad request:\n{0}", {"Bad id"}));
     // 500: a server error with its status.
     rest.failRoute("DELETE", "incodes", Failure::withStatus(500, "boom").onlyFor(1));
     EXPECT_EQ(thrown([&] { BaseDAO::deleteOne(api(), codes(), codeWithId(c)); }),
-              std::string(DaoException::kPrefix) + TS::lArgs("2779^Server error:\n{0} ({1})", {"boom", 500}));
+              TS::lArgs("2779^Server error:\n{0} ({1})", {"boom", 500}));
     // 405: access denied.
     rest.denyDeletes("incodes");
     EXPECT_EQ(thrown([&] { BaseDAO::deleteOne(api(), codes(), codeWithId(c)); }),
-              std::string(DaoException::kPrefix) + TS::l("1023^Access to the cloud server denied"));
+              TS::l("1023^Access to the cloud server denied"));
     EXPECT_EQ(read("[SQLID] = " + std::to_string(c)).size(), 1u);
     // A lost connection fails too.
     rest.failRoute("DELETE", "incodes", Failure::drop());
     EXPECT_NE(thrown([&] { BaseDAO::deleteOne(api(), codes(), codeWithId(c)); }), "");
 }
 
-// A layer above the server access: passes a lower layer's failure on through the logging helper
-// and throws it again, as every caller of a request does.
+// A layer above the server access: a DaoException is already logged, so its text is passed on as
+// it is, as every caller of a request does; anything else is logged here with the context.
 void conventionsLayer(const std::function<void()>& below, const std::string& context) {
     try {
         below();
     } catch (const DaoException& e) {
-        throw DaoException(InternetService::exceptionErrorMessage(std::string(e.what()), context, 1));
+        throw DaoException(e.what());
+    } catch (const std::exception& e) {
+        throw DaoException(InternetService::exceptionErrorMessage(e, context, 1));
     }
 }
 
@@ -201,9 +202,7 @@ TEST_F(ConventionsServerTest, FailureCrossesThreeLayersWithOneLogLine) {
     EXPECT_EQ(test::FolderTest::countOf(log, "EXC:"), 1u) << log;
     EXPECT_EQ(log.find("LayerTwo"), std::string::npos);
     EXPECT_EQ(log.find("LayerThree"), std::string::npos);
-    EXPECT_EQ(test::FolderTest::countOf(top, DaoException::kPrefix), 3u) << top;
-    const std::string forUser = StringTools::replaceAll(top, DaoException::kPrefix, "");
-    EXPECT_EQ(forUser, TS::lArgs("2779^Server error:\n{0} ({1})", {"LAYERED-FAULT", 500}));
+    EXPECT_EQ(top, TS::lArgs("2779^Server error:\n{0} ({1})", {"LAYERED-FAULT", 500}));
 }
 
 // The token travels in its header and nowhere else: not in the address, not in any log line,

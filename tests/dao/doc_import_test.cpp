@@ -239,7 +239,7 @@ TEST_F(DocImportTest, FailedDocumentLookUpFailsTheRowImport) {
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE " + table + " RENAME TO hidden_docs"), "");
     const std::string thrown = importChanged(&DocRowDAO::importInStore, version);
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE hidden_docs RENAME TO " + table), "");
-    EXPECT_EQ(thrown.rfind(DaoException::kPrefix, 0), 0u) << thrown;
+    EXPECT_EQ(thrown.find("[rethrow]"), std::string::npos) << thrown;
     EXPECT_FALSE(test::must(DocRowLDAO::getByDocRowIdSync("R4")));
     EXPECT_TRUE(settingOf("last_mod_date_docdet").isNull());
     ASSERT_EQ(run.tables.size(), 1u);

@@ -158,7 +158,8 @@ TEST_F(AccountReadTest, AdminLogOfAPeriod) {
             AdminLogDAO::getList(SessionService::apiParam(), from, to);
             ADD_FAILURE() << "no failure";
         } catch (const DaoException& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(DaoException::kPrefix, 0), 0u);
+            EXPECT_FALSE(std::string(e.what()).empty());
+            EXPECT_EQ(std::string(e.what()).find("[rethrow]"), std::string::npos);
         }
     }
 }

@@ -370,9 +370,9 @@ TYPED_TEST(GridDeleteTest, DeleteStatusesAndReferences) {
                 EXPECT_TRUE(this->rest.tables().find(Kit::code, record.externalIntId)->deleted);
             }
         } else {
-            EXPECT_EQ(thrown.rfind(DaoException::kPrefix, 0), 0u) << thrown;
+            EXPECT_EQ(thrown.find("[rethrow]"), std::string::npos) << thrown;
             EXPECT_NE(thrown.find(c.error), std::string::npos) << thrown;
-            EXPECT_EQ(shown, thrown.substr(std::string(DaoException::kPrefix).size()));
+            EXPECT_EQ(shown, thrown);
             if (c.kind == 2) {
                 EXPECT_NE(shown.find(std::string("Cannot delete ") + Kit::noun + " '"), std::string::npos) << shown;
             }

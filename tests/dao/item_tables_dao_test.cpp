@@ -545,7 +545,7 @@ TEST_F(ItemTablesTest, ServerDeletesMapEveryStatus) {
                 EXPECT_EQ(message, "");
             } else {
                 EXPECT_NE(message.find(s.message), std::string::npos) << message;
-                EXPECT_EQ(message.find(DaoException::kPrefix), std::string::npos) << message;
+                EXPECT_EQ(message.find("[rethrow]"), std::string::npos) << message;
             }
             if (s.onServer) {
                 EXPECT_EQ(rest.tables().find(t.code, sqlid)->deleted, s.goneOnServer);

@@ -184,7 +184,7 @@ TEST_F(JournalImportTest, FailedWriteKeepsBookmarkAndWindow) {
     setSetting("is_initial_import_jnl", true);
     refuseCode(true);
     const std::string thrown = importFails(importArgs(100000));
-    EXPECT_EQ(thrown.rfind(DaoException::kPrefix, 0), 0u) << thrown;
+    EXPECT_EQ(thrown.find("[rethrow]"), std::string::npos) << thrown;
     EXPECT_NE(thrown.find("refused"), std::string::npos) << thrown;
     EXPECT_TRUE(byCode("A"));
     EXPECT_FALSE(byCode("C")) << "nothing of the failed page stays";

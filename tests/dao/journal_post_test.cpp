@@ -368,7 +368,7 @@ TEST_F(JournalPostTest, DeleteAnswers) {
                 EXPECT_TRUE(rest.tables().find("jnl", j.externalIntId)->deleted);
             }
         } else {
-            EXPECT_EQ(error.rfind(DaoException::kPrefix, 0), 0u) << error;
+            EXPECT_EQ(error.find("[rethrow]"), std::string::npos) << error;
             EXPECT_NE(error.find(c.thrown), std::string::npos) << error;
             EXPECT_FALSE(rest.tables().find("jnl", j.externalIntId)->deleted);
         }

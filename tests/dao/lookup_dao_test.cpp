@@ -234,7 +234,7 @@ TEST_F(LookupDAOTest, GetListReadsRecordsAndDeletionMarkers) {
     EXPECT_NE(log.find("-> 2 lookupCodes in "), std::string::npos) << log;
 }
 
-TEST_F(LookupDAOTest, GetListFailuresAreThrownOnceLoggedWithRethrow) {
+TEST_F(LookupDAOTest, GetListFailuresAreThrownOnceLogged) {
     struct Case {
         int status;
         std::string body;
@@ -257,7 +257,7 @@ TEST_F(LookupDAOTest, GetListFailuresAreThrownOnceLoggedWithRethrow) {
         });
         const std::string before = logText();
         EXPECT_EQ(thrown([] { LookupTableDAO::getList(SessionService::apiParam(), "[X] = 1"); }),
-                  "[rethrow]" + c.error);
+                  c.error);
         const std::string added = logText().substr(before.size());
         // One line for users' text with the operation and the URL; a body that cannot be read adds
         // the line of where it failed.
@@ -270,7 +270,7 @@ TEST_F(LookupDAOTest, GetListFailuresAreThrownOnceLoggedWithRethrow) {
 
     SessionService::setBaseUrl(test::unusedPortUrl());
     EXPECT_EQ(thrown([] { LookupCodeDAO::getList(SessionService::apiParam()); }),
-              "[rethrow]Cannot connect to server.\nCheck your internet connection.");
+              "Cannot connect to server.\nCheck your internet connection.");
 }
 
 TEST_F(LookupDAOTest, InsertOnePostsOneObjectAndAnswersTheServerId) {
@@ -280,7 +280,7 @@ TEST_F(LookupDAOTest, InsertOnePostsOneObjectAndAnswersTheServerId) {
         std::optional<int64_t> id;
         std::string error;
     };
-    const std::string notAnId = "[rethrow]The server's answer is not a server id";
+    const std::string notAnId = "The server's answer is not a server id";
     const Case cases[] = {
         {200, "57", 57, ""},
         {200, "0", 0, ""},  // the server did not create the table: the caller decides
@@ -290,8 +290,8 @@ TEST_F(LookupDAOTest, InsertOnePostsOneObjectAndAnswersTheServerId) {
         {200, "-3", std::nullopt, notAnId},
         {200, "5.0", std::nullopt, notAnId},
         {200, "99999999999999999999", std::nullopt, notAnId},
-        {400, "Exception: name exists", std::nullopt, "[rethrow]Bad request:\nname exists"},
-        {401, "bad token", std::nullopt, "[rethrow]Unauthorized:\nbad token"},
+        {400, "Exception: name exists", std::nullopt, "Bad request:\nname exists"},
+        {401, "bad token", std::nullopt, "Unauthorized:\nbad token"},
     };
     LookupTable table;
     table.lookupTableId = 31;
@@ -339,7 +339,7 @@ TEST_F(LookupDAOTest, InsertOnePostsOneObjectAndAnswersTheServerId) {
 
     SessionService::setBaseUrl(test::unusedPortUrl());
     EXPECT_EQ(thrown([&] { LookupTableDAO::insertOne(table); }),
-              "[rethrow]Cannot connect to server.\nCheck your internet connection.");
+              "Cannot connect to server.\nCheck your internet connection.");
 }
 
 TEST_F(LookupDAOTest, DeleteOneAnswers) {
@@ -354,13 +354,13 @@ TEST_F(LookupDAOTest, DeleteOneAnswers) {
         {200, "", "", false},
         {404, "no such record", "", true},
         {400, "REFERENCED BY:\"docdet\"",
-         "[rethrow]Cannot delete lookupCode '" + text + "' which is referenced in the table docdet", false},
+         "Cannot delete lookupCode '" + text + "' which is referenced in the table docdet", false},
         // Also when the server puts its prefix first.
         {400, "Exception: REFERENCED BY: docrow: see the log",
-         "[rethrow]Cannot delete lookupCode '" + text + "' which is referenced in the table docrow", false},
-        {400, "Exception: bad id", "[rethrow]Bad request:\nbad id", false},
-        {405, "not yours", "[rethrow]Access to the cloud server denied", false},
-        {500, "\"boom\"", "[rethrow]Server error:\nboom (500)", false},
+         "Cannot delete lookupCode '" + text + "' which is referenced in the table docrow", false},
+        {400, "Exception: bad id", "Bad request:\nbad id", false},
+        {405, "not yours", "Access to the cloud server denied", false},
+        {500, "\"boom\"", "Server error:\nboom (500)", false},
     };
     const std::string warning = "WRN:Delete lookupCode '" + text + "' with SQL id 77 not found on the server";
     for (const auto& c : cases) {
@@ -394,7 +394,7 @@ TEST_F(LookupDAOTest, DeleteOneWithoutServerIdSendsNothingAndAFailedConnectionTh
 
     SessionService::setBaseUrl(test::unusedPortUrl());
     EXPECT_EQ(thrown([] { LookupCodeDAO::deleteOne(redCode()); }),
-              "[rethrow]Cannot connect to server.\nCheck your internet connection.");
+              "Cannot connect to server.\nCheck your internet connection.");
 }
 
 }  // namespace

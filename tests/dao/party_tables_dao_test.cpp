@@ -228,7 +228,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
     rest.setReferencedBy("cust", referenced.externalIntId, "dochead");
     const std::string refused = ThirdPartyLDAO::cloudDelete(referenced);
     EXPECT_NE(refused.find("dochead"), std::string::npos) << refused;
-    EXPECT_EQ(refused.find(DaoException::kPrefix), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("[rethrow]"), std::string::npos) << refused;
 
     for (const Table& t : tables) {
         for (const Case& c : cases) {
@@ -251,7 +251,7 @@ TEST_F(PartyTablesTest, ServerDeletesMapEachStatus) {
                     EXPECT_TRUE(rest.tables().find(t.code, id)->deleted);
                 }
             } else {
-                EXPECT_EQ(error.rfind(DaoException::kPrefix, 0), 0u) << error;
+                EXPECT_EQ(error.find("[rethrow]"), std::string::npos) << error;
                 EXPECT_NE(error.find(c.thrown), std::string::npos) << error;
                 EXPECT_FALSE(rest.tables().find(t.code, id)->deleted);
             }

@@ -305,7 +305,7 @@ TEST_F(UserTablesTest, DeleteOneOnTheServer) {
         UserDAO::deleteOne(six);
         ADD_FAILURE() << "no failure";
     } catch (const DaoException& e) {
-        EXPECT_EQ(std::string(e.what()), std::string(DaoException::kPrefix) + TS::l("1023^Access to the cloud server denied"));
+        EXPECT_EQ(std::string(e.what()), TS::l("1023^Access to the cloud server denied"));
     }
     EXPECT_FALSE(rest.tables().find("user", 6)->deleted);
 }

@@ -180,7 +180,7 @@ TEST_F(AdminLogLDAOTest, TheUnseenLevelIsBroadcastOutsideTransactions) {
 
     // Inside a transaction that rolls back, the entry and the news both wait for its end.
     ASSERT_NE(SqliteService::runInTransaction([&]() -> std::string {
-                  AdminLogLDAO::markAllAsSeen(0);
+                  EXPECT_EQ(AdminLogLDAO::markAllAsSeen(0), "");
                   LogService::exception("in the work", std::string("at work()"));
                   EXPECT_EQ(levels().size(), 3u);
                   return "refused";

@@ -329,7 +329,7 @@ TEST_F(DocRowLDAOTest, ImportedRowsAreCountedByTheServerStockAndMatchedToTheirLo
     imported.qty = 6;
     imported.warehouseCode = "W1";
     ASSERT_FALSE(must(DocRowLDAO::getLocalObject(imported)).has_value());
-    DocRowLDAO::importBeforeSave(imported, std::nullopt);
+    EXPECT_EQ(DocRowLDAO::importBeforeSave(imported, std::nullopt), "");
     EXPECT_EQ(imported.doc_id, doc.id);
     EXPECT_EQ(imported.journalType, "CD");
     std::vector<DocRow> batch{imported};
@@ -395,14 +395,14 @@ TEST_F(DocRowLDAOTest, ImportedTransfersAndAdjustmentsLinkTheirWarehouses) {
     adjustment.number = adjustDoc.number;
     adjustment.docRowId2 = transfer.docRowId;
     adjustment.warehouseCode = "W2";
-    DocRowLDAO::importBeforeSave(adjustment, std::nullopt);
+    EXPECT_EQ(DocRowLDAO::importBeforeSave(adjustment, std::nullopt), "");
     EXPECT_EQ(adjustment.journalType, "KM");
     EXPECT_EQ(storedRow(transfer.id).warehouseCodeTo, "W2");
     ASSERT_EQ(DocRowLDAO::justSaveSync(adjustment), "");
 
     DocRow transferAgain = storedRow(transfer.id);
     transferAgain.warehouseCodeTo.clear();
-    DocRowLDAO::importBeforeSave(transferAgain, transferAgain);
+    EXPECT_EQ(DocRowLDAO::importBeforeSave(transferAgain, transferAgain), "");
     EXPECT_EQ(transferAgain.warehouseCodeTo, "W2");
     EXPECT_EQ(storedRow(transfer.id).warehouseCodeTo, "W2");
 
@@ -410,7 +410,7 @@ TEST_F(DocRowLDAOTest, ImportedTransfersAndAdjustmentsLinkTheirWarehouses) {
     orphan.docRowId = "LOST";
     orphan.journalId = "NOPE";
     orphan.number = 5;
-    DocRowLDAO::importBeforeSave(orphan, std::nullopt);
+    EXPECT_EQ(DocRowLDAO::importBeforeSave(orphan, std::nullopt), "");
     EXPECT_TRUE(logText().find("doc NOPE-5 not found.") != std::string::npos);
 }
 

@@ -59,7 +59,7 @@ TEST_F(SynchronizationLDAOTest, ATableStartedTwiceKeepsItsOneEntry) {
 
 TEST_F(SynchronizationLDAOTest, ProgressIsStoredEveryHundredRecordsOrWhenTheLastSaveIsOld) {
     Synchronization run = SynchronizationLDAO::newImportSync(false);
-    SynchronizationLDAO::startSync(run);
+    EXPECT_EQ(SynchronizationLDAO::startSync(run), "");
     SynchronizationLDAO::startTableSync(run, "cust");
     const int64_t index = SynchronizationLDAO::startTableSync(run, "art");
     ASSERT_EQ(index, 1);
@@ -115,7 +115,7 @@ TEST_F(SynchronizationLDAOTest, EndingARunStoresItUnlessNothingHappenedAutomatic
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Synchronization run = SynchronizationLDAO::newExportSync(c.manual);
-        SynchronizationLDAO::startSync(run);
+        EXPECT_EQ(SynchronizationLDAO::startSync(run), "");
         if (c.withTable) SynchronizationLDAO::startTableSync(run, "art");
         run.errorMessage = c.error;
         ASSERT_EQ(SynchronizationLDAO::endSync(run, c.status, 250), "");
@@ -130,7 +130,7 @@ TEST_F(SynchronizationLDAOTest, EndingARunStoresItUnlessNothingHappenedAutomatic
 
 TEST_F(SynchronizationLDAOTest, ARunCountsAsRunningWhileItsHeartbeatIsFresh) {
     Synchronization exportRun = SynchronizationLDAO::newExportSync(false);
-    SynchronizationLDAO::startSync(exportRun);
+    EXPECT_EQ(SynchronizationLDAO::startSync(exportRun), "");
     EXPECT_TRUE(must(SynchronizationLDAO::isSynchronizationRunning(1)));
     EXPECT_FALSE(must(SynchronizationLDAO::isSynchronizationRunning(0)));
     EXPECT_NE(logText().find("isSynchronizationRunning(1, maxDurationSeconds: 60) => 1"), std::string::npos);
@@ -150,7 +150,7 @@ TEST_F(SynchronizationLDAOTest, ARunCountsAsRunningWhileItsHeartbeatIsFresh) {
     EXPECT_TRUE(must(SynchronizationLDAO::isSynchronizationRunning(1, false)));
 
     // An ended run never counts, and the heartbeat does not bring it back.
-    SynchronizationLDAO::endSync(exportRun, 3);
+    EXPECT_EQ(SynchronizationLDAO::endSync(exportRun, 3), "");
     EXPECT_FALSE(must(SynchronizationLDAO::isSynchronizationRunning(1, false)));
     ageStored(exportRun.id, 3600, 3600);
     ASSERT_EQ(SynchronizationLDAO::touchSync(exportRun.id), "");
@@ -179,10 +179,10 @@ TEST_F(SynchronizationLDAOTest, PollingReportsOnlyChanges) {
 
 TEST_F(SynchronizationLDAOTest, RefreshGivesTheStoredStateOrASubstituteForADeletedRun) {
     Synchronization worker = SynchronizationLDAO::newExportSync(false);
-    SynchronizationLDAO::startSync(worker);
+    EXPECT_EQ(SynchronizationLDAO::startSync(worker), "");
     SynchronizationLDAO::startTableSync(worker, "art");
     Synchronization screen = worker;
-    for (int i = 0; i < 100; ++i) SynchronizationLDAO::updateSync(worker, 0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(SynchronizationLDAO::updateSync(worker, 0), "");
 
     Synchronization fresh = must(SynchronizationLDAO::refreshSync(screen));
     EXPECT_EQ(fresh.id, worker.id);

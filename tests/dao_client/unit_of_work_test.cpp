@@ -183,7 +183,7 @@ TEST_F(UnitOfWorkTest, TheLogOfAFailureOutlivesItsRollback) {
     AdminLogLDAO::setStoreForTest([&stored](const AdminLog& entry) {
         stored.push_back({entry.message, SqliteService::inTransaction()});
         AdminLog copy = entry;
-        AdminLogSDAO().justSaveSync(copy);
+        EXPECT_EQ(AdminLogSDAO().justSaveSync(copy), "");
     });
     refusePayments();
     const std::string error = UnitOfWork::run([&]() -> std::string {

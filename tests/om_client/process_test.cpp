@@ -38,8 +38,8 @@ TEST(ProcessTest, AddRowNeedsASheetAndCountsMergedRowsOnce) {
 
     ProcessBL keyed;
     keyed.sheet = NeskaSheet({"code", "qty"}, {SheetColumnType::String, SheetColumnType::Double}, 1);
-    keyed.addRow({DynValue("A"), DynValue(1.0)});
-    keyed.addRow({DynValue("A"), DynValue(2.5)});
+    EXPECT_EQ(keyed.addRow({DynValue("A"), DynValue(1.0)}), "");
+    EXPECT_EQ(keyed.addRow({DynValue("A"), DynValue(2.5)}), "");
     EXPECT_EQ(keyed.rowCount, 1);
     EXPECT_EQ(keyed.sheet->rows[0][1].asDouble(), 3.5);
     EXPECT_EQ(keyed.errorMessage, "");

@@ -15,6 +15,7 @@
 #include "services/use.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
+#include "tools/ignore_error.h"
 
 namespace neska {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(CountTest, StoredCountsAreKeptWithinTheirBounds) {
         {"TAX", "COUNT_TAX", -2, 0},       {"CRIT_DISC", "DISCOUNT_FIELD_COUNT", 4, 4},
     };
     for (const Case& c : cases) {
-        SettingsService::saveSettingIsolateSync(c.settingKey, DynValue(c.stored));
+        EXPECT_EQ(SettingsService::saveSettingIsolateSync(c.settingKey, DynValue(c.stored)), "");
         EXPECT_EQ(Count::get(c.key), c.answered) << c.key;
         EXPECT_EQ(Count::getCountValue(c.key).value, c.answered) << c.key;  // the count in use
     }
@@ -99,7 +100,7 @@ TEST_F(CountTest, StoredCountsAreKeptWithinTheirBounds) {
     EXPECT_EQ(Count::get("CRIT_DISC"), 7);
 
     // A stored value that is no number reads as nothing stored.
-    SettingsService::saveSettingIsolateSync("COUNT_LINE_ANA", DynValue("abc"));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("COUNT_LINE_ANA", DynValue("abc")), "");
     Count::clearCache();
     EXPECT_EQ(Count::get("LINE_ANA"), 0);
     EXPECT_FALSE(Count::getCountValue("LINE_ANA").value);
@@ -116,10 +117,10 @@ TEST_F(CountTest, AnalyticNamesFollowTheItemLanguagesOnlyForAnOnlineShop) {
         {2, 2, true, true, false}, {2, 3, true, true, false},
     };
     for (const Case& c : cases) {
-        Count::saveSync("ART_LANG", c.itemLanguages);
-        Count::saveSync("USER_LANG", c.userLanguages);
-        Use::save("ECOM", c.ecom);
-        Use::save("PRESTASHOP", c.shop);
+        EXPECT_EQ(Count::saveSync("ART_LANG", c.itemLanguages), "");
+        EXPECT_EQ(Count::saveSync("USER_LANG", c.userLanguages), "");
+        EXPECT_EQ(Use::save("ECOM", c.ecom), "");
+        EXPECT_EQ(Use::save("PRESTASHOP", c.shop), "");
         CacheService::clear();  // read back from the folder
         const std::string what = std::to_string(c.itemLanguages) + "/" + std::to_string(c.userLanguages) +
                                  (c.ecom ? " ecom" : "") + (c.shop ? " shop" : "");
@@ -133,7 +134,7 @@ TEST_F(CountTest, AnalyticNamesFollowTheItemLanguagesOnlyForAnOnlineShop) {
 }
 
 TEST_F(CountTest, StoredSizesAreAnsweredAsTheyAre) {
-    SettingsService::saveSettingIsolateSync("SIZE_KG_LEN", DynValue(50));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("SIZE_KG_LEN", DynValue(50)), "");
     EXPECT_EQ(FieldSize::getLength("KG"), 50);  // beyond the page's 8..12
 
     EXPECT_EQ(FieldSize::saveLengthSync("ART_NAME", 60), "");
@@ -149,13 +150,16 @@ TEST_F(CountTest, StoredSizesAreAnsweredAsTheyAre) {
     EXPECT_EQ(FieldSize::get("PRICE")->length, 12);
 }
 
+// The saves throw before they answer: there is no text to look at.
 TEST_F(CountTest, UnknownKeysThrowTheirOwnTexts) {
     EXPECT_EQ(test::outOfRangeThrown([] { Count::get("NOPE"); }), "Count key 'NOPE' not found");
-    EXPECT_EQ(test::outOfRangeThrown([] { Count::saveSync("NOPE", 1); }), "Count key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { ignoreError(Count::saveSync("NOPE", 1)); }), "Count key NOPE not found");
     EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::getLength("NOPE"); }), "Size key NOPE not found");
     EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::getDec("NOPE"); }), "Size key NOPE not found");
-    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::saveLengthSync("NOPE", 1); }), "Size key NOPE not found");
-    EXPECT_EQ(test::outOfRangeThrown([] { FieldSize::saveDecSync("NOPE", 1); }), "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { ignoreError(FieldSize::saveLengthSync("NOPE", 1)); }),
+              "Size key NOPE not found");
+    EXPECT_EQ(test::outOfRangeThrown([] { ignoreError(FieldSize::saveDecSync("NOPE", 1)); }),
+              "Size key NOPE not found");
     EXPECT_FALSE(FieldSize::get("NOPE"));
     EXPECT_FALSE(FieldSize::isInSize("NOPE"));
     EXPECT_EQ(stored("COUNT_NOPE"), "");

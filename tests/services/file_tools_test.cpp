@@ -53,17 +53,17 @@ TEST_F(FileToolsTest, RootInsideDbfPackageFollowsItsDataPath) {
     fs::path package = home.dir().path() / "pkg";
     fs::create_directories(package / "bin");
     fs::current_path(package / "bin");
-    FileTools::stringToFile("", (package / "logistics.exe").string());
+    EXPECT_EQ(FileTools::stringToFile("", (package / "logistics.exe").string()), "");
     std::string data = at("data") + "/";
-    FileTools::stringToFile("[other]\r\nDataPath=/wrong/\r\n[Default]\r\n datapath = " + data + "\r\n",
-                            (package / "logistics.ini").string());
+    EXPECT_EQ(FileTools::stringToFile("[other]\r\nDataPath=/wrong/\r\n[Default]\r\n datapath = " + data + "\r\n",
+                            (package / "logistics.ini").string()), "");
     SessionService::setDbfPackage(DbfTools::getDbfPackageName());
     ASSERT_EQ(SessionService::dbfPackage(), "Zuzuridur");
     EXPECT_EQ(FileTools::getRootDir(), fs::path(data + "NESKA"));
 
     // Without a data path the root is "NESKA" in the current folder.
     FileTools::setRootDir(std::nullopt);
-    FileTools::stringToFile("[default]\nOther=1\n", (package / "logistics.ini").string());
+    EXPECT_EQ(FileTools::stringToFile("[default]\nOther=1\n", (package / "logistics.ini").string()), "");
     EXPECT_EQ(FileTools::getRootDir(), package / "bin" / "NESKA");
     EXPECT_TRUE(fs::is_directory(package / "bin" / "NESKA"));
 }
@@ -130,8 +130,8 @@ TEST_F(FileToolsTest, NoFolderOpenMeansTheRootItself) {
 TEST_F(FileToolsTest, BackupListIsNotRecursive) {
     FileTools::getRootDir();
     fs::path backup = FileTools::getDbBackupDirSync("Shop");
-    FileTools::stringToFile("x", (backup / "a.zip").string());
-    FileTools::stringToFile("y", (backup / "sub" / "b.zip").string());
+    EXPECT_EQ(FileTools::stringToFile("x", (backup / "a.zip").string()), "");
+    EXPECT_EQ(FileTools::stringToFile("y", (backup / "sub" / "b.zip").string()), "");
     auto names = FileTools::getListBackupFileNamesSync("Shop");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{(backup / "a.zip").string(), (backup / "sub").string()}));
@@ -175,7 +175,7 @@ TEST_F(FileToolsTest, BytesCopyCompareAndDelete) {
     EXPECT_EQ(FileTools::copyFile(at("none"), b), "File '" + at("none") + "' not found");
     EXPECT_NE(FileTools::copyFile(a, at("no/such/folder/c.bin")), "");
 
-    FileTools::bytesToFile({0, 1, 2, 255, 0, 10, 14}, b);  // same size, one byte differs
+    EXPECT_EQ(FileTools::bytesToFile({0, 1, 2, 255, 0, 10, 14}, b), "");  // same size, one byte differs
     EXPECT_FALSE(FileTools::filesEqual(a, b));
     EXPECT_FALSE(FileTools::filesEqual(a, at("none")));
 
@@ -186,8 +186,8 @@ TEST_F(FileToolsTest, BytesCopyCompareAndDelete) {
 
 TEST_F(FileToolsTest, DeleteOfMissingFileIsTranslatedWhileReadIsNot) {
     FileTools::getRootDir();
-    FileTools::stringToFile("2890,Fichier '{0}' introuvable<separator>File '{0}' not found\n",
-                            (root() / "F.txt").string());
+    EXPECT_EQ(FileTools::stringToFile("2890,Fichier '{0}' introuvable<separator>File '{0}' not found\n",
+                            (root() / "F.txt").string()), "");
     TS::setLanguage("F", true);
     ASSERT_EQ(TS::loadedLanguage(), "F");
     const std::string missing = at("gone.txt");
@@ -197,17 +197,17 @@ TEST_F(FileToolsTest, DeleteOfMissingFileIsTranslatedWhileReadIsNot) {
 
 TEST_F(FileToolsTest, ListsAndPictures) {
     EXPECT_TRUE(FileTools::getListFilePathSync(at("none")).empty());
-    FileTools::stringToFile("1", at("tree/x.txt"));
-    FileTools::stringToFile("2", at("tree/in/y.txt"));
+    EXPECT_EQ(FileTools::stringToFile("1", at("tree/x.txt")), "");
+    EXPECT_EQ(FileTools::stringToFile("2", at("tree/in/y.txt")), "");
     auto all = FileTools::getListFilePathSync(at("tree"));
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{at("tree/in"), at("tree/in/y.txt"), at("tree/x.txt")}));
 
     const std::string pic = at("pics/item1");
     EXPECT_EQ(FileTools::getPictureFilePath(pic), "");
-    FileTools::stringToFile("p", pic + ".png");
+    EXPECT_EQ(FileTools::stringToFile("p", pic + ".png"), "");
     EXPECT_EQ(FileTools::getPictureFilePath(pic), pic + ".png");
-    FileTools::stringToFile("j", pic + ".jpg");
+    EXPECT_EQ(FileTools::stringToFile("j", pic + ".jpg"), "");
     EXPECT_EQ(FileTools::getPictureFilePath(pic), pic + ".jpg");
 }
 

@@ -149,12 +149,13 @@ TEST_F(InternetServiceTest, ResponseErrorMessageDecodesTheBody) {
               "Server error:\nPrix \xE2\x82\xAC (500)");
 }
 
-TEST_F(InternetServiceTest, TextsMadeBelowPassUnchangedAndUnlogged) {
-    const std::string rethrow = "[rethrow]Unknown item MARKER-1";
-    EXPECT_EQ(InternetService::exceptionErrorMessage(rethrow, "http://h/items", 12), rethrow);
+TEST_F(InternetServiceTest, EmptyTextPassesUnloggedAndNoTextIsAMarker) {
     EXPECT_EQ(InternetService::exceptionErrorMessage(std::string(), "http://h/items", 12), "");
-    EXPECT_EQ(logText().find("MARKER-1"), std::string::npos);
     EXPECT_EQ(logText().find("http://h/items"), std::string::npos);
+    // A text that looks like an old layer mark is a text like any other: logged and returned.
+    const std::string marked = "[rethrow]Unknown item MARKER-1";
+    EXPECT_EQ(InternetService::exceptionErrorMessage(marked, "http://h/items", 12), marked);
+    EXPECT_NE(logText().find("MARKER-1"), std::string::npos);
 
     // Any other text is logged and returned as it is, even one that speaks of sockets.
     const std::string text = "SocketException: said by MARKER-2";

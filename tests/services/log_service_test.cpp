@@ -221,7 +221,7 @@ TEST_F(LogTest, DeleteOldLogsKeepsThirtyDays) {
     fs::path dir = FileTools::getDbLogDir("Shop");
     for (const char* name : {"2025-12-31.log", "2026-02-27.log", "2026-02-28.log", "2026-03-01.log", "2026-03-31.log",
                              "pluginConsole.log", "2026-01-01.txt"})
-        FileTools::stringToFile("x", (dir / name).string());
+        EXPECT_EQ(FileTools::stringToFile("x", (dir / name).string()), "");
     fs::create_directories(dir / "2026-01-02.log");  // a folder, not a log file
     EXPECT_EQ(LogService::deleteOldLogs(dir.string(), march31), 3);
     std::vector<std::string> left;
@@ -235,8 +235,8 @@ TEST_F(LogTest, DeleteOldLogsKeepsThirtyDays) {
     // The open folder's LOG folder, cut at today minus 30 days.
     const std::string old = (dir / (DateTime::now().addDays(-31).format("yyyy-MM-dd") + ".log")).string();
     const std::string recent = (dir / (DateTime::now().addDays(-29).format("yyyy-MM-dd") + ".log")).string();
-    FileTools::stringToFile("x", old);
-    FileTools::stringToFile("x", recent);
+    EXPECT_EQ(FileTools::stringToFile("x", old), "");
+    EXPECT_EQ(FileTools::stringToFile("x", recent), "");
     LogService::deleteAllLogs();
     EXPECT_FALSE(FileTools::fileExists(old));
     EXPECT_TRUE(FileTools::fileExists(recent));

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         LoginService::logout();
-        UserPassword::setMasterPassword("");
+        EXPECT_EQ(UserPassword::setMasterPassword(""), "");
         SessionService::setBaseUrl(oldBaseUrl);
         unsetenv(UserPassword::kEnvK);
         unsetenv(UserPassword::kEnvM);
@@ -314,11 +314,14 @@ TEST(LoginCountryCode, FromTheCountryTable) {
 
 TEST_F(LoginFixture, TheLegislationCodeWinsOverTheCountry) {
     SqliteService::open("acme");
-    SettingsService::saveSettingIsolateSync(SettingsCompany::keyCountry(""), DynValue(std::string("Denmark")));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync(SettingsCompany::keyCountry(""),
+              DynValue(std::string("Denmark"))), "");
     EXPECT_EQ(LoginService::localCountryCode(), "DK");
-    SettingsService::saveSettingIsolateSync(SettingsCompany::keyLegislation(""), DynValue(std::string("LU")));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync(SettingsCompany::keyLegislation(""),
+              DynValue(std::string("LU"))), "");
     EXPECT_EQ(LoginService::localCountryCode(), "LU");
-    SettingsService::saveSettingIsolateSync(SettingsCompany::keyName(""), DynValue(std::string("Acme NV")));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync(SettingsCompany::keyName(""), DynValue(std::string("Acme NV"))),
+              "");
     addUser("ADMIN", 0);
     ASSERT_EQ(login("ADMIN", ""), "");
     EXPECT_EQ(SessionService::countryCode(), "LU");

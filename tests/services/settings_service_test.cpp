@@ -71,15 +71,15 @@ TEST_F(SettingsStoreTest, ValuesAreStoredAsLiteralsAndReadBackInTheDefaultsType)
 
 TEST_F(SettingsStoreTest, ALongLiteralGoesToTheComment) {
     const std::string fits(38, 'a'), tooLong(39, 'b');
-    SettingsService::saveSettingIsolateSync("FITS", DynValue(fits));
-    SettingsService::saveSettingIsolateSync("LONG", DynValue(tooLong));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("FITS", DynValue(fits)), "");
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("LONG", DynValue(tooLong)), "");
     EXPECT_EQ(stored("FITS")->text("valueComment"), "");
     EXPECT_EQ(stored("LONG")->text("valueAlphas"), "LONG");
     EXPECT_EQ(stored("LONG")->text("valueComment"), "\"" + tooLong + "\"");
     EXPECT_EQ(SettingsService::getSettingIsolateSync("LONG", DynValue("")), DynValue(tooLong));
 
     // Back to a short value: the comment is emptied again.
-    SettingsService::saveSettingIsolateSync("LONG", DynValue("x"));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("LONG", DynValue("x")), "");
     EXPECT_EQ(stored("LONG")->text("valueComment"), "");
     EXPECT_EQ(SettingsService::getSettingIsolateSync("LONG", DynValue("")), DynValue("x"));
 }
@@ -88,8 +88,8 @@ TEST_F(SettingsStoreTest, TheSameValueTwiceWritesOnceAndSharedKeysAreExportedFro
     CloudDbAccess access;
     access.dbType = "logistics";
     SessionService::setCloudDbAccess(access);
-    SettingsService::saveSettingIsolateSync("SHARED", DynValue(1));
-    SettingsService::saveSettingIsolateSync("this_device", DynValue(1));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("SHARED", DynValue(1)), "");
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("this_device", DynValue(1)), "");
     EXPECT_EQ(stored("SHARED")->integer("isToSynchronize"), 1);
     EXPECT_EQ(stored("this_device")->integer("isToSynchronize"), 0);
 
@@ -97,13 +97,13 @@ TEST_F(SettingsStoreTest, TheSameValueTwiceWritesOnceAndSharedKeysAreExportedFro
     ASSERT_NE(modified, 0);
     auto changes = [] { return SqliteService::trySelectSqlSync("SELECT total_changes() AS n")->front().integer("n"); };
     const int64_t before = changes();
-    SettingsService::saveSettingIsolateSync("SHARED", DynValue(1));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("SHARED", DynValue(1)), "");
     EXPECT_EQ(changes(), before);  // found, unchanged: nothing written
     EXPECT_EQ(stored("SHARED")->integer("sysModificationDateTime"), modified);
 }
 
 TEST_F(SettingsStoreTest, AClosedEngineGivesTheDefaultAndASaveSaysItFailed) {
-    SettingsService::saveSettingIsolateSync("K", DynValue(5));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("K", DynValue(5)), "");
     SqliteService::close();
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(5));  // from the cache
     CacheService::clearSettings();

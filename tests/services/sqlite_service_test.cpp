@@ -73,13 +73,13 @@ public:
     explicit LockHolder(const std::string& dbName) {
         thread_ = std::thread([this, dbName] {
             SqliteService::open(dbName);
-            SqliteService::tryExecuteSqlSync("BEGIN IMMEDIATE");
+            EXPECT_EQ(SqliteService::tryExecuteSqlSync("BEGIN IMMEDIATE"), "");
             std::unique_lock lock(m_);
             held_ = true;
             cv_.notify_all();
             cv_.wait(lock, [this] { return release_; });
             lock.unlock();
-            SqliteService::tryExecuteSqlSync("COMMIT");
+            EXPECT_EQ(SqliteService::tryExecuteSqlSync("COMMIT"), "");
             SqliteService::close();
             std::lock_guard guard(m_);
             done_ = true;
@@ -415,7 +415,7 @@ TEST_F(SqliteServiceTest, ATransactionKeepsAllOrNothing) {
     // A transaction inside a transaction is part of it.
     EXPECT_EQ(SqliteService::runInTransaction([&] {
                   insert("e");
-                  SqliteService::runInTransaction([&] { return insert("f"); });
+                  EXPECT_EQ(SqliteService::runInTransaction([&] { return insert("f"); }), "");
                   return std::string("undo both");
               }),
               "undo both");

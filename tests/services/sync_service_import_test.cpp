@@ -312,7 +312,7 @@ TEST_F(SyncServiceImportTest, FirstFullImport) {
     record("cust");
     rest.setTableAnswer("jnl", 3, 3);
     // A failed first group: the run fails, no later group starts.
-    replace("codes", [](ImportArgs&) -> std::optional<DateTime> { throw std::runtime_error("[rethrow]codes broken"); });
+    replace("codes", [](ImportArgs&) -> std::optional<DateTime> { throw DaoException("codes broken"); });
     rest.setTableAnswer("codes", 1, 1);
     std::optional<Synchronization> failed = SyncServiceImport::importAll(true);
     ASSERT_NE(failed, std::nullopt);

@@ -122,7 +122,7 @@ TEST_F(TranslationTest, LanguageSwitches) {
 TEST_F(TranslationTest, MainWindowReadsTheAssetAndKeepsACopyInTheRoot) {
     TempDir assets;
     setenv("NESKA_ASSETS_DIR", assets.str().c_str(), 1);
-    FileTools::stringToFile("3,trois<separator>three\n", (assets.path() / "F.txt").string());
+    EXPECT_EQ(FileTools::stringToFile("3,trois<separator>three\n", (assets.path() / "F.txt").string()), "");
 
     TS::setLanguage("F");
     EXPECT_EQ(TS::loadedLanguage(), "F");
@@ -130,7 +130,7 @@ TEST_F(TranslationTest, MainWindowReadsTheAssetAndKeepsACopyInTheRoot) {
     EXPECT_EQ(FileTools::fileToString((root / "F.txt").string()).first, "3,trois<separator>three\n");
 
     // An existing copy is left alone; the asset is what the main window shows.
-    FileTools::stringToFile("3,ancien<separator>three\n", (root / "F.txt").string());
+    EXPECT_EQ(FileTools::stringToFile("3,ancien<separator>three\n", (root / "F.txt").string()), "");
     TS::setLanguage("E");
     TS::setLanguage("F");
     EXPECT_EQ(TS::l("3^three"), "trois");

@@ -16,6 +16,7 @@
 #include "services/store/sqlite_service.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
+#include "tools/ignore_error.h"
 
 namespace neska {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(UseTest, OptionsAreStoredUnderTheirFullKey) {
     SqliteService::setBeforeAttemptForTest(nullptr);
 
     // A new session reads them back; a value that is no boolean reads as the default.
-    SettingsService::saveSettingIsolateSync("USE_PAY", DynValue(1));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("USE_PAY", DynValue(1)), "");
     newSession();
     EXPECT_TRUE(Use::get("STOCK"));
     EXPECT_TRUE(Use::get("CRM_USE_OPPORTUNITY"));
@@ -103,7 +104,7 @@ TEST_F(UseTest, OptionsAreStoredUnderTheirFullKey) {
 
     // Nothing stored is asked again at the next call: a value written meanwhile is seen.
     EXPECT_FALSE(Use::get("ORDER"));
-    SettingsService::saveSettingIsolateSync("USE_ORDER", DynValue(true));
+    EXPECT_EQ(SettingsService::saveSettingIsolateSync("USE_ORDER", DynValue(true)), "");
     EXPECT_TRUE(Use::get("ORDER"));
 }
 
@@ -122,7 +123,8 @@ TEST_F(UseTest, AlwaysTrueOptionsStoreWhatIsGivenButStayOn) {
 TEST_F(UseTest, UnknownKeysThrow) {
     const std::function<void()> calls[] = {
         [] { Use::get("NOPE"); },         [] { Use::getUseValue("NOPE"); }, [] { Use::getName("NOPE"); },
-        [] { Use::save("NOPE", true); }, [] { Use::saveSync("NOPE", true); },
+        // The saves throw before they answer: there is no text to look at.
+        [] { ignoreError(Use::save("NOPE", true)); }, [] { ignoreError(Use::saveSync("NOPE", true)); },
     };
     for (const auto& call : calls) EXPECT_EQ(test::outOfRangeThrown(call), "Use key NOPE not found");
     EXPECT_FALSE(Use::isInUse("NOPE"));

@@ -25,18 +25,19 @@ public:
     // In a DBF-bridged folder, appends one CSV line per record (the keys of its server JSON, only
     // those of `fields`, comma-separated, when given) to "<table>_<key>.csv" in the package's data
     // folder, with a header line when the file is new; elsewhere nothing. "" or the write error.
-    static std::string addToWriteInDbf(const std::vector<const BaseOM*>& records, const std::string& tableName,
+    [[nodiscard]] static std::string addToWriteInDbf(const std::vector<const BaseOM*>& records,
+                                                     const std::string& tableName,
                                        const std::string& keyName, const std::string& fields = "");
     // In a DBF-bridged folder, hands the pending files to the DBF server program: "" or "DBF: " and
     // its error; elsewhere "" at once.
-    static std::string writeAllInDbf();
+    [[nodiscard]] static std::string writeAllInDbf();
 
     // The headless sending of pending Peppol documents (named arguments of the command line).
     // "" when the run went through, else why not (also logged). Arguments that
     // headlessArgumentErrors refuses (other than unknown ones, which the sending ignores) are
     // logged as "sendDocsToPeppolWithoutUI: missing parameters.".
     // The sender itself is not there yet: a run with good arguments sends nothing and says so.
-    static std::string sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args);
+    [[nodiscard]] static std::string sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args);
 
     // One line for each argument of the headless sending that is missing, empty or wrong, or that
     // the sending does not know, naming it and what is expected; empty when all are right.

@@ -30,13 +30,13 @@ public:
 
     // Reads the base currency (an empty setting becomes "EUR", stored), then loads the
     // currencies once; "" or the message.
-    static std::string init();
+    [[nodiscard]] static std::string init();
     // Reads the base currency when unknown and writes it back to the setting; "" or the
     // message of that write.
-    static std::string initBaseCurrency();
+    [[nodiscard]] static std::string initBaseCurrency();
     // Reloads the currencies, storing the base currency first when the folder lacks it; "" or
     // the message.
-    static std::string loadMap();
+    [[nodiscard]] static std::string loadMap();
     // A new, unsaved currency for the base currency (rate 1).
     static Currency createBaseCurrency();
 
@@ -45,7 +45,7 @@ public:
     // Stores the currency as the code of the same currency code: the stored code keeps its own
     // identity (id, server id, sysUId, creation), so a code is never stored twice. "" or the
     // message.
-    static std::string save(const Currency& currency);
+    [[nodiscard]] static std::string save(const Currency& currency);
 
     // The value in base currency of one unit of the currency; 1 for "" and the base currency.
     static Result<double> getRateFor1Currency(const std::string& code);

@@ -47,7 +47,7 @@ public:
                                          const std::string& operation);
     // "" when a code of that table is stored under the id, else why not: a view that was never
     // saved, or whose code is gone, is not written back as a deleted code.
-    static std::string checkStored(int64_t id, int64_t tableId);
+    [[nodiscard]] static std::string checkStored(int64_t id, int64_t tableId);
 };
 
 }  // namespace neska

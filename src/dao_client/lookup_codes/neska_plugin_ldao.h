@@ -42,9 +42,9 @@ public:
 
     // The rights check, then the store; on success the plug-in takes its id, dates and marks
     // from the stored code, so that a second save updates the same code.
-    static std::string save(NeskaPlugin& plugin, bool isToSynchronize = true);
+    [[nodiscard]] static std::string save(NeskaPlugin& plugin, bool isToSynchronize = true);
     // Refused while the plug-in has not-deleted sources; a deleted plug-in is undeleted.
-    static std::string delete_(NeskaPlugin& plugin);
+    [[nodiscard]] static std::string delete_(NeskaPlugin& plugin);
 };
 
 }  // namespace neska

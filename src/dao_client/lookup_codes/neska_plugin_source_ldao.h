@@ -42,8 +42,8 @@ public:
 
     // Needs a plug-in code of an existing plug-in and a source name; gives the plug-in a newer
     // modification date, then stores the source.
-    static std::string save(NeskaPluginSource& source);
-    static std::string delete_(NeskaPluginSource& source);
+    [[nodiscard]] static std::string save(NeskaPluginSource& source);
+    [[nodiscard]] static std::string delete_(NeskaPluginSource& source);
 };
 
 }  // namespace neska

@@ -57,7 +57,7 @@ public:
 
     // Writes the code over the stored one of the same code (its other columns kept); "" or the
     // message of the lookup-code save.
-    static std::string save(const Vat& vat);
+    [[nodiscard]] static std::string save(const Vat& vat);
 
     // The Peppol VAT category of a code of the other accounting program's format; "" if unknown.
     static std::string didazedu2Peppol(const std::string& code);

@@ -57,14 +57,15 @@ public:
     // Files (UTF-8 texts).
     static bool fileExists(const std::string& path);
     static std::pair<std::string, std::string> fileToString(const std::string& path, bool withStackTrace = false);
-    static std::string stringToFile(const std::string& text, const std::string& path, bool withStackTrace = false);
-    static std::string stringToFileAppend(const std::string& text, const std::string& path);
+    [[nodiscard]] static std::string stringToFile(const std::string& text, const std::string& path,
+                                                  bool withStackTrace = false);
+    [[nodiscard]] static std::string stringToFileAppend(const std::string& text, const std::string& path);
     static std::pair<std::vector<uint8_t>, std::string> fileToBytes(const std::string& path);
-    static std::string bytesToFile(const std::vector<uint8_t>& bytes, const std::string& path);
+    [[nodiscard]] static std::string bytesToFile(const std::vector<uint8_t>& bytes, const std::string& path);
     static std::string base64ToPdf(const std::string& base64, const std::string& path);
-    static std::string copyFile(const std::string& source, const std::string& target);
+    [[nodiscard]] static std::string copyFile(const std::string& source, const std::string& target);
     static bool filesEqual(const std::string& path1, const std::string& path2);
-    static std::string deleteFile(const std::string& path);
+    [[nodiscard]] static std::string deleteFile(const std::string& path);
     static int64_t getFileSize(const std::string& path);
     static std::vector<std::string> getListFilePathSync(const std::string& folderPath);
     static std::string getPictureFilePath(const std::string& pathWithoutExtension);

@@ -38,7 +38,7 @@ public:
     static DynValue setting(const std::string& key, bool returnString = false);
     static DynValue settingIsolate(const std::string& key, const DynValue& defaultValue);
     static Result<DynValue> readSettingIsolate(const std::string& key, const DynValue& defaultValue);
-    static std::string saveSettingIsolate(const std::string& key, const DynValue& value);
+    [[nodiscard]] static std::string saveSettingIsolate(const std::string& key, const DynValue& value);
     static bool use(const std::string& option);
     static int64_t count(const std::string& key);
     static int fieldLength(const std::string& key);

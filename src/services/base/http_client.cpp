@@ -1,5 +1,6 @@
 #include "services/base/http_client.h"
 
+#include "services/base/network_guard.h"
 #include "tools/string_tools.h"
 
 #include <curl/curl.h>
@@ -189,6 +190,7 @@ std::string HttpClient::urlForLog(std::string_view url) {
 }
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
+    NetworkGuard::enter("HttpClient", "send");
     ensureGlobalInit();
 
     if (!isToken(request.method)) throw HttpException("Invalid request: bad method");

@@ -99,6 +99,7 @@ public:
 
     // Throws HttpException / HttpTimeoutException / HttpCancelledException; any status code is a
     // normal answer. A timeoutMs of 0 (the default) sets no limit of the whole request.
+    // Network: may call the server; run it as a background job.
     static HttpResponse send(const HttpRequest& request);
 
     static HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, int64_t timeoutMs = 0);

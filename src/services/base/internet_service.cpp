@@ -4,6 +4,7 @@
 
 #include "services/base/http_client.h"
 #include "services/base/log_service.h"
+#include "services/base/network_guard.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "tools/string_tools.h"
@@ -41,6 +42,7 @@ std::string logFailure(const std::string& error, const std::string& url, std::op
 }  // namespace
 
 bool InternetService::isApiAvailable(int64_t timeoutMs) {
+    NetworkGuard::enter("InternetService", "isApiAvailable");
     const std::string baseUrl = SessionService::baseUrl();
     Stopwatch watch;
     try {
@@ -65,6 +67,7 @@ bool InternetService::isApiAvailable(int64_t timeoutMs) {
 }
 
 int64_t InternetService::apiLatencyMilliseconds() {
+    NetworkGuard::enter("InternetService", "apiLatencyMilliseconds");
     const std::string baseUrl = SessionService::baseUrl();
     Stopwatch watch;
     try {
@@ -92,7 +95,7 @@ std::string InternetService::responseErrorMessage(const HttpResponse& response) 
 
 std::string InternetService::exceptionErrorMessage(const std::string& error, const std::string& url,
                                                    std::optional<int64_t> elapsed) {
-    if (error.empty() || StringTools::startsWith(error, "[rethrow]")) return error;
+    if (error.empty()) return error;
     return logFailure(error, url, elapsed);
 }
 

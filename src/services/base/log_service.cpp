@@ -9,6 +9,7 @@
 
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
+#include "tools/ignore_error.h"
 #include "tools/log_sink.h"
 #include "tools/string_tools.h"
 
@@ -66,7 +67,8 @@ void appendEntry(const std::string& path, const std::string& text, const std::op
         entry += "\n";
         {
             std::lock_guard guard(fileLock(path));
-            FileTools::stringToFileAppend(entry, path);
+            // The log has nowhere to report its own failure.
+            ignoreError(FileTools::stringToFileAppend(entry, path));
         }
         lastWriteMicros = now;
     } catch (...) {

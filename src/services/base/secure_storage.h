@@ -13,8 +13,8 @@ class ISecureStore {
 public:
     virtual ~ISecureStore() = default;
     // Sets value to the stored text, or to nothing when the key is absent. Returns "" or the error.
-    virtual std::string read(const std::string& key, std::optional<std::string>& value) = 0;
-    virtual std::string write(const std::string& key, const std::string& value) = 0;
+    [[nodiscard]] virtual std::string read(const std::string& key, std::optional<std::string>& value) = 0;
+    [[nodiscard]] virtual std::string write(const std::string& key, const std::string& value) = 0;
 };
 
 // Linux: one JSON object in a file only its user can read (0600), in a folder only its user
@@ -30,8 +30,8 @@ public:
     std::filesystem::path folder() const;
     std::filesystem::path filePath() const { return folder() / kFileName; }
 
-    std::string read(const std::string& key, std::optional<std::string>& value) override;
-    std::string write(const std::string& key, const std::string& value) override;
+    [[nodiscard]] std::string read(const std::string& key, std::optional<std::string>& value) override;
+    [[nodiscard]] std::string write(const std::string& key, const std::string& value) override;
 
 private:
     std::optional<std::filesystem::path> folder_;
@@ -43,7 +43,7 @@ public:
     // The stored text, or "" when absent or on failure (then lastError() tells why).
     static std::string get(const std::string& key);
     // "" or the error text (also kept in lastError()).
-    static std::string save(const std::string& key, const std::string& value);
+    [[nodiscard]] static std::string save(const std::string& key, const std::string& value);
     static std::string lastError();
 
     // Replaces the store (nullptr: back to the platform's).

@@ -8,6 +8,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
+#include "tools/ignore_error.h"
 #include "tools/user_files.h"
 
 namespace neska {
@@ -149,12 +150,16 @@ std::string SharedPref::set(const std::string& name, const std::string& value) {
 bool SharedPref::isAutoUpdate() {
     std::optional<std::string> value = get("autoUpdate");
     if (!value) {
-        set("autoUpdate", "true");
+        // Logged by set; the default holds for this run either way.
+        ignoreError(set("autoUpdate", "true"));
         value = "true";
     }
     return *value == "true";
 }
 
-void SharedPref::setAutoUpdate(bool autoUpdate) { set("autoUpdate", autoUpdate ? "true" : "false"); }
+void SharedPref::setAutoUpdate(bool autoUpdate) {
+    // Logged by set; the caller has no one to tell.
+    ignoreError(set("autoUpdate", autoUpdate ? "true" : "false"));
+}
 
 }  // namespace neska

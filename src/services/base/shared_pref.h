@@ -18,11 +18,11 @@ public:
     // Reads both stores anew (and forgets cached preference values). Returns "" or the error
     // text, e.g. when the file is not a JSON object: start-up then ends. After a failed init
     // nothing is written, so a damaged file stays as it was for the user to look at.
-    static std::string init();
+    [[nodiscard]] static std::string init();
     // The non-empty value, or nothing.
     static std::optional<std::string> get(const std::string& name);
     // Returns "" or the error text of the write.
-    static std::string set(const std::string& name, const std::string& value);
+    [[nodiscard]] static std::string set(const std::string& name, const std::string& value);
     // True unless "false" is stored; on a fresh installation stores "true".
     static bool isAutoUpdate();
     static void setAutoUpdate(bool autoUpdate);

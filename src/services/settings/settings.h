@@ -40,8 +40,8 @@ public:
     // throws std::runtime_error "Setting '<key>' not found".
     static DynValue get(const std::string& key, bool returnString = false);
     // Any key may be saved, described or not.
-    static std::string save(const std::string& key, const DynValue& value);
-    static std::string remove(const std::string& key);
+    [[nodiscard]] static std::string save(const std::string& key, const DynValue& value);
+    [[nodiscard]] static std::string remove(const std::string& key);
 
     static SettingsLocal& local();
     static SettingsCompany& company();

@@ -30,18 +30,19 @@ struct GoogleAuth {
 class SettingsEmail {
 public:
     static DynValue getSettingSync(const std::string& key, const DynValue& defaultValue);
-    static std::string saveSetting(const std::string& key, const DynValue& value);
+    [[nodiscard]] static std::string saveSetting(const std::string& key, const DynValue& value);
 
     static SmtpCredentials getSmtp();
-    static std::string saveSmtp(const std::string& driver, const std::string& host, const std::string& port,
+    [[nodiscard]] static std::string saveSmtp(const std::string& driver, const std::string& host,
+                                              const std::string& port,
                                 const std::string& encryption, const std::string& user, const std::string& password);
     static GoogleAuth getGoogleAuth();
-    static std::string saveGoogleAuth(const std::string& accessToken, const std::string& email,
+    [[nodiscard]] static std::string saveGoogleAuth(const std::string& accessToken, const std::string& email,
                                       const std::string& refreshToken);
 
     // A secret setting: read from this device's encrypted copy; saved encrypted, lower case.
     static std::string readSecret(const std::string& key);
-    static std::string saveSecret(const std::string& key, const std::string& value);
+    [[nodiscard]] static std::string saveSecret(const std::string& key, const std::string& value);
 
 private:
     static std::string _key(const std::string& key);

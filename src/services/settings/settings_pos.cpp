@@ -11,6 +11,7 @@
 #include "services/base/translation_service.h"
 #include "services/settings/settings.h"
 #include "services/settings_service.h"
+#include "tools/ignore_error.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -62,7 +63,8 @@ void setPropertyNameFromSource(DropdownSearch& d, int64_t n, bool reset, const s
         d.source >= 0 && d.source < static_cast<int64_t>(names.size()) ? SettingsPos::cleanSearchName(names[d.source]) : "";
     if (reset) {
         d.name = sourceName;
-        SettingsService::saveSettingIsolateSync(nameKey(n), DynValue(""));
+        // Logged by the settings service; the screen keeps the value in memory.
+        ignoreError(SettingsService::saveSettingIsolateSync(nameKey(n), DynValue("")));
         return;
     }
     const DynValue stored = Settings::get(nameKey(n));
@@ -199,7 +201,8 @@ void SettingsPos::saveSearchSource(int64_t index, int64_t source) {
     DropdownSearch& d = dropdowns[index];
     d.source = source;
     setPropertyNameFromSource(d, index, true, searchNames(levels));
-    SettingsService::saveSettingIsolateSync(sourceKey(index), DynValue(source));
+    // Logged by the settings service; the screen keeps the value in memory.
+    ignoreError(SettingsService::saveSettingIsolateSync(sourceKey(index), DynValue(source)));
     setChildFlags();
 }
 
@@ -211,7 +214,8 @@ void SettingsPos::saveSearchName(int64_t index, const std::string& name) {
     DropdownSearch& d = dropdowns[index];
     if (!name.empty()) {
         d.name = name;
-        SettingsService::saveSettingIsolateSync(nameKey(index), DynValue(name));
+        // Logged by the settings service; the screen keeps the value in memory.
+        ignoreError(SettingsService::saveSettingIsolateSync(nameKey(index), DynValue(name)));
     } else {
         setPropertyNameFromSource(d, index, true, getSearchNames());
     }

@@ -1,5 +1,6 @@
 #include "services/settings/settings_tax.h"
 
+#include "services/base/log_service.h"
 #include "services/base/translation_service.h"
 #include "services/count.h"
 #include "services/settings/settings.h"
@@ -31,13 +32,18 @@ std::optional<Setting> SettingsTax::getSetting(const std::string& key) const {
 
 void SettingsTax::updateUsedTaxes() {
     const Maps::CodeLabels taxes = mapTaxes();
-    for (const auto& [code, label] : taxes) Use::save(label, false);
+    for (const auto& [code, label] : taxes) {
+        if (std::string e = Use::save(label, false); !e.empty()) LogService::error("SettingsTax.updateUsedTaxes: " + e);
+    }
     const int64_t count = Count::get("TAX");
     for (int64_t n = 1; n <= count; ++n) {
         const DynValue type = Settings::get(keyType(n));
         if (!type.isString() || type.asString().empty()) continue;
         for (const auto& [code, label] : taxes)
-            if (code == type.asString()) Use::save(code, true);
+            if (code == type.asString()) {
+                if (std::string e = Use::save(code, true); !e.empty())
+                    LogService::error("SettingsTax.updateUsedTaxes: " + e);
+            }
     }
 }
 

@@ -21,16 +21,16 @@ class RightService {
 public:
     // "" when allowed, else the refusal text. A record without sysUId is refused: it could never
     // be matched again across devices.
-    static std::string canSaveObj(const BaseOM& record);
-    static std::string canCreateObj(const BaseOM& record);
-    static std::string canUpdateObj(const BaseOM& record);
-    static std::string canDeleteObj(const BaseOM& record);
+    [[nodiscard]] static std::string canSaveObj(const BaseOM& record);
+    [[nodiscard]] static std::string canCreateObj(const BaseOM& record);
+    [[nodiscard]] static std::string canUpdateObj(const BaseOM& record);
+    [[nodiscard]] static std::string canDeleteObj(const BaseOM& record);
 
     // "" when the user may add / modify / delete under that exact right code ("J.CI1": documents
     // of journal CI1), else the refusal text. No prefix or wildcard matching.
-    static std::string canAdd(const std::string& code);
-    static std::string canModify(const std::string& code);
-    static std::string canDelete(const std::string& code);
+    [[nodiscard]] static std::string canAdd(const std::string& code);
+    [[nodiscard]] static std::string canModify(const std::string& code);
+    [[nodiscard]] static std::string canDelete(const std::string& code);
     static bool journalCanModify(const std::string& journalId);
     static bool journalCanDelete(const std::string& journalId);
     // A user is logged in and its id is "SYSTEM": every right.
@@ -43,7 +43,7 @@ public:
 
     // Reads the rights of the user's groups, combined per right code, for the session. "" or the
     // error of the read (the login then fails; the table is then empty: everything allowed).
-    static std::string loadAccessRights(const std::vector<std::string>& groups);
+    [[nodiscard]] static std::string loadAccessRights(const std::vector<std::string>& groups);
     // One combined right per code of the rows: a flag is set when one row of one of the groups
     // sets it; a code granted only to other groups is present with every flag off. Rows without
     // a code are left out.

@@ -20,6 +20,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "tools/ignore_error.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -532,17 +533,20 @@ bool SqliteService::openNew(const std::string& dbName) {
         engine.dbName = dbName;
 
         if (mainIsNew) {
-            FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
+            // Logged by the settings service; a lost mark only repeats the work at the next open.
+            ignoreError(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion)));
             // A new folder is indexed at once rather than at its next open; only the first
             // import from the server, which writes faster into bare tables, defers them.
             bool indexed = !initialImportRunning() && createIndexes().empty();
-            FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(!indexed));
+            // Logged by the settings service; a lost mark only repeats the work at the next open.
+            ignoreError(FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(!indexed)));
         } else {
             DynValue pending = FolderHooks::settingIsolate("sqlite_create_index", DynValue(false));
             if (pending.isBool() && pending.asBool() && !initialImportRunning()) {
                 // A failed build stays pending, so that the next open tries again.
                 if (createIndexes().empty())
-                    FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(false));
+                    // Logged by the settings service; a lost mark only repeats the work at the next open.
+                    ignoreError(FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(false)));
             }
             // A folder of an older generation gets the indexes added since (the first import
             // still runs into bare tables, as above).
@@ -550,7 +554,8 @@ bool SqliteService::openNew(const std::string& dbName) {
             if (version.isInt() && version.asInt() < kSchemaVersion && !initialImportRunning()) {
                 // Columns first: the new indexes may be on them.
                 if (addMissingColumns().empty() && createIndexes().empty())
-                    FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion));
+                    // Logged by the settings service; a lost mark only repeats the work at the next open.
+                    ignoreError(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion)));
             }
         }
 

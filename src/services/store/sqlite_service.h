@@ -134,17 +134,18 @@ public:
 
     static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},
                                             bool isLocal = false);
-    static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {}, bool isLocal = false);
+    [[nodiscard]] static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {},
+                                                       bool isLocal = false);
     // Steps the statement and hands each row to eachRow; "" or the engine's error. A run repeated
     // after a lock calls restart first, so that what the rows were folded into starts afresh.
-    static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,
+    [[nodiscard]] static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,
                                       const std::function<void()>& restart,
                                       const std::function<void(const SqlCursor&)>& eachRow, bool isLocal = false);
     // The same on the main connection without bound values.
     static std::string tryExecuteSql(const std::string& sql);
     // The same on a connection that is not (yet) the engine's own; does not ask whether the
     // engine is open.
-    static std::string tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,
+    [[nodiscard]] static std::string tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,
                                              const SqlValues& values = {});
 
     // Runs work between BEGIN IMMEDIATE and COMMIT on the chosen connection and answers "" when
@@ -153,12 +154,12 @@ public:
     // is rolled back and run again (work included, so it must be safe to repeat), within the
     // usual 10 attempts. Called while a transaction is already open on that connection, work
     // just runs inside it.
-    static std::string runInTransaction(const std::function<std::string()>& work, bool isLocal = false);
+    [[nodiscard]] static std::string runInTransaction(const std::function<std::string()>& work, bool isLocal = false);
 
     // The same on both connections of the folder at once (the main one and the local one): one
     // failure rolls back both, the local one commits first. A connection already inside a
     // transaction is joined; a lock re-runs the work only when neither was.
-    static std::string runInFolderTransaction(const std::function<std::string()>& work);
+    [[nodiscard]] static std::string runInFolderTransaction(const std::function<std::string()>& work);
 
     // Whether a transaction of runInTransaction is open on this thread (on either connection).
     static bool inTransaction();
@@ -186,31 +187,31 @@ public:
     // Creates every registered table with a server name on db and every other one on dbLocal
     // (either may be null). "" when done, else "Error SqliteService.createTables() : " and the
     // first failure; the tables before it stay.
-    static std::string createTables(SqliteConnection* db, SqliteConnection* dbLocal);
+    [[nodiscard]] static std::string createTables(SqliteConnection* db, SqliteConnection* dbLocal);
     // The table's CREATE TABLE IF NOT EXISTS on that connection; "" or the error text.
-    static std::string createTable(SqliteConnection& db, const DicTable& table);
+    [[nodiscard]] static std::string createTable(SqliteConnection& db, const DicTable& table);
     // The indexes of every registered table of the main database, in registry order; "" or the
     // first error text (the tables after it are not indexed in this run). Needs the engine open.
-    static std::string createIndexes();
+    [[nodiscard]] static std::string createIndexes();
     // The common indexes of the table, then its own; stops at the first error text.
-    static std::string createIndex(const DicTable& table);
-    static std::string createCommonIndexes(const DicTable& table);
+    [[nodiscard]] static std::string createIndex(const DicTable& table);
+    [[nodiscard]] static std::string createCommonIndexes(const DicTable& table);
     // Every dictionary column that a table of an older folder lacks, added with its default
     // (ALTER TABLE ... ADD COLUMN), each file in one transaction; "" or the error text (logged).
-    static std::string addMissingColumns();
+    [[nodiscard]] static std::string addMissingColumns();
     // One plain index "idx_<table>_<columns>" (lower case) on the main database.
-    static std::string createOneIndex(const std::string& table, const std::vector<std::string>& columns);
+    [[nodiscard]] static std::string createOneIndex(const std::string& table, const std::vector<std::string>& columns);
 
     // --- Records and rows ---
 
     // Inserts the record when it has no stored row, else updates the columns that changed (an
     // unchanged record runs nothing). With updateObjectId a new row's id goes into the record.
     // "" on success, else the message (already logged).
-    static std::string saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId);
+    [[nodiscard]] static std::string saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId);
     // Fills the record from one row (fields the row lacks keep their values). "" when every
     // column was read, else the error naming the table, column and row (logged); the record is
     // then partly filled and must be thrown away, never saved.
-    static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
+    [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
 
     // Whether the first full import from the server is running: a new folder's indexes then wait
     // for a later open. The import installs its check at start-up, before any worker starts;

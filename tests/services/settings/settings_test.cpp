@@ -189,7 +189,7 @@ TEST_F(SettingsTest, AnUndescribedKeyIsNotFoundButCanBeStored) {
     EXPECT_EQ(Settings::remove("NO_SUCH_KEY"), "");
     EXPECT_EQ(SettingsService::getSettingIsolateSync("NO_SUCH_KEY", "gone"), DynValue("gone"));
     // A stored value of another type gives the descriptor's default.
-    Settings::save("FORMAT_DATE", 5);
+    EXPECT_EQ(Settings::save("FORMAT_DATE", 5), "");
     EXPECT_EQ(Settings::get("FORMAT_DATE"), DynValue("dd/MM/yyyy"));
 }
 
@@ -281,7 +281,7 @@ TEST_F(SettingsTest, TheVatNumberIsSplitIntoCountryAndNumber) {
         {"BE123456789012", "2361", "BE"},
     };
     for (const Case& c : cases) {
-        Settings::save(SettingsCompany::keyVatNumber("B1"), c.stored);
+        EXPECT_EQ(Settings::save(SettingsCompany::keyVatNumber("B1"), c.stored), "");
         const bool isError = std::isdigit(static_cast<unsigned char>(c.number[0])) && std::string(c.number).size() == 4;
         if (isError) {
             const std::string expected = c.number == std::string("2360")   ? "does not start with the country code"
@@ -311,7 +311,7 @@ TEST_F(SettingsTest, TheMailAccountLivesInTheCaseThatItsTypeSelects) {
     EXPECT_EQ(empty.driver, "smtp");
     EXPECT_EQ(empty.port, "587");
 
-    SettingsEmail::saveSmtp("smtp", "mail.example.test", "465", "ssl", "me", "s3cret");
+    EXPECT_EQ(SettingsEmail::saveSmtp("smtp", "mail.example.test", "465", "ssl", "me", "s3cret"), "");
     EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_EMAIL_SMTP_PORT"), "\"465\"");
     EXPECT_EQ(SettingsEmail::getSettingSync("Email_Settings_Email_Smtp_Port", ""), DynValue("465"));
     EXPECT_EQ(SettingsEmail::getSmtp().password, "s3cret");
@@ -320,12 +320,12 @@ TEST_F(SettingsTest, TheMailAccountLivesInTheCaseThatItsTypeSelects) {
     EXPECT_EQ(storedLiteral("email_settings_email_smtp_password").find("s3cret"), std::string::npos);
     EXPECT_EQ(storedLiteral("email_settings_email_smtp_password").rfind("\"enc:", 0), 0u);
     // A clear shared copy of an earlier version is read, then emptied by the next save.
-    Settings::save("EMAIL_SETTINGS_GMAIL_TOKEN", "old-token");
+    EXPECT_EQ(Settings::save("EMAIL_SETTINGS_GMAIL_TOKEN", "old-token"), "");
     EXPECT_EQ(SettingsEmail::getGoogleAuth().accessToken, "old-token");
 
-    Settings::save("email_setting_type", "device");
+    EXPECT_EQ(Settings::save("email_setting_type", "device"), "");
     EXPECT_EQ(SettingsEmail::getSmtp().port, "587");  // nothing stored on this device yet
-    SettingsEmail::saveGoogleAuth("token-a", "me@example.test", "token-r");
+    EXPECT_EQ(SettingsEmail::saveGoogleAuth("token-a", "me@example.test", "token-r"), "");
     EXPECT_EQ(storedLiteral("email_settings_gmail_token").find("token-a"), std::string::npos);
     EXPECT_EQ(storedLiteral("EMAIL_SETTINGS_GMAIL_TOKEN"), "\"\"");
     const GoogleAuth auth = SettingsEmail::getGoogleAuth();
@@ -387,7 +387,7 @@ TEST_F(SettingsTest, DropdownsFollowTheAnalyticLevelsAndWhatIsSaved) {
 TEST_F(SettingsTest, DatesInTextsUseTheFolderDatePattern) {
     const DynValue day(DateTime::local(2024, 3, 5));
     EXPECT_EQ(TS::format("{0}", {day}), "05/03/2024");
-    Settings::save("FORMAT_DATE", "yyyy-MM-dd");
+    EXPECT_EQ(Settings::save("FORMAT_DATE", "yyyy-MM-dd"), "");
     EXPECT_EQ(TS::format("{0}", {day}), "2024-03-05");
 }
 
