@@ -1,4 +1,4 @@
-#include "ui_gen/app_hooks.h"
+#include "wiring/app_hooks.h"
 
 #include <memory>
 #include <mutex>
