@@ -16,7 +16,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
-#include "ui_gen/app_hooks.h"
+#include "wiring/app_hooks.h"
 
 namespace fs = std::filesystem;
 

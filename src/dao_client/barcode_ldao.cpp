@@ -141,6 +141,8 @@ std::string BarcodeLDAO::addCheckEAN13(const std::string& text) {
     return text + static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
+void BarcodeLDAO::clearCache() { barcodeType = kTypeFree; }
+
 int64_t BarcodeLDAO::getNextBarcodeNumber(int64_t last) {
     if (last == 0) {
         LogService::error("getNextBarcode('0'): barcode cannot be 0");

@@ -59,6 +59,8 @@ public:
     // (last number given out, last number allowed) of the configured range; (0, 0) when no
     // number can be given (logged).
     static std::pair<int64_t, int64_t> getLastBarcodeNumber();
+    // Forgets the numbering type read last: it belongs to the folder it was read from.
+    static void clearCache();
     // The highest number of a live barcode within [from, to]; none when the range is unused.
     static Result<std::optional<int64_t>> getLastUsedNumber(int64_t from, int64_t to);
     [[nodiscard]] static std::string isBarcodeValid(int64_t number, int64_t type, const std::string& label);

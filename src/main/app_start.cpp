@@ -28,7 +28,6 @@
 #include "tools/string_tools.h"
 #include "main/qt_timer_host.h"
 #include "simple_form_generator/gen_list_form.h"
-#include "ui_gen/app_hooks.h"
 #include "ui_gen/register_gen_list_form.h"
 
 namespace neska {
@@ -123,7 +122,7 @@ int runHeadless(const std::map<std::string, std::string>& named) {
 
 }  // namespace
 
-int runMain(int argc, char** argv) {
+int runMain(int argc, char** argv, void (*installHooks)()) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto named = getNamedArgs(arguments);
 
@@ -132,7 +131,7 @@ int runMain(int argc, char** argv) {
     if (named.empty()) app = std::make_unique<QApplication>(argc, argv);
     else app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("Neska");
-    AppHooks::install();
+    installHooks();
     TimerHost::install(std::make_shared<QtTimerHost>());
     if (named.empty()) AppGlobals::init();
 

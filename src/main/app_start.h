@@ -43,6 +43,7 @@ constexpr int kExitFailed = 1;        // start-up or the run failed, or nothing 
 constexpr int kExitBadArguments = 2;  // a headless argument is missing or wrong (named on stderr)
 
 // The program: start-up, then the headless sending or the main window. Returns the exit status.
-int runMain(int argc, char** argv);
+// installHooks wires the lower layers' hooks; it lives above this folder, so the entry point hands it in.
+int runMain(int argc, char** argv, void (*installHooks)());
 
 }  // namespace neska

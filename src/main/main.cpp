@@ -1,3 +1,4 @@
 #include "main/app_start.h"
+#include "wiring/app_hooks.h"
 
-int main(int argc, char** argv) { return neska::runMain(argc, argv); }
+int main(int argc, char** argv) { return neska::runMain(argc, argv, &neska::AppHooks::install); }

@@ -444,4 +444,13 @@ void SyncServiceImport::resetTimerForTest() {
     importTimerRuns() = 0;
 }
 
+void SyncServiceImport::resetForTest() {
+    {
+        std::lock_guard lock(importStateMutex());
+        testFunctions().clear();
+    }
+    importHeartbeatMs = Heartbeat::kDefaultInterval.count();
+    resetTimerForTest();
+}
+
 }  // namespace neska

@@ -82,6 +82,8 @@ public:
     static void setImportFunctionForTest(const std::string& code, ImportFunction function);
     static void setHeartbeatIntervalForTest(std::chrono::milliseconds interval);
     static void resetTimerForTest();
+    // Tests: every replaced import function restored, the heartbeat's default, the timer reset.
+    static void resetForTest();
 
 private:
     static bool _isImportAllowed(bool isForce, const std::vector<TableToImport>& list);

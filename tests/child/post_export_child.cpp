@@ -14,7 +14,7 @@
 #include "dao_client/synchronization_ldao.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
-#include "ui_gen/app_hooks.h"
+#include "wiring/app_hooks.h"
 
 int main(int argc, char** argv) {
     using namespace neska;

@@ -24,14 +24,8 @@ class AdminLogLDAOTest : public test::FolderTest {
 protected:
     void SetUp() override {
         test::FolderTest::SetUp();
-        AdminLogLDAO::resetStateForTest();
+        AdminLogLDAO::resetStateForTest();  // what the folder's opening logged is not counted
         AdminLogLDAO::setClockForTest([this] { return now; });
-    }
-    void TearDown() override {
-        AdminLogLDAO::setClockForTest(nullptr);
-        AdminLogLDAO::resetStateForTest();
-        SqliteService::setRetryPauseForTest(nullptr);
-        test::FolderTest::TearDown();
     }
 
     static std::vector<AdminLog> all() { return must(AdminLogLDAO::getList(std::nullopt, 0, "", false, 0, 0, false)); }

@@ -8,6 +8,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/date_time.h"
 
@@ -16,21 +17,10 @@ namespace neska::test {
 // A company folder "acme" opened in a sandbox, its log in a temporary folder.
 class SdaoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        LogService::resetStateForTest();
-        LogService::logPath = logs.str() + "/";
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::setBeforeAttemptForTest(nullptr);
-        SqliteService::setRetryPauseForTest(nullptr);
-        SqliteService::close();
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
 
     SandboxHome home;
-    TempDir logs;
+    FolderState state;
 };
 
 // Gives every stored field of the record a non-empty value of its type, list fields two

@@ -16,6 +16,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/numeric_tools.h"
 
@@ -24,17 +25,7 @@ namespace {
 
 class SqliteRecordMapTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        LogService::resetStateForTest();
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::setBeforeAttemptForTest(nullptr);
-        SqliteService::close();
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
 
     // The stored row of a record, as the stores select it.
     static SqlRow row(const std::string& table, int64_t id, bool isLocal = false) {
@@ -56,7 +47,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
     DicLookupCode codes;
 };
 

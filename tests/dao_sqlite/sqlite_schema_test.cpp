@@ -14,6 +14,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -63,16 +64,14 @@ TEST(SqliteSchemaText, ColumnTypesFollowTheFieldType) {
 TEST(SqliteSchemaText, ComputedFieldsHaveNoColumn) {
     // The document's computed fields join its map once the folder's database is ready.
     test::SandboxHome home;
+    test::FolderState state;
     SessionService::setDbReady(true);
-    DicTable::clearFieldCaches();
     DicDoc doc;
     std::vector<std::string> computed;
     for (const DicField& f : doc.fields())
         if (f.isComputed()) computed.push_back(f.name);
     const std::string sql = SqliteSchema::createTableSql(doc);
     const auto columns = SqliteSchema::columns(doc);
-    SessionService::setDbReady(false);
-    DicTable::clearFieldCaches();
     ASSERT_FALSE(computed.empty());
     for (const auto& name : computed) {
         EXPECT_EQ(sql.find("[" + name + "]"), std::string::npos) << name;
@@ -91,17 +90,7 @@ TEST(SqliteSchemaText, OnlyPlainNamesAreWrittenIntoStatements) {
 
 class SqliteIndexTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::close();
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
     static std::set<std::string> indexes() {
         std::set<std::string> out;
         auto rows = SqliteService::trySelectSqlSync(
@@ -112,7 +101,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 TEST_F(SqliteIndexTest, EveryMainTableGetsItsCommonIndexes) {

@@ -13,6 +13,7 @@
 #include "om_api/base_om.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -112,14 +113,7 @@ public:
 class DictionaryTest : public ::testing::Test {
 protected:
     SandboxHome home_;
-
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        DicTable::clearFieldCaches();
-        SqliteService::setDbReady(false);
-        SessionService::setLanguage("E");
-    }
+    FolderState state_;
 };
 
 }  // namespace neska::test

@@ -8,6 +8,7 @@
 #include "services/base/cache_service.h"
 #include "services/settings/settings.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -117,6 +118,7 @@ TEST(StringFromTest, Dates) {
 
 TEST(StringFromTest, DatesWithoutAPatternFollowTheFoldersDateSetting) {
     test::SandboxHome home;
+    test::FolderState state;
     ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     const DateTime d = DateTime::local(2024, 3, 5, 14, 30, 15);
     const std::pair<const char*, const char*> cases[] = {
@@ -127,8 +129,6 @@ TEST(StringFromTest, DatesWithoutAPatternFollowTheFoldersDateSetting) {
         EXPECT_EQ(StringFrom::date(d, ""), shown) << pattern;
         EXPECT_EQ(StringFrom::date(d, "f=yyyy"), "2024") << pattern;
     }
-    SqliteService::close();
-    CacheService::clear();
 }
 
 TEST(StringFromTest, ListsGiveMarkersForBadIndexes) {

@@ -22,6 +22,7 @@
 #include "om_client/payment_mode.h"
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 using namespace neska;
@@ -373,13 +374,8 @@ protected:
             return std::vector<DocRow>{r, r};
         };
     }
-    void TearDown() override {
-        DocLookups::journalById = nullptr;
-        DocLookups::thirdPartyById = nullptr;
-        DocLookups::paymentsOfDoc = nullptr;
-        DocRowsPayments::rowsOfDoc = nullptr;
-    }
 
+    neska::test::FolderState state;  // puts the installed lookups back
     int journalCalls = 0;
     int thirdPartyCalls = 0;
     std::vector<std::string> calls;

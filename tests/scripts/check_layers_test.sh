@@ -26,8 +26,13 @@ out=$("$check" "$work/src") && fail "an upward include from the base into the st
 grep -q 'services/base/log_service.cpp: includes dao_client/admin_log_ldao.h (store, above base)' <<<"$out" ||
     fail "the upward include was not named: $out"
 
-plant dictionary/dic_table.cpp ui_gen/app_hooks.h
+plant dictionary/dic_table.cpp ui_gen/register_gen_list_form.h
 "$check" "$work/src" >/dev/null && fail "an include from the model into the screens passed"
+
+plant main/app_start.cpp wiring/app_hooks.h
+out=$("$check" "$work/src") && fail "an include from the window into the wiring passed"
+grep -q 'main/app_start.cpp: includes wiring/app_hooks.h (wiring, above screens)' <<<"$out" ||
+    fail "the upward include into the wiring was not named: $out"
 
 rm -rf "$work/src" && cp -r "$top/src" "$work/src" && mkdir -p "$work/src/stray" && echo '// x' > "$work/src/stray/x.cpp"
 out=$("$check" "$work/src") && fail "a folder in no layer passed"
@@ -49,4 +54,4 @@ grep -q '^| store |.*dao_extend' "$work/README.md" && fail "the test could not t
 out=$("$check" "$work/src") && fail "a README layer table without dao_extend passed"
 grep -q 'README.md: the layer table gives store' <<<"$out" || fail "the README row was not named: $out"
 
-echo "check-layers: 9 passed, 0 failed"
+echo "check-layers: 10 passed, 0 failed"

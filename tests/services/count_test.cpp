@@ -13,6 +13,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 #include "tools/ignore_error.h"
@@ -23,18 +24,7 @@ namespace {
 // A fresh folder database of its own for each test; counts, sizes and options read from it.
 class CountTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-        CacheService::clear();
-    }
-    void TearDown() override {
-        SqliteService::close();
-        CacheService::clear();
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
     static std::string stored(const std::string& code) {
         auto rows = SqliteService::trySelectSqlSync(
             "SELECT [valueAlphas] FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0",
@@ -43,7 +33,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 TEST_F(CountTest, ANewFolderAnswersTheDefaults) {

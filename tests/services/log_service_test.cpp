@@ -8,6 +8,7 @@
 #include "om_api/admin_log.h"
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 using namespace neska;
@@ -18,16 +19,8 @@ namespace {
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogService::resetStateForTest();
+        LogService::logPath.clear();  // the log of the root folder, as in the program
         LogService::setSteadyClockForTest([this] { return nowMs * 1000; });
-    }
-    void TearDown() override {
-        LogService::resetStateForTest();
-        LogService::setSteadyClockForTest(nullptr);
-        LogService::setStoreOpenCheckForTest(nullptr);
-        SessionService::setDbReady(false);
-        SessionService::setMonitorPerformance(false);
-        SessionService::setApiParam(ApiParam());
     }
 
     void openFolder(const std::string& dbName, const std::string& dbType = "local-only") {
@@ -50,6 +43,7 @@ protected:
     }
 
     SandboxHome home;
+    neska::test::FolderState state;
     int64_t nowMs = 1000000;
 };
 

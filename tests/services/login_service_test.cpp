@@ -45,12 +45,10 @@ protected:
         CloudDbAccessLDAO::init();
         listFolder("local-only");
         ASSERT_EQ(UserPassword::setMasterPassword(""), "");
-        oldBaseUrl = SessionService::baseUrl();
     }
     void TearDown() override {
         LoginService::logout();
         EXPECT_EQ(UserPassword::setMasterPassword(""), "");
-        SessionService::setBaseUrl(oldBaseUrl);
         unsetenv(UserPassword::kEnvK);
         unsetenv(UserPassword::kEnvM);
         test::FolderTest::TearDown();
@@ -83,8 +81,6 @@ protected:
         EXPECT_FALSE(SessionService::apiParam().cloudDbAccess.has_value());
         EXPECT_TRUE(SessionService::groupList().empty());
     }
-
-    std::string oldBaseUrl;
 };
 
 TEST_F(LoginFixture, ArgumentChecksComeAfterTheLogoutAndLeaveTheFolderClosed) {

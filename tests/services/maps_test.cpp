@@ -11,6 +11,7 @@
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/map_tools.h"
 
@@ -35,14 +36,6 @@ std::optional<std::string> labelOf(const Maps::CodeLabels& map, const std::strin
 
 class MapsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        SqliteService::close();
-        Use::clearCache();
-        TS::setLanguage("E");
-        SqliteService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-    }
-
     // Loads a French list the way a worker does, from the copy in the root folder.
     void loadFrench(const std::string& content) {
         const auto path = FileTools::getRootDir() / "F.txt";
@@ -60,6 +53,7 @@ protected:
     }
 
     SandboxHome home;
+    neska::test::FolderState state;
 };
 
 }  // namespace

@@ -33,12 +33,6 @@ protected:
         RightService::clearAccessRights();
         login("JD", {"G1"});
     }
-    void TearDown() override {
-        RightService::clearAccessRights();
-        SessionService::setUser(std::nullopt);
-        SessionService::setGroupList({});
-        test::FolderTest::TearDown();
-    }
     // What a login does for these caches: the user, the groups, their rights, one clear.
     static void login(const std::string& userId, const std::vector<std::string>& groups) {
         User u;

@@ -7,6 +7,7 @@
 #include "om_api/user.h"
 #include "services/base/session_service.h"
 #include "simple_form_generator/gen_menu_item.h"
+#include "support/folder_state.h"
 #include "tools/string_tools.h"
 
 using namespace neska;
@@ -24,11 +25,7 @@ CloudDbAccess access(const std::string& type, const std::string& prefix = "AB") 
 
 class SessionServiceTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        SessionService::setCloudDbAccess(std::nullopt);
-        SessionService::setUserId("");
-        SessionService::setUser(std::nullopt);
-    }
+    neska::test::FolderState state;
 };
 
 }  // namespace

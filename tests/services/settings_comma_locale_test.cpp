@@ -10,6 +10,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/comma_locale.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 
@@ -25,20 +26,11 @@ protected:
         // Under the C locale the test would prove nothing.
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
         ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
-        SessionService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-        CacheService::clear();
-        LogService::logPath = logs.str();
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::close();
-        CacheService::clear();
-        LogService::resetStateForTest();
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
     test::CommaDecimalLocale locale;
 };
 

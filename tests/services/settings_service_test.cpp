@@ -6,6 +6,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -13,18 +14,7 @@ namespace {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-        CacheService::clear();
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::close();
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
     // The stored code of a key: its text values and its comment.
     static std::optional<SqlRow> stored(const std::string& key) {
         auto rows = SqliteService::trySelectSqlSync(
@@ -34,7 +24,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 TEST_F(SettingsStoreTest, ValuesAreStoredAsLiteralsAndReadBackInTheDefaultsType) {

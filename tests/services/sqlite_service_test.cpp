@@ -16,6 +16,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/settings_service.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 
@@ -35,20 +36,6 @@ std::set<std::string> namesOf(const std::string& type, bool isLocal) {
 
 class SqliteServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        LogService::resetStateForTest();
-        LogService::logPath = logs.str();
-        SqliteService::setInitialImportCheck(nullptr);
-    }
-    void TearDown() override {
-        SqliteService::setBeforeAttemptForTest(nullptr);
-        SqliteService::setRetryPauseForTest(nullptr);
-        SqliteService::setInitialImportCheck(nullptr);
-        SqliteService::close();
-        LogService::resetStateForTest();
-    }
-
     fs::path dbDir(const std::string& name) { return FileTools::getDbDir(name); }
     std::string log() {
         std::ifstream in(LogService::dailyLogFilePath());
@@ -63,7 +50,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 // Holds the write lock of a folder's main database from another thread (with its own

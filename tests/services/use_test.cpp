@@ -14,6 +14,7 @@
 #include "services/base/translation_service.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 #include "tools/ignore_error.h"
@@ -24,23 +25,7 @@ namespace {
 // A fresh folder database of its own for each test, and an option table built from it.
 class UseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        SessionService::setLanguage("E");
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-        CacheService::clear();
-    }
-    void TearDown() override {
-        SqliteService::close();
-        SqliteService::setBeforeAttemptForTest(nullptr);
-        SessionService::setLanguage("E");
-        TS::setLanguage("E");
-        SessionService::setCloudDbAccess(std::nullopt);
-        CacheService::clear();
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
     // The text values of the stored setting of that code, or "" when there is none.
     static std::string stored(const std::string& code) {
         auto rows = SqliteService::trySelectSqlSync(
@@ -52,7 +37,7 @@ protected:
     static void newSession() { Use::clearCache(); }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 TEST_F(UseTest, ANewFolderAnswersTheDefaults) {

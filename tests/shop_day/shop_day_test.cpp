@@ -28,6 +28,7 @@
 #include "services/login_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/comma_locale.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 #include "tools/numeric_tools.h"
@@ -49,21 +50,10 @@ std::string shopDayMoney(double value) { return NumericTools::formatFixed(Numeri
 class ShopDayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::setDbReady(false);
-        LogService::resetStateForTest();
-        LogService::logPath = logs.str() + "/";
-        CacheService::clear();
-        PaymentModeLDAO::paymentModes().reset();
         CloudDbAccessLDAO::init();
         ASSERT_EQ(UserPassword::setMasterPassword(""), "");
     }
-    void TearDown() override {
-        LoginService::logout();
-        PaymentModeLDAO::paymentModes().reset();
-        CacheService::clear();
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::resetStateForTest();
-    }
+    void TearDown() override { LoginService::logout(); }
 
     static std::string shopDayLogin(const std::string& password) {
         return LoginService::login(kShopDayFolder, kShopDayToken, password, "ADMIN", kShopDayPrefix);
@@ -183,7 +173,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 TEST_F(ShopDayTest, ADayFromANewFolderToTheEveningReadBack) {

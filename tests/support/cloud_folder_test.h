@@ -14,7 +14,6 @@ class CloudFolderTest : public FolderTest {
 protected:
     void SetUp() override {
         FolderTest::SetUp();
-        oldBaseUrl = SessionService::baseUrl();
         server.start();
         SessionService::setBaseUrl(server.baseUrl());
         setFolderKind("logistics");
@@ -25,7 +24,6 @@ protected:
     void TearDown() override {
         SyncServiceExport::cancelRunning();  // before its server goes
         server.stop();
-        SessionService::setBaseUrl(oldBaseUrl);
         FolderTest::TearDown();
     }
     // The requests the server received with that method (and path, when given).
@@ -36,7 +34,6 @@ protected:
     }
 
     LocalHttpServer server;
-    std::string oldBaseUrl;
 };
 
 }  // namespace neska::test

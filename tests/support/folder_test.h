@@ -13,19 +13,17 @@
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
 
-// A company folder "acme" of the given kind opened in a sandbox, its log in a temporary folder.
+// A company folder "acme" of the given kind opened in a sandbox, its log in a temporary folder;
+// the thread's per-folder state is fresh for each test and put back after it.
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SessionService::setDbReady(false);
-        LogService::resetStateForTest();
-        LogService::logPath = logs.str() + "/";
-        CacheService::clear();
         setFolderKind("local-only");
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     }
@@ -34,9 +32,6 @@ protected:
         SyncServiceExport::cancelRunning();
         SyncServiceImport::cancelRunning();
         SqliteService::close();
-        CacheService::clear();
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::resetStateForTest();
     }
 
     static void setFolderKind(const std::string& dbType) {
@@ -75,7 +70,8 @@ protected:
     }
 
     SandboxHome home;
-    TempDir logs;
+    FolderState state;
+    const TempDir& logs = state.logs();
 };
 
 }  // namespace neska::test

@@ -397,7 +397,6 @@ std::vector<std::string> RestServer::lastAskedTables() const {
 
 void RestFolderTest::SetUp() {
     FolderTest::SetUp();
-    oldBaseUrl = SessionService::baseUrl();
     rest.setExpectedAccess(kToken, "acme");
     rest.start();
     SessionService::setBaseUrl(rest.baseUrl());
@@ -416,7 +415,6 @@ void RestFolderTest::TearDown() {
     SyncServiceExport::cancelRunning();
     SyncServiceImport::cancelRunning();
     rest.stop();
-    SessionService::setBaseUrl(oldBaseUrl);
     FolderTest::TearDown();
 }
 

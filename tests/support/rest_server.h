@@ -184,7 +184,6 @@ protected:
     void TearDown() override;
 
     RestServer rest;
-    std::string oldBaseUrl;
 };
 
 }  // namespace neska::test

@@ -37,6 +37,7 @@
 #include "services/sync_service_export.h"
 #include "services/sync_service_import.h"
 #include "support/ended_run.h"
+#include "support/folder_state.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
 #include "support/rest_server.h"
@@ -112,7 +113,7 @@ private:
 struct Device {
     std::string folder;  // its folder under the one root folder of the process
     std::string prefix;  // its access prefix: the start of the ids and user stamps it makes
-    test::TempDir logs;
+    std::optional<test::FolderState> state;  // made and dropped on the device's thread
     DeviceThread thread;
 };
 
@@ -159,12 +160,9 @@ protected:
     }
     void TearDown() override {
         for (Device* d : {&a, &b}) {
-            on(*d, [] {
+            on(*d, [d] {
                 BackgroundWorker::waitAll();
-                SqliteService::close();
-                CacheService::clear();
-                SessionService::setCloudDbAccess(std::nullopt);
-                LogService::resetStateForTest();
+                d->state.reset();
             });
         }
         rest.stop();
@@ -189,10 +187,7 @@ protected:
 
     void open(Device& d) {
         on(d, [&d] {
-            SessionService::setDbReady(false);
-            LogService::resetStateForTest();
-            LogService::logPath = d.logs.str() + "/";
-            CacheService::clear();
+            d.state.emplace();
             CloudDbAccess access;
             access.dbType = "logistics";
             access.dbName = d.folder;

@@ -138,6 +138,7 @@ void SessionService::setApiAccount(const std::string& userName, const std::strin
     state().apiUserName = userName;
     state().apiPassword = password;
 }
+void SessionService::resetForTest() { state() = SessionState(); }
 
 std::string SessionService::version() {
     std::lock_guard lock(processValues().mutex);

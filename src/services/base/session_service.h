@@ -88,6 +88,9 @@ public:
     static const std::string& apiUserName();
     static const std::string& apiPassword();
     static void setApiAccount(const std::string& userName, const std::string& password);
+    // Tests: this thread's session back to that of a fresh thread (no folder, user or journal,
+    // English); the process-wide values below stay.
+    static void resetForTest();
 
     // Process-wide values fixed at start-up, before any worker starts.
     static std::string version();

@@ -24,6 +24,7 @@
 #include "services/base/session_service.h"
 #include "services/field_size.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/string_tools.h"
 
@@ -34,13 +35,7 @@ namespace {
 class DocRowTablesTest : public ::testing::Test {
 protected:
     SandboxHome home_;
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        DicTable::clearFieldCaches();
-        SqliteService::setDbReady(false);
-        SessionService::setLanguage("E");
-    }
+    FolderState state_;
     static void rebuildIn(const char* language) {
         SessionService::setLanguage(language);
         DicTable::clearFieldCaches();

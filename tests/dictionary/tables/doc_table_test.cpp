@@ -23,6 +23,7 @@
 #include "services/settings/settings.h"
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -32,14 +33,10 @@ namespace {
 class DocTableTest : public ::testing::Test {
 protected:
     SandboxHome home_;
+    FolderState state_;
 
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        SessionService::setLanguage("E");
-        SessionService::setCloudDbAccess(std::nullopt);
-        DicTable::clearFieldCaches();
-        SqliteService::setDbReady(false);
+    // The computed fields find only what a test gives them; the state puts the installed ones back.
+    void SetUp() override {
         DocLookups::paymentsOfDoc = nullptr;
         ComputedFieldLookups::paymentModeName = nullptr;
         ComputedFieldLookups::currencySymbol = nullptr;
@@ -52,8 +49,6 @@ protected:
         ComputedFieldLookups::sizeGridById = nullptr;
         ComputedFieldLookups::colorById = nullptr;
         ComputedFieldLookups::itemPicture = nullptr;
-        SqliteService::close();
-        Use::clearCache();
     }
 
     static void openFolder(const std::string& dbType, const std::string& dbName = "ACME") {

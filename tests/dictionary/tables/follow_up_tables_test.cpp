@@ -13,6 +13,7 @@
 #include "om_api/record_json.h"
 #include "services/base/session_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
@@ -22,9 +23,9 @@ namespace {
 class FollowUpTablesTest : public ::testing::Test {
 protected:
     SandboxHome home_;
+    FolderState state_;
 
-    void SetUp() override { reset("E"); }
-    void TearDown() override { reset("E"); }
+    // The field maps built afresh in that language.
     static void reset(const std::string& language) {
         SessionService::setLanguage(language);
         DicTable::clearFieldCaches();

@@ -17,6 +17,7 @@
 #include "services/settings/settings_price.h"
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/string_tools.h"
 
@@ -25,18 +26,7 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SessionService::setDbReady(false);
-        SessionService::setCloudDbAccess(std::nullopt);
-        CacheService::clear();
-        LogService::logPath = logs.str();
-        ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-    }
-    void TearDown() override {
-        SqliteService::close();
-        SessionService::setCloudDbAccess(std::nullopt);
-        LogService::resetStateForTest();
-    }
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
     static void setFolderType(const std::string& type) {
         CloudDbAccess access;
         access.dbType = type;
@@ -64,7 +54,7 @@ protected:
     }
 
     test::SandboxHome home;
-    test::TempDir logs;
+    test::FolderState state;
 };
 
 // A value of the same type as v but different from it.

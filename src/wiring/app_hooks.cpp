@@ -1,4 +1,4 @@
-#include "ui_gen/app_hooks.h"
+#include "wiring/app_hooks.h"
 
 #include <memory>
 #include <mutex>
@@ -10,6 +10,7 @@
 #include "dao_client/action_ldao.h"
 #include "dao_client/admin_log_ldao.h"
 #include "dao_client/attachment_ldao.h"
+#include "dao_client/barcode_ldao.h"
 #include "dao_client/base_ldao.h"
 #include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/discount_ldao.h"
@@ -239,6 +240,7 @@ void AppHooks::install() {
         CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
         CacheService::registerClear("attachDir", [] { AttachmentLDAO::clearCache(); });
+        CacheService::registerClear("barcodeType", [] { BarcodeLDAO::clearCache(); });
         CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
         CacheService::registerClear("sessionLists", [] { SessionCaches::clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
