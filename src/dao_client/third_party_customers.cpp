@@ -2,6 +2,7 @@
 
 #include "dao_client/journal_ldao.h"
 #include "dao_client/table_ldao.h"
+#include "dao_client/third_party_setting.h"
 #include "dao_sqlite/third_party_sdao.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
@@ -56,8 +57,14 @@ Result<std::string> thirdPartyUniqueCode(std::string base) {
     }
 }
 
-// A text setting of the folder, "" when unset or unreadable (logged).
-std::string thirdPartySetting(const char* key) {
+ThirdPartyLDAO::UserJournals& thirdPartyUserJournals() {
+    static ThirdPartyLDAO::UserJournals journals;
+    return journals;
+}
+
+}  // namespace
+
+std::string third_party_detail::folderTextSetting(const char* key) {
     try {
         const DynValue value = FolderHooks::setting(key, true);
         return value.isString() ? value.asString() : std::string();
@@ -66,13 +73,6 @@ std::string thirdPartySetting(const char* key) {
         return "";
     }
 }
-
-ThirdPartyLDAO::UserJournals& thirdPartyUserJournals() {
-    static ThirdPartyLDAO::UserJournals journals;
-    return journals;
-}
-
-}  // namespace
 
 // --- Counter customer and e-mail customers ---
 
@@ -154,7 +154,7 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::getCounterCustomer(const Journ
         Result<std::optional<ThirdParty>> own = getByThirdPartyIdSync(journal.counterSaleThirdPartyId);
         if (!own.ok() || own.value()) return own;
     }
-    const std::string defaultId = thirdPartySetting(kPosDefaultCustomerKey);
+    const std::string defaultId = third_party_detail::folderTextSetting(kPosDefaultCustomerKey);
     if (defaultId.empty()) return std::optional<ThirdParty>{};
     return getByThirdPartyIdSync(defaultId);
 }

@@ -5,6 +5,7 @@
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/table_ldao.h"
+#include "dao_client/third_party_setting.h"
 #include "dao_sqlite/third_party_sdao.h"
 #include "services/base/folder_hooks.h"
 #include "services/base/network_guard.h"
@@ -21,17 +22,6 @@ struct PeppolPartyOps : TableLDAO<PeppolPartyOps, ThirdParty, ThirdPartySDAO> {
     static constexpr const char* kClassName = "ThirdPartyLDAO";
     static constexpr const char* kCollection = "thirdParties";
 };
-
-// A text setting of the folder, "" when unset or unreadable (logged).
-std::string peppolPartySetting(const char* key) {
-    try {
-        const DynValue value = FolderHooks::setting(key, true);
-        return value.isString() ? value.asString() : std::string();
-    } catch (const std::exception& e) {
-        LogService::error(std::string("ThirdPartyLDAO: setting ") + key + ": " + e.what());
-        return "";
-    }
-}
 
 ThirdPartyLDAO::DbfQueue& thirdPartyDbfQueue() {
     static ThirdPartyLDAO::DbfQueue queue;
@@ -124,7 +114,7 @@ std::string ThirdPartyLDAO::getVatNumber(const ThirdParty& thirdParty) {
 std::string ThirdPartyLDAO::getVatCountryCode(const ThirdParty& thirdParty) {
     if (!thirdParty.vatCountryCode.empty()) return thirdParty.vatCountryCode;
     if (!thirdParty.addrCountryCode.empty()) return thirdParty.addrCountryCode;
-    return peppolPartySetting(kCompanyCountryKey);
+    return third_party_detail::folderTextSetting(kCompanyCountryKey);
 }
 
 bool ThirdPartyLDAO::isCustomerSubjectToVat(const ThirdParty& thirdParty) {
