@@ -170,7 +170,7 @@ struct AfterWork {
     std::vector<std::function<void()>> onEnd;
     // What the transactions wrote; a rollback takes out what it undid.
     std::vector<NotedChange> changes;
-    // The tables of the open WholeTableChange scopes.
+    // The tables of the open ChangeNotes::AsWholeTable scopes.
     std::vector<std::pair<std::string, bool>> wholeTables;
 
     // An action never takes the caller down with it.
