@@ -6,6 +6,7 @@
 #include "dao_client/doc_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
+#include "services/store/change_feed.h"
 #include "services/store/sqlite_service.h"
 #include "tools/record_id.h"
 
@@ -115,8 +116,10 @@ std::string DocPaymentLDAO::delete_(const DocPayment& line) {
     if (!SessionService::isSqlite()) return objectDbUnavailable("DocPaymentLDAO", "delete");
     if (isNewRecordId(line.id)) return "";
     const DocPaymentSDAO store;
-    return SqliteService::tryExecuteSqlSync("DELETE FROM [" + store.tableName() + "] WHERE [id] = ?", {line.id},
-                                            store.isLocal());
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM [" + store.tableName() + "] WHERE [id] = ?",
+                                                     {line.id}, store.isLocal());
+    if (e.empty()) ChangeNotes::row(store.tableName(), line.id, store.isLocal());
+    return e;
 }
 
 std::string DocPaymentLDAO::justSaveSync(DocPayment& line, bool timeStamp) {

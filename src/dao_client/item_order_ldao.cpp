@@ -13,6 +13,7 @@
 #include "dao_sqlite/item_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "services/base/folder_hooks.h"
+#include "services/store/change_feed.h"
 #include "services/store/sqlite_service.h"
 #include "tools/list_tools.h"
 #include "tools/string_tools.h"
@@ -26,7 +27,9 @@ class ItemOrderStore : public ItemOrderSDAO {
 public:
     // "" or the error text; nothing is logged here.
     std::string deleteWhere(const std::string& condition, const SqlValues& values) const {
-        return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + condition, values, isLocal());
+        std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + condition, values, isLocal());
+        if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
+        return e;
     }
 
     // The filtered page, with each analytics code required as a whole element of the stored

@@ -1,6 +1,7 @@
 #include "dao_sqlite/admin_log_sdao.h"
 
 #include "dictionary/tables/dic_admin_log.h"
+#include "services/store/change_feed.h"
 
 namespace neska {
 
@@ -41,7 +42,9 @@ Result<std::vector<AdminLog>> AdminLogSDAO::getListSync(const std::optional<Date
 }
 
 std::string AdminLogSDAO::deleteAllEntriesSync() const {
-    return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+    if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
+    return e;
 }
 
 }  // namespace neska

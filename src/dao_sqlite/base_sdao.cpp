@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/dic_table.h"
 #include "services/base/log_service.h"
+#include "services/store/change_feed.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -14,6 +16,8 @@ namespace neska {
 namespace {
 
 constexpr int64_t kSettingsTableId = 1;
+// From this many records a batch save names no ids: a list reloads what it shows.
+constexpr size_t kWholeTableBatch = 200;
 // The first stored code wins when a setting was stored twice.
 constexpr const char* kSettingSql =
     "SELECT [valueAlphas], [valueComment] FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? "
@@ -116,12 +120,14 @@ const SqlFilter& BaseSDAOCore::filter() const {
 
 void BaseSDAOCore::deleteSync(int64_t id) const {
     std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable_ + " WHERE [id] = ?", {id}, isLocal_);
-    if (!e.empty() && !SqliteService::isOpen()) LogService::error("deleteSync in " + tableName() + ": " + e);
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal_);
+    else if (!SqliteService::isOpen()) LogService::error("deleteSync in " + tableName() + ": " + e);
 }
 
 void BaseSDAOCore::deleteAllSync() const {
     std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable_, {}, isLocal_);
-    if (!e.empty() && !SqliteService::isOpen()) LogService::error("deleteAllSync in " + tableName() + ": " + e);
+    if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal_);
+    else if (!SqliteService::isOpen()) LogService::error("deleteAllSync in " + tableName() + ": " + e);
 }
 
 std::string BaseSDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
@@ -133,6 +139,9 @@ std::string BaseSDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) c
 std::string BaseSDAOCore::saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const {
     return SqliteService::runInTransaction(
         [&]() -> std::string {
+            // A big batch (an import's page) is announced as its whole table.
+            std::optional<ChangeNotes::AsWholeTable> whole;
+            if (count >= kWholeTableBatch) whole.emplace(tableName(), isLocal_);
             for (size_t i = 0; i < count; ++i) {
                 std::string e = SqliteService::saveObj(at(i), *dicTable_, false);
                 if (!e.empty()) {

@@ -2,6 +2,7 @@
 
 #include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/tables/dic_doc.h"
+#include "services/store/change_feed.h"
 
 namespace neska {
 
@@ -62,11 +63,15 @@ Result<std::vector<Doc>> DocSDAO::getListIsToSynchronizeSync() const {
 }
 
 std::string DocSDAO::deleteByIdSync(int64_t id) const {
-    return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + " WHERE [id] = ?", {id}, isLocal());
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + " WHERE [id] = ?", {id}, isLocal());
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal());
+    return e;
 }
 
 std::string DocSDAO::deleteEverySync() const {
-    return SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+    if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
+    return e;
 }
 
 }  // namespace neska

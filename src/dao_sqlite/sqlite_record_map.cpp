@@ -12,6 +12,7 @@
 #include "services/base/folder_hooks.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/change_feed.h"
 #include "services/store/sqlite_service.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
@@ -426,6 +427,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             const std::string sql = "INSERT INTO " + quotedTable + " (" + StringTools::join(columns, ", ") +
                                     ") VALUES (" + StringTools::join(marks, ", ") + ")";
             if (std::string e = tryExecuteSqlSync(sql, values, isLocal); !e.empty()) return e;
+            ChangeNotes::inserted(name, isLocal);
             if (updateObjectId) {
                 auto rows = trySelectSqlSync("SELECT last_insert_rowid()", {}, isLocal);
                 if (!rows.ok() || rows->empty() || !rows->front().at(0).isInt()) {
@@ -442,8 +444,11 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         if (columns.empty()) return "";
         for (auto& c : columns) c += "=?";
         values.emplace_back(id);
-        return tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + StringTools::join(columns, ", ") + " WHERE [id]=?;",
-                                 values, isLocal);
+        std::string e = tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + StringTools::join(columns, ", ") +
+                                              " WHERE [id]=?;",
+                                          values, isLocal);
+        if (e.empty()) ChangeNotes::row(name, id, isLocal);
+        return e;
     } catch (const std::exception& e) {
         std::string text = "Error SqliteService.save(" + describe(record) + ") table: '" + name + "'\n" + e.what() +
                            "\nat SqliteService::saveObj";

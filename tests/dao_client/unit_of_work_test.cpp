@@ -1,14 +1,17 @@
 #include "dao_client/unit_of_work.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <functional>
 
 #include "dao_client/admin_log_ldao.h"
+#include "dao_client/inventory_ldao.h"
 #include "dao_client/table_ldao.h"
 #include "dao_sqlite/admin_log_sdao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "services/base/file_tools.h"
+#include "services/store/change_feed.h"
 #include "services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -258,6 +261,205 @@ TEST_F(UnitOfWorkTest, ALockedSaveWaitsOneRoundOfRetriesAndLeavesNothing) {
         for (const char* table : {"Doc", "DocRow", "DocPayment"}) EXPECT_EQ(rows(table), 0) << table;
         EXPECT_EQ(must(orders.countAllSync()), 0);
     }
+}
+
+
+// --- Change announcements ---
+
+// The sets published while it lives, for the tables named, as texts: "Doc 3 | DocRow 4,5",
+// "Item *" for a whole table.
+struct Announced {
+    std::vector<std::string> sets;
+    ChangeSubscription subscription;
+
+    explicit Announced(std::vector<std::string> tables)
+        : subscription(ChangeFeed::subscribe(std::move(tables), [this](const ChangeSet& set) {
+              std::string text;
+              for (const TableChanges& t : set.tables) {
+                  if (!text.empty()) text += " | ";
+                  text += t.table + " ";
+                  if (t.whole) text += "*";
+                  for (size_t i = 0; i < t.ids.size(); ++i) text += (i ? "," : "") + std::to_string(t.ids[i]);
+              }
+              sets.push_back(text);
+          })) {}
+};
+
+// In a folder without server, where no save starts an export worker beside the test.
+class ChangeAnnounceTest : public UnitOfWorkTest {
+protected:
+    void SetUp() override {
+        UnitOfWorkTest::SetUp();
+        setFolderKind("local-only");
+    }
+    static Doc newDoc(const char* id) {
+        Doc doc = must(DocOps::createBase());
+        doc.docId = id;
+        return doc;
+    }
+    static DocRow newRow(const Doc& doc, const char* id) {
+        DocRow row = must(DocRowOps::createBase());
+        row.docRowId = id;
+        row.doc_id = doc.id;
+        return row;
+    }
+    // The committed local id of a document.
+    static std::string docIdOf(const std::string& docId) {
+        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READONLY);
+        SQLite::Statement st(other, "SELECT id FROM [Doc] WHERE docId = ?");
+        st.bind(1, docId);
+        return st.executeStep() ? std::to_string(st.getColumn(0).getInt64()) : "none";
+    }
+};
+
+TEST_F(ChangeAnnounceTest, EachCommittedChangeIsAnnouncedOnce) {
+    Item item;
+    item.itemId = "I1";
+    item.stockMethod = 1;
+    item.sysUId = "uid-I1";
+    ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+    Doc stored = newDoc("D0");
+    ASSERT_EQ(DocOps::save(stored), "");
+    const std::string storedId = std::to_string(stored.id);
+
+    struct Case {
+        const char* name;
+        // Writes, and answers the one set expected, or the error.
+        std::function<std::pair<std::string, std::string>()> write;
+    };
+    const std::vector<Case> cases = {
+        {"a save outside a unit",
+         [] {
+             Doc doc = newDoc("D1");
+             std::string e = DocOps::save(doc);
+             return std::pair{e, "Doc " + std::to_string(doc.id)};
+         }},
+        {"a unit saving a record twice beside other tables",
+         [] {
+             Doc doc = newDoc("D2");
+             DocRow first, second;
+             std::string e = UnitOfWork::run([&]() -> std::string {
+                 if (std::string e = DocOps::save(doc); !e.empty()) return e;
+                 first = newRow(doc, "R1");
+                 second = newRow(doc, "R2");
+                 if (std::string e = DocRowOps::save(first); !e.empty()) return e;
+                 if (std::string e = DocRowOps::save(second); !e.empty()) return e;
+                 doc.docId = "D2B";
+                 return DocOps::save(doc);
+             });
+             return std::pair{e, "Doc " + std::to_string(doc.id) + " | DocRow " + std::to_string(first.id) + "," +
+                                     std::to_string(second.id)};
+         }},
+        {"a delete that marks the record",
+         [&] {
+             stored.deleted = true;
+             return std::pair{DocOps::save(stored), "Doc " + storedId};
+         }},
+        {"a delete of the row", [&] { return std::pair{DocSDAO().deleteByIdSync(stored.id), "Doc " + storedId}; }},
+        {"a stock move",
+         [&] {
+             std::string e = InventoryLDAO::update("", 1, "", item, {}, "W1", 5);
+             Inventory position = must(InventoryLDAO::getByItemColorWarehouseBatchSerial("I1", "", "W1", ""));
+             return std::pair{e, "Inventory " + std::to_string(position.id)};
+         }},
+        {"a batch",
+         [] {
+             std::vector<Doc> docs = {newDoc("B1"), newDoc("B2")};
+             std::string e = DocOps::justSaveAllSync(docs);
+             return std::pair{e, "Doc " + docIdOf("B1") + "," + docIdOf("B2")};
+         }},
+        {"a batch of many, as an import page",
+         [] {
+             std::vector<Doc> docs;
+             for (int i = 0; i < 300; ++i) docs.push_back(newDoc(("M" + std::to_string(i)).c_str()));
+             return std::pair{DocOps::justSaveAllSync(docs), std::string("Doc *")};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Announced announced({"Doc", "DocRow", "Inventory"});
+        const auto [error, expected] = c.write();
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(announced.sets.size(), 1u);
+        EXPECT_EQ(announced.sets.front(), expected);
+    }
+    // A subscriber hears only of its tables, and of no set without them.
+    Announced rows({"DocRow"});
+    Doc doc = newDoc("D3");
+    ASSERT_EQ(DocOps::save(doc), "");
+    EXPECT_TRUE(rows.sets.empty());
+    ASSERT_EQ(UnitOfWork::run([&] {
+                  DocRow row = newRow(doc, "R3");
+                  if (std::string e = DocRowOps::save(row); !e.empty()) return e;
+                  return DocOps::save(doc);
+              }),
+              "");
+    ASSERT_EQ(rows.sets.size(), 1u);
+    EXPECT_EQ(rows.sets.front().find("DocRow "), 0u) << rows.sets.front();
+    EXPECT_EQ(rows.sets.front().find("Doc "), std::string::npos) << rows.sets.front();
+}
+
+TEST_F(ChangeAnnounceTest, NestedUnitsAnnounceOnceAtTheOutermostCommit) {
+    Announced announced({"Doc", "DocRow", "DocPayment"});
+    size_t duringOuter = 99;
+    ASSERT_EQ(UnitOfWork::run([&]() -> std::string {
+                  if (std::string e = UnitOfWork::run([this] { return saveDocument(false); }); !e.empty()) return e;
+                  duringOuter = announced.sets.size();
+                  Doc doc = newDoc("D2");
+                  return UnitOfWork::run([&] { return DocOps::save(doc); });
+              }),
+              "");
+    EXPECT_EQ(duringOuter, 0u);
+    ASSERT_EQ(announced.sets.size(), 1u);
+    EXPECT_EQ(announced.sets.front().find("Doc " + docIdOf("D1") + "," + docIdOf("D2") + " | DocRow "), 0u)
+        << announced.sets.front();
+    EXPECT_NE(announced.sets.front().find(" | DocPayment "), std::string::npos) << announced.sets.front();
+}
+
+TEST_F(ChangeAnnounceTest, NothingOfARolledBackRunIsAnnounced) {
+    Announced announced({"Doc", "DocRow", "DocPayment", "Item", "ItemOrder"});
+    // A failure in the last table, and an outer failure after an inner unit succeeded.
+    refusePayments();
+    EXPECT_NE(UnitOfWork::run([this] { return saveDocument(true); }), "");
+    EXPECT_EQ(UnitOfWork::run([this]() -> std::string {
+                  if (std::string e = UnitOfWork::run([this] { return saveDocument(false); }); !e.empty()) return e;
+                  return "the outer work failed";
+              }),
+              "the outer work failed");
+    EXPECT_EQ(rows("Doc"), 0);
+    EXPECT_TRUE(announced.sets.empty()) << announced.sets.front();
+
+    // A run that met a lock is run again: only what the second run wrote is announced. The first
+    // run writes an item, then meets the lock of the local database held by another connection,
+    // which lets go before the second run; that one writes a document instead.
+    SQLite::Database holder((FileTools::getDbDir("acme") / "acme-local.db").string(), SQLite::OPEN_READWRITE);
+    holder.exec("BEGIN IMMEDIATE");
+    SqliteService::setRetryPauseForTest([&holder](int) {
+        if (!sqlite3_get_autocommit(holder.getHandle())) holder.exec("ROLLBACK");
+    });
+    ItemOrderSDAO orders;
+    int runs = 0;
+    Doc doc = newDoc("D9");
+    ItemOrder order = orders.newObject();
+    const std::string error = SqliteService::runInTransaction([&]() -> std::string {
+        if (++runs == 1) {
+            Item item;
+            item.itemId = "I9";
+            item.sysUId = "uid-I9";
+            if (std::string e = ItemSDAO().justSaveSync(item); !e.empty()) return e;
+        } else if (std::string e = DocOps::save(doc); !e.empty()) {
+            return e;
+        }
+        order = orders.newObject();
+        order.itemId = "I9";
+        return orders.justSaveSync(order);
+    });
+    SqliteService::setRetryPauseForTest(nullptr);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(rows("Item"), 0);
+    ASSERT_EQ(announced.sets.size(), 1u);
+    EXPECT_EQ(announced.sets.front(), "Doc " + std::to_string(doc.id) + " | ItemOrder " + std::to_string(order.id));
 }
 
 }  // namespace

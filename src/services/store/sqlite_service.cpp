@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/change_feed.h"
 #include "tools/ignore_error.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
@@ -129,11 +131,48 @@ struct Engine {
 };
 thread_local Engine engine;
 
+// A row (or the whole table, id 0) written on a connection, to announce once it is committed.
+struct NotedChange {
+    const SqliteConnection* connection;
+    std::string table;
+    int64_t id;
+    bool whole;
+};
+
+// The notes in one set per table, ids sorted and each once.
+ChangeSet changeSetOf(const std::vector<NotedChange>& notes) {
+    ChangeSet set;
+    size_t last = 0;
+    for (const NotedChange& n : notes) {
+        if (last >= set.tables.size() || set.tables[last].table != n.table) {
+            last = 0;
+            while (last < set.tables.size() && set.tables[last].table != n.table) ++last;
+            if (last == set.tables.size()) set.tables.push_back({n.table, false, {}});
+        }
+        TableChanges& t = set.tables[last];
+        if (n.whole) t.whole = true;
+        else if (!t.whole) t.ids.push_back(n.id);
+    }
+    for (TableChanges& t : set.tables) {
+        if (t.whole) {
+            t.ids.clear();
+            continue;
+        }
+        std::sort(t.ids.begin(), t.ids.end());
+        t.ids.erase(std::unique(t.ids.begin(), t.ids.end()), t.ids.end());
+    }
+    return set;
+}
+
 // What waits for the end of the outermost transaction of this thread.
 struct AfterWork {
     int depth = 0;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
     std::vector<std::function<void()>> onEnd;
+    // What the transactions wrote; a rollback takes out what it undid.
+    std::vector<NotedChange> changes;
+    // The tables of the open ChangeNotes::AsWholeTable scopes.
+    std::vector<std::pair<std::string, bool>> wholeTables;
 
     // An action never takes the caller down with it.
     static void run(const std::function<void()>& action) {
@@ -149,8 +188,13 @@ struct AfterWork {
     void flush(bool committed) {
         auto commitActions = std::move(onCommit);
         auto endActions = std::move(onEnd);
+        auto written = std::move(changes);
         onCommit.clear();
         onEnd.clear();
+        changes.clear();
+        // What is left was committed, also after a failure: a write on a connection outside the
+        // failed transaction stayed.
+        if (!written.empty()) run([&written] { ChangeFeed::publish(changeSetOf(written)); });
         if (committed)
             for (const auto& [key, action] : commitActions) run(action);
         for (const auto& action : endActions) run(action);
@@ -380,6 +424,7 @@ std::string transaction(const std::function<std::string()>& work, const std::vec
         if (beforeAttempt) beforeAttempt(attempt);
         // What this attempt asks for after the commit goes with its rollback.
         const size_t asked = afterWork.onCommit.size();
+        const size_t noted = afterWork.changes.size();
         std::string error;
         bool fromWork = false;
         size_t committed = 0;
@@ -401,6 +446,14 @@ std::string transaction(const std::function<std::string()>& work, const std::vec
         }
         for (SqliteConnection* c : own) rollback(*c);
         afterWork.onCommit.resize(asked);
+        // The commits ran from the last connection back: those that did keep their rows.
+        const std::vector<SqliteConnection*> undone(own.begin(), own.end() - static_cast<std::ptrdiff_t>(committed));
+        auto& changes = afterWork.changes;
+        changes.erase(std::remove_if(changes.begin() + static_cast<std::ptrdiff_t>(noted), changes.end(),
+                                     [&undone](const NotedChange& n) {
+                                         return std::find(undone.begin(), undone.end(), n.connection) != undone.end();
+                                     }),
+                      changes.end());
         std::string message = TS::lArgs(kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
         const bool locked = StringTools::contains(error, kLocked);
         // Once one connection has committed, running the work again would write it twice.
@@ -673,6 +726,49 @@ void SqliteService::afterTransaction(std::function<void()> action) {
     }
     afterWork.onEnd.push_back(std::move(action));
 }
+
+// --- Change announcements ---
+
+namespace {
+
+void note(const std::string& table, bool isLocal, int64_t id, bool whole) {
+    if (!SqliteService::isOpen()) return;
+    const SqliteConnection* connection = &SqliteService::get(isLocal);
+    for (const auto& [name, local] : afterWork.wholeTables) {
+        if (name == table && local == isLocal) {
+            whole = true;
+            break;
+        }
+    }
+    if (whole) id = 0;
+    if (afterWork.depth == 0) {
+        AfterWork::run([&] { ChangeFeed::publish(changeSetOf({{connection, table, id, whole}})); });
+        return;
+    }
+    auto& changes = afterWork.changes;
+    // A bulk page notes its table once.
+    if (whole && !changes.empty() && changes.back().whole && changes.back().connection == connection &&
+        changes.back().table == table)
+        return;
+    changes.push_back({connection, table, id, whole});
+}
+
+}  // namespace
+
+void ChangeNotes::row(const std::string& table, int64_t id, bool isLocal) { note(table, isLocal, id, false); }
+
+void ChangeNotes::inserted(const std::string& table, bool isLocal) {
+    if (!SqliteService::isOpen()) return;
+    note(table, isLocal, sqlite3_last_insert_rowid(SqliteService::get(isLocal).db.getHandle()), false);
+}
+
+void ChangeNotes::wholeTable(const std::string& table, bool isLocal) { note(table, isLocal, 0, true); }
+
+ChangeNotes::AsWholeTable::AsWholeTable(const std::string& table, bool isLocal) {
+    afterWork.wholeTables.emplace_back(table, isLocal);
+}
+
+ChangeNotes::AsWholeTable::~AsWholeTable() { afterWork.wholeTables.pop_back(); }
 
 // --- About ---
 
