@@ -77,26 +77,36 @@ private:
 };
 
 // Holds handlers back until the test opens it, so that a slow server costs no more time
-// than the test needs: open it before stopping the server.
+// than the test needs: open it before stopping the server. A waiter shares the gate's state, so
+// a gate opened and destroyed at once (a test's local gate at its end) is never waited on freed.
 class ReleaseGate {
 public:
+    ReleaseGate() = default;
+    ~ReleaseGate() { open(); }
+    ReleaseGate(const ReleaseGate&) = delete;
+    ReleaseGate& operator=(const ReleaseGate&) = delete;
+
     // Returns true when opened, false after maxWait.
     bool wait(std::chrono::milliseconds maxWait = std::chrono::seconds(30)) {
-        std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, maxWait, [this] { return open_; });
+        const std::shared_ptr<State> state = state_;
+        std::unique_lock lock(state->mutex);
+        return state->cv.wait_for(lock, maxWait, [&state] { return state->open; });
     }
     void open() {
         {
-            std::lock_guard lock(mutex_);
-            open_ = true;
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
         }
-        cv_.notify_all();
+        state_->cv.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A URL on 127.0.0.1 whose port had a listener a moment ago and has none now:
