@@ -67,7 +67,7 @@ void prepare() {
         fprintf(stderr, "fixture: %s\n", error.c_str());
         std::exit(1);
     }
-    SqliteService::tryExecuteSqlSync("ANALYZE");
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
     filled = true;
 }
 

@@ -222,8 +222,8 @@ std::string tableOf() {
 
 template <typename R>
 void emptyTable() {
-    SqliteService::tryExecuteSqlSync("DELETE FROM " + tableOf<R>());
-    FolderHooks::saveSettingIsolate(BaseDAO::keyIsInitialImport(R::recordSchema().serverTable), DynValue(false));
+    bench::check(SqliteService::tryExecuteSqlSync("DELETE FROM " + tableOf<R>()), "emptying the table");
+    bench::check(FolderHooks::saveSettingIsolate(BaseDAO::keyIsInitialImport(R::recordSchema().serverTable), DynValue(false)), "the initial-import mark");
 }
 
 const bench::ImportServer::Table& served(const std::string& code) { return *server().table(code); }
@@ -249,7 +249,7 @@ void fullImport(benchmark::State& state, const ServerTableDescriptor<R>& d, int6
         state.PauseTiming();
         emptyTable<R>();
         Synchronization run = SynchronizationLDAO::newImportSync(false);
-        SynchronizationLDAO::startSync(run);
+        bench::check(SynchronizationLDAO::startSync(run), "starting the run");
         server().resetCounters();
         const double before = currentMb();
         resetPeak();
@@ -271,7 +271,7 @@ void fullImport(benchmark::State& state, const ServerTableDescriptor<R>& d, int6
         state.counters["peakMB"] = peakMb() - before;
         state.counters["serverPageS"] = server().pageSeconds();
         state.counters["requests"] = static_cast<double>(server().requests());
-        SynchronizationLDAO::endSync(run, 2);
+        bench::check(SynchronizationLDAO::endSync(run, 2), "ending the run");
         const int64_t stored = Store<R>().countAllSync().valueOr(-1);
         state.ResumeTiming();
         if (stored != count) {
@@ -444,9 +444,9 @@ void changedImport(benchmark::State& state, const ServerTableDescriptor<R>& d, i
     const std::string name = "changed " + code;
     for (auto _ : state) {
         state.PauseTiming();
-        FolderHooks::saveSettingIsolate(BaseDAO::keyIsInitialImport(code), DynValue(false));
+        bench::check(FolderHooks::saveSettingIsolate(BaseDAO::keyIsInitialImport(code), DynValue(false)), "the initial-import mark");
         Synchronization run = SynchronizationLDAO::newImportSync(false);
-        SynchronizationLDAO::startSync(run);
+        bench::check(SynchronizationLDAO::startSync(run), "starting the run");
         LastModification last(0, stamp(18));
         server().resetCounters();
         const double before = currentMb();
@@ -467,7 +467,7 @@ void changedImport(benchmark::State& state, const ServerTableDescriptor<R>& d, i
         state.PauseTiming();
         state.counters["peakMB"] = peakMb() - before;
         state.counters["serverPageS"] = server().pageSeconds();
-        SynchronizationLDAO::endSync(run, 2);
+        bench::check(SynchronizationLDAO::endSync(run, 2), "ending the run");
         state.ResumeTiming();
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(t.changedIds.size()),

@@ -99,7 +99,7 @@ Doc& prepare(int rows) {
         std::fprintf(stderr, "fixture: %s\n", error.c_str());
         std::exit(1);
     }
-    SqliteService::tryExecuteSqlSync("ANALYZE");
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
     return tickets.emplace(rows, std::move(ticket)).first->second;
 }
 
@@ -115,8 +115,8 @@ void BM_PosScanNewRow(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [doc_id] = ? AND [rowOrder] > ?",
-                                         {ticket.id, rows});
+        bench::check(SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [doc_id] = ? AND [rowOrder] > ?",
+                                         {ticket.id, rows}), "taking the new row away");
         ++i;
         state.ResumeTiming();
     }

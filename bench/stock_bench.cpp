@@ -66,7 +66,7 @@ const std::vector<Inventory>& positions() {
 void setKeyIndex(bool on) {
     const std::string name = SqliteSchema::indexName("Inventory", kKeyIndex);
     if (on)
-        SqliteService::createOneIndex("Inventory", kKeyIndex);
+        bench::check(SqliteService::createOneIndex("Inventory", kKeyIndex), "the inventory key index");
     else
         SqliteService::tryExecuteSql("DROP INDEX IF EXISTS " + SqliteSchema::quote(name));
 }
