@@ -217,25 +217,34 @@ void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
 
-void bindAll(SQLite::Statement& st, const SqlValues& values) {
-    const int expected = st.getBindParameterCount();
+// The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
+// handed to bind(position, value) as null, int64_t, double or text.
+template <class Bind>
+void bindValues(int expected, const SqlValues& values, Bind&& bind) {
     if (expected != static_cast<int>(values.size()))
         throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
                                     " parameters");
     for (size_t i = 0; i < values.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
         std::visit(
-            [&st, at](const auto& v) {
+            [&bind, at](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) st.bind(at);
-                else if constexpr (std::is_same_v<T, bool>) st.bind(at, static_cast<int64_t>(v ? 1 : 0));
-                else if constexpr (std::is_same_v<T, int64_t>) st.bind(at, v);
-                else if constexpr (std::is_same_v<T, double>) st.bind(at, v);
-                else if constexpr (std::is_same_v<T, std::string>) st.bind(at, v);
-                else st.bind(at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
+                if constexpr (std::is_same_v<T, std::monostate>) bind(at, nullptr);
+                else if constexpr (std::is_same_v<T, bool>) bind(at, static_cast<int64_t>(v ? 1 : 0));
+                else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, double> ||
+                                   std::is_same_v<T, std::string>)
+                    bind(at, v);
+                else bind(at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
             },
             values[i].variant());
     }
+}
+
+void bindAll(SQLite::Statement& st, const SqlValues& values) {
+    bindValues(st.getBindParameterCount(), values, [&st](int at, const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) st.bind(at);
+        else st.bind(at, v);
+    });
 }
 
 DynValue columnValue(const SQLite::Column& c) {
@@ -266,26 +275,15 @@ SqlRows readRows(SQLite::Statement& st) {
 
 // Bound as bindAll binds them, on a statement of the engine's own interface.
 void bindAllRaw(sqlite3_stmt* st, const SqlValues& values) {
-    const int expected = sqlite3_bind_parameter_count(st);
-    if (expected != static_cast<int>(values.size()))
-        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
-                                    " parameters");
-    for (size_t i = 0; i < values.size(); ++i) {
-        const int at = static_cast<int>(i) + 1;
-        const int rc = std::visit(
-            [st, at](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) return sqlite3_bind_null(st, at);
-                else if constexpr (std::is_same_v<T, bool>) return sqlite3_bind_int64(st, at, v ? 1 : 0);
-                else if constexpr (std::is_same_v<T, int64_t>) return sqlite3_bind_int64(st, at, v);
-                else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(st, at, v);
-                else if constexpr (std::is_same_v<T, std::string>)
-                    return sqlite3_bind_text(st, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-                else return sqlite3_bind_int64(st, at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
-            },
-            values[i].variant());
+    bindValues(sqlite3_bind_parameter_count(st), values, [st](int at, const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        int rc = SQLITE_OK;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) rc = sqlite3_bind_null(st, at);
+        else if constexpr (std::is_same_v<T, int64_t>) rc = sqlite3_bind_int64(st, at, v);
+        else if constexpr (std::is_same_v<T, double>) rc = sqlite3_bind_double(st, at, v);
+        else rc = sqlite3_bind_text(st, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errstr(rc));
-    }
+    });
 }
 
 void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
