@@ -9,14 +9,9 @@
 
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen_form_arguments.h"
+#include "simple_form_generator/page_host.h"
 
 namespace neska {
-
-// The name and arguments of one navigation.
-struct RouteSettings {
-    std::string name;
-    std::optional<GenFormArguments> arguments;
-};
 
 // One route on the navigator's stack: its settings and the page it shows.
 struct PageRoute {

@@ -1,0 +1,89 @@
+#include "simple_form_generator/page_host.h"
+
+namespace neska {
+
+ActionGate::ActionGate() : flag_(std::make_shared<bool>(false)) {}
+
+std::optional<ActionGate::Busy> ActionGate::tryBegin() {
+    if (*flag_) return std::nullopt;
+    *flag_ = true;
+    return Busy(flag_);
+}
+
+bool ActionGate::busy() const { return *flag_; }
+
+ActionGate::Busy& ActionGate::Busy::operator=(Busy&& other) noexcept {
+    if (this != &other) {
+        if (flag_) *flag_ = false;
+        flag_ = std::move(other.flag_);
+    }
+    return *this;
+}
+
+// The flag is shared, so a Busy that outlives its page (its flow's frame went later) frees nothing
+// that is gone.
+ActionGate::Busy::~Busy() {
+    if (flag_) *flag_ = false;
+}
+
+struct PageHost::Anchor {
+    PageHost* host = nullptr;
+};
+
+PageHost::PageHost() : anchor_(std::make_shared<Anchor>()) { anchor_->host = this; }
+
+PageHost::~PageHost() { anchor_->host = nullptr; }
+
+PageRef PageHost::ref() { return PageRef(anchor_); }
+
+PageHost* PageRef::get() const { return anchor_ ? anchor_->host : nullptr; }
+
+bool PageRef::mounted() const {
+    PageHost* host = get();
+    return host && host->mounted();
+}
+
+namespace {
+
+Task<PageResult> noPage() { co_return PageResult{}; }
+Task<std::string> noButton() { co_return std::string(); }
+
+}  // namespace
+
+Task<PageResult> PageRef::push(RouteSettings route) const {
+    if (!mounted()) return noPage();
+    return get()->push(std::move(route));
+}
+
+Task<std::string> PageRef::popup(PopupRequest popup) const {
+    if (!mounted()) return noButton();
+    return get()->popup(std::move(popup));
+}
+
+void PageRef::close(PageResult result) const {
+    if (mounted()) get()->close(std::move(result));
+}
+
+void PageRef::rebuild() const {
+    if (mounted()) get()->rebuild();
+}
+
+void PageRef::focusField(const std::string& fieldName) const {
+    if (mounted()) get()->focusField(fieldName);
+}
+
+void PageRef::toast(const std::string& text) const {
+    if (mounted()) get()->toast(text);
+}
+
+Task<void> PageRef::runInBackground(std::function<void()> job) const {
+    if (PageHost* host = get()) return host->runInBackground(std::move(job));
+    return neska::background(std::move(job));
+}
+
+std::optional<ActionGate::Busy> PageRef::tryBeginAction() const {
+    if (!mounted()) return std::nullopt;
+    return get()->actions().tryBegin();
+}
+
+}  // namespace neska

@@ -1,0 +1,92 @@
+#include "simple_form_generator/task.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <coroutine>
+#include <exception>
+#include <stdexcept>
+
+#include "services/base/background_worker.h"
+#include "services/base/log_service.h"
+#include "services/isolate_tools.h"
+
+namespace neska {
+
+namespace {
+
+void report(const FlowError& onError, const std::string& text) {
+    if (onError) {
+        try {
+            onError(text);
+            return;
+        } catch (const std::exception& e) {
+            LogService::error("The error handler of a flow failed: " + std::string(e.what()));
+        } catch (...) {
+            LogService::error("The error handler of a flow failed");
+        }
+    }
+    LogService::error("A flow failed: " + text);
+}
+
+Task<void> runFlow(Task<void> flow, FlowError onError) {
+    try {
+        co_await flow;
+    } catch (const std::exception& e) {
+        report(onError, e.what());
+    } catch (...) {
+        report(onError, "unknown error");
+    }
+}
+
+// Suspends the flow, runs the job on a worker with the session of the thread that awaited, and
+// resumes the flow on the application's thread.
+struct BackgroundAwaiter {
+    std::function<void()> job;
+    IsolateArgs environment;
+    std::exception_ptr error;
+
+    bool await_ready() const noexcept { return false; }
+
+    bool await_suspend(std::coroutine_handle<> flow) {
+        QPointer<QCoreApplication> app(QCoreApplication::instance());
+        if (!app) {
+            error = std::make_exception_ptr(std::runtime_error("A background job needs the application's event loop"));
+            return false;
+        }
+        BackgroundWorker::start("background job", [this, flow, app] {
+            try {
+                const std::string failed = IsolateTools::restoreEnvironmentFromArgs(environment);
+                if (!failed.empty()) throw std::runtime_error(failed);
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            // The job's captures go here, on its own thread, before the flow goes on.
+            job = nullptr;
+            if (!app || !QMetaObject::invokeMethod(app, [flow] { flow.resume(); }, Qt::QueuedConnection)) {
+                LogService::error("A background job ended after the application: its flow is dropped");
+            }
+        });
+        return true;
+    }
+
+    void await_resume() {
+        if (error) std::rethrow_exception(error);
+    }
+};
+
+}  // namespace
+
+void spawn(Task<void> flow, FlowError onError) {
+    // The runner's task is dropped at once: an unfinished task runs on and frees itself at its end.
+    auto runner = runFlow(std::move(flow), std::move(onError));
+    (void)runner;
+}
+
+Task<void> background(std::function<void()> job) {
+    BackgroundAwaiter awaiter{std::move(job), IsolateTools::createArgsFromEnvironment(), nullptr};
+    co_await awaiter;
+}
+
+}  // namespace neska
