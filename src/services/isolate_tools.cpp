@@ -4,10 +4,14 @@
 #include <optional>
 
 #include "dao_client/table_ldao.h"
+#include "om_api/agent_pos.h"
+#include "om_api/journal.h"
+#include "om_api/user.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
 
 namespace neska {
@@ -40,6 +44,15 @@ IsolateArgs& IsolateTools::createArgsFromEnvironment(IsolateArgs& args) {
     args["language"] = SessionService::language();
     // A worker always measures itself, whatever the window does.
     args["monitorPerformance"] = true;
+    // The signed-in user goes along, so that a job started from a page answers and checks as the
+    // page would; the rights are read again from the folder in the worker.
+    args["user"] = SessionService::user();
+    args["groupList"] = SessionService::groupList();
+    args["accessRights"] = RightService::isLoaded();
+    args["companyName"] = SessionService::companyName();
+    args["countryCode"] = SessionService::countryCode();
+    args["journalPos"] = SessionService::journalPos();
+    args["agentPos"] = SessionService::agentPos();
     return args;
 }
 
@@ -83,10 +96,31 @@ std::string IsolateTools::restoreEnvironmentFromArgs(const IsolateArgs& args) {
     if (!error.empty()) return error;
     SessionService::setMonitorPerformance(monitor);
 
+    if (auto v = isolateArg<std::optional<User>>(args, "user", "user", error)) SessionService::setUser(*v);
+    if (!error.empty()) return error;
+    const std::vector<std::string> groups =
+        isolateArg<std::vector<std::string>>(args, "groupList", "list of texts", error).value_or(std::vector<std::string>{});
+    if (!error.empty()) return error;
+    SessionService::setGroupList(groups);
+    const bool accessRights = isolateArg<bool>(args, "accessRights", "bool", error).value_or(false);
+    if (!error.empty()) return error;
+    if (auto v = isolateArg<std::string>(args, "companyName", "text", error)) SessionService::setCompanyName(*v);
+    if (!error.empty()) return error;
+    if (auto v = isolateArg<std::string>(args, "countryCode", "text", error)) SessionService::setCountryCode(*v);
+    if (!error.empty()) return error;
+    if (auto v = isolateArg<std::shared_ptr<const Journal>>(args, "journalPos", "journal", error))
+        SessionService::setJournalPos(std::move(*v));
+    if (!error.empty()) return error;
+    if (auto v = isolateArg<std::shared_ptr<const AgentPos>>(args, "agentPos", "agent", error))
+        SessionService::setAgentPos(std::move(*v));
+    if (!error.empty()) return error;
+
     const auto& access = SessionService::apiParam().cloudDbAccess;
     const std::string dbName = access ? access->dbName : std::string();
     if (!isSqlite) return objectDbUnavailable("IsolateTools", "restoreEnvironmentFromArgs");
     if (!SqliteService::open(dbName)) return SqliteService::lastError;
+    // Without a table every right is granted: a worker of a signed-in user must not run so.
+    if (accessRights) return RightService::loadAccessRights(groups);
     return "";
 }
 

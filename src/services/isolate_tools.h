@@ -13,7 +13,11 @@ using IsolateArgs = std::map<std::string, std::any>;
 // worker, down to opening the folder's database on the worker's thread.
 // Keys: "inIsolate" (bool), "isSqlite" (bool), "logLevel" and "logLevelApi" (int), "logPath"
 // (std::string), "assets" (Assets), "apiParam" (ApiParam), "dbfPackage" (std::string), "rootDir"
-// (std::optional<std::filesystem::path>), "language" (std::string), "monitorPerformance" (bool).
+// (std::optional<std::filesystem::path>), "language" (std::string), "monitorPerformance" (bool),
+// and the signed-in user: "user" (std::optional<User>), "groupList" (std::vector<std::string>),
+// "accessRights" (bool: the rights of those groups are read again once the folder is open),
+// "companyName" and "countryCode" (std::string), "journalPos" (std::shared_ptr<const Journal>),
+// "agentPos" (std::shared_ptr<const AgentPos>). The preferences and the caches are not carried.
 // There is no platform token to carry: a worker thread reaches files and the protected store
 // like any other thread.
 class IsolateTools {
@@ -22,8 +26,9 @@ public:
     static IsolateArgs& createArgsFromEnvironment(IsolateArgs& args);
     static IsolateArgs createArgsFromEnvironment();
 
-    // Run first thing in the worker. "" on success; else the open error of the folder, or a type
-    // error naming the key whose value is not of its type (the statics restored before it stay).
+    // Run first thing in the worker. "" on success; else the open error of the folder, the error
+    // of reading the rights, or a type error naming the key whose value is not of its type (the
+    // statics restored before it stay).
     [[nodiscard]] static std::string restoreEnvironmentFromArgs(const IsolateArgs& args);
 };
 

@@ -5,9 +5,14 @@
 
 #include <thread>
 
+#include "dao_client/access_right_ldao.h"
+#include "om_api/agent_pos.h"
+#include "om_api/journal.h"
+#include "om_api/user.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
+#include "services/store/right_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/folder_test.h"
 
@@ -133,6 +138,13 @@ TEST_F(IsolateToolsTest, ValueOfTheWrongTypeFailsWithATypeError) {
         {"rootDir", std::string("/tmp")},
         {"language", 'F'},
         {"monitorPerformance", std::string("true")},
+        {"user", std::string("ANNA")},
+        {"groupList", std::string("G1")},
+        {"accessRights", 1},
+        {"companyName", 5},
+        {"countryCode", 'B'},
+        {"journalPos", std::string("CD1")},
+        {"agentPos", std::string("A1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -143,6 +155,96 @@ TEST_F(IsolateToolsTest, ValueOfTheWrongTypeFailsWithATypeError) {
         EXPECT_THAT(w.error, HasSubstr(std::string("\"") + c.key + "\""));
         EXPECT_EQ(w.openDbName, "");
     }
+}
+
+// A job started by a signed-in user checks and answers as that user would on the window: the
+// user, its groups, company, point of sale and rights go along, and the rights are read again.
+TEST_F(IsolateToolsTest, MapCarriesTheSignedInUserAndItsRights) {
+    AccessRight refused;
+    refused.sysUId = SessionService::sysUId();
+    refused.accessRightId = "J.CI1";
+    refused.userGroupId = "G1";
+    refused.canView = true;
+    ASSERT_EQ(AccessRightLDAO::justSaveSync(refused), "");
+
+    User anna;
+    anna.userId = "ANNA";
+    anna.usePosUi = true;
+    SessionService::setUser(anna);
+    SessionService::setGroupList({"G1"});
+    SessionService::setCompanyName("Acme");
+    SessionService::setCountryCode("BE");
+    auto journal = std::make_shared<Journal>();
+    journal->journalId = "CD1";
+    SessionService::setJournalPos(journal);
+    auto agent = std::make_shared<AgentPos>();
+    agent->agentCode = "A1";
+    SessionService::setAgentPos(agent);
+    ASSERT_EQ(RightService::loadAccessRights({"G1"}), "");
+    const IsolateArgs args = IsolateTools::createArgsFromEnvironment();
+    // Later changes on the window are not seen by the worker.
+    SessionService::setCompanyName("Other");
+
+    struct Seen {
+        std::string error;
+        std::string userId;
+        bool isPos = false;
+        std::vector<std::string> groups;
+        std::string companyName;
+        std::string countryCode;
+        std::string journalPos;
+        std::string agentPos;
+        bool rightsLoaded = false;
+        std::string canAdd;
+    } seen;
+    std::thread worker([&] {
+        seen.error = IsolateTools::restoreEnvironmentFromArgs(args);
+        seen.userId = SessionService::user() ? SessionService::user()->userId : "";
+        seen.isPos = SessionService::isPos();
+        seen.groups = SessionService::groupList();
+        seen.companyName = SessionService::companyName();
+        seen.countryCode = SessionService::countryCode();
+        seen.journalPos = SessionService::journalPos() ? SessionService::journalPos()->journalId : "";
+        seen.agentPos = SessionService::agentPos() ? SessionService::agentPos()->agentCode : "";
+        seen.rightsLoaded = RightService::isLoaded();
+        seen.canAdd = RightService::canAdd("J.CI1");
+        SqliteService::close();
+    });
+    worker.join();
+    RightService::clearAccessRights();
+    SessionService::setUser(std::nullopt);
+    SessionService::setGroupList({});
+    SessionService::setJournalPos(nullptr);
+    SessionService::setAgentPos(nullptr);
+
+    EXPECT_EQ(seen.error, "");
+    EXPECT_EQ(seen.userId, "ANNA");
+    EXPECT_TRUE(seen.isPos);
+    EXPECT_EQ(seen.groups, std::vector<std::string>{"G1"});
+    EXPECT_EQ(seen.companyName, "Acme");
+    EXPECT_EQ(seen.countryCode, "BE");
+    EXPECT_EQ(seen.journalPos, "CD1");
+    EXPECT_EQ(seen.agentPos, "A1");
+    EXPECT_TRUE(seen.rightsLoaded);
+    EXPECT_THAT(seen.canAdd, HasSubstr("J.CI1"));
+}
+
+// Before any sign-in, a worker has no user and no rights table, as before.
+TEST_F(IsolateToolsTest, MapWithoutASignedInUserLeavesTheWorkerWithout) {
+    std::string error = "not run";
+    bool user = true;
+    bool rights = true;
+    const IsolateArgs args = IsolateTools::createArgsFromEnvironment();
+    std::thread worker([&] {
+        error = IsolateTools::restoreEnvironmentFromArgs(args);
+        user = SessionService::user().has_value();
+        rights = RightService::isLoaded();
+        SqliteService::close();
+    });
+    worker.join();
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(user);
+    EXPECT_FALSE(rights);
 }
 
 }  // namespace
