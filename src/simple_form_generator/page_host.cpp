@@ -32,9 +32,18 @@ struct PageHost::Anchor {
 
 PageHost::PageHost() : anchor_(std::make_shared<Anchor>()) { anchor_->host = this; }
 
-PageHost::~PageHost() { anchor_->host = nullptr; }
+PageHost::~PageHost() { detach(); }
+
+void PageHost::detach() {
+    anchor_->host = nullptr;
+    watches_.clear();
+}
 
 PageRef PageHost::ref() { return PageRef(anchor_); }
+
+void PageHost::watchChanges(std::vector<std::string> tables, std::function<void(const ChangeSet&)> onChanges) {
+    watches_.push_back(WindowChanges::subscribe(std::move(tables), std::move(onChanges)));
+}
 
 PageHost* PageRef::get() const { return anchor_ ? anchor_->host : nullptr; }
 

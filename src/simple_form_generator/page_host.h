@@ -10,6 +10,7 @@
 
 #include "simple_form_generator/gen_form_arguments.h"
 #include "simple_form_generator/task.h"
+#include "simple_form_generator/window_changes.h"
 
 namespace neska {
 
@@ -94,11 +95,22 @@ public:
     // A reference that outlives the page.
     PageRef ref();
 
+    // Subscribes the page to the change announcements of the tables it shows (all when none):
+    // onChanges runs on the window thread, queued, and never once the page has gone.
+    void watchChanges(std::vector<std::string> tables, std::function<void(const ChangeSet&)> onChanges);
+
+protected:
+    // Ends what would outlive the page's own part: its references see no page from now on and its
+    // change handlers are not called again. A page calls it first in its destructor, before it
+    // resumes the flows still waiting on it; ~PageHost calls it as well.
+    void detach();
+
 private:
     friend class PageRef;
     struct Anchor;
     std::shared_ptr<Anchor> anchor_;
     ActionGate actions_;
+    std::vector<ChangeSubscription> watches_;
 };
 
 // A page as a flow holds it across its waits: after the page is gone, mounted() is false, waits
