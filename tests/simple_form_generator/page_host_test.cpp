@@ -317,7 +317,7 @@ struct JobSeen {
     std::string deviceId;
     std::string user;
     const void* connection = nullptr;
-    bool sawWindowItem = false;
+    std::string windowItem;
     std::string error;
 };
 
@@ -332,10 +332,14 @@ Task<void> jobFlow(PageRef page, JobSeen* seen, Trace* trace) {
         seen->deviceId = SessionService::apiParam().deviceId;
         seen->user = SessionService::user() ? SessionService::user()->userId : "";
         seen->connection = &SqliteService::get(false);
-        auto found = ItemLDAO::getByItemIdSync("WINDOW");
-        seen->sawWindowItem = found.ok() && found.value().has_value();
         Item written = itemOf("JOB");
         seen->error = ItemLDAO::justSaveSync(written);
+    });
+    if (!page.mounted()) co_return;
+    // A job with a value: what it read of the window's save.
+    seen->windowItem = co_await page.background<std::string>([] {
+        auto found = ItemLDAO::getByItemIdSync("WINDOW");
+        return found.ok() && found.value() ? found.value()->itemId : std::string("missing");
     });
     if (!page.mounted()) co_return;
     auto found = ItemLDAO::getByItemIdSync("JOB");
@@ -359,7 +363,7 @@ TEST_F(PageHostSessionTest, ABackgroundJobSeesTheWindowsSessionThroughItsOwnConn
     SessionService::setUser(std::nullopt);
 
     EXPECT_TRUE(trace.errors.empty()) << trace.errors.front();
-    EXPECT_EQ(host.backgroundJobs, 1);
+    EXPECT_EQ(host.backgroundJobs, 2);
     EXPECT_NE(seen.thread, std::this_thread::get_id());
     EXPECT_EQ(seen.folder, "acme");
     EXPECT_EQ(seen.userId, "ANNA");
@@ -368,7 +372,7 @@ TEST_F(PageHostSessionTest, ABackgroundJobSeesTheWindowsSessionThroughItsOwnConn
     EXPECT_EQ(seen.user, "ANNA");
     EXPECT_NE(seen.connection, nullptr);
     EXPECT_NE(seen.connection, static_cast<const void*>(&SqliteService::get(false)));
-    EXPECT_TRUE(seen.sawWindowItem);
+    EXPECT_EQ(seen.windowItem, "WINDOW");
     EXPECT_EQ(seen.error, "");
     EXPECT_EQ(trace.steps, std::vector<std::string>{"job's item read"});
 }
