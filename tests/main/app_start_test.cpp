@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "main/app_globals.h"
 #include "main/app_routes.h"
@@ -121,11 +123,51 @@ TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
     EXPECT_EQ(form->routeArguments()->title, "Items");
     EXPECT_EQ(routes().at("/gen_form")(), form);
     EXPECT_EQ(routes().size(), 3u);
+    // On no route any more, the shared page shows nothing (and holds no record open).
+    ASSERT_TRUE(nav->pop());
+    EXPECT_FALSE(form->routeArguments().has_value());
+    EXPECT_EQ(routes().at("/gen_form")(), form);
 
     QSignalSpy unknown(nav, &PageStack::unknownRoute);
     EXPECT_FALSE(nav->pushNamed("/nowhere"));
     EXPECT_EQ(unknown.count(), 1);
-    EXPECT_EQ(nav->size(), 3u);
+    EXPECT_EQ(nav->size(), 2u);
+}
+
+Task<void> openAndKeep(PageRef page, RouteSettings route, std::shared_ptr<std::optional<PageResult>> out) {
+    *out = co_await page.push(std::move(route));
+}
+
+TEST_F(MainPageTest, AFlowAwaitsAGenericRouteAndSignOutReplacesEveryPage) {
+    MainPage page(InitAppData{"/login"});
+    PageStack* pages = page.pageStack();
+    QPointer<QWidget> login = pages->top()->page.data();
+    GenFormArguments items;
+    items.title = "Items";
+    items.tableName = "Item";
+
+    // A record chosen on the pushed list reaches the flow that opened it.
+    auto chosen = std::make_shared<std::optional<PageResult>>();
+    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_list", items}, chosen), {});
+    ASSERT_EQ(pages->size(), 3u);
+    auto* list = qobject_cast<GenListPage*>(pages->currentWidget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->routeArguments()->title, "Items");
+    pages->topHost()->close(std::int64_t{7});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->has_value(); }));
+    EXPECT_EQ(**chosen, PageResult(std::int64_t{7}));
+
+    // Sign-out: the waiting opener gets nothing, and the new login form is the only page.
+    auto waiting = std::make_shared<std::optional<PageResult>>();
+    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_form", items}, waiting), {});
+    ASSERT_TRUE(pages->replaceAll(RouteSettings{"/login", std::nullopt}));
+    ASSERT_EQ(pages->size(), 1u);
+    auto* form = qobject_cast<GenFormPage*>(pages->currentWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->routeArguments()->tableName, "Login");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->has_value() && login.isNull(); }));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(**waiting));
+    EXPECT_NE(form, login.data());
 }
 
 TEST_F(MainPageTest, NarrowWindowsFollowTheWindowSize) {
