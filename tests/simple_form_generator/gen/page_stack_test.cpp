@@ -282,6 +282,17 @@ TEST_F(PageStackTest, ASecondClickEnterOrSpaceIsIgnoredWhileAnActionRuns) {
     ASSERT_TRUE(settle([&] { return !stack->topHost()->actions().busy(); }));
 }
 
+Task<void> confirm(PageRef page) { co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}}); }
+
+TEST_F(PageStackTest, ThePopupOfARunningActionTakesItsClicks) {
+    ASSERT_TRUE(startAction(stack->topHost()->ref(), confirm));
+    EXPECT_TRUE(stack->topHost()->actions().busy());
+    auto* dialog = pageAt(0)->findChild<QDialog*>("popup");
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChildren<QPushButton*>("popupButton").at(0), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return !stack->topHost()->actions().busy(); }));
+}
+
 TEST_F(PageStackTest, APageThatGoesReleasesItsRunningAction) {
     ASSERT_TRUE(stack->pushNamed("/a"));
     QPushButton release;
