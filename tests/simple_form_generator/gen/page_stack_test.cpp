@@ -67,6 +67,8 @@ Task<void> askAndKeep(PageRef page, PopupRequest popup, TextBox out) { *out = co
 
 Task<void> waitForClick(PageRef, QPushButton* release) { co_await qCoro(release, &QPushButton::clicked); }
 
+Task<void> confirm(PageRef page) { co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}}); }
+
 class PageStackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -282,7 +284,27 @@ TEST_F(PageStackTest, ASecondClickEnterOrSpaceIsIgnoredWhileAnActionRuns) {
     ASSERT_TRUE(settle([&] { return !stack->topHost()->actions().busy(); }));
 }
 
-Task<void> confirm(PageRef page) { co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}}); }
+TEST_F(PageStackTest, AnEnterShortcutOfThePageIsIgnoredWhileAnActionRuns) {
+    stack->show();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    TestPage* page = pageAt(0);
+    QShortcut enter(QKeySequence(Qt::Key_Return), page);
+    int hits = 0;
+    QObject::connect(&enter, &QShortcut::activated, [&] { ++hits; });
+    page->save->setFocus();
+    QTest::keyClick(page->save, Qt::Key_Return);
+    ASSERT_EQ(hits, 1);
+
+    QPushButton release;
+    ASSERT_TRUE(startAction(stack->topHost()->ref(), [&release](PageRef p) { return waitForClick(std::move(p), &release); }));
+    QTest::keyClick(page->save, Qt::Key_Return);
+    EXPECT_EQ(hits, 1);
+    release.click();
+    ASSERT_TRUE(settle([&] { return !stack->topHost()->actions().busy(); }));
+    QTest::keyClick(page->save, Qt::Key_Return);
+    EXPECT_EQ(hits, 2);
+}
 
 TEST_F(PageStackTest, ThePopupOfARunningActionTakesItsClicks) {
     ASSERT_TRUE(startAction(stack->topHost()->ref(), confirm));

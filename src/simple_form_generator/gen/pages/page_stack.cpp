@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <coroutine>
@@ -425,6 +426,14 @@ bool PageStack::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+            break;
+        }
+        case QEvent::Shortcut: {
+            // A shortcut on these keys takes them before the focused widget sees them.
+            const QKeySequence& keys = static_cast<QShortcutEvent*>(event)->key();
+            if (keys != QKeySequence(Qt::Key_Return) && keys != QKeySequence(Qt::Key_Enter) &&
+                keys != QKeySequence(Qt::Key_Space))
+                return false;
             break;
         }
         default:
