@@ -47,14 +47,16 @@ private:
 
 // The window's pages: a stack of routes of which the top one is shown. Every route on the stack
 // has a PageHost of its own, bound to its page widget; a generic page that serves several routes
-// answers through the host of its top-most route.
+// answers through the host of its top-most route. A route's host is mounted while the route is on
+// the stack, shown or under others. Closing a route takes the routes above it too (their openers
+// get nothing); the last route never closes (sign-out replaces every route instead).
 //
 // Awaited pushes and pop-ups resume their flow through a queued call, never inside the stack's own
 // change: a flow never runs while the stack is half changed. A flow whose page went is resumed
 // too (with nothing, or "" for a pop-up), so its frame ends and is freed.
 //
 // While a flow started with startAction() runs, the page ignores clicks and Enter, Return and
-// Space (its pop-ups, being windows of their own, do not).
+// Space, also as shortcuts (its pop-ups, being windows of their own, do not).
 class PageStack : public QStackedWidget {
     Q_OBJECT
 public:
