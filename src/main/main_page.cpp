@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "main/app_globals.h"
+#include "main/app_routes.h"
 
 namespace neska {
 
