@@ -9,8 +9,8 @@ std::shared_ptr<TranslationService> Dependencies::getTranslationService() {
 
 namespace {
 
-// The page is made on first use and lives in the navigator, which owns it; when the navigator
-// goes, the pointer clears and the next use makes a new one.
+// The page is made on first use and lives in the page stack, which owns it; when the stack goes,
+// the pointer clears and the next use makes a new one.
 template <typename Make>
 AppRoute makeRoute(const char* name, Make make) {
     auto holder = std::make_shared<QPointer<GenPage>>();

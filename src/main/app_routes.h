@@ -8,22 +8,11 @@
 #include <string>
 
 #include "simple_form_generator/gen/pages/gen_page.h"
+#include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen_form_arguments.h"
 #include "simple_form_generator/page_host.h"
 
 namespace neska {
-
-// One route on the navigator's stack: its settings and the page it shows.
-struct PageRoute {
-    RouteSettings settings;
-    QPointer<QWidget> page;
-    bool maintainState = true;
-    bool fullscreenDialog = false;
-    bool allowSnapshotting = true;
-    bool barrierDismissible = false;
-    // The page was made for this route alone and goes with it.
-    bool ownsPage = false;
-};
 
 // Factories of the form engine's controller and translation service.
 struct Dependencies {
@@ -51,7 +40,7 @@ std::map<std::string, PageBuilder> routes();
 
 RouteSettings getInitGenArguments(const std::string& title, const std::string& tableName, bool hasTitleBar = false);
 
-// The route generator of the main navigator.
+// The route generator of the main window's page stack.
 std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std::string& initialRoute);
 
 // An empty container: the root beneath the first screen.

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "main/app_globals.h"
+#include "main/app_routes.h"
 
 namespace neska {
 
@@ -27,12 +28,11 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     QLocale::setDefault(locale_);
 
     std::string initial = data_.initialRoute;
-    navigator_ = new Navigator([initial](const RouteSettings& s) { return generateRoute(s, initial); }, &observer_,
-                               this);
-    setCentralWidget(navigator_);
-    // As a navigator does for a deep first route: the root first, then the first screen on top of it.
-    navigator_->pushNamed("/");
-    navigator_->pushNamed(initial);
+    pages_ = new PageStack([initial](const RouteSettings& s) { return generateRoute(s, initial); }, &observer_, this);
+    setCentralWidget(pages_);
+    // As for a deep first route: the root first, then the first screen on top of it.
+    pages_->pushNamed("/");
+    pages_->pushNamed(initial);
 }
 
 MainPage::~MainPage() {

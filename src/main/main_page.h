@@ -5,24 +5,24 @@
 #include <vector>
 
 #include "main/app_start.h"
-#include "main/navigator.h"
+#include "simple_form_generator/gen/pages/page_stack.h"
 
 namespace neska {
 
-// The main window: owns the navigator and shows the first screen.
+// The main window: owns the page stack and shows the first screen.
 class MainPage : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainPage(const InitAppData& data, QWidget* parent = nullptr);
     ~MainPage() override;
 
-    Navigator* navigator() const { return navigator_; }
+    PageStack* pageStack() const { return pages_; }
     RouteObserver& routeObserver() { return observer_; }
     const std::vector<QLocale>& supportedLocales() const { return locales_; }
     const QLocale& platformLocale() const { return locale_; }
     const InitAppData& initAppData() const { return data_; }
 
-    // The main window of the process, when one is shown (the navigator's key).
+    // The main window of the process, when one is shown.
     static MainPage* current();
 
 protected:
@@ -31,7 +31,7 @@ protected:
 private:
     InitAppData data_;
     RouteObserver observer_;
-    Navigator* navigator_ = nullptr;
+    PageStack* pages_ = nullptr;
     QLocale locale_;
     std::vector<QLocale> locales_;
 };

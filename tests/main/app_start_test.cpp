@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "main/app_globals.h"
 #include "main/app_routes.h"
@@ -73,19 +75,19 @@ TEST_F(MainPageTest, OpensOnTheFirstRouteAboveTheRoot) {
     for (const std::string route : {"/initialize", "/login"}) {
         MainPage page(InitAppData{route});
         EXPECT_EQ(page.windowTitle(), "Neska");
-        const auto& stack = page.navigator()->stack();
-        ASSERT_EQ(stack.size(), 2u);
-        EXPECT_EQ(stack[0].settings.name, "/");
-        EXPECT_EQ(stack[0].page->objectName(), "EmptyPage");
-        EXPECT_EQ(stack[1].settings.name, route);
-        auto* form = qobject_cast<GenFormPage*>(stack[1].page.data());
+        const PageStack* stack = page.pageStack();
+        ASSERT_EQ(stack->size(), 2u);
+        EXPECT_EQ(stack->routeAt(0).settings.name, "/");
+        EXPECT_EQ(stack->routeAt(0).page->objectName(), "EmptyPage");
+        EXPECT_EQ(stack->routeAt(1).settings.name, route);
+        auto* form = qobject_cast<GenFormPage*>(stack->routeAt(1).page.data());
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(form->routeArguments().has_value());
         std::string title = route == "/login" ? "Login" : "Initialize";
         EXPECT_EQ(form->routeArguments()->title, title);
         EXPECT_EQ(form->routeArguments()->tableName, title);
         EXPECT_FALSE(form->routeArguments()->hasTitleBar);
-        EXPECT_EQ(page.navigator()->currentWidget(), form);
+        EXPECT_EQ(page.pageStack()->currentWidget(), form);
         ASSERT_EQ(page.supportedLocales().size(), 4u);
         EXPECT_EQ(page.supportedLocales()[1], QLocale(QLocale::French, QLocale::Belgium));
     }
@@ -93,7 +95,7 @@ TEST_F(MainPageTest, OpensOnTheFirstRouteAboveTheRoot) {
 
 TEST_F(MainPageTest, OtherFirstRouteOpensTheHomeList) {
     MainPage page(InitAppData{"/pos"});
-    auto* list = qobject_cast<GenListPage*>(page.navigator()->top()->page.data());
+    auto* list = qobject_cast<GenListPage*>(page.pageStack()->top()->page.data());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->routeArguments()->tableName, "Pos");
     EXPECT_TRUE(list->routeArguments()->hasTitleBar);
@@ -101,7 +103,7 @@ TEST_F(MainPageTest, OtherFirstRouteOpensTheHomeList) {
 
 TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
     MainPage page(InitAppData{"/initialize"});
-    Navigator* nav = page.navigator();
+    PageStack* nav = page.pageStack();
     GenFormArguments a;
     a.title = "Items";
     a.tableName = "Item";
@@ -110,23 +112,62 @@ TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
     b.objectId = 42;
     ASSERT_TRUE(nav->pushNamed("/gen_form", a));
     ASSERT_TRUE(nav->pushNamed("/gen_form", b));
-    const auto& stack = nav->stack();
-    ASSERT_EQ(stack.size(), 4u);
-    EXPECT_EQ(stack[2].page, stack[3].page);
-    EXPECT_EQ(stack[2].settings.arguments->title, "Items");
-    EXPECT_EQ(stack[3].settings.arguments->objectId, 42);
-    auto* form = qobject_cast<GenFormPage*>(stack[3].page.data());
+    ASSERT_EQ(nav->size(), 4u);
+    EXPECT_EQ(nav->routeAt(2).page, nav->routeAt(3).page);
+    EXPECT_EQ(nav->routeAt(2).settings.arguments->title, "Items");
+    EXPECT_EQ(nav->routeAt(3).settings.arguments->objectId, 42);
+    auto* form = qobject_cast<GenFormPage*>(nav->routeAt(3).page.data());
     EXPECT_EQ(form->routeArguments()->title, "Item 42");
     // Going back shows the same page with the earlier route's arguments.
     ASSERT_TRUE(nav->pop());
     EXPECT_EQ(form->routeArguments()->title, "Items");
     EXPECT_EQ(routes().at("/gen_form")(), form);
     EXPECT_EQ(routes().size(), 3u);
+    // On no route any more, the shared page shows nothing (and holds no record open).
+    ASSERT_TRUE(nav->pop());
+    EXPECT_FALSE(form->routeArguments().has_value());
+    EXPECT_EQ(routes().at("/gen_form")(), form);
 
-    QSignalSpy unknown(nav, &Navigator::unknownRoute);
+    QSignalSpy unknown(nav, &PageStack::unknownRoute);
     EXPECT_FALSE(nav->pushNamed("/nowhere"));
     EXPECT_EQ(unknown.count(), 1);
-    EXPECT_EQ(nav->stack().size(), 3u);
+    EXPECT_EQ(nav->size(), 2u);
+}
+
+Task<void> openAndKeep(PageRef page, RouteSettings route, std::shared_ptr<std::optional<PageResult>> out) {
+    *out = co_await page.push(std::move(route));
+}
+
+TEST_F(MainPageTest, AFlowAwaitsAGenericRouteAndSignOutReplacesEveryPage) {
+    MainPage page(InitAppData{"/login"});
+    PageStack* pages = page.pageStack();
+    QPointer<QWidget> login = pages->top()->page.data();
+    GenFormArguments items;
+    items.title = "Items";
+    items.tableName = "Item";
+
+    // A record chosen on the pushed list reaches the flow that opened it.
+    auto chosen = std::make_shared<std::optional<PageResult>>();
+    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_list", items}, chosen), {});
+    ASSERT_EQ(pages->size(), 3u);
+    auto* list = qobject_cast<GenListPage*>(pages->currentWidget());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->routeArguments()->title, "Items");
+    pages->topHost()->close(std::int64_t{7});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->has_value(); }));
+    EXPECT_EQ(**chosen, PageResult(std::int64_t{7}));
+
+    // Sign-out: the waiting opener gets nothing, and the new login form is the only page.
+    auto waiting = std::make_shared<std::optional<PageResult>>();
+    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_form", items}, waiting), {});
+    ASSERT_TRUE(pages->replaceAll(RouteSettings{"/login", std::nullopt}));
+    ASSERT_EQ(pages->size(), 1u);
+    auto* form = qobject_cast<GenFormPage*>(pages->currentWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->routeArguments()->tableName, "Login");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->has_value() && login.isNull(); }));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(**waiting));
+    EXPECT_NE(form, login.data());
 }
 
 TEST_F(MainPageTest, NarrowWindowsFollowTheWindowSize) {
