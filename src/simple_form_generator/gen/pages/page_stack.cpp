@@ -91,6 +91,8 @@ public:
     Host(PageStack* stack, QWidget* page) : stack_(stack), page_(page) {}
 
     ~Host() override {
+        // No flow reaches the page once it is going, whatever resumes from here on.
+        detach();
         // Its pop-ups go with it; their flows get "".
         for (auto& [dialog, answer] : popups_) {
             answer->finish(std::string());
