@@ -18,9 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 target=src/simple_form_generator/page_host.cpp
 
-# Appends a snippet to a copy of the tree; the line marked "// <-" is where the fault must be named.
+# Appends a snippet to a copy of the tree's flow code; the line marked "// <-" is where the fault
+# must be named.
 plant() {
-    rm -rf "$work/src" && cp -r "$top/src" "$work/src"
+    rm -rf "$work/src" && mkdir -p "$work/src" && cp -r "$top/src/simple_form_generator" "$work/src/"
     printf '%s\n' "$1" >> "$work/$target"
     line=$(grep -n '// <-' "$work/$target" | cut -d: -f1)
 }
