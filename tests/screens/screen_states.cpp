@@ -34,11 +34,14 @@
 namespace neska {
 namespace {
 
-// A state opens its window (not yet shown) on the fixture folder made for it, or throws why not.
+// A state opens its window (not yet shown) on the fixture folder made for it, or throws why not;
+// drive, when given, then acts on the shown and activated window (opens a pop-up, say) and
+// answers "" or what went wrong.
 struct ScreenState {
     std::string name;
     std::string description;
     std::function<std::unique_ptr<QWidget>()> open;
+    std::function<std::string(QWidget& window)> drive;
 };
 
 // The folder list holds the local-only folder "demo", remembered as the last folder, and nobody is
@@ -53,10 +56,10 @@ std::unique_ptr<QWidget> openLogin() {
     return std::make_unique<MainPage>(*init.data);
 }
 
-// Add a state here: its name, what it shows, and how its window is opened.
+// Add a state here: its name, what it shows, how its window is opened and then driven.
 const std::vector<ScreenState>& states() {
     static const std::vector<ScreenState> all = {
-        {"login", "the main window on the login route", openLogin},
+        {"login", "the main window on the login route", openLogin, {}},
     };
     return all;
 }
@@ -101,8 +104,15 @@ bool oneColour(const QImage& image) {
     return true;
 }
 
-// Shows the window at the screen's corner, activates it, lets its events run, and grabs the
-// screen's area under it, so that a pop-up over it is in the picture too.
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+// Shows the window at the screen's corner, activates it, drives it, lets its events run, and grabs
+// the screen's area under it, so that a pop-up over it is in the picture too.
 std::string render(const ScreenState& state, const QString& file) {
     Fixture fixture;
     std::unique_ptr<QWidget> window = state.open();
@@ -112,9 +122,15 @@ std::string render(const ScreenState& state, const QString& file) {
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window.get(), 5000)) return "the window was never shown";
     if (!QTest::qWaitForWindowActive(window.get(), 5000)) return "the window was never activated";
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+    settle();
+    if (state.drive) {
+        if (std::string e = state.drive(*window); !e.empty()) return e;
+        settle();
+        // What the state opened over the window (a pop-up) is shown and active before the grab.
+        if (QWidget* active = QApplication::activeWindow(); active && active != window.get()) {
+            if (!QTest::qWaitForWindowExposed(active, 5000)) return "what was opened over the window was never shown";
+            settle();
+        }
     }
     QScreen* screen = window->screen();
     const QRect area = window->frameGeometry();
