@@ -279,3 +279,35 @@ TEST_F(LogTest, ThreadsAppendWholeEntriesToOneFile) {
     }
     EXPECT_EQ(entries, 600u);
 }
+
+// The terminal shows warnings and errors unless NESKA_LOG_CONSOLE says otherwise; the daily log
+// keeps every line either way.
+TEST_F(LogTest, TerminalShowsWarningsAndErrorsUnlessRaised) {
+    FileTools::getRootDir();
+    const int before = LogService::terminalLevel();
+    struct Case {
+        const char* env;
+        std::optional<int> level;
+    };
+    for (const Case& c : std::vector<Case>{{"all", 0}, {" Info ", 2}, {"WARNING", 4}, {"error", 5},
+                                           {"3", 3}, {"", std::nullopt}, {"7", std::nullopt},
+                                           {"verbose please", std::nullopt}}) {
+        EXPECT_EQ(LogService::terminalLevelFrom(c.env), c.level) << c.env;
+    }
+    auto terminalOf = [](int level) {
+        LogService::setTerminalLevel(level);
+        ::testing::internal::CaptureStderr();
+        LogService::info("an info");
+        LogService::synchro("a sync");
+        LogService::warning("a warning");
+        LogService::error("an error");
+        LogService::debugPrint("a debug line");
+        return ::testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(terminalOf(4), "WRN:a warning\nERR:an error\n");
+    EXPECT_EQ(terminalOf(0), "INF:an info\nSYN:a sync\nWRN:a warning\nERR:an error\na debug line\n");
+    LogService::setTerminalLevel(before);
+    const std::string text = daily();
+    for (const char* line : {"\nan info\n", "\nSYN:a sync\n", "\nWRN:a warning\n", "\nERR:an error\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+}

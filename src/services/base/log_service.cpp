@@ -1,7 +1,9 @@
 #include "services/base/log_service.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -115,9 +117,43 @@ void writeAdminLog(const LogRecord& record) {
 
 std::string frame(char c) { return std::string(79, c); }
 
+constexpr int kTerminalDefault = 4;
+// Process-wide, read from the environment at the first line; -1 until then.
+std::atomic<int> terminalThreshold{-1};
+
 }  // namespace
 
-void LogService::debugPrint(const std::string& text, int /*level*/) {
+std::optional<int> LogService::terminalLevelFrom(const std::string& value) {
+    const std::string v = StringTools::toLower(StringTools::trim(value));
+    if (v == "all") return 0;
+    if (v == "info") return 2;
+    if (v == "warning") return 4;
+    if (v == "error") return 5;
+    if (v.size() == 1 && v[0] >= '0' && v[0] <= '6') return v[0] - '0';
+    return std::nullopt;
+}
+
+int LogService::terminalLevel() {
+    int level = terminalThreshold.load(std::memory_order_relaxed);
+    if (level >= 0) return level;
+    level = kTerminalDefault;
+    const char* env = std::getenv("NESKA_LOG_CONSOLE");
+    std::optional<int> named = env && *env ? terminalLevelFrom(env) : std::nullopt;
+    if (named) level = *named;
+    int unset = -1;
+    if (terminalThreshold.compare_exchange_strong(unset, level) && env && *env && !named) {
+        std::string line = std::string("NESKA_LOG_CONSOLE=") + env +
+                           ": expected all, info, warning, error or a level 0 to 6; the terminal shows warnings "
+                           "and errors\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    return terminalThreshold.load(std::memory_order_relaxed);
+}
+
+void LogService::setTerminalLevel(int level) { terminalThreshold.store(level < 0 ? 0 : level); }
+
+void LogService::debugPrint(const std::string& text, int level) {
+    if (level < terminalLevel()) return;
     std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -68,6 +68,14 @@ public:
     // The debug console (standard error).
     static void debugPrint(const std::string& text, int level = 2);
 
+    // What the terminal shows of the debug console: lines at this level or above (the daily log
+    // keeps every line). Warnings and errors unless NESKA_LOG_CONSOLE says otherwise at start-up:
+    // "all" (every line of the debug console), "info", "warning", "error", or a level 0 to 6.
+    static int terminalLevel();
+    static void setTerminalLevel(int level);
+    // The level that a NESKA_LOG_CONSOLE value names; none for a value it does not know.
+    static std::optional<int> terminalLevelFrom(const std::string& value);
+
     // Test seams: replace the check that the folder's database is open, and the monotonic clock
     // (microseconds) behind the stopwatches; an empty function restores the real one.
     static void setStoreOpenCheckForTest(std::function<bool()> isOpen);

@@ -1,0 +1,210 @@
+// Drives the program's window into named states on fresh fixture folders and writes each as a PNG
+// (scripts/screens runs it under Xvfb with the fonts pinned).
+// Usage: neska_screen_states --list | [--out FOLDER] STATE...
+#include <QApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dao_client/cloud_db_access_ldao.h"
+#include "main/app_globals.h"
+#include "main/app_start.h"
+#include "main/main_page.h"
+#include "main/qt_timer_host.h"
+#include "services/base/file_tools.h"
+#include "services/base/session_service.h"
+#include "services/base/shared_pref.h"
+#include "services/login_service.h"
+#include "simple_form_generator/gen_list_form.h"
+#include "ui_gen/register_gen_list_form.h"
+#include "wiring/app_hooks.h"
+
+namespace neska {
+namespace {
+
+// A state opens its window (not yet shown) on the fixture folder made for it, or throws why not;
+// drive, when given, then acts on the shown and activated window (opens a pop-up, say) and
+// answers "" or what went wrong.
+struct ScreenState {
+    std::string name;
+    std::string description;
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<std::string(QWidget& window)> drive;
+};
+
+// The folder list holds the local-only folder "demo", remembered as the last folder, and nobody is
+// logged in: the window opens on the login route.
+std::unique_ptr<QWidget> openLogin() {
+    if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
+    LoginService::logout();
+    InitAppResult init = initAppData();
+    if (!init.data) throw std::runtime_error(init.error);
+    if (init.data->initialRoute != "/login")
+        throw std::runtime_error("the first route is " + init.data->initialRoute + ", not /login");
+    return std::make_unique<MainPage>(*init.data);
+}
+
+// Add a state here: its name, what it shows, how its window is opened and then driven.
+const std::vector<ScreenState>& states() {
+    static const std::vector<ScreenState> all = {
+        {"login", "the main window on the login route", openLogin, {}},
+    };
+    return all;
+}
+
+// The program's folders (documents, configuration, working folder) in a fresh folder of the state.
+class Fixture {
+public:
+    Fixture() {
+        if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
+        const std::filesystem::path top = dir_.path().toStdString();
+        for (const char* sub : {"documents", "config", "work"}) std::filesystem::create_directories(top / sub);
+        std::filesystem::permissions(top / "config", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        setenv("NESKA_DOCUMENTS_DIR", (top / "documents").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (top / "config").c_str(), 1);
+        std::filesystem::current_path(top / "work");
+        FileTools::setRootDir(std::nullopt);
+        // The start of the window, as the program does it.
+        if (std::string e = SharedPref::init(); !e.empty()) throw std::runtime_error(e);
+        CloudDbAccessLDAO::init();
+        FileTools::getRootDir();
+    }
+    ~Fixture() {
+        LoginService::logout();
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+        FileTools::setRootDir(std::nullopt);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+bool oneColour(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (line[x] != first) return false;
+    }
+    return true;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+// Shows the window at the screen's corner, activates it, drives it, lets its events run, and grabs
+// the screen's area under it, so that a pop-up over it is in the picture too.
+std::string render(const ScreenState& state, const QString& file) {
+    Fixture fixture;
+    std::unique_ptr<QWidget> window = state.open();
+    window->move(0, 0);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window.get(), 5000)) return "the window was never shown";
+    if (!QTest::qWaitForWindowActive(window.get(), 5000)) return "the window was never activated";
+    settle();
+    if (state.drive) {
+        if (std::string e = state.drive(*window); !e.empty()) return e;
+        settle();
+        // What the state opened over the window (a pop-up) is shown and active before the grab.
+        if (QWidget* active = QApplication::activeWindow(); active && active != window.get()) {
+            if (!QTest::qWaitForWindowExposed(active, 5000)) return "what was opened over the window was never shown";
+            settle();
+        }
+    }
+    QScreen* screen = window->screen();
+    const QRect area = window->frameGeometry();
+    const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    if (picture.isNull()) return "the screen could not be grabbed";
+    if (oneColour(picture.toImage())) return "the picture is all one colour: nothing was drawn";
+    if (!picture.save(file, "PNG")) return "cannot write " + file.toStdString();
+    return "";
+}
+
+int run(int argc, char** argv) {
+    std::vector<std::string> names;
+    QString out = QDir::currentPath();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list") {
+            for (const ScreenState& s : states()) std::cout << s.name << "\t" << s.description << "\n";
+            return 0;
+        }
+        if (arg == "--out" && i + 1 < argc) {
+            out = QString::fromLocal8Bit(argv[++i]);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "usage: neska_screen_states --list | [--out FOLDER] [STATE...]\n";
+            return 2;
+        } else {
+            names.push_back(arg);
+        }
+    }
+    std::vector<const ScreenState*> chosen;
+    for (const std::string& name : names) {
+        const ScreenState* found = nullptr;
+        for (const ScreenState& s : states())
+            if (s.name == name) found = &s;
+        if (!found) {
+            std::cerr << "screens: no state " << name << " (--list names them)\n";
+            return 2;
+        }
+        chosen.push_back(found);
+    }
+    if (names.empty())
+        for (const ScreenState& s : states()) chosen.push_back(&s);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Neska");
+    AppHooks::install();
+    TimerHost::install(std::make_shared<QtTimerHost>());
+    AppGlobals::init();
+    GenListForm::clearRegisteredAll();
+    RegisterGenListForm::common();
+    SessionService::setSqlite(true);
+    SessionService::setVersion("1.0.0", "43");
+    QDir().mkpath(out);
+
+    int failed = 0;
+    for (const ScreenState* s : chosen) {
+        const QString file = QDir(out).filePath(QString::fromStdString(s->name) + ".png");
+        std::string error;
+        try {
+            error = render(*s, file);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (error.empty()) {
+            std::cout << "screens: " << s->name << " -> " << file.toStdString() << " (font "
+                      << QFontInfo(QApplication::font()).family().toStdString() << ")\n";
+        } else {
+            std::cerr << "screens: " << s->name << " failed: " << error << "\n";
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace neska
+
+int main(int argc, char** argv) { return neska::run(argc, argv); }
