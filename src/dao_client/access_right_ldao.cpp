@@ -10,7 +10,6 @@ namespace {
 // The import's match keeps the name its error line has always had.
 struct AccessRightLocalMatch : TableLDAO<AccessRightLocalMatch, AccessRight, AccessRightSDAO> {
     static constexpr const char* kClassName = "AccessRightsLDAO";
-    static constexpr const char* kCollection = "accessRights";
 
     // The code is shared by the groups' rights: only the cross-device id tells one from another.
     static Result<std::optional<AccessRight>> getLocalByKey(const AccessRight& imported) {
@@ -20,7 +19,6 @@ struct AccessRightLocalMatch : TableLDAO<AccessRightLocalMatch, AccessRight, Acc
 
 struct AccessRightOps : TableLDAO<AccessRightOps, AccessRight, AccessRightSDAO> {
     static constexpr const char* kClassName = "AccessRightLDAO";
-    static constexpr const char* kCollection = "accessRights";
 
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("accessRightId")}; }
 };

@@ -30,7 +30,6 @@ constexpr const char* kAdminLogBusy = "AdminLogLDAO: an entry is being stored";
 
 struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO> {
     static constexpr const char* kClassName = "AdminLogLDAO";
-    static constexpr const char* kCollection = "adminLogs";
 };
 
 // Per thread, like every worker's own copy of the log.

@@ -9,7 +9,6 @@ namespace {
 
 struct BookingCategoryOps : TableLDAO<BookingCategoryOps, BookingCategory, BookingCategorySDAO> {
     static constexpr const char* kClassName = "BookingCategoryLDAO";
-    static constexpr const char* kCollection = "bookingCategorys";
 
     static std::vector<SqlSortProperty> fixedSort() {
         return {BaseLDAO::sqlSortAsc("thirdPartyBookingCategoryId"), BaseLDAO::sqlSortAsc("itemBookingCategory")};

@@ -24,7 +24,6 @@ namespace {
 
 struct CashDrawerOps : TableLDAO<CashDrawerOps, Doc, CashDrawerSDAO> {
     static constexpr const char* kClassName = "CashDrawerLDAO";
-    static constexpr const char* kCollection = "docs";
 };
 
 constexpr const char* kCashDrawerUnknownMode = "?";

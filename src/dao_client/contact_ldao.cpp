@@ -10,7 +10,6 @@ namespace {
 
 struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO> {
     static constexpr const char* kClassName = "ContactLDAO";
-    static constexpr const char* kCollection = "contacts";
     static bool postsDeletions() { return !ContactDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Contact>> getLocalByKey(const Contact& imported) {

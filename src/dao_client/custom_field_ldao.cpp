@@ -9,7 +9,6 @@ namespace {
 
 struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO> {
     static constexpr const char* kClassName = "CustomFieldLDAO";
-    static constexpr const char* kCollection = "customFields";
 
     static Result<std::optional<CustomField>> getLocalByKey(const CustomField& imported) {
         return CustomFieldLDAO::getByApiTableIdApiFieldNameSync(imported.apiTableId, imported.apiFieldName);

@@ -9,7 +9,6 @@ namespace {
 
 struct CustomTableOps : TableLDAO<CustomTableOps, CustomTable, CustomTableSDAO> {
     static constexpr const char* kClassName = "CustomTableLDAO";
-    static constexpr const char* kCollection = "customTables";
 
     static Result<std::optional<CustomTable>> getLocalByKey(const CustomTable& imported) {
         return CustomTableLDAO::getByApiTableIdSync(imported.apiTableId);

@@ -28,7 +28,6 @@ namespace {
 
 struct DocChainOps : TableLDAO<DocChainOps, Doc, DocSDAO> {
     static constexpr const char* kClassName = "DocLDAO";
-    static constexpr const char* kCollection = "docs";
 };
 
 // The header link of a document made into an invoice or credit note: "transformed, not yet

@@ -29,7 +29,6 @@ thread_local bool docDeleteServerFailed = false;
 
 struct DocDeleteOps : TableLDAO<DocDeleteOps, Doc, DocSDAO> {
     static constexpr const char* kClassName = "DocLDAO";
-    static constexpr const char* kCollection = "docs";
 
     static std::optional<std::vector<Doc>> serverGetList(const std::string& where) {
         try {

@@ -16,7 +16,6 @@ namespace {
 
 struct DocListOps : TableLDAO<DocListOps, Doc, DocListSDAO> {
     static constexpr const char* kClassName = "DocListLDAO";
-    static constexpr const char* kCollection = "docs";
 };
 
 // The name part of the breaking value: that many characters at most.

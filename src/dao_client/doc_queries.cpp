@@ -12,7 +12,6 @@ namespace {
 
 struct DocQueryOps : TableLDAO<DocQueryOps, Doc, DocSDAO> {
     static constexpr const char* kClassName = "DocLDAO";
-    static constexpr const char* kCollection = "docs";
 };
 
 // A ticket left open longer than this is no longer offered to take up again.

@@ -11,7 +11,6 @@ namespace {
 
 struct BackOrderOps : TableLDAO<BackOrderOps, DocRow, DocRowSDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
-    static constexpr const char* kCollection = "docRows";
 };
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 
 struct RowEditOps : TableLDAO<RowEditOps, DocRow, DocRowSDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
-    static constexpr const char* kCollection = "docRows";
 };
 
 std::string rowEditNumber(int64_t n) { return std::to_string(n); }

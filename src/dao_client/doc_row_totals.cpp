@@ -13,7 +13,6 @@ namespace {
 
 struct RowTotalsOps : TableLDAO<RowTotalsOps, DocRow, DocRowSDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
-    static constexpr const char* kCollection = "docRows";
 };
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 struct ItemComponentOps : TableLDAO<ItemComponentOps, ItemComponent, ItemComponentSDAO> {
     static constexpr const char* kClassName = "ItemComponentLDAO";
-    static constexpr const char* kCollection = "itemComponents";
     static bool postsDeletions() { return !ItemComponentDAO::descriptor().hasServerDelete; }
 
     static std::vector<SqlSortProperty> fixedSort() {

@@ -24,7 +24,6 @@ public:
 
 struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore> {
     static constexpr const char* kClassName = "ItemMinStockLDAO";
-    static constexpr const char* kCollection = "itemMinStocks";
     static bool postsDeletions() { return !ItemMinStockDAO::descriptor().hasServerDelete; }
 
     static std::vector<SqlSortProperty> fixedSort() {

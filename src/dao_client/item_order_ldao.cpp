@@ -88,7 +88,6 @@ public:
 
 struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderStore> {
     static constexpr const char* kClassName = "ItemOrderLDAO";
-    static constexpr const char* kCollection = "itemOrders";
 
     static std::vector<SqlSortProperty> fixedSort() {
         return {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("colorId"), BaseLDAO::sqlSortAsc("warehouseCode")};
@@ -97,7 +96,6 @@ struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderStore> {
 
 struct ItemCodeOps : TableLDAO<ItemCodeOps, Item, ItemCodeStore> {
     static constexpr const char* kClassName = "ItemOrderLDAO";
-    static constexpr const char* kCollection = "items";
 };
 
 // The ids in order of first appearance, each once.

@@ -50,7 +50,6 @@ DateTime priceNow() { return priceClockForTest ? priceClockForTest() : DateTime:
 struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO> {
     using Base = TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO>;
     static constexpr const char* kClassName = "ItemPriceLDAO";
-    static constexpr const char* kCollection = "itemPrices";
 
     static Result<std::optional<ItemPrice>> getLocalByKey(const ItemPrice& imported) {
         return ItemPriceLDAO::getByItemPriceIdSync(imported.itemPriceId);

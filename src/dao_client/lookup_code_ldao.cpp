@@ -24,7 +24,6 @@ std::string tableKey(const LookupCode& code) { return std::to_string(code.lookup
 // The operation set of the codes, with their own key rules.
 struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
     static constexpr const char* kClassName = "LookupCodeLDAO";
-    static constexpr const char* kCollection = "lookupCodes";
 
     static Result<std::optional<LookupCode>> getLocalByKey(const LookupCode& imported) {
         return read("getLocalObject", [&](const LookupCodeSDAO& s) {

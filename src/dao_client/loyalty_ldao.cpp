@@ -10,7 +10,6 @@ namespace {
 
 struct LoyaltyOps : TableLDAO<LoyaltyOps, Loyalty, LoyaltySDAO> {
     static constexpr const char* kClassName = "LoyaltyLDAO";
-    static constexpr const char* kCollection = "loyaltys";
     static bool postsDeletions() { return !LoyaltyDAO::descriptor().hasServerDelete; }
 
     // A deleted entry of the same document is history: the import makes a new one.

@@ -10,7 +10,6 @@ namespace {
 
 struct BackOfficePaymentOps : TableLDAO<BackOfficePaymentOps, Payment, PaymentSDAO> {
     static constexpr const char* kClassName = "PaymentLDAO";
-    static constexpr const char* kCollection = "payments";
     static bool postsDeletions() { return !PaymentDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Payment>> getLocalByKey(const Payment& imported) {

@@ -9,7 +9,6 @@ namespace {
 
 struct PurchaseVoucherOps : TableLDAO<PurchaseVoucherOps, PurchaseVoucher, PurchaseVoucherSDAO> {
     static constexpr const char* kClassName = "PurchaseVoucherLDAO";
-    static constexpr const char* kCollection = "purchaseVouchers";
 };
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO> {
     static constexpr const char* kClassName = "StatusLDAO";
-    static constexpr const char* kCollection = "statuss";
     static bool postsDeletions() { return !StatusDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Status>> getLocalByKey(const Status& imported) {

@@ -32,7 +32,8 @@ std::string serverTextLiteral(const std::string& value);
 
 // The operation set that every table's data-access class repeats, written once. A class
 // derives from TableLDAO<Itself, Record, Store> and gives, as static members:
-//   kClassName ("ItemLDAO"), kCollection (the object-database collection, "items");
+//   kClassName ("ItemLDAO"), and where it draws new ids, kCollection (the object-database
+//   collection, "items", named in the log of a drawn duplicate);
 // and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
 // getLocalByKey, sameKeyMessage, sameKeyLines, serverName,
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).

@@ -50,7 +50,7 @@ template <typename R, typename Read>
 Result<std::optional<R>> readSetting(const char* name, const std::string& code, Read read) {
     auto row = settingRow(code);
     if (!row.ok()) {
-        LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + row.error());
+        LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + row.error(), 5);
         return failure(row.error());
     }
     if (!row.value()) return std::nullopt;

@@ -28,6 +28,8 @@
 #include "services/base/shared_pref.h"
 #include "services/login_service.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/page_host.h"
+#include "simple_form_generator/task.h"
 #include "ui_gen/register_gen_list_form.h"
 #include "wiring/app_hooks.h"
 
@@ -56,10 +58,28 @@ std::unique_ptr<QWidget> openLogin() {
     return std::make_unique<MainPage>(*init.data);
 }
 
+// The flow of a page that asks; the pop-up stays open until the window goes.
+Task<void> askOverPage(PageRef page) {
+    const std::string button = co_await page.popup(PopupRequest{"Login", "Open the folder demo without logging in?",
+                                                                {"Yes", "No"}, true});
+    (void)button;
+}
+
+// A pop-up of the login page open over it.
+std::string openPopup(QWidget& window) {
+    auto* main = qobject_cast<MainPage*>(&window);
+    PageHost* host = main ? main->pageStack()->topHost() : nullptr;
+    if (!host) return "the window has no page to open a pop-up over";
+    spawn(askOverPage(host->ref()),
+          [](const std::string& text) { std::cerr << "screens: the pop-up's flow failed: " << text << "\n"; });
+    return "";
+}
+
 // Add a state here: its name, what it shows, how its window is opened and then driven.
 const std::vector<ScreenState>& states() {
     static const std::vector<ScreenState> all = {
         {"login", "the main window on the login route", openLogin, {}},
+        {"popup", "a pop-up open over the login page", openLogin, openPopup},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,7 +157,18 @@ Task<std::string> PageStack::Host::popup(PopupRequest request) {
     auto* dialog = new PopupDialog(request.dismissible, page_);
     dialog->setObjectName("popup");
     dialog->setWindowTitle(QString::fromStdString(request.title));
+    // The title is drawn inside too: without a window manager (or a frameless one) nothing else shows it.
+    dialog->setStyleSheet("QDialog#popup { background: white; border: 1px solid #9e9e9e; }");
     auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(16, 12, 16, 12);
+    if (!request.title.empty()) {
+        auto* title = new QLabel(QString::fromStdString(request.title), dialog);
+        title->setObjectName("popupTitle");
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        layout->addWidget(title);
+    }
     auto* message = new QLabel(QString::fromStdString(request.message), dialog);
     message->setObjectName("popupMessage");
     message->setWordWrap(true);
