@@ -20,7 +20,6 @@ constexpr const char* kCompanyCountryKey = "COMPANY_COUNTRY";
 
 struct PeppolPartyOps : TableLDAO<PeppolPartyOps, ThirdParty, ThirdPartySDAO> {
     static constexpr const char* kClassName = "ThirdPartyLDAO";
-    static constexpr const char* kCollection = "thirdParties";
 };
 
 ThirdPartyLDAO::DbfQueue& thirdPartyDbfQueue() {

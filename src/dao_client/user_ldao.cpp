@@ -12,7 +12,6 @@ namespace {
 // The import's match keeps the name its error line has always had.
 struct UserLocalMatch : TableLDAO<UserLocalMatch, User, UserSDAO> {
     static constexpr const char* kClassName = "UserIDAO";
-    static constexpr const char* kCollection = "users";
 
     static Result<std::optional<User>> getLocalByKey(const User& imported) {
         return read("getLocalObject", [&](const UserSDAO& s) { return s.getByKeySync(imported.userId); });

@@ -18,7 +18,6 @@ using test::must;
 struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO> {
     static constexpr const char* kClassName = "ItemLDAO";
     static constexpr const char* kCollection = "items";
-    static constexpr const char* kServerTable = "art";
 
     static Result<std::optional<Item>> getLocalByKey(const Item& imported) {
         return read("getLocalObject", [&](const ItemSDAO& s) { return s.getByKeySync(imported.itemId); });

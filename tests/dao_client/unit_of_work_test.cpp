@@ -25,17 +25,14 @@ using test::must;
 struct DocOps : TableLDAO<DocOps, Doc, DocSDAO> {
     static constexpr const char* kClassName = "DocLDAO";
     static constexpr const char* kCollection = "docs";
-    static constexpr const char* kServerTable = "dochead";
 };
 struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
     static constexpr const char* kCollection = "docRows";
-    static constexpr const char* kServerTable = "docdet";
 };
 struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO> {
     static constexpr const char* kClassName = "DocPaymentLDAO";
     static constexpr const char* kCollection = "docPayments";
-    static constexpr const char* kServerTable = "docpay";
 };
 
 // A cloud folder, where every save asks for an export.
