@@ -55,15 +55,7 @@ struct BackgroundAwaiter {
             return false;
         }
         BackgroundWorker::start("background job", [this, flow, app] {
-            try {
-                const std::string failed = IsolateTools::restoreEnvironmentFromArgs(environment);
-                if (!failed.empty()) throw std::runtime_error(failed);
-                job();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            // The job's captures go here, on its own thread, before the flow goes on.
-            job = nullptr;
+            error = detail::runJobWithSession(environment, job);
             if (!app || !QMetaObject::invokeMethod(app, [flow] { flow.resume(); }, Qt::QueuedConnection)) {
                 LogService::error("A background job ended after the application: its flow is dropped");
             }
@@ -77,6 +69,19 @@ struct BackgroundAwaiter {
 };
 
 }  // namespace
+
+std::exception_ptr detail::runJobWithSession(const IsolateArgs& environment, std::function<void()>& job) {
+    std::exception_ptr error;
+    try {
+        const std::string failed = IsolateTools::restoreEnvironmentFromArgs(environment);
+        if (!failed.empty()) throw std::runtime_error(failed);
+        job();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    job = nullptr;
+    return error;
+}
 
 void spawn(Task<void> flow, FlowError onError) {
     // The runner's task is dropped at once: an unfinished task runs on and frees itself at its end.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <qcoro/qcorotask.h>
+
+#include "services/isolate_tools.h"
 
 namespace neska {
 
@@ -32,6 +35,13 @@ void spawn(Task<void> flow, FlowError onError);
 // (a failed rebuild of the session is thrown as a std::runtime_error with its text).
 // Called on the window thread, with the Qt application's event loop running.
 Task<void> background(std::function<void()> job);
+
+namespace detail {
+// The worker's side of a background job: rebuilds the session from the environment map, runs the
+// job and answers what it threw (null when it ended). The job's captures are released here, on the
+// worker's thread, before the flow goes on.
+std::exception_ptr runJobWithSession(const IsolateArgs& environment, std::function<void()>& job);
+}  // namespace detail
 
 // The same for a job with a value.
 template <typename T>

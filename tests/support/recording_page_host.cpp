@@ -126,17 +126,7 @@ Task<void> RecordingPageHost::runInBackground(std::function<void()> job) {
     ++backgroundJobs;
     const IsolateArgs environment = IsolateTools::createArgsFromEnvironment();
     std::exception_ptr error;
-    std::thread worker([&] {
-        try {
-            const std::string failed = IsolateTools::restoreEnvironmentFromArgs(environment);
-            if (!failed.empty()) throw std::runtime_error(failed);
-            job();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        // The job's captures go on its own thread, as with background().
-        job = nullptr;
-    });
+    std::thread worker([&] { error = detail::runJobWithSession(environment, job); });
     worker.join();
     return ended(error);
 }
