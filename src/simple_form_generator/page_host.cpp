@@ -52,20 +52,13 @@ bool PageRef::mounted() const {
     return host && host->mounted();
 }
 
-namespace {
-
-Task<PageResult> noPage() { co_return PageResult{}; }
-Task<std::string> noButton() { co_return std::string(); }
-
-}  // namespace
-
 Task<PageResult> PageRef::push(RouteSettings route) const {
-    if (!mounted()) return noPage();
+    if (!mounted()) return ready(PageResult{});
     return get()->push(std::move(route));
 }
 
 Task<std::string> PageRef::popup(PopupRequest popup) const {
-    if (!mounted()) return noButton();
+    if (!mounted()) return ready(std::string());
     return get()->popup(std::move(popup));
 }
 

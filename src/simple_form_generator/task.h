@@ -36,6 +36,12 @@ void spawn(Task<void> flow, FlowError onError);
 // Called on the window thread, with the Qt application's event loop running.
 Task<void> background(std::function<void()> job);
 
+// A task already done with value: the answer of a wait that need not wait.
+template <typename T>
+Task<T> ready(T value) {
+    co_return value;
+}
+
 namespace detail {
 // The worker's side of a background job: rebuilds the session from the environment map, runs the
 // job and answers what it threw (null when it ended). The job's captures are released here, on the

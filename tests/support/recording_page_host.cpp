@@ -22,9 +22,6 @@ struct HeldAwaiter {
     void await_resume() const noexcept {}
 };
 
-Task<PageResult> answered(PageResult result) { co_return result; }
-Task<std::string> pressed(std::string button) { co_return button; }
-
 // The frames of held waits keep only their Held, so that they may end after the host.
 Task<PageResult> heldPush(std::shared_ptr<Held> held) {
     co_await HeldAwaiter{held};
@@ -88,9 +85,9 @@ Task<PageResult> RecordingPageHost::push(RouteSettings route) {
     pushes.push_back(std::move(route));
     Entry entry = next(true);
     switch (entry.step) {
-        case Step::unmount: mounted_ = false; return answered(PageResult{});
+        case Step::unmount: mounted_ = false; return ready(PageResult{});
         case Step::hold: return heldPush(hold(true));
-        default: return answered(std::move(entry.result));
+        default: return ready(std::move(entry.result));
     }
 }
 
@@ -98,9 +95,9 @@ Task<std::string> RecordingPageHost::popup(PopupRequest popup) {
     popups.push_back(std::move(popup));
     Entry entry = next(false);
     switch (entry.step) {
-        case Step::unmount: mounted_ = false; return pressed(std::string());
+        case Step::unmount: mounted_ = false; return ready(std::string());
         case Step::hold: return heldPopup(hold(false));
-        default: return pressed(std::move(entry.button));
+        default: return ready(std::move(entry.button));
     }
 }
 

@@ -65,13 +65,6 @@ Task<T> awaitAnswer(std::shared_ptr<Answer<T>> answer) {
     co_return co_await AnswerAwaiter<T>{std::move(answer)};
 }
 
-template <typename T>
-Task<T> answered(T value) {
-    auto answer = std::make_shared<Answer<T>>();
-    answer->finish(std::move(value));
-    return awaitAnswer(std::move(answer));
-}
-
 // A pop-up that, when not dismissible, stays open on Escape and on its window's close button.
 class PopupDialog : public QDialog {
 public:
@@ -105,7 +98,7 @@ public:
     }
 
     Task<PageResult> push(RouteSettings route) override {
-        if (!mounted_) return answered(PageResult{});
+        if (!mounted_) return ready(PageResult{});
         return stack_->push(std::move(route));
     }
 
@@ -152,7 +145,7 @@ private:
 };
 
 Task<std::string> PageStack::Host::popup(PopupRequest request) {
-    if (!mounted_ || !page_) return answered(std::string());
+    if (!mounted_ || !page_) return ready(std::string());
     auto answer = std::make_shared<Answer<std::string>>();
     auto* dialog = new PopupDialog(request.dismissible, page_);
     dialog->setObjectName("popup");
@@ -296,7 +289,7 @@ bool PageStack::pushNamed(const std::string& name, const std::optional<GenFormAr
 
 Task<PageResult> PageStack::push(RouteSettings requested) {
     std::optional<PageRoute> route = generate(requested);
-    if (!route) return answered(PageResult{});
+    if (!route) return ready(PageResult{});
     auto opener = std::make_shared<Answer<PageResult>>();
     addEntry(std::move(*route), opener);
     return awaitAnswer(std::move(opener));
@@ -403,12 +396,7 @@ size_t PageStack::entryIndex(const Host* host) const {
     return entries_.size();
 }
 
-bool PageStack::onSomeRoute(const QWidget* page) const {
-    for (const auto& entry : entries_) {
-        if (entry->widget == page) return true;
-    }
-    return false;
-}
+bool PageStack::onSomeRoute(const QWidget* page) const { return hostOf(page) != nullptr; }
 
 QWidget* PageStack::pageHolding(const QObject* object) const {
     for (const QObject* o = object; o; o = o->parent()) {
