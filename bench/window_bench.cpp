@@ -49,7 +49,7 @@ void BM_PushAndPopPage(benchmark::State& state) {
     serveUntil([] { return true; });
     for (auto _ : state) {
         auto out = std::make_shared<std::optional<PageResult>>();
-        spawn(openAndKeep(pages.topHost()->ref(), RouteSettings{"/login", std::nullopt}, out), {});
+        spawn(openAndKeep(pages.topHost()->ref(), RouteSettings{"/login", {}}, out), {});
         QPointer<QWidget> shown = pages.currentWidget();
         if (pages.size() != 2) {
             state.SkipWithError("the page was not pushed");

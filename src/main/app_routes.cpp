@@ -1,5 +1,7 @@
 #include "main/app_routes.h"
 
+#include "ui_gen/gen_controller_impl.h"
+
 namespace neska {
 
 std::shared_ptr<GenController> Dependencies::getGenController() { return std::make_shared<GenControllerImpl>(); }
@@ -79,7 +81,7 @@ std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std
     }
     if (requested.name == "/") {
         route.page = new EmptyPage();
-        route.settings = RouteSettings{"/", std::nullopt};
+        route.settings = RouteSettings{"/", {}};
         route.ownsPage = true;
         return route;
     }

@@ -1,23 +1,45 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "simple_form_generator/gen_style.h"
 
 namespace neska {
 
-// One entry of a menu: opens the list page or the form page of a screen.
+// What a click on a menu entry does.
+enum class GenMenuItemType { list, form, menu, function, separator };
+
+std::string enumToString(GenMenuItemType v);
+std::string enumName(GenMenuItemType v);
+std::optional<GenMenuItemType> genMenuItemTypeFromName(const std::string& name);
+
+// One entry of a menu page or of the side menu.
 struct GenMenuItem {
-    enum class Kind { List, Form };
+    std::string uniqueId;
+    GenMenuItemType type = GenMenuItemType::function;
+    std::optional<GenIcon> icon;
+    // The caption; also the title of the page the entry opens.
+    std::string title;
+    // The screen (list, form) or menu (menu) the entry opens; empty: a click does nothing.
+    std::string childTableName;
+    // Handed to the opened page as its parent table name.
+    std::string argument;
+    // Filled only from the plug-in JSON form.
+    std::string rightCode;
+    // Set by no builder and called by nothing.
+    std::function<void()> select;
 
-    Kind kind = Kind::Form;
-    std::string tableName;
-    std::string label;
-
-    static GenMenuItem list(const std::string& tableName, const std::string& label) {
-        return GenMenuItem{Kind::List, tableName, label};
-    }
-    static GenMenuItem form(const std::string& tableName, const std::string& label) {
-        return GenMenuItem{Kind::Form, tableName, label};
-    }
+    // Each gives a new random UUID.
+    static GenMenuItem list(std::string childTableName, std::string title, std::optional<GenIcon> icon = {});
+    static GenMenuItem form(std::string childTableName, std::string title, std::string argument = {},
+                            std::optional<GenIcon> icon = {});
+    static GenMenuItem menu(std::string childTableName, std::optional<GenIcon> icon, std::string title);
+    static GenMenuItem function(std::string title);
+    static GenMenuItem separator();
+    // Opens the form of "BaseBL", the parameter form of the task taskCode.
+    static GenMenuItem formBusinessLogic(std::optional<GenIcon> icon, std::string taskCode, std::string title);
 };
 
 }  // namespace neska

@@ -18,7 +18,7 @@ namespace neska {
 // "/login").
 struct RouteSettings {
     std::string name;
-    std::optional<GenFormArguments> arguments;
+    RouteArguments arguments;
 };
 
 // What a closing page hands its opener: nothing (also when the page died unanswered), a text

@@ -237,7 +237,6 @@ void AppHooks::install() {
         CacheService::registerClear("currencies", [] { CurrencyLDAO::clearCache(); });
         CacheService::registerClear("documentHeads", [] { DocLDAO::clearCache(); });
         CacheService::registerClear("posDropdowns", [] { SettingsPos::clearCache(); });
-        CacheService::registerClear("screens", [] { GenListForm::clearRegisteredFolderSpecific(); });
         CacheService::registerClear("adminLog", [] { AdminLogLDAO::clearCache(); });
         CacheService::registerClear("attachDir", [] { AttachmentLDAO::clearCache(); });
         CacheService::registerClear("barcodeType", [] { BarcodeLDAO::clearCache(); });

@@ -82,11 +82,11 @@ TEST_F(MainPageTest, OpensOnTheFirstRouteAboveTheRoot) {
         EXPECT_EQ(stack->routeAt(1).settings.name, route);
         auto* form = qobject_cast<GenFormPage*>(stack->routeAt(1).page.data());
         ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(form->routeArguments().has_value());
+        ASSERT_NE(form->formArguments(), nullptr);
         std::string title = route == "/login" ? "Login" : "Initialize";
-        EXPECT_EQ(form->routeArguments()->title, title);
-        EXPECT_EQ(form->routeArguments()->tableName, title);
-        EXPECT_FALSE(form->routeArguments()->hasTitleBar);
+        EXPECT_EQ(form->formArguments()->title, title);
+        EXPECT_EQ(form->formArguments()->tableName, title);
+        EXPECT_FALSE(form->formArguments()->hasTitleBar);
         EXPECT_EQ(page.pageStack()->currentWidget(), form);
         ASSERT_EQ(page.supportedLocales().size(), 4u);
         EXPECT_EQ(page.supportedLocales()[1], QLocale(QLocale::French, QLocale::Belgium));
@@ -97,8 +97,8 @@ TEST_F(MainPageTest, OtherFirstRouteOpensTheHomeList) {
     MainPage page(InitAppData{"/pos"});
     auto* list = qobject_cast<GenListPage*>(page.pageStack()->top()->page.data());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->routeArguments()->tableName, "Pos");
-    EXPECT_TRUE(list->routeArguments()->hasTitleBar);
+    EXPECT_EQ(list->formArguments()->tableName, "Pos");
+    EXPECT_TRUE(list->formArguments()->hasTitleBar);
 }
 
 TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
@@ -114,18 +114,18 @@ TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
     ASSERT_TRUE(nav->pushNamed("/gen_form", b));
     ASSERT_EQ(nav->size(), 4u);
     EXPECT_EQ(nav->routeAt(2).page, nav->routeAt(3).page);
-    EXPECT_EQ(nav->routeAt(2).settings.arguments->title, "Items");
-    EXPECT_EQ(nav->routeAt(3).settings.arguments->objectId, 42);
+    EXPECT_EQ(std::get<GenFormArguments>(nav->routeAt(2).settings.arguments).title, "Items");
+    EXPECT_EQ(std::get<GenFormArguments>(nav->routeAt(3).settings.arguments).objectId, 42);
     auto* form = qobject_cast<GenFormPage*>(nav->routeAt(3).page.data());
-    EXPECT_EQ(form->routeArguments()->title, "Item 42");
+    EXPECT_EQ(form->formArguments()->title, "Item 42");
     // Going back shows the same page with the earlier route's arguments.
     ASSERT_TRUE(nav->pop());
-    EXPECT_EQ(form->routeArguments()->title, "Items");
+    EXPECT_EQ(form->formArguments()->title, "Items");
     EXPECT_EQ(routes().at("/gen_form")(), form);
     EXPECT_EQ(routes().size(), 3u);
     // On no route any more, the shared page shows nothing (and holds no record open).
     ASSERT_TRUE(nav->pop());
-    EXPECT_FALSE(form->routeArguments().has_value());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(form->routeArguments()));
     EXPECT_EQ(routes().at("/gen_form")(), form);
 
     QSignalSpy unknown(nav, &PageStack::unknownRoute);
@@ -142,9 +142,11 @@ TEST_F(MainPageTest, AFlowAwaitsAGenericRouteAndSignOutReplacesEveryPage) {
     MainPage page(InitAppData{"/login"});
     PageStack* pages = page.pageStack();
     QPointer<QWidget> login = pages->top()->page.data();
-    GenFormArguments items;
-    items.title = "Items";
+    GenListArguments items;
     items.tableName = "Item";
+    GenFormArguments item;
+    item.title = "Item";
+    item.tableName = "Item";
 
     // A record chosen on the pushed list reaches the flow that opened it.
     auto chosen = std::make_shared<std::optional<PageResult>>();
@@ -152,19 +154,19 @@ TEST_F(MainPageTest, AFlowAwaitsAGenericRouteAndSignOutReplacesEveryPage) {
     ASSERT_EQ(pages->size(), 3u);
     auto* list = qobject_cast<GenListPage*>(pages->currentWidget());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->routeArguments()->title, "Items");
+    EXPECT_EQ(list->listArguments()->tableName, "Item");
     pages->topHost()->close(std::int64_t{7});
     ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->has_value(); }));
     EXPECT_EQ(**chosen, PageResult(std::int64_t{7}));
 
     // Sign-out: the waiting opener gets nothing, and the new login form is the only page.
     auto waiting = std::make_shared<std::optional<PageResult>>();
-    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_form", items}, waiting), {});
-    ASSERT_TRUE(pages->replaceAll(RouteSettings{"/login", std::nullopt}));
+    spawn(openAndKeep(pages->topHost()->ref(), RouteSettings{"/gen_form", item}, waiting), {});
+    ASSERT_TRUE(pages->replaceAll(RouteSettings{"/login", {}}));
     ASSERT_EQ(pages->size(), 1u);
     auto* form = qobject_cast<GenFormPage*>(pages->currentWidget());
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->routeArguments()->tableName, "Login");
+    EXPECT_EQ(form->formArguments()->tableName, "Login");
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->has_value() && login.isNull(); }));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(**waiting));
     EXPECT_NE(form, login.data());

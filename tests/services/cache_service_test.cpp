@@ -13,53 +13,45 @@
 namespace neska {
 namespace {
 
-class Screen : public GenListForm {
-public:
-    Screen(std::string name, bool folderSpecific) : name_(std::move(name)), folderSpecific_(folderSpecific) {}
-    std::string tableName() const override { return name_; }
-    bool isFolderSpecific() const override { return folderSpecific_; }
-
-private:
-    std::string name_;
-    bool folderSpecific_;
-};
-
 TEST(CacheServiceTest, OneClearReachesEveryPerFolderCache) {
     const std::vector<std::string> names = CacheService::registeredClears();
     for (const char* expected :
-         {"dictionary", "counts", "fieldSizes", "options", "duplicateTests", "paymentModes", "posDropdowns", "screens"})
+         {"dictionary", "counts", "fieldSizes", "options", "duplicateTests", "paymentModes", "posDropdowns"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 
     CacheService::putSetting("COMPANY_NAME", DynValue(std::string("Acme")));
     CacheService::putTableId("PAYMODE", 7);
     PaymentModeLDAO::paymentModes() = std::vector<PaymentMode>{};
-    GenListForm::registerForm(std::make_shared<Screen>("FolderScreen", true));
-    GenListForm::registerForm(std::make_shared<Screen>("CommonScreen", false));
+    GenListForm::registerForm(std::make_shared<GenListForm>("FolderScreen"));
 
     CacheService::clear();
 
     EXPECT_FALSE(CacheService::getSetting("COMPANY_NAME"));
     EXPECT_FALSE(CacheService::getTableId("PAYMODE"));
     EXPECT_FALSE(PaymentModeLDAO::paymentModes().has_value());
-    EXPECT_EQ(GenListForm::getRegistered("FolderScreen"), nullptr);
-    EXPECT_NE(GenListForm::getRegistered("CommonScreen"), nullptr);
+    // The screens are not a cache: only the window's start-up and a login change them.
+    EXPECT_NE(GenListForm::getRegistered("FolderScreen"), nullptr);
     GenListForm::clearRegisteredAll();
 }
 
-TEST(CacheServiceTest, CachesArePerThreadAndTheScreenRegistryIsShared) {
+TEST(CacheServiceTest, CachesArePerThreadAndAWorkerNeverReachesTheScreens) {
+    GenListForm::registerForm(std::make_shared<GenListForm>("FolderScreen"));
     CacheService::putSetting("K", DynValue(int64_t{1}));
     std::thread worker([] {
         // A worker starts with empty caches and fills its own.
         EXPECT_FALSE(CacheService::getSetting("K"));
         CacheService::putSetting("K", DynValue(int64_t{2}));
-        GenListForm::registerForm(std::make_shared<Screen>("FromWorker", true));
+        GenListForm::registerForm(std::make_shared<GenListForm>("FromWorker"));
+        GenListForm::clearRegisteredAll();
         CacheService::clear();
     });
     worker.join();
     ASSERT_TRUE(CacheService::getSetting("K"));
     EXPECT_EQ(CacheService::getSetting("K")->asInt(), 1);
-    // The worker's clear emptied the process-wide registry it shares with this thread.
+    // The worker's registration and clears were refused.
     EXPECT_EQ(GenListForm::getRegistered("FromWorker"), nullptr);
+    EXPECT_NE(GenListForm::getRegistered("FolderScreen"), nullptr);
+    GenListForm::clearRegisteredAll();
     CacheService::clear();
 }
 

@@ -90,7 +90,7 @@ TEST_F(SessionServiceTest, UpdateTimeStamp) {
 
 TEST_F(SessionServiceTest, PointOfSaleAndFirstForm) {
     EXPECT_FALSE(SessionService::isPos());
-    EXPECT_EQ(SessionService::getFirstForm().tableName, "Dashboard");
+    EXPECT_EQ(SessionService::getFirstForm().childTableName, "Dashboard");
     User u;
     u.userId = "SYSTEM";
     u.usePosUi = true;
@@ -100,9 +100,9 @@ TEST_F(SessionServiceTest, PointOfSaleAndFirstForm) {
     SessionService::setUser(u);
     EXPECT_TRUE(SessionService::isPos());
     GenMenuItem first = SessionService::getFirstForm();
-    EXPECT_EQ(first.kind, GenMenuItem::Kind::List);
-    EXPECT_EQ(first.tableName, "Pos");
-    EXPECT_EQ(first.label, "POS");
+    EXPECT_EQ(first.type, GenMenuItemType::list);
+    EXPECT_EQ(first.childTableName, "Pos");
+    EXPECT_EQ(first.title, "POS");
 }
 
 TEST(RecordIdTest, EncodesTwoDigitsPerCharacter) {

@@ -59,7 +59,7 @@ Task<void> confirmThenPush(PageRef page, Trace* trace) {
     if (!page.mounted()) co_return;
     trace->pressed = button;
     if (button != "Yes") co_return;
-    const PageResult result = co_await page.push(RouteSettings{"/gen_form", std::nullopt});
+    const PageResult result = co_await page.push(RouteSettings{"/gen_form", {}});
     if (!page.mounted()) co_return;
     trace->pushed = result;
     page.close(result);
@@ -69,7 +69,7 @@ Task<void> confirmThenPush(PageRef page, Trace* trace) {
 Task<void> pushThenUpdate(PageRef page, Trace* trace, bool* freed) {
     FrameProbe probe(freed);
     trace->steps.push_back("push");
-    const PageResult result = co_await page.push(RouteSettings{"/gen_list", std::nullopt});
+    const PageResult result = co_await page.push(RouteSettings{"/gen_list", {}});
     trace->pushed = result;
     if (!page.mounted()) {
         // Whether the page object itself is still there, only taken off the stack.

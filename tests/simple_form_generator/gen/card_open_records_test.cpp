@@ -14,13 +14,8 @@ namespace {
 
 class JournalScreen : public GenListForm {
 public:
-    std::string tableName() const override { return "journals"; }
+    JournalScreen() : GenListForm("journals") {}
     std::string recordClassName() const override { return "Journal"; }
-};
-
-class ReportScreen : public GenListForm {
-public:
-    std::string tableName() const override { return "reports"; }
 };
 
 GenFormArguments cardOf(const std::string& table, int64_t id) {
@@ -42,7 +37,7 @@ protected:
     }
     void SetUp() override {
         GenListForm::registerForm(std::make_shared<JournalScreen>());
-        GenListForm::registerForm(std::make_shared<ReportScreen>());
+        GenListForm::registerForm(std::make_shared<GenListForm>("reports"));
     }
     void TearDown() override { GenListForm::clearRegisteredAll(); }
 
@@ -62,7 +57,7 @@ TEST_F(CardOpenRecordsTest, ACardHoldsItsRecordUntilItShowsAnotherOrCloses) {
     EXPECT_FALSE(OpenRecords::isOpen("Journal", 5));
     EXPECT_TRUE(OpenRecords::isOpen("Journal", 6));
 
-    card->setRouteArguments(std::nullopt);
+    card->setRouteArguments({});
     EXPECT_FALSE(OpenRecords::isOpen("Journal", 6));
 
     card->setRouteArguments(cardOf("journals", 7));
@@ -78,7 +73,7 @@ TEST_F(CardOpenRecordsTest, TwoCardsOfOneRecord) {
 
     first.reset();
     EXPECT_TRUE(OpenRecords::isOpen("Journal", 9));
-    second->setRouteArguments(std::nullopt);
+    second->setRouteArguments({});
     EXPECT_FALSE(OpenRecords::isOpen("Journal", 9));
 }
 

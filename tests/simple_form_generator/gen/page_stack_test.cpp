@@ -104,7 +104,7 @@ TEST_F(PageStackTest, APushedPageHandsItsResultToTheFlowThatPushedIt) {
         auto out = std::make_shared<std::optional<PageResult>>();
         auto owned = std::make_shared<int>(1);
         std::weak_ptr<int> frame = owned;
-        spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/a", std::nullopt}, out, std::move(owned)), {});
+        spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/a", {}}, out, std::move(owned)), {});
         // The flow waits for the page, without a loop of its own.
         ASSERT_EQ(stack->size(), 2u);
         EXPECT_EQ(stack->currentWidget(), pageAt(1));
@@ -127,7 +127,7 @@ TEST_F(PageStackTest, APageThatGoesUnansweredResumesItsOpenerWithNothingAndFrees
         auto out = std::make_shared<std::optional<PageResult>>();
         auto owned = std::make_shared<int>(1);
         std::weak_ptr<int> frame = owned;
-        spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/a", std::nullopt}, out, std::move(owned)), {});
+        spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/a", {}}, out, std::move(owned)), {});
         ASSERT_EQ(stack->size(), 2u);
         PageRef pushed = stack->topHost()->ref();
         QPointer<QWidget> page = pageAt(1);
@@ -155,17 +155,17 @@ TEST_F(PageStackTest, ReplaceAllAnswersEveryOpenerWithNothingAndLeavesOnlyTheNew
     auto first = std::make_shared<std::optional<PageResult>>();
     auto second = std::make_shared<std::optional<PageResult>>();
     PageRef root = stack->topHost()->ref();
-    spawn(pushAndKeep(root, RouteSettings{"/a", std::nullopt}, first, nullptr), {});
+    spawn(pushAndKeep(root, RouteSettings{"/a", {}}, first, nullptr), {});
     PageRef a = stack->topHost()->ref();
-    spawn(pushAndKeep(a, RouteSettings{"/b", std::nullopt}, second, nullptr), {});
+    spawn(pushAndKeep(a, RouteSettings{"/b", {}}, second, nullptr), {});
     ASSERT_EQ(stack->size(), 3u);
     QPointer<QWidget> rootPage = pageAt(0);
 
     // An unknown route replaces nothing.
-    EXPECT_FALSE(stack->replaceAll(RouteSettings{"/nowhere", std::nullopt}));
+    EXPECT_FALSE(stack->replaceAll(RouteSettings{"/nowhere", {}}));
     EXPECT_EQ(stack->size(), 3u);
 
-    ASSERT_TRUE(stack->replaceAll(RouteSettings{"/login", std::nullopt}));
+    ASSERT_TRUE(stack->replaceAll(RouteSettings{"/login", {}}));
     ASSERT_EQ(stack->size(), 1u);
     EXPECT_EQ(stack->top()->settings.name, "/login");
     EXPECT_EQ(stack->currentWidget(), pageAt(0));
@@ -366,7 +366,7 @@ TEST_F(PageStackTest, UnknownRoutesPushNothingAndObserversSeePushAndPop) {
     std::vector<std::string> events;
     observer.subscribe("/a", 1, [&](const std::string& e) { events.push_back(e); });
     auto out = std::make_shared<std::optional<PageResult>>();
-    spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/nowhere", std::nullopt}, out, nullptr), {});
+    spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/nowhere", {}}, out, nullptr), {});
     ASSERT_TRUE(out->has_value());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(**out));
     EXPECT_EQ(stack->size(), 1u);

@@ -20,9 +20,13 @@ GenPage::GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<Tran
     layout->addStretch(1);
 }
 
-void GenPage::setRouteArguments(const std::optional<GenFormArguments>& arguments) {
+void GenPage::setRouteArguments(const RouteArguments& arguments) {
     arguments_ = arguments;
-    title_->setText(arguments ? QString::fromStdString(arguments->title) : QString());
+    std::string title;
+    if (const auto* form = formArguments()) title = form->title;
+    else if (const auto* menu = menuArguments()) title = menu->title;
+    else if (const auto* list = listArguments()) title = list->tableName;
+    title_->setText(QString::fromStdString(title));
     argumentsChanged();
 }
 
@@ -40,10 +44,11 @@ GenFormPage::GenFormPage(std::shared_ptr<TranslationService> translation, std::s
 
 void GenFormPage::argumentsChanged() {
     OpenRecords::Handle next;
-    if (arguments_ && arguments_->objectId > 0) {
-        auto form = GenListForm::getRegistered(arguments_->tableName);
+    const GenFormArguments* arguments = formArguments();
+    if (arguments && arguments->objectId > 0) {
+        auto form = GenListForm::getRegistered(arguments->tableName);
         std::string className = form ? form->recordClassName() : std::string();
-        if (!className.empty()) next = OpenRecords::open(className, arguments_->objectId);
+        if (!className.empty()) next = OpenRecords::open(className, arguments->objectId);
     }
     // Taken before the previous one is let go: the same record shown again never looks closed.
     openRecord_ = std::move(next);

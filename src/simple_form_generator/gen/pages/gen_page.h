@@ -18,8 +18,12 @@ public:
     GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
             QWidget* parent = nullptr);
 
-    void setRouteArguments(const std::optional<GenFormArguments>& arguments);
-    const std::optional<GenFormArguments>& routeArguments() const { return arguments_; }
+    void setRouteArguments(const RouteArguments& arguments);
+    const RouteArguments& routeArguments() const { return arguments_; }
+    // The route's arguments of each kind, or null.
+    const GenFormArguments* formArguments() const { return std::get_if<GenFormArguments>(&arguments_); }
+    const GenListArguments* listArguments() const { return std::get_if<GenListArguments>(&arguments_); }
+    const GenMenuArguments* menuArguments() const { return std::get_if<GenMenuArguments>(&arguments_); }
     GenController* controller() const { return controller_.get(); }
     TranslationService* translationService() const { return translation_.get(); }
 
@@ -28,7 +32,7 @@ protected:
 
     std::shared_ptr<GenController> controller_;
     std::shared_ptr<TranslationService> translation_;
-    std::optional<GenFormArguments> arguments_;
+    RouteArguments arguments_;
     QLabel* title_ = nullptr;
 };
 

@@ -280,7 +280,7 @@ void PageStack::addEntry(PageRoute route, std::shared_ptr<Answer<PageResult>> op
     if (observer_) observer_->didPush(PageRoute(entries_.back()->route));
 }
 
-bool PageStack::pushNamed(const std::string& name, const std::optional<GenFormArguments>& arguments) {
+bool PageStack::pushNamed(const std::string& name, const RouteArguments& arguments) {
     std::optional<PageRoute> route = generate(RouteSettings{name, arguments});
     if (!route) return false;
     addEntry(std::move(*route), nullptr);
@@ -345,7 +345,7 @@ void PageStack::retire(std::unique_ptr<Entry> gone, const PageResult& result, bo
             page->deleteLater();
         } else if (auto* genPage = qobject_cast<GenPage*>(page)) {
             // A shared page on no route shows nothing (and holds no record open).
-            genPage->setRouteArguments(std::nullopt);
+            genPage->setRouteArguments({});
         }
     }
     // The host goes last, closing its pop-ups.

@@ -67,7 +67,7 @@ public:
 
     // Pushes the route of that name without waiting for its result; false (and nothing pushed)
     // when no route has that name.
-    bool pushNamed(const std::string& name, const std::optional<GenFormArguments>& arguments = std::nullopt);
+    bool pushNamed(const std::string& name, const RouteArguments& arguments = {});
     // Pushes a route and waits for its page's result: nothing when it went unanswered (popped,
     // deleted, replaced) or when no route has that name.
     Task<PageResult> push(RouteSettings route);
