@@ -78,6 +78,27 @@ expect_fault 'namespace neska {
 auto planted = [](auto&... values) -> Task<void> { co_await gather(values...); };  // <-
 }' "a coroutine lambda takes 'auto&... values' by reference"
 
+expect_fault 'namespace neska {
+Task<std::string> Screen::title(GenRequest request) {
+    co_await background([] {});
+    co_return tableName;  // <-
+}
+}' "the coroutine Screen::title co_returns 'tableName', which outlives it"
+
+expect_fault 'namespace neska {
+Task<std::string> lastErrorOf(std::shared_ptr<Screen> screen) {
+    co_await screen->refresh();
+    co_return screen->lastError;  // <-
+}
+}' "the coroutine lastErrorOf co_returns 'screen->lastError', which outlives it"
+
+expect_fault 'namespace neska {
+Task<std::vector<int>> cached(int key) {
+    std::vector<int>& rows = cache()[key];
+    co_return rows;  // <-
+}
+}' "the coroutine cached co_returns 'rows', which outlives it"
+
 # Sound code, all in one copy: nothing is named.
 plant "$(cat <<'EOF'
 namespace neska {
@@ -102,6 +123,17 @@ Task<void> withInnerLambda(PageRef page) {
     auto count = [this, &page] { return 1; };
     co_await page.runInBackground([page] { work(); });
     if (!page.mounted()) co_return;
+}
+Task<std::string> returnsOwnValues(std::string text, GenRequest request) {
+    std::string local = text + "!";
+    Result found{};
+    auto [a, b] = pairOf(text);
+    if (a) co_return local;
+    if (b) co_return found.value;
+    if (text.empty()) co_return text;
+    if (request.isSelect) co_return std::string(tableName);
+    if (local.empty()) co_return std::move(member_);
+    co_return {};
 }
 Planted::Planted(QWidget& parent) : QWidget(&parent), first_{1}, last_(2) {
     spawn([](int v) -> Task<void> { co_return; }(3), {});

@@ -25,11 +25,11 @@ struct HeldAwaiter {
 // The frames of held waits keep only their Held, so that they may end after the host.
 Task<PageResult> heldPush(std::shared_ptr<Held> held) {
     co_await HeldAwaiter{held};
-    co_return held->result;
+    co_return PageResult(held->result);
 }
 Task<std::string> heldPopup(std::shared_ptr<Held> held) {
     co_await HeldAwaiter{held};
-    co_return held->button;
+    co_return std::string(held->button);
 }
 
 Task<void> ended(std::exception_ptr error) {
