@@ -30,7 +30,9 @@ constexpr ArgbColor kErrorRed = 0xFFFF0000;
 
 GenListForm::GenListForm(std::string tableName) : tableName(std::move(tableName)) {}
 
-Task<std::string> GenListForm::genListGetTitle(GenRequest) { co_return tableName; }
+// A copy: the task's promise moves from a named non-const value it is handed, which would empty
+// tableName after the first call.
+Task<std::string> GenListForm::genListGetTitle(GenRequest) { co_return std::string(tableName); }
 
 Task<GenControls> GenListForm::genListFirstControls(GenRequest) { co_return GenControls{}; }
 
@@ -44,7 +46,7 @@ Task<GenCardPtr> GenListForm::genListGetCard(GenRequest) {
 
 Task<std::string> GenListForm::genListNavigateBack(GenRequest) { co_return std::string(); }
 
-Task<std::string> GenListForm::genFormGetTitle(GenRequest) { co_return tableName; }
+Task<std::string> GenListForm::genFormGetTitle(GenRequest) { co_return std::string(tableName); }
 
 Task<GenControls> GenListForm::genFormGetControls(GenRequest) {
     co_return getErrorControls(tableName + ".genFormGetControls not implemented");
