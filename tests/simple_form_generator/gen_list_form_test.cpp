@@ -208,7 +208,7 @@ struct DisplayScreen : GenListForm {
     Task<std::string> genGetDropdownDisplay(GenRequest r) override {
         askedId = r.objectId;
         askedArgs = r.args;
-        co_return display;
+        co_return std::string(display);
     }
     std::string display;
     std::int64_t askedId = 0;
