@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/gen_list_forms.h"
