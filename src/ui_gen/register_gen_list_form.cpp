@@ -1,12 +1,153 @@
 #include "ui_gen/register_gen_list_form.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "simple_form_generator/gen_list_form.h"
+#include "ui_gen/gen_list_forms.h"
+#include "ui_gen/ui_gen_access_denied.h"
+#include "ui_gen/ui_gen_param.h"
 
 namespace neska {
 
-// The screens themselves are added here as they are built.
-void RegisterGenListForm::common() {}
+namespace {
 
-void RegisterGenListForm::folder() {}
+// A screen whose own class is not built yet answers as the base screen under its name.
+std::shared_ptr<GenListForm> plain(const std::string& tableName) { return std::make_shared<GenListForm>(tableName); }
+
+void registerCommon(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), false); }
+void registerFolder(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), true); }
+
+}  // namespace
+
+void RegisterGenListForm::common() {
+    registerCommon(std::make_shared<UiGenAccessDenied>());
+    registerCommon(plain(GenListForms::adminLog));
+    registerCommon(plain(GenListForms::initialize));
+    registerCommon(plain(GenListForms::login));
+    registerCommon(plain(GenListForms::settingsTextReplacement));
+}
+
+// The same set for every folder kind, user and option: what a user may open is the menus' and
+// the screens' business. Names served by one class with several roles are separate objects.
+void RegisterGenListForm::folder() {
+    registerFolder(plain(GenListForms::layoutDesignerForm));
+    registerFolder(plain(GenListForms::layoutJsonEditorForm));
+    registerFolder(plain(GenListForms::textContentEditorForm));
+    registerFolder(plain(GenListForms::action));
+    registerFolder(plain(GenListForms::actionFolder));
+    registerFolder(plain(GenListForms::actionType));
+    registerFolder(plain(GenListForms::adminLogApi));
+    registerFolder(plain(GenListForms::agentPos));
+    registerFolder(plain(GenListForms::agentSelect));
+    registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
+    registerFolder(plain("Analytics"));
+    registerFolder(plain(GenListForms::baseBL));
+    registerFolder(plain(GenListForms::batchSerial));
+    registerFolder(plain(GenListForms::browseTable));
+    registerFolder(plain(GenListForms::cashDrawer));
+    registerFolder(plain(GenListForms::cashOperationClose));
+    registerFolder(plain(GenListForms::cashOperationInOut));
+    registerFolder(plain(GenListForms::cashOperationOpen));
+    registerFolder(plain("ChartExamples"));
+    registerFolder(plain("Color"));
+    registerFolder(plain(GenListForms::colorGrid));
+    registerFolder(plain(GenListForms::dashboard));
+    registerFolder(plain(GenListForms::dbBackupRestore));
+    registerFolder(plain(GenListForms::dbfImportDoc));
+    registerFolder(plain("DbfInitialize"));
+    registerFolder(plain(GenListForms::discount));
+    registerFolder(plain(GenListForms::doc));
+    registerFolder(plain(GenListForms::docDeliver));
+    registerFolder(plain(GenListForms::docRow));
+    registerFolder(plain(GenListForms::docRowPos));
+    registerFolder(plain(GenListForms::docSelect));
+    registerFolder(plain(GenListForms::docSelectPeppol));
+    registerFolder(plain(GenListForms::docSelectPeppolCheck));
+    registerFolder(plain(GenListForms::docSelectPeppolRejected));
+    registerFolder(plain(GenListForms::docTransform));
+    registerFolder(plain(GenListForms::example));
+    registerFolder(plain(GenListForms::fieldNameLookup));
+    registerFolder(plain("FileSyncExample"));
+    registerFolder(plain(GenListForms::genListForms));
+    registerFolder(plain(GenListForms::neskaPlugin));
+    registerFolder(plain("PluginFunction"));
+    registerFolder(plain(GenListForms::neskaPluginSource));
+    registerFolder(plain(GenListForms::invoiceTemplatesLookup));
+    registerFolder(plain(GenListForms::item));
+    registerFolder(plain(GenListForms::itemBarcode));
+    registerFolder(plain(GenListForms::itemPicture));
+    registerFolder(plain(GenListForms::itemPrice));
+    registerFolder(plain(GenListForms::itemPriceDiscounted));
+    registerFolder(plain(GenListForms::journal));
+    registerFolder(plain("JsonView"));
+    registerFolder(plain(GenListForms::logFile));
+    registerFolder(plain(GenListForms::logoPicture));
+    registerFolder(plain(GenListForms::lookupCode));
+    registerFolder(plain(GenListForms::lookupTable));
+    registerFolder(plain(GenListForms::methodLookup));
+    registerFolder(std::make_shared<UiGenParam>());
+    registerFolder(plain(GenListForms::peppolSupplier));
+    registerFolder(plain(GenListForms::pos));
+    registerFolder(plain(GenListForms::posOpenTickets));
+    registerFolder(plain(GenListForms::posPayment));
+    registerFolder(plain(GenListForms::processOrderToSupplier));
+    registerFolder(plain("process.OrderToSupplierParam"));
+    registerFolder(plain(GenListForms::sizeGrid));
+    registerFolder(plain("StockViewZoom"));
+    registerFolder(plain(GenListForms::synchronization));
+    registerFolder(plain("TestForm"));
+    registerFolder(plain("TestFormDevNeSka"));
+    registerFolder(plain(GenListForms::thirdParty));
+    registerFolder(plain("Customer"));
+    registerFolder(plain("CustomerPos"));
+    registerFolder(plain("Supplier"));
+    registerFolder(plain("Warehouse"));
+    registerFolder(plain(GenListForms::user));
+    registerFolder(plain(GenListForms::userGroup));
+    registerFolder(plain("SettingsAbout"));
+    registerFolder(plain(GenListForms::settingsAnalytics));
+    registerFolder(plain(GenListForms::settingsCompany));
+    registerFolder(plain(GenListForms::settingsCompanyMulti));
+    registerFolder(plain(GenListForms::settingsCompanyPeppol));
+    registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
+    registerFolder(plain(GenListForms::settingsEmail));
+    registerFolder(plain(GenListForms::settingsEmailTest));
+    registerFolder(plain(GenListForms::settingsFieldSizes));
+    registerFolder(plain(GenListForms::settingsItemsBarcode));
+    registerFolder(plain(GenListForms::settingsItemsCompound));
+    registerFolder(plain(GenListForms::settingsItemsFields));
+    registerFolder(plain(GenListForms::settingsItemsLanguages));
+    registerFolder(plain(GenListForms::settingsItemsSizes));
+    registerFolder(plain(GenListForms::settingsLabel));
+    registerFolder(plain(GenListForms::settingsLabelFields));
+    registerFolder(plain("SettingsLayout"));
+    registerFolder(plain(GenListForms::settingsMyAccount));
+    registerFolder(plain(GenListForms::settingsOptionsAccounting));
+    registerFolder(plain("SettingsOptionsAttachment"));
+    registerFolder(plain(GenListForms::settingsOptionsECommerce));
+    registerFolder(plain(GenListForms::settingsOptionsIntrastat));
+    registerFolder(plain(GenListForms::settingsOptionsInventory));
+    registerFolder(plain(GenListForms::settingsOptionsOrder));
+    registerFolder(plain(GenListForms::settingsOptionsPayment));
+    registerFolder(plain(GenListForms::settingsOptionsPos));
+    registerFolder(plain(GenListForms::settingsOptionsProject));
+    registerFolder(plain(GenListForms::settingsOptionsTax));
+    registerFolder(plain("SettingsOptionsUBL"));
+    registerFolder(plain(GenListForms::settingsPricesCriteria));
+    registerFolder(plain(GenListForms::settingsPricesDiscounted));
+    registerFolder(plain(GenListForms::settingsPricesTariff));
+    registerFolder(plain(GenListForms::settingsReseller));
+    registerFolder(plain(GenListForms::settingsToggle));
+    registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
+    registerFolder(plain("SettingsStandardLayout"));
+    registerFolder(plain("TextReplacementConfig"));
+}
+
+void RegisterGenListForm::afterLogin() {
+    GenListForm::clearRegisteredFolderSpecific();
+    folder();
+}
 
 }  // namespace neska

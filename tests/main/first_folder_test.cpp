@@ -7,6 +7,7 @@
 #include "services/base/shared_pref.h"
 #include "services/login_service.h"
 #include "services/store/sqlite_service.h"
+#include "simple_form_generator/gen_list_form.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -18,7 +19,10 @@ protected:
         ASSERT_EQ(SharedPref::init(), "");
         CloudDbAccessLDAO::init();
     }
-    void TearDown() override { LoginService::logout(); }
+    void TearDown() override {
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+    }
 
     test::SandboxHome home;
 };
@@ -36,6 +40,8 @@ TEST_F(FirstFolderTest, AnEmptyListGetsTheLocalFolderOnce) {
         ASSERT_TRUE(SessionService::user().has_value());
         EXPECT_EQ(SessionService::user()->userId, "ADMIN");
         EXPECT_TRUE(SqliteService::isOpen());
+        // The folder's screens were made by the same start-up step.
+        EXPECT_NE(GenListForm::getRegistered("PARAM"), nullptr);
     } else {
         // The login failed: it left nothing open.
         EXPECT_FALSE(SqliteService::isOpen());

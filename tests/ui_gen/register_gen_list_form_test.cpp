@@ -1,0 +1,150 @@
+#include "ui_gen/register_gen_list_form.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dao_client/cloud_db_access_ldao.h"
+#include "services/base/cache_service.h"
+#include "services/login_service.h"
+#include "simple_form_generator/gen_list_form.h"
+#include "support/folder_test.h"
+#include "ui_gen/gen_list_forms.h"
+#include "ui_gen/ui_gen_access_denied.h"
+#include "ui_gen/ui_gen_param.h"
+
+namespace neska {
+namespace {
+
+constexpr const char* kToken = "tok-acme-0123456789";
+
+const std::vector<std::string> kCommon = {"AccessDenied", "AdminLog", "Initialize", "Login", "TextReplacement"};
+
+const std::vector<std::string> kFolder = {
+    "Layout Designer", "LayoutJsonEditor", "TextContentEditorForm", "Action", "ActionFolder", "ActionType",
+    "AdminLogApi", "AgentPos", "AgentSelect", "AllInvoiceTemplatesLookup", "Analytics", "BaseBL",
+    "BatchSerial", "BrowseTable", "CashDrawer", "CashClose", "CashInOut", "CashOpen", "ChartExamples",
+    "Color", "ColorGrid", "Dashboard", "BackupRestore", "DbfImportDoc", "DbfInitialize", "Discount",
+    "NewDocument", "DocDeliver", "DocRow", "DocRowPos", "DocSelect", "DocRowPeppol", "DocRowPeppolCheck",
+    "DocRowPeppolRejected", "DocTransform", "Example", "FieldNameLookup", "FileSyncExample",
+    "GenListForms", "NeskaPlugin", "PluginFunction", "NeskaPluginSource", "InvoiceTemplatesLookup", "Item",
+    "ItemBarcode", "ItemPicture", "ItemPrice", "ItemPriceDiscounted", "Journal", "JsonView", "LogFile",
+    "LogoPicture", "LookupCode", "LookupTable", "MethodLookup", "PARAM", "PeppolSupplier", "Pos",
+    "OpenTickets", "PosPayments", "process.OrderToSupplier", "process.OrderToSupplierParam", "SizeGrid",
+    "StockViewZoom", "Synchronization", "TestForm", "TestFormDevNeSka", "ThirdParty", "Customer",
+    "CustomerPos", "Supplier", "Warehouse", "User", "UserGroup", "SettingsAbout", "SettingsAnalytics",
+    "SettingsCompany", "SettingsCompanyMulti", "SettingsCompanyPeppol", "SettingsCompanyRegisterPeppol",
+    "SettingsEmail", "SettingsEmailTest", "SettingsFieldSizes", "SettingsItemsBarcode",
+    "SettingsItemsCompound", "SettingsItemsFields", "SettingsItemsLanguages", "SettingsItemsSizes",
+    "SettingsLabel", "SettingsLabelFields", "SettingsLayout", "MyAccount", "SettingsOptionsAccounting",
+    "SettingsOptionsAttachment", "SettingsOptionsECommerce", "SettingsOptionsIntrastat",
+    "SettingsOptionsInventory", "SettingsOptionsOrder", "SettingsOptionsPayment", "SettingsOptionsPos",
+    "SettingsOptionsProject", "SettingsOptionsTax", "SettingsOptionsUBL", "SettingsPricesCriteria",
+    "SettingsPricesDiscounted", "SettingsPricesTariff", "SettingsReseller", "SettingsToggle",
+    "SettingsSendInvoiceEmail", "SettingsStandardLayout", "TextReplacementConfig"};
+
+using Screens = std::map<std::string, std::shared_ptr<GenListForm>>;
+
+// The program's start on a listed local-only folder: the registry emptied and the common screens
+// registered; each login is the window thread's, as at start-up.
+class RegistryTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        test::FolderTest::SetUp();
+        CloudDbAccessLDAO::init();
+        CloudDbAccess access;
+        access.dbType = "local-only";
+        access.dbName = "acme";
+        access.dbToken = kToken;
+        access.prefixId = "AC";
+        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({access}), "");
+        GenListForm::clearRegisteredAll();
+        RegisterGenListForm::common();
+    }
+    void TearDown() override {
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+        test::FolderTest::TearDown();
+    }
+    static void login() {
+        ASSERT_EQ(LoginService::login("acme", kToken, "", "ADMIN", "AC"), "");
+        RegisterGenListForm::afterLogin();
+    }
+    static Screens screens() {
+        Screens held;
+        for (const std::string& name : GenListForm::registeredNames()) held[name] = GenListForm::getRegistered(name);
+        return held;
+    }
+};
+
+TEST_F(RegistryTest, StartUpTwoLoginsAndAWorkersClearBetweenThem) {
+    ASSERT_EQ(GenListForm::registeredNames(), kCommon);
+    for (const std::string& name : kCommon) EXPECT_FALSE(GenListForm::getRegistered(name)->isFolderSpecific) << name;
+
+    login();
+    std::vector<std::string> all = kCommon;
+    all.insert(all.end(), kFolder.begin(), kFolder.end());
+    ASSERT_EQ(all.size(), 116u);
+    ASSERT_EQ(GenListForm::registeredNames(), all);
+    const Screens first = screens();
+    for (const std::string& name : kFolder) EXPECT_TRUE(first.at(name)->isFolderSpecific) << name;
+    // One object per name, also where one class serves several names.
+    std::set<GenListForm*> objects;
+    for (const auto& [name, form] : first) {
+        EXPECT_EQ(form->tableName, name);
+        objects.insert(form.get());
+    }
+    EXPECT_EQ(objects.size(), all.size());
+    EXPECT_NE(std::dynamic_pointer_cast<UiGenParam>(first.at("PARAM")), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<UiGenAccessDenied>(first.at("AccessDenied")), nullptr);
+
+    // A sync run's code import empties the caches on its worker: the screens stay as they are.
+    std::thread worker([] { CacheService::clear(); });
+    worker.join();
+    EXPECT_EQ(GenListForm::registeredNames(), all);
+    EXPECT_EQ(screens(), first);
+
+    login();
+    ASSERT_EQ(GenListForm::registeredNames(), all);
+    const Screens second = screens();
+    for (const std::string& name : kCommon) EXPECT_EQ(second.at(name), first.at(name)) << name;
+    for (const std::string& name : kFolder) EXPECT_NE(second.at(name), first.at(name)) << name;
+}
+
+TEST_F(RegistryTest, EveryScreenNameIsDistinctAndRegistered) {
+    const std::vector<std::string>& names = GenListForms::all();
+    EXPECT_EQ(names.size(), 95u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    // The common ones exist before any folder is open.
+    for (const std::string& name : kCommon) EXPECT_NE(GenListForm::getRegistered(name), nullptr) << name;
+    login();
+    for (const std::string& name : names) EXPECT_NE(GenListForm::getRegistered(name), nullptr) << name;
+
+    const std::vector<std::pair<std::string, std::string>> odd = {
+        {GenListForms::cashOperationClose, "CashClose"},
+        {GenListForms::cashOperationInOut, "CashInOut"},
+        {GenListForms::cashOperationOpen, "CashOpen"},
+        {GenListForms::dbBackupRestore, "BackupRestore"},
+        {GenListForms::doc, "NewDocument"},
+        {GenListForms::docSelectPeppol, "DocRowPeppol"},
+        {GenListForms::docSelectPeppolCheck, "DocRowPeppolCheck"},
+        {GenListForms::docSelectPeppolRejected, "DocRowPeppolRejected"},
+        {GenListForms::layoutDesignerForm, "Layout Designer"},
+        {GenListForms::layoutJsonEditorForm, "LayoutJsonEditor"},
+        {GenListForms::param, "PARAM"},
+        {GenListForms::posOpenTickets, "OpenTickets"},
+        {GenListForms::posPayment, "PosPayments"},
+        {GenListForms::processOrderToSupplier, "process.OrderToSupplier"},
+        {GenListForms::settingsMyAccount, "MyAccount"},
+        {GenListForms::settingsTextReplacement, "TextReplacement"},
+    };
+    for (const auto& [name, spelled] : odd) EXPECT_EQ(name, spelled);
+}
+
+}  // namespace
+}  // namespace neska
