@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/folder_test.h"
@@ -35,7 +36,10 @@ Task<T> failing(bool afterAWait, PageRef page) {
 
 class BrokenScreen : public GenListForm {
 public:
-    explicit BrokenScreen(bool afterAWait) : GenListForm("Broken"), afterAWait(afterAWait) { listPreview = true; }
+    explicit BrokenScreen(bool afterAWait, std::string tableName = "Broken")
+        : GenListForm(std::move(tableName)), afterAWait(afterAWait) {
+        listPreview = true;
+    }
     bool afterAWait;
 
     Task<std::string> genListGetTitle(GenRequest r) override { return failing<std::string>(afterAWait, r.context); }
@@ -60,6 +64,7 @@ protected:
         GenListForm::clearRegisteredAll();
     }
     void TearDown() override {
+        UiGen::setAnalyticsFactory(nullptr);
         GenListForm::clearRegisteredAll();
         FolderTest::TearDown();
     }
@@ -141,6 +146,18 @@ TEST_F(GenControllerTest, WhatAScreenThrowsIsAnsweredInTheOperationsFailureFormA
             EXPECT_EQ(countOf(logText(), failure), 1u) << where;
         }
     }
+}
+
+// A new analytics screen lives only for its request: what its save or delete threw is still what
+// the form page reads next.
+TEST_F(GenControllerTest, AFailedAnalyticsSaveOrDeleteLeavesItsTextForTheFormPage) {
+    UiGen::setAnalyticsFactory([](const std::string& name) { return std::make_shared<BrokenScreen>(false, name); });
+    GenRequest r;
+    r.objectId = 5;
+    EXPECT_EQ(test::answerOf(controller.genFormSave("Analytics¨D¨1", r)), 0);
+    EXPECT_EQ(UiGen::genLastError("Analytics¨D¨1"), "Analytics¨D¨1.genFormSave: boom at once");
+    EXPECT_EQ(test::answerOf(controller.genFormDelete("Analytics¨D¨1", r)), 0);
+    EXPECT_EQ(UiGen::genLastError("Analytics¨D¨1"), "Analytics¨D¨1.genFormDelete: boom at once");
 }
 
 }  // namespace
