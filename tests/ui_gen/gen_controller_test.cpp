@@ -18,7 +18,7 @@ namespace neska {
 namespace {
 
 using test::StandInScreen;
-using test::textOf;
+using test::labelsOf;
 
 template <typename T>
 Task<T> failAfterAWait(PageRef page, std::string what) {
@@ -73,7 +73,7 @@ protected:
     // the held wait answered first when the screen waits.
     template <typename T, typename Show>
     std::string answered(Task<T> task, Show show, bool afterAWait) {
-        auto seen = test::start(std::move(task));
+        auto seen = test::startTask(std::move(task));
         if (afterAWait) {
             EXPECT_FALSE(seen->value.has_value()) << "the screen did not wait";
             host.answerHeldPopup("OK");
@@ -94,7 +94,7 @@ TEST_F(GenControllerTest, ListsAreAskedForTwentyCardsWhateverTheCount) {
         GenRequest r;
         r.offset = 40;
         r.count = count;
-        const std::string cards = textOf(test::answerOf(controller.genListGetCards("Shelves", r)));
+        const std::string cards = labelsOf(test::answerNow(controller.genListGetCards("Shelves", r)));
         EXPECT_EQ(cards, "Shelves(n40/20)") << count;
     }
 }
@@ -113,9 +113,9 @@ TEST_F(GenControllerTest, WhatAScreenThrowsIsAnsweredInTheOperationsFailureFormA
         {"genGetSearchCode", "T"},
     };
     const auto text = [](const std::string& s) { return s; };
-    const auto controls = [](const GenControls& c) { return textOf(c); };
-    const auto cards = [](const GenCards& c) { return textOf(c); };
-    const auto card = [](const GenCardPtr& c) { return textOf(c); };
+    const auto controls = [](const GenControls& c) { return labelsOf(c); };
+    const auto cards = [](const GenCards& c) { return labelsOf(c); };
+    const auto card = [](const GenCardPtr& c) { return labelsOf(c); };
     const auto id = [](std::int64_t v) { return std::to_string(v) + " " + UiGen::genLastError("Broken"); };
     for (bool afterAWait : {false, true}) {
         GenListForm::registerForm(std::make_shared<BrokenScreen>(afterAWait));
@@ -154,9 +154,9 @@ TEST_F(GenControllerTest, AFailedAnalyticsSaveOrDeleteLeavesItsTextForTheFormPag
     UiGen::setAnalyticsFactory([](const std::string& name) { return std::make_shared<BrokenScreen>(false, name); });
     GenRequest r;
     r.objectId = 5;
-    EXPECT_EQ(test::answerOf(controller.genFormSave("Analytics¨D¨1", r)), 0);
+    EXPECT_EQ(test::answerNow(controller.genFormSave("Analytics¨D¨1", r)), 0);
     EXPECT_EQ(UiGen::genLastError("Analytics¨D¨1"), "Analytics¨D¨1.genFormSave: boom at once");
-    EXPECT_EQ(test::answerOf(controller.genFormDelete("Analytics¨D¨1", r)), 0);
+    EXPECT_EQ(test::answerNow(controller.genFormDelete("Analytics¨D¨1", r)), 0);
     EXPECT_EQ(UiGen::genLastError("Analytics¨D¨1"), "Analytics¨D¨1.genFormDelete: boom at once");
 }
 

@@ -81,22 +81,22 @@ public:
 };
 
 // The labels of the controls, joined by "|"; "[]" for none.
-inline std::string textOf(const GenControls& controls) {
+inline std::string labelsOf(const GenControls& controls) {
     if (controls.empty()) return "[]";
     std::string text;
     for (const GenControlPtr& c : controls) text += (text.empty() ? "" : "|") + (c ? c->label : "null");
     return text;
 }
-inline std::string textOf(const GenCardPtr& card) {
+inline std::string labelsOf(const GenCardPtr& card) {
     if (!card) return "null";
     std::string text;
-    for (const GenCardColumn& column : card->columns) text += (text.empty() ? "" : ";") + textOf(column.controls);
+    for (const GenCardColumn& column : card->columns) text += (text.empty() ? "" : ";") + labelsOf(column.controls);
     return text;
 }
-inline std::string textOf(const GenCards& cards) {
+inline std::string labelsOf(const GenCards& cards) {
     if (cards.empty()) return "[]";
     std::string text;
-    for (const GenCardPtr& card : cards) text += (text.empty() ? "" : "#") + textOf(card);
+    for (const GenCardPtr& card : cards) text += (text.empty() ? "" : "#") + labelsOf(card);
     return text;
 }
 
@@ -107,13 +107,13 @@ Task<void> storeInto(Task<T> task, std::optional<T>* out) {
 
 // The answer of a task that may wait, once it ended; what it threw fails the test.
 template <typename T>
-struct Awaited {
+struct EndedTask {
     std::optional<T> value;
     std::string error;
 };
 template <typename T>
-std::shared_ptr<Awaited<T>> start(Task<T> task) {
-    auto seen = std::make_shared<Awaited<T>>();
+std::shared_ptr<EndedTask<T>> startTask(Task<T> task) {
+    auto seen = std::make_shared<EndedTask<T>>();
     auto* value = &seen->value;
     spawn(storeInto(std::move(task), value), [seen](const std::string& text) { seen->error = text; });
     return seen;
@@ -121,8 +121,8 @@ std::shared_ptr<Awaited<T>> start(Task<T> task) {
 
 // The answer of a task that does not wait.
 template <typename T>
-T answerOf(Task<T> task) {
-    std::shared_ptr<Awaited<T>> seen = start(std::move(task));
+T answerNow(Task<T> task) {
+    std::shared_ptr<EndedTask<T>> seen = startTask(std::move(task));
     EXPECT_EQ(seen->error, "");
     EXPECT_TRUE(seen->value.has_value()) << "the task did not end at once";
     return seen->value ? std::move(*seen->value) : T{};

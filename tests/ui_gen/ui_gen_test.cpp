@@ -19,10 +19,10 @@
 namespace neska {
 namespace {
 
-using test::answerOf;
+using test::answerNow;
 using test::must;
 using test::StandInScreen;
-using test::textOf;
+using test::labelsOf;
 
 enum class Op {
     listTitle, firstControls, cards, card, listBack, formTitle, formControls, save, remove, formBack,
@@ -33,19 +33,19 @@ enum class Op {
 // last error the form page would then read.
 std::string routed(Op op, const std::string& name, const GenRequest& r) {
     switch (op) {
-        case Op::listTitle: return answerOf(UiGen::genListGetTitle(name, r));
-        case Op::firstControls: return textOf(answerOf(UiGen::genListFirstControls(name, r)));
-        case Op::cards: return textOf(answerOf(UiGen::genListGetCards(name, r)));
-        case Op::card: return textOf(answerOf(UiGen::genListGetCard(name, r)));
-        case Op::listBack: return answerOf(UiGen::genListNavigateBack(name, r));
-        case Op::formTitle: return answerOf(UiGen::genFormGetTitle(name, r));
-        case Op::formControls: return textOf(answerOf(UiGen::genFormGetControls(name, r)));
-        case Op::save: return std::to_string(answerOf(UiGen::genFormSave(name, r))) + " " + UiGen::genLastError(name);
-        case Op::remove: return std::to_string(answerOf(UiGen::genFormDelete(name, r))) + " " + UiGen::genLastError(name);
-        case Op::formBack: return answerOf(UiGen::genFormNavigateBack(name, r));
-        case Op::preview: return textOf(answerOf(UiGen::genPreviewGetControls(name, r)));
-        case Op::display: return answerOf(UiGen::genGetDropdownDisplay(name, r));
-        case Op::searchCode: return answerOf(UiGen::genGetSearchCode(name, r));
+        case Op::listTitle: return answerNow(UiGen::genListGetTitle(name, r));
+        case Op::firstControls: return labelsOf(answerNow(UiGen::genListFirstControls(name, r)));
+        case Op::cards: return labelsOf(answerNow(UiGen::genListGetCards(name, r)));
+        case Op::card: return labelsOf(answerNow(UiGen::genListGetCard(name, r)));
+        case Op::listBack: return answerNow(UiGen::genListNavigateBack(name, r));
+        case Op::formTitle: return answerNow(UiGen::genFormGetTitle(name, r));
+        case Op::formControls: return labelsOf(answerNow(UiGen::genFormGetControls(name, r)));
+        case Op::save: return std::to_string(answerNow(UiGen::genFormSave(name, r))) + " " + UiGen::genLastError(name);
+        case Op::remove: return std::to_string(answerNow(UiGen::genFormDelete(name, r))) + " " + UiGen::genLastError(name);
+        case Op::formBack: return answerNow(UiGen::genFormNavigateBack(name, r));
+        case Op::preview: return labelsOf(answerNow(UiGen::genPreviewGetControls(name, r)));
+        case Op::display: return answerNow(UiGen::genGetDropdownDisplay(name, r));
+        case Op::searchCode: return answerNow(UiGen::genGetSearchCode(name, r));
         case Op::property: {
             const GenProperty p = UiGen::genGetProperty(name);
             if (p == GenProperty{}) return "default";
