@@ -16,7 +16,7 @@ enum class UiType { list, form, preview, menu };
 // with "Analytics" to a new analytic-code screen of that name, a name in upper case (with a
 // letter) to the lookup-code screen registered as "LookupCode" with the lookup table's id as parent
 // id, any other to the registered (or default) screen. Window thread only; keeps nothing between
-// waits but the analytics screen of a name's latest save or delete, for genLastError.
+// waits but the analytics or default screen of a name's latest save or delete, for genLastError.
 class UiGen {
 public:
     static inline const std::string analytics = "Analytics";
