@@ -5,13 +5,11 @@
 
 #include "dao_client/lookup_table_ldao.h"
 #include "tools/string_tools.h"
+#include "ui_gen/gen_list_forms.h"
 
 namespace neska {
 
 namespace {
-
-// The screen registered for every lookup table.
-const std::string kLookupCode = "LookupCode";
 
 UiGen::AnalyticsFactory& analyticsFactory() {
     static UiGen::AnalyticsFactory factory;
@@ -54,7 +52,7 @@ std::shared_ptr<GenListForm> analyticsForSave(const std::string& tableName) {
 
 // The screen whose last error genLastError(tableName) reads; null when there is none.
 std::shared_ptr<GenListForm> lastErrorHolder(const std::string& tableName) {
-    const std::string key = UiGen::isLookupTableName(tableName) ? kLookupCode : tableName;
+    const std::string key = UiGen::isLookupTableName(tableName) ? GenListForms::lookupCode : tableName;
     auto& kept = keptScreens();
     if (UiGen::isAnalyticsName(tableName)) {
         if (auto found = kept.find(key); found != kept.end()) return found->second;
@@ -92,7 +90,7 @@ Task<std::string> UiGen::genListGetTitle(std::string tableName, GenRequest r) {
         co_return co_await screen->genListGetTitle(std::move(a));
     }
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
         if (!id.ok()) co_return id.error();
         GenRequest l;
@@ -124,7 +122,7 @@ Task<GenCards> UiGen::genListGetCards(std::string tableName, GenRequest r) {
         co_return co_await screen->genListGetCards(std::move(a));
     }
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
         if (!id.ok()) co_return screen->getErrorCards(id.error());
         GenRequest l;
@@ -158,7 +156,7 @@ Task<std::string> UiGen::genFormGetTitle(std::string tableName, GenRequest r) {
         co_return co_await screen->genFormGetTitle(std::move(a));
     }
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
         if (!id.ok()) co_return id.error();
         GenRequest l;
@@ -179,7 +177,7 @@ Task<GenControls> UiGen::genFormGetControls(std::string tableName, GenRequest r)
         a.parentId = r.parentId;
         controls = co_await screen->genFormGetControls(std::move(a));
     } else if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
         // The failure is shown as it is; plug-ins amend what a screen built.
         if (!id.ok()) co_return screen->getErrorControls(id.error());
@@ -206,7 +204,7 @@ Task<std::int64_t> UiGen::genFormSave(std::string tableName, GenRequest r) {
         co_return co_await screen->genFormSave(std::move(a));
     }
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = screenForSave(kLookupCode);
+        std::shared_ptr<GenListForm> screen = screenForSave(GenListForms::lookupCode);
         Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
         if (!id.ok()) {
             screen->lastError = id.error();
@@ -231,7 +229,7 @@ Task<std::int64_t> UiGen::genFormDelete(std::string tableName, GenRequest r) {
         co_return co_await screen->genFormDelete(std::move(a));
     }
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = screenForSave(kLookupCode);
+        std::shared_ptr<GenListForm> screen = screenForSave(GenListForms::lookupCode);
         GenRequest l;
         l.objectId = r.objectId;
         co_return co_await screen->genFormDelete(std::move(l));
@@ -255,7 +253,7 @@ Task<GenControls> UiGen::genPreviewGetControls(std::string tableName, GenRequest
 Task<std::string> UiGen::genGetDropdownDisplay(std::string tableName, GenRequest r) {
     if (r.objectId == 0) co_return std::string();
     if (isLookupTableName(tableName)) {
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         GenRequest l;
         l.objectId = r.objectId;
         co_return co_await screen->genGetDropdownDisplay(std::move(l));
@@ -268,7 +266,7 @@ Task<std::string> UiGen::genGetSearchCode(std::string tableName, GenRequest r) {
     if (r.objectId == 0) co_return std::string();
     if (isLookupTableName(tableName)) {
         // A lookup record's search code is its drop-down display, the code itself.
-        std::shared_ptr<GenListForm> screen = GenListForm::get(kLookupCode);
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
         GenRequest l;
         l.objectId = r.objectId;
         co_return co_await screen->genGetDropdownDisplay(std::move(l));
@@ -287,7 +285,7 @@ std::string UiGen::genLastError(const std::string& tableName) {
 void UiGen::setLastError(const std::string& tableName, const std::string& text) {
     std::shared_ptr<GenListForm> holder = lastErrorHolder(tableName);
     if (!holder) {
-        holder = std::make_shared<GenListForm>(isLookupTableName(tableName) ? kLookupCode : tableName);
+        holder = std::make_shared<GenListForm>(isLookupTableName(tableName) ? GenListForms::lookupCode : tableName);
         keptScreens()[holder->tableName] = holder;
     }
     holder->lastError = text;
