@@ -29,35 +29,35 @@ constexpr std::array<std::string_view, 2> kButtonKindNames = {"main", "other"};
 constexpr std::array<std::string_view, 1> kTinyButtonKindNames = {"fill"};
 
 template <typename E, std::size_t N>
-std::string nameOf(const std::array<std::string_view, N>& names, E v) {
+std::string enumNameAt(const std::array<std::string_view, N>& names, E v) {
     const auto i = static_cast<std::size_t>(v);
     return i < N ? std::string(names[i]) : std::string();
 }
 
 template <typename E, std::size_t N>
-std::optional<E> fromName(const std::array<std::string_view, N>& names, const std::string& name) {
+std::optional<E> enumFromName(const std::array<std::string_view, N>& names, const std::string& name) {
     for (std::size_t i = 0; i < N; ++i)
         if (names[i] == name) return static_cast<E>(i);
     return std::nullopt;
 }
 
-constexpr ArgbColor kWhite = 0xFFFFFFFF;
-constexpr ArgbColor kBlue = 0xFF1967D2;
+constexpr ArgbColor kControlWhite = 0xFFFFFFFF;
+constexpr ArgbColor kControlBlue = 0xFF1967D2;
 
 // The shared look of both standard records; only the resting face and border differ.
-ButtonStyles standardStyle(std::vector<ArgbColor> back, std::vector<ArgbColor> border,
+ButtonStyles standardButtonStyle(std::vector<ArgbColor> back, std::vector<ArgbColor> border,
                            std::vector<ArgbColor> borderOver, std::vector<ArgbColor> borderPressed) {
     ButtonStyles s;
     s.borderThickness = 0.7;
     s.backColor = std::move(back);
-    s.backColorOver = {kBlue, kBlue};
-    s.backColorPressed = {kBlue, kBlue};
+    s.backColorOver = {kControlBlue, kControlBlue};
+    s.backColorPressed = {kControlBlue, kControlBlue};
     s.borderColor = std::move(border);
     s.borderColorOver = std::move(borderOver);
     s.borderColorPressed = std::move(borderPressed);
-    s.foreColor = kBlue;
-    s.foreColorOver = kWhite;
-    s.foreColorPressed = kWhite;
+    s.foreColor = kControlBlue;
+    s.foreColorOver = kControlWhite;
+    s.foreColorPressed = kControlWhite;
     s.textStyle = TextStyle{.fontSize = 16.0, .fontWeight = 300};
     s.padding = EdgeInsets::symmetric(24, 8);
     return s;
@@ -65,31 +65,33 @@ ButtonStyles standardStyle(std::vector<ArgbColor> back, std::vector<ArgbColor> b
 
 }  // namespace
 
-std::string enumName(GenControlType v) { return nameOf(kControlTypeNames, v); }
-std::string enumName(GenButtonType v) { return nameOf(kButtonTypeNames, v); }
-std::string enumName(GenDropdownDisplay v) { return nameOf(kDropdownDisplayNames, v); }
-std::string enumName(WidthType v) { return nameOf(kWidthTypeNames, v); }
+std::string enumName(GenControlType v) { return enumNameAt(kControlTypeNames, v); }
+std::string enumName(GenButtonType v) { return enumNameAt(kButtonTypeNames, v); }
+std::string enumName(GenDropdownDisplay v) { return enumNameAt(kDropdownDisplayNames, v); }
+std::string enumName(WidthType v) { return enumNameAt(kWidthTypeNames, v); }
 
 std::string enumToString(GenControlType v) { return "GenControlType." + enumName(v); }
 std::string enumToString(GenButtonType v) { return "GenButtonType." + enumName(v); }
 std::string enumToString(GenDropdownDisplay v) { return "GenDropdownDisplay." + enumName(v); }
 std::string enumToString(WidthType v) { return "WidthType." + enumName(v); }
-std::string enumToString(TextType v) { return "TextType." + nameOf(kTextTypeNames, v); }
-std::string enumToString(InputTypeT v) { return "InputTypeT." + nameOf(kInputTypeNames, v); }
+std::string enumToString(TextType v) { return "TextType." + enumNameAt(kTextTypeNames, v); }
+std::string enumToString(InputTypeT v) { return "InputTypeT." + enumNameAt(kInputTypeNames, v); }
 // Both button kinds are named Type where they are declared, so their texts say so.
-std::string enumToString(ButtonType v) { return "Type." + nameOf(kButtonKindNames, v); }
-std::string enumToString(TinyButtonType v) { return "Type." + nameOf(kTinyButtonKindNames, v); }
+std::string enumToString(ButtonType v) { return "Type." + enumNameAt(kButtonKindNames, v); }
+std::string enumToString(TinyButtonType v) { return "Type." + enumNameAt(kTinyButtonKindNames, v); }
 
 std::optional<GenControlType> genControlTypeFromName(const std::string& name) {
-    return fromName<GenControlType>(kControlTypeNames, name);
+    return enumFromName<GenControlType>(kControlTypeNames, name);
 }
 std::optional<GenButtonType> genButtonTypeFromName(const std::string& name) {
-    return fromName<GenButtonType>(kButtonTypeNames, name);
+    return enumFromName<GenButtonType>(kButtonTypeNames, name);
 }
 std::optional<GenDropdownDisplay> genDropdownDisplayFromName(const std::string& name) {
-    return fromName<GenDropdownDisplay>(kDropdownDisplayNames, name);
+    return enumFromName<GenDropdownDisplay>(kDropdownDisplayNames, name);
 }
-std::optional<WidthType> widthTypeFromName(const std::string& name) { return fromName<WidthType>(kWidthTypeNames, name); }
+std::optional<WidthType> widthTypeFromName(const std::string& name) {
+    return enumFromName<WidthType>(kWidthTypeNames, name);
+}
 
 std::string ShortCut::toDisplayString() const {
     std::vector<std::string> parts;
@@ -113,13 +115,15 @@ std::string ShortCut::toDisplayString() const {
 
 std::shared_ptr<const ButtonStyles> ButtonStyles::mainStyle() {
     static const auto style = std::make_shared<const ButtonStyles>(
-        standardStyle({0xFFE8F0FE, 0xFFE8F0FE}, {0xFFC4D6F6, 0xFFC4D6F6}, {kWhite, kWhite}, {0xFFC4D6F6, 0xFFC4D6F6}));
+        standardButtonStyle({0xFFE8F0FE, 0xFFE8F0FE}, {0xFFC4D6F6, 0xFFC4D6F6}, {kControlWhite, kControlWhite},
+                            {0xFFC4D6F6, 0xFFC4D6F6}));
     return style;
 }
 
 std::shared_ptr<const ButtonStyles> ButtonStyles::otherStyle() {
     static const auto style = std::make_shared<const ButtonStyles>(
-        standardStyle({kWhite, kWhite}, {kBlue, kBlue}, {kBlue, kBlue}, {kBlue, kBlue}));
+        standardButtonStyle({kControlWhite, kControlWhite}, {kControlBlue, kControlBlue}, {kControlBlue, kControlBlue},
+                            {kControlBlue, kControlBlue}));
     return style;
 }
 
@@ -215,16 +219,16 @@ std::string GenControl::toString() const {
 
 namespace {
 
-GenControlPtr make(GenControlType type, GenControl::Init init = {}) {
+GenControlPtr newControl(GenControlType type, GenControl::Init init = {}) {
     return std::make_shared<GenControl>(type, std::move(init));
 }
 
 // The common part of every button: kind, action, look and a not-selected value.
-GenControlPtr makeButton(GenButtonType type, std::shared_ptr<const ButtonStyles> style, GenControl::Init init) {
+GenControlPtr newButton(GenButtonType type, std::shared_ptr<const ButtonStyles> style, GenControl::Init init) {
     init.buttonType = type;
     init.buttonStyle = std::move(style);
     init.initialValue = ButtonValue{};
-    return make(GenControlType::button, std::move(init));
+    return newControl(GenControlType::button, std::move(init));
 }
 
 struct PageButtonSpec {
@@ -235,8 +239,8 @@ struct PageButtonSpec {
     ArgbColor iconColor;
 };
 
-GenControlPtr makePageButton(const PageButtonSpec& spec, std::string fieldName, bool isIcon, double widthPercentage) {
-    auto c = makeButton(spec.type, spec.mainStyle ? ButtonStyles::mainStyle() : ButtonStyles::otherStyle(),
+GenControlPtr newPageButton(const PageButtonSpec& spec, std::string fieldName, bool isIcon, double widthPercentage) {
+    auto c = newButton(spec.type, spec.mainStyle ? ButtonStyles::mainStyle() : ButtonStyles::otherStyle(),
                         {.fieldName = std::move(fieldName),
                          .label = TS::l(spec.caption),
                          .widthPercentage = widthPercentage});
@@ -245,17 +249,17 @@ GenControlPtr makePageButton(const PageButtonSpec& spec, std::string fieldName, 
 }
 
 // Save and Select start "selected" so that a change check that skips buttons never counts them.
-void selectInitial(GenControl& c) { c.initialValue = ButtonValue{.isSelected = true}; }
+void startSelected(GenControl& c) { c.initialValue = ButtonValue{.isSelected = true}; }
 
 }  // namespace
 
-GenControlPtr GenControl::stick() { return make(GenControlType::stick); }
-GenControlPtr GenControl::row() { return make(GenControlType::row); }
-GenControlPtr GenControl::startRow() { return make(GenControlType::startRow); }
-GenControlPtr GenControl::endRow() { return make(GenControlType::endRow); }
+GenControlPtr GenControl::stick() { return newControl(GenControlType::stick); }
+GenControlPtr GenControl::row() { return newControl(GenControlType::row); }
+GenControlPtr GenControl::startRow() { return newControl(GenControlType::startRow); }
+GenControlPtr GenControl::endRow() { return newControl(GenControlType::endRow); }
 
 GenControlPtr GenControl::popupFormBegin(std::string fieldName, std::string label, PopupFormArgs args) {
-    auto c = make(GenControlType::popupForm, {.fieldName = std::move(fieldName),
+    auto c = newControl(GenControlType::popupForm, {.fieldName = std::move(fieldName),
                                               .label = std::move(label),
                                               .labelWidth = args.labelWidth,
                                               .initialValue = std::move(args.initialValue),
@@ -270,26 +274,26 @@ GenControlPtr GenControl::popupFormBegin(std::string fieldName, std::string labe
     return c;
 }
 
-GenControlPtr GenControl::popupFormEnd() { return make(GenControlType::popupForm); }
+GenControlPtr GenControl::popupFormEnd() { return newControl(GenControlType::popupForm); }
 
 GenControlPtr GenControl::genCardControl(GenCardPtr card, std::string fieldName) {
-    return make(GenControlType::genCard,
+    return newControl(GenControlType::genCard,
                 {.fieldName = fieldName.empty() ? newUuidV4() : std::move(fieldName), .genCard = std::move(card)});
 }
 
 GenControlPtr GenControl::separator(std::string label, std::string fieldName) {
-    return make(GenControlType::separator, {.fieldName = std::move(fieldName), .label = std::move(label)});
+    return newControl(GenControlType::separator, {.fieldName = std::move(fieldName), .label = std::move(label)});
 }
 
 GenControlPtr GenControl::horizontalSpace() {
-    auto c = make(GenControlType::horizontalSpace, {.initialValue = 10.0, .isSmall = true});
+    auto c = newControl(GenControlType::horizontalSpace, {.initialValue = 10.0, .isSmall = true});
     c->value = GenValue();
     c->previousValue = GenValue();
     return c;
 }
 
 GenControlPtr GenControl::tag(std::string label, std::optional<TextStyle> textStyle, TagArgs args) {
-    return make(GenControlType::text, {.label = std::move(label),
+    return newControl(GenControlType::text, {.label = std::move(label),
                                        .textStyle = std::move(textStyle),
                                        .textAlign = args.textAlign,
                                        .isSmall = args.isSmall,
@@ -297,7 +301,7 @@ GenControlPtr GenControl::tag(std::string label, std::optional<TextStyle> textSt
 }
 
 GenControlPtr GenControl::textField(std::string fieldName, std::string label, TextFieldArgs args) {
-    auto c = make(GenControlType::textField, {.fieldName = std::move(fieldName),
+    auto c = newControl(GenControlType::textField, {.fieldName = std::move(fieldName),
                                               .label = std::move(label),
                                               .labelWidth = args.labelWidth,
                                               .initialValue = std::move(args.initialValue),
@@ -320,7 +324,7 @@ GenControlPtr GenControl::textField(std::string fieldName, std::string label, Te
 }
 
 GenControlPtr GenControl::dropdown(std::string fieldName, std::string label, DropdownArgs args) {
-    auto c = make(GenControlType::dropdown, {.fieldName = std::move(fieldName),
+    auto c = newControl(GenControlType::dropdown, {.fieldName = std::move(fieldName),
                                              .label = std::move(label),
                                              .labelWidth = args.labelWidth,
                                              .initialValue = std::move(args.initialValue),
@@ -337,14 +341,14 @@ GenControlPtr GenControl::dropdown(std::string fieldName, std::string label, Dro
 
 GenControlPtr GenControl::dateTimePicker(std::string fieldName, std::optional<DateTime> date, std::string label,
                                          double widthPercentage) {
-    return make(GenControlType::dateTimePicker, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::dateTimePicker, {.fieldName = std::move(fieldName),
                                                  .label = std::move(label),
                                                  .initialValue = date ? GenValue(*date) : GenValue(),
                                                  .widthPercentage = widthPercentage});
 }
 
 GenControlPtr GenControl::switchBox(std::string fieldName, bool initialValue, std::string label, SwitchArgs args) {
-    return make(GenControlType::switchBox, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::switchBox, {.fieldName = std::move(fieldName),
                                             .label = std::move(label),
                                             .initialValue = initialValue,
                                             .validate = std::move(args.validate),
@@ -352,7 +356,7 @@ GenControlPtr GenControl::switchBox(std::string fieldName, bool initialValue, st
 }
 
 GenControlPtr GenControl::checkBox(std::string fieldName, bool initialValue, std::string label, SwitchArgs args) {
-    return make(GenControlType::checkBox, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::checkBox, {.fieldName = std::move(fieldName),
                                            .label = std::move(label),
                                            .initialValue = initialValue,
                                            .validate = std::move(args.validate),
@@ -360,7 +364,7 @@ GenControlPtr GenControl::checkBox(std::string fieldName, bool initialValue, std
 }
 
 GenControlPtr GenControl::buttonFunction(std::string label, GenValidate validate, ButtonFunctionArgs args) {
-    auto c = makeButton(GenButtonType::function, ButtonStyles::otherStyle(),
+    auto c = newButton(GenButtonType::function, ButtonStyles::otherStyle(),
                         {.fieldName = std::move(args.fieldName),
                          .label = std::move(label),
                          .validate = std::move(validate),
@@ -373,7 +377,7 @@ GenControlPtr GenControl::buttonFunction(std::string label, GenValidate validate
 }
 
 GenControlPtr GenControl::buttonChildTable(std::string childTableName, std::string label, ButtonChildTableArgs args) {
-    auto c = makeButton(GenButtonType::childTable, ButtonStyles::otherStyle(),
+    auto c = newButton(GenButtonType::childTable, ButtonStyles::otherStyle(),
                         {.fieldName = std::move(args.fieldName),
                          .label = std::move(label),
                          .childTableName = std::move(childTableName),
@@ -383,45 +387,45 @@ GenControlPtr GenControl::buttonChildTable(std::string childTableName, std::stri
 }
 
 GenControlPtr GenControl::buttonSubForm(std::string label, std::string subForm, GenRefresh refresh) {
-    auto c = makeButton(GenButtonType::subForm, ButtonStyles::otherStyle(),
+    auto c = newButton(GenButtonType::subForm, ButtonStyles::otherStyle(),
                         {.label = std::move(label), .textAlign = GenTextAlign::center, .subForm = std::move(subForm)});
     c->refresh = std::move(refresh);
     return c;
 }
 
 GenControlPtr GenControl::buttonEdit(PageButtonArgs args) {
-    return makePageButton({GenButtonType::edit, "2^Edit", false, "edit", kBlue}, "btnEdit", args.isIcon,
+    return newPageButton({GenButtonType::edit, "2^Edit", false, "edit", kControlBlue}, "btnEdit", args.isIcon,
                           args.widthPercentage);
 }
 
 GenControlPtr GenControl::buttonSelect(PageButtonArgs args) {
-    auto c = makePageButton({GenButtonType::select, "1^Select", true, "check", kWhite}, "btnSelect",
+    auto c = newPageButton({GenButtonType::select, "1^Select", true, "check", kControlWhite}, "btnSelect",
                             args.isIcon, args.widthPercentage);
-    selectInitial(*c);
+    startSelected(*c);
     return c;
 }
 
 GenControlPtr GenControl::buttonSave(PageButtonArgs args) {
-    auto c = makePageButton({GenButtonType::save, "3^Save", true, "save", kBlue}, "btnSave", args.isIcon,
+    auto c = newPageButton({GenButtonType::save, "3^Save", true, "save", kControlBlue}, "btnSave", args.isIcon,
                             args.widthPercentage);
-    selectInitial(*c);
+    startSelected(*c);
     return c;
 }
 
 GenControlPtr GenControl::buttonCancel(CancelButtonArgs args) {
-    return makePageButton({GenButtonType::cancel, "4^Cancel", false, "cancel", kBlue},
+    return newPageButton({GenButtonType::cancel, "4^Cancel", false, "cancel", kControlBlue},
                           std::move(args.fieldName), args.isIcon, args.widthPercentage);
 }
 
 GenControlPtr GenControl::buttonDelete(PageButtonArgs args) {
-    auto c = makePageButton({GenButtonType::delete_, "6^Delete", false, "delete", kBlue}, "btnDelete",
+    auto c = newPageButton({GenButtonType::delete_, "6^Delete", false, "delete", kControlBlue}, "btnDelete",
                             args.isIcon, args.widthPercentage);
     c->showLoadingForValidate = true;
     return c;
 }
 
 GenControlPtr GenControl::iconControl(GenIcon icon, std::string fieldName) {
-    return make(GenControlType::icon, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::icon, {.fieldName = std::move(fieldName),
                                        .initialValue = std::move(icon),
                                        .textAlign = GenTextAlign::end,
                                        .isSmall = true});
@@ -429,7 +433,7 @@ GenControlPtr GenControl::iconControl(GenIcon icon, std::string fieldName) {
 
 GenControlPtr GenControl::iconFunction(GenIcon icon, GenValidate validate, std::string fieldName,
                                        double widthPercentage) {
-    return make(GenControlType::icon, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::icon, {.fieldName = std::move(fieldName),
                                        .initialValue = std::move(icon),
                                        .textAlign = GenTextAlign::end,
                                        .validate = std::move(validate),
@@ -438,18 +442,18 @@ GenControlPtr GenControl::iconFunction(GenIcon icon, GenValidate validate, std::
 }
 
 GenControlPtr GenControl::image(std::string picture, GenValidate validate, std::string fieldName) {
-    return make(GenControlType::image, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::image, {.fieldName = std::move(fieldName),
                                         .initialValue = std::move(picture),
                                         .validate = std::move(validate)});
 }
 
 GenControlPtr GenControl::assetImage(std::string fieldName, std::string assetPath) {
-    return make(GenControlType::assetImage, {.fieldName = std::move(fieldName), .initialValue = std::move(assetPath)});
+    return newControl(GenControlType::assetImage, {.fieldName = std::move(fieldName), .initialValue = std::move(assetPath)});
 }
 
 GenControlPtr GenControl::circleAvatar(std::optional<ArgbColor> backColor, std::string fieldName, std::string label,
                                        std::optional<TextStyle> textStyle) {
-    return make(GenControlType::circleAvatar, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::circleAvatar, {.fieldName = std::move(fieldName),
                                                .label = std::move(label),
                                                .initialValue = std::string(),
                                                .textStyle = std::move(textStyle),
@@ -460,21 +464,21 @@ GenControlPtr GenControl::circleAvatar(std::optional<ArgbColor> backColor, std::
 }
 
 GenControlPtr GenControl::list(std::string childTableName, std::int64_t parentId, GenSelect select) {
-    auto c = make(GenControlType::list, {.childTableName = std::move(childTableName), .parentId = parentId});
+    auto c = newControl(GenControlType::list, {.childTableName = std::move(childTableName), .parentId = parentId});
     c->select = std::move(select);
     c->hasSearchBox = false;
     return c;
 }
 
 GenControlPtr GenControl::timer(std::string fieldName, std::int64_t periodMs, std::string label, GenValidate validate) {
-    return make(GenControlType::timer, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::timer, {.fieldName = std::move(fieldName),
                                         .label = std::move(label),
                                         .initialValue = GenValue(periodMs),
                                         .validate = std::move(validate)});
 }
 
 GenControlPtr GenControl::progressBar(std::string fieldName, std::string label, ProgressBarArgs args) {
-    return make(GenControlType::progressBar, {.fieldName = std::move(fieldName),
+    return newControl(GenControlType::progressBar, {.fieldName = std::move(fieldName),
                                               .label = std::move(label),
                                               .initialValue = args.initialValue,
                                               .textStyle = std::move(args.textStyle),
@@ -484,7 +488,7 @@ GenControlPtr GenControl::progressBar(std::string fieldName, std::string label, 
 }
 
 GenControlPtr GenControl::chart(std::string fieldName, ChartMapPtr map, std::string label) {
-    auto c = make(GenControlType::chart,
+    auto c = newControl(GenControlType::chart,
                   {.fieldName = std::move(fieldName), .label = std::move(label), .initialValue = std::move(map)});
     // No earlier look at the data: a validator sees the first map as a change.
     c->previousValue = GenValue();
@@ -493,13 +497,13 @@ GenControlPtr GenControl::chart(std::string fieldName, ChartMapPtr map, std::str
 
 GenControlPtr GenControl::neskaSheetViewer(std::shared_ptr<NeskaSheet> sheet, std::string label,
                                            std::string fieldName) {
-    auto c = make(GenControlType::neskaSheetViewer, {.fieldName = std::move(fieldName), .label = std::move(label)});
+    auto c = newControl(GenControlType::neskaSheetViewer, {.fieldName = std::move(fieldName), .label = std::move(label)});
     c->neskaSheet = std::move(sheet);
     return c;
 }
 
 GenControlPtr GenControl::layoutDesigner(std::string fieldName, std::string layoutText, std::string label) {
-    auto c = make(GenControlType::layout_designer, {.fieldName = std::move(fieldName), .label = std::move(label)});
+    auto c = newControl(GenControlType::layout_designer, {.fieldName = std::move(fieldName), .label = std::move(label)});
     c->value = layoutText;
     c->previousValue = layoutText;
     c->layoutJson = std::move(layoutText);

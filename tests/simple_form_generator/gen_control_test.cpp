@@ -16,16 +16,16 @@
 namespace neska {
 namespace {
 
-constexpr ArgbColor kBlue = 0xFF1967D2;
-constexpr ArgbColor kWhite = 0xFFFFFFFF;
+constexpr ArgbColor kButtonBlue = 0xFF1967D2;
+constexpr ArgbColor kButtonWhite = 0xFFFFFFFF;
 
-void expectValue(const GenValue& got, const GenValue& want, const char* what) {
+void expectGenValue(const GenValue& got, const GenValue& want, const char* what) {
     EXPECT_TRUE(got == want) << what << ": " << got.toText() << " instead of " << want.toText();
 }
 
-Task<std::string> noAnswer(GenControls, PageRef) { co_return std::string(); }
+Task<std::string> answerNothing(GenControls, PageRef) { co_return std::string(); }
 
-enum class Look { none, main, other };
+enum class ButtonLook { none, main, other };
 
 // One row per builder: what the call gives, and what every control of that kind must show.
 struct BuilderCase {
@@ -38,7 +38,7 @@ struct BuilderCase {
     GenValue value;
     GenValue previousValue;
     GenButtonType buttonType = GenButtonType::childTable;
-    Look look = Look::none;
+    ButtonLook look = ButtonLook::none;
     std::optional<GenIcon> icon = std::nullopt;
     // The fixed settings of the kind beyond the columns above.
     std::function<void(const GenControl&)> fixed = nullptr;
@@ -51,7 +51,7 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
     const ChartMapPtr pie = ChartMap::make({{"type", "pie"}, {"values", {1, 2}}});
     const auto sheet = std::make_shared<NeskaSheet>();
     const auto card = GenCard::make({}, 7);
-    const GenIcon star{"star", kBlue};
+    const GenIcon star{"star", kButtonBlue};
     const std::vector<BuilderCase> cases = {
         {"stick", [] { return GenControl::stick(); }, GenControlType::stick, "", "", {}, {}, {}},
         {"row", [] { return GenControl::row(); }, GenControlType::row, "", "", {}, {}, {}},
@@ -59,7 +59,7 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
         {"endRow", [] { return GenControl::endRow(); }, GenControlType::endRow, "", "", {}, {}, {}},
         {"popupFormBegin",
          [] { return GenControl::popupFormBegin("grp", "Group", {.initialValue = 3, .isVisible = false}); },
-         GenControlType::popupForm, "grp", "Group", 3, 3, 3, GenButtonType::childTable, Look::none, std::nullopt,
+         GenControlType::popupForm, "grp", "Group", 3, 3, 3, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_TRUE(c.willShow);
              EXPECT_FALSE(c.isVisible);
@@ -67,29 +67,29 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
          }},
         {"popupFormEnd", [] { return GenControl::popupFormEnd(); }, GenControlType::popupForm, "", "", {}, {}, {}},
         {"genCardControl", [card] { return GenControl::genCardControl(card, "cardField"); }, GenControlType::genCard,
-         "cardField", "", {}, {}, {}, GenButtonType::childTable, Look::none, std::nullopt,
+         "cardField", "", {}, {}, {}, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [card](const GenControl& c) { EXPECT_EQ(c.genCard, card); }},
         {"separator", [] { return GenControl::separator("Totals"); }, GenControlType::separator, "", "Totals", {}, {},
          {}},
         {"horizontalSpace", [] { return GenControl::horizontalSpace(); }, GenControlType::horizontalSpace, "", "",
-         10.0, {}, {}, GenButtonType::childTable, Look::none, std::nullopt,
+         10.0, {}, {}, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) { EXPECT_TRUE(c.isSmall); }},
         {"text", [] { return GenControl::text("Total"); }, GenControlType::text, "", "Total", {}, {}, {},
-         GenButtonType::childTable, Look::none, std::nullopt,
+         GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_TRUE(c.isVisible);
              EXPECT_EQ(c.widthPercentage, 100);
          }},
-        {"tag", [] { return GenControl::tag("New", TextStyle{.color = kBlue}, {.isSmall = true}); },
-         GenControlType::text, "", "New", {}, {}, {}, GenButtonType::childTable, Look::none, std::nullopt,
+        {"tag", [] { return GenControl::tag("New", TextStyle{.color = kButtonBlue}, {.isSmall = true}); },
+         GenControlType::text, "", "New", {}, {}, {}, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_TRUE(c.isTag);
              EXPECT_TRUE(c.isSmall);
-             EXPECT_EQ(c.textStyle->color, kBlue);
+             EXPECT_EQ(c.textStyle->color, kButtonBlue);
          }},
         {"textField",
          [] { return GenControl::textField("code", "Code", {.initialValue = "IT1", .isNotEmpty = true, .willShow = true}); },
-         GenControlType::textField, "code", "Code", "IT1", "IT1", "IT1", GenButtonType::childTable, Look::none,
+         GenControlType::textField, "code", "Code", "IT1", "IT1", "IT1", GenButtonType::childTable, ButtonLook::none,
          std::nullopt,
          [](const GenControl& c) {
              EXPECT_TRUE(c.isNotEmpty);
@@ -102,7 +102,7 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
                                           .dropdownItems = std::map<std::string, std::string>{{"KG", "Kilogram"}},
                                           .initialValue = "KG"});
          },
-         GenControlType::dropdown, "unit", "Unit", "KG", "KG", "KG", GenButtonType::childTable, Look::none,
+         GenControlType::dropdown, "unit", "Unit", "KG", "KG", "KG", GenButtonType::childTable, ButtonLook::none,
          std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.dropdownDisplayControl, GenDropdownDisplay::codeAndName);
@@ -110,7 +110,7 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
              EXPECT_EQ(c.dropdownItems->at("KG"), "Kilogram");
          }},
         {"dateTimePicker", [date] { return GenControl::dateTimePicker("due", date, "Due", 50); },
-         GenControlType::dateTimePicker, "due", "Due", date, date, date, GenButtonType::childTable, Look::none,
+         GenControlType::dateTimePicker, "due", "Due", date, date, date, GenButtonType::childTable, ButtonLook::none,
          std::nullopt, [](const GenControl& c) { EXPECT_EQ(c.widthPercentage, 50); }},
         {"dateTimePicker without date", [] { return GenControl::dateTimePicker("due", std::nullopt, "Due"); },
          GenControlType::dateTimePicker, "due", "Due", {}, {}, {}},
@@ -119,87 +119,87 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
         {"checkBox", [] { return GenControl::checkBox("ok", false, "OK"); }, GenControlType::checkBox, "ok", "OK",
          false, false, false},
         {"buttonFunction",
-         [] { return GenControl::buttonFunction("Print", noAnswer, {.fieldName = "print", .shortcut = ShortCut{"Enter"}}); },
-         GenControlType::button, "print", "Print", off, off, off, GenButtonType::function, Look::other, std::nullopt,
+         [] { return GenControl::buttonFunction("Print", answerNothing, {.fieldName = "print", .shortcut = ShortCut{"Enter"}}); },
+         GenControlType::button, "print", "Print", off, off, off, GenButtonType::function, ButtonLook::other, std::nullopt,
          [](const GenControl& c) {
              EXPECT_TRUE(c.validate);
              EXPECT_EQ(c.shortcut, ShortCut{"Enter"});
          }},
         {"buttonChildTable", [] { return GenControl::buttonChildTable("Stock", "Stock", {.parentId = 9}); },
-         GenControlType::button, "", "Stock", off, off, off, GenButtonType::childTable, Look::other, std::nullopt,
+         GenControlType::button, "", "Stock", off, off, off, GenButtonType::childTable, ButtonLook::other, std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.childTableName, "Stock");
              EXPECT_EQ(c.parentId, 9);
          }},
         {"buttonSubForm", [] { return GenControl::buttonSubForm("Address", "address", nullptr); },
-         GenControlType::button, "", "Address", off, off, off, GenButtonType::subForm, Look::other, std::nullopt,
+         GenControlType::button, "", "Address", off, off, off, GenButtonType::subForm, ButtonLook::other, std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.subForm, "address");
              EXPECT_EQ(c.textAlign, GenTextAlign::center);
          }},
         {"buttonEdit", [] { return GenControl::buttonEdit(); }, GenControlType::button, "btnEdit", "Edit", off, off,
-         off, GenButtonType::edit, Look::other, GenIcon{"edit", kBlue}},
+         off, GenButtonType::edit, ButtonLook::other, GenIcon{"edit", kButtonBlue}},
         {"buttonEdit without icon", [] { return GenControl::buttonEdit({.isIcon = false}); }, GenControlType::button,
-         "btnEdit", "Edit", off, off, off, GenButtonType::edit, Look::other, std::nullopt},
+         "btnEdit", "Edit", off, off, off, GenButtonType::edit, ButtonLook::other, std::nullopt},
         {"buttonSelect", [] { return GenControl::buttonSelect(); }, GenControlType::button, "btnSelect", "Select", on,
-         off, off, GenButtonType::select, Look::main, GenIcon{"check", kWhite}},
+         off, off, GenButtonType::select, ButtonLook::main, GenIcon{"check", kButtonWhite}},
         {"buttonSave", [] { return GenControl::buttonSave({.widthPercentage = 30}); }, GenControlType::button,
-         "btnSave", "Save", on, off, off, GenButtonType::save, Look::main, GenIcon{"save", kBlue},
+         "btnSave", "Save", on, off, off, GenButtonType::save, ButtonLook::main, GenIcon{"save", kButtonBlue},
          [](const GenControl& c) { EXPECT_EQ(c.widthPercentage, 30); }},
         {"buttonCancel", [] { return GenControl::buttonCancel(); }, GenControlType::button, "btnCancel", "Cancel", off,
-         off, off, GenButtonType::cancel, Look::other, GenIcon{"cancel", kBlue}},
+         off, off, GenButtonType::cancel, ButtonLook::other, GenIcon{"cancel", kButtonBlue}},
         {"buttonCancel named", [] { return GenControl::buttonCancel({.fieldName = "btnBack"}); },
-         GenControlType::button, "btnBack", "Cancel", off, off, off, GenButtonType::cancel, Look::other,
-         GenIcon{"cancel", kBlue}},
+         GenControlType::button, "btnBack", "Cancel", off, off, off, GenButtonType::cancel, ButtonLook::other,
+         GenIcon{"cancel", kButtonBlue}},
         {"buttonDelete", [] { return GenControl::buttonDelete(); }, GenControlType::button, "btnDelete", "Delete", off,
-         off, off, GenButtonType::delete_, Look::other, GenIcon{"delete", kBlue},
+         off, off, GenButtonType::delete_, ButtonLook::other, GenIcon{"delete", kButtonBlue},
          [](const GenControl& c) { EXPECT_TRUE(c.showLoadingForValidate); }},
         {"iconControl", [star] { return GenControl::iconControl(star, "fav"); }, GenControlType::icon, "fav", "", star,
-         star, star, GenButtonType::childTable, Look::none, std::nullopt,
+         star, star, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.textAlign, GenTextAlign::end);
              EXPECT_TRUE(c.isSmall);
          }},
-        {"iconFunction", [star] { return GenControl::iconFunction(star, noAnswer); }, GenControlType::icon, "", "",
-         star, star, star, GenButtonType::childTable, Look::none, std::nullopt,
+        {"iconFunction", [star] { return GenControl::iconFunction(star, answerNothing); }, GenControlType::icon, "", "",
+         star, star, star, GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.textAlign, GenTextAlign::end);
              EXPECT_TRUE(c.isSmall);
              EXPECT_TRUE(c.validate);
          }},
-        {"image", [] { return GenControl::image("photo.png", noAnswer, "pic"); }, GenControlType::image, "pic", "",
+        {"image", [] { return GenControl::image("photo.png", answerNothing, "pic"); }, GenControlType::image, "pic", "",
          "photo.png", "photo.png", "photo.png"},
         {"assetImage", [] { return GenControl::assetImage("label-guideline", "images/label_guidelines.png"); },
          GenControlType::assetImage, "label-guideline", "", "images/label_guidelines.png",
          "images/label_guidelines.png", "images/label_guidelines.png"},
-        {"circleAvatar", [] { return GenControl::circleAvatar(kBlue, "avatar", "JD", std::nullopt); },
-         GenControlType::circleAvatar, "avatar", "JD", "", "", "", GenButtonType::childTable, Look::none, std::nullopt,
+        {"circleAvatar", [] { return GenControl::circleAvatar(kButtonBlue, "avatar", "JD", std::nullopt); },
+         GenControlType::circleAvatar, "avatar", "JD", "", "", "", GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
-             EXPECT_EQ(c.backColor, kBlue);
+             EXPECT_EQ(c.backColor, kButtonBlue);
              EXPECT_EQ(c.textAlign, GenTextAlign::center);
              EXPECT_EQ(c.maxLines, 20);
              EXPECT_TRUE(c.isSmall);
          }},
         {"list", [] { return GenControl::list("DocRow", 12); }, GenControlType::list, "", "", {}, {}, {},
-         GenButtonType::childTable, Look::none, std::nullopt,
+         GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) {
              EXPECT_EQ(c.childTableName, "DocRow");
              EXPECT_EQ(c.parentId, 12);
              EXPECT_FALSE(c.hasSearchBox);
          }},
-        {"timer", [] { return GenControl::timer("tick", 5000, "Tick", noAnswer); }, GenControlType::timer, "tick",
+        {"timer", [] { return GenControl::timer("tick", 5000, "Tick", answerNothing); }, GenControlType::timer, "tick",
          "Tick", 5000, 5000, 5000},
         {"progressBar", [] { return GenControl::progressBar("load", "Loading", {.initialValue = 0.5}); },
-         GenControlType::progressBar, "load", "Loading", 0.5, 0.5, 0.5, GenButtonType::childTable, Look::none,
+         GenControlType::progressBar, "load", "Loading", 0.5, 0.5, 0.5, GenButtonType::childTable, ButtonLook::none,
          std::nullopt, [](const GenControl& c) { EXPECT_EQ(c.textAlign, GenTextAlign::center); }},
         {"chart", [pie] { return GenControl::chart("sales", pie, "Sales"); }, GenControlType::chart, "sales", "Sales",
          pie, pie, {}},
         {"neskaSheetViewer", [sheet] { return GenControl::neskaSheetViewer(sheet, "Grid"); },
-         GenControlType::neskaSheetViewer, "", "Grid", {}, {}, {}, GenButtonType::childTable, Look::none,
+         GenControlType::neskaSheetViewer, "", "Grid", {}, {}, {}, GenButtonType::childTable, ButtonLook::none,
          std::nullopt, [sheet](const GenControl& c) { EXPECT_EQ(c.neskaSheet, sheet); }},
         {"layoutDesigner", [] { return GenControl::layoutDesigner("layout", "{\"pages\":[]}", "Layout"); },
          GenControlType::layout_designer, "layout", "Layout", {}, "{\"pages\":[]}", "{\"pages\":[]}",
-         GenButtonType::childTable, Look::none, std::nullopt,
+         GenButtonType::childTable, ButtonLook::none, std::nullopt,
          [](const GenControl& c) { EXPECT_EQ(c.layoutJson, "{\"pages\":[]}"); }},
     };
     for (const BuilderCase& row : cases) {
@@ -209,14 +209,14 @@ TEST(GenControlBuilders, EachBuilderGivesItsKindNamesCaptionsValuesAndLook) {
         EXPECT_EQ(enumName(c->controlType), enumName(row.kind));
         EXPECT_EQ(c->fieldName, row.fieldName);
         EXPECT_EQ(c->label, row.label);
-        expectValue(c->initialValue, row.initialValue, "initialValue");
-        expectValue(c->value, row.value, "value");
-        expectValue(c->previousValue, row.previousValue, "previousValue");
+        expectGenValue(c->initialValue, row.initialValue, "initialValue");
+        expectGenValue(c->value, row.value, "value");
+        expectGenValue(c->previousValue, row.previousValue, "previousValue");
         EXPECT_EQ(enumName(c->buttonType), enumName(row.buttonType));
         switch (row.look) {
-            case Look::none: EXPECT_FALSE(c->buttonStyle); break;
-            case Look::main: EXPECT_EQ(c->buttonStyle, ButtonStyles::mainStyle()); break;
-            case Look::other: EXPECT_EQ(c->buttonStyle, ButtonStyles::otherStyle()); break;
+            case ButtonLook::none: EXPECT_FALSE(c->buttonStyle); break;
+            case ButtonLook::main: EXPECT_EQ(c->buttonStyle, ButtonStyles::mainStyle()); break;
+            case ButtonLook::other: EXPECT_EQ(c->buttonStyle, ButtonStyles::otherStyle()); break;
         }
         EXPECT_EQ(c->icon, row.icon);
         if (row.fixed) row.fixed(*c);
@@ -241,7 +241,7 @@ TEST(GenControlBuilders, StandardStylesAreSharedAndDifferInFaceAndBorder) {
     EXPECT_EQ(main, ButtonStyles::mainStyle());
     EXPECT_EQ(other, ButtonStyles::otherStyle());
     using Colors = std::vector<ArgbColor>;
-    const Colors blue{kBlue, kBlue}, white{kWhite, kWhite}, pale{0xFFC4D6F6, 0xFFC4D6F6};
+    const Colors blue{kButtonBlue, kButtonBlue}, white{kButtonWhite, kButtonWhite}, pale{0xFFC4D6F6, 0xFFC4D6F6};
     struct Expected {
         const ButtonStyles& style;
         Colors back, border, borderOver, borderPressed;
@@ -255,9 +255,9 @@ TEST(GenControlBuilders, StandardStylesAreSharedAndDifferInFaceAndBorder) {
         EXPECT_EQ(e.style.borderColor, e.border);
         EXPECT_EQ(e.style.borderColorOver, e.borderOver);
         EXPECT_EQ(e.style.borderColorPressed, e.borderPressed);
-        EXPECT_EQ(e.style.foreColor, kBlue);
-        EXPECT_EQ(e.style.foreColorOver, kWhite);
-        EXPECT_EQ(e.style.foreColorPressed, kWhite);
+        EXPECT_EQ(e.style.foreColor, kButtonBlue);
+        EXPECT_EQ(e.style.foreColorOver, kButtonWhite);
+        EXPECT_EQ(e.style.foreColorPressed, kButtonWhite);
         EXPECT_EQ(e.style.textStyle, (TextStyle{.fontSize = 16.0, .fontWeight = 300}));
         EXPECT_EQ(e.style.padding, EdgeInsets::symmetric(24, 8));
     }
@@ -320,21 +320,21 @@ TEST(GenControl, CreateTakesGivenValuesElseTheInitialOne) {
         f.value = k.value;
         f.previousValue = k.previousValue;
         const auto c = GenControl::create(f);
-        expectValue(c->initialValue, 5, "initialValue");
-        expectValue(c->value, k.wantValue, "value");
-        expectValue(c->previousValue, k.wantPrevious, "previousValue");
+        expectGenValue(c->initialValue, 5, "initialValue");
+        expectGenValue(c->value, k.wantValue, "value");
+        expectGenValue(c->previousValue, k.wantPrevious, "previousValue");
     }
     // The constructor alone copies the initial value into both.
     const GenControl plain(GenControlType::textField, {.initialValue = 5});
-    expectValue(plain.value, 5, "constructor value");
-    expectValue(plain.previousValue, 5, "constructor previousValue");
+    expectGenValue(plain.value, 5, "constructor value");
+    expectGenValue(plain.previousValue, 5, "constructor previousValue");
 }
 
 TEST(GenControl, CreateSetsEveryDataFieldButNoCallbackKeyOrShortcut) {
     GenControl::Create f;
     f.controlType = GenControlType::list;
     f.fieldName = "rows";
-    f.validate = noAnswer;
+    f.validate = answerNothing;
     f.onChanged = [](GenControls, PageRef) -> Task<std::optional<std::string>> { co_return std::nullopt; };
     f.query = "chair";
     f.hasSearchBox = false;
