@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,11 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "dao/lookup_code_dao.h"
 #include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/lookup_code_ldao.h"
 #include "services/base/cache_service.h"
 #include "services/login_service.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/task.h"
 #include "support/folder_test.h"
+#include "support/must.h"
+#include "support/rest_import_test.h"
 #include "ui_gen/gen_list_forms.h"
 #include "ui_gen/ui_gen_access_denied.h"
 #include "ui_gen/ui_gen_param.h"
@@ -144,6 +151,61 @@ TEST_F(RegistryTest, EveryScreenNameIsDistinctAndRegistered) {
         {GenListForms::settingsTextReplacement, "TextReplacement"},
     };
     for (const auto& [name, spelled] : odd) EXPECT_EQ(name, spelled);
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+// A cloud folder whose sync run imports codes on a worker thread: the import empties that
+// worker's caches, and the screens of the window thread stay as they were.
+class RegistryImportTest : public test::RestImportTest {
+protected:
+    void SetUp() override {
+        RestImportTest::SetUp();
+        rest.addTable("incodes");
+        rest.addTable("codes");
+        GenListForm::clearRegisteredAll();
+        RegisterGenListForm::common();
+        RegisterGenListForm::afterLogin();
+    }
+    void TearDown() override {
+        GenListForm::clearRegisteredAll();
+        RestImportTest::TearDown();
+    }
+};
+
+TEST_F(RegistryImportTest, ACodeImportOnAWorkerLeavesTheScreens) {
+    using Json = test::RestServer::Json;
+    rest.answerGet("incodes", Json::array({Json{{"sqlid", 70}, {"uuid", "u-70"}, {"tableid", 5}, {"valas", {"GREEN", "server"}}}}).dump());
+    const std::vector<std::string> names = GenListForm::registeredNames();
+    ASSERT_EQ(names.size(), 116u);
+    std::map<std::string, std::shared_ptr<GenListForm>> before;
+    for (const std::string& name : names) before[name] = GenListForm::getRegistered(name);
+
+    const IsolateArgs environment = IsolateTools::createArgsFromEnvironment();
+    std::exception_ptr failed;
+    std::thread worker([&] {
+        std::function<void()> job = [this] {
+            LastModification last(1, DateTime::local(2026, 1, 1));
+            ImportArgs a = importArgs(0, &last);
+            LookupCodeDAO::importInStore(a);
+        };
+        failed = detail::runJobWithSession(environment, job);
+    });
+    worker.join();
+    ASSERT_FALSE(failed);
+
+    // The import ran to its end...
+    bool imported = false;
+    for (const LookupCode& c : test::must(LookupCodeLDAO::getListFilter({})))
+        imported = imported || (c.externalIntId == 70 && c.code == "GREEN");
+    EXPECT_TRUE(imported);
+    // ...and every screen is the one registered before it.
+    EXPECT_EQ(GenListForm::registeredNames(), names);
+    for (const std::string& name : names) EXPECT_EQ(GenListForm::getRegistered(name), before.at(name)) << name;
 }
 
 }  // namespace
