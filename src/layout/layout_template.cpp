@@ -1,6 +1,7 @@
 #include "layout/layout_template.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "layout/layout_variables.h"
 #include "services/base/log_service.h"
@@ -157,9 +158,8 @@ std::string InvoiceCanvasBuilder::convertInvoiceDataToTemplateWithVariables(cons
     for (const auto& [name, value] : variables) {
         // An empty text or one holding a line break would not read back as written: such a text
         // goes out as a JSON string, which reads back as the same text.
-        const bool quoted = value.is_string() && (value.get_ref<const std::string&>().empty() ||
-                                                  value.get_ref<const std::string&>().find_first_of("\r\n") !=
-                                                      std::string::npos);
+        const std::string* textValue = value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+        const bool quoted = textValue && (textValue->empty() || textValue->find_first_of("\r\n") != std::string::npos);
         out += "define " + name + " = " + (quoted ? layoutCompactJson(value) : layoutVariableText(value)) + "\n";
     }
     if (!variables.empty()) out += "\n";
@@ -169,34 +169,47 @@ std::string InvoiceCanvasBuilder::convertInvoiceDataToTemplateWithVariables(cons
     return out;
 }
 
+namespace {
+
+// The style variable that one variable's value gives, if any.
+std::optional<StyleVariable> layoutStyleVariable(const std::string& name, const Json& value) {
+    Json map;
+    if (value.is_object()) {
+        map = value;
+    } else if (value.is_string()) {
+        map = Json::parse("{" + StringTools::trim(value.get_ref<const std::string&>()) + "}", nullptr, false);
+    }
+    if (!map.is_object()) return std::nullopt;
+    if (map.contains("textStyle")) {
+        // A text style that is no map cannot be applied to an element.
+        if (!map["textStyle"].is_object()) return std::nullopt;
+        return StyleVariable{name, StyleVariableType::textStyle, map["textStyle"]};
+    }
+    static const std::pair<const char*, StyleVariableType> kMembers[] = {
+        {"color", StyleVariableType::color},
+        {"padding", StyleVariableType::padding},
+        {"borders", StyleVariableType::borders},
+        {"type", StyleVariableType::type},
+    };
+    for (const auto& [key, type] : kMembers) {
+        if (!map.contains(key)) continue;
+        Json one = Json::object();
+        one[key] = map[key];
+        return StyleVariable{name, type, std::move(one)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<StyleVariable> InvoiceCanvasBuilder::extractStyleVariables(const TemplateVariables& variables) {
     std::vector<StyleVariable> out;
-    for (const auto& [name, value] : variables) {
-        Json map;
-        if (value.is_object()) {
-            map = value;
-        } else if (value.is_string()) {
-            map = Json::parse("{" + StringTools::trim(value.get_ref<const std::string&>()) + "}", nullptr, false);
+    try {
+        for (const auto& [name, value] : variables) {
+            if (auto style = layoutStyleVariable(name, value)) out.push_back(std::move(*style));
         }
-        if (!map.is_object()) continue;
-        if (map.contains("textStyle")) {
-            // A text style that is no map cannot be applied to an element.
-            if (map["textStyle"].is_object()) out.push_back({name, StyleVariableType::textStyle, map["textStyle"]});
-            continue;
-        }
-        static const std::pair<const char*, StyleVariableType> kMembers[] = {
-            {"color", StyleVariableType::color},
-            {"padding", StyleVariableType::padding},
-            {"borders", StyleVariableType::borders},
-            {"type", StyleVariableType::type},
-        };
-        for (const auto& [key, type] : kMembers) {
-            if (!map.contains(key)) continue;
-            Json one = Json::object();
-            one[key] = map[key];
-            out.push_back({name, type, std::move(one)});
-            break;
-        }
+    } catch (const std::exception& e) {
+        LogService::debugPrint(std::string("Style variables not read: ") + e.what());
     }
     return out;
 }

@@ -144,6 +144,15 @@ TEST(LayoutTemplate, WritesCompactJsonAfterTheDefineLines) {
               R"([{"type":"text","z":1,"a":2,"m":{"y":true,"b":null}}])");
     EXPECT_EQ(InvoiceCanvasBuilder::convertInvoiceDataToTemplateWithVariables({}, {}), "[]");
 
+    // Read and written again: a list alone has no blank line before it, a JSON string loses its quotes.
+    for (const auto& [text, written] : std::vector<std::pair<std::string, std::string>>{
+             {"[\n  {\"type\": \"text\",\n   \"width\": 100.0}\n]", R"([{"type":"text","width":100.0}])"},
+             {"define s = \"abc\"\n[{\"text\": \"@s\"}]", "define s = abc\n\n[{\"text\":\"abc\"}]"},
+         }) {
+        const TemplateParseResult r = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text);
+        EXPECT_EQ(InvoiceCanvasBuilder::convertInvoiceDataToTemplateWithVariables(r.invoiceData, r.variables), written);
+    }
+
     const TemplateVariables vars = {
         {"h", 12},
         {"pad", R"("padding": {"left": 5})"},
