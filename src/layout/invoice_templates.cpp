@@ -1,5 +1,8 @@
 #include "layout/invoice_templates.h"
 
+#include <exception>
+
+#include "layout/invoice_text.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 
@@ -53,8 +56,14 @@ std::string InvoiceTemplates::getTemplateByLogisticsName(const std::string& name
     return "";
 }
 
-Result<std::string> InvoiceTemplates::fillTemplate(const Doc&, const std::string&) {
-    return failure(kOutputNotBuilt);
+Result<std::string> InvoiceTemplates::fillTemplate(const Doc& doc, const std::string& layoutText) {
+    try {
+        // A solver of its own for each filling: two fillings never see each other's records.
+        InvoiceText filler{ExpressionSolver(true)};
+        return filler.replace(doc, layoutText);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
 }
 
 std::string InvoiceTemplates::createPdfFromTemplate(const std::string&, const std::string&) { return kOutputNotBuilt; }

@@ -247,7 +247,9 @@ TEST_F(DocFilesTest, LayoutThatCannotBeFilledWritesNoFile) {
 TEST_F(DocFilesTest, UnbuiltOutputAnswersItsError) {
     DocPdfHooks::fillLayout = savedFill;
     DocPdfHooks::renderPdf = savedRender;
-    const std::string answer = DocLDAO::createPdf(docFilesDoc("FAC", 5));
+    // A layout that fills reaches the renderer, which is not built yet.
+    const std::string answer =
+        DocLDAO::createPdfWithTemplateFile(docFilesDoc("FAC", 5), R"([{"type":"text","text":"{{D.number}}"}])", "mine");
     EXPECT_NE(answer.find("The document output is not built yet"), std::string::npos) << answer;
 }
 
