@@ -191,7 +191,7 @@ TEST_F(PdfStyleText, FontsAndFormats) {
     };
     for (const Case& c : std::vector<Case>{{json{{"font", "courier"}}, true, false},
                                            {json{{"font", "Courier"}}, false, false},
-                                           {json{{"font", "helvetica"}, {"bold", true}}, false, true},
+                                           {json{{"font", "plain"}, {"bold", true}}, false, true},
                                            {json{{"font", "courier"}, {"bold", "true"}}, true, false},
                                            {json{{"bold", "true"}}, false, false}}) {
         json style = c.style;
