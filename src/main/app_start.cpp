@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
@@ -129,10 +130,15 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto named = getNamedArgs(arguments);
 
-    // The headless mode never shows a window, so it needs no display.
+    // The headless mode never shows a window, so it needs no display; its PDFs need fonts,
+    // which the offscreen platform gives.
     std::unique_ptr<QCoreApplication> app;
-    if (named.empty()) app = std::make_unique<QApplication>(argc, argv);
-    else app = std::make_unique<QCoreApplication>(argc, argv);
+    if (named.empty()) {
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName("Neska");
     installHooks();
     TimerHost::install(std::make_shared<QtTimerHost>());

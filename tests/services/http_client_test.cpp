@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "services/base/http_client.h"
@@ -104,6 +106,30 @@ TEST_F(HttpClientTest, AnyStatusIsAnAnswer) {
     EXPECT_FALSE(r.isSuccess());
     EXPECT_EQ(r.body, "down");
     EXPECT_EQ(HttpClient::get(url("nothing-here")).statusCode, 404);
+}
+
+// A body cap: the exact size passes, one byte more fails, whether the length is announced or
+// the body comes in chunks.
+TEST_F(HttpClientTest, BodyOverTheCapIsRefused) {
+    server.get("/sized/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1].str()), 'x'), "text/plain");
+    });
+    server.get("/chunked/(\\d+)", [](const httplib::Request& req, httplib::Response& res) {
+        const size_t total = std::stoul(req.matches[1].str());
+        res.set_chunked_content_provider("text/plain", [total](size_t offset, httplib::DataSink& sink) {
+            if (offset >= total) sink.done();
+            else sink.write(std::string(std::min<size_t>(total - offset, 1000), 'x').data(), std::min<size_t>(total - offset, 1000));
+            return true;
+        });
+    });
+    for (const char* kind : {"sized", "chunked"}) {
+        HttpRequest request;
+        request.maxBodyBytes = 5000;
+        request.url = url(std::string(kind) + "/5000");
+        EXPECT_EQ(HttpClient::send(request).body.size(), 5000u) << kind;
+        request.url = url(std::string(kind) + "/5001");
+        EXPECT_THROW(HttpClient::send(request), HttpBodyTooLargeException) << kind;
+    }
 }
 
 // A server that answers 302 to a second server on another port: our header fields (the

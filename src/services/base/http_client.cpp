@@ -70,6 +70,8 @@ struct Transfer {
     curl_off_t up = 0;
     bool cancelled = false;
     bool stalled = false;
+    int64_t maxBody = 0;  // 0: no limit
+    bool tooLarge = false;
 
     void moved() { lastMove = Clock::now(); }
 };
@@ -77,6 +79,11 @@ struct Transfer {
 size_t writeBody(char* data, size_t size, size_t count, void* target) {
     auto* transfer = static_cast<Transfer*>(target);
     transfer->moved();
+    if (transfer->maxBody > 0 &&
+        transfer->response->body.size() + size * count > static_cast<uint64_t>(transfer->maxBody)) {
+        transfer->tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     transfer->response->body.append(data, size * count);
     return size * count;
 }
@@ -231,6 +238,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     transfer.cancel = request.cancel ? request.cancel : scopeCancel;
     transfer.stallLimit = std::chrono::milliseconds(stallMs);
     transfer.lastMove = Clock::now();
+    transfer.maxBody = request.maxBodyBytes > 0 ? request.maxBodyBytes : 0;
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -258,6 +266,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     // redirect points, another host or plain http included: such a request never follows one,
     // and the 3xx comes back as the answer.
     const bool carriesCredentials = !request.headers.empty() || !request.clientCertPath.empty();
+    // An announced length over the limit is refused before any byte of the body comes.
+    if (transfer.maxBody > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
     if (request.followRedirects && !carriesCredentials) {
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -292,6 +302,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         throw HttpCancelledException("CancelledException: the request was cancelled");
     if (code == CURLE_ABORTED_BY_CALLBACK && transfer.stalled)
         throw HttpTimeoutException("TimeoutException: nothing received or sent for " + durationText(stallMs));
+    if ((code == CURLE_WRITE_ERROR && transfer.tooLarge) || code == CURLE_FILESIZE_EXCEEDED)
+        throw HttpBodyTooLargeException("SocketException: the answer is larger than " +
+                                        std::to_string(transfer.maxBody) + " bytes");
     if (code != CURLE_OK) {
         std::string text = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
         if (code == CURLE_OPERATION_TIMEDOUT) {

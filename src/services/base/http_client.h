@@ -33,6 +33,9 @@ struct HttpRequest {
     // Only for a request without header fields of its own and without a client certificate;
     // any other request gets the 3xx answer as it is.
     bool followRedirects = false;
+    // The most bytes of answer body taken; a longer answer fails with HttpBodyTooLargeException.
+    // 0 or less: no limit.
+    int64_t maxBodyBytes = 0;
     // Client certificate and its key (PEM files), for servers that ask for one.
     std::string clientCertPath;
     std::string clientKeyPath;
@@ -74,6 +77,13 @@ public:
 
 private:
     bool whileConnecting_ = false;
+};
+
+// The answer's body was longer than the request's maxBodyBytes. The message starts with
+// "SocketException: ".
+class HttpBodyTooLargeException : public HttpException {
+public:
+    using HttpException::HttpException;
 };
 
 // The request's cancel flag was set while it ran. The message starts with "CancelledException: ".
