@@ -136,7 +136,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     if (named.empty()) {
         app = std::make_unique<QApplication>(argc, argv);
     } else {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Always offscreen: a platform named for the desktop would need a display it may not have.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName("Neska");
