@@ -1,5 +1,7 @@
 #include "layout/invoice_templates/invoice_template.h"
 
+#include <utility>
+
 #include "services/base/translation_service.h"
 
 namespace neska {
