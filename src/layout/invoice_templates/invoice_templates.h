@@ -26,9 +26,10 @@ public:
     // The text of the first listed layout that has the name among its legacy names, else "".
     static std::string getTemplateByLogisticsName(const std::string& name);
 
-    // Fills the layout text with the document, and renders a filled text into a PDF file ("" or
-    // the message). Neither is built yet: both answer kOutputNotBuilt.
+    // Fills the layout text with the document: the filled JSON text, or why it cannot be filled.
+    // Both bodies stay in layout/invoice_templates.cpp.
     static Result<std::string> fillTemplate(const Doc& doc, const std::string& layoutText);
+    // Renders a filled text into a PDF file ("" or the message). Not built yet: kOutputNotBuilt.
     [[nodiscard]] static std::string createPdfFromTemplate(const std::string& filledText, const std::string& path);
 };
 
