@@ -46,7 +46,7 @@
 #include "invoice/ubl/zavivi_request_outbound_document.h"
 #include "invoice/ubl/zavivi_request_supplier.h"
 #include "invoice/ubl/zavivi_tools.h"
-#include "layout/invoice_templates.h"
+#include "layout/invoice_templates/invoice_templates.h"
 #include "om_api/admin_log.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
@@ -137,7 +137,7 @@ void AppHooks::install() {
         DocPdfHooks::templateByLegacyName = &InvoiceTemplates::getTemplateByLogisticsName;
         DocPdfHooks::templateNames = [] {
             std::vector<std::string> names;
-            for (const InvoiceTemplate& t : InvoiceTemplates::templates()) names.push_back(t.name);
+            for (const auto& t : InvoiceTemplates::templates()) names.push_back(t->name);
             return names;
         };
         DocPdfHooks::fillLayout = &InvoiceTemplates::fillTemplate;

@@ -189,11 +189,12 @@ TEST_F(DocFilesTest, CloudFolderChoosesTheJournalLayout) {
     setFolderKind("logistics");
     saveDocFilesJournal("FAC", "CI", false, {"MINE", "OTHER"});
     saveDocFilesJournal("FAB", "CI", false, {"classic_description_amount"});
-    saveDocFilesJournal("FAL", "CI", false, {"TICKET_CAISSE"});
+    saveDocFilesJournal("FAL", "CI", false, {"invoice modern 2"});
     EXPECT_EQ(printedWith(docFilesDoc("FAC", 1)), "{\"mine\":true}");
     EXPECT_EQ(printedWith(docFilesDoc("FAB", 1)), DocPdfHooks::templateText("classic_description_amount"));
-    EXPECT_EQ(printedWith(docFilesDoc("FAL", 1)), DocPdfHooks::templateByLegacyName("TICKET_CAISSE"));
-    EXPECT_FALSE(DocPdfHooks::templateByLegacyName("TICKET_CAISSE").empty());
+    EXPECT_EQ(printedWith(docFilesDoc("FAL", 1)), DocPdfHooks::templateByLegacyName("invoice modern 2"));
+    EXPECT_FALSE(DocPdfHooks::templateByLegacyName("invoice modern 2").empty());
+    EXPECT_EQ(printedWith(docFilesDoc("FAL", 1)), DocPdfHooks::templateText("classic_code_description_qty_price_amount"));
 }
 
 TEST_F(DocFilesTest, ANetworkReceiptPrinterLayoutPrintsTheReceiptAndWritesNoPdf) {

@@ -1,16 +1,16 @@
 #include "services/settings/settings_standard_layout.h"
 
-#include "layout/invoice_templates.h"
+#include "layout/invoice_templates/invoice_templates.h"
 #include "services/base/translation_service.h"
 
 namespace neska {
 
 std::optional<Setting> SettingsStandardLayout::getSetting(const std::string& key) const {
     if (key == "STANDARD_LAYOUT_TEMPLATE") {
-        const std::vector<InvoiceTemplate> templates = InvoiceTemplates::templates();
-        Setting s = Setting::of(templates.front().name, TS::l("2070^Template"));
+        const auto templates = InvoiceTemplates::templates();
+        Setting s = Setting::of(templates.front()->name, TS::l("2070^Template"));
         Maps::CodeLabels labels;
-        for (const InvoiceTemplate& t : templates) labels.emplace_back(t.name, t.label);
+        for (const auto& t : templates) labels.emplace_back(t->name, t->label);
         s.valueLabels = std::move(labels);
         return s;
     }
