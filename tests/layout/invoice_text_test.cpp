@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dao_client/doc_ldao.h"
+#include "layout/invoice_templates/classic_code_description_qty_price_amount.h"
+#include "layout/invoice_templates/classic_description_amount.h"
+#include "layout/invoice_templates/classic_description_qty_price_amount.h"
+#include "layout/invoice_templates/invoice_with_address_background_image.h"
+#include "layout/invoice_templates/invoice_with_address_on_blue_background.h"
+#include "layout/invoice_templates/template_receipt.h"
+#include "layout/layout_template.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
@@ -187,6 +195,63 @@ TEST_F(InvoiceTextTest, PrintingReportsALayoutThatCannotBeFilled) {
     const std::string answer = DocLDAO::createPdfWithTemplateFile(doc, R"([{"t":"@{{ 1 + }}"}])", "mine");
     EXPECT_EQ(answer.rfind("Error in the PDF template 'mine':\nThe arithmetic \"1 +\" cannot be computed", 0), 0u)
         << answer;
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+// Each built-in layout filled for the sale of three rows: both readings of its define lines give
+// the same elements, and its grid of document rows has its header (none in the receipt) and one
+// copy of its data row per document row.
+TEST_F(InvoiceTextTest, EachBuiltInLayoutFillsItsRowsGridOncePerDocumentRow) {
+    std::vector<std::unique_ptr<InvoiceTemplate>> layouts;
+    layouts.push_back(std::make_unique<TemplateClassicDescriptionQtyPriceAmount>());
+    layouts.push_back(std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>());
+    layouts.push_back(std::make_unique<TemplateClassicDescriptionAmount>());
+    layouts.push_back(std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>());
+    layouts.push_back(std::make_unique<TemplateInvoiceWithAddressBackgroundImage>());
+    layouts.push_back(std::make_unique<TemplateReceipt>());
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout->name);
+        const std::string text(layout->templateText());
+        const json designer = json(InvoiceCanvasBuilder::parseInvoiceTemplate(text));
+        const json output = json::parse(InvoiceText::replaceDefinedVars(text));
+        EXPECT_EQ(designer, output);
+
+        // The grid whose rows follow the document's rows, found in the layout before filling.
+        size_t position = output.size();
+        size_t headers = 0;
+        for (size_t i = 0; i < output.size(); ++i) {
+            if (output[i].value("type", "") != "datagrid") continue;
+            for (const json& row : output[i]["rows"])
+                if (row.contains("data") && row["data"] == "R") position = i;
+        }
+        ASSERT_LT(position, output.size());
+        for (const json& row : output[position]["rows"])
+            if (row.value("header", false)) ++headers;
+        EXPECT_EQ(headers, layout->name == "receipt" ? 0u : 1u);
+
+        Result<std::string> filled = fill(doc, text);
+        ASSERT_TRUE(filled.ok()) << filled.error();
+        const json elements = json::parse(filled.value());
+        ASSERT_EQ(elements.size(), output.size());
+        const json& rows = elements[position]["rows"];
+        size_t filledHeaders = 0, copies = 0;
+        for (const json& row : rows) (row.value("header", false) ? filledHeaders : copies) += 1;
+        EXPECT_EQ(filledHeaders, headers);
+        EXPECT_EQ(copies, 3u);
+        // Every other grid keeps its rows.
+        for (size_t i = 0; i < output.size(); ++i)
+            if (i != position && output[i].value("type", "") == "datagrid")
+                EXPECT_EQ(elements[i]["rows"].size(), output[i]["rows"].size()) << i;
+        // No expression is left but the one the first row's name holds as its text.
+        std::string rest = filled.value();
+        for (size_t at = rest.find(kB1); at != std::string::npos; at = rest.find(kB1)) rest.erase(at, kB1.size());
+        EXPECT_EQ(rest.find("{{"), std::string::npos) << rest.substr(rest.find("{{") == std::string::npos ? 0 : rest.find("{{"), 80);
+    }
 }
 
 }  // namespace
