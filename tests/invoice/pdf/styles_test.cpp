@@ -196,13 +196,13 @@ TEST_F(PdfStyleText, FontsAndFormats) {
                                            {json{{"bold", "true"}}, false, false}}) {
         json style = c.style;
         style["size"] = 9;
-        const QFont font = TextStyle::getFont(json{{"textStyle", style}});
-        EXPECT_EQ(font.family(), c.mono ? TextStyle::monoFamily() : TextStyle::sansFamily()) << style.dump();
+        const QFont font = PdfTextStyle::getFont(json{{"textStyle", style}});
+        EXPECT_EQ(font.family(), c.mono ? PdfTextStyle::monoFamily() : PdfTextStyle::sansFamily()) << style.dump();
         EXPECT_EQ(font.bold(), c.bold) << style.dump();
         EXPECT_EQ(font.pointSizeF(), 9) << style.dump();
     }
-    EXPECT_EQ(TextStyle::sansFamily(), "DejaVu Sans");
-    EXPECT_EQ(TextStyle::monoFamily(), "DejaVu Sans Mono");
+    EXPECT_EQ(PdfTextStyle::sansFamily(), "DejaVu Sans");
+    EXPECT_EQ(PdfTextStyle::monoFamily(), "DejaVu Sans Mono");
 
     struct Align {
         const char* h;
@@ -213,24 +213,24 @@ TEST_F(PdfStyleText, FontsAndFormats) {
                                              {"right", "sideways", Qt::AlignRight | Qt::AlignVCenter},
                                              {"justify", "top", Qt::AlignLeft | Qt::AlignTop},
                                              {"left", "bottom", Qt::AlignLeft | Qt::AlignBottom}}) {
-        const PdfTextFormat f = TextStyle::format(json{{"textStyle", {{"textAlign", a.h}, {"verticalAlign", a.v}}}});
+        const PdfTextFormat f = PdfTextStyle::format(json{{"textStyle", {{"textAlign", a.h}, {"verticalAlign", a.v}}}});
         EXPECT_EQ(f.alignment, a.want) << a.h << " " << a.v;
         EXPECT_TRUE(f.flags() & Qt::TextWordWrap);
     }
-    EXPECT_EQ(TextStyle::format(json{{"textStyle", {{"lineSpacing", 3}}}}).lineSpacing, 3);
-    EXPECT_EQ(TextStyle::format(json{{"textStyle", json::object()}}).lineSpacing, 0);
+    EXPECT_EQ(PdfTextStyle::format(json{{"textStyle", {{"lineSpacing", 3}}}}).lineSpacing, 3);
+    EXPECT_EQ(PdfTextStyle::format(json{{"textStyle", json::object()}}).lineSpacing, 0);
 
-    EXPECT_EQ(errorOf([] { TextStyle::getFont(json{{"textStyle", {{"color", "#000000"}}}}); }),
+    EXPECT_EQ(errorOf([] { PdfTextStyle::getFont(json{{"textStyle", {{"color", "#000000"}}}}); }),
               "The text style has no \"size\"");
-    EXPECT_EQ(TextStyle::getFont(json{{"textStyle", json::object()}}, 12).pointSizeF(), 12);  // measuring
-    EXPECT_EQ(errorOf([] { TextStyle::getTextColor(json{{"textStyle", {{"size", 8}}}}); }),
+    EXPECT_EQ(PdfTextStyle::getFont(json{{"textStyle", json::object()}}, 12).pointSizeF(), 12);  // measuring
+    EXPECT_EQ(errorOf([] { PdfTextStyle::getTextColor(json{{"textStyle", {{"size", 8}}}}); }),
               "The text style has no \"color\"");
-    EXPECT_EQ(TextStyle::getTextColor(json{{"textStyle", {{"color", "#0000ff"}}}}).color(), QColor(0, 0, 255));
+    EXPECT_EQ(PdfTextStyle::getTextColor(json{{"textStyle", {{"color", "#0000ff"}}}}).color(), QColor(0, 0, 255));
 }
 
 TEST_F(PdfStyleText, CellStyleFromItsKeys) {
     PdfCellStyle cell;
-    cell.font = TextStyle::font(false, 10, false);
+    cell.font = PdfTextStyle::font(false, 10, false);
     cell.left = QPen(Qt::red);
     GenericStyle::setStyle(cell, json::object());
     EXPECT_EQ(cell.font.pointSizeF(), 10);  // the grid's
@@ -244,7 +244,7 @@ TEST_F(PdfStyleText, CellStyleFromItsKeys) {
                                       {"borders", {{"right", {{"color", "#000000"}}}}},
                                       {"padding", {{"left", 5}}}});
     EXPECT_EQ(cell.font.pointSizeF(), 7);
-    EXPECT_EQ(cell.font.family(), TextStyle::monoFamily());
+    EXPECT_EQ(cell.font.family(), PdfTextStyle::monoFamily());
     EXPECT_EQ(cell.textColor.color(), QColor(255, 0, 0));
     EXPECT_TRUE(cell.format.alignment & Qt::AlignRight);
     ASSERT_TRUE(cell.background);
@@ -266,7 +266,7 @@ TEST_F(PdfStyleText, FacesEmbeddedInThePdf) {
         double y = 20;
         for (bool mono : {false, true})
             for (bool bold : {false, true}) {
-                painter.setFont(TextStyle::font(mono, 11, bold));
+                painter.setFont(PdfTextStyle::font(mono, 11, bold));
                 painter.drawText(QPointF(20, y += 20), "Invoice 123 \u00e9\u20ac");
             }
     }
@@ -443,9 +443,9 @@ TEST_F(PdfStyleDownload, FetchAndDrawOnAWorkerThread) {
             painter.drawImage(QRectF(10, 10, 40, 10), ImageStyle::fetchImage(false, json{{"url", url("ok.png")}}, cache));
             painter.drawImage(QRectF(10, 30, 100, 40), ImageStyle::fetchImage(false, json::object(), cache));
             const json text{{"textStyle", {{"size", 10}, {"color", "#333333"}, {"bold", true}}}};
-            painter.setFont(TextStyle::getFont(text));
-            painter.setPen(TextStyle::getTextColor(text).color());
-            painter.drawText(QRectF(10, 80, 200, 22), TextStyle::format(text).flags(), "Total 12,50");
+            painter.setFont(PdfTextStyle::getFont(text));
+            painter.setPen(PdfTextStyle::getTextColor(text).color());
+            painter.drawText(QRectF(10, 80, 200, 22), PdfTextStyle::format(text).flags(), "Total 12,50");
         } catch (const std::exception& e) {
             error = e.what();
         }

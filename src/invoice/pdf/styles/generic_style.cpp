@@ -94,9 +94,9 @@ PdfPadding GenericStyle::toPdfPaddingGeneric(const json& object) { return paddin
 
 void GenericStyle::setStyle(PdfCellStyle& cell, const json& cellObject) {
     if (cellObject.is_object() && cellObject.contains("textStyle")) {
-        cell.format = TextStyle::format(cellObject);
-        cell.font = TextStyle::getFont(cellObject);
-        cell.textColor = TextStyle::getTextColor(cellObject);
+        cell.format = PdfTextStyle::format(cellObject);
+        cell.font = PdfTextStyle::getFont(cellObject);
+        cell.textColor = PdfTextStyle::getTextColor(cellObject);
     }
     cell.background = getColor(cellObject);
     if (cellObject.is_object() && cellObject.contains("borders")) {

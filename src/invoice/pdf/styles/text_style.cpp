@@ -80,10 +80,10 @@ std::string styleTextOf(const json& style, const char* key) {
 
 }  // namespace
 
-QString TextStyle::sansFamily() { return pdfFaces().sans; }
-QString TextStyle::monoFamily() { return pdfFaces().mono; }
+QString PdfTextStyle::sansFamily() { return pdfFaces().sans; }
+QString PdfTextStyle::monoFamily() { return pdfFaces().mono; }
 
-QFont TextStyle::font(bool mono, double size, bool bold) {
+QFont PdfTextStyle::font(bool mono, double size, bool bold) {
     if (!std::isfinite(size) || size <= 0) throw PdfStyleError("The text size must be above 0");
     const PdfFaces& f = pdfFaces();
     QFont font(mono ? f.mono : f.sans);
@@ -93,7 +93,7 @@ QFont TextStyle::font(bool mono, double size, bool bold) {
     return font;
 }
 
-QFont TextStyle::getFont(const json& object, std::optional<double> measureSize) {
+QFont PdfTextStyle::getFont(const json& object, std::optional<double> measureSize) {
     const json& style = textStyleObjectOf(object);
     double size = 0;
     if (style.contains("size")) size = GenericStyle::numberOf(style, "size");
@@ -104,7 +104,7 @@ QFont TextStyle::getFont(const json& object, std::optional<double> measureSize) 
     return font(mono, size, bold != style.end() && bold->is_boolean() && bold->get<bool>());
 }
 
-QBrush TextStyle::getTextColor(const json& object) {
+QBrush PdfTextStyle::getTextColor(const json& object) {
     const json& style = textStyleObjectOf(object);
     auto it = style.find("color");
     if (it == style.end()) throw PdfStyleError("The text style has no \"color\"");
@@ -112,7 +112,7 @@ QBrush TextStyle::getTextColor(const json& object) {
     return GenericStyle::getBrushFromHex(it->get_ref<const std::string&>());
 }
 
-PdfTextFormat TextStyle::format(const json& object) {
+PdfTextFormat PdfTextStyle::format(const json& object) {
     const json& style = textStyleObjectOf(object);
     const std::string h = styleTextOf(style, "textAlign");
     const std::string v = styleTextOf(style, "verticalAlign");

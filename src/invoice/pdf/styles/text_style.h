@@ -14,7 +14,7 @@ namespace neska {
 // Fonts, text colours and text formats from an element's "textStyle". Two faces are used,
 // each in regular and bold, loaded once per process from the DejaVu font files so that every
 // PDF embeds them: DejaVu Sans Mono for "font": "courier" exactly, DejaVu Sans for anything else.
-class TextStyle {
+class PdfTextStyle {
 public:
     // Size from "size" (required unless measureSize is given, which stands in for a missing
     // one); bold only for "bold": true.
