@@ -3,6 +3,7 @@
 // Usage: neska_screen_states --list | [--out FOLDER] STATE...
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
@@ -19,6 +20,15 @@
 #include <vector>
 
 #include "dao_client/cloud_db_access_ldao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "layout/invoice_templates/classic_code_description_qty_price_amount.h"
+#include "layout/invoice_templates/classic_description_amount.h"
+#include "layout/invoice_templates/classic_description_qty_price_amount.h"
+#include "layout/invoice_templates/invoice_templates.h"
+#include "layout/invoice_templates/invoice_with_address_background_image.h"
+#include "layout/invoice_templates/invoice_with_address_on_blue_background.h"
+#include "layout/invoice_templates/template_receipt.h"
 #include "main/app_globals.h"
 #include "main/app_start.h"
 #include "main/main_page.h"
@@ -44,6 +54,9 @@ struct ScreenState {
     std::string description;
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<std::string(QWidget& window)> drive;
+    // A state that is a picture of its own (a printed page) writes it to the file and answers ""
+    // or what went wrong; it opens no window.
+    std::function<std::string(const QString& file)> picture = {};
 };
 
 // The folder list holds the local-only folder "demo", remembered as the last folder, and nobody is
@@ -76,10 +89,97 @@ std::string openPopup(QWidget& window) {
 }
 
 // Add a state here: its name, what it shows, how its window is opened and then driven.
+// A sale of three rows to a customer of the local-only folder "demo", stored for the printing.
+Doc storeThreeRowSale() {
+    Journal journal;
+    journal.journalId = "VF";
+    journal.type = "CI";
+    journal.names = {"Invoice"};
+    journal.sysUId = "uid-jnl-VF";
+    if (std::string e = JournalSDAO().justSaveSync(journal); !e.empty()) throw std::runtime_error(e);
+    ThirdParty customer;
+    customer.thirdPartyId = "C1";
+    customer.thirdPartyCode = "C1";
+    customer.name = "Garage Dupont";
+    customer.addrStreet = "Rue de la Station 12";
+    customer.addrZip = "4000";
+    customer.addrCity = "Liège";
+    customer.sysUId = "uid-tp-C1";
+    if (std::string e = ThirdPartySDAO().justSaveSync(customer); !e.empty()) throw std::runtime_error(e);
+    Doc doc;
+    doc.docId = "D1";
+    doc.journalId = "VF";
+    doc.journalType = "CI";
+    doc.number = 17;
+    doc.thirdPartyId = "C1";
+    doc.date = DateTime::local(2026, 12, 16, 10, 0);
+    doc.sysUId = "uid-doc-D1";
+    if (std::string e = DocLDAO::justSaveSync(doc); !e.empty()) throw std::runtime_error(e);
+    const struct {
+        const char* name;
+        double qty;
+        double price;
+    } rows[] = {{"Oil filter", 2, 12.5}, {"Brake pads, front", 1, 64.9}, {"Labour (hours)", 1.5, 55}};
+    int64_t order = 0;
+    for (const auto& r : rows) {
+        DocRow row;
+        row.doc_id = doc.id;
+        row.journalId = doc.journalId;
+        row.number = doc.number;
+        row.rowOrder = ++order;
+        row.name = r.name;
+        row.qty = r.qty;
+        row.unitPrice = r.price;
+        row.amount = r.qty * r.price;
+        row.docRowId = "row-" + std::to_string(order);
+        row.sysUId = "uid-row-" + std::to_string(order);
+        if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) throw std::runtime_error(e);
+    }
+    return doc;
+}
+
+// Page 1 of a built-in layout printed for the three-row sale, as pdftoppm draws it.
+std::function<std::string(const QString&)> printedPage(std::function<std::unique_ptr<InvoiceTemplate>()> make) {
+    return [make](const QString& file) -> std::string {
+        if (std::string e = openFirstFolder("demo"); !e.empty()) return "the folder demo: " + e;
+        const Doc doc = storeThreeRowSale();
+        const std::unique_ptr<InvoiceTemplate> layout = make();
+        Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, std::string(layout->templateText()));
+        if (!filled.ok()) return filled.error();
+        const QString pdf = file + ".pdf";
+        if (std::string e = InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf.toStdString()); !e.empty())
+            return e;
+        QString base = file;
+        base.chop(4);  // pdftoppm adds ".png" itself
+        const std::string command = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.toStdString() + "' '" +
+                                    base.toStdString() + "'";
+        const int status = std::system(command.c_str());
+        QFile::remove(pdf);
+        if (status != 0) return "pdftoppm failed";
+        return "";
+    };
+}
+
+template <typename Layout>
+std::unique_ptr<InvoiceTemplate> make() {
+    return std::make_unique<Layout>();
+}
+
 const std::vector<ScreenState>& states() {
     static const std::vector<ScreenState> all = {
         {"login", "the main window on the login route", openLogin, {}},
         {"popup", "a pop-up open over the login page", openLogin, openPopup},
+        {"layout-ticket", "page 1 of the default layout, printed for a sale of three rows", {}, {},
+         printedPage(make<TemplateClassicDescriptionQtyPriceAmount>)},
+        {"layout-classic-code", "page 1 of the layout with item codes", {}, {},
+         printedPage(make<TemplateClassicCodeDescriptionQtyPriceAmount>)},
+        {"layout-classic-amount", "page 1 of the layout of descriptions and amounts", {}, {},
+         printedPage(make<TemplateClassicDescriptionAmount>)},
+        {"layout-blue", "page 1 of the layout with the address on a blue band", {}, {},
+         printedPage(make<TemplateInvoiceWithAddressOnBlueBackground>)},
+        {"layout-blue-pictures", "page 1 of the blue layout with item pictures", {}, {},
+         printedPage(make<TemplateInvoiceWithAddressBackgroundImage>)},
+        {"layout-receipt", "page 1 of the receipt layout", {}, {}, printedPage(make<TemplateReceipt>)},
     };
     return all;
 }
@@ -135,6 +235,13 @@ void settle() {
 // the screen's area under it, so that a pop-up over it is in the picture too.
 std::string render(const ScreenState& state, const QString& file) {
     Fixture fixture;
+    if (state.picture) {
+        if (std::string e = state.picture(file); !e.empty()) return e;
+        const QImage image(file);
+        if (image.isNull()) return "no picture was written";
+        if (oneColour(image)) return "the picture is all one colour: nothing was drawn";
+        return "";
+    }
     std::unique_ptr<QWidget> window = state.open();
     window->move(0, 0);
     window->show();
