@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dao_client/doc_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
 #include "invoice/pdf/create_pdf_invoice.h"
 #include "layout/invoice_templates/invoice_templates.h"
 #include "support/doc_fixture.h"
@@ -390,15 +391,31 @@ protected:
 
 TEST_F(CreatePdfOfDocTest, DefaultLayoutHoldsNumberAndCustomer) {
     test::storeJournal("FAC", "CD");
-    const Doc doc = test::storeDoc("FAC", "CD", "CUST9");
+    Doc doc = test::storeDoc("FAC", "CD", "CUST9");
+    for (int i = 1; i <= 2; ++i) {
+        DocRow row;
+        row.doc_id = doc.id;
+        row.journalId = doc.journalId;
+        row.number = doc.number;
+        row.rowOrder = i;
+        row.name = "Bolt" + std::to_string(i);
+        row.docRowId = "pdf-row-" + std::to_string(i);
+        row.sysUId = "uid-pdf-row-" + std::to_string(i);
+        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+    }
     const std::string answer = DocLDAO::createPdf(doc);
     if (answer.find(kNoGrids) != std::string::npos) GTEST_SKIP() << "the grid drawer is not linked in";
     ASSERT_EQ(answer, "");
     const std::string pdf = DocLDAO::getFileNamePdf(doc).value();
     ASSERT_TRUE(fs::exists(pdf));
     const std::string words = shellOut("pdftotext -layout '" + pdf + "' -");
-    EXPECT_NE(words.find(std::to_string(doc.number)), std::string::npos) << words;
+    const size_t label = words.find("Number");
+    ASSERT_NE(label, std::string::npos) << words;
+    std::string line = words.substr(label, words.find('\n', label) - label);
+    std::erase(line, ' ');
+    EXPECT_EQ(line.rfind("Number:" + std::to_string(doc.number), 0), 0u) << line;
     EXPECT_NE(words.find("Name CUST9"), std::string::npos) << words;
+    for (const char* row : {"Bolt1", "Bolt2"}) EXPECT_NE(words.find(row), std::string::npos) << words;
 }
 
 }  // namespace
