@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "invoice/pdf/create_pdf_invoice.h"
 #include "layout/invoice_text.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
@@ -20,6 +21,8 @@ Result<std::string> InvoiceTemplates::fillTemplate(const Doc& doc, const std::st
     }
 }
 
-std::string InvoiceTemplates::createPdfFromTemplate(const std::string&, const std::string&) { return kOutputNotBuilt; }
+std::string InvoiceTemplates::createPdfFromTemplate(const std::string& filledText, const std::string& path) {
+    return neska::createPdfFromTemplate(filledText, path);
+}
 
 }  // namespace neska

@@ -1,3 +1,7 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -245,13 +249,29 @@ TEST_F(DocFilesTest, LayoutThatCannotBeFilledWritesNoFile) {
     EXPECT_FALSE(fs::exists(companyDir() / "PDF" / "FAC-5.pdf"));
 }
 
-TEST_F(DocFilesTest, UnbuiltOutputAnswersItsError) {
+TEST_F(DocFilesTest, RealOutputWritesThePdf) {
     DocPdfHooks::fillLayout = savedFill;
     DocPdfHooks::renderPdf = savedRender;
-    // A layout that fills reaches the renderer, which is not built yet.
-    const std::string answer =
-        DocLDAO::createPdfWithTemplateFile(docFilesDoc("FAC", 5), R"([{"type":"text","text":"{{D.number}}"}])", "mine");
-    EXPECT_NE(answer.find("The document output is not built yet"), std::string::npos) << answer;
+    if (!QCoreApplication::instance()) {  // fonts need the GUI application (offscreen platform)
+        static int argc = 1;
+        static char name[] = "test_dao_client";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+    fs::remove_all(companyDir() / "PDF");
+    const std::string answer = DocLDAO::createPdfWithTemplateFile(
+        docFilesDoc("FAC", 5),
+        R"([{"type":"text","text":"Printed for FAC","textStyle":{"size":10,"color":"000000"}}])", "mine");
+    EXPECT_EQ(answer, "");
+    const fs::path pdf = companyDir() / "PDF" / "FAC-5.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    std::string words;
+    if (FILE* p = popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
+        char buf[512];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) words.append(buf, n);
+        pclose(p);
+    }
+    EXPECT_NE(words.find("Printed for FAC"), std::string::npos) << words;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace neska {
 
 class InvoiceTemplates {
 public:
-    static constexpr const char* kOutputNotBuilt = "The document output is not built yet";
 
     // The built-in layouts the open folder may use, in display order: the address layouts and the
     // receipt only outside a local-only or DBF-bridged folder. New objects at each call, so that
@@ -29,7 +28,7 @@ public:
     // Fills the layout text with the document: the filled JSON text, or why it cannot be filled.
     // Both bodies stay in layout/invoice_templates.cpp.
     static Result<std::string> fillTemplate(const Doc& doc, const std::string& layoutText);
-    // Renders a filled text into a PDF file ("" or the message). Not built yet: kOutputNotBuilt.
+    // Renders a filled text into a PDF file ("" or the message); blocking, run as a background job.
     [[nodiscard]] static std::string createPdfFromTemplate(const std::string& filledText, const std::string& path);
 };
 
