@@ -117,12 +117,12 @@ const Word* find(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
-// The first page at 4 pixels per point, to read colours and lines back.
-QImage rasterOf(const std::string& pdf) {
-    shell("pdftoppm -r 288 -f 1 -l 1 -png '" + pdf + "' '" + pdf + "'");
-    QImage image(QString::fromStdString(pdf + "-1.png"));
-    if (image.isNull()) image.load(QString::fromStdString(pdf + "-01.png"));
-    return image;
+// A page (from 1) at 4 pixels per point, to read colours and lines back.
+QImage rasterOf(const std::string& pdf, int page = 1) {
+    const std::string n = std::to_string(page);
+    const std::string out = pdf + "-page" + n;
+    shell("pdftoppm -r 288 -f " + n + " -l " + n + " -singlefile -png '" + pdf + "' '" + out + "'");
+    return QImage(QString::fromStdString(out + ".png"));
 }
 
 // The colour at a point of the content area.
@@ -305,10 +305,38 @@ TEST_F(DataGrid, OuterBorderAtTheCursor) {
     EXPECT_EQ(d.result->cursor.left, 0);
 }
 
+TEST_F(DataGrid, LinesDrawnAfterTheCells) {
+    QImage black(10, 10, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const json cyan = {{"bottom", {{"color", "00ffff"}, {"width", 4}}}};
+    const json picture = {{"type", "image"},
+                          {"url", "http://127.0.0.1:9/q.png"},
+                          {"width", 10},
+                          {"height", 10},
+                          {"borders", {{"right", {{"color", "ff0000"}, {"width", 4}}}}}};
+    const json grid = {{"columnWidths", {100, 100}},
+                       {"rowHeights", {20, 20, 20, 20}},
+                       {"rows",
+                        {row({text("Head")}, {{"borders", {{"bottom", {{"color", "ff00ff"}, {"width", 4}}}}}}),
+                         row({text("a"), picture}, {{"data", "R"}, {"borders", cyan}}),
+                         row({text("b")}, {{"data", "R"}, {"borders", cyan}}),
+                         row({text("c")}, {{"data", "R"}, {"borders", cyan}})}}};
+    const Drawn d = draw(grid, {0, 100, 0, 0}, false, "l.pdf",
+                         [&](PdfImageCache& cache) { cache.put("http://127.0.0.1:9/q.png", black); });
+    const QImage image = rasterOf(d.pdf);
+    EXPECT_EQ(at(image, 150, 120), QColor(255, 0, 255)) << "the header's bottom line";
+    EXPECT_EQ(at(image, 150, 140), QColor(0, 255, 255)) << "between rows";
+    EXPECT_EQ(at(image, 150, 160), QColor(0, 255, 255));
+    EXPECT_EQ(at(image, 150, 180), QColor(255, 255, 255)) << "none under the last row";
+    EXPECT_EQ(at(image, 200, 130), QColor(255, 0, 0)) << "the picture cell's right line";
+}
+
 TEST_F(DataGrid, LongGridBreaksOverPages) {
     json rows = json::array({row({text("Head"), text("Amount")})});
     for (int i = 1; i <= 200; ++i) rows.push_back(row({text("row" + std::to_string(i)), text("1")}, {{"data", "R"}}));
-    const json grid = {{"columnWidths", {200, 100}}, {"rows", rows}};
+    const json grid = {{"columnWidths", {200, 100}},
+                       {"borders", {{"left", {{"color", "ff0000"}, {"width", 4}}}}},
+                       {"rows", rows}};
     const Drawn d = draw(grid, {0, 300, 0, 0});
     ASSERT_TRUE(d.result);
     EXPECT_GE(d.pages, 3);
@@ -333,6 +361,11 @@ TEST_F(DataGrid, LongGridBreaksOverPages) {
     EXPECT_EQ(last->page, d.pages - 1);
     EXPECT_GT(d.result->cursor.top, last->y2 - 1);
     EXPECT_LT(d.result->cursor.top, last->y + 15);
+    // The outer border on the first and the last page only.
+    EXPECT_EQ(at(rasterOf(d.pdf, 1), 0, 400), QColor(255, 0, 0));
+    EXPECT_EQ(at(rasterOf(d.pdf, d.pages), 0, last->y), QColor(255, 0, 0));
+    EXPECT_NE(at(rasterOf(d.pdf, 2), 0, 400), QColor(255, 0, 0));
+    EXPECT_NE(at(rasterOf(d.pdf, d.pages), 0, last->y + 20), QColor(255, 0, 0));
 }
 
 TEST_F(DataGrid, RowTallerThanThePageSplitsByLines) {
