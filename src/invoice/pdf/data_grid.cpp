@@ -237,6 +237,7 @@ std::vector<double> rowHeightsOf(const json& grid, StyleCache& cache) {
 // One laid-out cell of the grid.
 struct Cell {
     double x = 0;  // from the grid's left edge
+    size_t column = 0;  // where it starts
     double width = 0;
     bool picture = false;
     std::string text;
@@ -258,7 +259,8 @@ struct Slice {
     double top = 0;  // on its page
     double height = 0;
     bool whole = true;
-    bool last = true;  // the row ends in this slice
+    bool first = true;  // the row starts in this slice
+    bool last = true;   // the row ends in this slice
     std::vector<std::string> texts;  // per cell, for a split row
 };
 
@@ -290,7 +292,6 @@ std::pair<std::string, std::string> splitText(const std::string& text, const Cel
 }
 
 void drawCells(QPainter& painter, const Row& row, const Slice& slice, double left) {
-    const QRectF rowRect(left, slice.top, 0, slice.height);
     if (row.background) {
         double right = 0;
         for (const Cell& c : row.cells) right = std::max(right, c.x + c.width);
@@ -298,7 +299,6 @@ void drawCells(QPainter& painter, const Row& row, const Slice& slice, double lef
     }
     for (const Cell& c : row.cells)
         if (c.style.background) painter.fillRect(QRectF(left + c.x, slice.top, c.width, slice.height), *c.style.background);
-    (void)rowRect;
     for (size_t i = 0; i < row.cells.size(); ++i) {
         const Cell& c = row.cells[i];
         const QRectF box(left + c.x, slice.top, c.width, slice.height);
@@ -306,7 +306,7 @@ void drawCells(QPainter& painter, const Row& row, const Slice& slice, double lef
         const QRectF inner(box.left() + p.left, box.top() + p.top, std::max(0.0, box.width() - p.left - p.right),
                            std::max(0.0, box.height() - p.top - p.bottom));
         if (c.picture) {
-            if (slice.row == 0 || slice.whole || slice.top >= 0) {
+            if (slice.first) {
                 painter.save();
                 painter.setClipRect(box);
                 if (!c.image.isNull() && inner.width() > 0 && inner.height() > 0) painter.drawImage(inner, c.image);
@@ -430,6 +430,7 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
             if (!cell.is_object()) throw std::runtime_error("A cell of the data grid is not an object");
             Cell c;
             c.x = columnX[i];
+            c.column = i;
             c.width = columnWidths[i];
             c.text = textOf(cell);
             c.style = defaults;
@@ -473,6 +474,7 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
             if (column + span > columns) throw std::runtime_error("The cells of a grid row run past its last column");
             Cell c;
             c.x = columnX[column];
+            c.column = column;
             c.width = columnX[column + span] - columnX[column];
             c.style = defaults;
             const std::string type = typeOf(cell);
@@ -495,7 +497,6 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
                                            (v == "top" ? Qt::AlignTop : v == "bottom" ? Qt::AlignBottom : Qt::AlignVCenter);
             }
             styleCell(c.style, cell, cache);
-            if (c.picture && cell.contains("padding") == false) c.style.padding = PdfPadding{0, 0, 0, 0};
             if (c.picture) {
                 if (const json* right = sideOf(cell, "right")) {
                     c.style.right = BorderStyle::transparentPen();
@@ -534,8 +535,7 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
             if (!c.picture) continue;
             const json& src = *pictureSources[i];
             PdfPadding& p = c.style.padding;
-            const double columnWidth = columnWidths[static_cast<size_t>(
-                std::find(columnX.begin(), columnX.end(), c.x) - columnX.begin())];
+            const double columnWidth = columnWidths[c.column];
             const double w0 = std::max(0.0, columnWidth - p.left - p.right);
             const double h0 = std::max(0.0, row.height - p.top - p.bottom);
             auto positive = [&](const char* key, double otherwise) {
@@ -598,12 +598,14 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
         std::vector<std::string> remaining;
         for (const Cell& c : row.cells) remaining.push_back(c.text);
         double lastHeight = row.height;
+        bool firstSlice = true;
         while (true) {
             room = pageBottom - pages.back().bottom;
             const bool fresh = pages.size() > 1 && pages.back().slices.empty();
             Slice s;
             s.row = r;
             s.whole = false;
+            s.first = firstSlice;
             s.top = pages.back().bottom;
             std::vector<std::string> rests;
             bool more = false, anyPart = false;
@@ -640,6 +642,7 @@ std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const json& grid, Pdf
             }
             remaining = std::move(rests);
             s.last = !more;
+            firstSlice = false;
             s.height = more ? room : std::max(0.0, std::min(room, lastHeight));
             pages.back().bottom += s.height;
             pages.back().slices.push_back(std::move(s));
