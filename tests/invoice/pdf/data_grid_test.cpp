@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -93,6 +94,13 @@ struct Word {
     std::string text;
 };
 
+// Without the C locale: the program's locale may write a comma.
+double number(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 std::vector<Word> wordsOf(const std::string& pdf) {
     const std::string html = shell("pdftotext -bbox '" + pdf + "' -");
     std::vector<Word> words;
@@ -105,8 +113,8 @@ std::vector<Word> wordsOf(const std::string& pdf) {
             ++page;
             continue;
         }
-        words.push_back({page, std::stod(m.str(1)) - 40, std::stod(m.str(2)) - 40, std::stod(m.str(3)) - 40,
-                         std::stod(m.str(4)) - 40, m.str(5)});
+        words.push_back({page, number(m.str(1)) - 40, number(m.str(2)) - 40, number(m.str(3)) - 40,
+                         number(m.str(4)) - 40, m.str(5)});
     }
     return words;
 }
