@@ -339,6 +339,16 @@ TEST_F(DataGrid, LinesDrawnAfterTheCells) {
     EXPECT_EQ(at(image, 200, 130), QColor(255, 0, 0)) << "the picture cell's right line";
 }
 
+TEST_F(DataGrid, AGridLineThatCannotBeDrawnIsLeftOut) {
+    const json grid = {{"columnWidths", {100}},
+                       {"borders", {{"top", {{"color", "not a colour"}}}}},
+                       {"rows", {row({text("Head")}), row({text("Still")})}}};
+    const Drawn d = draw(grid, {0, 100, 0, 0});
+    ASSERT_TRUE(d.result);
+    EXPECT_TRUE(find(d.words, "Still"));
+    EXPECT_GT(d.result->cursor.top, 100);
+}
+
 TEST_F(DataGrid, LongGridBreaksOverPages) {
     json rows = json::array({row({text("Head"), text("Amount")})});
     for (int i = 1; i <= 200; ++i) rows.push_back(row({text("row" + std::to_string(i)), text("1")}, {{"data", "R"}}));
