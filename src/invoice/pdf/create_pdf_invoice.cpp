@@ -35,12 +35,6 @@
 
 namespace neska {
 
-// The grid drawer lives in data_grid.cpp; held weakly so that this unit links without it (a grid
-// then fails its document).
-[[gnu::weak]] std::optional<PdfResult> drawDataGrid(PdfSurface& surface, const nlohmann::ordered_json& grid,
-                                                    PdfCursor cursor, double reservedHeight);
-[[gnu::weak]] std::vector<double> calculateRowHeights(const nlohmann::ordered_json& grid);
-
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -294,7 +288,6 @@ PdfResult _drawChild(PdfSurface& surface, const json& element, PdfCursor cursor,
     if (type == "image") return _drawImage(surface, element, cursor, reservedHeight, inRow);
     if (type == "emptySpace") return _drawEmptySpace(surface, element, cursor);
     if (type == "datagrid") {
-        if (!&drawDataGrid) fail("Data grids cannot be drawn by this build");
         if (std::optional<PdfResult> r = drawDataGrid(surface, element, cursor, reservedHeight)) return *r;
     }
     return resultOf(surface, cursor);
@@ -338,7 +331,6 @@ double footerHeightOf(const json& element) {
     if (type == "datagrid") {
         if (element.contains("rowHeights")) return wholeSum(element.at("rowHeights"), "rowHeights");
         if (flagged(element, "autoHeights")) {
-            if (!&calculateRowHeights) fail("Data grids cannot be measured by this build");
             double sum = 0;
             for (double h : calculateRowHeights(element)) sum += h;
             return sum;

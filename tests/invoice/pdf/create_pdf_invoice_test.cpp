@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-constexpr const char* kNoGrids = "Data grids cannot be drawn by this build";
 
 void startPdfGui() {
     if (QCoreApplication::instance()) return;
@@ -361,7 +360,6 @@ TEST_F(CreatePdfTest, PageHeaderOnceAndFooterOnEveryPage) {
         text("After"),
     });
     const std::string answer = render(layout);
-    if (answer.find(kNoGrids) != std::string::npos) GTEST_SKIP() << "the grid drawer is not linked in";
     ASSERT_EQ(answer, "");
     ASSERT_EQ(pageCount(path), 2);
     std::vector<int> mastheads, footers;
@@ -404,7 +402,6 @@ TEST_F(CreatePdfOfDocTest, DefaultLayoutHoldsNumberAndCustomer) {
         ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
     }
     const std::string answer = DocLDAO::createPdf(doc);
-    if (answer.find(kNoGrids) != std::string::npos) GTEST_SKIP() << "the grid drawer is not linked in";
     ASSERT_EQ(answer, "");
     const std::string pdf = DocLDAO::getFileNamePdf(doc).value();
     ASSERT_TRUE(fs::exists(pdf));
