@@ -34,6 +34,7 @@
 #include "main/main_page.h"
 #include "main/qt_timer_host.h"
 #include "services/base/file_tools.h"
+#include "services/settings_service.h"
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/login_service.h"
@@ -119,7 +120,7 @@ Doc storeThreeRowSale() {
         const char* name;
         double qty;
         double price;
-    } rows[] = {{"Oil filter", 2, 12.5}, {"Brake pads, front", 1, 64.9}, {"Labour (hours)", 1.5, 55}};
+    } rows[] = {{"Oil filter", 2, 12.5}, {"Brake pads, front", 1, 64.9}, {"Labour (hours)", 2, 55}};
     int64_t order = 0;
     for (const auto& r : rows) {
         DocRow row;
@@ -131,17 +132,36 @@ Doc storeThreeRowSale() {
         row.qty = r.qty;
         row.unitPrice = r.price;
         row.amount = r.qty * r.price;
+        row.vatCode = "21";
+        row.vatPc = 21;
+        row.amountVatIncluded = row.amount * 1.21;
         row.docRowId = "row-" + std::to_string(order);
         row.sysUId = "uid-row-" + std::to_string(order);
         if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) throw std::runtime_error(e);
     }
+    if (std::string e = DocLDAO::computeTotals(doc); !e.empty()) throw std::runtime_error(e);
+    if (std::string e = DocLDAO::justSaveSync(doc); !e.empty()) throw std::runtime_error(e);
     return doc;
+}
+
+// The company of the printed pages.
+void storeCompany() {
+    const std::pair<const char*, const char*> settings[] = {
+        {"COMPANY_NAME", "Atelier Neska"},     {"COMPANY_ADDRESS", "Quai de la Batte 3"},
+        {"COMPANY_ZIP", "4020"},               {"COMPANY_CITY", "Liège"},
+        {"COMPANY_TEL", "+32 4 123 45 67"},    {"COMPANY_EMAIL", "info@example.com"},
+        {"COMPANY_VAT", "BE0123456789"},       {"COMPANY_WEB", "www.example.com"},
+    };
+    for (const auto& [key, value] : settings)
+        if (std::string e = SettingsService::saveSettingIsolateSync(key, DynValue(std::string(value))); !e.empty())
+            throw std::runtime_error(e);
 }
 
 // Page 1 of a built-in layout printed for the three-row sale, as pdftoppm draws it.
 std::function<std::string(const QString&)> printedPage(std::function<std::unique_ptr<InvoiceTemplate>()> make) {
     return [make](const QString& file) -> std::string {
         if (std::string e = openFirstFolder("demo"); !e.empty()) return "the folder demo: " + e;
+        storeCompany();
         const Doc doc = storeThreeRowSale();
         const std::unique_ptr<InvoiceTemplate> layout = make();
         Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, std::string(layout->templateText()));
