@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +19,15 @@
 #include "dao_client/doc_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "invoice/pdf/create_pdf_invoice.h"
+#include "layout/invoice_templates/classic_code_description_qty_price_amount.h"
+#include "layout/invoice_templates/classic_description_amount.h"
+#include "layout/invoice_templates/classic_description_qty_price_amount.h"
 #include "layout/invoice_templates/invoice_templates.h"
+#include "layout/invoice_templates/invoice_with_address_background_image.h"
+#include "layout/invoice_templates/invoice_with_address_on_blue_background.h"
+#include "layout/invoice_templates/template_receipt.h"
+#include "services/base/file_tools.h"
+#include "services/settings_service.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
@@ -413,6 +421,91 @@ TEST_F(CreatePdfOfDocTest, DefaultLayoutHoldsNumberAndCustomer) {
     EXPECT_EQ(line.rfind("Number:" + std::to_string(doc.number), 0), 0u) << line;
     EXPECT_NE(words.find("Name CUST9"), std::string::npos) << words;
     for (const char* row : {"Bolt1", "Bolt2"}) EXPECT_NE(words.find(row), std::string::npos) << words;
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+// Every built-in layout printed for a sale of three rows at 21 %: the rows, their amounts, the
+// totals and the company read back from the PDF, on one page, in embedded fonts only.
+TEST_F(CreatePdfOfDocTest, EachBuiltInLayoutPrintsTheSaleInEmbeddedFonts) {
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"COMPANY_NAME", "Atelier Neska"}, {"COMPANY_CITY", "Liège"}, {"COMPANY_VAT", "BE0123456789"}})
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, DynValue(value)), "");
+    test::storeJournal("FAC", "CD");
+    Doc doc = test::storeDoc("FAC", "CD", "CUST7");
+    const struct {
+        const char* name;
+        double qty;
+        double price;
+    } sold[] = {{"Oil gasket", 2, 12.5}, {"Brake pads", 1, 64.9}, {"Labour", 2, 55}};
+    int order = 0;
+    for (const auto& s : sold) {
+        DocRow row;
+        row.doc_id = doc.id;
+        row.journalId = doc.journalId;
+        row.number = doc.number;
+        row.rowOrder = ++order;
+        row.name = s.name;
+        row.qty = s.qty;
+        row.unitPrice = s.price;
+        row.amount = s.qty * s.price;
+        row.vatCode = "21";
+        row.vatPc = 21;
+        row.amountVatIncluded = row.amount * 1.21;
+        row.docRowId = "lay-row-" + std::to_string(order);
+        row.sysUId = "uid-lay-row-" + std::to_string(order);
+        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+    }
+    ASSERT_EQ(DocLDAO::computeTotals(doc), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+
+    struct Case {
+        std::unique_ptr<InvoiceTemplate> layout;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases;
+    const std::vector<std::string> rows = {"Oil gasket", "Brake pads", "Labour", "25.00", "64.90", "110.00"};
+    auto with = [&rows](std::vector<std::string> more) {
+        more.insert(more.end(), rows.begin(), rows.end());
+        return more;
+    };
+    cases.push_back({std::make_unique<TemplateClassicDescriptionQtyPriceAmount>(),
+                     with({"199.90", "41.98", "241.88", "Atelier Neska", "Name CUST7"})});
+    cases.push_back({std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>(),
+                     with({"199.90", "241.88", "Atelier Neska"})});
+    cases.push_back({std::make_unique<TemplateClassicDescriptionAmount>(), with({"199.90", "241.88"})});
+    cases.push_back({std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>(),
+                     with({"INVOICE", "199.90 EUR", "41.98 EUR", "241.88", "Atelier Neska"})});
+    cases.push_back({std::make_unique<TemplateInvoiceWithAddressBackgroundImage>(),
+                     with({"INVOICE", "199.90 EUR", "241.88", "Atelier Neska"})});
+    cases.push_back({std::make_unique<TemplateReceipt>(),
+                     {"Atelier Neska", "Oil gasket", "Brake pads", "Labour", "30.25", "78.53", "133.10", "241.88"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout->name);
+        Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, std::string(c.layout->templateText()));
+        ASSERT_TRUE(filled.ok()) << filled.error();
+        const std::string pdf = (fs::path(FileTools::getDocumentsDir()) / (c.layout->name + ".pdf")).string();
+        ASSERT_EQ(InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf), "");
+        EXPECT_EQ(pageCount(pdf), 1);
+        const std::string words = shellOut("pdftotext -layout '" + pdf + "' -");
+        for (const std::string& text : c.expected) EXPECT_NE(words.find(text), std::string::npos) << text << "\n" << words;
+        // Every font of the file is embedded (the "emb" column of each font line says yes).
+        const std::string fonts = shellOut("pdffonts '" + pdf + "'");
+        std::istringstream lines(fonts);
+        std::string line;
+        int fontLines = 0;
+        for (int n = 0; std::getline(lines, line); ++n) {
+            if (n < 2 || line.empty()) continue;
+            ++fontLines;
+            EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+            EXPECT_NE(line.find("DejaVu"), std::string::npos) << line;
+        }
+        EXPECT_GT(fontLines, 0) << fonts;
+    }
 }
 
 }  // namespace
