@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "dao_client/doc_row_ldao.h"
+#include "dao_sqlite/sqlite_record_map.h"
 #include "layout/layout_variables.h"
 #include "services/base/log_service.h"
 #include "tools/numeric_tools.h"
@@ -118,6 +119,8 @@ Result<std::vector<DocRow>> InvoiceText::primeSolver(const Doc& doc) {
 }
 
 Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layoutText) {
+    // One filling reads the folder's list counts once, not once for every record it loads.
+    RecordReadBatch batch;
     Result<std::vector<DocRow>> rows = primeSolver(doc);
     if (!rows.ok()) return failure(rows.error());
     const std::string defined = replaceDefinedVars(layoutText);
