@@ -31,6 +31,7 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
+#include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -40,28 +41,8 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 
-void startPdfGui() {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_invoice_pdf";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
-
-std::string shellOut(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 int pageCount(const std::string& pdf) {
-    const std::string info = shellOut("pdfinfo '" + pdf + "'");
+    const std::string info = test::commandOutput("pdfinfo '" + pdf + "'");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -78,7 +59,7 @@ struct Raster {
 
 Raster rasterOf(const std::string& pdf, int page = 1) {
     const std::string out = pdf + ".p" + std::to_string(page);
-    shellOut("pdftoppm -r 144 -gray -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
+    test::commandOutput("pdftoppm -r 144 -gray -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
              " '" + pdf + "' '" + out + "'");
     Raster r;
     r.image.load(QString::fromStdString(out + ".png"));
@@ -93,7 +74,7 @@ struct Word {
 };
 
 std::vector<Word> wordsOf(const std::string& pdf) {
-    const std::string html = shellOut("pdftotext -bbox '" + pdf + "' -");
+    const std::string html = test::commandOutput("pdftotext -bbox '" + pdf + "' -");
     std::vector<Word> words;
     int page = 0;
     for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
@@ -138,7 +119,7 @@ json text(const std::string& words, json extra = json::object()) {
 class CreatePdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        startPdfGui();
+        test::startGuiApplication();
         server.get("/black300x150.png", [](const httplib::Request&, httplib::Response& res) {
             const QByteArray png = blackPng(300, 150);
             res.set_content(std::string(png.constData(), static_cast<size_t>(png.size())), "image/png");
@@ -269,12 +250,12 @@ TEST(PdfImageScales, ContainAndCover) {
 TEST_F(CreatePdfTest, EmptyLayoutIsOneEmptyPageWithEmbeddedFonts) {
     ASSERT_EQ(render(json::array()), "");
     EXPECT_EQ(pageCount(path), 1);
-    EXPECT_EQ(shellOut("pdftotext '" + path + "' - | tr -d '\\f\\n '"), "");
+    EXPECT_EQ(test::commandOutput("pdftotext '" + path + "' - | tr -d '\\f\\n '"), "");
 
     ASSERT_EQ(render(json::array({text("Plain", {{"textStyle", {{"size", 10}, {"color", "000000"}}}}),
                                   text("Fixed", {{"textStyle", {{"size", 10}, {"color", "000000"}, {"font", "courier"}, {"bold", true}}}})})),
               "");
-    const std::string fonts = shellOut("pdffonts '" + path + "'");
+    const std::string fonts = test::commandOutput("pdffonts '" + path + "'");
     for (const char* face : {"DejaVuSans", "DejaVuSansMono-Bold"}) EXPECT_NE(fonts.find(face), std::string::npos) << fonts;
     int listed = 0;
     std::istringstream lines(fonts);
@@ -390,7 +371,7 @@ TEST_F(CreatePdfTest, PageHeaderOnceAndFooterOnEveryPage) {
 class CreatePdfOfDocTest : public test::FolderTest {
 protected:
     void SetUp() override {
-        startPdfGui();
+        test::startGuiApplication();
         test::FolderTest::SetUp();
     }
 };
@@ -413,7 +394,7 @@ TEST_F(CreatePdfOfDocTest, DefaultLayoutHoldsNumberAndCustomer) {
     ASSERT_EQ(answer, "");
     const std::string pdf = DocLDAO::getFileNamePdf(doc).value();
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string words = shellOut("pdftotext -layout '" + pdf + "' -");
+    const std::string words = test::commandOutput("pdftotext -layout '" + pdf + "' -");
     const size_t label = words.find("Number");
     ASSERT_NE(label, std::string::npos) << words;
     std::string line = words.substr(label, words.find('\n', label) - label);
@@ -491,10 +472,10 @@ TEST_F(CreatePdfOfDocTest, EachBuiltInLayoutPrintsTheSaleInEmbeddedFonts) {
         const std::string pdf = (fs::path(FileTools::getDocumentsDir()) / (c.layout->name + ".pdf")).string();
         ASSERT_EQ(InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf), "");
         EXPECT_EQ(pageCount(pdf), 1);
-        const std::string words = shellOut("pdftotext -layout '" + pdf + "' -");
+        const std::string words = test::commandOutput("pdftotext -layout '" + pdf + "' -");
         for (const std::string& text : c.expected) EXPECT_NE(words.find(text), std::string::npos) << text << "\n" << words;
         // Every font of the file is embedded (the "emb" column of each font line says yes).
-        const std::string fonts = shellOut("pdffonts '" + pdf + "'");
+        const std::string fonts = test::commandOutput("pdffonts '" + pdf + "'");
         std::istringstream lines(fonts);
         std::string line;
         int fontLines = 0;

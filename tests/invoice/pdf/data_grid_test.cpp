@@ -20,32 +20,13 @@
 
 #include "invoice/pdf/pdf_page.h"
 #include "invoice/pdf/styles/image_style.h"
+#include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 
 namespace neska::data_grid_test {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-void ensureGui() {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_invoice_pdf";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 constexpr double kFooter = 30;  // the test's footer band
 
@@ -102,7 +83,7 @@ double number(const std::string& text) {
 }
 
 std::vector<Word> wordsOf(const std::string& pdf) {
-    const std::string html = shell("pdftotext -bbox '" + pdf + "' -");
+    const std::string html = test::commandOutput("pdftotext -bbox '" + pdf + "' -");
     std::vector<Word> words;
     int page = -1;
     const std::regex token(
@@ -129,7 +110,7 @@ const Word* find(const std::vector<Word>& words, const std::string& text) {
 QImage rasterOf(const std::string& pdf, int page = 1) {
     const std::string n = std::to_string(page);
     const std::string out = pdf + "-page" + n;
-    shell("pdftoppm -r 288 -f " + n + " -l " + n + " -singlefile -png '" + pdf + "' '" + out + "'");
+    test::commandOutput("pdftoppm -r 288 -f " + n + " -l " + n + " -singlefile -png '" + pdf + "' '" + out + "'");
     return QImage(QString::fromStdString(out + ".png"));
 }
 
@@ -157,7 +138,7 @@ struct Drawn {
 
 class DataGrid : public ::testing::Test {
 protected:
-    void SetUp() override { ensureGui(); }
+    void SetUp() override { test::startGuiApplication(); }
     Drawn draw(const json& grid, PdfCursor cursor = {}, bool band = false, const std::string& name = "g.pdf",
                const std::function<void(PdfImageCache&)>& prepare = {}) {
         Drawn d;

@@ -24,23 +24,13 @@
 #include "services/base/file_tools.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
+#include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 
 namespace neska {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Fonts need the GUI application; the tests run on the offscreen platform, as a worker of the
-// headless run does.
-void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_invoice_pdf";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the program
-}
 
 std::string errorOf(const std::function<void()>& f) {
     try {
@@ -180,7 +170,7 @@ TEST(PdfStyleBorders, ElementSidesDrawnOnlyWithAColour) {
 
 class PdfStyleText : public ::testing::Test {
 protected:
-    void SetUp() override { ensureGuiApp(); }
+    void SetUp() override { test::startGuiApplication(); }
 };
 
 TEST_F(PdfStyleText, FontsAndFormats) {
@@ -284,7 +274,7 @@ class PdfStyleLogo : public test::FolderTest {
 protected:
     void SetUp() override {
         test::FolderTest::SetUp();
-        ensureGuiApp();
+        test::startGuiApplication();
     }
     static void setLogo(const std::string& value) {
         setSetting("STANDARD_LAYOUT_LOGO_FILE_PATH", DynValue(value), true);
@@ -339,7 +329,7 @@ TEST_F(PdfStyleLogo, FullPathOnlyInsideTheDocumentsFolder) {
 class PdfStyleDownload : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureGuiApp();
+        test::startGuiApplication();
         server.get("/ok.png", [](const httplib::Request&, httplib::Response& res) {
             const QByteArray png = pngBytes(40, 10);
             res.set_content(std::string(png.constData(), png.size()), "image/png");
