@@ -4,8 +4,10 @@ namespace neska {
 
 TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "1007^Receipt") {}
 
-// Arial throughout. The defines are pieces of JSON objects that the elements paste in with "@";
-// no name begins another, and none holds a "[" (the document output drops the text before it).
+// Arial throughout. The header is 160 high: its four address lines at size 24 need about 112
+// points under the 40 of the name. The defines are pieces of JSON objects that the elements paste
+// in with "@"; no name begins another, and none holds a "[" (the document output drops the text
+// before it).
 std::string_view TemplateReceipt::templateText() const {
     static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
 define pad5left = "padding": {"left": 5}
@@ -20,14 +22,14 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
 
 [
   {
-    "type": "row", "documentHeader": true, "width": 510, "height": 120,
+    "type": "row", "documentHeader": true, "width": 510, "height": 160,
     "children": [
       {
-        "type": "column", "width": 510, "height": 120,
+        "type": "column", "width": 510, "height": 160,
         "children": [
           {@typeText, "text": "{{SET.COMPANY_NAME}}", "width": 510, "height": 40, @textBigCenterBold},
           {@typeText, "text": "{{SET.COMPANY_ADDRESS}}\n{{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}}\n{{SET.COMPANY_TEL}}\n{{SET.COMPANY_WEB}}",
-           "width": 510, "height": 80, @textSmallCenter}
+           "width": 510, "height": 120, @textSmallCenter}
         ]
       }
     ]
