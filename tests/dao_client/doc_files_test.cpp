@@ -16,6 +16,7 @@
 #include "services/settings/settings.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/pdf_readback.h"
 #include "tools/date_time.h"
 
 namespace neska {
@@ -265,12 +266,7 @@ TEST_F(DocFilesTest, RealOutputWritesThePdf) {
     EXPECT_EQ(answer, "");
     const fs::path pdf = companyDir() / "PDF" / "FAC-5.pdf";
     ASSERT_TRUE(fs::exists(pdf));
-    std::string words;
-    if (FILE* p = popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r")) {
-        char buf[512];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) words.append(buf, n);
-        pclose(p);
-    }
+    const std::string words = test::commandOutput("pdftotext '" + pdf.string() + "' -");
     EXPECT_NE(words.find("Printed for FAC"), std::string::npos) << words;
 }
 

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -19,6 +18,7 @@
 #include "invoice/pdf/styles/image_style.h"
 #include "invoice/pdf/styles/text_style.h"
 #include "services/base/session_service.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 
@@ -93,17 +93,9 @@ double sideWidth(const json& side) {
     return w != side.end() && w->is_number() ? w->get<double>() : 1.0;
 }
 
-std::string trimmed(std::string s) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!s.empty() && blank(s.back())) s.pop_back();
-    size_t i = 0;
-    while (i < s.size() && blank(s[i])) ++i;
-    return s.substr(i);
-}
-
 bool hasColour(const json& side) {
     auto c = side.find("color");
-    return c != side.end() && c->is_string() && !trimmed(c->get<std::string>()).empty();
+    return c != side.end() && c->is_string() && !StringTools::trim(c->get_ref<const std::string&>()).empty();
 }
 
 // A side of a row's "borders" as a cell pen: width 1 by default; its colour must be one.
@@ -130,9 +122,7 @@ void drawSide(QPainter& painter, const json* side, QPointF start, QPointF end) {
 bool printed(const json& row) {
     auto it = row.find("printWhen");
     if (it == row.end()) return true;
-    std::string text = it->is_string() ? it->get<std::string>() : it->dump();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    text = trimmed(text);
+    const std::string text = StringTools::trim(StringTools::toLower(it->is_string() ? it->get<std::string>() : it->dump()));
     return !(text == "false" || text == "0" || text.empty());
 }
 

@@ -41,17 +41,6 @@ std::string errorOf(const std::function<void()>& f) {
     return "";
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 QByteArray pngBytes(int width, int height, QImage::Format format = QImage::Format_RGB32) {
     QImage image(width, height, format);
     image.fill(0);
@@ -260,7 +249,7 @@ TEST_F(PdfStyleText, FacesEmbeddedInThePdf) {
                 painter.drawText(QPointF(20, y += 20), "Invoice 123 \u00e9\u20ac");
             }
     }
-    const std::string fonts = run("pdffonts '" + path + "'");
+    const std::string fonts = test::commandOutput("pdffonts '" + path + "'");
     for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold ", "DejaVuSansMono ", "DejaVuSansMono-Bold "}) {
         auto at = fonts.find(std::string("\n") + face);
         ASSERT_NE(at, std::string::npos) << face << "\n" << fonts;
@@ -442,8 +431,8 @@ TEST_F(PdfStyleDownload, FetchAndDrawOnAWorkerThread) {
     });
     worker.join();
     ASSERT_EQ(error, "");
-    EXPECT_NE(run("pdffonts '" + path + "'").find("DejaVuSans-Bold"), std::string::npos);
-    const std::string images = run("pdfimages -list '" + path + "'");
+    EXPECT_NE(test::commandOutput("pdffonts '" + path + "'").find("DejaVuSans-Bold"), std::string::npos);
+    const std::string images = test::commandOutput("pdfimages -list '" + path + "'");
     EXPECT_NE(images.find("   40    10 "), std::string::npos) << images;
     EXPECT_NE(images.find("  400   160 "), std::string::npos) << images;
 }

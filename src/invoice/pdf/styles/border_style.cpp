@@ -1,6 +1,7 @@
 #include "invoice/pdf/styles/border_style.h"
 
 #include "invoice/pdf/styles/generic_style.h"
+#include "tools/string_tools.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,19 +15,12 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-std::string_view borderTrimmed(std::string_view s) {
-    const char* blanks = " \t\r\n";
-    auto first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
 // The pen of a side that shows, else none.
 std::optional<QPen> borderSidePen(const json* side) {
     if (!side || !side->is_object()) return std::nullopt;
     auto color = side->find("color");
     if (color == side->end() || !color->is_string()) return std::nullopt;
-    std::string_view text = borderTrimmed(color->get_ref<const std::string&>());
+    const std::string text = StringTools::trim(color->get_ref<const std::string&>());
     if (text.empty()) return std::nullopt;
     auto width = side->find("width");
     const double w = width != side->end() && width->is_number() ? width->get<double>() : 1.5;

@@ -4,6 +4,7 @@
 #include "services/base/file_tools.h"
 #include "services/base/http_client.h"
 #include "services/base/session_service.h"
+#include "tools/string_tools.h"
 #include "services/settings/settings.h"
 
 #include <nlohmann/json.hpp>
@@ -25,16 +26,6 @@ namespace {
 constexpr const char* kImageFailed = "Failed to load image";
 
 [[noreturn]] void failImage(const std::string& why) { throw PdfStyleError(std::string(kImageFailed) + ": " + why); }
-
-bool imageUrlStartsWith(const std::string& s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 // Whether path, with links and ".." resolved, lies inside dir.
 bool isInsideDir(const std::filesystem::path& path, const std::filesystem::path& dir) {
@@ -122,7 +113,8 @@ QImage ImageStyle::placeholder() {
 
 QImage ImageStyle::downloadImage(const std::string& url, PdfImageCache& cache) {
     if (const QImage* known = cache.find(url)) return *known;
-    if (!imageUrlStartsWith(url, "http://") && !imageUrlStartsWith(url, "https://"))
+    const std::string scheme = StringTools::toLower(url.substr(0, 8));
+    if (!StringTools::startsWith(scheme, "http://") && !StringTools::startsWith(scheme, "https://"))
         failImage("only http and https addresses are read, not '" + HttpClient::urlForLog(url) + "'");
     HttpRequest request;
     request.url = url;
