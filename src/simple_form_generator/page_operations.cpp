@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kBlockStart = "{CMD:";
 
-// The command block at or after from: its start and its closing "}", or none. A block without
-// its "}" is logged once and ends the scan.
+// The first command block of text: its start and its closing "}", or none. A block without its
+// "}" is logged and ends the scan.
 struct Block {
     size_t start = std::string::npos;
     size_t end = std::string::npos;
@@ -101,22 +101,23 @@ Task<void> openSubForm(PageRef context, std::shared_ptr<TranslationService> serv
         const std::int64_t answer = co_await controller->genFormSave(arguments.tableName, std::move(r));
         // -1 saved without naming the record: an existing record keeps its id; a new one has none
         // to open the sub-form on.
-        if (answer == -1) {
+        if (answer < 0) {
             if (id == 0) co_return;
         } else {
             newId = answer;
         }
     }
+    if (!context.mounted()) co_return;
     if (newId == 0) {
-        if (context.mounted())
-            co_await PageOperations::showError(context, service, controller->genLastError(arguments.tableName));
+        co_await PageOperations::showError(context, service, controller->genLastError(arguments.tableName));
         co_return;
     }
     co_await tellRecord(handler, newId);
     if (!context.mounted()) co_return;
     std::optional<GenArgs> subArgs = button->getArgs ? button->getArgs(controls) : arguments.getArgs;
     // The title is asked for the record as the form had it before the save.
-    const std::string title = co_await controller->genFormGetTitle(arguments.tableName, formRequest(context, arguments, id));
+    const std::string title =
+        co_await controller->genFormGetTitle(arguments.tableName, formRequest(context, arguments, id));
     if (!context.mounted()) co_return;
     GenFormArguments sub;
     sub.objectId = newId;
@@ -157,7 +158,7 @@ Task<void> openChildTable(PageRef context, std::shared_ptr<TranslationService> s
     const std::int64_t newId =
         co_await PageOperations::save(context, service, controller, arguments, controls, formKey, false, false);
     // 0: not saved; -1: saved without naming the record, so there is no parent to open the list of.
-    if (newId <= 0) co_return;
+    if (newId <= 0 || !context.mounted()) co_return;
     co_await tellRecord(handler, newId);
     if (!context.mounted()) co_return;
     co_await context.push(listRoute(button->childTableName, arguments.tableName, newId, std::move(childArgs)));
@@ -301,7 +302,8 @@ Task<void> PageOperations::delete_(PageRef context, std::string tableName, std::
 Task<void> PageOperations::edit(PageRef context, std::shared_ptr<GenController> controller,
                                 GenFormArguments arguments, GenCommandHandler handler) {
     const std::int64_t id = arguments.objectId;
-    const std::string title = co_await controller->genFormGetTitle(arguments.tableName, formRequest(context, arguments, id));
+    const std::string title =
+        co_await controller->genFormGetTitle(arguments.tableName, formRequest(context, arguments, id));
     if (!context.mounted()) co_return;
     GenFormArguments form;
     form.objectId = id;

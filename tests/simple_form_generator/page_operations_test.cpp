@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +15,8 @@
 
 #include "support/recording_page_host.h"
 
-namespace neska {
+// A named namespace: the test files of this folder share one unit in the merged build.
+namespace neska::page_operations_test {
 namespace {
 
 using test::RecordingPageHost;
@@ -70,6 +72,8 @@ public:
     std::string formLeaveText;
     std::string listLeaveText;
     std::string lastError;
+    // Runs as each operation is received (a test unmounts the page there).
+    std::function<void(const std::string& operation)> onCall;
 
     int count(const std::string& operation) const {
         int n = 0;
@@ -141,6 +145,7 @@ public:
 private:
     std::string record(const char* operation, const std::string& tableName, const GenRequest& r) {
         calls.push_back({operation, tableName, r});
+        if (onCall) onCall(operation);
         return tableName;
     }
 };
@@ -338,6 +343,19 @@ TEST(PageOperationsTest, SubFormButtonSavesANewRecordFirst) {
         EXPECT_TRUE(sub->hasTitleBar);
         EXPECT_TRUE(page.host.closes.empty());
     }
+    for (std::int64_t id : {0, 9}) {
+        SCOPED_TRACE(id ? "a changed record saved as -1 opens on its own id" : "a new record saved as -1 has no id");
+        FormPage page;
+        page.controller->saveAnswers = {-1};
+        page.click({codeField("", "A1")}, GenControl::buttonSubForm("Lines", "lines", {}), page.arguments(id));
+        EXPECT_EQ(page.controller->count("genFormSave"), 1);
+        EXPECT_TRUE(page.host.popups.empty());
+        ASSERT_EQ(page.host.pushes.size(), id ? 1u : 0u);
+        if (id) EXPECT_EQ(formOf(page.host.pushes[0])->objectId, 9);
+        const std::vector<Command> told =
+            id ? std::vector<Command>{{9, std::nullopt, nullptr}} : std::vector<Command>{};
+        EXPECT_EQ(page.commands.calls, told);
+    }
     {
         SCOPED_TRACE("a saved record without changes opens at once");
         FormPage page;
@@ -480,7 +498,8 @@ TEST(PageOperationsTest, FunctionSelectEditAndCancelButtons) {
         EXPECT_TRUE(form->hasTitleBar);
         EXPECT_FALSE(form->subForm);
         const std::vector<Command> told =
-            std::string(answer) == "REFRESH" ? std::vector<Command>{{14, std::nullopt, nullptr}} : std::vector<Command>{};
+            std::string(answer) == "REFRESH" ? std::vector<Command>{{14, std::nullopt, nullptr}}
+                                             : std::vector<Command>{};
         EXPECT_EQ(page.commands.calls, told);
     }
     {
@@ -659,6 +678,61 @@ TEST(PageOperationsTest, SaveIsStoppedByTheFormsFields) {
     }
 }
 
+// A page that went while the screen worked sees no further effect; a save still answers its id.
+TEST(PageOperationsTest, APageThatWentMeanwhileSeesNoEffect) {
+    struct Case {
+        const char* name;
+        std::int64_t saved;
+        const char* during;
+    };
+    const Case cases[] = {{"a refused save", 0, "genFormSave"}, {"a save", 5, "genFormSave"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormPage page;
+        page.controller->saveAnswers = {c.saved};
+        page.controller->onCall = [&page, &c](const std::string& operation) {
+            if (operation == c.during) page.host.unmount();
+        };
+        std::optional<std::int64_t> id;
+        auto run = [](FormPage* p, std::optional<std::int64_t>* out) -> Task<void> {
+            *out = co_await PageOperations::save(p->host.ref(), p->service, p->controller, p->arguments(0),
+                                                 {codeField("", "A1")}, {}, true);
+        };
+        spawn(run(&page, &id), page.onError());
+        EXPECT_EQ(id, c.saved);
+        EXPECT_TRUE(page.host.closes.empty());
+        EXPECT_TRUE(page.host.popups.empty());
+    }
+    {
+        SCOPED_TRACE("a child-table button whose page went during the save");
+        FormPage page;
+        page.controller->saveAnswers = {33};
+        page.controller->onCall = [&page](const std::string& operation) {
+            if (operation == "genFormSave") page.host.unmount();
+        };
+        page.click({codeField("", "A1")}, GenControl::buttonChildTable("ItemPrice", "Prices"), page.arguments(0));
+        EXPECT_TRUE(page.commands.calls.empty());
+        EXPECT_TRUE(page.host.pushes.empty());
+    }
+    {
+        SCOPED_TRACE("a delete whose page went");
+        FormPage page;
+        page.controller->deleteAnswer = 14;
+        page.controller->onCall = [&page](const std::string&) { page.host.unmount(); };
+        page.click({}, GenControl::buttonDelete(), page.arguments(14), true);
+        EXPECT_TRUE(page.commands.calls.empty());
+        EXPECT_TRUE(page.host.closes.empty());
+    }
+    {
+        SCOPED_TRACE("an edited form that closed with its page gone");
+        FormPage page;
+        page.host.unmountAtNextWait();
+        page.click({}, GenControl::buttonEdit(), page.arguments(14));
+        EXPECT_EQ(page.host.pushes.size(), 1u);
+        EXPECT_TRUE(page.commands.calls.empty());
+    }
+}
+
 // One action in flight: a click while a save or delete of the page runs is ignored.
 TEST(PageOperationsTest, SecondClickWhileTheFirstRunsIsIgnored) {
     {
@@ -693,7 +767,9 @@ TEST(PageOperationsTest, SecondClickWhileTheFirstRunsIsIgnored) {
         SCOPED_TRACE("a flow that throws frees the page");
         FormPage page;
         GenControlPtr button =
-            GenControl::buttonFunction("Go", [](GenControls, PageRef) -> Task<std::string> { throw std::runtime_error("broken"); });
+            GenControl::buttonFunction("Go", [](GenControls, PageRef) -> Task<std::string> {
+                throw std::runtime_error("broken");
+            });
         page.click({}, button, page.arguments(0));
         EXPECT_EQ(page.errors, std::vector<std::string>{"broken"});
         EXPECT_FALSE(page.host.actions().busy());
@@ -701,4 +777,4 @@ TEST(PageOperationsTest, SecondClickWhileTheFirstRunsIsIgnored) {
 }
 
 }  // namespace
-}  // namespace neska
+}  // namespace neska::page_operations_test
