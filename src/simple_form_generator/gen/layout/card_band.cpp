@@ -1,0 +1,157 @@
+#if __has_include("simple_form_generator/card_logic.h")
+#include "simple_form_generator/gen/layout/card_band.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "services/base/log_service.h"
+#include "simple_form_generator/gen_card.h"
+#include "simple_form_generator/page_operations.h"
+
+namespace neska {
+
+namespace {
+
+QColor colorOf(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
+
+// The texts of a column: each control's label or value, one line each.
+QString columnText(const GenCardColumn& column) {
+    QStringList lines;
+    for (const GenControlPtr& c : column.controls) {
+        if (!c || !c->isVisible) continue;
+        const std::string value = c->value.toText();
+        const std::string text = !value.empty() ? value : c->label;
+        if (!text.empty()) lines << QString::fromStdString(text);
+    }
+    return lines.join('\n');
+}
+
+void logFailure(const std::string& text) { LogService::error("A card's flow failed: " + text); }
+
+}  // namespace
+
+CardBand::CardBand(const RendererInput& input, QWidget* parent)
+    : ControlRenderer(input.slot.control, input.state, parent), logic_(std::make_shared<CardLogic>()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    const LayoutPlan& plan = *state_->plan;
+    const FormLayoutContext& context = state_->context;
+    logic_->controller = context.controller;
+    logic_->arguments = plan.options.arguments;
+    logic_->formKey = context.formKey;
+    logic_->splitView = input.slot.splitView;
+    logic_->previewShown = plan.options.previewShown;
+    logic_->onCommand = context.onCommand;
+    logic_->onPreview = [](GenControls, std::int64_t) {};
+    logic_->padding = AppPadding{false, false, true, plan.options.maxWidth};
+    logic_->isLast = input.slot.isLast;
+    logic_->focusOrder = input.slot.focusOrder;
+    logic_->allControls = plan.callbackControls();
+    logic_->maxWidth = plan.options.maxWidth;
+    logic_->noTapOnFocus = plan.options.previewShown;
+    logic_->developerMode = plan.options.developerMode;
+    logic_->embedded = plan.options.embedded;
+    logic_->screen = plan.options.screen;
+    logic_->readText = [](std::string text, GenCommandHandler onCommand, GenControlPtr control) {
+        return PageOperations::parseValidateText(text, onCommand, control);
+    };
+    logic_->redraw = [this] { QWidget::update(); };
+    updateFrom(*control_);
+}
+
+void CardBand::updateFrom(const GenControl& control) {
+    logic_->ownerControl = control_;
+    logic_->card = control.genCard;
+    const CardLook look = logic_->look();
+    setToolTip(look.tooltip ? QString::fromStdString(*look.tooltip) : QString());
+    updateGeometry();
+    QWidget::update();
+}
+
+QSize CardBand::sizeHint() const {
+    double width = 0;
+    int lines = 1;
+    if (logic_->card) {
+        for (const CardColumnBox& box : logic_->widths().columns) width += std::max(0.0, box.width);
+        for (const GenCardColumn& column : logic_->card->columns)
+            lines = std::max(lines, static_cast<int>(columnText(column).count('\n')) + 1);
+    }
+    return {static_cast<int>(width), lines * fontMetrics().height() + 16};
+}
+
+void CardBand::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const CardLook look = logic_->look();
+    p.fillRect(rect(), colorOf(hover_ && !logic_->isFocused ? look.hover : look.background));
+    QPen line(colorOf(look.lineColor));
+    line.setWidthF(look.lineWidth);
+    p.setPen(line);
+    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+    if (look.bottomLine) p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    if (look.sideBorders) {
+        p.drawLine(QPointF(0.5, 0), QPointF(0.5, height()));
+        p.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
+    }
+    if (!logic_->card) return;
+    const CardWidths widths = logic_->widths();
+    const auto& columns = logic_->card->columns;
+    p.setPen(palette().color(QPalette::WindowText));
+    double x = 8;
+    for (size_t i = 0; i < columns.size() && i < widths.columns.size(); ++i) {
+        const CardColumnBox& box = widths.columns[i];
+        const double w = std::max(0.0, box.width);
+        const QRectF cell(x, 8 + box.verticalPadding, std::max(0.0, std::min(w, width() - x - 8)),
+                          height() - 16 - 2 * box.verticalPadding);
+        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, columnText(columns[i]));
+        x += w;
+    }
+}
+
+void CardBand::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::tap), logFailure);
+}
+
+void CardBand::keyPressEvent(QKeyEvent* event) {
+    std::optional<CardKey> key;
+    if (event->key() == Qt::Key_Space) key = CardKey::space;
+    if (event->key() == Qt::Key_Return) key = CardKey::enter;
+    if (event->key() == Qt::Key_Enter) key = CardKey::numpadEnter;
+    if (!key || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        ControlRenderer::keyPressEvent(event);
+        return;
+    }
+    spawn(CardLogic::onKey(logic_, pageOfWidget(this, state_->context), *key), logFailure);
+}
+
+void CardBand::focusInEvent(QFocusEvent* event) {
+    const CardFocusStep step = logic_->focusChanged(true);
+    if (step.startTap)
+        spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::focus), logFailure);
+    QWidget::update();
+    ControlRenderer::focusInEvent(event);
+}
+
+void CardBand::focusOutEvent(QFocusEvent* event) {
+    logic_->focusChanged(false);
+    QWidget::update();
+    ControlRenderer::focusOutEvent(event);
+}
+
+void CardBand::enterEvent(QEnterEvent* event) {
+    hover_ = true;
+    QWidget::update();
+    ControlRenderer::enterEvent(event);
+}
+
+void CardBand::leaveEvent(QEvent* event) {
+    hover_ = false;
+    QWidget::update();
+    ControlRenderer::leaveEvent(event);
+}
+
+ControlRenderer* makeCardBand(const RendererInput& input, QWidget* parent) { return new CardBand(input, parent); }
+
+}  // namespace neska
+#endif
