@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,8 @@
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/login_service.h"
+#include "simple_form_generator/gen/layout/form_layout_widget.h"
+#include "simple_form_generator/gen_card.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/page_host.h"
 #include "simple_form_generator/task.h"
@@ -87,6 +90,67 @@ std::string openPopup(QWidget& window) {
     spawn(askOverPage(host->ref()),
           [](const std::string& text) { std::cerr << "screens: the pop-up's flow failed: " << text << "\n"; });
     return "";
+}
+
+// A form of the layout fixture at that screen width: a frame of three rows of text fields, a
+// pop-up group, three draggable cards and a hidden control.
+std::function<std::unique_ptr<QWidget>()> openFormLayout(double width) {
+    return [width]() -> std::unique_ptr<QWidget> {
+        const auto field = [](const char* name, const char* label, const char* value) {
+            GenControl::TextFieldArgs args;
+            args.initialValue = GenValue(std::string(value));
+            args.widthPercentage = 50;
+            return GenControl::textField(name, label, args);
+        };
+        const auto card = [](std::int64_t id, const char* name, const char* city) {
+            GenCard::Args args;
+            args.isDraggable = true;
+            GenCardPtr c = GenCard::make({GenCardColumn::variableWidth({GenControl::text(name)}, 60),
+                                          GenCardColumn::variableWidth({GenControl::text(city)}, 40)},
+                                         id, args);
+            return GenControl::genCardControl(c, "card" + std::to_string(id));
+        };
+        GenControlPtr hidden = field("hidden", "Hidden", "not shown");
+        hidden->isVisible = false;
+        GenControls controls = {GenControl::text("Customer", {.fieldName = "title"}),
+                                GenControl::stick(),
+                                GenControl::startRow(),
+                                field("name", "Name", "Garage Dupont"),
+                                field("code", "Code", "C1"),
+                                GenControl::startRow(),
+                                GenControl::row(),
+                                field("street", "Street", "Rue de la Station 12"),
+                                field("zip", "Zip", "4000"),
+                                GenControl::row(),
+                                GenControl::endRow(),
+                                field("city", "City", "Liège"),
+                                field("country", "Country", "BE"),
+                                GenControl::endRow(),
+                                GenControl::stick(),
+                                GenControl::popupFormBegin("contacts", "Contacts"),
+                                field("phone", "Phone", "+32 4 123 45 67"),
+                                GenControl::popupFormEnd(),
+                                hidden,
+                                card(1, "Oil filter", "2 x 12.50"),
+                                card(2, "Brake pads, front", "1 x 64.90"),
+                                card(3, "Labour (hours)", "2 x 55.00")};
+        auto window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        QPalette look = window->palette();
+        look.setColor(QPalette::Window, Qt::white);
+        window->setPalette(look);
+        LayoutOptions options;
+        options.screen = {width, 800};
+        options.maxWidth = 1000;
+        options.embedded = true;
+        auto* form = new FormLayoutWidget(FormLayoutContext{}, options, window.get());
+        form->setControls(controls);
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(form, 0, Qt::AlignTop | Qt::AlignHCenter);
+        window->resize(static_cast<int>(width), 560);
+        return window;
+    };
 }
 
 // Add a state here: its name, what it shows, how its window is opened and then driven.
@@ -200,6 +264,9 @@ const std::vector<ScreenState>& states() {
         {"layout-blue-pictures", "page 1 of the blue layout with item pictures", {}, {},
          printedPage(make<TemplateInvoiceWithAddressBackgroundImage>)},
         {"layout-receipt", "page 1 of the receipt layout", {}, {}, printedPage(make<TemplateReceipt>)},
+        {"form-layout-1200", "a form's frame of rows, pop-up group and draggable cards, 1200 wide",
+         openFormLayout(1200), {}},
+        {"form-layout-599", "the same form on a phone, 599 wide", openFormLayout(599), {}},
     };
     return all;
 }

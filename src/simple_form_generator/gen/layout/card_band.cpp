@@ -20,7 +20,7 @@ QString columnText(const GenCardColumn& column) {
     QStringList lines;
     for (const GenControlPtr& c : column.controls) {
         if (!c || !c->isVisible) continue;
-        const std::string value = c->value.toText();
+        const std::string value = valueText(c->value);
         const std::string text = !value.empty() ? value : c->label;
         if (!text.empty()) lines << QString::fromStdString(text);
     }

@@ -38,9 +38,15 @@ void ControlRenderer::update(GenControlPtr control) {
 
 namespace {
 
+}  // namespace
+
+std::string valueText(const GenValue& value) { return value.isNull() ? std::string() : value.toText(); }
+
+namespace {
+
 // The text a placeholder shows: the label, and the value when there is one.
 QString captionOf(const GenControl& c) {
-    const std::string value = c.value.toText();
+    const std::string value = valueText(c.value);
     if (c.label.empty()) return QString::fromStdString(value);
     if (value.empty()) return QString::fromStdString(c.label);
     return QString::fromStdString(c.label + ": " + value);
@@ -96,7 +102,7 @@ protected:
         edit_->setReadOnly(c.isReadOnly || c.controlType != GenControlType::textField);
         edit_->setEchoMode(c.obscureText ? QLineEdit::Password : QLineEdit::Normal);
         // The user's caret and selection stay where they were when the text is the same.
-        const QString text = QString::fromStdString(c.value.toText());
+        const QString text = QString::fromStdString(valueText(c.value));
         if (edit_->text() != text) {
             const int caret = edit_->cursorPosition();
             edit_->setText(text);
@@ -125,7 +131,7 @@ public:
 protected:
     void updateFrom(const GenControl& c) override {
         check_->setText(QString::fromStdString(c.label));
-        check_->setChecked(c.value.toText() == "true");
+        check_->setChecked(c.value.is<bool>() && c.value.get<bool>());
     }
 
 private:

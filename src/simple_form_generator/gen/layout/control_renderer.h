@@ -95,6 +95,9 @@ ControlRenderer* controlToFormWidget(const RendererInput& input, QWidget* parent
 enum class PlaceholderKind { empty, label, lineEdit, checkBox, button, card };
 PlaceholderKind placeholderKind(GenControlType kind);
 
+// A value as a placeholder shows it: "" for no value.
+std::string valueText(const GenValue& value);
+
 // The key label of a key event as the shortcuts name keys ("Enter", "A", "F2", "Escape").
 std::string keyLabelOf(int key);
 // Whether the key with those modifiers is the shortcut (label compared without case).
