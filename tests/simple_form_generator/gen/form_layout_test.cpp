@@ -182,6 +182,33 @@ TEST_F(FormLayoutTest, EachKindGetsTheRendererOfItsFactoryAndAHiddenControlAnEmp
     EXPECT_NE(again->renderer("name")->findChild<QLineEdit*>(), nullptr);
 }
 
+Task<void> nothingLeft() { co_return; }
+Task<std::string> answerText(std::string text) { co_return text; }
+
+TEST_F(FormLayoutTest, AButtonWhoseAnswerRebuildsThePageIsLeftAliveUntilItsClickEnds) {
+    GenControlPtr more = GenControl::buttonFunction(
+        "More", [](GenControls, PageRef) { return answerText("{CMD:UPDATE_CONTROLS}"); }, {.fieldName = "more"});
+    FormLayoutWidget* shown = nullptr;
+    FormLayoutContext context;
+    context.controller = controller;
+    context.page = page.ref();
+    context.onCommand = [&shown](std::optional<std::int64_t>, std::optional<std::string> command, GenControlPtr) {
+        if (command == "UPDATE_CONTROLS") shown->setControls({field("added"), shown->plan().controls[0]});
+        return nothingLeft();
+    };
+    FormLayoutWidget w(context, wideOptions());
+    shown = &w;
+    w.setControls({more});
+    QPointer<QPushButton> button = w.renderer("more")->findChild<QPushButton*>();
+    button->click();
+    EXPECT_EQ(w.buildCount(), 2);
+    ASSERT_NE(w.renderer("added"), nullptr);
+    EXPECT_FALSE(button.isNull());
+    EXPECT_FALSE(button->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
+}
+
 TEST_F(FormLayoutTest, TooltipsShowTheFieldNameInDeveloperModeElseTheShortcut) {
     GenControlPtr login = GenControl::buttonFunction("Sign in", {}, {.fieldName = "btnLogin"});
     login->shortcut = ShortCut{"Enter"};

@@ -261,8 +261,10 @@ void FormLayoutWidget::clear() {
     tabOrder_.clear();
     if (content_) {
         layout()->removeWidget(content_);
-        // Deleted at once: nothing of the old page may take a key or a click from now on.
-        delete content_;
+        // Hidden at once, so that nothing of the old page takes a key or a click from now on, and
+        // deleted later: the rebuild may come from inside one of its own widgets' signals.
+        content_->hide();
+        content_->deleteLater();
         content_ = nullptr;
     }
 }
