@@ -75,8 +75,13 @@ bool isAcceptedExtension(const std::string& extension) {
     return false;
 }
 
-// The bytes a Base64 text (without blanks) decodes to, at most.
-size_t decodedSizeOf(const std::string& base64) { return (base64.size() + 3) / 4 * 3; }
+// The bytes a Base64 text (without blanks) decodes to, known before decoding it.
+size_t decodedSizeOf(const std::string& base64) {
+    size_t padding = 0;
+    for (size_t i = base64.size(); i > 0 && base64[i - 1] == '=' && padding < 2; --i) ++padding;
+    const size_t bytes = base64.size() / 4 * 3 + (base64.size() % 4) * 3 / 4;
+    return bytes > padding ? bytes - padding : 0;
+}
 
 int daysInMonth(int year, int month) {
     static const std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -484,7 +489,7 @@ std::string ProcessImportFromPeppol::_additionalDocumentReferences(XmlTools& xml
         if (fileName.empty()) return TS::l("Attachment without filename");
         const std::string content = withoutBlanks(XmlTools::text(object));
         if (content.empty()) return TS::lArgs("Attachment {0} is empty", {fileName});
-        if (decodedSizeOf(content) > kMaxAttachmentBytes + 2)
+        if (decodedSizeOf(content) > kMaxAttachmentBytes)
             return TS::lArgs("Attachment {0} is larger than 20 MB", {fileName});
 
         const size_t dot = fileName.rfind('.');
