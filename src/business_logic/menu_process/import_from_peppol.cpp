@@ -502,7 +502,7 @@ std::string ProcessImportFromPeppol::_additionalDocumentReferences(XmlTools& xml
         const std::string path = "UBL-IN-" + DocExtension::ref(doc) + "-" + std::to_string(counter) + "-" +
                                  _cleanFilename(baseName) + extension;
         const fs::path target = attachDir / path;
-        if (!FileTools::isPlainName(path) || target.parent_path() != attachDir)
+        if (!FileTools::isPlainName(path) || target.parent_path() != (attachDir / "").parent_path())
             return TS::lArgs("Attachment {0}: file name not accepted", {fileName});
 
         Result<Attachment> made = AttachmentLDAO::create();
