@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dao_client/unit_of_work.h"
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_list_ldao.h"
@@ -390,6 +391,19 @@ std::string ProcessImportFromPeppol::_invoiceLines(XmlTools& xml, const Doc& doc
     const bool creditNote = doc.journalType == "SC";
     const std::string lineName = creditNote ? "cac:CreditNoteLine" : "cac:InvoiceLine";
     const std::string qtyName = creditNote ? "cbc:CreditedQuantity" : "cbc:InvoicedQuantity";
+    // The rows go in as one transaction (one write to disk instead of one per row); a line that
+    // ends the reading still keeps the rows made before it, so the answer leaves the unit as a
+    // value and the unit always commits. Repeated after a lock, it starts again from the first line.
+    std::string answer;
+    const std::string error = UnitOfWork::run([&]() -> std::string {
+        answer = _invoiceLinesInUnit(xml, doc, lineName, qtyName);
+        return "";
+    });
+    return error.empty() ? answer : error;
+}
+
+std::string ProcessImportFromPeppol::_invoiceLinesInUnit(XmlTools& xml, const Doc& doc, const std::string& lineName,
+                                                         const std::string& qtyName) {
     int64_t rowOrder = 1;
     for (const XmlNode line : xml.findAll(lineName)) {
         if (!xml.getValue("cbc:ID", line)) return xml.error;

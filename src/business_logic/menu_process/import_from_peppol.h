@@ -74,6 +74,9 @@ public:
     static std::string _cleanFilename(const std::string& fileName);
 
 private:
+    // The lines' reading inside the unit of work of _invoiceLines.
+    std::string _invoiceLinesInUnit(XmlTools& xml, const Doc& doc, const std::string& lineName,
+                                    const std::string& qtyName);
     std::string journalIdOf(const XmlTools& xml) const;
     void addError(const std::string& text);
 };
