@@ -186,10 +186,11 @@ Task<void> CardLogic::onNextForm(std::shared_ptr<CardLogic> self, PageRef page, 
 Task<void> CardLogic::onKey(std::shared_ptr<CardLogic> self, PageRef page, CardKey key) {
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();
     if (!busy || !self || !self->card) co_return;
-    co_await tapSteps(self, page, CardTapCause::key);
+    const bool acted = co_await tapSteps(self, page, CardTapCause::key);
     if (key == CardKey::space) co_return;
-    if (!page.mounted()) co_return;
-    // Enter both taps and chooses; the choice follows the tap under the same token.
+    // Enter chooses the record the tap previewed, under the same token; a tap that already chose,
+    // ran the card's select, or opened or closed a page is not followed by a second choice.
+    if (acted || !page.mounted()) co_return;
     if (!self->embedded && self->previewShown) co_await selectSteps(self, page);
 }
 
@@ -227,40 +228,39 @@ Task<bool> CardLogic::onColumnCommand(std::shared_ptr<CardLogic> self, PageRef p
     co_return false;
 }
 
-Task<void> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause) {
+Task<bool> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause) {
     const bool previewOnly = cause == CardTapCause::focus || cause == CardTapCause::refresh;
     const std::int64_t id = self->card->objectId;
-    if (!page.mounted()) co_return;
+    if (!page.mounted()) co_return false;
     // On a phone a tap chooses first; a preview-only tap never chooses.
     if (self->phone() && !previewOnly) {
         const bool done = co_await selectSteps(self, page);
-        if (done || !page.mounted()) co_return;
+        if (done || !page.mounted()) co_return true;
     }
     if (self->card->select) {
-        if (previewOnly) co_return;
+        if (previewOnly) co_return false;
         GenSelect select = self->card->select;
         std::optional<std::string> answer = co_await select(page, id);
-        if (!page.mounted()) co_return;
-        co_await handleResult(self, page, std::move(answer));
-        co_return;
+        if (page.mounted()) co_await handleResult(self, page, std::move(answer));
+        co_return true;
     }
-    if (!self->controller) co_return;
+    if (!self->controller) co_return false;
     const GenProperty property = self->controller->genGetProperty(self->tableName());
-    if (!property.listForm) co_return;
+    if (!property.listForm) co_return false;
 
     const GenControlPtr owner = self->ownerControl;
     if (owner && owner->select && !previewOnly) {
         GenSelect select = owner->select;
         std::optional<std::string> answer = co_await select(page, id);
-        if (!page.mounted()) co_return;
+        if (!page.mounted()) co_return true;
         std::string message = readWith(*self, answer.value_or(std::string()), owner);
         if (!message.empty()) {
             PageRef where = self->pageContext.value_or(page);
             co_await where.popup(okPopup(std::move(message)));
-            co_return;
+            co_return true;
         }
     }
-    if (owner && owner->controlType == GenControlType::genCard && owner->childTableName.empty()) co_return;
+    if (owner && owner->controlType == GenControlType::genCard && owner->childTableName.empty()) co_return false;
 
     std::optional<GenArgs> b;
     if (owner && !owner->childTableName.empty() && owner->getArgs) {
@@ -275,19 +275,20 @@ Task<void> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, Ca
     r.context = page;
     const std::string table = owner ? owner->childTableName : self->tableName();
     GenControls preview = co_await self->controller->genPreviewGetControls(table, std::move(r));
-    if (!page.mounted()) co_return;
+    if (!page.mounted()) co_return true;
 
     if (!preview.empty()) {
         if (self->onPreview) self->onPreview(std::move(preview), id);
-        co_return;
+        co_return false;
     }
     // A preview-only tap neither picks the record nor opens its form.
-    if (previewOnly) co_return;
+    if (previewOnly) co_return false;
     if (self->listControl()) {
         page.close(PageResult{id});
-        co_return;
+        co_return true;
     }
     co_await nextFormSteps(self, page, std::move(b));
+    co_return true;
 }
 
 Task<bool> CardLogic::selectSteps(std::shared_ptr<CardLogic> self, PageRef page) {

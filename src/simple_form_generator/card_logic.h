@@ -174,7 +174,8 @@ struct CardLogic {
     // Answers whether a selection was made; false as well when ignored.
     static Task<bool> onSelect(std::shared_ptr<CardLogic> self, PageRef page);
     static Task<void> onNextForm(std::shared_ptr<CardLogic> self, PageRef page, std::optional<GenArgs> args);
-    // Space taps; Enter taps and then, outside a form page with a preview shown, selects.
+    // Space taps; Enter taps and then, outside a form page with a preview shown, selects, unless
+    // the tap did more than preview (the choice is never made twice).
     static Task<void> onKey(std::shared_ptr<CardLogic> self, PageRef page, CardKey key);
     // A second tap within the double-tap window: selects, except on a phone.
     static Task<void> onDoubleTap(std::shared_ptr<CardLogic> self, PageRef page);
@@ -188,7 +189,9 @@ struct CardLogic {
 
 private:
     // The steps of the flows, run under a busy token already held.
-    static Task<void> tapSteps(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause);
+    // Whether the tap did more than preview: chose the record, ran the card's select or the
+    // owner's refusing check, closed the page or opened the form.
+    static Task<bool> tapSteps(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause);
     static Task<bool> selectSteps(std::shared_ptr<CardLogic> self, PageRef page);
     static Task<void> nextFormSteps(std::shared_ptr<CardLogic> self, PageRef page, std::optional<GenArgs> args);
     // A callback's answer: its commands to the handler, what remains shown with an OK button.

@@ -562,6 +562,25 @@ TEST_F(CardLogicTest, SpaceTapsEnterTapsThenSelectsBesideAPreview) {
     }
 }
 
+TEST_F(CardLogicTest, EnterNeverChoosesTwice) {
+    // The card's own select runs once, from the tap.
+    auto card = newCard({.isSelect = true});
+    card->previewShown = true;
+    card->card->select = selectAnswering(trace, "card");
+    run(CardLogic::onKey(card, host.ref(), CardKey::enter));
+    EXPECT_EQ(trace->calls, std::vector<std::string>{"card 42"});
+    EXPECT_TRUE(host.closes.empty());
+
+    // No preview for this record: the tap opened its form, and coming back chooses nothing.
+    RecordingPageHost page;
+    auto plain = newCard({.isSelect = true});
+    plain->previewShown = true;
+    page.answerPush(std::int64_t{0});
+    run(CardLogic::onKey(plain, page.ref(), CardKey::enter));
+    EXPECT_EQ(page.pushes.size(), 1u);
+    EXPECT_TRUE(page.closes.empty());
+}
+
 // One action at a time, and what the card hands its page
 
 TEST_F(CardLogicTest, AFlowHoldsThePageSoASecondTapIsIgnored) {
