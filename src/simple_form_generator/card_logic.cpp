@@ -292,7 +292,8 @@ Task<bool> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, Ca
 }
 
 Task<bool> CardLogic::selectSteps(std::shared_ptr<CardLogic> self, PageRef page) {
-    if (!page.mounted()) co_return false;
+    // The view may have dropped its card while an earlier step waited.
+    if (!page.mounted() || !self->card) co_return false;
     const std::int64_t id = self->card->objectId;
     if (self->card->select) {
         GenSelect select = self->card->select;
@@ -316,7 +317,7 @@ Task<bool> CardLogic::selectSteps(std::shared_ptr<CardLogic> self, PageRef page)
 }
 
 Task<void> CardLogic::nextFormSteps(std::shared_ptr<CardLogic> self, PageRef page, std::optional<GenArgs> args) {
-    if (!self->controller || !page.mounted()) co_return;
+    if (!self->controller || !self->card || !page.mounted()) co_return;
     const std::int64_t id = self->card->objectId;
     const GenControlPtr owner = self->ownerControl;
     const std::string table = owner ? owner->childTableName : self->tableName();
