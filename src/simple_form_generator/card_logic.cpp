@@ -43,7 +43,7 @@ std::string readWith(const CardLogic& card, std::string text, GenControlPtr cont
     return card.readText(std::move(text), handlerOf(card), std::move(control));
 }
 
-PopupRequest okPopup(std::string message) {
+PopupRequest cardOkPopup(std::string message) {
     return PopupRequest{"", std::move(message), {TS::l("377^OK")}, true};
 }
 
@@ -66,7 +66,9 @@ CardWidths CardLogic::widths() const {
     const double allowance = f == 0 ? kCardWideAllowance : f;
     const double b = (previewShown || onPhone) ? 10 : 20;
     double available = screen.width;
-    if (half) {
+    if (viewportWidth) {
+        available = *viewportWidth;
+    } else if (half) {
         available /= 2;
     } else {
         const EdgeInsets p = padding.getPadding(screen);
@@ -213,7 +215,7 @@ Task<void> CardLogic::onActionPressed(std::shared_ptr<CardLogic> self, PageRef p
     std::string message = readWith(*self, std::move(answer), self->ownerControl);
     if (message.empty() || !page.mounted()) co_return;
     // The button sits on the card's own page: its message goes there.
-    co_await page.popup(okPopup(std::move(message)));
+    co_await page.popup(cardOkPopup(std::move(message)));
 }
 
 Task<bool> CardLogic::onColumnCommand(std::shared_ptr<CardLogic> self, PageRef page,
@@ -256,7 +258,7 @@ Task<bool> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, Ca
         std::string message = readWith(*self, answer.value_or(std::string()), owner);
         if (!message.empty()) {
             PageRef where = self->pageContext.value_or(page);
-            co_await where.popup(okPopup(std::move(message)));
+            co_await where.popup(cardOkPopup(std::move(message)));
             co_return true;
         }
     }
@@ -357,7 +359,7 @@ Task<void> CardLogic::nextFormSteps(std::shared_ptr<CardLogic> self, PageRef pag
         std::string message = readWith(*self, answer.value_or(std::string()), owner);
         if (!message.empty()) {
             PageRef where = self->pageContext.value_or(page);
-            co_await where.popup(okPopup(std::move(message)));
+            co_await where.popup(cardOkPopup(std::move(message)));
             if (!page.mounted()) co_return;
         }
     }
@@ -369,7 +371,7 @@ Task<void> CardLogic::handleResult(std::shared_ptr<CardLogic> self, PageRef page
     std::string message = readWith(*self, std::move(*answer), self->ownerControl);
     if (message.empty() || !page.mounted()) co_return;
     PageRef where = self->pageContext.value_or(page);
-    co_await where.popup(okPopup(std::move(message)));
+    co_await where.popup(cardOkPopup(std::move(message)));
 }
 
 }  // namespace neska

@@ -136,6 +136,10 @@ struct CardLogic {
     bool embedded = false;
     // The window's size: the phone test and the page padding.
     ScreenMetrics screen;
+    // The width of the list's viewport, once the view knows it: the columns share it as it is,
+    // since the page padding and a preview pane already stand outside it. None: worked out from
+    // the window's width.
+    std::optional<double> viewportWidth;
     // Required where callbacks answer texts; absent: a text is shown as it is.
     CardTextReader readText;
     // Absent: the owner's getArgs over no controls.

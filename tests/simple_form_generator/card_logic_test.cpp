@@ -95,8 +95,8 @@ GenSelect selectAnswering(std::shared_ptr<CardTrace> trace, std::string who, std
     return [trace, who, answer](PageRef, std::int64_t id) { return answerSelect(trace, who, answer, id); };
 }
 
-const ScreenMetrics kWide{1200, 900};
-const ScreenMetrics kPhone{400, 800};
+const ScreenMetrics kCardWide{1200, 900};
+const ScreenMetrics kCardPhone{400, 800};
 
 class CardLogicTest : public test::FolderTest {
 protected:
@@ -118,7 +118,7 @@ protected:
         c->controller = std::make_shared<GenControllerImpl>();
         c->arguments = std::move(args);
         c->card = GenCard::make({GenCardColumn::variableWidth({GenControl::text("Name")}, 100)}, kCardId);
-        c->screen = kWide;
+        c->screen = kCardWide;
         c->readText = &readBlocks;
         std::shared_ptr<CardTrace> t = trace;
         c->onCommand = [t](std::optional<std::int64_t> id, std::optional<std::string> command, GenControlPtr control) {
@@ -159,26 +159,35 @@ TEST_F(CardLogicTest, ColumnWidthsFollowTheScreen) {
         std::vector<GenCardColumn> columns;
         double fixedAllowance;
         std::vector<double> widths;
+        std::optional<double> viewport = std::nullopt;
     };
     const GenControls some{GenControl::text("x")};
     const std::vector<Case> cases = {
         // (1200 - 2 x 100 padding - 140 - 20) x 100 % - 2
-        {"wide, two fixed columns", kWide, false, false,
+        {"wide, two fixed columns", kCardWide, false, false,
          {GenCardColumn::fixedWidth(some, 50), GenCardColumn::fixedWidth(some, 70), GenCardColumn::variableWidth(some, 100)},
          140, {50, 70, 838}},
         // half of 1200, no padding: (600 - 120 - 10) - 10
-        {"wide beside a preview", kWide, true, false,
+        {"wide beside a preview", kCardWide, true, false,
          {GenCardColumn::fixedWidth(some, 50), GenCardColumn::fixedWidth(some, 70), GenCardColumn::variableWidth(some, 100)},
          120, {50, 70, 460}},
         // F is 0 beside a preview and counts as 20: (600 - 20 - 10) - 10
-        {"wide beside a preview, no fixed column", kWide, true, false, {GenCardColumn::variableWidth(some, 100)}, 0, {560}},
+        {"wide beside a preview, no fixed column", kCardWide, true, false, {GenCardColumn::variableWidth(some, 100)}, 0, {560}},
         // phone in a list control: F = 120 + 36; (400 - 156 - 10) x 50 % - 10
-        {"phone in a list control", kPhone, false, true,
+        {"phone in a list control", kCardPhone, false, true,
          {GenCardColumn::fixedWidth(some, 50), GenCardColumn::fixedWidth(some, 70), GenCardColumn::variableWidth(some, 50),
           GenCardColumn::variableWidth(some, 50)},
          156, {50, 70, 107, 107}},
         // phone on a list page: F = 0 + 8; (400 - 8 - 10) x 100 % - 2
-        {"phone on a list page", kPhone, false, false, {GenCardColumn::variableWidth(some, 100)}, 8, {380}},
+        {"phone on a list page", kCardPhone, false, false, {GenCardColumn::variableWidth(some, 100)}, 8, {380}},
+        // the list's own viewport, 900 wide inside the page: (900 - 140 - 20) x 100 % - 2
+        {"wide, in a viewport of its own", kCardWide, false, false,
+         {GenCardColumn::fixedWidth(some, 50), GenCardColumn::fixedWidth(some, 70), GenCardColumn::variableWidth(some, 100)},
+         140, {50, 70, 738}, 900.0},
+        // beside a preview, the viewport is already the list's half: (560 - 120 - 10) - 10
+        {"beside a preview, in a viewport of its own", kCardWide, true, false,
+         {GenCardColumn::fixedWidth(some, 50), GenCardColumn::fixedWidth(some, 70), GenCardColumn::variableWidth(some, 100)},
+         120, {50, 70, 420}, 560.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +196,7 @@ TEST_F(CardLogicTest, ColumnWidthsFollowTheScreen) {
         card.screen = c.screen;
         card.previewShown = c.previewShown;
         card.inListControl = c.inListControl;
+        card.viewportWidth = c.viewport;
         const CardWidths w = card.widths();
         EXPECT_EQ(w.fixedAllowance, c.fixedAllowance);
         ASSERT_EQ(w.columns.size(), c.widths.size());
@@ -270,7 +280,7 @@ TEST_F(CardLogicTest, SlidePaneTakesFourTenthsForTwoActionsAndSevenTenthsForMore
 TEST_F(CardLogicTest, PhoneTapInAChoosingListAnswersTheIdAtOnce) {
     withPreview();
     auto card = newCard({.isSelect = true});
-    card->screen = kPhone;
+    card->screen = kCardPhone;
     run(CardLogic::onTap(card, host.ref()));
     EXPECT_EQ(closedIds(host), std::vector<std::int64_t>{kCardId});
     EXPECT_TRUE(screen->previewAsked.empty());
@@ -369,7 +379,7 @@ TEST_F(CardLogicTest, DoubleTapSelectsExceptOnAPhone) {
     EXPECT_EQ(closedIds(host), std::vector<std::int64_t>{kCardId});
 
     RecordingPageHost phonePage;
-    card->screen = kPhone;
+    card->screen = kCardPhone;
     run(CardLogic::onDoubleTap(card, phonePage.ref()));
     EXPECT_TRUE(phonePage.closes.empty());
 }
@@ -508,10 +518,10 @@ TEST_F(CardLogicTest, FocusStartsATapOnlyOffAPhoneAndOutsideForms) {
         bool startTap;
     };
     const std::vector<Case> cases = {
-        {"a list on a large screen", kWide, false, false, true},
-        {"a phone", kPhone, false, false, false},
-        {"no tap on focus", kWide, true, false, false},
-        {"inside a form page", kWide, false, true, false},
+        {"a list on a large screen", kCardWide, false, false, true},
+        {"a phone", kCardPhone, false, false, false},
+        {"no tap on focus", kCardWide, true, false, false},
+        {"inside a form page", kCardWide, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,7 +539,7 @@ TEST_F(CardLogicTest, FocusStartsATapOnlyOffAPhoneAndOutsideForms) {
         EXPECT_FALSE(step.startTap);
     }
     CardLogic hidden;
-    hidden.screen = kWide;
+    hidden.screen = kCardWide;
     hidden.ownerControl = GenControl::list("cards", 0);
     hidden.ownerControl->isVisible = false;
     EXPECT_TRUE(hidden.focusChanged(true).moveFocusOn);
