@@ -16,6 +16,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "services/base/translation_service.h"
+#include "simple_form_generator/gen/layout/card_band.h"
 #include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/layout/drag_n_drop_widget.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
@@ -472,6 +473,46 @@ TEST_F(FormLayoutTest, AMovedCardIsDroppedOnItsTargetAndTheMessageShown) {
     ASSERT_EQ(page.popups.size(), 1u);
     EXPECT_EQ(page.popups[0].message, "Moved");
     EXPECT_EQ(page.popups[0].buttons, (std::vector<std::string>{TS::l("377^OK")}));
+
+    // By keyboard: Ctrl+Up on the focused third card drops it on the second.
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWidget* third = w->renderer("card3")->focusTarget();
+    ASSERT_NE(third, nullptr);
+    third->setFocus();
+    QTest::keyClick(third, Qt::Key_Up, Qt::ControlModifier);
+    QTest::qWait(0);
+    EXPECT_EQ(log->back(), "card2<-3");
+    QTest::keyClick(third, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(log->size(), 3u);
+}
+
+TEST_F(FormLayoutTest, ACardControlIsABandOfItsColumnsWithTheBottomLineOnTheLastOfItsRun) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    GenControls controls = {draggableCard(1, log, ""), draggableCard(2, log, ""), field("after"),
+                            GenControl::genCardControl(GenCard::make({}, 9), "lone")};
+    LayoutOptions dev = wideOptions();
+    dev.developerMode = true;
+    auto w = form(controls, dev);
+    struct Case {
+        const char* name;
+        bool bottomLine;
+        const char* tooltip;
+    };
+    for (const Case& c : {Case{"card1", false, "objectId: 1"}, Case{"card2", true, "objectId: 2"},
+                          Case{"lone", true, "objectId: 9"}}) {
+        auto* band = qobject_cast<CardBand*>(w->renderer(c.name));
+        ASSERT_NE(band, nullptr) << c.name;
+        EXPECT_EQ(band->logic()->look().bottomLine, c.bottomLine) << c.name;
+        EXPECT_EQ(band->toolTip().toStdString(), c.tooltip) << c.name;
+        EXPECT_EQ(band->focusTarget(), band);
+    }
+    // The columns share the card's own box.
+    auto* first = qobject_cast<CardBand*>(w->renderer("card1"));
+    const CardWidths widths = first->logic()->widths();
+    ASSERT_EQ(widths.columns.size(), 1u);
+    EXPECT_GT(widths.columns[0].width, 0);
+    EXPECT_LE(widths.columns[0].width, w->plan().controlSlots[0].width);
 }
 
 }  // namespace form_layout_test

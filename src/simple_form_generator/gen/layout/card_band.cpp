@@ -1,4 +1,3 @@
-#if __has_include("simple_form_generator/card_logic.h")
 #include "simple_form_generator/gen/layout/card_band.h"
 
 #include <QKeyEvent>
@@ -13,7 +12,7 @@ namespace neska {
 
 namespace {
 
-QColor colorOf(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
+QColor cardColor(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
 
 // The texts of a column: each control's label or value, one line each.
 QString columnText(const GenCardColumn& column) {
@@ -27,7 +26,7 @@ QString columnText(const GenCardColumn& column) {
     return lines.join('\n');
 }
 
-void logFailure(const std::string& text) { LogService::error("A card's flow failed: " + text); }
+void logCardFailure(const std::string& text) { LogService::error("A card's flow failed: " + text); }
 
 }  // namespace
 
@@ -53,6 +52,9 @@ CardBand::CardBand(const RendererInput& input, QWidget* parent)
     logic_->developerMode = plan.options.developerMode;
     logic_->embedded = plan.options.embedded;
     logic_->screen = plan.options.screen;
+    // In a form the card's columns share its own box.
+    if (input.slot.width > 0)
+        logic_->viewportWidth = std::max(0.0, input.slot.width - input.slot.insets.left - input.slot.insets.right);
     logic_->readText = [](std::string text, GenCommandHandler onCommand, GenControlPtr control) {
         return PageOperations::parseValidateText(text, onCommand, control);
     };
@@ -83,8 +85,8 @@ QSize CardBand::sizeHint() const {
 void CardBand::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const CardLook look = logic_->look();
-    p.fillRect(rect(), colorOf(hover_ && !logic_->isFocused ? look.hover : look.background));
-    QPen line(colorOf(look.lineColor));
+    p.fillRect(rect(), cardColor(hover_ && !logic_->isFocused ? look.hover : look.background));
+    QPen line(cardColor(look.lineColor));
     line.setWidthF(look.lineWidth);
     p.setPen(line);
     p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
@@ -110,7 +112,7 @@ void CardBand::paintEvent(QPaintEvent*) {
 
 void CardBand::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::tap), logFailure);
+    spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::tap), logCardFailure);
 }
 
 void CardBand::keyPressEvent(QKeyEvent* event) {
@@ -122,13 +124,13 @@ void CardBand::keyPressEvent(QKeyEvent* event) {
         ControlRenderer::keyPressEvent(event);
         return;
     }
-    spawn(CardLogic::onKey(logic_, pageOfWidget(this, state_->context), *key), logFailure);
+    spawn(CardLogic::onKey(logic_, pageOfWidget(this, state_->context), *key), logCardFailure);
 }
 
 void CardBand::focusInEvent(QFocusEvent* event) {
     const CardFocusStep step = logic_->focusChanged(true);
     if (step.startTap)
-        spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::focus), logFailure);
+        spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::focus), logCardFailure);
     QWidget::update();
     ControlRenderer::focusInEvent(event);
 }
@@ -154,4 +156,3 @@ void CardBand::leaveEvent(QEvent* event) {
 ControlRenderer* makeCardBand(const RendererInput& input, QWidget* parent) { return new CardBand(input, parent); }
 
 }  // namespace neska
-#endif

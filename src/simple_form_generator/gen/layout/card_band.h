@@ -1,5 +1,4 @@
 #pragma once
-#if __has_include("simple_form_generator/card_logic.h")
 
 #include <memory>
 
@@ -37,4 +36,3 @@ private:
 ControlRenderer* makeCardBand(const RendererInput& input, QWidget* parent);
 
 }  // namespace neska
-#endif

@@ -8,10 +8,7 @@
 #include <QPushButton>
 
 #include "services/base/log_service.h"
-#if __has_include("simple_form_generator/card_logic.h")
 #include "simple_form_generator/gen/layout/card_band.h"
-#define NESKA_HAS_CARD_LOGIC 1
-#endif
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/page_operations.h"
 #include "tools/string_tools.h"
@@ -192,13 +189,9 @@ RendererFactory placeholderFactory(GenControlType kind) {
         case PlaceholderKind::checkBox: return factoryOf<CheckRenderer>();
         case PlaceholderKind::button: return factoryOf<ButtonRenderer>();
         case PlaceholderKind::card:
-#ifndef NESKA_HAS_CARD_LOGIC
-            return factoryOf<LabelRenderer>();
-#else
             return [](const RendererInput& input, QWidget* parent) -> ControlRenderer* {
                 return makeCardBand(input, parent);
             };
-#endif
         case PlaceholderKind::label: break;
     }
     return factoryOf<LabelRenderer>();
