@@ -12,6 +12,9 @@ namespace neska {
 
 namespace {
 
+// Above and below the band's texts.
+constexpr double kBandPadding = 8;
+
 QColor cardColor(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
 
 // The texts of a column: each control's label or value, one line each.
@@ -72,14 +75,17 @@ void CardBand::updateFrom(const GenControl& control) {
 }
 
 QSize CardBand::sizeHint() const {
-    double width = 0;
+    double width = 0, padding = 0;
     int lines = 1;
     if (logic_->card) {
-        for (const CardColumnBox& box : logic_->widths().columns) width += std::max(0.0, box.width);
+        for (const CardColumnBox& box : logic_->widths().columns) {
+            width += std::max(0.0, box.width);
+            padding = std::max(padding, box.verticalPadding);
+        }
         for (const GenCardColumn& column : logic_->card->columns)
             lines = std::max(lines, static_cast<int>(columnText(column).count('\n')) + 1);
     }
-    return {static_cast<int>(width), lines * fontMetrics().height() + 16};
+    return {static_cast<int>(width), lines * fontMetrics().height() + 2 * static_cast<int>(kBandPadding + padding)};
 }
 
 void CardBand::paintEvent(QPaintEvent*) {
@@ -103,8 +109,8 @@ void CardBand::paintEvent(QPaintEvent*) {
     for (size_t i = 0; i < columns.size() && i < widths.columns.size(); ++i) {
         const CardColumnBox& box = widths.columns[i];
         const double w = std::max(0.0, box.width);
-        const QRectF cell(x, 8 + box.verticalPadding, std::max(0.0, std::min(w, width() - x - 8)),
-                          height() - 16 - 2 * box.verticalPadding);
+        const QRectF cell(x, kBandPadding + box.verticalPadding, std::max(0.0, std::min(w, width() - x - 8)),
+                          height() - 2 * (kBandPadding + box.verticalPadding));
         p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, columnText(columns[i]));
         x += w;
     }
