@@ -162,6 +162,14 @@ TEST_F(FormLayoutTest, EachKindGetsTheRendererOfItsFactoryAndAHiddenControlAnEmp
             << c.name;
     }
     EXPECT_EQ(w->renderer("name")->findChild<QLineEdit*>()->text(), "Dupont");
+    // A pop-up group's placeholder shows the group's opening control only, and opens nothing.
+    auto group = form({GenControl::popupFormBegin("contacts", "Contacts"), field("phone"), GenControl::popupFormEnd(),
+                       field("after")});
+    EXPECT_EQ(group->renderer("phone"), nullptr);
+    ASSERT_NE(group->renderer("contacts"), nullptr);
+    ASSERT_NE(group->renderer("after"), nullptr);
+    group->renderer("contacts")->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(page.pushes.empty());
     // Hidden: nothing drawn, no height, but its slot keeps its width.
     ControlRenderer* empty = w->renderer("hidden");
     ASSERT_NE(empty, nullptr);
@@ -337,9 +345,9 @@ TEST_F(FormLayoutTest, TabFollowsTheFocusOrderFromTheNamedField) {
 // button whose flow waits for release.
 class ShortcutPage : public QWidget {
 public:
-    ShortcutPage(std::shared_ptr<GenController> controller, QPushButton* release) {
+    ShortcutPage(std::shared_ptr<GenController> controller, QPushButton* release, const std::string& key) {
         GenControlPtr login = GenControl::buttonFunction("Sign in", counting(enters), {.fieldName = "btnLogin"});
-        login->shortcut = ShortCut{"Enter"};
+        login->shortcut = ShortCut{key};
         GenControlPtr held = GenControl::buttonFunction("Held", {}, {.fieldName = "btnHeld"});
         QPointer<QPushButton> r = release;
         auto calls = heldCalls;
@@ -366,7 +374,8 @@ TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPr
         [&](const RouteSettings& s) -> std::optional<PageRoute> {
             PageRoute route;
             route.settings = s;
-            auto* p = new ShortcutPage(controller, &release);
+            // The lower page answers F2, the top one Enter.
+            auto* p = new ShortcutPage(controller, &release, s.name == "/lower" ? "F2" : "Enter");
             pages.push_back(p);
             route.page = p;
             route.ownsPage = true;
@@ -391,8 +400,9 @@ TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPr
     QTest::keyClick(user, Qt::Key_Return);
     EXPECT_EQ(*top->enters, 1);
     EXPECT_EQ(*lower->enters, 0);
-    // A key sent to the lower page's own field does nothing either.
-    QTest::keyClick(lower->view->layoutWidget()->renderer("user")->findChild<QLineEdit*>(), Qt::Key_Return);
+    // The lower page's shortcut does nothing while it is covered, nor a key sent to its own field.
+    QTest::keyClick(user, Qt::Key_F2);
+    QTest::keyClick(lower->view->layoutWidget()->renderer("user")->findChild<QLineEdit*>(), Qt::Key_F2);
     EXPECT_EQ(*lower->enters, 0);
     EXPECT_EQ(*top->enters, 1);
 

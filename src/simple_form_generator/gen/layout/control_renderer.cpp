@@ -168,7 +168,8 @@ protected:
 
 private:
     void click() {
-        if (!state_->plan) return;
+        // A pop-up group's own renderer opens its group; its placeholder opens nothing.
+        if (!state_->plan || control_->controlType == GenControlType::popupForm) return;
         spawn(clickButton(pageOfWidget(this, state_->context), state_, control_),
               [](const std::string& text) { LogService::error("A button's flow failed: " + text); });
     }
