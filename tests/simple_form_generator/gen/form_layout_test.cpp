@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -216,6 +218,29 @@ TEST_F(FormLayoutTest, AButtonWhoseAnswerRebuildsThePageIsLeftAliveUntilItsClick
     EXPECT_FALSE(button->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(button.isNull());
+}
+
+Task<std::string> throwingAnswer() {
+    throw std::runtime_error("the screen broke");
+    co_return std::string();
+}
+
+TEST_F(FormLayoutTest, AFlowThatThrowsIsShownInAPopupAndThePageStays) {
+    GenControlPtr broken = GenControl::buttonFunction(
+        "Broken", [](GenControls, PageRef) { return throwingAnswer(); }, {.fieldName = "broken"});
+    FormLayoutContext context;
+    context.controller = controller;
+    context.page = page.ref();
+    FormLayoutWidget w(context, wideOptions());
+    w.setControls({broken});
+    w.renderer("broken")->findChild<QPushButton*>()->click();
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_NE(page.popups[0].message.find("the screen broke"), std::string::npos);
+    EXPECT_TRUE(page.closes.empty());
+    EXPECT_TRUE(page.mounted());
+    // The page is free again: a second click runs (and fails) again.
+    w.renderer("broken")->findChild<QPushButton*>()->click();
+    EXPECT_EQ(page.popups.size(), 2u);
 }
 
 TEST_F(FormLayoutTest, TooltipsShowTheFieldNameInDeveloperModeElseTheShortcut) {

@@ -29,7 +29,6 @@ QString columnText(const GenCardColumn& column) {
     return lines.join('\n');
 }
 
-void logCardFailure(const std::string& text) { LogService::error("A card's flow failed: " + text); }
 
 }  // namespace
 
@@ -118,7 +117,8 @@ void CardBand::paintEvent(QPaintEvent*) {
 
 void CardBand::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::tap), logCardFailure);
+    const PageRef page = pageOfWidget(this, state_->context);
+    spawn(CardLogic::onTap(logic_, page, CardTapCause::tap), reportFlowFailure(page, "A card's flow failed"));
 }
 
 void CardBand::keyPressEvent(QKeyEvent* event) {
@@ -130,13 +130,16 @@ void CardBand::keyPressEvent(QKeyEvent* event) {
         ControlRenderer::keyPressEvent(event);
         return;
     }
-    spawn(CardLogic::onKey(logic_, pageOfWidget(this, state_->context), *key), logCardFailure);
+    const PageRef page = pageOfWidget(this, state_->context);
+    spawn(CardLogic::onKey(logic_, page, *key), reportFlowFailure(page, "A card's flow failed"));
 }
 
 void CardBand::focusInEvent(QFocusEvent* event) {
     const CardFocusStep step = logic_->focusChanged(true);
-    if (step.startTap)
-        spawn(CardLogic::onTap(logic_, pageOfWidget(this, state_->context), CardTapCause::focus), logCardFailure);
+    if (step.startTap) {
+        const PageRef page = pageOfWidget(this, state_->context);
+        spawn(CardLogic::onTap(logic_, page, CardTapCause::focus), reportFlowFailure(page, "A card's flow failed"));
+    }
     QWidget::update();
     ControlRenderer::focusInEvent(event);
 }

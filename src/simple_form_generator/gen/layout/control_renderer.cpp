@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "services/base/log_service.h"
+#include "services/base/translation_service.h"
 #include "simple_form_generator/gen/layout/card_band.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/page_operations.h"
@@ -19,6 +20,24 @@ PageRef pageOfWidget(const QWidget* widget, const FormLayoutContext& context) {
     if (context.page) return *context.page;
     if (PageHost* host = PageStack::hostFor(widget)) return host->ref();
     return PageRef{};
+}
+
+namespace {
+
+Task<void> showFailure(PageRef page, std::string text) {
+    if (!page.mounted()) co_return;
+    co_await page.popup(PopupRequest{"", std::move(text), {TS::l("377^OK")}, true});
+}
+
+}  // namespace
+
+FlowError reportFlowFailure(PageRef page, std::string what) {
+    return [page = std::move(page), what = std::move(what)](const std::string& text) {
+        LogService::error(what + ": " + text);
+        spawn(showFailure(page, text), [](const std::string& shown) {
+            LogService::error("The failure could not be shown: " + shown);
+        });
+    };
 }
 
 ControlRenderer::ControlRenderer(GenControlPtr control, FormLayoutStatePtr state, QWidget* parent)
@@ -170,8 +189,8 @@ private:
     void click() {
         // A pop-up group's own renderer opens its group; its placeholder opens nothing.
         if (!state_->plan || control_->controlType == GenControlType::popupForm) return;
-        spawn(clickButton(pageOfWidget(this, state_->context), state_, control_),
-              [](const std::string& text) { LogService::error("A button's flow failed: " + text); });
+        const PageRef page = pageOfWidget(this, state_->context);
+        spawn(clickButton(page, state_, control_), reportFlowFailure(page, "A button's flow failed"));
     }
     QPushButton* button_;
 };

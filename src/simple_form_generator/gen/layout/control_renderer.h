@@ -31,6 +31,10 @@ struct FormLayoutContext {
 // (an unmounted reference when there is none).
 PageRef pageOfWidget(const QWidget* widget, const FormLayoutContext& context);
 
+// The report of a flow started from a page that threw: logged with what it was, and shown to the
+// user in a pop-up with OK on that page, which stays open.
+FlowError reportFlowFailure(PageRef page, std::string what);
+
 // The state a page's renderers read while they live: swapped, not copied, when the controls are
 // taken in place, so that a renderer's callbacks always see the page's current controls.
 struct FormLayoutState {

@@ -154,7 +154,7 @@ bool ControlsToWidget::handleKeyEvent(QObject* receiver, QKeyEvent* event) {
         // Another action of the page runs (or the page went): the key is dropped.
         if (!busy) return true;
         spawn(controls_to_widget_detail::holdWhile(std::move(*busy), page, control, a.controls, a.objectId),
-              [](const std::string& text) { LogService::error("A shortcut's action failed: " + text); });
+              reportFlowFailure(page, "A shortcut's action failed"));
         return true;
     }
     return false;

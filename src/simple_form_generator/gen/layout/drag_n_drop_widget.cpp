@@ -57,8 +57,8 @@ void DragNDropWidget::moveCard(int from, int to) {
     if (from < 0 || to < 0 || from >= count() || to >= count() || from == to) return;
     const GenControlPtr target = controls_.at(static_cast<size_t>(to));
     const GenControlPtr dropped = controls_.at(static_cast<size_t>(from));
-    spawn(dropFlow(pageOfWidget(this, state_->context), target, dropped, state_->context.onCommand),
-          [](const std::string& text) { LogService::error("A card's drop failed: " + text); });
+    const PageRef page = pageOfWidget(this, state_->context);
+    spawn(dropFlow(page, target, dropped, state_->context.onCommand), reportFlowFailure(page, "A card's drop failed"));
 }
 
 bool DragNDropWidget::eventFilter(QObject* watched, QEvent* event) {
