@@ -384,8 +384,11 @@ Result<Party> Ubl3::getCustomerParty(const ThirdParty& t) {
                 party.endpointId = t.peppolGln;
             }
         } else {
-            party.endpointId = ThirdPartyLDAO::getThirdEndPointId(t);
-            party.schemeId = take(getPeppolSchemeID(party));
+            // Without an own id or a VAT number there is no address, only a country code.
+            if (!t.peppolEndpointID.empty() || !party.vatNumber.empty()) {
+                party.endpointId = ThirdPartyLDAO::getThirdEndPointId(t);
+                party.schemeId = take(getPeppolSchemeID(party));
+            }
         }
         party.contactName = t.contactName;
         party.email = t.email;

@@ -33,6 +33,14 @@ std::string exemptionReason(const std::string& category) {
     return "";
 }
 
+// The row's amount as its line states it: less the early-payment discount, except for rows that
+// carry a discount of their own below 0 (the discount row itself).
+double lineAmountOf(const Doc& doc, const DocRow& row) {
+    if (hasEarlyPaymentDiscount(doc) && row.discountPc >= 0.0)
+        return NumericTools::round2(row.amount * (1.0 - doc.earlyPaymentDiscountPc.value_or(0.0) / 100.0));
+    return row.amount;
+}
+
 bool isWritten(const DocRow& row) {
     return !(row.itemId.empty() && row.name.empty() && row.comment.value_or("").empty() && row.amount == 0.0);
 }
@@ -83,8 +91,8 @@ Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
         for (const Slot& s : vatSlots)
             if (s.code.empty()) hasEmptyCode = true;
         if (!hasEmptyCode) {
-            // Every row without VAT (the early-payment discount too) together, so that the exempt
-            // lines and their breakdown agree.
+            // Every row without VAT (the early-payment discount too) together, at the amounts its
+            // lines state, so that the exempt lines and their breakdown agree.
             std::vector<const DocRow*> candidates;
             for (const DocRow& row : rows_) candidates.push_back(&row);
             const DocRow discount = getDocRowPaymentDiscount(d, 0);
@@ -94,7 +102,7 @@ Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
             for (const DocRow* row : candidates) {
                 if (row->qty == 0.0 && row->vatPc == 0.0 && row->itemId.empty() && row->vatCode.empty()) {
                     any = true;
-                    sum += row->amount;
+                    sum += roundAmount(lineAmountOf(d, *row));
                 }
             }
             if (any) vatSlots.push_back({sum, "", 0.0, 0.0});
@@ -143,9 +151,7 @@ Ubl3::Line Ubl3::_line(const DocRow& row) {
     line.row = &row;
     const bool early = hasEarlyPaymentDiscount(doc);
     const double earlyPc = doc.earlyPaymentDiscountPc.value_or(0.0);
-    double amount = row.amount;
-    if (early && row.discountPc >= 0.0) amount = NumericTools::round2(amount * (1.0 - earlyPc / 100.0));
-    line.amount = roundAmount(amount);
+    line.amount = roundAmount(lineAmountOf(doc, row));
     line.category = takeLine(_getPeppolVatID(row.vatCode));
     line.price = std::fabs(line.amount);
     const double absQty = NumericTools::toDouble(std::fabs(row.qty), 6);
