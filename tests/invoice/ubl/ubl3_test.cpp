@@ -83,6 +83,10 @@ double number(const pugi::xml_node& parent, const char* path) {
     pugi::xpath_node n = parent.select_node(path);
     return n ? number(n.node()) : 0.0;
 }
+std::string textOf(const pugi::xml_node& parent, const char* path) {
+    pugi::xpath_node n = parent.select_node(path);
+    return n ? n.node().text().get() : "";
+}
 bool near(double a, double b, double slack = 0.005) { return std::fabs(a - b) <= slack; }
 
 // The XML to show in a failure, without the embedded files.
@@ -453,8 +457,13 @@ TEST_F(Ubl3Test, WrittenCasesPassTheBusinessRulesAndThePeppolValidator) {
         note.comment = "Delivered on Monday";
         add({"comment-only-row", document("FAC", "CI", "BE1", {note, sold("Part", 1, 40)})});
     }
-    add({"zero-decimal-currency",
-                     document("FAC", "CI", "BE1", {sold("Kit", 3, 1000), sold("Tea", 1, 200, "6", 6)}, "JPY")});
+    {
+        // A row amount finer than the currency: the allowance is reckoned on the amount as written.
+        RowSpec fine = sold("Set", 1, 1111.5555, "21", 21, 10);
+        fine.amount = 1000.4;
+        add({"zero-decimal-currency",
+             document("FAC", "CI", "BE1", {sold("Kit", 3, 1000), sold("Tea", 1, 200, "6", 6), fine}, "JPY")});
+    }
     add({"attachments", document("FAC", "CI", "BE1", {sold("Part", 1, 40)}), everyType});
     add({"gln-0208", document("FAC", "CI", "GLN1", {sold("Part", 1, 40)})});
     add({"gln-0088", document("FAC", "CI", "US1", {sold("Part", 1, 40, "EXP", 0)})});
@@ -515,7 +524,11 @@ TEST_F(Ubl3Test, WrittenCasesPassTheBusinessRulesAndThePeppolValidator) {
         if (c.consistent) {
             double bases = 0;
             for (double b : w.workingBases) bases += b;
-            EXPECT_TRUE(near(number(root, "cac:LegalMonetaryTotal/cbc:LineExtensionAmount"), bases)) << bases;
+            // At the currency's decimals, as the text shows them.
+            const std::string written = textOf(root, "cac:LegalMonetaryTotal/cbc:LineExtensionAmount");
+            const size_t dot = written.find('.');
+            const int decimals = dot == std::string::npos ? 0 : static_cast<int>(written.size() - dot - 1);
+            EXPECT_EQ(written, NumericTools::formatFixed(bases, decimals));
         }
     }
     int status = 0;
@@ -951,7 +964,7 @@ TEST_F(Ubl3Test, UnderACommaLocaleDecimalsStayPoints) {
 TEST_F(Ubl3Test, LinesOfEveryKind) {
     RowSpec refund = sold("Refund", 1, -50);
     RowSpec returned = sold("Returned", -2, 10);
-    RowSpec inconsistent = sold("Odd sign", -3, -10);
+    RowSpec inconsistent = sold("Odd sign", -3, 10);
     inconsistent.amount = 30;
     RowSpec fee = sold("Fee", 0, 0);
     fee.amount = 30;
