@@ -14,6 +14,7 @@
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_client/third_party_ldao.h"
+#include "dao_sqlite/sqlite_record_map.h"
 #include "om_api/journal.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
@@ -129,7 +130,10 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
     workingBases.clear();
     lines_.clear();
     taxSubTotals_.clear();
+    vatCategories_.clear();
     pugi::xml_document xdoc;
+    // The run reads at one moment: each list count of the folder is asked once, not per row.
+    RecordReadBatch batch;
     try {
         _init();
         const std::string type = _docType();
@@ -186,7 +190,7 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
     }
     std::ostringstream out;
     xdoc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    xml = out.str();
+    xml = std::move(out).str();
     return {xml, errorText};
 }
 

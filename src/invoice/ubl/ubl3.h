@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,12 +78,15 @@ public:
     Result<Party> getSupplierPartyFromCompanySettings(const std::string& companyPrefix);
     // The 4-digit endpoint scheme of the party's VAT country.
     static Result<std::string> getPeppolSchemeID(const Party& party);
-    // The path of the document's PDF: the DBF package's, else one made from the PDF layout.
+    // The path of the document's PDF: the DBF package's, else one made from the PDF layout (the
+    // default layout where the journal's layout prints on a network receipt printer).
     Result<std::string> getPdf();
     // The text without the characters XML 1.0 forbids; the XML writer escapes the rest.
     static std::string xmlCharacters(const std::string& text);
     // The early-payment discount as a row of the document, never stored.
     static DocRow getDocRowPaymentDiscount(const Doc& doc, double qty = 1);
+    // The breakdown of the document's VAT lists (never changed) and of its rows without VAT; sets
+    // workingBases and keeps the rows for the lines.
     Result<TaxSubTotals> _getTaxSubTotals(const Doc& doc);
     static Result<std::string> _getPeppolVatID(const std::string& vatCode);
 
@@ -112,6 +116,9 @@ private:
     std::optional<Line> discountLine_;
     TaxSubTotals taxSubTotals_;
     bool hasCategoryO_ = false;
+    // The category of each VAT code met in this run: one look-up per code, not per row.
+    std::map<std::string, std::string> vatCategories_;
+    std::string _category(const std::string& vatCode);
 
     void _init();
     std::string _docType() const;

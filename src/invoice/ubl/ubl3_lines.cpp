@@ -70,7 +70,13 @@ Result<std::string> Ubl3::_getPeppolVatID(const std::string& vatCode) {
     return failure(TS::lArgs("2816^The VAT code '{0}' has no PEPPOL VAT ID", {DynValue(vatCode)}));
 }
 
-// Also keeps the document's rows for the lines.
+std::string Ubl3::_category(const std::string& vatCode) {
+    if (auto it = vatCategories_.find(vatCode); it != vatCategories_.end()) return it->second;
+    std::string category = takeLine(_getPeppolVatID(vatCode));
+    vatCategories_.emplace(vatCode, category);
+    return category;
+}
+
 Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
     try {
         struct Slot {
@@ -111,7 +117,7 @@ Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
         workingBases.clear();
         for (const Slot& s : vatSlots) {
             workingBases.push_back(s.base);
-            const std::string category = takeLine(_getPeppolVatID(s.code));
+            const std::string category = _category(s.code);
             const std::string key = category + NumericTools::formatFixed(s.pc, 2);
             auto it = std::find_if(result.begin(), result.end(), [&](const auto& e) { return e.first == key; });
             if (it == result.end()) {
@@ -152,7 +158,7 @@ Ubl3::Line Ubl3::_line(const DocRow& row) {
     const bool early = hasEarlyPaymentDiscount(doc);
     const double earlyPc = doc.earlyPaymentDiscountPc.value_or(0.0);
     line.amount = roundAmount(lineAmountOf(doc, row));
-    line.category = takeLine(_getPeppolVatID(row.vatCode));
+    line.category = _category(row.vatCode);
     line.price = std::fabs(line.amount);
     const double absQty = NumericTools::toDouble(std::fabs(row.qty), 6);
     if (absQty == 0.0) {
