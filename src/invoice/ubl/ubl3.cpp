@@ -165,7 +165,8 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
         _cbcValue(root, "ID", docNumberId(doc.journalId, doc.number));
         if (doc.date) _cbcValue(root, "IssueDate", ublDate(*doc.date));
         if (isInvoice && doc.amountToPay > 0.0) {
-            const std::optional<DateTime> due = doc.dueDate ? doc.dueDate : (doc.date ? std::optional<DateTime>(doc.date->addSeconds(604800)) : std::nullopt);
+            std::optional<DateTime> due = doc.dueDate;
+            if (!due && doc.date) due = doc.date->addSeconds(604800);
             if (due) _cbcValue(root, "DueDate", ublDate(*due));
         }
         _cbcValue(root, (type + "TypeCode").c_str(), isInvoice ? "380" : "381");
