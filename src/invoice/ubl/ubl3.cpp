@@ -309,16 +309,21 @@ void Ubl3::_attachment(pugi::xml_node root, const std::string& path, const std::
     if (!FileTools::isPlainName(fileName)) return;
     const std::string mimeType = _getPeppolCompliantMimeType(fileName);
     if (mimeType.empty()) return;
-    auto [bytes, error] = FileTools::fileToBytes(path);
+    auto [bytes, error] = FileTools::fileToString(path);
     if (!error.empty()) throw std::runtime_error(error);
     // An empty file would give an empty element.
     if (bytes.empty()) return;
     pugi::xml_node ref = _cacBegin(root, "AdditionalDocumentReference");
     _cbcValue(ref, "ID", name.empty() ? fileName : name);
     pugi::xml_node attachment = _cacBegin(ref, "Attachment");
-    _cbcValue(attachment, "EmbeddedDocumentBinaryObject", StringTools::encodeBytesBase64(bytes),
-              {{"mimeCode", mimeType}, {"filename", fileName}});
-    _cacEnded(attachment);
+    pugi::xml_node object = attachment.append_child("cbc:EmbeddedDocumentBinaryObject");
+    object.append_attribute("mimeCode").set_value(mimeType.c_str());
+    object.append_attribute("filename").set_value(xmlCharacters(fileName).c_str());
+    // Base64 holds no character to clean: set as it is, a file of megabytes is not copied again.
+    const std::string base64 = StringTools::encodeBase64(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    object.append_child(pugi::node_pcdata).set_value(base64.c_str(), base64.size());
     _cacEnded(ref);
 }
 
