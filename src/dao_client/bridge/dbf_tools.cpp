@@ -181,4 +181,8 @@ std::string DbfTools::sendDocsToPeppolWithoutUI(const std::map<std::string, std:
     return error;
 }
 
+std::string DbfTools::getPdfFromDbf(const Doc& /*doc*/) { return ""; }
+
+std::vector<Attachment> DbfTools::getDocAttachmentsToSend(const Doc& /*doc*/) { return {}; }
+
 }  // namespace neska

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "om_api/attachment.h"
+
 namespace neska {
 
 struct BaseOM;
+struct Doc;
 
 // The legacy DBF package beside the program: its detection, its data path and the headless
 // Peppol sending.
@@ -44,6 +47,12 @@ public:
     static std::vector<std::string> headlessArgumentErrors(const std::map<std::string, std::string>& args);
     // The command line of the headless sending, with what each argument holds.
     static std::string headlessUsage();
+
+    // The PDF that the DBF package made for the document; "" when there is none (the package's
+    // PDFs are not read yet).
+    static std::string getPdfFromDbf(const Doc& doc);
+    // The package's files to send with the document, in order; none yet.
+    static std::vector<Attachment> getDocAttachmentsToSend(const Doc& doc);
 };
 
 }  // namespace neska
