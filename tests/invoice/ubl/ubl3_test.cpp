@@ -15,7 +15,10 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "business_logic/menu_process/import_from_peppol.h"
 #include "dao_client/doc_ldao.h"
+#include "dao_client/doc_list_ldao.h"
+#include "dao_client/doc_row_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/currency_ldao.h"
 #include "dao_client/lookup_codes/vat_ldao.h"
@@ -31,6 +34,7 @@
 #include "services/settings_service.h"
 #include "services/store/sqlite_service.h"
 #include "support/comma_locale.h"
+#include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
@@ -1087,6 +1091,72 @@ TEST_F(Ubl3Test, AJournalPrintingOnANetworkPrinterStillAttachesAPdf) {
     EXPECT_EQ(fromBase64(pdf.text().get()).substr(0, 5), "%PDF-");
     const std::string path = test::must(DocLDAO::getFileNamePdf(doc));
     EXPECT_NE(test::commandOutput("pdftotext '" + path + "' -").find("Part"), std::string::npos);
+}
+
+
+// Our own output, read by the receiving company's import, gives back the same lines and totals.
+TEST_F(Ubl3Test, OurOwnDocumentsReadBackGiveTheSameRowsAndTotals) {
+    test::storeJournal("PURINV", "SI");
+    test::storeJournal("PURCN", "SC");
+    test::storeJournal("UNKNOWN", "SP");
+    RowSpec discounted = sold("Cable", 3, 33.33, "21", 21, 10);
+    RowSpec returned = sold("Deposit back", 1, -50);
+    RowSpec weighed = sold("Saffron (kg)", 0.125, 800, "6", 6);
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::string type;
+        std::vector<RowSpec> rows;
+        std::string expectedJournal;
+    };
+    const std::vector<Case> cases = {
+        {"invoice at three rates", "FAC", "CI",
+         {sold("Widget", 2, 10), discounted, returned, weighed, sold("Book", 1, 19.99, "R55", 5.5)}, "PURINV"},
+        {"credit note", "NC", "CC", {sold("Widget", 1, 10), sold("Service", 2, 45, "6", 6)}, "PURCN"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Doc sent = document(c.journal, c.type, "BE1", c.rows);
+        const Written w = write(sent);
+        ASSERT_EQ(w.error, "");
+
+        ProcessImportFromPeppol receiver;
+        receiver.journalIdInvoice = "PURINV";
+        receiver.journalIdCreditNote = "PURCN";
+        receiver.journalIdUnknown = "UNKNOWN";
+        receiver.ublDir = FileTools::getDbUblDir("acme");
+        const std::string id = "round-trip-" + std::to_string(++n);
+        const std::string xml = w.xml;
+        Result<PeppolDocResult> answer =
+            receiver._processDocument(id, [xml](const std::string&) -> Result<std::string> { return xml; });
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(answer->imported, 1);
+        EXPECT_EQ(answer->error, "");  // no totals note: the amounts agree
+
+        std::vector<Doc> found = test::must(DocListLDAO::getListFilter(1, {{"deleted", false}, {"sysUId", id}}));
+        ASSERT_EQ(found.size(), 1u);
+        const Doc received = test::must(DocLDAO::getSync(found.front().id)).value();
+        EXPECT_EQ(received.journalId, c.expectedJournal);
+        EXPECT_EQ(received.yourReference, sent.journalId + "-" + std::to_string(sent.number));
+        EXPECT_NEAR(received.amountToPay, sent.amountToPay, 0.001);
+        EXPECT_NEAR(DocLDAO::getTotalBaseAmount(received), DocLDAO::getTotalBaseAmount(sent), 0.001);
+        EXPECT_NEAR(DocLDAO::getTotalVatAmount(received), DocLDAO::getTotalVatAmount(sent), 0.001);
+
+        const std::vector<DocRow> rows = test::must(DocRowLDAO::getListOfDoc(received));
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i].name);
+            EXPECT_EQ(rows[i].name, c.rows[i].name);
+            EXPECT_NEAR(rows[i].amount, c.rows[i].amount, 0.001);
+            EXPECT_NEAR(rows[i].vatPc, c.rows[i].vatPc, 1e-9);
+            // The quantity keeps its precision; its sign follows the amount (a price is never
+            // negative on the network), and quantity x price gives the amount back, to the half
+            // cent per unit that a price stored with two decimals keeps.
+            EXPECT_NEAR(std::abs(rows[i].qty), std::abs(c.rows[i].qty), 1e-9);
+            EXPECT_NEAR(rows[i].qty * rows[i].unitPrice, c.rows[i].amount, 0.005 * std::abs(rows[i].qty) + 1e-9);
+        }
+    }
 }
 
 }  // namespace
