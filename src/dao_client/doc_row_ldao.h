@@ -210,6 +210,9 @@ public:
     static Result<std::vector<DocRowSDAO::RowToAlign>> getRowsToAlignOfDoc(const Doc& doc);
     // Both in one pass: the VAT sums, and whether getRowsToAlignOfDoc would find any row.
     static Result<DocRowSDAO::RowTotals> getRowTotalsOfDoc(const Doc& doc);
+    // The rows of getListOfDoc with only the fields a line of an outgoing e-invoice shows, read
+    // without changing anything; none for a document never stored.
+    static Result<std::vector<DocRow>> getLineFieldsOfDoc(const Doc& doc);
 };
 
 

@@ -30,6 +30,12 @@ Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
     });
 }
 
+Result<std::vector<DocRow>> DocRowLDAO::getLineFieldsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
+    return RowTotalsOps::guarded<std::vector<DocRow>>(
+        "getLineFieldsOfDoc", [&](const DocRowSDAO& s) { return s.getLineFieldsSync(doc.id); });
+}
+
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::RowToAlign>{};
     return RowTotalsOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const DocRowSDAO& s) {

@@ -131,6 +131,35 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
     return out;
 }
 
+Result<std::vector<DocRow>> DocRowSDAO::getLineFieldsSync(int64_t docId) const {
+    // A row record is large: room for all of them at once, not a move of every row at each growth.
+    Result<int64_t> count = countSync(docId);
+    if (!count.ok()) return failure(count.error());
+    std::vector<DocRow> rows;
+    rows.reserve(static_cast<size_t>(std::max<int64_t>(count.value(), 0)));
+    const std::string error = scanRows(
+        "SELECT [itemId], [name], [comment], [qty], [unitPrice], [discountPc], [amount], [vatCode], [vatPc], "
+        "[rowOrder] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0 ORDER BY [rowOrder] ASC, [id] ASC",
+        {docId}, [&] { rows.clear(); },
+        [&](const SqlCursor& c) {
+            DocRow& row = rows.emplace_back();
+            row.doc_id = docId;
+            row.itemId = std::string(c.text(0));
+            row.name = std::string(c.text(1));
+            if (!c.isNull(2)) row.comment = std::string(c.text(2));
+            row.qty = c.real(3);
+            row.unitPrice = c.real(4);
+            row.discountPc = c.real(5);
+            row.amount = c.real(6);
+            row.vatCode = std::string(c.text(7));
+            row.vatPc = c.real(8);
+            row.rowOrder = c.integer(9);
+        });
+    if (!error.empty()) return failure(error);
+    return rows;
+}
+
 Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId) const {
     Result<RowTotals> totals = getRowTotalsSync(docId, std::nullopt, "", "");
     if (!totals.ok()) return failure(totals.error());

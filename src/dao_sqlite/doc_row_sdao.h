@@ -82,6 +82,10 @@ public:
     // rows reads them once and sorts nothing.
     Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
                                        const std::string& journalType, const std::string& thirdPartyId) const;
+    // The fields that a line of an outgoing e-invoice shows (item, name, comment, quantity, unit
+    // price, discount, amount, VAT code and rate, row order) of the document's not-deleted rows,
+    // in row order; every other field keeps its default. Reads only: nothing is renumbered.
+    Result<std::vector<DocRow>> getLineFieldsSync(int64_t docId) const;
     // The not-deleted rows of the document that differ from its head (date, journal type, third
     // party) or stand out of the numbering 1..n by rowOrder, in row order.
     Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,

@@ -12,6 +12,8 @@
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
+#include <cstdint>
+
 namespace neska {
 
 namespace {
@@ -160,13 +162,29 @@ bool StringTools::isValidIBAN(std::string_view text) {
 }
 
 std::string StringTools::encodeBase64(std::string_view text) {
-    try {
-        if (text.empty()) return {};
-        return fromBytes(toBytes(text).toBase64());
-    } catch (const std::exception& e) {
-        LogSink::write(LogSink::Level::Debug, std::string("Error encoding base64: ") + e.what());
-        return {};
+    // Written straight into the answer: files of megabytes are embedded this way, and a round
+    // through QByteArray copies them twice more.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.resize((text.size() + 2) / 3 * 4);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* o = out.data();
+    size_t i = 0;
+    for (; i + 3 <= text.size(); i += 3) {
+        const uint32_t v = (uint32_t{in[i]} << 16) | (uint32_t{in[i + 1]} << 8) | in[i + 2];
+        *o++ = kAlphabet[(v >> 18) & 63];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = kAlphabet[(v >> 6) & 63];
+        *o++ = kAlphabet[v & 63];
     }
+    if (const size_t rest = text.size() - i; rest > 0) {
+        const uint32_t v = (uint32_t{in[i]} << 16) | (rest == 2 ? uint32_t{in[i + 1]} << 8 : 0u);
+        *o++ = kAlphabet[(v >> 18) & 63];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+    return out;
 }
 
 std::string StringTools::decodeBase64(std::string_view base64) {

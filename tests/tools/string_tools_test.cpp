@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -120,6 +122,19 @@ TEST(StringTools, IsValidIban) {
     EXPECT_FALSE(ST::isValidIBAN("BE68_539007547034"));
     EXPECT_FALSE(ST::isValidIBAN(std::string(35, '1')));
     EXPECT_FALSE(ST::isValidIBAN(""));
+}
+
+TEST(StringTools, Base64OfEveryByteAndEveryTail) {
+    // Every byte value, and each length modulo 3, against Qt's encoder, and back through Qt's decoder.
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{255}, size_t{256}}) {
+        const std::string part = bytes.substr(0, n);
+        const std::string expected =
+            QByteArray(part.data(), static_cast<qsizetype>(part.size())).toBase64().toStdString();
+        EXPECT_EQ(ST::encodeBase64(part), expected) << n;
+        EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(ST::encodeBase64(part))).toStdString(), part) << n;
+    }
 }
 
 TEST(StringTools, Base64) {

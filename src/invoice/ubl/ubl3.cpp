@@ -129,6 +129,7 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
     errorText.clear();
     workingBases.clear();
     lines_.clear();
+    outputSizeHint_ = 0;
     taxSubTotals_.clear();
     vatCategories_.clear();
     pugi::xml_document xdoc;
@@ -189,10 +190,18 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
         errorText = TS::lArgs("2810^Error generating UBL3:\n{0}", {DynValue(std::string(e.what()))});
         LogService::info(errorText + "\n\n" + currentStackTrace());
     }
-    std::ostringstream out;
-    xdoc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    xml = std::move(out).str();
-    return {xml, errorText};
+    // Straight into the answer's own buffer, without a stream's copies.
+    struct StringWriter : pugi::xml_writer {
+        std::string& text;
+        explicit StringWriter(std::string& into) : text(into) {}
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    };
+    xml.clear();
+    xml.reserve(outputSizeHint_ + 700 * lines_.size() + 8192);
+    StringWriter writer(xml);
+    xdoc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    // The text of megabytes is handed over, not copied: the writer is dropped after this call.
+    return {std::move(xml), errorText};
 }
 
 void Ubl3::_init() {
@@ -324,6 +333,7 @@ void Ubl3::_attachment(pugi::xml_node root, const std::string& path, const std::
     bytes.clear();
     bytes.shrink_to_fit();
     object.append_child(pugi::node_pcdata).set_value(base64.c_str(), base64.size());
+    outputSizeHint_ += base64.size();
     _cacEnded(ref);
 }
 

@@ -112,6 +112,8 @@ private:
 
     std::vector<DocRow> rows_;
     std::optional<DocRow> discountRow_;
+    // What the text will about take: the embedded files' Base64 and about 700 bytes a line.
+    size_t outputSizeHint_ = 0;
     std::vector<Line> lines_;
     std::optional<Line> discountLine_;
     TaxSubTotals taxSubTotals_;

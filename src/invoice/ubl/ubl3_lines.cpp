@@ -92,7 +92,8 @@ Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
                    i < d.totalVatAmounts.size() ? d.totalVatAmounts[i] : 0.0};
             if (s.base != 0.0) vatSlots.push_back(std::move(s));
         }
-        rows_ = takeLine(DocRowLDAO::getListOfDoc(d));
+        // Only what a line shows, read without renumbering anything: the writer changes no record.
+        rows_ = takeLine(DocRowLDAO::getLineFieldsOfDoc(d));
         bool hasEmptyCode = false;
         for (const Slot& s : vatSlots)
             if (s.code.empty()) hasEmptyCode = true;
