@@ -55,6 +55,7 @@ struct TaxSubTotal {
 class Ubl3 {
 public:
     Doc doc;
+    // The text being written; getVersion30 hands it over in its answer (it is left empty).
     std::string xml;
     std::string errorText;
     bool isInvoice = false;
