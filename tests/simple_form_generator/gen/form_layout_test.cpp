@@ -22,6 +22,7 @@
 #include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/layout/drag_n_drop_widget.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
+#include "simple_form_generator/gen/layout/widget_from_future.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen_card.h"
 #include "support/recording_page_host.h"
@@ -241,6 +242,36 @@ TEST_F(FormLayoutTest, AFlowThatThrowsIsShownInAPopupAndThePageStays) {
     // The page is free again: a second click runs (and fails) again.
     w.renderer("broken")->findChild<QPushButton*>()->click();
     EXPECT_EQ(page.popups.size(), 2u);
+}
+
+Task<std::optional<int>> maybeNumber(std::optional<int> value) { co_return value; }
+
+TEST_F(FormLayoutTest, AViewOfAValueOnItsWayIsEmptyUntilItComes) {
+    int built = 0;
+    auto builder = [&built](const std::optional<int>& value) -> QWidget* {
+        ++built;
+        return new QLabel(QString::number(*value));
+    };
+    std::unique_ptr<QWidget> answered(widgetFromFuture<std::optional<int>>(maybeNumber(7), builder));
+    ASSERT_NE(answered->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(answered->findChild<QLabel*>()->text(), "7");
+    std::unique_ptr<QWidget> none(widgetFromFuture<std::optional<int>>(maybeNumber(std::nullopt), builder));
+    EXPECT_EQ(none->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(built, 1);
+
+    // A view that went before its value came builds nothing when the value comes.
+    page.holdNextWait();
+    int late = 0;
+    QWidget* gone = widgetFromFuture<std::string>(page.ref().popup(PopupRequest{"", "?", {"OK"}, true}),
+                                                  [&late](const std::string&) -> QWidget* {
+                                                      ++late;
+                                                      return new QLabel("late");
+                                                  });
+    EXPECT_EQ(gone->findChild<QLabel*>(), nullptr);
+    delete gone;
+    ASSERT_EQ(page.heldCount(), 1u);
+    page.answerHeldPopup("OK");
+    EXPECT_EQ(late, 0);
 }
 
 TEST_F(FormLayoutTest, TooltipsShowTheFieldNameInDeveloperModeElseTheShortcut) {
