@@ -32,6 +32,7 @@ protected:
         SessionService::setCloudDbAccess(access);
         SessionService::setApiAccount(kApiUser, kApiPassword);
         copies = test::installPeppolRoutes(rest);
+        accessPoint.serveCredentials(rest);
         accessPoint.start();
     }
     void TearDown() override {
@@ -101,8 +102,10 @@ TEST_F(PeppolDaoTest, RegisterStoresTheIdsAndSendsAMaskedCopy) {
     EXPECT_EQ(setting("B1_COMPANY_NAME_ZAVIVI_UUID"), "sup-1-name-1");
     EXPECT_EQ(setting("COMPANY_ZAVIVI_UUID"), "<unset>");
     EXPECT_EQ(setting("COMPANY_PEPPOL_ENVIRONMENT"), "integration");
-    EXPECT_EQ(ZaviviCredentials::get().clientSecret, "");
+    // The old environment's credentials were emptied: those of the chosen one were fetched.
+    EXPECT_EQ(ZaviviCredentials::get().clientSecret, "secret-integration");
     EXPECT_EQ(ZaviviCredentials::get().lastError, "");
+    EXPECT_EQ(accessPoint.credentialRequests(), 1);
 
     ASSERT_EQ(copies->all().size(), 1u);
     const CopyJson expected = {{"Token", ""},
@@ -127,6 +130,7 @@ TEST_F(PeppolDaoTest, RegisterStoresTheIdsAndSendsAMaskedCopy) {
 }
 
 TEST_F(PeppolDaoTest, UnregisterEmptiesTheIdsWhetherOrNotTheAccessPointStillKnowsTheSupplier) {
+    accessPoint.setEnvironment("production");
     for (bool known : {true, false}) {
         SCOPED_TRACE(known ? "known" : "unknown (404)");
         const std::string id = known ? "sup-77" : "sup-gone";

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "support/local_http_server.h"
+#include "support/rest_server.h"
+#include "support/test_ca.h"
 
 namespace neska::test {
 
-// The Peppol access point on 127.0.0.1, speaking its JSON:API requests: customer searches and
-// the state of sent documents. Starting it points the program's access-point client at it;
-// stopping it restores the previous address.
+// The Peppol access point on 127.0.0.1 over HTTPS, speaking its JSON:API requests: customer
+// searches and the state of sent documents. Its CA is made when it is built; the client must show
+// a certificate of that CA, and every request but the token's a bearer token it issued to the
+// client of its environment. Starting it points the program's access-point client at it (the CA
+// file written to caFolder, credentials of the environment loaded); stopping it restores the
+// previous address and empties the credentials.
 class AccessPointServer {
 public:
     // What the access point knows of one sent document.
@@ -27,11 +32,34 @@ public:
         bool withAttributes = true;
     };
 
-    AccessPointServer();
+    // caFolder: a temporary folder of the test, for the CA certificate (no secret).
+    explicit AccessPointServer(const std::string& caFolder = "");
     ~AccessPointServer();
 
     void start();
     void stop();
+
+    // The credentials of an environment as the maker's server hands them out (its client id is
+    // "client-<environment>"): the JSON answer, certificate and key in Base64.
+    std::string credentialsJson(const std::string& environment) const;
+    // The maker's server answers GET "zavivi?type=<environment>" with credentialsJson for
+    // "integration" and "production", 400 "environment is not defined" for any other, and from
+    // denyCredentials(text) on 401 with that text; credentialRequests() counts them.
+    void serveCredentials(RestServer& rest);
+    void denyCredentials(const std::string& text);
+    // The answer for the environment from now on in place of credentialsJson (test of incomplete ones).
+    void answerCredentials(const std::string& environment, const std::string& json);
+    int credentialRequests() const;
+    // Only tokens of that environment's client are accepted from now on ("integration" at start);
+    // others get 403.
+    void setEnvironment(const std::string& environment);
+    // The lifetime of the tokens issued from now on, in seconds (300 at start).
+    void setTokenLifetime(int64_t seconds);
+    // Tokens issued so far answer 401 from now on, as expired ones.
+    void expireTokens();
+    int tokenRequests() const;
+    std::string caFile() const { return caFile_; }
+    const TestCa& ca() const { return ca_; }
 
     // A receiver "scheme:endpointId" and the formats it accepts ("BIS3", "UBL.BE"; none: known but
     // accepting neither). Unknown receivers answer 404.
@@ -56,6 +84,12 @@ public:
     LocalHttpServer& http() { return server_; }
 
 private:
+    void guard(const std::string& method, const std::string& pattern, LocalHttpServer::Handler handler);
+
+    TestCa ca_;
+    TestCa::Issued serverCert_;
+    std::string caFolder_;
+    std::string caFile_;
     LocalHttpServer server_;
     std::string oldAddress_;
     bool started_ = false;
@@ -69,6 +103,13 @@ private:
     std::vector<std::string> supplierBodies_;
     std::vector<std::string> deletedSuppliers_;
     int supplierCount_ = 0;
+    std::string environment_ = "integration";
+    int64_t tokenLifetime_ = 300;
+    int tokenCount_ = 0;
+    std::map<std::string, std::string> tokens_;  // token -> environment
+    std::map<std::string, std::string> credentialAnswers_;
+    std::string denied_;
+    int credentialCount_ = 0;
 };
 
 }  // namespace neska::test

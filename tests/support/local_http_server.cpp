@@ -15,7 +15,10 @@ namespace {
 const char* const kAnyPath = R"(.*)";
 }
 
-LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
+LocalHttpServer::LocalHttpServer() : LocalHttpServer(std::make_unique<httplib::Server>(), false) {}
+
+LocalHttpServer::LocalHttpServer(std::unique_ptr<httplib::Server> server, bool https)
+    : server_(std::move(server)), https_(https) {
     auto route = [this](const std::string& method) {
         return [this, method](const httplib::Request& req, httplib::Response& res) { dispatch(method, req, res); };
     };
@@ -81,7 +84,7 @@ void LocalHttpServer::stop() {
 
 bool LocalHttpServer::isRunning() const { return server_->is_running(); }
 
-std::string LocalHttpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string LocalHttpServer::baseUrl() const { return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 std::vector<ReceivedRequest> LocalHttpServer::requests() const {
     std::lock_guard lock(mutex_);

@@ -32,6 +32,8 @@ public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     LocalHttpServer();
+    // Serving through that server (an httplib::SSLServer for HTTPS); the base address says "https".
+    LocalHttpServer(std::unique_ptr<httplib::Server> server, bool https);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -50,7 +52,7 @@ public:
     bool isRunning() const;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>/"
+    // "http://127.0.0.1:<port>/" ("https" for an HTTPS server)
     std::string baseUrl() const;
 
     std::vector<ReceivedRequest> requests() const;
@@ -70,6 +72,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    bool https_ = false;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<Route> routes_;

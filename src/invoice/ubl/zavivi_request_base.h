@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,17 +23,38 @@ public:
     static void setBaseAddress(const std::string& address);
     static std::string baseAddress();
 
+    // The CA file that verifies the access point's certificate; "" (the default): the system's.
+    static void setCaFile(const std::string& path);
+    // The connect limit and the limit of the whole request, of every access-point and credentials
+    // request (0 or less: the defaults, 15 s and 120 s).
+    static void setTimeouts(int64_t connectMs, int64_t totalMs);
+    // The clock of the token's age, in milliseconds; null: the steady clock.
+    static void setClockForTest(std::function<int64_t()> nowMs);
+    static int64_t nowMs();
+
     // The answer for 200, 201, 202, 204 and 404; none (errorMessage set) for anything else.
     std::optional<HttpResponse> iGet(const std::string& path);
     std::optional<HttpResponse> iPost(const std::string& path, const std::string& body);
+    std::optional<HttpResponse> iPatch(const std::string& path, const std::string& body);
     std::optional<HttpResponse> iDelete(const std::string& path);
 
+    // An answer's body as the error texts carry it (callers may log those): members whose name
+    // holds token, secret, password or key shown as "...", cut to a few kilobytes.
+    static std::string maskedBody(const std::string& body);
+
 protected:
-    // Its log lines name the request, the status and the sizes of the bodies, never a body.
+    // Its log lines name the request, the status and the sizes of the bodies, never a body nor a
+    // header (they carry the bearer token and the client secret).
     std::optional<HttpResponse> _execute(const std::string& verb, const std::string& path, const std::string& body);
     // The failure to read an answer, fit for the log: a JSON syntax error says where it failed,
     // not what it read there.
     static std::string readErrorForLog(const std::exception& e);
+};
+
+// Asks the access point for a bearer token with the client id and secret, and keeps it.
+class ZaviviRequestGetToken : public ZaviviRequestBase {
+public:
+    void execute();
 };
 
 }  // namespace neska

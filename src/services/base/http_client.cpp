@@ -265,7 +265,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     // curl would carry our own header fields (tokens) and the client certificate to wherever a
     // redirect points, another host or plain http included: such a request never follows one,
     // and the 3xx comes back as the answer.
-    const bool carriesCredentials = !request.headers.empty() || !request.clientCertPath.empty();
+    const bool carriesCredentials =
+        !request.headers.empty() || !request.clientCertPath.empty() || !request.clientCertPem.empty();
     // An announced length over the limit is refused before any byte of the body comes.
     if (transfer.maxBody > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBody));
     if (request.followRedirects && !carriesCredentials) {
@@ -278,6 +279,17 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     }
     if (!request.clientKeyPath.empty()) {
         curl_easy_setopt(h, CURLOPT_SSLKEY, request.clientKeyPath.c_str());
+        curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
+    }
+    // curl copies the blobs at once, so they need live no longer than this call.
+    if (!request.clientCertPem.empty()) {
+        curl_blob blob{const_cast<char*>(request.clientCertPem.data()), request.clientCertPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_SSLCERT_BLOB, &blob);
+        curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "PEM");
+    }
+    if (!request.clientKeyPem.empty()) {
+        curl_blob blob{const_cast<char*>(request.clientKeyPem.data()), request.clientKeyPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_SSLKEY_BLOB, &blob);
         curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
     }
     if (!request.clientKeyPassword.empty()) curl_easy_setopt(h, CURLOPT_KEYPASSWD, request.clientKeyPassword.c_str());

@@ -40,6 +40,10 @@ struct HttpRequest {
     std::string clientCertPath;
     std::string clientKeyPath;
     std::string clientKeyPassword;
+    // The same from memory (PEM text), so that no secret is written to a shared folder; these win
+    // over the paths.
+    std::string clientCertPem;
+    std::string clientKeyPem;
     // A CA bundle (PEM) trusted in place of the system's store; the system's when empty.
     std::string caCertPath;
 };
