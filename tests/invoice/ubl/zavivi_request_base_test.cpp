@@ -265,5 +265,22 @@ TEST_F(AccessPointClientTest, TimeOutsAreErrorTexts) {
         << unreachable.errorMessage;
 }
 
+TEST(AccessPointMaskedBody, SecretNamedMembersAreMaskedAndLongAnswersCut) {
+    struct Case {
+        std::string body;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {R"({"detail":"bad","refresh_token":"R1","data":[{"clientSecret":"S1","Password":"P1","apiKey":"K1"}]})",
+         R"({"data":[{"Password":"...","apiKey":"...","clientSecret":"..."}],"detail":"bad","refresh_token":"..."})"},
+        {R"({"tokens":{"a":"b"}})", R"({"tokens":"..."})"},
+        {"plain text", "plain text"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZaviviRequestBase::maskedBody(c.body), c.shown) << c.body;
+    const std::string longText = ZaviviRequestBase::maskedBody(R"({"detail":")" + std::string(100'000, 'x') + "\"}");
+    EXPECT_LT(longText.size(), 5'000U);
+    EXPECT_EQ(longText.rfind("{\"detail\":\"xxx", 0), 0U);
+}
+
 }  // namespace
 }  // namespace neska
