@@ -17,6 +17,7 @@
 #include "services/base/session_service.h"
 #include "support/bench_folder.h"
 #include "tools/numeric_tools.h"
+#include "invoice/ubl/ubl_namespaces.h"
 #include "tools/xml_tools.h"
 
 using namespace neska;
@@ -27,9 +28,9 @@ constexpr const char* kFolder = "benchubl";
 
 // An invoice of that many lines of 2 x 10.00 at 21 %.
 std::string invoiceOf(int lines) {
-    std::string x = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
-<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0</cbc:CustomizationID>
+    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice xmlns=\"" + ublDocumentNamespace("Invoice") +
+                    "\" xmlns:cac=\"" + kUblAggregateNamespace + "\" xmlns:cbc=\"" + kUblBasicNamespace + "\">\n";
+    x += R"(<cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0</cbc:CustomizationID>
 <cbc:ID>INV-BENCH</cbc:ID><cbc:IssueDate>2026-12-01</cbc:IssueDate><cbc:DueDate>2026-12-31</cbc:DueDate>
 <cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode><cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
 <cac:AccountingSupplierParty><cac:Party><cbc:EndpointID schemeID="0208">0123456749</cbc:EndpointID>

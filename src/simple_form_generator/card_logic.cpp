@@ -43,9 +43,6 @@ std::string readWith(const CardLogic& card, std::string text, GenControlPtr cont
     return card.readText(std::move(text), handlerOf(card), std::move(control));
 }
 
-PopupRequest cardOkPopup(std::string message) {
-    return PopupRequest{"", std::move(message), {TS::l("377^OK")}, true};
-}
 
 }  // namespace
 
@@ -215,7 +212,7 @@ Task<void> CardLogic::onActionPressed(std::shared_ptr<CardLogic> self, PageRef p
     std::string message = readWith(*self, std::move(answer), self->ownerControl);
     if (message.empty() || !page.mounted()) co_return;
     // The button sits on the card's own page: its message goes there.
-    co_await page.popup(cardOkPopup(std::move(message)));
+    co_await page.popup(okPopup(std::move(message)));
 }
 
 Task<bool> CardLogic::onColumnCommand(std::shared_ptr<CardLogic> self, PageRef page,
@@ -258,7 +255,7 @@ Task<bool> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, Ca
         std::string message = readWith(*self, answer.value_or(std::string()), owner);
         if (!message.empty()) {
             PageRef where = self->pageContext.value_or(page);
-            co_await where.popup(cardOkPopup(std::move(message)));
+            co_await where.popup(okPopup(std::move(message)));
             co_return true;
         }
     }
@@ -359,7 +356,7 @@ Task<void> CardLogic::nextFormSteps(std::shared_ptr<CardLogic> self, PageRef pag
         std::string message = readWith(*self, answer.value_or(std::string()), owner);
         if (!message.empty()) {
             PageRef where = self->pageContext.value_or(page);
-            co_await where.popup(cardOkPopup(std::move(message)));
+            co_await where.popup(okPopup(std::move(message)));
             if (!page.mounted()) co_return;
         }
     }
@@ -371,7 +368,7 @@ Task<void> CardLogic::handleResult(std::shared_ptr<CardLogic> self, PageRef page
     std::string message = readWith(*self, std::move(*answer), self->ownerControl);
     if (message.empty() || !page.mounted()) co_return;
     PageRef where = self->pageContext.value_or(page);
-    co_await where.popup(cardOkPopup(std::move(message)));
+    co_await where.popup(okPopup(std::move(message)));
 }
 
 }  // namespace neska

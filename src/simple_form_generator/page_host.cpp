@@ -1,6 +1,10 @@
 #include "simple_form_generator/page_host.h"
 
+#include "services/base/translation_service.h"
+
 namespace neska {
+
+PopupRequest okPopup(std::string message) { return PopupRequest{"", std::move(message), {TS::l("377^OK")}, true}; }
 
 ActionGate::ActionGate() : flag_(std::make_shared<bool>(false)) {}
 

@@ -34,6 +34,9 @@ struct PopupRequest {
     bool dismissible = true;
 };
 
+// A message with one button, "377^OK" translated, that closes it.
+PopupRequest okPopup(std::string message);
+
 // One action in flight per page: while a save, delete, push or background job started from the
 // page runs, the page ignores a second click, Enter or Space. A started action holds a Busy;
 // dropping it (the flow ended, threw, or its frame went with the page) frees the page again.

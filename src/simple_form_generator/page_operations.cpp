@@ -46,7 +46,8 @@ Task<void> tellRecord(GenCommandHandler handler, std::int64_t objectId) {
     co_await handler(objectId, std::nullopt, nullptr);
 }
 
-PopupRequest okPopup(std::string message) {
+// The page operations' own OK pop-up: its label is the plain "OK", not the numbered text.
+PopupRequest plainOkPopup(std::string message) {
     return PopupRequest{"", std::move(message), {TS::l("OK")}, true};
 }
 
@@ -384,7 +385,7 @@ Task<void> PageOperations::showError(PageRef context, std::shared_ptr<Translatio
                                      std::string message) {
     (void)service;
     if (!context.mounted()) co_return;
-    co_await context.popup(okPopup(std::move(message)));
+    co_await context.popup(plainOkPopup(std::move(message)));
 }
 
 bool PageOperations::hasChanges(const GenControls& controls) {

@@ -1,5 +1,7 @@
 #include "support/pdf_readback.h"
 
+#include <sys/wait.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
@@ -16,13 +18,15 @@ void startGuiApplication() {
     new QGuiApplication(argc, argv);  // lives as long as the program
 }
 
-std::string commandOutput(const std::string& command) {
+std::string commandOutput(const std::string& command, int* status) {
     std::string out;
+    if (status) *status = -1;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
+        const int raw = pclose(p);
+        if (status && WIFEXITED(raw)) *status = WEXITSTATUS(raw);
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "invoice/ubl/ubl3.h"
+#include "invoice/ubl/ubl_namespaces.h"
 
 #include <pugixml.hpp>
 
@@ -157,9 +158,9 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
         decl.append_attribute("version").set_value("1.0");
         decl.append_attribute("encoding").set_value("UTF-8");
         pugi::xml_node root = xdoc.append_child(type.c_str());
-        root.append_attribute("xmlns:cac").set_value("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-        root.append_attribute("xmlns:cbc").set_value("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
-        root.append_attribute("xmlns").set_value(("urn:oasis:names:specification:ubl:schema:xsd:" + type + "-2").c_str());
+        root.append_attribute("xmlns:cac").set_value(kUblAggregateNamespace.c_str());
+        root.append_attribute("xmlns:cbc").set_value(kUblBasicNamespace.c_str());
+        root.append_attribute("xmlns").set_value(ublDocumentNamespace(type).c_str());
 
         _cbcValue(root, "CustomizationID", kCustomizationId);
         _cbcValue(root, "ProfileID", kProfileId);

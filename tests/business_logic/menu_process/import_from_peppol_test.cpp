@@ -15,6 +15,7 @@
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/third_party_ldao.h"
+#include "invoice/ubl/ubl_namespaces.h"
 #include "om_api/attachment.h"
 #include "om_api/doc_extension.h"
 #include "services/base/file_tools.h"
@@ -74,10 +75,10 @@ struct Ubl {
         const bool credit = kind == "CreditNote";
         const std::string root = credit ? "CreditNote" : "Invoice";
         std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
-                        " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:" + root + "-2\"";
-        if (a == "cac:") x += " xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\"";
-        if (a == "ns3:") x += " xmlns:ns3=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\"";
-        if (b == "cbc:") x += " xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\"";
+                        " xmlns=\"" + ublDocumentNamespace(root) + "\"";
+        if (a == "cac:") x += " xmlns:cac=\"" + kUblAggregateNamespace + "\"";
+        if (a == "ns3:") x += " xmlns:ns3=\"" + kUblAggregateNamespace + "\"";
+        if (b == "cbc:") x += " xmlns:cbc=\"" + kUblBasicNamespace + "\"";
         x += ">\n";
         x += el(b + "CustomizationID", "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0");
         x += el(b + "ID", reference);

@@ -109,21 +109,6 @@ std::string shown(const std::string& xml) {
     return out + xml.substr(at);
 }
 
-std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return "cannot start " + command;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
 class Ubl3Test : public test::FolderTest {
 protected:
     void SetUp() override {
@@ -536,7 +521,7 @@ TEST_F(Ubl3Test, WrittenCasesPassTheBusinessRulesAndThePeppolValidator) {
         }
     }
     int status = 0;
-    const std::string report = run(std::string(NESKA_PEPPOL_VALIDATE) + " " + out.str(), status);
+    const std::string report = test::commandOutput(std::string(NESKA_PEPPOL_VALIDATE) + " " + out.str() + " 2>&1", &status);
     ASSERT_NE(status, 2) << "the Peppol validator cannot run (Java or Saxon missing?):\n" << report;
     EXPECT_EQ(status, 0) << report;
 }

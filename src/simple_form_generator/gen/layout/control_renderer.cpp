@@ -26,7 +26,7 @@ namespace {
 
 Task<void> showFailure(PageRef page, std::string text) {
     if (!page.mounted()) co_return;
-    co_await page.popup(PopupRequest{"", std::move(text), {TS::l("377^OK")}, true});
+    co_await page.popup(okPopup(std::move(text)));
 }
 
 }  // namespace

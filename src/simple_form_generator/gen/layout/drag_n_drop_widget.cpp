@@ -20,7 +20,7 @@ Task<void> dropFlow(PageRef page, GenControlPtr target, GenControlPtr dropped, G
     if (!page.mounted()) co_return;
     const std::string message = PageOperations::parseValidateText(answer, onCommand, target);
     if (message.empty() || !page.mounted()) co_return;
-    co_await page.popup(PopupRequest{"", message, {TS::l("377^OK")}});
+    co_await page.popup(okPopup(message));
 }
 
 }  // namespace
