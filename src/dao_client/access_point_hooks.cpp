@@ -43,4 +43,9 @@ std::string AccessPointHooks::pleaseRegister(const std::string& bookingCompany) 
     return functions().pleaseRegister(bookingCompany);
 }
 
+std::string AccessPointHooks::sendDoc(Doc& doc, bool batch) {
+    if (!functions().sendDoc) return kNotInstalled;
+    return functions().sendDoc(doc, batch);
+}
+
 }  // namespace neska

@@ -9,6 +9,8 @@
 
 namespace neska {
 
+struct Doc;
+
 // What the local data access asks of the Peppol access point and its settings. The access-point
 // client lives in a higher layer and installs these at start-up; before that each call answers
 // a failure (the error text of kNotInstalled).
@@ -41,6 +43,8 @@ public:
         std::function<bool(const std::string& status)> isTechnicalStatusRejected;
         // Peppol.pleaseRegister(bookingCompany)
         std::function<std::string(const std::string& bookingCompany)> pleaseRegister;
+        // Peppol.send(doc, batch)
+        std::function<std::string(Doc& doc, bool batch)> sendDoc;
     };
 
     // Set once at start-up, before any worker starts.
@@ -53,6 +57,7 @@ public:
     static bool isTechnicalStatusToCheck(const std::string& status);
     static bool isTechnicalStatusRejected(const std::string& status);
     static std::string pleaseRegister(const std::string& bookingCompany);
+    static std::string sendDoc(Doc& doc, bool batch);
 };
 
 }  // namespace neska

@@ -194,6 +194,7 @@ void AppHooks::install() {
         accessPoint.isTechnicalStatusToCheck = &ZaviviTools::isTechnicalStatusToCheck;
         accessPoint.isTechnicalStatusRejected = &ZaviviTools::isTechnicalStatusRejected;
         accessPoint.pleaseRegister = &Peppol::pleaseRegister;
+        accessPoint.sendDoc = [](Doc& doc, bool batch) { return Peppol::send(doc, batch); };
         AccessPointHooks::install(std::move(accessPoint));
         PeppolDAO::installAccessPoint({
             .createSupplier =

@@ -21,6 +21,8 @@ namespace neska::test {
 // previous address and empties the credentials.
 class AccessPointServer {
 public:
+    static constexpr const char* kJsonApi = "application/vnd.api+json";
+
     // What the access point knows of one sent document.
     struct Outbound {
         std::string technicalStatus;
@@ -67,14 +69,6 @@ public:
     // The state of a sent document of a supplier; kind "invoices" or "credit-notes". Unknown ones 404.
     void setOutbound(const std::string& supplierId, const std::string& kind, const std::string& id,
                      const Outbound& outbound);
-    // A supplier the access point knows (as if registered earlier); created ones are added too.
-    void addSupplier(const std::string& id);
-    bool knowsSupplier(const std::string& id) const;
-    // The bodies of the supplier creations received, in order.
-    std::vector<std::string> supplierBodies() const;
-    // The ids named by supplier deletions, in order.
-    std::vector<std::string> deletedSuppliers() const;
-
     // Every request answers this status and body from now on (0: back to normal answers).
     void failWith(int status, const std::string& body = "");
 
@@ -83,8 +77,58 @@ public:
     int64_t requestCount() const;
     LocalHttpServer& http() { return server_; }
 
+    // --- Sent and received documents (access_point_documents.cpp) ---
+
+    // What a posted document was.
+    struct Posted {
+        std::string supplierId;
+        std::string kind;  // "invoices" or "credit-notes"
+        std::string id;    // the id the access point gave it
+        std::string xml;
+        std::string contentType;
+        std::string contentDisposition;
+    };
+    // The documents posted so far, in order. A post for a supplier not added (addSupplier) answers
+    // 404; a known one gets the id "out-<n>" and the state `sentState` (technical status "created"
+    // unless set), which later reads of that document give.
+    std::vector<Posted> posted() const;
+    void setSentState(const Outbound& state);
+
+    // A document received for a supplier; createdAt an ISO 8601 UTC text with milliseconds and "Z".
+    // The inbound list gives, in the order added, those of the asked supplier created at or after
+    // the asked fromCreatedAt; the download gives the UBL as application/xml.
+    void addInbound(const std::string& supplierId, const std::string& id, const std::string& createdAt,
+                    const std::string& ubl);
+    // The download of that id answers this status from now on (0: normal again).
+    void failDownload(const std::string& id, int status);
+    // The inbound list answers this body (status 200) from now on in place of its own ("": its own).
+    void setInboundListBody(const std::string& body);
+    // The query texts of the inbound list requests ("fromCreatedAt=...&supplierId=..."), in order.
+    std::vector<std::string> inboundListQueries() const;
+    // The ids downloaded so far, in order.
+    std::vector<std::string> downloads() const;
+
+    // Faults of every guarded request from now on: the connection closed before the answer, or
+    // a 200 answer whose body is not JSON. None: back to normal.
+    enum class Fault { None, DropConnection, BadJson };
+    void setFault(Fault fault);
+
+    // --- Suppliers (access_point_suppliers.cpp) ---
+
+    // A supplier the access point knows (as if registered earlier); created ones are added too.
+    void addSupplier(const std::string& id);
+    bool knowsSupplier(const std::string& id) const;
+    // The bodies of the supplier creations received, in order.
+    std::vector<std::string> supplierBodies() const;
+    // The ids named by supplier deletions, in order.
+    std::vector<std::string> deletedSuppliers() const;
+
 private:
     void guard(const std::string& method, const std::string& pattern, LocalHttpServer::Handler handler);
+    // true when a scripted status or fault answered in place of the handler (mutex_ held).
+    bool answerFailure(httplib::Response& res);
+    void registerDocumentRoutes();
+    void registerSupplierRoutes();
 
     TestCa ca_;
     TestCa::Issued serverCert_;
@@ -99,10 +143,6 @@ private:
     int failStatus_ = 0;
     std::string failBody_;
     std::vector<std::string> searched_;
-    std::set<std::string> suppliers_;
-    std::vector<std::string> supplierBodies_;
-    std::vector<std::string> deletedSuppliers_;
-    int supplierCount_ = 0;
     std::string environment_ = "integration";
     int64_t tokenLifetime_ = 300;
     int tokenCount_ = 0;
@@ -110,6 +150,28 @@ private:
     std::map<std::string, std::string> credentialAnswers_;
     std::string denied_;
     int credentialCount_ = 0;
+    Fault fault_ = Fault::None;
+
+    // Documents.
+    std::vector<Posted> posted_;
+    Outbound sentState_{.technicalStatus = "created"};
+    struct Inbound {
+        std::string supplierId;
+        std::string id;
+        std::string createdAt;
+        std::string ubl;
+    };
+    std::vector<Inbound> inbound_;
+    std::map<std::string, int> failedDownloads_;
+    std::string inboundListBody_;
+    std::vector<std::string> inboundQueries_;
+    std::vector<std::string> downloads_;
+
+    // Suppliers.
+    std::set<std::string> suppliers_;
+    std::vector<std::string> supplierBodies_;
+    std::vector<std::string> deletedSuppliers_;
+    int supplierCount_ = 0;
 };
 
 }  // namespace neska::test

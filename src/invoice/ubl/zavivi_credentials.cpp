@@ -1,7 +1,7 @@
 #include "invoice/ubl/zavivi_credentials.h"
 
 #include <exception>
-#include <mutex>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -16,19 +16,22 @@ namespace neska {
 
 namespace {
 
-std::mutex& credentialsMutex() {
-    static std::mutex m;
-    return m;
-}
+// Each thread (the window's, every background worker's) keeps its own credentials and token, as
+// a worker with its own memory would; an environment change empties them all by moving the
+// generation on, which makes every thread's copy stale.
+std::atomic<uint64_t> generation{1};
 
-ZaviviCredentials::Values& credentialsSlot() {
-    static ZaviviCredentials::Values values;
-    return values;
-}
+struct Slot {
+    uint64_t generation = 0;
+    ZaviviCredentials::Values values;
+    ZaviviCredentials::Token token;
+};
 
-ZaviviCredentials::Token& tokenSlot() {
-    static ZaviviCredentials::Token token;
-    return token;
+Slot& slot() {
+    thread_local Slot s;
+    const uint64_t now = generation.load();
+    if (s.generation != now) s = Slot{now, {}, {}};
+    return s;
 }
 
 std::string member(const nlohmann::json& answer, const char* name) {
@@ -38,31 +41,15 @@ std::string member(const nlohmann::json& answer, const char* name) {
 
 }  // namespace
 
-ZaviviCredentials::Values ZaviviCredentials::get() {
-    std::lock_guard lock(credentialsMutex());
-    return credentialsSlot();
-}
+ZaviviCredentials::Values ZaviviCredentials::get() { return slot().values; }
 
-void ZaviviCredentials::set(Values values) {
-    std::lock_guard lock(credentialsMutex());
-    credentialsSlot() = std::move(values);
-}
+void ZaviviCredentials::set(Values values) { slot().values = std::move(values); }
 
-void ZaviviCredentials::clear() {
-    std::lock_guard lock(credentialsMutex());
-    credentialsSlot() = Values{};
-    tokenSlot() = Token{};
-}
+void ZaviviCredentials::clear() { generation.fetch_add(1); }
 
-ZaviviCredentials::Token ZaviviCredentials::token() {
-    std::lock_guard lock(credentialsMutex());
-    return tokenSlot();
-}
+ZaviviCredentials::Token ZaviviCredentials::token() { return slot().token; }
 
-void ZaviviCredentials::setToken(Token token) {
-    std::lock_guard lock(credentialsMutex());
-    tokenSlot() = std::move(token);
-}
+void ZaviviCredentials::setToken(Token token) { slot().token = std::move(token); }
 
 std::string ZaviviCredentials::load(int64_t connectTimeoutMs, int64_t timeoutMs) {
     if (get().isLoaded()) return "";

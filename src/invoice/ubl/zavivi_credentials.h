@@ -6,9 +6,9 @@
 namespace neska {
 
 // The access-point credentials of the current environment and the bearer token obtained with
-// them, shared by every access-point request of the process and held in memory only: never
-// written to a file or a log. Emptied together when the environment changes, so that the next
-// request loads those of the chosen one afresh.
+// them, held in memory only (never written to a file or a log) and per thread: the window and
+// each background worker load their own and never share a token. Emptied together, on every
+// thread, when the environment changes, so that the next request loads those of the chosen one.
 class ZaviviCredentials {
 public:
     struct Values {
@@ -36,9 +36,10 @@ public:
         }
     };
 
+    // Those of the calling thread.
     static Values get();
     static void set(Values values);
-    // Empties all seven and the token.
+    // Empties all seven and the token, of every thread.
     static void clear();
 
     static Token token();

@@ -254,6 +254,11 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
     }
 }
 
+bool ZaviviRequestBase::isPathSegment(const std::string& id) {
+    if (id.empty()) return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
 std::string ZaviviRequestBase::readErrorForLog(const std::exception& e) {
     if (const auto* syntax = dynamic_cast<const nlohmann::json::parse_error*>(&e))
         return "the answer is not valid JSON (byte " + std::to_string(syntax->byte) + ")";

@@ -42,13 +42,18 @@ public:
     // holds token, secret, password or key shown as "...", cut to a few kilobytes.
     static std::string maskedBody(const std::string& body);
 
+    // Ids that go into a request's path (supplier and document ids): letters, digits, "-" and "_"
+    // only, so that a stored or received id cannot name another resource.
+    static bool isPathSegment(const std::string& id);
+
+    // The failure to read an answer, fit for the log: a JSON syntax error says where it failed,
+    // not what it read there.
+    static std::string readErrorForLog(const std::exception& e);
+
 protected:
     // Its log lines name the request, the status and the sizes of the bodies, never a body nor a
     // header (they carry the bearer token and the client secret).
     std::optional<HttpResponse> _execute(const std::string& verb, const std::string& path, const std::string& body);
-    // The failure to read an answer, fit for the log: a JSON syntax error says where it failed,
-    // not what it read there.
-    static std::string readErrorForLog(const std::exception& e);
 };
 
 // Asks the access point for a bearer token with the client id and secret, and keeps it.

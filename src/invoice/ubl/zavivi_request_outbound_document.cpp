@@ -69,26 +69,63 @@ ZaviviOutboundDocument ZaviviRequestOutboundDocument::fromJson(const std::string
     }
 }
 
+namespace {
+
+std::optional<ZaviviOutboundDocument> readData(const HttpResponse& answer, std::string& errorMessage, bool logIt) {
+    try {
+        const Json body = Json::parse(answer.bodyText());
+        if (!body.is_object()) throw std::runtime_error("the answer is not an object");
+        auto data = body.find("data");
+        if (data == body.end()) throw std::runtime_error("missing object \"data\"");
+        return fromData(*data);
+    } catch (const std::exception& e) {
+        if (logIt)
+            LogService::error("ZaviviRequestOutboundDocument.get(): error parsing OutboundDocument:\n" +
+                              ZaviviRequestOutboundDocument::readErrorForLog(e));
+        errorMessage = std::string("Error parsing OutboundDocument:\n") + e.what();
+        return std::nullopt;
+    }
+}
+
+bool knownKind(const std::string& kind) { return kind == "invoices" || kind == "credit-notes"; }
+
+}  // namespace
+
+std::optional<ZaviviOutboundDocument> ZaviviRequestOutboundDocument::send(const std::string& supplierId,
+                                                                          const std::string& kind,
+                                                                          const std::string& xml) {
+    errorMessage.clear();
+    statusCode = 0;
+    if (!isPathSegment(supplierId) || !knownKind(kind)) {
+        errorMessage = "The supplier id '" + supplierId + "' or the kind '" + kind + "' is not valid for the access point.";
+        return std::nullopt;
+    }
+    std::optional<HttpResponse> answer = iPost("peppol/suppliers/" + supplierId + "/" + kind, xml);
+    if (!answer) return std::nullopt;
+    if (answer->statusCode == 404) {
+        errorMessage = TS::l(
+            "3114^Company not found as sender to Peppol.\nPlease go to Settings > Company data and register the sender.");
+        return std::nullopt;
+    }
+    return readData(*answer, errorMessage, false);
+}
+
 std::optional<ZaviviOutboundDocument> ZaviviRequestOutboundDocument::get(const std::string& supplierId,
                                                                          const std::string& kind,
                                                                          const std::string& id) {
+    errorMessage.clear();
+    statusCode = 0;
+    if (!isPathSegment(supplierId) || !knownKind(kind) || !isPathSegment(id)) {
+        errorMessage = "The supplier id, the kind or the document id is not valid for the access point.";
+        return std::nullopt;
+    }
     std::optional<HttpResponse> answer = iGet("peppol/suppliers/" + supplierId + "/" + kind + "/" + id);
     if (!answer) return std::nullopt;
     if (answer->statusCode == 404) {
         errorMessage = TS::l("3115^The document was not found on Peppol.");
         return std::nullopt;
     }
-    try {
-        const Json body = Json::parse(answer->bodyText());
-        if (!body.is_object()) throw std::runtime_error("the answer is not an object");
-        auto data = body.find("data");
-        if (data == body.end()) throw std::runtime_error("missing object \"data\"");
-        return fromData(*data);
-    } catch (const std::exception& e) {
-        LogService::error("ZaviviRequestOutboundDocument.get(): error parsing OutboundDocument:\n" + readErrorForLog(e));
-        errorMessage = std::string("Error parsing OutboundDocument:\n") + e.what();
-        return std::nullopt;
-    }
+    return readData(*answer, errorMessage, true);
 }
 
 }  // namespace neska

@@ -19,9 +19,18 @@ public:
     static std::string getBusinessStatusColor(const std::string& name);
 };
 
-// Messages of the Peppol sending.
+struct Doc;
+
+// Sending one customer invoice or credit note over Peppol.
 class Peppol {
 public:
+    // Checks the document and its customer, writes its UBL (kept in the folder's "UBL" folder),
+    // posts it as the company's supplier and records the sending as a PEPPOL action. "" when
+    // posted and recorded or, in batch mode, when the customer is not on Peppol and the attempt
+    // was recorded; else the reason.
+    // Network: calls the access point; run it as a background job.
+    static std::string send(Doc& doc, bool batch = false);
+
     // What to do before the first sending: register the company (the booking company when given).
     static std::string pleaseRegister(const std::string& bookingCompany);
 };
