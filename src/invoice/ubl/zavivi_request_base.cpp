@@ -236,12 +236,12 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
             case 404: return response;
             default: break;
         }
-        const std::string text = statusText(response.statusCode, maskedBody(response.bodyText()));
+        const std::string text = statusText(response.statusCode, maskedBody(jsonText(response)));
         if (response.statusCode != 503) {
             LogService::error(printRequest(verb, address, body) + "\n" + printResponse(response) + "\n" + text + "\n" +
                               kLine + "\n");
             // For the user, who may need the access point's own words; never logged.
-            errorMessage = text + "\n" + maskedBody(response.bodyText());
+            errorMessage = text + "\n" + maskedBody(jsonText(response));
         } else {
             errorMessage = text;
         }
@@ -252,6 +252,10 @@ std::optional<HttpResponse> ZaviviRequestBase::_execute(const std::string& verb,
         LogService::error(errorMessage);
         return std::nullopt;
     }
+}
+
+std::string ZaviviRequestBase::jsonText(const HttpResponse& response) {
+    return response.charset().empty() ? response.body : response.bodyText();
 }
 
 bool ZaviviRequestBase::isPathSegment(const std::string& id) {

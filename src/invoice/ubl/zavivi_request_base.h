@@ -45,6 +45,9 @@ public:
     // Ids that go into a request's path (supplier and document ids): letters, digits, "-" and "_"
     // only, so that a stored or received id cannot name another resource.
     static bool isPathSegment(const std::string& id);
+    // A JSON answer's text: UTF-8 unless the answer names another charset (JSON is UTF-8 by
+    // definition, and the access point names none).
+    static std::string jsonText(const HttpResponse& response);
 
     // The failure to read an answer, fit for the log: a JSON syntax error says where it failed,
     // not what it read there.

@@ -81,11 +81,11 @@ std::optional<std::vector<ZaviviInboundDocument>> ZaviviRequestInboundDocument::
     if (!answer) return std::nullopt;
     if (answer->statusCode != 200) {
         errorMessage = TS::lArgs("Error getting the list of documents to import (status {0}):\n{1}",
-                                 {answer->statusCode, maskedBody(answer->bodyText())});
+                                 {answer->statusCode, maskedBody(jsonText(*answer))});
         return std::nullopt;
     }
     try {
-        const Json body = Json::parse(answer->bodyText());
+        const Json body = Json::parse(jsonText(*answer));
         if (!body.is_object()) throw std::runtime_error("the answer is not an object");
         auto data = body.find("data");
         if (data == body.end() || !data->is_array()) throw std::runtime_error("\"data\" is not a list");
@@ -111,10 +111,11 @@ std::optional<std::string> ZaviviRequestInboundDocument::get(const std::string& 
     if (!answer) return std::nullopt;
     if (answer->statusCode != 200) {
         errorMessage = "Error downloading the received document " + id + " (status " +
-                       std::to_string(answer->statusCode) + "):\n" + maskedBody(answer->bodyText());
+                       std::to_string(answer->statusCode) + "):\n" + maskedBody(jsonText(*answer));
         return std::nullopt;
     }
-    return answer->bodyText();
+    // The bytes as sent: an XML document names its own encoding (UTF-8 when it names none).
+    return answer->body;
 }
 
 }  // namespace neska

@@ -73,7 +73,7 @@ namespace {
 
 std::optional<ZaviviOutboundDocument> readData(const HttpResponse& answer, std::string& errorMessage, bool logIt) {
     try {
-        const Json body = Json::parse(answer.bodyText());
+        const Json body = Json::parse(ZaviviRequestBase::jsonText(answer));
         if (!body.is_object()) throw std::runtime_error("the answer is not an object");
         auto data = body.find("data");
         if (data == body.end()) throw std::runtime_error("missing object \"data\"");
