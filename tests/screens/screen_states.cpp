@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_state.h"
 #include "dao_client/cloud_db_access_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
@@ -49,19 +50,6 @@
 
 namespace neska {
 namespace {
-
-// A state opens its window (not yet shown) on the fixture folder made for it, or throws why not;
-// drive, when given, then acts on the shown and activated window (opens a pop-up, say) and
-// answers "" or what went wrong.
-struct ScreenState {
-    std::string name;
-    std::string description;
-    std::function<std::unique_ptr<QWidget>()> open;
-    std::function<std::string(QWidget& window)> drive;
-    // A state that is a picture of its own (a printed page) writes it to the file and answers ""
-    // or what went wrong; it opens no window.
-    std::function<std::string(const QString& file)> picture = {};
-};
 
 // The folder list holds the local-only folder "demo", remembered as the last folder, and nobody is
 // logged in: the window opens on the login route.
@@ -250,7 +238,8 @@ std::unique_ptr<InvoiceTemplate> make() {
 }
 
 const std::vector<ScreenState>& states() {
-    static const std::vector<ScreenState> all = {
+    static const std::vector<ScreenState> all = [] {
+        std::vector<ScreenState> list = {
         {"login", "the main window on the login route", openLogin, {}},
         {"popup", "a pop-up open over the login page", openLogin, openPopup},
         {"layout-ticket", "page 1 of the default layout, printed for a sale of three rows", {}, {},
@@ -267,7 +256,11 @@ const std::vector<ScreenState>& states() {
         {"form-layout-1200", "a form's frame of rows, pop-up group and draggable cards, 1200 wide",
          openFormLayout(1200), {}},
         {"form-layout-599", "the same form on a phone, 599 wide", openFormLayout(599), {}},
-    };
+        };
+        for (auto* more : {&shellLookStates, &shellBarStates})
+            for (ScreenState& state : more()) list.push_back(std::move(state));
+        return list;
+    }();
     return all;
 }
 

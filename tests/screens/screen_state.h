@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace neska {
+
+// One named state of the window that scripts/screens draws into a PNG. A state opens its window
+// (not yet shown) on the fixture folder made for it, or throws why not; drive, when given, then
+// acts on the shown and activated window (opens a pop-up, say) and answers "" or what went wrong.
+struct ScreenState {
+    std::string name;
+    std::string description;
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<std::string(QWidget& window)> drive;
+    // A state that is a picture of its own (a printed page) writes it to the file and answers ""
+    // or what went wrong; it opens no window.
+    std::function<std::string(const QString& file)> picture = {};
+};
+
+// States kept in files of their own, beside the main table (each file one group of screens).
+std::vector<ScreenState> shellLookStates();  // states_shell_look.cpp: frames, buttons, expandable button
+std::vector<ScreenState> shellBarStates();   // states_shell_bar.cpp: title bar, toasts, pop-ups
+
+}  // namespace neska
