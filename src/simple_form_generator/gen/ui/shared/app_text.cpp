@@ -1,0 +1,72 @@
+#include "simple_form_generator/gen/ui/shared/app_text.h"
+
+#include <QFontMetrics>
+#include <QPalette>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace neska {
+
+namespace {
+
+// A look's weight (100 to 900) as Qt's.
+QFont::Weight qtWeight(int weight) {
+    return static_cast<QFont::Weight>(std::clamp(weight, 100, 900));
+}
+
+}  // namespace
+
+AppText::AppText(TextType type, const std::string& text, Options options, QWidget* parent)
+    : QLabel(parent), type_(type), options_(std::move(options)),
+      look_(appTextLook(type, options_.style, options_.fontSize)), text_(text) {
+    setFont(fontOf(look_, font()));
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colorOf(look_.color));
+    setPalette(p);
+    setAlignment(options_.textAlign);
+    const int vertical = options_.isCompact ? 0 : 2;
+    setContentsMargins(2, vertical, 2, vertical);
+    setWordWrap(options_.maxLines > 1);
+    setTextFormat(Qt::PlainText);
+    applyText();
+}
+
+AppText::AppText(TextType type, const std::string& text, QWidget* parent) : AppText(type, text, Options{}, parent) {}
+
+void AppText::setAppText(const std::string& text) {
+    text_ = text;
+    applyText();
+}
+
+QFont AppText::fontOf(const AppTextLook& look, const QFont& base) {
+    QFont f = base;
+    if (!look.family.empty()) f.setFamily(QString::fromStdString(look.family));
+    f.setPixelSize(std::max(1, static_cast<int>(look.size + 0.5)));
+    f.setWeight(qtWeight(look.weight));
+    f.setItalic(look.italic);
+    return f;
+}
+
+QColor AppText::colorOf(ArgbColor argb) { return QColor::fromRgba(argb); }
+
+void AppText::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (options_.maxLines <= 1) applyText();
+}
+
+void AppText::applyText() {
+    const QString shown = QString::fromStdString(withNonBreakingTrailingSpaces(text_));
+    const QFontMetrics metrics(font());
+    if (options_.maxLines <= 1) {
+        // One line: cut with an ellipsis when the room runs out.
+        const int room = contentsRect().width();
+        QLabel::setText(room > 0 ? metrics.elidedText(shown, Qt::ElideRight, room) : shown);
+        setToolTip(metrics.horizontalAdvance(shown) > room && room > 0 ? shown : QString());
+        return;
+    }
+    QLabel::setText(shown);
+    const QMargins m = contentsMargins();
+    setMaximumHeight(metrics.lineSpacing() * options_.maxLines + m.top() + m.bottom());
+}
+
+}  // namespace neska
