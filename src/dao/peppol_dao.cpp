@@ -73,7 +73,7 @@ namespace {
 
 std::string copyJson(const ZaviviSupplier& supplier, const std::string& action, const std::string& environment) {
     using P = PeppolDAO;
-    const std::string& vat = supplier.attributes.vatNumber;
+    const std::string& vat = supplier.attributes.enterpriseIdentification.vatNumber;
     const auto& names = supplier.attributes.names;
     std::vector<std::string> ibans;
     for (const ZaviviIdValue& v : supplier.attributes.ibans) ibans.push_back(P::_hideIban(v.value));
@@ -101,7 +101,7 @@ std::string saveCopy(const ZaviviSupplier& supplier, const std::string& action, 
     // server's reply, which may echo it.
     std::string message;
     try {
-        const std::string& vat = supplier.attributes.vatNumber;
+        const std::string& vat = supplier.attributes.enterpriseIdentification.vatNumber;
         const std::string name =
             supplier.attributes.names.empty() ? std::string() : supplier.attributes.names.front().value;
         message = action == "register"

@@ -45,7 +45,7 @@ protected:
     static ZaviviSupplier supplier(std::vector<std::string> ibans = {kIban1, kIban2},
                                    std::vector<std::string> names = {"Acme Trading"}) {
         ZaviviSupplier s;
-        s.attributes.vatNumber = "BE0123456789";
+        s.attributes.enterpriseIdentification = {"0123456789", "BE0123456789"};
         for (const std::string& v : ibans) s.attributes.ibans.push_back({"", v});
         for (const std::string& v : names) s.attributes.names.push_back({"", v});
         return s;

@@ -115,11 +115,21 @@ public:
 
     // --- Suppliers (access_point_suppliers.cpp) ---
 
-    // A supplier the access point knows (as if registered earlier); created ones are added too.
+    // A supplier the access point knows (as if registered earlier): its list and read give it
+    // with an empty enterprise identification. Created ones are added too; the creation gives
+    // the supplier an id "sup-<n>", and each IBAN and name entry one of its own
+    // ("<supplier>-iban-<n>", "<supplier>-name-<n>"); an update gives entries without an id one
+    // the same way and answers the supplier with the sent attributes merged in. A PATCH whose body
+    // holds "enterpriseIdentification" fails the test and answers 400. Unknown ids answer 404.
     void addSupplier(const std::string& id);
+    // What the list and read give for that supplier from now on: the "data" object as JSON text,
+    // taken as it is (a test of answers that are no supplier).
+    void setSupplierData(const std::string& id, const std::string& dataJson);
     bool knowsSupplier(const std::string& id) const;
     // The bodies of the supplier creations received, in order.
     std::vector<std::string> supplierBodies() const;
+    // The bodies of the supplier updates received, in order.
+    std::vector<std::string> supplierUpdates() const;
     // The ids named by supplier deletions, in order.
     std::vector<std::string> deletedSuppliers() const;
 
@@ -168,8 +178,9 @@ private:
     std::vector<std::string> downloads_;
 
     // Suppliers.
-    std::set<std::string> suppliers_;
+    std::map<std::string, std::string> suppliers_;  // id -> the "data" object as JSON text
     std::vector<std::string> supplierBodies_;
+    std::vector<std::string> supplierUpdates_;
     std::vector<std::string> deletedSuppliers_;
     int supplierCount_ = 0;
 };

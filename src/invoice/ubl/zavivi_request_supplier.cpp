@@ -10,108 +10,137 @@ namespace neska {
 
 namespace {
 
-using SupplierJson = nlohmann::ordered_json;
-
-SupplierJson idValuesJson(const std::vector<ZaviviIdValue>& list) {
-    SupplierJson out = SupplierJson::array();
-    for (const ZaviviIdValue& v : list) {
-        SupplierJson item = SupplierJson::object();
-        if (!v.id.empty()) item["id"] = v.id;
-        item["value"] = v.value;
-        out.push_back(std::move(item));
-    }
-    return out;
+std::string dataBody(Json data) {
+    Json body = Json::object();
+    body["data"] = std::move(data);
+    // Names and addresses come from the settings: a byte that is not UTF-8 must not throw here.
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string supplierText(const SupplierJson& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_string()) return "";
-    return it->get<std::string>();
-}
-
-std::vector<ZaviviIdValue> idValuesOf(const SupplierJson& attributes, const char* name) {
-    std::vector<ZaviviIdValue> out;
-    auto it = attributes.find(name);
-    if (it == attributes.end() || !it->is_array()) return out;
-    for (const SupplierJson& item : *it) {
-        if (!item.is_object()) continue;
-        out.push_back({supplierText(item, "id"), supplierText(item, "value")});
-    }
-    return out;
-}
-
-SupplierJson supplierJson(const ZaviviSupplier& s) {
-    SupplierJson data = SupplierJson::object();
-    if (!s.id.empty()) data["id"] = s.id;
-    data["type"] = s.type;
-    data["attributes"]["enterpriseIdentification"]["vatNumber"] = s.attributes.vatNumber;
-    data["attributes"]["ibans"] = idValuesJson(s.attributes.ibans);
-    data["attributes"]["names"] = idValuesJson(s.attributes.names);
-    return data;
-}
-
-ZaviviSupplier supplierOf(const SupplierJson& data) {
-    if (!data.is_object()) throw std::runtime_error("\"data\" is not an object");
-    ZaviviSupplier s;
-    s.id = supplierText(data, "id");
-    s.type = supplierText(data, "type");
-    auto a = data.find("attributes");
-    if (a != data.end() && a->is_object()) {
-        auto e = a->find("enterpriseIdentification");
-        if (e != a->end() && e->is_object()) s.attributes.vatNumber = supplierText(*e, "vatNumber");
-        s.attributes.ibans = idValuesOf(*a, "ibans");
-        s.attributes.names = idValuesOf(*a, "names");
-    }
-    return s;
+const Json& dataOf(const Json& body) {
+    if (!body.is_object()) throw std::runtime_error("the answer is not an object");
+    auto data = body.find("data");
+    if (data == body.end()) throw std::runtime_error("missing member \"data\"");
+    return *data;
 }
 
 }  // namespace
 
-std::string ZaviviRequestSupplier::toJsonText(const ZaviviSupplier& supplier) { return supplierJson(supplier).dump(); }
+std::string ZaviviRequestSupplier::createBody(const ZaviviSupplier& supplier) { return dataBody(supplier.toJson()); }
 
-ZaviviSupplier ZaviviRequestSupplier::fromJsonText(const std::string& dataObjectText) {
-    return supplierOf(SupplierJson::parse(dataObjectText));
+std::string ZaviviRequestSupplier::updateBody(const ZaviviSupplier& supplier) {
+    Json data = supplier.toJson();
+    data["attributes"].erase("enterpriseIdentification");
+    return dataBody(std::move(data));
 }
 
-std::optional<ZaviviSupplier> ZaviviRequestSupplier::create(const ZaviviSupplier& supplier) {
-    SupplierJson body;
-    body["data"] = supplierJson(supplier);
-    std::optional<HttpResponse> answer = iPost("suppliers", body.dump());
+bool ZaviviRequestSupplier::checkId(const std::string& id) {
+    errorMessage.clear();
+    statusCode = 0;
+    if (id.empty()) {
+        errorMessage = "The supplier has no id at the access point.";
+        return false;
+    }
+    // The id becomes part of the path: anything else could name another resource.
+    if (!isPathSegment(id)) {
+        errorMessage = "The supplier id at the access point is not valid.";
+        return false;
+    }
+    return true;
+}
+
+bool ZaviviRequestSupplier::refuse(const HttpResponse& answer) {
+    const std::string body = answer.bodyText();
+    errorMessage = body.empty() ? "The access point answered status " + std::to_string(answer.statusCode) + "."
+                                : maskedBody(body);
+    return false;
+}
+
+std::optional<ZaviviSupplier> ZaviviRequestSupplier::readData(const char* what, const HttpResponse& answer) {
+    try {
+        return ZaviviSupplier::fromJson(dataOf(Json::parse(answer.bodyText())));
+    } catch (const std::exception& e) {
+        // The reason only: a JSON syntax error would quote the body.
+        const std::string reason = readErrorForLog(e);
+        errorMessage = "The access point's answer is not a supplier: " + reason;
+        LogService::error(std::string(what) + ": the access point's answer is not a supplier: " + reason);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<ZaviviSupplier>> ZaviviRequestSupplier::getList() {
+    std::optional<HttpResponse> answer = iGet("suppliers");
     if (!answer) return std::nullopt;
-    if (answer->statusCode != 201) {
-        errorMessage = "The access point did not create the supplier (status " + std::to_string(answer->statusCode) + ")";
+    if (answer->statusCode != 200) {
+        refuse(*answer);
         return std::nullopt;
     }
     try {
-        return supplierOf(SupplierJson::parse(answer->bodyText()).at("data"));
+        const Json body = Json::parse(answer->bodyText());
+        const Json& data = dataOf(body);
+        if (!data.is_array()) throw std::runtime_error("\"data\" is not a list");
+        std::vector<ZaviviSupplier> list;
+        for (const Json& item : data) list.push_back(ZaviviSupplier::fromJson(item));
+        return list;
     } catch (const std::exception& e) {
-        errorMessage = std::string("The access point's answer is not a supplier: ") + e.what();
-        LogService::error("POST suppliers: the access point's answer is not a supplier: " + readErrorForLog(e));
+        const std::string reason = readErrorForLog(e);
+        errorMessage = "The access point's answer is not a list of suppliers: " + reason;
+        LogService::error("GET suppliers: the access point's answer is not a list of suppliers: " + reason);
         return std::nullopt;
     }
 }
 
-std::optional<ZaviviSupplier> ZaviviRequestSupplier::remove(const ZaviviSupplier& supplier) {
-    if (supplier.id.empty()) {
-        errorMessage = "The supplier has no id at the access point.";
+std::optional<ZaviviSupplier> ZaviviRequestSupplier::getSupplier(const std::string& id) {
+    if (!checkId(id)) return std::nullopt;
+    std::optional<HttpResponse> answer = iGet("suppliers/" + id);
+    if (!answer) return std::nullopt;
+    if (answer->statusCode >= 300) {
+        refuse(*answer);
         return std::nullopt;
     }
-    // The id becomes part of the path: anything but letters, digits, "-" and "_" could name
-    // another resource.
-    for (char c : supplier.id) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!plain) {
-            errorMessage = "The supplier id at the access point is not valid.";
-            return std::nullopt;
-        }
+    return readData("GET suppliers/<id>", *answer);
+}
+
+std::optional<ZaviviSupplier> ZaviviRequestSupplier::create(const ZaviviSupplier& supplier) {
+    std::optional<HttpResponse> answer = iPost("suppliers", createBody(supplier));
+    if (!answer) return std::nullopt;
+    if (answer->statusCode != 201) {
+        refuse(*answer);
+        return std::nullopt;
     }
+    return readData("POST suppliers", *answer);
+}
+
+std::optional<ZaviviSupplier> ZaviviRequestSupplier::update(const ZaviviSupplier& supplier) {
+    if (!checkId(supplier.id)) return std::nullopt;
+    std::optional<HttpResponse> answer = iPatch("suppliers/" + supplier.id, updateBody(supplier));
+    if (!answer) return std::nullopt;
+    if (answer->statusCode != 200 && answer->statusCode != 201) {
+        refuse(*answer);
+        return std::nullopt;
+    }
+    return readData("PATCH suppliers/<id>", *answer);
+}
+
+std::optional<ZaviviSupplier> ZaviviRequestSupplier::remove(const ZaviviSupplier& supplier) {
+    if (!checkId(supplier.id)) return std::nullopt;
     std::optional<HttpResponse> answer = iDelete("suppliers/" + supplier.id);
     if (!answer) return std::nullopt;
     if (answer->statusCode != 200 && answer->statusCode != 204 && answer->statusCode != 404) {
-        errorMessage = "The access point did not delete the supplier (status " + std::to_string(answer->statusCode) + ")";
+        refuse(*answer);
         return std::nullopt;
     }
     return supplier;
+}
+
+std::string TestZavivi::run() { return getListSuppliers(); }
+
+std::string TestZavivi::getListSuppliers() {
+    ZaviviRequestSupplier request;
+    std::optional<std::vector<ZaviviSupplier>> list = request.getList();
+    if (list) return std::to_string(list->size()) + " suppliers";
+    if (request.statusCode == 404) return "Suppliers not found";
+    return "Request failed: " + request.errorMessage;
 }
 
 }  // namespace neska

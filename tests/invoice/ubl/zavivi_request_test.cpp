@@ -147,7 +147,7 @@ TEST_F(AccessPointLogTest, NoBodyReachesTheLog) {
         res.set_content(unreadable, "application/vnd.api+json");
     });
     ZaviviSupplier supplier;
-    supplier.attributes.vatNumber = "BE0123456789";
+    supplier.attributes.enterpriseIdentification.vatNumber = "BE0123456789";
     supplier.attributes.ibans.push_back({"", "REQ-MARKER-IBAN"});
     struct Case {
         std::string what;
