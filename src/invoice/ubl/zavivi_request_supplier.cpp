@@ -50,7 +50,7 @@ bool ZaviviRequestSupplier::checkId(const std::string& id) {
 }
 
 bool ZaviviRequestSupplier::refuse(const HttpResponse& answer) {
-    const std::string body = answer.bodyText();
+    const std::string body = jsonText(answer);
     errorMessage = body.empty() ? "The access point answered status " + std::to_string(answer.statusCode) + "."
                                 : maskedBody(body);
     return false;
@@ -58,7 +58,7 @@ bool ZaviviRequestSupplier::refuse(const HttpResponse& answer) {
 
 std::optional<ZaviviSupplier> ZaviviRequestSupplier::readData(const char* what, const HttpResponse& answer) {
     try {
-        return ZaviviSupplier::fromJson(dataOf(Json::parse(answer.bodyText())));
+        return ZaviviSupplier::fromJson(dataOf(Json::parse(jsonText(answer))));
     } catch (const std::exception& e) {
         // The reason only: a JSON syntax error would quote the body.
         const std::string reason = readErrorForLog(e);
@@ -76,7 +76,7 @@ std::optional<std::vector<ZaviviSupplier>> ZaviviRequestSupplier::getList() {
         return std::nullopt;
     }
     try {
-        const Json body = Json::parse(answer->bodyText());
+        const Json body = Json::parse(jsonText(*answer));
         const Json& data = dataOf(body);
         if (!data.is_array()) throw std::runtime_error("\"data\" is not a list");
         std::vector<ZaviviSupplier> list;
