@@ -7,11 +7,18 @@
 #include <optional>
 #include <string_view>
 
+#include "dao_client/access_point_hooks.h"
+#include "dao_client/action_ldao.h"
+#include "dao_client/doc_ldao.h"
+#include "dao_extend/doc_x_dao.h"
+#include "om_api/action.h"
+#include "om_api/doc.h"
 #include "om_api/record_json.h"
 #include "services/base/dbf_package.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "tools/pause.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -172,13 +179,58 @@ std::string DbfTools::sendDocsToPeppolWithoutUI(const std::map<std::string, std:
         return error;
     }
     auto arg = [&](const char* name) { return StringTools::trim(args.at(name)); };
-    auto number = [&](const char* name) { return std::to_string(toInteger(arg(name)).value_or(0)); };
-    // Nothing may claim to be sent while the sender is missing.
-    const std::string error = "sendDocsToPeppolWithoutUI: folder " + arg("folder") + ", journal " + arg("jnl") +
-                              ", numbers " + number("numberFrom") + " to " + number("numberTo") +
-                              ": nothing sent, the Peppol sender is not available yet.";
-    LogService::error(error);
-    return error;
+    const std::string jnl = arg("jnl");
+    const int64_t first = toInteger(arg("numberFrom")).value_or(0);
+    const int64_t last = toInteger(arg("numberTo")).value_or(0);
+    LogService::info("sendDocsToPeppolWithoutUI: start sending documents from " + arg("folder") + " for user " +
+                     arg("user") + ", journal " + jnl + ", numbers from " + std::to_string(first) + " to " +
+                     std::to_string(last) + ".");
+    auto failed = [](const std::string& text) {
+        LogService::error(text);
+        return text;
+    };
+
+    // Every number of the range must have its document before anything goes out.
+    std::vector<Doc> candidates;
+    for (int64_t number = first; number <= last; ++number) {
+        Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync(jnl, number);
+        if (!doc.ok()) return failed("sendDocsToPeppolWithoutUI: document " + jnl + " " + std::to_string(number) +
+                                     " cannot be read: " + doc.error());
+        if (!doc.value())
+            return failed("sendDocsToPeppolWithoutUI: no document " + jnl + " " + std::to_string(number) +
+                          ": nothing sent.");
+        if (!DocXDAO::isToSendToPeppolWithoutDate(*doc.value())) continue;
+        Result<std::optional<Action>> action = ActionLDAO::getLastPeppolActionByDocSync(*doc.value());
+        if (!action.ok())
+            return failed("sendDocsToPeppolWithoutUI: the Peppol action of document " + jnl + " " +
+                          std::to_string(number) + " cannot be read: " + action.error() + ": nothing sent.");
+        if (action.value() && !AccessPointHooks::isTechnicalStatusRejected(action.value()->peppolTechnicalStatus()))
+            continue;
+        candidates.push_back(std::move(*doc.value()));
+    }
+
+    std::vector<std::string> notSent;
+    for (Doc& doc : candidates) {
+        const std::string result = AccessPointHooks::sendDoc(doc, false);
+        if (result.empty()) continue;
+        LogService::error("sendDocsToPeppolWithoutUI: sending document " + jnl + " " + std::to_string(doc.number) +
+                          " failed: " + result);
+        notSent.push_back(jnl + " " + std::to_string(doc.number));
+    }
+    // The access point's time to take the documents in before their statuses are asked.
+    Pause::forMs(10000);
+    for (Doc& doc : candidates) {
+        if (std::string e = ActionLDAO::updatePeppolStatus(doc); !e.empty())
+            LogService::error("sendDocsToPeppolWithoutUI: updating Peppol status for document " + jnl + " " +
+                              std::to_string(doc.number) + " failed: " + e);
+    }
+    if (std::string e = writeAllInDbf(); !e.empty()) LogService::error("sendDocsToPeppolWithoutUI: DBF write failed: " + e);
+
+    if (notSent.empty()) return "";
+    std::string list;
+    for (const std::string& name : notSent) list += (list.empty() ? "" : ", ") + name;
+    return "sendDocsToPeppolWithoutUI: " + std::to_string(notSent.size()) + " of " + std::to_string(candidates.size()) +
+           " documents not sent: " + list + ".";
 }
 
 std::string DbfTools::getPdfFromDbf(const Doc& /*doc*/) { return ""; }

@@ -35,11 +35,14 @@ public:
     // its error; elsewhere "" at once.
     [[nodiscard]] static std::string writeAllInDbf();
 
-    // The headless sending of pending Peppol documents (named arguments of the command line).
-    // "" when the run went through, else why not (also logged). Arguments that
-    // headlessArgumentErrors refuses (other than unknown ones, which the sending ignores) are
-    // logged as "sendDocsToPeppolWithoutUI: missing parameters.".
-    // The sender itself is not there yet: a run with good arguments sends nothing and says so.
+    // The headless sending of pending Peppol documents of one journal's range (named arguments
+    // of the command line), in the open folder: the due ones (never sent, or last rejected) are
+    // sent, 10 seconds are given to the access point, their statuses are asked and the DBF files
+    // written. "" when every due document was sent; else why not (also logged): a refused
+    // argument ("sendDocsToPeppolWithoutUI: missing parameters."; unknown ones are ignored), a
+    // number without document (nothing sent), or the documents that could not be sent (the
+    // others were sent and checked). Status checks and the DBF write are only logged.
+    // Network: calls the access point.
     [[nodiscard]] static std::string sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args);
 
     // One line for each argument of the headless sending that is missing, empty or wrong, or that

@@ -31,6 +31,14 @@ public:
     // Network: calls the access point; run it as a background job.
     static std::string send(Doc& doc, bool batch = false);
 
+    // The same sending, telling apart a customer not on Peppol: then notOnPeppol is set and the
+    // attempt recorded (error "" in batch mode, the warning otherwise); error as send answers.
+    struct SendOutcome {
+        std::string error;
+        bool notOnPeppol = false;
+    };
+    static SendOutcome sendWithOutcome(Doc& doc, bool batch = false);
+
     // What to do before the first sending: register the company (the booking company when given).
     static std::string pleaseRegister(const std::string& bookingCompany);
 };

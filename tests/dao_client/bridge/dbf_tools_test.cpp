@@ -99,23 +99,11 @@ TEST_F(DbfToolsTest, HeadlessPeppolSendingChecksItsArguments) {
     };
     for (const auto& args : bad)
         EXPECT_EQ(DbfTools::sendDocsToPeppolWithoutUI(args), "sendDocsToPeppolWithoutUI: missing parameters.");
-    std::string log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
-    std::string line = "\nERR:sendDocsToPeppolWithoutUI: missing parameters.\n";
+    const std::string log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
+    const std::string line = "\nERR:sendDocsToPeppolWithoutUI: missing parameters.\n";
     std::string expected;
     for (size_t i = 0; i < bad.size(); ++i) expected += line;
     EXPECT_EQ(log, expected);
-
-    // The sender is not there yet: good arguments send nothing, and the run says so.
-    auto extra = good;
-    extra["other"] = "x";  // the sending reads only its own arguments
-    for (const auto& args : {good, extra}) {
-        const std::string error = DbfTools::sendDocsToPeppolWithoutUI(args);
-        EXPECT_EQ(error,
-                  "sendDocsToPeppolWithoutUI: folder Shop, journal VF, numbers 1 to 12: nothing sent, the Peppol "
-                  "sender is not available yet.");
-        log = FileTools::fileToString(LogService::dailyLogFilePath()).first;
-        EXPECT_NE(log.find("ERR:" + error), std::string::npos) << log;
-    }
 }
 
 TEST_F(DbfToolsTest, HeadlessArgumentErrorsNameTheArgumentAndWhatIsExpected) {
