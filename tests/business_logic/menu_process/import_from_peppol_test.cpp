@@ -26,11 +26,13 @@
 #include "services/settings/settings_company.h"
 #include "services/store/change_feed.h"
 #include "services/store/sqlite_service.h"
+#include "services/base/background_worker.h"
 #include "support/access_point_server.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace {
@@ -991,6 +993,51 @@ TEST_F(ImportRunTest, TheReceiveDateNeverMovesBackwards) {
     EXPECT_EQ(p.status, 2) << p.resultSummary;
     EXPECT_EQ(storedCount("late-01"), 1);
     EXPECT_EQ(receiveDate(), "2030-01-01T00:00:00.000Z");
+}
+
+// The run as the launcher starts it: in a worker of its own, which fetches its own access-point
+// credentials from the server.
+class ImportWorkerTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        test::RestFolderTest::SetUp();
+        test::storeJournal("PURINV", "SI");
+        test::storeJournal("PURCN", "SC");
+        test::storeJournal("UNKNOWN", "SP");
+        setSetting(SettingsCompany::keyZaviviUuid(), DynValue(std::string("sup-1")));
+        setSetting(SettingsCompany::keyPeppolStartDate(), DynValue(DateTime::local(2026, 1, 1)));
+        setSetting(SettingsCompany::keyPeppolEnvironment(), DynValue(std::string("integration")));
+        accessPoint.serveCredentials(rest);
+        accessPoint.start();
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        accessPoint.stop();
+        test::RestFolderTest::TearDown();
+    }
+    test::AccessPointServer accessPoint;
+};
+
+TEST_F(ImportWorkerTest, AWorkerRunImportsAndTheWindowSeesTheNewReceiveDate) {
+    for (const std::string id : {"w-1", "w-2"}) {
+        Ubl ubl;
+        ubl.reference = "REF-" + id;
+        accessPoint.addInbound("sup-1", id, id == "w-1" ? "2026-02-01T08:00:01.000Z" : "2026-02-01T08:00:02.000Z",
+                               ubl.text());
+    }
+    // Held by this thread before the run writes a later one.
+    setSetting(SettingsCompany::keyPeppolReceiveLastDate(), DynValue(DateTime::utc(2026, 1, 15)));
+    const ProcessBL started = ProcessImportFromPeppol::definition().run({}, true);
+    BackgroundWorker::waitAll();
+    const std::optional<ProcessBL> p = must(ProcessLDAO::getSync(started.id));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->status, 2) << p->resultSummary << p->errorMessage;
+    EXPECT_NE(p->resultSummary.find("\n2 documents imported from Peppol\n"), std::string::npos) << p->resultSummary;
+    EXPECT_GE(accessPoint.credentialRequests(), 1);
+    EXPECT_EQ(accessPoint.downloads(), (std::vector<std::string>{"w-1", "w-2"}));
+    const DynValue date = settingOf(SettingsCompany::keyPeppolReceiveLastDate());
+    ASSERT_TRUE(date.isDateTime());
+    EXPECT_EQ(date.asDateTime().format("yyyy-MM-dd'T'HH:mm:ss.SSS"), "2026-02-01T08:00:02.000");
 }
 
 TEST(ImportFromPeppolReceiveDate, ItAdvancesOnlyPastTheLeadingStoredDocuments) {
