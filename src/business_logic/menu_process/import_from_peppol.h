@@ -55,9 +55,9 @@ public:
                                                       const std::string& journalType, const std::string& settingKey);
     // "{0} documents imported from Peppol\n{1} documents updated", for a failed run.
     std::string _procSummary() const;
-    // The receive date once the run has stored what it did: the creation of the last document of
-    // the leading run of stored ones (listed[i] stored[i]), never past a listed document that is
-    // not stored; none when it cannot advance. A later run lists again from there.
+    // The receive date once the run is over (stored[i]: listed[i] is in the folder now): the
+    // creation of the last of the leading stored documents, never past a listed one that is not
+    // stored; none when it cannot advance. A later run lists again from there.
     static std::optional<DateTime> _nextReceiveDate(const std::vector<ZaviviInboundDocument>& listed,
                                                     const std::vector<bool>& stored);
 
