@@ -66,7 +66,7 @@ int digitsAt(const std::string& s, size_t pos, size_t count) {
 // Keys that one worker writes and another reads are never cached.
 constexpr const char* kNeverCachedPrefixes[] = {"no_cache_",          "synchronize_", "last_mod_date_", "last_ct_version_",
                                                 "is_initial_import_", "COUNT_",       "SIZE_",          "USE_",
-                                                "import_next_sqlid_"};
+                                                "import_next_sqlid_", "COMPANY_PEPPOL_RECEIVE_LAST_DATE"};
 
 // The stored literal of a key: the comment when it is not blank, else the second text value.
 Result<std::optional<std::string>> storedLiteral(const std::string& key) {

@@ -46,7 +46,8 @@ public:
 
     // Whether a key's value may be kept in the thread's cache: keys that one worker writes and
     // another reads ("no_cache_", "synchronize_", "last_mod_date_", "last_ct_version_",
-    // "is_initial_import_", "COUNT_", "SIZE_", "USE_", and any key holding "_USE_") are not.
+    // "is_initial_import_", "COUNT_", "SIZE_", "USE_", the Peppol import's receive date, and any
+    // key holding "_USE_") are not.
     static bool _isCacheable(const std::string& key);
 
 private:

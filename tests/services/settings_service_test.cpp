@@ -128,7 +128,7 @@ TEST_F(SettingsStoreTest, NeverCachedKeysAreReadFromTheDatabaseEveryTime) {
     } cases[] = {{"USE_MEMO_LANG", false}, {"SIZE_BARCODE_LEN", false}, {"no_cache_doc_updated", false},
                  {"synchronize_frequency", false}, {"CRM_USE_OPPORTUNITY", false}, {"COUNT_VAT", false},
                  {"last_mod_date_art", false}, {"last_ct_version_art", false}, {"is_initial_import_art", false},
-                 {"COMPANY_NAME", true}, {"pos_print_ticket", true}};
+                 {"COMPANY_PEPPOL_RECEIVE_LAST_DATE", false}, {"COMPANY_NAME", true}, {"pos_print_ticket", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(SettingsService::_isCacheable(c.key), c.cacheable);

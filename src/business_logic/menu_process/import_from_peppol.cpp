@@ -1,11 +1,15 @@
 #include "business_logic/menu_process/import_from_peppol.h"
 
+#include <any>
 #include <array>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
+#include "dao_client/local_db_only.h"
+#include "dao_client/process_ldao.h"
 #include "dao_client/unit_of_work.h"
 #include "dao_client/attachment_ldao.h"
 #include "dao_client/doc_ldao.h"
@@ -16,12 +20,18 @@
 #include "om_api/attachment.h"
 #include "om_api/doc_extension.h"
 #include "om_api/doc_row.h"
+#include "invoice/ubl/zavivi_request_inbound_document.h"
+#include "services/base/date_tools.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "services/model/maps.h"
+#include "services/settings/settings_company.h"
+#include "services/settings_service.h"
+#include "tools/ignore_error.h"
 #include "tools/numeric_tools.h"
+#include "tools/stack_trace.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -90,7 +100,302 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[static_cast<size_t>(month - 1)];
 }
 
+// The run's moments are UTC wall clocks; one read back from a setting comes flagged local.
+DateTime asUtc(const DateTime& d) {
+    if (d.isUtc()) return d;
+    return DateTime::utc(d.year(), d.month(), d.day(), d.hour(), d.minute(), d.second(), d.millisecond());
+}
+
+// The run parameter "peppolReceiveLastDate": none when missing or null.
+std::optional<DateTime> receiveDateParameter(const IsolateArgs& args) {
+    auto it = args.find("peppolReceiveLastDate");
+    if (it == args.end() || !it->second.has_value()) return std::nullopt;
+    const std::any& value = it->second;
+    if (const auto* d = std::any_cast<DateTime>(&value)) return asUtc(*d);
+    if (const auto* o = std::any_cast<std::optional<DateTime>>(&value)) {
+        if (!*o) return std::nullopt;
+        return asUtc(**o);
+    }
+    if (const auto* v = std::any_cast<DynValue>(&value)) {
+        if (v->isNull()) return std::nullopt;
+        if (v->isDateTime()) return asUtc(v->asDateTime());
+    }
+    throw std::runtime_error("type error in the run's parameters: \"peppolReceiveLastDate\" is not a date and time");
+}
+
+std::string textSetting(const std::string& key) {
+    const DynValue value = SettingsService::getSettingIsolateSync(key, DynValue(std::string()));
+    return value.isString() ? StringTools::trim(value.asString()) : std::string();
+}
+
+std::optional<DateTime> storedDate(const std::string& key) {
+    Result<DynValue> value = SettingsService::readSettingIsolateSync(key, DynValue());
+    if (!value.ok()) throw std::runtime_error(value.error());
+    if (!value->isDateTime()) return std::nullopt;
+    return value->asDateTime();
+}
+
 }  // namespace
+
+// --- The run ---
+
+BaseBL ProcessImportFromPeppol::definition() {
+    BaseBL bl;
+    bl.isolate = [](IsolateArgs& args) {
+        ProcessImportFromPeppol process;
+        process._isolate(args);
+    };
+    bl.processType = 0;
+    bl.taskCode = "process.ImportPeppol";
+    bl.taskLabel = [] { return TS::l("Import documents from Peppol"); };
+    bl.steps = [] {
+        return std::vector<std::string>{TS::l("Get the list to import"), TS::l("Import documents")};
+    };
+    return bl;
+}
+
+void ProcessImportFromPeppol::_isolate(IsolateArgs& args) {
+    ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
+    listedCount = importedCount = skippedCount = errorCount = 0;
+    aborted = false;
+    errorText.clear();
+    journalIdInvoice.clear();
+    journalIdCreditNote.clear();
+    journalIdUnknown.clear();
+    listed_.clear();
+    stored_.clear();
+    listedDone_ = false;
+    try {
+        ProcessLDAO::startSync(process);
+        run(process, args);
+    } catch (const std::exception& e) {
+        const std::string error = e.what();
+        const std::string trace = currentStackTrace();
+        // What was stored before the failure is not listed again for nothing.
+        if (std::string dateError = saveReceiveDate(); !dateError.empty()) LogService::error(dateError);
+        process.errorMessage = error + "\n" + trace;
+        process.resultSummary = _procSummary() + "\n" + error;
+        const int64_t status = aborted ? 4 : 3;
+        if (!aborted) {
+            LogService::exception("ProcessImportFromPeppol: " + std::to_string(status) + " " +
+                                      std::to_string(importedCount) + " documents imported from Peppol, " +
+                                      std::to_string(skippedCount) + " documents updated",
+                                  trace);
+        }
+        markDocumentsChanged();
+        ProcessLDAO::endSync(process, status);
+    }
+}
+
+void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
+    if (std::string error = _getJournalsId(); !error.empty()) throw std::runtime_error(error);
+    ZaviviRequestInboundDocument request;
+    const std::string dbName = SessionService::dbName();
+    ublDir = FileTools::getDbUblDir(dbName);
+    FileTools::getDbDataAttachDir(dbName);
+    const std::string supplierId =
+        textSetting(SettingsCompany::keyZaviviUuid());
+
+    std::optional<DateTime> from = receiveDateParameter(args);
+    if (!from) from = storedDate(SettingsCompany::keyPeppolStartDate());
+    if (!from) {
+        throw std::runtime_error(TS::l(
+            "No date to import the Peppol documents from: set the Peppol start date in the company settings"));
+    }
+
+    std::optional<std::vector<ZaviviInboundDocument>> listing = request.list(supplierId, *from);
+    if (!listing) throw std::runtime_error(request.errorMessage);
+    listed_ = std::move(*listing);
+    stored_.assign(listed_.size(), false);
+    listedDone_ = true;
+    listedCount = static_cast<int64_t>(listed_.size());
+    process.resultSummary = TS::lArgs("{0} documents to import from Peppol since {1}\n",
+                                      {listedCount, DateTools::ddMMyyHHmmss(*from)});
+    ignoreError(ProcessLDAO::nextStepSync(process, listedCount));
+    LogService::info("ImportFromPeppol: " + std::to_string(listedCount) + " documents to import from Peppol");
+
+    const Download download = [&request](const std::string& id) -> Result<std::string> {
+        std::optional<std::string> text = request.get(id);
+        if (text) return std::move(*text);
+        if (request.errorMessage.empty()) return failure(TS::lArgs("Error downloading document {0}", {id}));
+        return failure(request.errorMessage);
+    };
+    bool stoppedOnErrors = false;
+    bool stoppedOnLimit = false;
+    for (size_t i = 0; i < listed_.size(); ++i) {
+        if (importedCount >= kMaxImportedPerRun) {
+            stoppedOnLimit = true;
+            break;
+        }
+        keepStopRequest(process);
+        if (process.isToAbort) {
+            aborted = true;
+            break;
+        }
+        const std::string& id = listed_[i].id;
+        PeppolDocResult answer;
+        std::string error;
+        try {
+            Result<PeppolDocResult> result = _processDocument(id, download);
+            if (result.ok()) {
+                answer = std::move(result).value();
+                error = answer.error;
+            } else {
+                error = result.error();
+                if (error.empty()) error = "unknown error";
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.empty()) error = "exception without a message";
+        }
+        importedCount += answer.imported;
+        skippedCount += answer.skipped;
+        stored_[i] = answer.imported > 0 || answer.skipped > 0;
+        if (!error.empty()) {
+            ++errorCount;
+            const std::string text = TS::lArgs("Error importing document {0} from Peppol: {1}", {id, error});
+            LogService::error(text);
+            process.resultSummary += text + "\n";
+            if (errorCount >= kMaxErrorsPerRun) {
+                stoppedOnErrors = true;
+                break;
+            }
+        }
+        process.subStepText = TS::lArgs("Document {0}/{1}", {static_cast<int64_t>(i + 1), listedCount});
+        ++process.subStep;
+        keepStopRequest(process);
+        ignoreError(ProcessLDAO::saveSync(process));
+    }
+
+    if (listedCount > 0) {
+        process.resultSummary +=
+            TS::lArgs("\n{0} documents imported from Peppol\n{1} documents skipped (already imported)\n{2} "
+                      "documents with errors",
+                      {importedCount, skippedCount, errorCount});
+    }
+    if (stoppedOnErrors) {
+        process.resultSummary += "\n\n" + TS::lArgs("Import stopped after {0} errors", {errorCount});
+    } else if (aborted) {
+        process.resultSummary += "\n\n" + TS::l("Import aborted by user");
+    } else if (stoppedOnLimit) {
+        process.resultSummary +=
+            "\n\n" + TS::lArgs("Import stopped after {0} new documents, the next run imports the rest",
+                                {kMaxImportedPerRun});
+    }
+    if (std::string dateError = saveReceiveDate(); !dateError.empty()) {
+        LogService::error(dateError);
+        process.resultSummary += "\n" + dateError;
+    }
+    markDocumentsChanged();
+    ProcessLDAO::endSync(process, aborted || stoppedOnErrors ? 4 : 2);
+}
+
+std::optional<DateTime> ProcessImportFromPeppol::_nextReceiveDate(const std::vector<ZaviviInboundDocument>& listed,
+                                                                 const std::vector<bool>& stored) {
+    std::optional<DateTime> reached;
+    std::optional<DateTime> cap;
+    bool leading = true;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const bool isStored = i < stored.size() && stored[i];
+        const std::optional<DateTime> created =
+            listed[i].attributes ? listed[i].attributes->createdAt : std::optional<DateTime>();
+        if (leading && isStored) {
+            if (created && (!reached || *created > *reached)) reached = created;
+            continue;
+        }
+        leading = false;
+        // Listed again from the date written, a stored one costs no download.
+        if (isStored) continue;
+        if (!created) return std::nullopt;
+        if (!cap || *created < *cap) cap = created;
+    }
+    if (!reached) return std::nullopt;
+    // The listing takes documents created at or after the date: one not stored stays in it.
+    if (cap && *cap < *reached) return cap->toUtc();
+    return reached->toUtc();
+}
+
+std::string ProcessImportFromPeppol::saveReceiveDate() {
+    if (!listedDone_) return "";
+    const std::optional<DateTime> next = _nextReceiveDate(listed_, stored_);
+    if (!next) return "";
+    Result<DynValue> old = SettingsService::readSettingIsolateSync(SettingsCompany::keyPeppolReceiveLastDate(), DynValue());
+    if (!old.ok()) return old.error();
+    // Never backwards: a run started from an earlier moment leaves a later date as it is.
+    if (old->isDateTime() && asUtc(old->asDateTime()) >= *next) return "";
+    return SettingsService::saveSettingIsolateSync(SettingsCompany::keyPeppolReceiveLastDate(), DynValue(*next));
+}
+
+void ProcessImportFromPeppol::keepStopRequest(ProcessBL& process) {
+    Result<std::optional<ProcessBL>> stored = ProcessLDAO::getSync(process.id);
+    if (stored.ok() && stored.value() && stored.value()->isToAbort) process.isToAbort = true;
+}
+
+void ProcessImportFromPeppol::markDocumentsChanged() {
+    if (importedCount <= 0) return;
+    ignoreError(SettingsService::saveSettingIsolateSync("no_cache_doc_updated", DynValue(true)));
+}
+
+std::string ProcessImportFromPeppol::_procSummary() const {
+    return TS::lArgs("{0} documents imported from Peppol\n{1} documents updated", {importedCount, skippedCount});
+}
+
+// --- The journals of the received documents ---
+
+std::string ProcessImportFromPeppol::_getJournalsId() {
+    struct Kind {
+        const char* type;
+        const char* defaultId;
+        int64_t displayOrder;
+        std::string key;
+        std::string* target;
+    };
+    const Kind kinds[] = {
+        {"SI", "PURINV¨purchase invoice", 3, SettingsCompany::keyPeppolPurchaseJournalId(), &journalIdInvoice},
+        {"SC", "PURCN¨purchase credit note", 4, SettingsCompany::keyPeppolCreditNoteJournalId(), &journalIdCreditNote},
+        {"SP", "UNKNOWN¨purchase unknown type", 5, SettingsCompany::keyPeppolUnknownJournalId(), &journalIdUnknown},
+    };
+    for (const Kind& kind : kinds) {
+        auto [journalId, error] = _getJournalId(TS::l(kind.defaultId), kind.displayOrder, kind.type, kind.key);
+        if (!error.empty()) return error;
+        *kind.target = journalId;
+    }
+    return "";
+}
+
+std::pair<std::string, std::string> ProcessImportFromPeppol::_getJournalId(const std::string& defaultJournalId,
+                                                                           int64_t displayOrder,
+                                                                           const std::string& journalType,
+                                                                           const std::string& settingKey) {
+    Result<std::vector<Journal>> journals = JournalLDAO::getJournalsOfTypes({journalType});
+    if (!journals.ok()) return {"", journals.error()};
+    std::string typeLabel = journalType;
+    for (const auto& [code, label] : Maps::journalTypes()) {
+        if (code == journalType) typeLabel = label;
+    }
+    if (journals->empty()) {
+        if (SessionService::isDbLocalOnly()) {
+            std::string made;
+            if (journalType == "SI") made = LocalDbOnly::createJournalSupplierInvoice(defaultJournalId, displayOrder);
+            if (journalType == "SC") made = LocalDbOnly::createJournalSupplierCreditNote(defaultJournalId, displayOrder);
+            if (journalType == "SP") made = LocalDbOnly::createJournalSupplierPriceOffer(defaultJournalId, displayOrder);
+            // A journal that could not be made would only fail every document later.
+            if (!made.empty()) return {"", made};
+            return {defaultJournalId, ""};
+        }
+        const std::string unknownKind =
+            journalType == "SP" ? TS::l(", which is used when the document type (invoice or credit note) cannot be "
+                                        "determined automatically when importing from Peppol")
+                                : std::string();
+        return {"", TS::lArgs("Please define a journal of type '{0}'{1}{2}", {typeLabel, std::string(), unknownKind})};
+    }
+    if (journals->size() == 1) return {journals->front().journalId, ""};
+    const std::string chosen = textSetting(settingKey);
+    if (!chosen.empty()) return {chosen, ""};
+    return {"", TS::lArgs("Multiple journals of type '{0}' found{1}, please define which one is to use in the "
+                          "Settings / Company data",
+                          {typeLabel, std::string()})};
+}
 
 void ProcessImportFromPeppol::addError(const std::string& text) { errorText += text + "\n"; }
 

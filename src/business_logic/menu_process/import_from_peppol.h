@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "business_logic/base_bl.h"
 #include "om_api/doc.h"
 #include "om_api/journal.h"
 #include "om_api/third_party.h"
+#include "om_api/zavivi_inbound_document.h"
 #include "tools/date_time.h"
 #include "tools/result.h"
 #include "tools/xml_tools.h"
@@ -24,13 +27,46 @@ struct PeppolDocResult {
     std::string error;
 };
 
-// The import of documents received over Peppol: reading one received UBL into a purchase
-// document with its supplier, rows and attachments. A Result error is a failure that ends the
-// run; the texts of the answers are what the run reports for the document and goes on.
+// The import of documents received over Peppol: the run that lists the received documents and
+// reads each one into a purchase document with its supplier, rows and attachments. What one
+// document gives, a Result error as well as the text of its answer, is counted and reported by
+// the run, which goes on with the next one: no received document is dropped.
 class ProcessImportFromPeppol {
 public:
     // The access point's download of one received document.
     using Download = std::function<Result<std::string>(const std::string& id)>;
+
+    // A run stops after this many new documents or this many documents with errors; the rest
+    // is left for a later run (documents found already imported are not counted).
+    static constexpr int64_t kMaxImportedPerRun = 20;
+    static constexpr int64_t kMaxErrorsPerRun = 10;
+
+    // The background process "process.ImportPeppol". Its parameter "peppolReceiveLastDate" (a
+    // DateTime, an optional one or a DynValue; missing or null: the company's Peppol start date)
+    // is the moment from which received documents are listed, its wall clock in UTC.
+    static BaseBL definition();
+
+    // The worker entry: returns when the run has ended, with its final status stored.
+    void _isolate(IsolateArgs& args);
+    // The three journal ids of the received documents; "" or the first error text.
+    std::string _getJournalsId();
+    // (journal id, "") or ("", error) for one kind of received document.
+    std::pair<std::string, std::string> _getJournalId(const std::string& defaultJournalId, int64_t displayOrder,
+                                                      const std::string& journalType, const std::string& settingKey);
+    // "{0} documents imported from Peppol\n{1} documents updated", for a failed run.
+    std::string _procSummary() const;
+    // The receive date once the run is over (stored[i]: listed[i] is in the folder now): the
+    // creation of the last of the leading stored documents, never past a listed one that is not
+    // stored; none when it cannot advance. A later run lists again from there.
+    static std::optional<DateTime> _nextReceiveDate(const std::vector<ZaviviInboundDocument>& listed,
+                                                    const std::vector<bool>& stored);
+
+    // --- Run state, reset at the start of every run ---
+    int64_t listedCount = 0;
+    int64_t importedCount = 0;
+    int64_t skippedCount = 0;
+    int64_t errorCount = 0;
+    bool aborted = false;
 
     // Larger texts are refused before they are parsed or kept.
     static constexpr size_t kMaxUblBytes = 50u * 1024u * 1024u;
@@ -74,6 +110,18 @@ public:
     static std::string _cleanFilename(const std::string& fileName);
 
 private:
+    // The run between the start and the end of its record; throws what ends it as failed.
+    void run(ProcessBL& process, const IsolateArgs& args);
+    // Writes the receive date reached by the documents stored; "" or the error.
+    std::string saveReceiveDate();
+    // Keeps a stop request stored by the launcher in the record held by the run.
+    static void keepStopRequest(ProcessBL& process);
+    void markDocumentsChanged();
+
+    std::vector<ZaviviInboundDocument> listed_;
+    std::vector<bool> stored_;
+    bool listedDone_ = false;
+
     // The lines' reading inside the unit of work of _invoiceLines.
     std::string _invoiceLinesInUnit(XmlTools& xml, const Doc& doc, const std::string& lineName,
                                     const std::string& qtyName);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,16 +17,22 @@
 #include "dao_client/doc_list_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/journal_ldao.h"
+#include "dao_client/process_ldao.h"
 #include "dao_client/third_party_ldao.h"
 #include "invoice/ubl/ubl_namespaces.h"
 #include "om_api/attachment.h"
 #include "om_api/doc_extension.h"
 #include "services/base/file_tools.h"
+#include "services/settings/settings_company.h"
+#include "services/store/change_feed.h"
 #include "services/store/sqlite_service.h"
+#include "services/base/background_worker.h"
+#include "support/access_point_server.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace {
@@ -650,7 +659,7 @@ TEST_F(ImportFromPeppolTest, AStoredUblThatDiffersEndsTheRunAndKeepsBothVersions
     EXPECT_NE(answer.error().find((process.ublDir / files[0]).string()), std::string::npos);
 }
 
-TEST_F(ImportFromPeppolTest, AFailedDownloadEndsTheRun) {
+TEST_F(ImportFromPeppolTest, AFailedDownloadFailsTheDocumentAndKeepsNothing) {
     Result<PeppolDocResult> answer = process._processDocument(
         "down", [](const std::string&) -> Result<std::string> { return failure("Error 503 from the access point"); });
     ASSERT_FALSE(answer.ok());
@@ -697,6 +706,377 @@ TEST_F(ImportFromPeppolTest, AStoreThatCannotBeReadEndsTheRunRatherThanImporting
     EXPECT_EQ(filesIn(process.ublDir), std::vector<std::string>{});
     ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     EXPECT_EQ(must(DocLDAO::countAll()), 1);
+}
+
+// --- The run against the access point ---
+
+// A folder with the three purchase journals, the company registered as "sup-1" and its Peppol
+// start date, and the local access point serving the received documents.
+class ImportRunTest : public test::FolderTest {
+protected:
+    void SetUp() override { setUpFolder(true); }
+    void setUpFolder(bool withJournals) {
+        test::FolderTest::SetUp();
+        noAutomaticExport();
+        if (withJournals) {
+            test::storeJournal("PURCN", "SC");
+            test::storeJournal("UNKNOWN", "SP");
+        }
+        test::storeJournal("PURINV", "SI");
+        setSetting(SettingsCompany::keyZaviviUuid(), DynValue(std::string("sup-1")));
+        setSetting(SettingsCompany::keyPeppolStartDate(), DynValue(DateTime::local(2026, 1, 1)));
+        accessPoint.start();
+    }
+    void TearDown() override {
+        accessPoint.stop();
+        test::FolderTest::TearDown();
+    }
+
+    // A received document "<prefix>-NN" created NN seconds after 08:00 UTC on 2026-02-01.
+    static std::string idOf(const std::string& prefix, int n) {
+        return prefix + "-" + (n < 10 ? "0" : "") + std::to_string(n);
+    }
+    static std::string createdAtOf(int n) {
+        return std::string("2026-02-01T08:00:") + (n < 10 ? "0" : "") + std::to_string(n) + ".000Z";
+    }
+    static std::string ublOf(const std::string& id) {
+        Ubl ubl;
+        ubl.reference = "REF-" + id;
+        return ubl.text();
+    }
+    void receive(const std::string& prefix, int count, const std::string& supplierId = "sup-1") {
+        for (int n = 1; n <= count; ++n)
+            accessPoint.addInbound(supplierId, idOf(prefix, n), createdAtOf(n), ublOf(idOf(prefix, n)));
+    }
+
+    // A run in place, as the launcher starts it (a null date: no parameter).
+    static ProcessBL runImport(const DynValue& from = DynValue()) {
+        IsolateArgs args;
+        if (!from.isNull()) args["peppolReceiveLastDate"] = from;
+        args["bookingCompany"] = std::string();
+        return ProcessImportFromPeppol::definition().run(args, false);
+    }
+    // The stored receive date as its UTC wall clock, "" when none.
+    static std::string receiveDate() {
+        const DynValue d = settingOf(SettingsCompany::keyPeppolReceiveLastDate());
+        return d.isDateTime() ? d.asDateTime().format("yyyy-MM-dd'T'HH:mm:ss.SSS") + "Z" : "";
+    }
+    static int64_t storedCount(const std::string& id) {
+        return static_cast<int64_t>(
+            must(DocListLDAO::getListFilter(10, {{"deleted", false}, {"sysUId", id}})).size());
+    }
+    std::vector<std::string> downloadsSince(size_t from) const {
+        const std::vector<std::string> all = accessPoint.downloads();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
+                                        all.end());
+    }
+    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    test::AccessPointServer accessPoint;
+};
+
+TEST_F(ImportRunTest, TheDefinitionNamesTheProcess) {
+    const BaseBL bl = ProcessImportFromPeppol::definition();
+    EXPECT_EQ(bl.taskCode, "process.ImportPeppol");
+    EXPECT_EQ(bl.processType, 0);
+    ASSERT_TRUE(bl.taskLabel && bl.steps && bl.isolate);
+    EXPECT_EQ(bl.taskLabel(), "Import documents from Peppol");
+    EXPECT_EQ(bl.steps(), (std::vector<std::string>{"Get the list to import", "Import documents"}));
+}
+
+TEST_F(ImportRunTest, AnEmptyListingGivesOnlyItsFirstLine) {
+    const ProcessBL p = runImport();
+    EXPECT_EQ(p.status, 2) << p.resultSummary << p.errorMessage;
+    EXPECT_EQ(p.resultSummary, "0 documents to import from Peppol since 01/01/26 00:00:00\n");
+    EXPECT_EQ(p.stepText, "Import documents");
+    EXPECT_EQ(receiveDate(), "");
+}
+
+// A folder with only its purchase invoice journal.
+class ImportRunJournalsTest : public ImportRunTest {
+protected:
+    void SetUp() override { setUpFolder(false); }
+};
+
+// The journals and the bound are settled before anything is listed; each step builds on the last.
+TEST_F(ImportRunJournalsTest, JournalsAndTheStartAreCheckedBeforeAnythingIsListed) {
+    struct Step {
+        std::string what;
+        std::function<void()> prepare;
+        int64_t status;
+        std::string text;  // in the summary; "" for a run that lists
+    };
+    const std::vector<Step> steps = {
+        {"no credit-note journal in a cloud folder", [] { setFolderKind("logistics"); }, 3,
+         "Please define a journal of type 'supplier credit note'"},
+        {"the same in a local-only folder: made", [] { setFolderKind("local-only"); }, 2, ""},
+        {"two invoice journals", [] { test::storeJournal("PURINV2", "SI"); }, 3,
+         "Multiple journals of type 'supplier invoice' found, please define which one is to use in the "
+         "Settings / Company data"},
+        {"the setting names one",
+         [] { setSetting(SettingsCompany::keyPeppolPurchaseJournalId(), DynValue(std::string("PURINV2"))); }, 2, ""},
+        {"neither a parameter nor a start date",
+         [] { setSetting(SettingsCompany::keyPeppolStartDate(), DynValue()); }, 3,
+         "No date to import the Peppol documents from: set the Peppol start date in the company settings"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.prepare();
+        const size_t listed = accessPoint.inboundListQueries().size();
+        const ProcessBL p = runImport();
+        EXPECT_EQ(p.status, step.status) << p.resultSummary;
+        if (step.text.empty()) {
+            EXPECT_EQ(accessPoint.inboundListQueries().size(), listed + 1);
+        } else {
+            EXPECT_EQ(p.resultSummary, "0 documents imported from Peppol\n0 documents updated\n" + step.text);
+            EXPECT_TRUE(has(p.errorMessage, step.text));
+            EXPECT_EQ(accessPoint.inboundListQueries().size(), listed);
+        }
+    }
+    const std::optional<Journal> made = must(JournalLDAO::getByJournalId("PURCN"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->type, "SC");
+    ASSERT_TRUE(must(JournalLDAO::getByJournalId("UNKNOWN")));
+}
+
+TEST_F(ImportRunTest, TheListingIsAskedFromItsBoundInUtc) {
+    std::optional<std::string> savedTz;
+    if (const char* tz = std::getenv("TZ")) savedTz = tz;
+    setenv("TZ", "Europe/Brussels", 1);
+    tzset();
+    struct Case {
+        std::string what;
+        DynValue parameter;  // null: the start date
+        DynValue startDate;
+        std::string fromCreatedAt;
+    };
+    const std::vector<Case> cases = {
+        {"the start date, local winter time", DynValue(), DynValue(DateTime::local(2025, 1, 31, 10, 15)),
+         "2025-01-31T09:15:00.000Z"},
+        {"the start date, local summer time", DynValue(), DynValue(DateTime::local(2025, 7, 1, 10, 15)),
+         "2025-07-01T08:15:00.000Z"},
+        {"a UTC parameter", DynValue(DateTime::utc(2025, 1, 31, 9, 15, 0, 250)), DynValue(),
+         "2025-01-31T09:15:00.250Z"},
+        // What the launcher reads back from the stored receive date: a UTC wall clock.
+        {"the stored receive date", DynValue(DateTime::local(2025, 1, 31, 9, 15)), DynValue(),
+         "2025-01-31T09:15:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting(SettingsCompany::keyPeppolStartDate(), c.startDate);
+        const ProcessBL p = runImport(c.parameter);
+        EXPECT_EQ(p.status, 2) << p.resultSummary;
+        ASSERT_FALSE(accessPoint.inboundListQueries().empty());
+        EXPECT_EQ(accessPoint.inboundListQueries().back(), "fromCreatedAt=" + c.fromCreatedAt + "&supplierId=sup-1");
+    }
+    if (savedTz) setenv("TZ", savedTz->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(ImportRunTest, TenDocumentsWithErrorsStopTheRunNineLetItFinish) {
+    struct Case {
+        std::string supplier;
+        int failing;
+        int64_t status;
+        size_t downloaded;
+    };
+    const std::vector<Case> cases = {{"sup-nine", 9, 2, 10}, {"sup-ten", 11, 4, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.supplier);
+        setSetting(SettingsCompany::keyZaviviUuid(), DynValue(c.supplier));
+        const std::string prefix = c.supplier.substr(4);
+        receive(prefix, c.failing + 1, c.supplier);
+        for (int n = 1; n <= c.failing; ++n) accessPoint.failDownload(idOf(prefix, n), 500);
+        const size_t before = accessPoint.downloads().size();
+        const ProcessBL p = runImport();
+        EXPECT_EQ(p.status, c.status) << p.resultSummary;
+        EXPECT_EQ(downloadsSince(before).size(), c.downloaded);
+        const std::string first =
+            "Error importing document " + idOf(prefix, 1) + " from Peppol: Error: Internal Server Error (500)";
+        EXPECT_TRUE(has(p.resultSummary, first)) << p.resultSummary;
+        EXPECT_TRUE(has(logText(), first));
+        const bool stopped = c.status == 4;
+        EXPECT_EQ(has(p.resultSummary, "\n\nImport stopped after 10 errors"), stopped) << p.resultSummary;
+        EXPECT_TRUE(has(p.resultSummary, std::string("\n") + (stopped ? "0" : "1") +
+                                             " documents imported from Peppol\n0 documents skipped (already "
+                                             "imported)\n" + (stopped ? "10" : "9") + " documents with errors"))
+            << p.resultSummary;
+        // Nothing stored before the failures: the receive date stays where it was.
+        EXPECT_EQ(receiveDate(), "");
+    }
+}
+
+TEST_F(ImportRunTest, AStopRequestStoredWhileTheThirdDocumentIsReadEndsTheRunAfterIt) {
+    receive("stop", 5);
+    int64_t processId = 0;
+    bool requested = false;
+    // The launcher's stop request, stored once the third document's head is saved.
+    ChangeSubscription launcher = ChangeFeed::subscribe({"ProcessBL", "Doc"}, [&](const ChangeSet& set) {
+        if (const TableChanges* p = set.find("ProcessBL"); p && processId == 0 && !p->ids.empty())
+            processId = p->ids.front();
+        const TableChanges* docs = set.find("Doc");
+        if (!docs || requested || processId == 0) return;
+        for (const int64_t id : docs->ids) {
+            std::optional<Doc> doc = must(DocLDAO::getSync(id));
+            if (!doc || doc->sysUId != "stop-03") continue;
+            std::optional<ProcessBL> stored = must(ProcessLDAO::getSync(processId));
+            ASSERT_TRUE(stored);
+            stored->isToAbort = true;
+            requested = true;
+            ASSERT_EQ(ProcessLDAO::saveSync(*stored), "");
+            return;
+        }
+    });
+    const ProcessBL p = runImport();
+    launcher.reset();
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(p.status, 4) << p.resultSummary;
+    EXPECT_EQ(accessPoint.downloads(), (std::vector<std::string>{"stop-01", "stop-02", "stop-03"}));
+    EXPECT_EQ(storedCount("stop-03"), 1);
+    EXPECT_EQ(storedCount("stop-04"), 0);
+    EXPECT_TRUE(has(p.resultSummary, "\n3 documents imported from Peppol\n")) << p.resultSummary;
+    EXPECT_TRUE(has(p.resultSummary, "\n\nImport aborted by user")) << p.resultSummary;
+    EXPECT_EQ(receiveDate(), createdAtOf(3));
+}
+
+TEST_F(ImportRunTest, TwentyFiveDocumentsWithAFailedDownloadAndAnImportedOneAreAllStoredInTwoRuns) {
+    receive("in", 25);
+    accessPoint.failDownload("in-03", 503);
+    {
+        // in-05 came in earlier, by a run of its own.
+        ProcessImportFromPeppol earlier;
+        earlier.journalIdInvoice = "PURINV";
+        earlier.journalIdCreditNote = "PURCN";
+        earlier.journalIdUnknown = "UNKNOWN";
+        earlier.ublDir = FileTools::getDbUblDir("acme");
+        const std::string text = ublOf("in-05");
+        Result<PeppolDocResult> done =
+            earlier._processDocument("in-05", [&text](const std::string&) -> Result<std::string> { return text; });
+        ASSERT_TRUE(done.ok()) << done.error();
+        ASSERT_EQ(done->imported, 1);
+    }
+
+    const ProcessBL first = runImport();
+    EXPECT_EQ(first.status, 2) << first.resultSummary;
+    std::vector<std::string> expected = {"in-01", "in-02", "in-03", "in-04"};
+    for (int n = 6; n <= 22; ++n) expected.push_back(idOf("in", n));
+    EXPECT_EQ(accessPoint.downloads(), expected);  // in-05 costs no download
+    EXPECT_TRUE(has(first.resultSummary, "Error importing document in-03 from Peppol: ")) << first.resultSummary;
+    EXPECT_TRUE(has(first.resultSummary,
+                    "\n20 documents imported from Peppol\n1 documents skipped (already imported)\n1 documents with "
+                    "errors"))
+        << first.resultSummary;
+    EXPECT_EQ(receiveDate(), createdAtOf(2));  // not past in-03
+    EXPECT_EQ(storedCount("in-23"), 0);
+
+    accessPoint.failDownload("in-03", 0);
+    const size_t before = accessPoint.downloads().size();
+    const ProcessBL second = runImport(settingOf(SettingsCompany::keyPeppolReceiveLastDate()));
+    EXPECT_EQ(second.status, 2) << second.resultSummary;
+    EXPECT_EQ(accessPoint.inboundListQueries().back(), "fromCreatedAt=" + createdAtOf(2) + "&supplierId=sup-1");
+    EXPECT_EQ(downloadsSince(before), (std::vector<std::string>{"in-03", "in-23", "in-24", "in-25"}));
+    EXPECT_TRUE(has(second.resultSummary,
+                    "\n4 documents imported from Peppol\n20 documents skipped (already imported)\n0 documents "
+                    "with errors"))
+        << second.resultSummary;
+    EXPECT_EQ(receiveDate(), createdAtOf(25));
+
+    for (int n = 1; n <= 25; ++n) EXPECT_EQ(storedCount(idOf("in", n)), 1) << n;
+    EXPECT_EQ(must(DocLDAO::countAll()), 25);
+}
+
+TEST_F(ImportRunTest, TheReceiveDateNeverMovesBackwards) {
+    receive("late", 1);
+    setSetting(SettingsCompany::keyPeppolReceiveLastDate(), DynValue(DateTime::utc(2030, 1, 1)));
+    const ProcessBL p = runImport(DynValue(DateTime::utc(2026, 1, 1)));
+    EXPECT_EQ(p.status, 2) << p.resultSummary;
+    EXPECT_EQ(storedCount("late-01"), 1);
+    EXPECT_EQ(receiveDate(), "2030-01-01T00:00:00.000Z");
+}
+
+// The run as the launcher starts it: in a worker of its own, which fetches its own access-point
+// credentials from the server.
+class ImportWorkerTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        test::RestFolderTest::SetUp();
+        test::storeJournal("PURINV", "SI");
+        test::storeJournal("PURCN", "SC");
+        test::storeJournal("UNKNOWN", "SP");
+        setSetting(SettingsCompany::keyZaviviUuid(), DynValue(std::string("sup-1")));
+        setSetting(SettingsCompany::keyPeppolStartDate(), DynValue(DateTime::local(2026, 1, 1)));
+        setSetting(SettingsCompany::keyPeppolEnvironment(), DynValue(std::string("integration")));
+        accessPoint.serveCredentials(rest);
+        accessPoint.start();
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        accessPoint.stop();
+        test::RestFolderTest::TearDown();
+    }
+    test::AccessPointServer accessPoint;
+};
+
+TEST_F(ImportWorkerTest, AWorkerRunImportsAndTheWindowSeesTheNewReceiveDate) {
+    for (const std::string id : {"w-1", "w-2"}) {
+        Ubl ubl;
+        ubl.reference = "REF-" + id;
+        accessPoint.addInbound("sup-1", id, id == "w-1" ? "2026-02-01T08:00:01.000Z" : "2026-02-01T08:00:02.000Z",
+                               ubl.text());
+    }
+    // Held by this thread before the run writes a later one.
+    setSetting(SettingsCompany::keyPeppolReceiveLastDate(), DynValue(DateTime::utc(2026, 1, 15)));
+    const ProcessBL started = ProcessImportFromPeppol::definition().run({}, true);
+    BackgroundWorker::waitAll();
+    const std::optional<ProcessBL> p = must(ProcessLDAO::getSync(started.id));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->status, 2) << p->resultSummary << p->errorMessage;
+    EXPECT_NE(p->resultSummary.find("\n2 documents imported from Peppol\n"), std::string::npos) << p->resultSummary;
+    EXPECT_GE(accessPoint.credentialRequests(), 1);
+    EXPECT_EQ(accessPoint.downloads(), (std::vector<std::string>{"w-1", "w-2"}));
+    const DynValue date = settingOf(SettingsCompany::keyPeppolReceiveLastDate());
+    ASSERT_TRUE(date.isDateTime());
+    EXPECT_EQ(date.asDateTime().format("yyyy-MM-dd'T'HH:mm:ss.SSS"), "2026-02-01T08:00:02.000");
+}
+
+TEST(ImportFromPeppolReceiveDate, ItAdvancesOnlyPastTheLeadingStoredDocuments) {
+    const auto listed = [](const std::vector<std::optional<int>>& seconds) {
+        std::vector<ZaviviInboundDocument> out;
+        for (const std::optional<int>& s : seconds) {
+            ZaviviInboundDocument doc;
+            doc.id = "d" + std::to_string(out.size());
+            if (s) doc.attributes = ZaviviInboundDocumentAttribute{DateTime::utc(2026, 2, 1, 8, 0, *s), ""};
+            out.push_back(doc);
+        }
+        return out;
+    };
+    struct Case {
+        std::string what;
+        std::vector<std::optional<int>> seconds;
+        std::vector<bool> stored;
+        std::optional<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"all stored", {1, 2, 3}, {true, true, true}, 3},
+        {"the second failed", {1, 2, 3}, {true, false, true}, 1},
+        {"the first failed", {1, 2, 3}, {false, true, true}, std::nullopt},
+        {"the rest left for later", {1, 2, 3}, {true, false, false}, 1},
+        {"nothing listed", {}, {}, std::nullopt},
+        {"out of order: one not stored is earlier", {5, 9, 7}, {true, true, false}, 7},
+        {"a stored one without date", {1, std::nullopt, 3}, {true, true, false}, 1},
+        {"one not stored without date", {1, std::nullopt}, {true, false}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<DateTime> next = ProcessImportFromPeppol::_nextReceiveDate(listed(c.seconds), c.stored);
+        if (!c.expected) {
+            EXPECT_FALSE(next);
+            continue;
+        }
+        ASSERT_TRUE(next);
+        EXPECT_EQ(*next, DateTime::utc(2026, 2, 1, 8, 0, *c.expected));
+    }
 }
 
 }  // namespace
