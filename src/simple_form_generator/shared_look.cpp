@@ -311,6 +311,7 @@ TriggerLook triggerLook(const ButtonStyles& style, bool highlighted, bool hovere
 
 double overlayIconOpacity(double progress) {
     const double t = std::clamp((progress - 0.3) / 0.7, 0.0, 1.0);
+    if (t == 0 || t == 1) return t;
     // The standard ease-in-out cubic (0.42, 0, 0.58, 1): find the curve's parameter for x = t.
     const auto bezier = [](double a, double b, double u) {
         return 3 * a * (1 - u) * (1 - u) * u + 3 * b * (1 - u) * u * u + u * u * u;

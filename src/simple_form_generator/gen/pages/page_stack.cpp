@@ -20,6 +20,7 @@
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/gen/ui/shared/popups.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
 
@@ -234,6 +235,7 @@ size_t RouteObserver::listenerCount() const {
 PageStack::PageStack(Generator generator, RouteObserver* observer, QWidget* parent)
     : QStackedWidget(parent), generator_(std::move(generator)), observer_(observer) {
     setObjectName("pageStack");
+    installWidgetPageFinder(&PageStack::hostFor);
     // Clicks and keys reach a page's children first: only the application sees them all.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }

@@ -8,10 +8,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "simple_form_generator/gen/layout/control_renderer.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/frames.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
 
@@ -161,18 +160,19 @@ QSize Button::sizeHint() const { return row_->sizeHint(); }
 bool Button::press() {
     if (!options_.enabled || !options_.onPressed) return false;
     PageRef page;
+    bool onPage = false;
     if (options_.page) {
         page = *options_.page;
-    } else if (PageHost* host = PageStack::hostFor(this)) {
+        onPage = true;
+    } else if (PageHost* host = widgetPage(this)) {
         page = host->ref();
+        onPage = true;
     }
-    PageHost* host = page.get();
-    // A button of a page that went does nothing.
-    if (!host && (options_.page || PageStack::hostFor(this))) return false;
-    std::optional<ActionGate::Busy> busy = host ? host->actions().tryBegin() : ownGate_.tryBegin();
+    // A button of a page that went does nothing; one on no page has its own guard.
+    std::optional<ActionGate::Busy> busy = onPage ? page.tryBeginAction() : ownGate_.tryBegin();
     if (!busy) return false;
     spawn(runPress(std::move(*busy), Loading(QPointer<Button>(this)), options_.onPressed, page),
-          reportFlowFailure(page, "A button's action failed"));
+          reportWidgetFailure(page, "A button's action failed"));
     return true;
 }
 

@@ -14,13 +14,10 @@
 #include <QVariantAnimation>
 #include <cmath>
 
-#include "services/base/log_service.h"
-#include "simple_form_generator/gen/layout/control_renderer.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/gen/ui/shared/frames.h"
-#include "simple_form_generator/gen/ui/shared/popups.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/page_operations.h"
 
 namespace neska {
@@ -365,14 +362,14 @@ void OverlayButton::runIcon(const GenExpandIcon& icon) {
     PageRef page;
     if (options_.page) {
         page = *options_.page;
-    } else if (PageHost* host = PageStack::hostFor(this)) {
+    } else if (PageHost* host = widgetPage(this)) {
         page = host->ref();
     }
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();
     // Another action of the page runs, or there is no page: the press is dropped.
     if (!busy) return;
     spawn(runExpandIcon(std::move(*busy), options_.control, icon, options_.controls, options_.onCommand, page),
-          reportFlowFailure(page, "An icon's action failed"));
+          reportWidgetFailure(page, "An icon's action failed"));
 }
 
 void OverlayButton::paintEvent(QPaintEvent*) {
