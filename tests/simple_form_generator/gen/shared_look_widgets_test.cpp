@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,23 @@ namespace shared_look_widgets_test {
 ArgbColor pixelAt(QWidget& w, int x, int y) {
     const QImage image = w.grab().toImage();
     return image.pixelColor(x, y).rgba();
+}
+
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The colour the caption's text is drawn in: of the pixels under the caption, the one farthest
+// from the face.
+QColor inkOf(QWidget& w, const QWidget* caption, ArgbColor face) {
+    const QImage image = w.grab().toImage();
+    const QRect area = QRect(caption->mapTo(&w, QPoint(0, 0)), caption->size()).intersected(image.rect());
+    QColor ink = QColor::fromRgba(face);
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (distance(image.pixelColor(x, y), QColor::fromRgba(face)) > distance(ink, QColor::fromRgba(face)))
+                ink = image.pixelColor(x, y);
+    return ink;
 }
 
 void hover(QWidget* w, bool in) {
@@ -179,6 +197,9 @@ TEST_F(SharedLookWidgets, ButtonLooksByGrab) {
         if (c.hovered) hover(&button, true);
         EXPECT_EQ(pixelAt(button, 6, button.height() / 2), c.face) << c.what;
         EXPECT_EQ(button.caption()->palette().color(QPalette::WindowText).rgba(), c.caption) << c.what;
+        // Drawn in that colour too (a caption inside a button must not take the button's text colour).
+        if (c.face != c.caption)
+            EXPECT_LT(distance(inkOf(button, button.caption(), c.face), QColor::fromRgba(c.caption)), 120) << c.what;
     }
     // A small "+" is wider padded than a small two-letter caption.
     Button plus({.label = "+", .isSmall = true});
@@ -283,6 +304,7 @@ TEST_F(SharedLookWidgets, TinyButtonChosenAndNot) {
     EXPECT_EQ(pixelAt(plain, 6, plain.height() / 2), 0xFFFFFFFFU);
     EXPECT_NE(pixelAt(chosen, 6, chosen.height() / 2), 0xFFFFFFFFU);
     EXPECT_EQ(chosen.caption()->palette().color(QPalette::WindowText).rgba(), 0xFFFFFFFFU);
+    EXPECT_LT(distance(inkOf(chosen, chosen.caption(), 0xFF1D4E82), Qt::white), 120);
     EXPECT_EQ(plain.caption()->palette().color(QPalette::WindowText).rgba(), 0xFF1967D2U);
     QTest::mouseClick(&plain, Qt::LeftButton);
     QTest::keyClick(&plain, Qt::Key_Space);

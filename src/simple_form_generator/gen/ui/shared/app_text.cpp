@@ -19,6 +19,8 @@ QFont::Weight qtWeight(int weight) {
 AppText::AppText(TextType type, const std::string& text, Options options, QWidget* parent)
     : QLabel(parent), type_(type), text_(text) {
     setTextFormat(Qt::PlainText);
+    // Its own colour, also inside a button (whose children would draw in the button's text role).
+    setForegroundRole(QPalette::WindowText);
     restyle(type, std::move(options));
 }
 

@@ -303,9 +303,10 @@ void OverlayButton::buildExpandedContent() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(strip);
+    // The panel shows through (setWidget makes the row paint its own background).
     scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
-    scroll->setWidget(strip);
     scroll->setFixedHeight(strip->sizeHint().height());
     column->addWidget(scroll);
     opacity_ = new QGraphicsOpacityEffect(content_);

@@ -17,7 +17,9 @@ LookPopup::LookPopup(QWidget* parent, bool dismissible) : QDialog(parent), dismi
     setObjectName("popup");
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet("QDialog#popup { background: white; }");
+    setStyleSheet("QDialog#popup { background: white; border: 1px solid #dcdcdc; }");
+    // A short message stays on one line.
+    setMinimumWidth(320);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
