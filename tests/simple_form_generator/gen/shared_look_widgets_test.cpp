@@ -415,4 +415,43 @@ TEST_F(SharedLookWidgets, EnterPressesAPopupsOk) {
     EXPECT_EQ(**out, "Yes");
 }
 
+TEST_F(SharedLookWidgets, InvisibleButtonsPassTheFocusOn) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new Button({.label = "Before"});
+    auto* hidden = new Button({.label = "Hidden", .isVisible = false});
+    auto* overlay = new OverlayButton({.label = "More", .isVisible = false});
+    auto* after = new Button({.label = "After"});
+    for (QWidget* w : std::initializer_list<QWidget*>{before, hidden, overlay, after}) column->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    hidden->setFocus();
+    // At once for the button, after the frame for the expandable one.
+    EXPECT_EQ(QApplication::focusWidget(), overlay);
+    ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == after; }));
+}
+
+TEST_F(SharedLookWidgets, AvatarAndCaptionBox) {
+    for (int maxLength : {0, 30}) {
+        GenControl control(GenControlType::circleAvatar);
+        control.maxLength = maxLength;
+        control.label = "JD";
+        control.backColor = 0xFF00FF00;
+        CircleAvatar avatar(control, "");
+        EXPECT_EQ(avatar.width(), maxLength == 0 ? 40 : 60);
+        EXPECT_EQ(pixelAt(avatar, avatar.width() / 2, 3), 0xFF00FF00U);
+        // Outside the circle nothing is drawn.
+        EXPECT_NE(pixelAt(avatar, 0, 0), 0xFF00FF00U);
+    }
+    CaptionBoxWidget box(LabelWidth{.label = "Code", .width = 80, .borderRadius = BorderRadius::circular(11)});
+    box.resize(80, 40);
+    EXPECT_EQ(pixelAt(box, 70, 20), 0xFF1967D2U);
+    box.setHasFocus(true);
+    EXPECT_EQ(pixelAt(box, 70, 20), 0xFF262F63U);
+    // Only the left corners are rounded.
+    EXPECT_EQ(pixelAt(box, 79, 0), 0xFF262F63U);
+    EXPECT_NE(pixelAt(box, 0, 0), 0xFF262F63U);
+}
+
 }  // namespace shared_look_widgets_test
