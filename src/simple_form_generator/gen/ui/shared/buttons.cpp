@@ -37,7 +37,7 @@ void paintFace(QPainter& p, const QRectF& rect, const std::vector<ArgbColor>& fr
 
 // A press's frame: holds the page's (or the button's own) guard and the busy look until the
 // action ends, returns or throws.
-Task<void> runPress(ActionGate::Busy busy, Button::Loading loading, Button::Action action, PageRef page) {
+Task<void> runPress(std::optional<ActionGate::Busy> busy, Button::Loading loading, Button::Action action, PageRef page) {
     (void)busy;
     (void)loading;
     co_await action(page);
@@ -88,23 +88,13 @@ Button::Loading::~Loading() {
 }
 
 Button::Button(Options options, QWidget* parent) : QPushButton(parent), options_(std::move(options)) {
-    setObjectName(QString::fromStdString(options_.name));
-    setText(QString::fromStdString(options_.label));
     setAutoDefault(false);
     setDefault(false);
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setProperty("order", options_.order);
     row_ = new QHBoxLayout(this);
     row_->setSpacing(6);
-    if (options_.icon) {
-        icon_ = new QLabel(QString::fromStdString(options_.icon->name), this);
-        icon_->setObjectName("buttonIcon");
-        icon_->setFont(iconGlyphFont(18));
-        icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row_->addWidget(icon_);
-    }
     caption_ = new AppText(TextType::primary, options_.label, this);
     caption_->setObjectName("buttonCaption");
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -112,12 +102,37 @@ Button::Button(Options options, QWidget* parent) : QPushButton(parent), options_
     busy_ = new BusyIndicator(this);
     busy_->hide();
     row_->addWidget(busy_);
-    // A disabled button takes no pointer, key or focus.
-    setEnabled(options_.enabled);
     // click() (from accessibility or code) presses as the pointer does.
     connect(this, &QAbstractButton::clicked, this, [this] { press(); });
-    refresh();
+    applyOptions();
     if (options_.autofocus && options_.enabled) setFocus(Qt::OtherFocusReason);
+}
+
+void Button::setOptions(Options options) {
+    options_ = std::move(options);
+    applyOptions();
+}
+
+void Button::applyOptions() {
+    setObjectName(QString::fromStdString(options_.name));
+    setText(QString::fromStdString(options_.label));
+    setProperty("order", options_.order);
+    caption_->setAppText(options_.label);
+    if (options_.icon && !icon_) {
+        icon_ = new QLabel(this);
+        icon_->setObjectName("buttonIcon");
+        icon_->setFont(iconGlyphFont(18));
+        icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row_->insertWidget(0, icon_);
+    }
+    if (icon_) {
+        icon_->setVisible(options_.icon.has_value());
+        icon_->setText(options_.icon ? QString::fromStdString(options_.icon->name) : QString());
+    }
+    // A disabled button takes no pointer, key or focus.
+    setEnabled(options_.enabled);
+    if (!options_.enabled) hovered_ = pressed_ = false;
+    refresh();
 }
 
 ButtonLookState Button::lookState() const {
@@ -140,7 +155,7 @@ void Button::refresh() {
                                                                .fontSize = options_.fontSize,
                                                                .maxLines = 1,
                                                                .isCompact = options_.isCompact});
-    if (icon_) {
+    if (icon_ && options_.icon) {
         QPalette pal = icon_->palette();
         const ArgbColor c = options_.icon->color ? *options_.icon->color : *style.color;
         pal.setColor(QPalette::WindowText, QColor::fromRgba(c));
@@ -169,9 +184,13 @@ bool Button::press() {
         onPage = true;
     }
     // A button of a page that went does nothing; one on no page has its own guard.
-    std::optional<ActionGate::Busy> busy = onPage ? page.tryBeginAction() : ownGate_.tryBegin();
-    if (!busy) return false;
-    spawn(runPress(std::move(*busy), Loading(QPointer<Button>(this)), options_.onPressed, page),
+    if (onPage && !page.mounted()) return false;
+    std::optional<ActionGate::Busy> busy;
+    if (!options_.actionTakesTheGuard) {
+        busy = onPage ? page.tryBeginAction() : ownGate_.tryBegin();
+        if (!busy) return false;
+    }
+    spawn(runPress(std::move(busy), Loading(QPointer<Button>(this)), options_.onPressed, page),
           reportWidgetFailure(page, "A button's action failed"));
     return true;
 }

@@ -69,6 +69,9 @@ public:
         bool autofocus = false;
         // The page whose guard the presses take; none: the page that holds the button.
         std::optional<PageRef> page;
+        // The action takes that page's guard itself (a page operation's click does), so the press
+        // leaves it to the action.
+        bool actionTakesTheGuard = false;
     };
 
     explicit Button(Options options, QWidget* parent = nullptr);
@@ -77,6 +80,8 @@ public:
     bool press();
     // The form field's value; its isSelected draws the selected look.
     void setValue(ButtonValue value);
+    // A newer configuration, taken in place (focus and hover kept).
+    void setOptions(Options options);
     const ButtonValue& value() const { return options_.value; }
     const Options& options() const { return options_; }
     const ButtonStyles& styles() const { return *styles_; }
@@ -115,6 +120,7 @@ protected:
 private:
     void setLoading(bool loading);
     void refresh();
+    void applyOptions();
 
     Options options_;
     std::shared_ptr<const ButtonStyles> styles_;
