@@ -1,6 +1,7 @@
 #include "simple_form_generator/shared_look.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <numbers>
