@@ -22,7 +22,7 @@
 
 namespace neska {
 
-namespace {
+namespace shell_look_states {
 
 // A plain window on the page background.
 std::unique_ptr<QWidget> pageWindow(int width, int height) {
@@ -180,9 +180,10 @@ std::string openSimplePopup(QWidget& window) {
     return "";
 }
 
-}  // namespace
+}  // namespace shell_look_states
 
 std::vector<ScreenState> shellLookStates() {
+    using namespace shell_look_states;
     return {
         {"look-buttons-main", "each button look, main and other, the main row's focused", openButtons(ButtonType::main),
          {}},

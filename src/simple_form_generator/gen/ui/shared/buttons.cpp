@@ -24,15 +24,15 @@ Qt::Alignment captionAlignment(const std::optional<Qt::Alignment>& align) {
     return align ? *align : Qt::AlignCenter;
 }
 
-QPainterPath facePath(const QRectF& rect) { return roundedPath({toLookRect(rect), BorderRadius::circular(kButtonRadius)}); }
+QPainterPath buttonFacePath(const QRectF& rect) { return roundedPath({toLookRect(rect), BorderRadius::circular(kButtonRadius)}); }
 
 // The frame, then the face inset by the frame's thickness.
-void paintFace(QPainter& p, const QRectF& rect, const std::vector<ArgbColor>& frame, const std::vector<ArgbColor>& face,
+void paintButtonFace(QPainter& p, const QRectF& rect, const std::vector<ArgbColor>& frame, const std::vector<ArgbColor>& face,
                double thickness) {
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(facePath(rect), gradientBrush(frame, rect));
+    p.fillPath(buttonFacePath(rect), gradientBrush(frame, rect));
     const QRectF inner = rect.adjusted(thickness, thickness, -thickness, -thickness);
-    p.fillPath(facePath(inner), gradientBrush(face, inner));
+    p.fillPath(buttonFacePath(inner), gradientBrush(face, inner));
 }
 
 // A press's frame: holds the page's (or the button's own) guard and the busy look until the
@@ -209,7 +209,7 @@ void Button::setValue(ButtonValue value) {
 void Button::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const ButtonLookState state = lookState();
-    paintFace(p, QRectF(rect()), buttonFrameColors(*styles_, state), buttonFaceColors(*styles_, state),
+    paintButtonFace(p, QRectF(rect()), buttonFrameColors(*styles_, state), buttonFaceColors(*styles_, state),
               styles_->borderThickness);
 }
 
@@ -366,7 +366,7 @@ QSize TinyButton::sizeHint() const { return row_->sizeHint(); }
 void TinyButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const TinyButtonLook look = currentLook();
-    paintFace(p, QRectF(rect()), look.frame, look.face, look.frameWidth);
+    paintButtonFace(p, QRectF(rect()), look.frame, look.face, look.frameWidth);
 }
 
 void TinyButton::mousePressEvent(QMouseEvent* event) {

@@ -31,7 +31,7 @@ const std::shared_ptr<const ButtonStyles>& orOther(const std::shared_ptr<const B
     return styles ? styles : other;
 }
 
-QPainterPath panelPath(const QRectF& rect) { return roundedPath({toLookRect(rect), BorderRadius::circular(kButtonRadius)}); }
+QPainterPath overlayPanelPath(const QRectF& rect) { return roundedPath({toLookRect(rect), BorderRadius::circular(kButtonRadius)}); }
 
 // An icon's run: its callback's answer steers the page, the rest is shown with OK.
 Task<void> runExpandIcon(ActionGate::Busy busy, GenControlPtr control, GenExpandIcon icon, GenControls controls,
@@ -178,7 +178,7 @@ void TriggerWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double t = styles_->borderThickness;
     const QRectF face = QRectF(rect()).adjusted(t, t, -t, -t);
-    p.fillPath(panelPath(face), gradientBrush(currentLook().face, face));
+    p.fillPath(overlayPanelPath(face), gradientBrush(currentLook().face, face));
 }
 
 void TriggerWidget::mousePressEvent(QMouseEvent* event) {
@@ -379,12 +379,12 @@ void OverlayButton::paintEvent(QPaintEvent*) {
     const OverlayPanelLook look = currentLook();
     const double w = look.outlineWidth;
     const QRectF panel = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
-    p.fillPath(panelPath(panel), gradientBrush(look.face, panel));
+    p.fillPath(overlayPanelPath(panel), gradientBrush(look.face, panel));
     QPen pen(QColor::fromRgba(look.outline));
     pen.setWidthF(w);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(panelPath(panel));
+    p.drawPath(overlayPanelPath(panel));
 }
 
 void OverlayButton::keyPressEvent(QKeyEvent* event) {

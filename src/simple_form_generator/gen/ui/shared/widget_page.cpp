@@ -8,7 +8,7 @@ namespace neska {
 
 namespace {
 
-std::atomic<WidgetPageFinder> finder{nullptr};
+std::atomic<WidgetPageFinder> widgetPageFinder{nullptr};
 
 Task<void> showWidgetFailure(PageRef page, std::string text) {
     if (!page.mounted()) co_return;
@@ -17,10 +17,10 @@ Task<void> showWidgetFailure(PageRef page, std::string text) {
 
 }  // namespace
 
-void installWidgetPageFinder(WidgetPageFinder f) { finder.store(f); }
+void installWidgetPageFinder(WidgetPageFinder f) { widgetPageFinder.store(f); }
 
 PageHost* widgetPage(const QObject* widget) {
-    const WidgetPageFinder f = finder.load();
+    const WidgetPageFinder f = widgetPageFinder.load();
     return f ? f(widget) : nullptr;
 }
 
