@@ -161,7 +161,8 @@ TEST_F(FormLayoutTest, EachKindGetsTheRendererOfItsFactoryAndAHiddenControlAnEmp
         EXPECT_EQ(r->findChild<QLineEdit*>() != nullptr, c.lineEdit) << c.name;
         EXPECT_EQ(r->findChild<QCheckBox*>() != nullptr, c.checkBox) << c.name;
         EXPECT_EQ(r->findChild<QPushButton*>() != nullptr, c.button) << c.name;
-        EXPECT_EQ(qobject_cast<QLabel*>(r->findChild<QLabel*>()) != nullptr && !c.lineEdit && !c.checkBox, c.label)
+        EXPECT_EQ(r->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr && !c.lineEdit && !c.checkBox,
+                  c.label)
             << c.name;
     }
     EXPECT_EQ(w->renderer("name")->findChild<QLineEdit*>()->text(), "Dupont");

@@ -5,12 +5,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/layout/card_band.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/page_operations.h"
 #include "tools/string_tools.h"
 
@@ -162,37 +162,53 @@ Task<void> clickButton(PageRef page, FormLayoutStatePtr state, GenControlPtr but
                                            plan->options.previewShown, plan->options.arguments.objectId);
 }
 
-// A button runs the page operations' click under the page's busy token (taken by the click itself).
+Task<void> nothingToClick() { co_return; }
+
+// A button runs the page operations' click, which takes the page's busy token itself.
 class ButtonRenderer : public ControlRenderer {
 public:
     ButtonRenderer(GenControlPtr control, FormLayoutStatePtr state, QWidget* parent)
         : ControlRenderer(std::move(control), std::move(state), parent) {
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
-        button_ = new QPushButton(this);
+        button_ = new Button(optionsOf(*control_), this);
         button_->setObjectName(objectName() + "_button");
-        button_->setAutoDefault(false);
         box->addWidget(button_);
         setFocusProxy(button_);
-        connect(button_, &QPushButton::clicked, this, [this] { click(); });
-        updateFrom(*control_);
     }
     QWidget* focusTarget() const override { return button_; }
 
 protected:
     void updateFrom(const GenControl& c) override {
-        button_->setText(QString::fromStdString(c.label.empty() ? c.fieldName : c.label));
-        button_->setEnabled(!c.isReadOnly);
+        button_->setOptions(optionsOf(c));
+        button_->setObjectName(objectName() + "_button");
     }
 
 private:
-    void click() {
-        // A pop-up group's own renderer opens its group; its placeholder opens nothing.
-        if (!state_->plan || control_->controlType == GenControlType::popupForm) return;
-        const PageRef page = pageOfWidget(this, state_->context);
-        spawn(clickButton(page, state_, control_), reportFlowFailure(page, "A button's flow failed"));
+    Button::Options optionsOf(const GenControl& c) {
+        return {.type = ButtonType::main,
+                .name = c.fieldName.empty() ? c.label : c.fieldName,
+                .label = c.label.empty() ? c.fieldName : c.label,
+                .onPressed = [self = QPointer<ButtonRenderer>(this)](PageRef page) {
+                    return self ? self->click(std::move(page)) : nothingToClick();
+                },
+                .enabled = !c.isReadOnly,
+                .isVisible = c.isVisible,
+                .isSmall = c.isSmall,
+                .value = c.value.is<ButtonValue>() ? c.value.get<ButtonValue>() : ButtonValue{},
+                .showLoadingForValidate = c.showLoadingForValidate,
+                .buttonStyles = c.buttonStyle,
+                .icon = c.icon,
+                .page = state_->context.page,
+                .actionTakesTheGuard = true};
     }
-    QPushButton* button_;
+
+    Task<void> click(PageRef page) {
+        // A pop-up group's own renderer opens its group; its placeholder opens nothing.
+        if (!state_->plan || control_->controlType == GenControlType::popupForm) return nothingToClick();
+        return clickButton(std::move(page), state_, control_);
+    }
+    Button* button_;
 };
 
 template <typename R>

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "simple_form_generator/gen/layout/drag_n_drop_widget.h"
+#include "simple_form_generator/gen/ui/shared/frames.h"
 
 namespace neska {
 
@@ -99,50 +100,11 @@ namespace {
 
 QColor colorOf(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
 
-QPen penOf(const BorderSide& side) {
-    QPen pen(colorOf(side.color));
-    pen.setWidthF(side.width);
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
-
-const BorderSide& thicker(const BorderSide& a, const BorderSide& b) { return a.width >= b.width ? a : b; }
-
 }  // namespace
 
 void paintStick(QPainter& painter, const QRectF& rect, const Stick& stick) {
     if (!stick.inStick) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    const Border& b = stick.border;
-    const BorderRadius& r = stick.borderRadius;
-    // Each line runs on the inside of the piece, half its width in from the edge.
-    const auto inset = [](const BorderSide& s) { return s.width / 2; };
-    const double top = rect.top() + inset(b.top), bottom = rect.bottom() - inset(b.bottom);
-    const double left = rect.left() + inset(b.left), right = rect.right() - inset(b.right);
-    const auto side = [&](const BorderSide& s, QPointF from, QPointF to) {
-        if (s.width <= 0) return;
-        painter.setPen(penOf(s));
-        painter.drawLine(from, to);
-    };
-    side(b.top, {rect.left() + r.topLeft, top}, {rect.right() - r.topRight, top});
-    side(b.bottom, {rect.left() + r.bottomLeft, bottom}, {rect.right() - r.bottomRight, bottom});
-    side(b.left, {left, rect.top() + r.topLeft}, {left, rect.bottom() - r.bottomLeft});
-    side(b.right, {right, rect.top() + r.topRight}, {right, rect.bottom() - r.bottomRight});
-    const auto corner = [&](double radius, const BorderSide& s, QPointF centre, double startAngle) {
-        if (radius <= 0 || s.width <= 0) return;
-        painter.setPen(penOf(s));
-        const double rr = radius - s.width / 2;
-        painter.drawArc(QRectF(centre.x() - rr, centre.y() - rr, 2 * rr, 2 * rr), static_cast<int>(startAngle * 16),
-                        90 * 16);
-    };
-    corner(r.topLeft, thicker(b.top, b.left), {rect.left() + r.topLeft, rect.top() + r.topLeft}, 90);
-    corner(r.topRight, thicker(b.top, b.right), {rect.right() - r.topRight, rect.top() + r.topRight}, 0);
-    corner(r.bottomLeft, thicker(b.bottom, b.left), {rect.left() + r.bottomLeft, rect.bottom() - r.bottomLeft}, 180);
-    corner(r.bottomRight, thicker(b.bottom, b.right), {rect.right() - r.bottomRight, rect.bottom() - r.bottomRight},
-           270);
-    painter.restore();
+    paintFramePiece(painter, rect, framePieceOf(stick, false));
 }
 
 // ---- SlotFrame

@@ -17,6 +17,10 @@
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
+#include "simple_form_generator/gen/ui/shared/app_text.h"
+#include "simple_form_generator/gen/ui/shared/buttons.h"
+#include "simple_form_generator/gen/ui/shared/popups.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
 
@@ -65,18 +69,13 @@ Task<T> awaitAnswer(std::shared_ptr<Answer<T>> answer) {
     co_return co_await AnswerAwaiter<T>{std::move(answer)};
 }
 
-// A pop-up that, when not dismissible, stays open on Escape and on its window's close button.
-class PopupDialog : public QDialog {
-public:
-    PopupDialog(bool dismissible, QWidget* parent) : QDialog(parent), dismissible_(dismissible) {}
-
-    void reject() override {
-        if (dismissible_) QDialog::reject();
-    }
-
-private:
-    bool dismissible_;
-};
+// A pop-up's button: its text is the answer, and the pop-up closes.
+Task<void> answerPopup(std::shared_ptr<QPointer<LookPopup>> dialog, std::shared_ptr<Answer<std::string>> answer,
+                       std::string text) {
+    answer->finish(text);
+    if (*dialog) (*dialog)->accept();
+    co_return;
+}
 
 }  // namespace
 
@@ -147,45 +146,45 @@ private:
 Task<std::string> PageStack::Host::popup(PopupRequest request) {
     if (!mounted_ || !page_) return ready(std::string());
     auto answer = std::make_shared<Answer<std::string>>();
-    auto* dialog = new PopupDialog(request.dismissible, page_);
-    dialog->setObjectName("popup");
-    dialog->setWindowTitle(QString::fromStdString(request.title));
-    // The title is drawn inside too: without a window manager (or a frameless one) nothing else shows it.
-    dialog->setStyleSheet("QDialog#popup { background: white; border: 1px solid #9e9e9e; }");
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(16, 12, 16, 12);
-    if (!request.title.empty()) {
-        auto* title = new QLabel(QString::fromStdString(request.title), dialog);
-        title->setObjectName("popupTitle");
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        layout->addWidget(title);
-    }
-    auto* message = new QLabel(QString::fromStdString(request.message), dialog);
+    // The message is the title row; a title of its own goes above it.
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* message = new AppText(TextType::primary, request.message,
+                                AppText::Options{.textAlign = Qt::AlignCenter, .maxLines = 10}, content);
     message->setObjectName("popupMessage");
-    message->setWordWrap(true);
-    layout->addWidget(message);
+    column->addWidget(message);
     auto* row = new QHBoxLayout();
+    row->setSpacing(12);
+    column->addLayout(row);
+    std::vector<Button*> buttons;
+    auto dialog = std::make_shared<QPointer<LookPopup>>();
     for (const std::string& text : request.buttons) {
-        auto* button = new QPushButton(QString::fromStdString(text), dialog);
-        button->setObjectName("popupButton");
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer, text] {
-            answer->finish(text);
-            dialog->accept();
-        });
+        auto* button = new Button(Button::Options{.type = ButtonType::other,
+                                                  .name = "popupButton",
+                                                  .label = text,
+                                                  .onPressed = [dialog, answer, text](PageRef) {
+                                                      return answerPopup(dialog, answer, text);
+                                                  }},
+                                  content);
         row->addWidget(button);
+        buttons.push_back(button);
     }
-    layout->addLayout(row);
+    const std::optional<std::string> title =
+        request.title.empty() ? std::nullopt : std::optional<std::string>(request.title);
+    *dialog = showPopup(page_, title, content, std::nullopt, request.dismissible);
+    LookPopup* shown = *dialog;
+    shown->setWindowTitle(QString::fromStdString(request.title));
+    if (!buttons.empty()) {
+        shown->setEnterButton(buttons.front());
+        buttons.front()->setFocus(Qt::OtherFocusReason);
+    }
     // Escape, the close button, or any other end without a button: "".
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer] {
-        answer->finish(std::string());
-        dialog->deleteLater();
-    });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer->finish(std::string()); });
+    QObject::connect(shown, &QDialog::finished, shown, [answer] { answer->finish(std::string()); });
+    QObject::connect(shown, &QObject::destroyed, [answer] { answer->finish(std::string()); });
     std::erase_if(popups_, [](const auto& p) { return p.first.isNull(); });
-    popups_.emplace_back(dialog, answer);
-    dialog->open();
+    popups_.emplace_back(shown, answer);
     return awaitAnswer(std::move(answer));
 }
 
@@ -236,6 +235,7 @@ size_t RouteObserver::listenerCount() const {
 PageStack::PageStack(Generator generator, RouteObserver* observer, QWidget* parent)
     : QStackedWidget(parent), generator_(std::move(generator)), observer_(observer) {
     setObjectName("pageStack");
+    installWidgetPageFinder(&PageStack::hostFor);
     // Clicks and keys reach a page's children first: only the application sees them all.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }

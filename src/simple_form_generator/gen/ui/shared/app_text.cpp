@@ -17,9 +17,18 @@ QFont::Weight qtWeight(int weight) {
 }  // namespace
 
 AppText::AppText(TextType type, const std::string& text, Options options, QWidget* parent)
-    : QLabel(parent), type_(type), options_(std::move(options)),
-      look_(appTextLook(type, options_.style, options_.fontSize)), text_(text) {
-    setFont(fontOf(look_, font()));
+    : QLabel(parent), type_(type), text_(text) {
+    setTextFormat(Qt::PlainText);
+    // Its own colour, also inside a button (whose children would draw in the button's text role).
+    setForegroundRole(QPalette::WindowText);
+    restyle(type, std::move(options));
+}
+
+void AppText::restyle(TextType type, Options options) {
+    type_ = type;
+    options_ = std::move(options);
+    look_ = appTextLook(type_, options_.style, options_.fontSize);
+    setFont(fontOf(look_, QFont()));
     QPalette p = palette();
     p.setColor(QPalette::WindowText, colorOf(look_.color));
     setPalette(p);
@@ -27,7 +36,7 @@ AppText::AppText(TextType type, const std::string& text, Options options, QWidge
     const int vertical = options_.isCompact ? 0 : 2;
     setContentsMargins(2, vertical, 2, vertical);
     setWordWrap(options_.maxLines > 1);
-    setTextFormat(Qt::PlainText);
+    if (options_.maxLines <= 1) setMaximumHeight(QWIDGETSIZE_MAX);
     applyText();
 }
 

@@ -24,6 +24,10 @@ public:
     AppText(TextType type, const std::string& text, QWidget* parent = nullptr);
 
     void setAppText(const std::string& text);
+    // Takes another kind and options in place (a button's caption as its state changes).
+    void restyle(TextType type, Options options);
+    TextType type() const { return type_; }
+    const Options& options() const { return options_; }
     const AppTextLook& look() const { return look_; }
     int maxLines() const { return options_.maxLines; }
 
