@@ -223,6 +223,9 @@ ArgbColor buttonCaptionColor(const ButtonStyles& s, ButtonLookState st) {
     if (st.focused) return s.foreColorOver;
     if (st.pressed) return s.foreColorPressed;
     if (st.hovered) return s.foreColorOver;
+    // A selected button has the over face, so its caption takes the over colour too: the plain
+    // one is the face's own colour and would vanish.
+    if (st.selected && !st.disabled) return s.foreColorOver;
     if (st.disabled) return 0xFFFFFFFF;
     return s.foreColor;
 }
@@ -301,7 +304,8 @@ TriggerLook triggerLook(const ButtonStyles& style, bool highlighted, bool hovere
                         const std::string& label) {
     TriggerLook look;
     look.face = highlighted || hovered || selected ? style.backColorOver : style.backColor;
-    look.captionColor = highlighted || hovered ? style.foreColorOver : style.foreColor;
+    // The caption follows the face, so that it never takes the face's own colour.
+    look.captionColor = highlighted || hovered || selected ? style.foreColorOver : style.foreColor;
     look.textType = highlighted || hovered || selected ? TextType::hover : TextType::primary;
     if (isSmall)
         look.padding = StringTools::length(label) >= 2 ? EdgeInsets::symmetric(4, 7) : EdgeInsets::symmetric(14, 7);

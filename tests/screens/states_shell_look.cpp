@@ -118,9 +118,9 @@ std::unique_ptr<QWidget> openExpandable() {
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(30);
     const auto none = [](GenControls, PageRef) { return ready(std::string()); };
-    std::vector<GenExpandIcon> icons{GenExpandIcon(GenIcon{"photo_camera"}, "camera", "Camera", none),
-                                     GenExpandIcon(GenIcon{"image"}, "photo", "Photo", none),
-                                     GenExpandIcon(GenIcon{"attach_file"}, "file", "File", none)};
+    std::vector<GenExpandIcon> icons{GenExpandIcon(GenIcon{.name = "photo_camera"}, "camera", "Camera", none),
+                                     GenExpandIcon(GenIcon{.name = "image"}, "photo", "Photo", none),
+                                     GenExpandIcon(GenIcon{.name = "attach_file"}, "file", "File", none)};
     const auto column = [&](const char* what, OverlayButton* button) {
         auto* box = new QVBoxLayout();
         box->setSpacing(8);

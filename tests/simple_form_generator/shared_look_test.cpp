@@ -182,7 +182,8 @@ TEST(SharedLookButtons, ColourTable) {
         {"main hovered", &main, {.hovered = true}, blue, white, white, TextType::hover},
         {"main focused", &main, {.focused = true}, blue, white, white, TextType::hover},
         {"main pressed", &main, {.pressed = true}, blue, edge, white, TextType::primary},
-        {"main selected", &main, {.selected = true}, blue, white, blue, TextType::hover},
+        {"main selected", &main, {.selected = true}, blue, white, white, TextType::hover},
+        {"other selected", &other, {.selected = true}, blue, blue, white, TextType::hover},
         {"main disabled", &main, {.disabled = true}, grey, grey, white, TextType::disabled},
         {"other normal", &other, {}, white, blue, blue, TextType::primary},
         {"other hovered", &other, {.hovered = true}, blue, blue, white, TextType::hover},
@@ -282,7 +283,7 @@ TEST(SharedLookButtons, TinyAndExpandableLooks) {
     EXPECT_EQ(hovered.padding, EdgeInsets::symmetric(14, 7));
     const TriggerLook selected = triggerLook(other, false, false, true, false, "Add");
     EXPECT_EQ(selected.textType, TextType::hover);
-    EXPECT_EQ(selected.captionColor, other.foreColor);
+    EXPECT_EQ(selected.captionColor, other.foreColorOver);
     EXPECT_EQ(selected.padding, other.padding);
     // Nothing shows during the first 30 % of the opening.
     EXPECT_EQ(overlayIconOpacity(0.29), 0);

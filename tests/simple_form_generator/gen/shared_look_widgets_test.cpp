@@ -187,7 +187,7 @@ TEST_F(SharedLookWidgets, ButtonLooksByGrab) {
         {"main", ButtonType::main, true, false, false, 0xFFE8F0FE, 0xFF1967D2},
         {"main hovered", ButtonType::main, true, false, true, 0xFF1967D2, 0xFFFFFFFF},
         {"other", ButtonType::other, true, false, false, 0xFFFFFFFF, 0xFF1967D2},
-        {"other selected", ButtonType::other, true, true, false, 0xFF1967D2, 0xFF1967D2},
+        {"other selected", ButtonType::other, true, true, false, 0xFF1967D2, 0xFFFFFFFF},
         {"disabled", ButtonType::main, false, false, false, 0xFF9E9E9E, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
@@ -335,9 +335,9 @@ TEST_F(SharedLookWidgets, ExpandableButtonByKeyboardAndIcons) {
         auto control = GenControl::buttonFunction("Add", [](GenControls, PageRef) { return ready(std::string()); });
         const std::string answer = c.answer;
         std::vector<GenExpandIcon> icons{
-            GenExpandIcon(GenIcon{"photo_camera"}, "camera", "Camera",
+            GenExpandIcon(GenIcon{.name = "photo_camera"}, "camera", "Camera",
                           [answer, calls](GenControls, PageRef) { return answerWith(answer, calls); }),
-            GenExpandIcon(GenIcon{"image"}, "photo", "Photo",
+            GenExpandIcon(GenIcon{.name = "image"}, "photo", "Photo",
                           [calls](GenControls, PageRef) { return answerWith("", calls); })};
         QWidget window;
         auto* column = new QVBoxLayout(&window);
