@@ -1,5 +1,7 @@
 #include "simple_form_generator/title_bar_plan.h"
 
+#include <algorithm>
+
 namespace neska {
 
 TitleBarPlan planTitleBar(const TitleBarOptions& o) {
@@ -29,6 +31,10 @@ TitleBarPlan planTitleBar(const TitleBarOptions& o) {
         plan.right.push_back({TitleBarItemKind::developer, o.phone ? EdgeInsets{0, 0, 4, 0} : tenEachSide, 0});
     }
     return plan;
+}
+
+double titleBarTitleWidth(double barWidth, double leadingWidth, double actionsWidth) {
+    return std::max(0.0, barWidth - 2 * std::max(leadingWidth, actionsWidth));
 }
 
 }  // namespace neska

@@ -49,4 +49,8 @@ struct TitleBarPlan {
 // icon; the indicator always; the developer button only in developer mode.
 TitleBarPlan planTitleBar(const TitleBarOptions& options);
 
+// The width of the centred title: as wide as it may be without reaching under the leading item
+// or the actions (never below 0).
+double titleBarTitleWidth(double barWidth, double leadingWidth, double actionsWidth);
+
 }  // namespace neska

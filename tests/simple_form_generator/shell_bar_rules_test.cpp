@@ -63,6 +63,12 @@ TEST(TitleBarPlanTest, PaddingsAndGapOnAPhoneAndOff) {
                                          {K::syncIndicator, {}, 0}, {K::developer, fourRight, 0}}));
 }
 
+TEST(TitleBarPlanTest, TheTitleStaysClearOfTheButtons) {
+    EXPECT_EQ(titleBarTitleWidth(1000, 40, 100), 800);
+    EXPECT_EQ(titleBarTitleWidth(599, 40, 200), 199);
+    EXPECT_EQ(titleBarTitleWidth(300, 40, 200), 0);
+}
+
 // One step of the indicator: a level heard or a run state polled, then what it shows.
 struct IndicatorStep {
     const char* what;

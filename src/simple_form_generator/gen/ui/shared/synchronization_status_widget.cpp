@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "dao_client/synchronization_ldao.h"
+#include "services/store/sqlite_service.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/page_host.h"
@@ -51,6 +52,11 @@ SynchronizationStatusWidget::~SynchronizationStatusWidget() {
 }
 
 void SynchronizationStatusWidget::pollNow() {
+    // Without a folder there is nothing to ask, and the failed ask would log twice a second.
+    if (!SqliteService::isOpen()) {
+        lastPollError_ = "no folder is open";
+        return;
+    }
     Result<std::optional<bool>> running = SynchronizationLDAO::pollAnySynchronizationRunning(lastPolled_);
     if (!running.ok()) {
         // Not logged: a log entry would raise the level that this very widget shows, twice a second.

@@ -158,6 +158,8 @@ void TitleBar::rebuild() {
         old->deleteLater();
     }
     indicator_ = nullptr;
+    leading_ = nullptr;
+    actions_.clear();
     row_ = new QWidget(this);
     row_->setObjectName(QStringLiteral("titleBarRow"));
     auto* layout = new QHBoxLayout(row_);
@@ -170,6 +172,7 @@ void TitleBar::rebuild() {
                 if (args_.onBack) args_.onBack();
             });
             layout->addWidget(back);
+            leading_ = back;
             break;
         }
         case TitleBarLeading::menu: {
@@ -178,13 +181,17 @@ void TitleBar::rebuild() {
                 if (args_.onMenu) args_.onMenu();
             });
             layout->addWidget(menu);
+            leading_ = menu;
             break;
         }
         case TitleBarLeading::none: break;
     }
     layout->addStretch(1);
     for (const TitleBarItem& item : plan_.right) {
-        if (QWidget* w = makeItem(item, row_)) layout->addWidget(w);
+        if (QWidget* w = makeItem(item, row_)) {
+            layout->addWidget(w);
+            actions_.push_back(w);
+        }
     }
 
     AppText::Options titleOptions;
@@ -198,7 +205,7 @@ void TitleBar::rebuild() {
     // The title lies over the row and lets the pointer through to its buttons.
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row_->setGeometry(rect());
-    title_->setGeometry(rect());
+    placeTitle();
     row_->show();
     title_->show();
     title_->raise();
@@ -261,6 +268,17 @@ void TitleBar::runAction(QWidget* caption, const PageAction& action) {
     startAction(this, [guarded, action](PageRef page) { return runTitleBarAction(guarded, action, page); });
 }
 
+void TitleBar::placeTitle() {
+    if (!title_) return;
+    const double leading = leading_ ? leading_->sizeHint().width() : 0;
+    double actions = 0;
+    // The indicator counts also while it shows nothing: it may show something at any time.
+    for (QWidget* w : actions_) actions += std::max(w->sizeHint().width(), w->minimumWidth());
+    // Centred over the whole bar, but never over a button: a long title is cut instead.
+    const int w = int(titleBarTitleWidth(width(), leading, actions));
+    title_->setGeometry((width() - w) / 2, 0, w, height());
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), 0);
@@ -272,7 +290,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
 void TitleBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (row_) row_->setGeometry(rect());
-    if (title_) title_->setGeometry(rect());
+    placeTitle();
     if (const bool phone = onPhone(); phone != phone_) {
         phone_ = phone;
         rebuild();

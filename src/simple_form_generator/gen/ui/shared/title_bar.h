@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "simple_form_generator/page_host.h"
 #include "simple_form_generator/title_bar_plan.h"
@@ -65,6 +66,7 @@ protected:
 
 private:
     void rebuild();
+    void placeTitle();
     bool onPhone() const;
     QWidget* makeItem(const TitleBarItem& item, QWidget* row);
     void runAction(QWidget* caption, const PageAction& action);
@@ -74,6 +76,8 @@ private:
     bool phone_ = false;
     QPointer<QWidget> watchedWindow_;
     QWidget* row_ = nullptr;
+    QWidget* leading_ = nullptr;
+    std::vector<QWidget*> actions_;
     AppText* title_ = nullptr;
     SynchronizationStatusWidget* indicator_ = nullptr;
 };
