@@ -40,7 +40,7 @@ SynchronizationStatusWidget::SynchronizationStatusWidget(bool hideSyncIcon, bool
     updateWarningLevel(AdminLogLDAO::getHighestLevelNotSeen());
 
     poll_.setInterval(kPollMilliseconds);
-    connect(&poll_, &QTimer::timeout, this, &SynchronizationStatusWidget::pollNow);
+    connect(&poll_, &QTimer::timeout, this, &SynchronizationStatusWidget::tick);
     poll_.start();
     pollNow();
 }
@@ -65,6 +65,16 @@ void SynchronizationStatusWidget::pollNow() {
     }
     lastPollError_.clear();
     if (running.value()) updateSyncStatus(*running.value());
+}
+
+void SynchronizationStatusWidget::tick() {
+    if (isVisible()) pollNow();
+}
+
+void SynchronizationStatusWidget::showEvent(QShowEvent* event) {
+    BarIconButton::showEvent(event);
+    // Shown again (the page above it closed): the state of now, not of the last tick.
+    pollNow();
 }
 
 void SynchronizationStatusWidget::updateWarningLevel(std::int64_t level) {

@@ -37,9 +37,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
+    // The timer's tick: a page under another one does not ask.
+    void tick();
     void openList();
 
     bool hideSyncIcon_;

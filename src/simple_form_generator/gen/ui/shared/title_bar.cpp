@@ -131,7 +131,9 @@ void TitleBar::setArgs(Args args) {
     rebuild();
 }
 
-QSize TitleBar::sizeHint() const { return {QWIDGETSIZE_MAX, int(kTitleBarHeight)}; }
+// As wide as it is given (the size policy expands); its own hint is what its pieces need, so that
+// a window never grows from it.
+QSize TitleBar::sizeHint() const { return {row_ ? row_->sizeHint().width() : 0, int(kTitleBarHeight)}; }
 QSize TitleBar::minimumSizeHint() const { return {0, int(kTitleBarHeight)}; }
 
 bool TitleBar::onPhone() const {
