@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QStatusBar>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "services/login_service.h"
 #include "tools/string_tools.h"
 #include "main/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/register_gen_list_form.h"
 
@@ -186,16 +186,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     CrashReporter::start(AppConfig::crashReportUrl(), [&] {
         auto window = std::make_unique<MainPage>(*init.data);
         window->show();
-        // Toasts may come from any thread: the window shows them on its own.
-        QPointer<MainPage> target(window.get());
-        Toast::setSink([target](const std::string& text) {
-            QMetaObject::invokeMethod(
-                qApp,
-                [target, message = QString::fromStdString(text)] {
-                    if (target) target->statusBar()->showMessage(message, 6000);
-                },
-                Qt::QueuedConnection);
-        });
+        // Toasts may come from any thread: the window shows them over itself, one at a time.
+        ToastOverlay::install(window.get());
         status = QApplication::exec();
         Toast::setSink({});
     });

@@ -139,7 +139,7 @@ TEST_F(ActionPeppolTest, CheckStoresOnlyAChangedStatus) {
     test::AccessPointServer ap;
     ap.start();
     std::vector<std::string> toasts;
-    Toast::setSink([&](const std::string& t) { toasts.push_back(t); });
+    Toast::setSink([&](const ToastRequest& r) { toasts.push_back(r.message); });
 
     Doc doc = addDoc("VF", 30);
     ASSERT_EQ(ActionLDAO::savePeppolSend(doc, actionOutbound("out-c", "created", "")), "");

@@ -331,7 +331,7 @@ protected:
     void SetUp() override {
         test::FolderTest::SetUp();
         accessPoint.start();
-        Toast::setSink([this](const std::string& text) { toasts.push_back(text); });
+        Toast::setSink([this](const ToastRequest& r) { toasts.push_back(r.message); });
     }
     void TearDown() override {
         Toast::setSink({});

@@ -116,7 +116,8 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     for (const char* i : {"idx_lookupcode_externalintid", "idx_lookupcode_lookupcodeid", "idx_lookupcode_sysuid",
                           "idx_lookupcode_lookuptableid_code"})
         EXPECT_TRUE(indexes.count(i)) << i;
-    EXPECT_TRUE(namesOf("index", true).empty());
+    // The local file's one index: the status indicator's ask for a running synchronisation.
+    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running"}));
 
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));

@@ -578,6 +578,13 @@ bool SqliteService::openNew(const std::string& dbName) {
             std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
             if (!e.empty()) throw std::runtime_error(e);
         }
+        // The status indicator asks twice a second whether a run goes on: the index keeps that
+        // ask short however many runs the folder kept. Without it the ask still answers, only slower.
+        try {
+            dbLocal->db.exec(
+                "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
 
         engine.main = std::move(db);
         engine.local = std::move(dbLocal);
