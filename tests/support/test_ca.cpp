@@ -41,7 +41,7 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
-std::shared_ptr<X509> newCert(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey) {
+std::shared_ptr<X509> newCert(const std::string& commonName, EVP_PKEY* key, X509* issuer) {
     static std::atomic<long> serial{1};
     X509* cert = X509_new();
     std::shared_ptr<X509> owned(cert, X509_free);
@@ -64,7 +64,7 @@ void sign(X509* cert, EVP_PKEY* key) {
 }  // namespace
 
 TestCa::TestCa(const std::string& name) : key_(newKey()) {
-    cert_ = newCert(name, key_.get(), nullptr, nullptr);
+    cert_ = newCert(name, key_.get(), nullptr);
     addExtension(cert_.get(), cert_.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(cert_.get(), cert_.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(cert_.get(), cert_.get(), NID_subject_key_identifier, "hash");
@@ -74,7 +74,7 @@ TestCa::TestCa(const std::string& name) : key_(newKey()) {
 TestCa::Issued TestCa::issue(const std::string& commonName, bool server, const std::string& keyPassword) const {
     Issued issued;
     issued.key = newKey();
-    issued.certificate = newCert(commonName, issued.key.get(), cert_.get(), key_.get());
+    issued.certificate = newCert(commonName, issued.key.get(), cert_.get());
     X509* cert = issued.certificate.get();
     addExtension(cert, cert_.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert, cert_.get(), NID_authority_key_identifier, "keyid:always");

@@ -448,34 +448,4 @@ bool PageStack::eventFilter(QObject* watched, QEvent* event) {
     return host && host->actions().busy();
 }
 
-namespace {
-
-Task<void> runHolding(ActionGate::Busy busy, std::function<Task<void>(PageRef)> makeFlow, PageRef page) {
-    (void)busy;  // held by this frame until the flow ends
-    co_await makeFlow(page);
-}
-
-Task<void> showError(PageRef page, std::string text) { co_await page.popup(PopupRequest{"", text, {TS::l("OK")}}); }
-
-}  // namespace
-
-bool startAction(PageRef page, std::function<Task<void>(PageRef)> makeFlow) {
-    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
-    if (!busy) return false;
-    spawn(runHolding(std::move(*busy), std::move(makeFlow), page), [page](const std::string& text) {
-        if (!page.mounted()) {
-            LogService::error("An action of a page that went failed: " + text);
-            return;
-        }
-        spawn(showError(page, text), {});
-    });
-    return true;
-}
-
-bool startAction(const QObject* widget, std::function<Task<void>(PageRef)> makeFlow) {
-    PageHost* host = PageStack::hostFor(widget);
-    if (!host) return false;
-    return startAction(host->ref(), std::move(makeFlow));
-}
-
 }  // namespace neska

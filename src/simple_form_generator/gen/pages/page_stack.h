@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen_form_arguments.h"
 #include "simple_form_generator/page_host.h"
 
@@ -120,13 +121,5 @@ private:
     RouteObserver* observer_;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
-
-// The one way a page's slot starts a flow: when the page is free, takes its action gate, starts
-// the flow made by makeFlow with the page, and holds the gate until the flow ends or throws;
-// what the flow throws is shown as a pop-up of the page. False (nothing started) while another
-// action of the page runs or when the page is gone.
-bool startAction(PageRef page, std::function<Task<void>(PageRef)> makeFlow);
-// The same for the page that holds this widget.
-bool startAction(const QObject* widget, std::function<Task<void>(PageRef)> makeFlow);
 
 }  // namespace neska

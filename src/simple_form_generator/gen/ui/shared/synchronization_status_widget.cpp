@@ -5,7 +5,7 @@
 
 #include "dao_client/synchronization_ldao.h"
 #include "services/store/sqlite_service.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/page_host.h"
 

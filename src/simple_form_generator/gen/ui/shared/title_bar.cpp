@@ -9,7 +9,7 @@
 #include <QResizeEvent>
 
 #include "services/base/translation_service.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/bar_icon_button.h"
 #include "simple_form_generator/gen/ui/shared/synchronization_status_widget.h"

@@ -15,7 +15,31 @@ Task<void> showWidgetFailure(PageRef page, std::string text) {
     co_await page.popup(okPopup(std::move(text)));
 }
 
+Task<void> runHolding(ActionGate::Busy busy, std::function<Task<void>(PageRef)> makeFlow, PageRef page) {
+    (void)busy;  // held by this frame until the flow ends
+    co_await makeFlow(page);
+}
+
 }  // namespace
+
+bool startAction(PageRef page, std::function<Task<void>(PageRef)> makeFlow) {
+    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
+    if (!busy) return false;
+    spawn(runHolding(std::move(*busy), std::move(makeFlow), page), [page](const std::string& text) {
+        if (!page.mounted()) {
+            LogService::error("An action of a page that went failed: " + text);
+            return;
+        }
+        spawn(showWidgetFailure(page, text), {});
+    });
+    return true;
+}
+
+bool startAction(const QObject* widget, std::function<Task<void>(PageRef)> makeFlow) {
+    PageHost* host = widgetPage(widget);
+    if (!host) return false;
+    return startAction(host->ref(), std::move(makeFlow));
+}
 
 void installWidgetPageFinder(WidgetPageFinder f) { widgetPageFinder.store(f); }
 
