@@ -151,10 +151,11 @@ TEST_F(SharedLookWidgets, AppTextStylesAndTrailingBlanks) {
         QFont::Weight weight;
     };
     const Case cases[] = {
-        {TextType::primary, std::nullopt, 0xFF1967D2, 16, QFont::Light},
-        {TextType::secondary, 12.0, 0xFFFFFFFF, 12, QFont::Light},
+        // Light looks take the regular face (the font's only lighter one is extra-light).
+        {TextType::primary, std::nullopt, 0xFF1967D2, 16, QFont::Normal},
+        {TextType::secondary, 12.0, 0xFFFFFFFF, 12, QFont::Normal},
         {TextType::subTitle, std::nullopt, 0xFF1967D2, 12, QFont::Medium},
-        {TextType::error, std::nullopt, 0xFFD32F2F, 16, QFont::Light},
+        {TextType::error, std::nullopt, 0xFFD32F2F, 16, QFont::Normal},
     };
     for (const Case& c : cases) {
         AppText text(c.type, "Total  ", AppText::Options{.fontSize = c.fontSize});
@@ -226,6 +227,10 @@ TEST_F(SharedLookWidgets, EveryPressGoesThroughThePagesGuardAndTheBusyLookEndsWi
         EXPECT_EQ(*runs, 1);
         EXPECT_TRUE(button.isLoading());
         EXPECT_TRUE(page.actions().busy());
+        // The indicator shows in the caption's colour, so it stays visible on the light face.
+        const auto* indicator = button.findChild<BusyIndicator*>();
+        ASSERT_TRUE(indicator && indicator->isVisibleTo(&button));
+        EXPECT_EQ(indicator->palette().color(QPalette::WindowText), button.caption()->palette().color(QPalette::WindowText));
         // While it runs, every way of pressing is ignored.
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::keyClick(&button, Qt::Key_Space);

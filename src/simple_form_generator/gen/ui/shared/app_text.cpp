@@ -51,7 +51,9 @@ QFont AppText::fontOf(const AppTextLook& look, const QFont& base) {
     QFont f = base;
     if (!look.family.empty()) f.setFamily(QString::fromStdString(look.family));
     f.setPixelSize(std::max(1, static_cast<int>(look.size + 0.5)));
-    f.setWeight(qtWeight(look.weight));
+    // The window's font has no light face, only an extra-light one that reads too faintly for
+    // captions on colour: light looks are drawn with the regular face.
+    f.setWeight(qtWeight(std::max(look.weight, 400)));
     f.setItalic(look.italic);
     return f;
 }

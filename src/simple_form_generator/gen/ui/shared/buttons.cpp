@@ -56,7 +56,7 @@ BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
 void BusyIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::white);
+    QPen pen(palette().color(QPalette::WindowText));
     pen.setWidthF(2);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
@@ -165,6 +165,10 @@ void Button::refresh() {
         buttonContentPadding(*styles_, options_.isSmall, options_.label, options_.isCompact, options_.padding);
     const double t = styles_->borderThickness;
     row_->setContentsMargins(buttonPx(pad.left + t), buttonPx(pad.top + t), buttonPx(pad.right + t), buttonPx(pad.bottom + t));
+    // The indicator takes the caption's colour: a white one would vanish on a light face.
+    QPalette busyPalette = busy_->palette();
+    busyPalette.setColor(QPalette::WindowText, QColor::fromRgba(*style.color));
+    busy_->setPalette(busyPalette);
     busy_->setVisible(loading_);
     updateGeometry();
     update();
