@@ -4,14 +4,6 @@
 
 namespace neska {
 
-QFont iconFont(int pixelSize) {
-    QFont font(QString::fromLatin1(kIconFontFamily));
-    font.setPixelSize(pixelSize);
-    // Icons are ligatures of their names: no letter spacing or kerning may break them apart.
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
-
 BarIconButton::BarIconButton(const QString& iconName, const QString& objectName, QWidget* parent)
     : QToolButton(parent) {
     setObjectName(objectName);

@@ -3,13 +3,9 @@
 #include <QFont>
 #include <QToolButton>
 
+#include "simple_form_generator/gen/ui/shared/icon_font.h"
+
 namespace neska {
-
-// The icon font's family; icons are drawn from it by name ("menu", "sync").
-inline constexpr const char* kIconFontFamily = "Material Icons";
-
-// The icon font at that pixel size.
-QFont iconFont(int pixelSize);
 
 // A plain white icon button of the chrome: the icon by name, a click cursor, reachable by Tab,
 // pressed by Space or Enter.

@@ -1,3 +1,4 @@
+#include "simple_form_generator/gen/ui/shared/icon_font.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 
 #include <QEvent>
@@ -121,7 +122,7 @@ void Button::applyOptions() {
     if (options_.icon && !icon_) {
         icon_ = new QLabel(this);
         icon_->setObjectName("buttonIcon");
-        icon_->setFont(iconGlyphFont(18));
+        icon_->setFont(iconFont(18));
         icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row_->insertWidget(0, icon_);
     }

@@ -48,12 +48,6 @@ QBrush gradientBrush(const std::vector<ArgbColor>& colors, const QRectF& rect) {
     return gradient;
 }
 
-QFont iconGlyphFont(int pixelSize) {
-    QFont font(QStringLiteral("Material Icons"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 void paintFramePiece(QPainter& painter, const QRectF& rect, const CustomRoundedRectangleBorder& piece) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

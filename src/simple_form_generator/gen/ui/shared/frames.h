@@ -24,8 +24,6 @@ LookRect toLookRect(const QRectF& rect);
 QPainterPath roundedPath(const RoundedRect& shape);
 // A left-to-right gradient over rect through the colours (one colour: a plain brush).
 QBrush gradientBrush(const std::vector<ArgbColor>& colors, const QRectF& rect);
-// The Material Design icon font at that pixel size: an icon's name drawn in it is the icon.
-QFont iconGlyphFont(int pixelSize);
 
 // Strokes one piece of a joined frame into rect.
 void paintFramePiece(QPainter& painter, const QRectF& rect, const CustomRoundedRectangleBorder& piece);

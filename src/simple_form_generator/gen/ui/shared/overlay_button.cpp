@@ -1,3 +1,4 @@
+#include "simple_form_generator/gen/ui/shared/icon_font.h"
 #include "simple_form_generator/gen/ui/shared/overlay_button.h"
 
 #include <QEasingCurve>
@@ -60,7 +61,7 @@ HoverIconButton::HoverIconButton(const GenIcon& icon, std::function<void()> onPr
     box->setContentsMargins(0, 0, 0, 0);
     glyph_ = new QLabel(QString::fromStdString(icon.name), this);
     glyph_->setAlignment(Qt::AlignCenter);
-    glyph_->setFont(iconGlyphFont(24));
+    glyph_->setFont(iconFont(24));
     glyph_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette pal = glyph_->palette();
     pal.setColor(QPalette::WindowText, QColor::fromRgba(icon.color.value_or(0xFF1967D2)));
@@ -119,7 +120,7 @@ TriggerWidget::TriggerWidget(Options options, QWidget* parent)
     row_->setSpacing(6);
     if (options_.icon) {
         icon_ = new QLabel(QString::fromStdString(options_.icon->name), this);
-        icon_->setFont(iconGlyphFont(18));
+        icon_->setFont(iconFont(18));
         icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row_->addWidget(icon_);
     }
@@ -128,7 +129,7 @@ TriggerWidget::TriggerWidget(Options options, QWidget* parent)
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row_->addWidget(caption_, 1);
     chevronGlyph_ = new QLabel(QStringLiteral("chevron_right"));
-    chevronGlyph_->setFont(iconGlyphFont(20));
+    chevronGlyph_->setFont(iconFont(20));
     chevron_ = new Rotate(90, chevronGlyph_, this);
     chevron_->setObjectName("chevron");
     chevron_->hide();

@@ -1,3 +1,4 @@
+#include "simple_form_generator/gen/ui/shared/icon_font.h"
 #include "simple_form_generator/gen/ui/shared/popups.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ LookPopup* showPopup(QWidget* parent, const std::optional<std::string>& title, Q
         auto* glyph = new QLabel(icon ? QString::fromStdString(icon->name) : QString(), dialog);
         glyph->setObjectName("popupIcon");
         if (icon) {
-            glyph->setFont(iconGlyphFont(24));
+            glyph->setFont(iconFont(24));
             QPalette pal = glyph->palette();
             pal.setColor(QPalette::WindowText, QColor::fromRgba(icon->color.value_or(0xFF1967D2)));
             glyph->setPalette(pal);
