@@ -48,13 +48,18 @@ GenPage::GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<Tran
 
 void GenPage::setRouteArguments(const RouteArguments& arguments) {
     arguments_ = arguments;
+    // On no route the page shows nothing and keeps its widgets: the window may be going.
+    if (std::holds_alternative<std::monostate>(arguments_)) {
+        argumentsChanged();
+        return;
+    }
     std::string title;
     if (const auto* form = formArguments()) title = form->title;
     else if (const auto* menu = menuArguments()) title = menu->title;
     else if (const auto* list = listArguments()) title = list->tableName;
     if (title_) title_->setText(QString::fromStdString(title));
     scaffold_->closeDrawer();
-    scaffold_->setTitleBar(std::holds_alternative<std::monostate>(arguments_) ? std::nullopt : titleBarArgs());
+    scaffold_->setTitleBar(titleBarArgs());
     argumentsChanged();
 }
 
@@ -166,10 +171,10 @@ std::optional<TitleBar::Args> GenMenuPage::titleBarArgs() const {
 void GenMenuPage::argumentsChanged() {
     ++build_;
     groupCount_ = 0;
-    // Empty until the entries come.
-    scaffold_->setBody(new QWidget());
     const GenMenuArguments* menu = menuArguments();
     if (!menu) return;
+    // Empty until the entries come.
+    scaffold_->setBody(new QWidget());
     spawn(fillMenuPage(QPointer<GenMenuPage>(this), build_, menu->childTableName), [](const std::string& error) {
         LogService::warning("The menu page's entries did not load: " + error);
     });

@@ -377,7 +377,6 @@ QWidget* SideMenu::buildRows(const MenuItems& items) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -407,6 +406,8 @@ QWidget* SideMenu::buildRows(const MenuItems& items) {
     column->addLayout(signOutRow);
     column->addStretch(1);
     scroll->setWidget(list);
+    // The drawer paints its own white, rounded face.
+    list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
