@@ -126,6 +126,15 @@ TEST_F(ShellFrameTest, AMenuPageShowsOneCardPerGroupAndATileOpensItsEntry) {
 
     showWindow();
     QWidget* tile = cards[1]->findChild<QWidget*>("settingsTile");
+    {
+        // While an action of the page runs, a tile's tap opens nothing.
+        std::optional<ActionGate::Busy> busy = stack->topHost()->ref().tryBeginAction();
+        ASSERT_TRUE(busy);
+        QWidget* other = cards[0]->findChild<QWidget*>("settingsTile");
+        QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+        QTest::qWait(0);
+        EXPECT_EQ(stack->size(), 1u);
+    }
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 2; }));
     const auto& form = std::get<GenFormArguments>(stack->top()->settings.arguments);

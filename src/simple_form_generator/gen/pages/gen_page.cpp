@@ -101,8 +101,12 @@ std::optional<TitleBar::Args> GenListPage::titleBarArgs() const {
     }
     TitleBar::Args args = baseTitleBar(title);
     args.showMenu = !args.showBack && !hideMenu;
-    scaffold_->setDrawerDragEnabled(args.showMenu);
     return args;
+}
+
+void GenListPage::argumentsChanged() {
+    const GenListArguments* list = listArguments();
+    scaffold_->setDrawerDragEnabled(!canGoBack() && !(list && list->hideMenu));
 }
 
 GenFormPage::GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,

@@ -57,6 +57,7 @@ public:
                 QWidget* parent = nullptr);
 
 protected:
+    void argumentsChanged() override;
     std::optional<TitleBar::Args> titleBarArgs() const override;
 };
 
