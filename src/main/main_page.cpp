@@ -1,9 +1,13 @@
 #include "main/main_page.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 
 #include "main/app_globals.h"
 #include "main/app_routes.h"
+#include "services/base/log_service.h"
+#include "services/login_service.h"
+#include "simple_form_generator/menu_frame.h"
 
 namespace neska {
 
@@ -28,15 +32,30 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     QLocale::setDefault(locale_);
 
     std::string initial = data_.initialRoute;
-    pages_ = new PageStack([initial](const RouteSettings& s) { return generateRoute(s, initial); }, &observer_, this);
+    pages_ = new PageStack([initial](const RouteSettings& s) { return generateRoute(s, initial); }, this);
     setCentralWidget(pages_);
     // As for a deep first route: the root first, then the first screen on top of it.
     pages_->pushNamed("/");
     pages_->pushNamed(initial);
+    QPointer<MainPage> self(this);
+    installSignOut([self] {
+        if (self) self->signOut();
+    });
+}
+
+void MainPage::signOut() {
+    // The pages go first, so that no flow of theirs reads the folder once it is closed; the
+    // window replaces them, whatever became of the drawer that asked.
+    if (!pages_->replaceAll(signOutRoute())) LogService::warning("Sign-out: no login form to show");
+    LoginService::logout();
+    MainMenuCache::drop();
 }
 
 MainPage::~MainPage() {
-    if (currentMainPage == this) currentMainPage = nullptr;
+    if (currentMainPage == this) {
+        currentMainPage = nullptr;
+        installSignOut({});
+    }
 }
 
 void MainPage::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,7 @@
 
 namespace neska {
 
-// The main window: owns the page stack and shows the first screen.
+// The main window: owns the page stack, the window's only navigator, and shows the first screen.
 class MainPage : public QMainWindow {
     Q_OBJECT
 public:
@@ -17,10 +17,13 @@ public:
     ~MainPage() override;
 
     PageStack* pageStack() const { return pages_; }
-    RouteObserver& routeObserver() { return observer_; }
     const std::vector<QLocale>& supportedLocales() const { return locales_; }
     const QLocale& platformLocale() const { return locale_; }
     const InitAppData& initAppData() const { return data_; }
+
+    // Leaves the login form as the only page, the old pages unmounted, and then closes the folder
+    // and drops what the screens kept of the session. The side menu's sign-out ends here.
+    void signOut();
 
     // The main window of the process, when one is shown.
     static MainPage* current();
@@ -30,7 +33,6 @@ protected:
 
 private:
     InitAppData data_;
-    RouteObserver observer_;
     PageStack* pages_ = nullptr;
     QLocale locale_;
     std::vector<QLocale> locales_;

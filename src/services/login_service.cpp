@@ -104,6 +104,15 @@ std::string afterNumber(const std::string& literal) {
 
 const std::string kRule(84, '-');
 
+std::function<void()>& sessionChangeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void sessionChanged() {
+    if (const auto& hook = sessionChangeHook()) hook();
+}
+
 }  // namespace
 
 std::string LoginService::login(const std::string& dbName, const std::string& dbToken, const std::string& password,
@@ -133,6 +142,7 @@ std::string LoginService::login(const std::string& dbName, const std::string& db
     const auto& access = SessionService::apiParam().cloudDbAccess;
     LogService::infoSuperTitle("Login successful for " + SessionService::user()->userId + " on " + dbName + " (" +
                                (access ? access->dbType : std::string()) + ")");
+    sessionChanged();
     return "";
 }
 
@@ -314,7 +324,10 @@ void LoginService::logout() {
     Use::clearCache();
     Count::clearCache();
     FieldSize::clearCache();
+    sessionChanged();
 }
+
+void LoginService::setSessionChangeHook(std::function<void()> hook) { sessionChangeHook() = std::move(hook); }
 
 std::string LoginService::localCountryCode() {
     const std::string code = companyText(companyKey("COUNTRYCODE"));

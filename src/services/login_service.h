@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     // Empties the session (access, user, groups, POS agent and journal, rights, caches) and closes
     // the folder. The language, company name and country code stay until the next login.
     static void logout();
+    // Runs after every logout and every successful login, on the thread that ran it, for what the
+    // screens keep of one session (the cached main menu): never on a worker's cache clear.
+    static void setSessionChangeHook(std::function<void()> hook);
 
     // The company's country: the legislation code, else the country setting read through the
     // country table; "BE" when nothing fits.

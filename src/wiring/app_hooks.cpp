@@ -58,6 +58,7 @@
 #include "services/count.h"
 #include "services/email_service.h"
 #include "services/field_size.h"
+#include "services/login_service.h"
 #include "services/settings/settings.h"
 #include "services/settings/settings_pos.h"
 #include "services/session_caches.h"
@@ -67,7 +68,9 @@
 #include "services/sync_service_export.h"
 #include "services/use.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/menu_frame.h"
 #include "tools/ignore_error.h"
+#include "ui_gen/ui_gen_menu.h"
 
 namespace neska {
 
@@ -227,6 +230,10 @@ void AppHooks::install() {
 
         UnitOfWork::setExportStarter([](const std::string& table) { SyncServiceExport::exportAll(table); });
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
+
+        // The cached main menu belongs to one session: dropped at every login and sign-out.
+        LoginService::setSessionChangeHook([] { MainMenuCache::drop(); });
+        installMenuItemsLoader([](std::string name) { return UiGenMenu::getItems(std::move(name)); });
 
         CacheService::registerClear("dictionary", [] { Tables::clearCaches(); });
         CacheService::registerClear("counts", [] { Count::clearCache(); });

@@ -25,5 +25,6 @@ struct ScreenState {
 // States kept in files of their own, beside the main table (each file one group of screens).
 std::vector<ScreenState> shellLookStates();  // states_shell_look.cpp: frames, buttons, expandable button
 std::vector<ScreenState> shellBarStates();   // states_shell_bar.cpp: title bar, toasts, pop-ups
+std::vector<ScreenState> shellFrameStates(); // states_shell_frame.cpp: page frame, side menu, menu page
 
 }  // namespace neska

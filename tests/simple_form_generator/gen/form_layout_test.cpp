@@ -425,7 +425,6 @@ public:
 
 TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPress) {
     QPushButton release;
-    RouteObserver observer;
     std::vector<ShortcutPage*> pages;
     PageStack stack(
         [&](const RouteSettings& s) -> std::optional<PageRoute> {
@@ -437,8 +436,7 @@ TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPr
             route.page = p;
             route.ownsPage = true;
             return route;
-        },
-        &observer);
+        });
     stack.resize(800, 400);
     stack.show();
     QApplication::setActiveWindow(&stack);

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/toast_overlay.h"
 
 using namespace neska;
 using namespace std::chrono_literals;
@@ -80,7 +81,7 @@ protected:
     }
 
     void SetUp() override {
-        stack = std::make_unique<PageStack>(testRoute, &observer);
+        stack = std::make_unique<PageStack>(testRoute);
         stack->resize(400, 300);
         ASSERT_TRUE(stack->pushNamed("/root"));
     }
@@ -94,7 +95,6 @@ protected:
 
     static bool settle(const std::function<bool()>& done) { return QTest::qWaitFor(done, 2000); }
 
-    RouteObserver observer;
     std::unique_ptr<PageStack> stack;
 };
 
@@ -362,9 +362,7 @@ TEST_F(PageStackTest, WhatAnActionThrowsIsShownAsAPopupOfItsPage) {
     }
 }
 
-TEST_F(PageStackTest, UnknownRoutesPushNothingAndObserversSeePushAndPop) {
-    std::vector<std::string> events;
-    observer.subscribe("/a", 1, [&](const std::string& e) { events.push_back(e); });
+TEST_F(PageStackTest, UnknownRoutesPushNothing) {
     auto out = std::make_shared<std::optional<PageResult>>();
     spawn(pushAndKeep(stack->topHost()->ref(), RouteSettings{"/nowhere", {}}, out, nullptr), {});
     ASSERT_TRUE(out->has_value());
@@ -372,9 +370,7 @@ TEST_F(PageStackTest, UnknownRoutesPushNothingAndObserversSeePushAndPop) {
     EXPECT_EQ(stack->size(), 1u);
     ASSERT_TRUE(stack->pushNamed("/a"));
     ASSERT_TRUE(stack->pop());
-    EXPECT_EQ(events, (std::vector<std::string>{"push", "pop"}));
-    observer.unsubscribe(1);
-    EXPECT_EQ(observer.listenerCount(), 0u);
+    EXPECT_EQ(stack->size(), 1u);
 }
 
 TEST_F(PageStackTest, FocusAndToastReachTheShownPage) {
@@ -384,11 +380,15 @@ TEST_F(PageStackTest, FocusAndToastReachTheShownPage) {
     PageRef page = stack->topHost()->ref();
     page.focusField("qty");
     EXPECT_TRUE(pageAt(0)->qty->hasFocus());
+    // A page's toasts are the window's: one at a time, the next replacing the shown one.
+    ToastOverlay* overlay = ToastOverlay::install(stack.get());
     page.toast("Saved");
-    auto* toast = pageAt(0)->findChild<QLabel*>("toast");
-    ASSERT_NE(toast, nullptr);
-    EXPECT_EQ(toast->text(), "Saved");
-    EXPECT_TRUE(toast->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isShown(); }));
+    EXPECT_EQ(overlay->request().message, "Saved");
+    page.toast("Saved again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->request().message == "Saved again"; }));
+    EXPECT_EQ(stack->findChildren<ToastOverlay*>().size(), 1);
+    Toast::setSink({});
 }
 
 }  // namespace

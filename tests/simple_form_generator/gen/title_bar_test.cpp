@@ -63,7 +63,7 @@ protected:
         test::FolderTest::SetUp();
         AdminLogLDAO::resetStateForTest();
         pushedRoutes = &pushed;
-        stack = std::make_unique<PageStack>(shellRoute, &observer);
+        stack = std::make_unique<PageStack>(shellRoute);
         stack->resize(1000, 700);
         ASSERT_TRUE(stack->pushNamed("/root"));
         pushed.clear();
@@ -107,7 +107,6 @@ protected:
     }
 
     std::vector<RouteSettings> pushed;
-    RouteObserver observer;
     std::unique_ptr<PageStack> stack;
     QPushButton* release = nullptr;
     int runs = 0;

@@ -2,16 +2,22 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "services/base/open_records.h"
+#include "simple_form_generator/gen/ui/shared/title_bar.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/gen_form_arguments.h"
+#include "simple_form_generator/menu_frame.h"
 
 namespace neska {
 
-// Common base of the three generic pages: they read their arguments from the route that shows them.
+class AppScaffold;
+
+// Common base of the three generic pages: they read their arguments from the route that shows them,
+// and each sits in its page frame (title bar, body, the side menu as its drawer).
 class GenPage : public QWidget {
     Q_OBJECT
 public:
@@ -26,13 +32,21 @@ public:
     const GenMenuArguments* menuArguments() const { return std::get_if<GenMenuArguments>(&arguments_); }
     GenController* controller() const { return controller_.get(); }
     TranslationService* translationService() const { return translation_.get(); }
+    AppScaffold* scaffold() const { return scaffold_; }
 
 protected:
     virtual void argumentsChanged() {}
+    // The title bar this page's route shows; none: no bar.
+    virtual std::optional<TitleBar::Args> titleBarArgs() const;
+    // Whether the page's route has another route beneath it to go back to.
+    bool canGoBack() const;
+    // The bar that every generic page starts from: title, back or menu, developer mode.
+    TitleBar::Args baseTitleBar(const std::string& title) const;
 
     std::shared_ptr<GenController> controller_;
     std::shared_ptr<TranslationService> translation_;
     RouteArguments arguments_;
+    AppScaffold* scaffold_ = nullptr;
     QLabel* title_ = nullptr;
 };
 
@@ -41,6 +55,10 @@ class GenListPage : public GenPage {
 public:
     GenListPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
                 QWidget* parent = nullptr);
+
+protected:
+    void argumentsChanged() override;
+    std::optional<TitleBar::Args> titleBarArgs() const override;
 };
 
 class GenFormPage : public GenPage {
@@ -51,6 +69,7 @@ public:
 
 protected:
     void argumentsChanged() override;
+    std::optional<TitleBar::Args> titleBarArgs() const override;
 
 private:
     // The record shown in the card counts as open for editing until the card shows another
@@ -58,11 +77,27 @@ private:
     OpenRecords::Handle openRecord_;
 };
 
+// The menu page ("/gen_menu"): the entries of one named menu as tiles, grouped in white cards.
+// Every build asks for the entries again; an answer for an earlier build is dropped.
 class GenMenuPage : public GenPage {
     Q_OBJECT
 public:
     GenMenuPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
                 QWidget* parent = nullptr);
+
+    // The cards shown (none until the entries came, or when they failed).
+    int groupCount() const { return groupCount_; }
+    // Replaces the body with these groups' cards, for the build of that number.
+    void showGroups(std::uint64_t build, const MenuGroups& groups);
+    std::uint64_t buildNumber() const { return build_; }
+
+protected:
+    void argumentsChanged() override;
+    std::optional<TitleBar::Args> titleBarArgs() const override;
+
+private:
+    std::uint64_t build_ = 0;
+    int groupCount_ = 0;
 };
 
 }  // namespace neska

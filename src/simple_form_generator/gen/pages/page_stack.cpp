@@ -5,16 +5,15 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QShortcutEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <coroutine>
 #include <utility>
 
 #include "services/base/log_service.h"
+#include "services/base/toast.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
@@ -116,19 +115,9 @@ public:
         }
     }
 
+    // The window shows one notice at a time: a page's toast replaces the shown one.
     void toast(const std::string& text) override {
-        if (!mounted_ || !page_) return;
-        auto* label = new QLabel(QString::fromStdString(text), page_);
-        label->setObjectName("toast");
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet("background: rgba(40, 40, 40, 220); color: white; padding: 8px; border-radius: 6px;");
-        label->setMaximumWidth(qMax(120, page_->width() - 40));
-        label->adjustSize();
-        label->move((page_->width() - label->width()) / 2, qMax(0, page_->height() - label->height() - 24));
-        label->show();
-        label->raise();
-        QTimer::singleShot(3000, label, &QObject::deleteLater);
+        if (mounted_ && page_) Toast::show(text);
     }
 
     Task<void> runInBackground(std::function<void()> job) override { return neska::background(std::move(job)); }
@@ -206,34 +195,8 @@ void PageStack::Host::rebuild() {
     }
 }
 
-void RouteObserver::subscribe(const std::string& routeName, int listenerId, Listener listener) {
-    listeners_[routeName][listenerId] = std::move(listener);
-}
-
-void RouteObserver::unsubscribe(int listenerId) {
-    for (auto& [name, map] : listeners_) map.erase(listenerId);
-}
-
-void RouteObserver::didPush(const PageRoute& route) {
-    auto it = listeners_.find(route.settings.name);
-    if (it == listeners_.end()) return;
-    for (auto& [id, l] : it->second) l("push");
-}
-
-void RouteObserver::didPop(const PageRoute& route) {
-    auto it = listeners_.find(route.settings.name);
-    if (it == listeners_.end()) return;
-    for (auto& [id, l] : it->second) l("pop");
-}
-
-size_t RouteObserver::listenerCount() const {
-    size_t n = 0;
-    for (const auto& [name, map] : listeners_) n += map.size();
-    return n;
-}
-
-PageStack::PageStack(Generator generator, RouteObserver* observer, QWidget* parent)
-    : QStackedWidget(parent), generator_(std::move(generator)), observer_(observer) {
+PageStack::PageStack(Generator generator, QWidget* parent)
+    : QStackedWidget(parent), generator_(std::move(generator)) {
     setObjectName("pageStack");
     installWidgetPageFinder(&PageStack::hostFor);
     // Clicks and keys reach a page's children first: only the application sees them all.
@@ -245,7 +208,6 @@ PageStack::~PageStack() {
     // The pages are deleted after this body, by QWidget: their destruction must not reach back here.
     // (Popped pages waiting for their deferred delete are children too.)
     for (QObject* child : children()) QObject::disconnect(child, nullptr, this, nullptr);
-    observer_ = nullptr;
     while (!entries_.empty()) {
         std::unique_ptr<Entry> gone = std::move(entries_.back());
         entries_.pop_back();
@@ -276,8 +238,6 @@ void PageStack::addEntry(PageRoute route, std::shared_ptr<Answer<PageResult>> op
     entry->opener = std::move(opener);
     entries_.push_back(std::move(entry));
     showTop();
-    // A copy: a listener may change the stack.
-    if (observer_) observer_->didPush(PageRoute(entries_.back()->route));
 }
 
 bool PageStack::pushNamed(const std::string& name, const RouteArguments& arguments) {
@@ -337,7 +297,6 @@ void PageStack::removeFrom(size_t index, const PageResult& result) {
 void PageStack::retire(std::unique_ptr<Entry> gone, const PageResult& result, bool pageDying) {
     gone->host->mounted_ = false;
     if (gone->opener) gone->opener->finish(result);
-    if (observer_) observer_->didPop(gone->route);
     QWidget* page = gone->route.page;
     if (!pageDying && page && !onSomeRoute(page)) {
         if (gone->route.ownsPage) {

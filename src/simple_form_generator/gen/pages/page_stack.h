@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,20 +31,6 @@ struct PageRoute {
     bool ownsPage = false;
 };
 
-// Observes pushes and pops of page routes; screens subscribe to learn when they are shown again.
-class RouteObserver {
-public:
-    using Listener = std::function<void(const std::string& event)>;
-    void subscribe(const std::string& routeName, int listenerId, Listener listener);
-    void unsubscribe(int listenerId);
-    void didPush(const PageRoute& route);
-    void didPop(const PageRoute& route);
-    size_t listenerCount() const;
-
-private:
-    std::map<std::string, std::map<int, Listener>> listeners_;
-};
-
 // The window's pages: a stack of routes of which the top one is shown. Every route on the stack
 // has a PageHost of its own, bound to its page widget; a generic page that serves several routes
 // answers through the host of its top-most route. A route's host is mounted while the route is on
@@ -63,7 +48,7 @@ class PageStack : public QStackedWidget {
 public:
     using Generator = std::function<std::optional<PageRoute>(const RouteSettings&)>;
 
-    PageStack(Generator generator, RouteObserver* observer, QWidget* parent = nullptr);
+    explicit PageStack(Generator generator, QWidget* parent = nullptr);
     ~PageStack() override;
 
     // Pushes the route of that name without waiting for its result; false (and nothing pushed)
@@ -118,7 +103,6 @@ private:
     bool onSomeRoute(const QWidget* page) const;
 
     Generator generator_;
-    RouteObserver* observer_;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
 

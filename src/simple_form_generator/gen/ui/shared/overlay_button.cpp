@@ -18,6 +18,7 @@
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/gen/ui/shared/frames.h"
+#include "simple_form_generator/gen/ui/shared/popups.h"
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/page_operations.h"
 
