@@ -20,6 +20,7 @@
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/menu_frame.h"
 #include "support/temp_dir.h"
+#include "support/widget_app.h"
 #include "ui_gen/ui_gen_menu.h"
 
 using namespace neska;
@@ -39,10 +40,7 @@ struct AtLogout {
 class SignOutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
 
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include "services/base/open_records.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 
@@ -29,11 +30,7 @@ GenFormArguments cardOf(const std::string& table, int64_t id) {
 class CardOpenRecordsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
     void SetUp() override {
         GenListForm::registerForm(std::make_shared<JournalScreen>());

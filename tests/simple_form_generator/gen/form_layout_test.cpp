@@ -26,6 +26,7 @@
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen_card.h"
 #include "support/recording_page_host.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 
@@ -111,11 +112,7 @@ LayoutOptions wideOptions(double width = 1200) {
 class FormLayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
     void TearDown() override {
         RendererRegistry::instance().reset();

@@ -18,6 +18,7 @@
 
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/toast_overlay.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 using namespace std::chrono_literals;
@@ -73,11 +74,7 @@ Task<void> confirm(PageRef page) { co_await page.popup(PopupRequest{"", "Delete 
 class PageStackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
 
     void SetUp() override {

@@ -20,6 +20,7 @@
 #include "simple_form_generator/gen/ui/shared/popups.h"
 #include "simple_form_generator/layout_plan.h"
 #include "support/recording_page_host.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 
@@ -61,11 +62,7 @@ Task<void> askAndKeep(PageRef page, PopupRequest popup, std::shared_ptr<std::opt
 class SharedLookWidgets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
     void TearDown() override { QTest::qWait(0); }
 };

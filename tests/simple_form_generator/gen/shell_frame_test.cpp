@@ -18,6 +18,7 @@
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/menu_frame.h"
 #include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui_gen/ui_gen_menu.h"
 
 using namespace neska;
@@ -70,11 +71,7 @@ Task<std::vector<GenMenuItem>> twoCards() {
 class ShellFrameTest : public test::FolderTest {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
 
     void SetUp() override {

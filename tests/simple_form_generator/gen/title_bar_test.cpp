@@ -21,6 +21,7 @@
 #include "simple_form_generator/gen/ui/shared/synchronization_status_widget.h"
 #include "simple_form_generator/gen/ui/shared/title_bar.h"
 #include "support/folder_test.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 
@@ -52,11 +53,7 @@ Task<void> doNothing(PageRef) { co_return; }
 class ShellBarTest : public test::FolderTest {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
 
     void SetUp() override {

@@ -10,6 +10,7 @@
 
 #include "services/base/toast.h"
 #include "simple_form_generator/gen/ui/shared/toast_overlay.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 using namespace std::chrono_literals;
@@ -20,11 +21,7 @@ namespace {
 class ToastOverlayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        test::ensureWidgetApplication();
     }
 
     void SetUp() override {
