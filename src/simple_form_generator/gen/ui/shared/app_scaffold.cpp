@@ -222,6 +222,8 @@ SideMenu::SideMenu(AppScaffold* scaffold, QWidget* parent) : QWidget(parent), sc
 void SideMenu::follow(std::shared_ptr<MenuLoad> load) {
     load_ = std::move(load);
     rebuild();
+    // A finished load is shown already: waiting on it would build the same rows twice.
+    if (load_->state() != MenuLoad::State::pending) return;
     QPointer<SideMenu> self(this);
     std::weak_ptr<MenuLoad> followed = load_;
     load_->whenDone([self, followed] {
