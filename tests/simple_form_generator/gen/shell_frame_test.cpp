@@ -164,6 +164,8 @@ TEST_F(ShellFrameTest, TappingARowMarksItsLineClosesTheDrawerAndOpensTheEntry) {
     // Line 2 is the separator: the second row is line 3.
     std::vector<DrawerRow*> rows = drawer->rows();
     ASSERT_EQ(rows.size(), 3u);
+    // The loaded menu's rows are built once, not once more for an already finished load.
+    EXPECT_EQ(drawer->findChildren<DrawerRow*>().size(), 3u);
     EXPECT_EQ(rows[1]->label(), "New document");
     QTest::mouseClick(rows[1], Qt::LeftButton);
     EXPECT_EQ(drawer->selectedIndex(), 3);
