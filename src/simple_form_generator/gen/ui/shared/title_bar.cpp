@@ -12,6 +12,7 @@
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/bar_icon_button.h"
+#include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/gen/ui/shared/synchronization_status_widget.h"
 #include "simple_form_generator/page_primitives.h"
 
@@ -61,9 +62,7 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onPress) onPress();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const int key = event->key();
-        if (!event->isAutoRepeat() &&
-            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onPress) {
+        if (!event->isAutoRepeat() && isPressKey(event->key()) && onPress) {
             onPress();
             return;
         }
