@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "simple_form_generator/gen/pages/gen_form_page.h"
+#include "simple_form_generator/gen/pages/gen_list_page.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"

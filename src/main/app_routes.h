@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "simple_form_generator/gen/pages/gen_form_page.h"
+#include "simple_form_generator/gen/pages/gen_list_page.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen_form_arguments.h"

@@ -26,5 +26,8 @@ struct ScreenState {
 std::vector<ScreenState> shellLookStates();  // states_shell_look.cpp: frames, buttons, expandable button
 std::vector<ScreenState> shellBarStates();   // states_shell_bar.cpp: title bar, toasts, pop-ups
 std::vector<ScreenState> shellFrameStates(); // states_shell_frame.cpp: page frame, side menu, menu page
+std::vector<ScreenState> formPageStates();   // states_form_page.cpp: the form page
+std::vector<ScreenState> listPageStates();   // states_list_page.cpp: the list page and its preview
+std::vector<ScreenState> listControlStates(); // states_list_control.cpp: the card list, the list control
 
 }  // namespace neska

@@ -257,7 +257,8 @@ const std::vector<ScreenState>& states() {
          openFormLayout(1200), {}},
         {"form-layout-599", "the same form on a phone, 599 wide", openFormLayout(599), {}},
         };
-        for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates})
+        for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
+                           &listControlStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "services/base/open_records.h"
+#include "simple_form_generator/gen/pages/gen_form_page.h"
+#include "simple_form_generator/gen/pages/gen_list_page.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "support/widget_app.h"

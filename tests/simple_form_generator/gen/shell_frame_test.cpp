@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "simple_form_generator/gen/pages/gen_form_page.h"
+#include "simple_form_generator/gen/pages/gen_list_page.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"

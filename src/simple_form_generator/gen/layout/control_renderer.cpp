@@ -9,7 +9,7 @@
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/layout/card_band.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/page_operations.h"
 #include "tools/string_tools.h"
@@ -18,7 +18,7 @@ namespace neska {
 
 PageRef pageOfWidget(const QWidget* widget, const FormLayoutContext& context) {
     if (context.page) return *context.page;
-    if (PageHost* host = PageStack::hostFor(widget)) return host->ref();
+    if (PageHost* host = widgetPage(widget)) return host->ref();
     return PageRef{};
 }
 

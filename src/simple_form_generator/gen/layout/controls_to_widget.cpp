@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "services/base/log_service.h"
-#include "simple_form_generator/gen/pages/page_stack.h"
+#include "simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
 
@@ -113,17 +113,7 @@ void ControlsToWidget::setControls(GenControls controls, GenControls allControls
     layout_->setControls(std::move(controls), std::move(allControls));
 }
 
-bool ControlsToWidget::onTopPage() const {
-    if (!isVisible()) return false;
-    for (const QWidget* w = this; w; w = w->parentWidget()) {
-        if (auto* stack = qobject_cast<PageStack*>(w->parentWidget())) {
-            PageHost* host = stack->hostOf(w);
-            return host && host == stack->topHost() && stack->currentWidget() == w;
-        }
-        if (w->isWindow()) break;
-    }
-    return true;
-}
+bool ControlsToWidget::onTopPage() const { return widgetOnTopPage(this); }
 
 bool ControlsToWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;

@@ -84,56 +84,6 @@ TitleBar::Args GenPage::baseTitleBar(const std::string& title) const {
 
 std::optional<TitleBar::Args> GenPage::titleBarArgs() const { return std::nullopt; }
 
-GenListPage::GenListPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
-                         QWidget* parent)
-    : GenPage(std::move(controller), std::move(translation), parent) {
-    setObjectName("GenListPage");
-}
-
-std::optional<TitleBar::Args> GenListPage::titleBarArgs() const {
-    std::string title;
-    bool hideMenu = false;
-    if (const auto* list = listArguments()) {
-        title = list->tableName;
-        hideMenu = list->hideMenu;
-    } else if (const auto* form = formArguments()) {
-        title = form->title;
-    }
-    TitleBar::Args args = baseTitleBar(title);
-    args.showMenu = !args.showBack && !hideMenu;
-    return args;
-}
-
-void GenListPage::argumentsChanged() {
-    const GenListArguments* list = listArguments();
-    scaffold_->setDrawerDragEnabled(!canGoBack() && !(list && list->hideMenu));
-}
-
-GenFormPage::GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
-                         QWidget* parent)
-    : GenPage(std::move(controller), std::move(translation), parent) {
-    setObjectName("GenFormPage");
-    scaffold_->setDrawerDragEnabled(true);
-}
-
-std::optional<TitleBar::Args> GenFormPage::titleBarArgs() const {
-    const GenFormArguments* form = formArguments();
-    if (!form || !form->hasTitleBar) return std::nullopt;
-    return baseTitleBar(form->title);
-}
-
-void GenFormPage::argumentsChanged() {
-    OpenRecords::Handle next;
-    const GenFormArguments* arguments = formArguments();
-    if (arguments && arguments->objectId > 0) {
-        auto form = GenListForm::getRegistered(arguments->tableName);
-        std::string className = form ? form->recordClassName() : std::string();
-        if (!className.empty()) next = OpenRecords::open(className, arguments->objectId);
-    }
-    // Taken before the previous one is let go: the same record shown again never looks closed.
-    openRecord_ = std::move(next);
-}
-
 // ---- GenMenuPage
 
 namespace {

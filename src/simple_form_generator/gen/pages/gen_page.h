@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "services/base/open_records.h"
 #include "simple_form_generator/gen/ui/shared/title_bar.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/gen_form_arguments.h"
@@ -34,6 +33,10 @@ public:
     TranslationService* translationService() const { return translation_.get(); }
     AppScaffold* scaffold() const { return scaffold_; }
 
+    // Draws the page again from what it holds (PageHost::rebuild); by default from its route's
+    // arguments.
+    virtual void rebuildPage() { setRouteArguments(arguments_); }
+
 protected:
     virtual void argumentsChanged() {}
     // The title bar this page's route shows; none: no bar.
@@ -48,33 +51,6 @@ protected:
     RouteArguments arguments_;
     AppScaffold* scaffold_ = nullptr;
     QLabel* title_ = nullptr;
-};
-
-class GenListPage : public GenPage {
-    Q_OBJECT
-public:
-    GenListPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
-                QWidget* parent = nullptr);
-
-protected:
-    void argumentsChanged() override;
-    std::optional<TitleBar::Args> titleBarArgs() const override;
-};
-
-class GenFormPage : public GenPage {
-    Q_OBJECT
-public:
-    GenFormPage(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller,
-                QWidget* parent = nullptr);
-
-protected:
-    void argumentsChanged() override;
-    std::optional<TitleBar::Args> titleBarArgs() const override;
-
-private:
-    // The record shown in the card counts as open for editing until the card shows another
-    // one, closes (no arguments) or goes away; a new record (no id yet) holds nothing.
-    OpenRecords::Handle openRecord_;
 };
 
 // The menu page ("/gen_menu"): the entries of one named menu as tiles, grouped in white cards.

@@ -189,7 +189,7 @@ void PageStack::Host::rebuild() {
     // A shared page is rebuilt only for the route it shows.
     if (!mounted_ || !page_ || stack_->hostOf(page_) != this) return;
     if (auto* page = qobject_cast<GenPage*>(page_.data())) {
-        page->setRouteArguments(stack_->entries_[stack_->entryIndex(this)]->route.settings.arguments);
+        page->rebuildPage();
     } else {
         page_->update();
     }
@@ -199,6 +199,7 @@ PageStack::PageStack(Generator generator, QWidget* parent)
     : QStackedWidget(parent), generator_(std::move(generator)) {
     setObjectName("pageStack");
     installWidgetPageFinder(&PageStack::hostFor);
+    installWidgetTopTest(&PageStack::onTopPage);
     // Clicks and keys reach a page's children first: only the application sees them all.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
@@ -375,6 +376,17 @@ PageHost* PageStack::hostFor(const QObject* object) {
         if (widget->isWindow()) return nullptr;
     }
     return nullptr;
+}
+
+bool PageStack::onTopPage(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<PageStack*>(w->parentWidget())) {
+            PageHost* host = stack->hostOf(w);
+            return host && host == stack->topHost() && stack->currentWidget() == w;
+        }
+        if (w->isWindow()) break;
+    }
+    return true;
 }
 
 bool PageStack::eventFilter(QObject* watched, QEvent* event) {

@@ -72,6 +72,9 @@ public:
     // The host of the page that holds this widget (the widget itself, or one of its children),
     // on whatever page stack it is; null when it is on none.
     static PageHost* hostFor(const QObject* widget);
+    // Whether the widget sits on the shown top page of its stack (true on no stack, or in a window
+    // of its own).
+    static bool onTopPage(const QWidget* widget);
 
 signals:
     void unknownRoute(const QString& name);

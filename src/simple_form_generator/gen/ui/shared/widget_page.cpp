@@ -1,5 +1,6 @@
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 
+#include <QWidget>
 #include <atomic>
 
 #include "services/base/log_service.h"
@@ -9,6 +10,7 @@ namespace neska {
 namespace {
 
 std::atomic<WidgetPageFinder> widgetPageFinder{nullptr};
+std::atomic<WidgetTopTest> widgetTopTest{nullptr};
 
 Task<void> showWidgetFailure(PageRef page, std::string text) {
     if (!page.mounted()) co_return;
@@ -46,6 +48,14 @@ void installWidgetPageFinder(WidgetPageFinder f) { widgetPageFinder.store(f); }
 PageHost* widgetPage(const QObject* widget) {
     const WidgetPageFinder f = widgetPageFinder.load();
     return f ? f(widget) : nullptr;
+}
+
+void installWidgetTopTest(WidgetTopTest t) { widgetTopTest.store(t); }
+
+bool widgetOnTopPage(const QWidget* widget) {
+    if (!widget || !widget->isVisible()) return false;
+    const WidgetTopTest t = widgetTopTest.load();
+    return t ? t(widget) : true;
 }
 
 FlowError reportWidgetFailure(PageRef page, std::string what) {

@@ -15,6 +15,11 @@ using WidgetPageFinder = PageHost* (*)(const QObject* widget);
 void installWidgetPageFinder(WidgetPageFinder finder);
 // The page holding the widget, or null (no page stack, or a window of its own such as a pop-up).
 PageHost* widgetPage(const QObject* widget);
+// Whether the widget is shown on the top page of its page stack; the stack installs the test.
+// Without one (no page stack, or a window of its own) every visible widget counts as on top.
+using WidgetTopTest = bool (*)(const QWidget* widget);
+void installWidgetTopTest(WidgetTopTest test);
+bool widgetOnTopPage(const QWidget* widget);
 
 // The one way a page's slot starts a flow: when the page is free, takes its action gate, starts
 // the flow made by makeFlow with the page, and holds the gate until the flow ends or throws;
