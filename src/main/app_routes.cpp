@@ -85,6 +85,15 @@ std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std
         route.ownsPage = true;
         return route;
     }
+    if (requested.name == AppRoutes::genListRoute().name) {
+        // Every list has a page of its own: its list, its preview and its scroll stay as they were
+        // while a page above it is shown. All share the list pages' card refresh notifier.
+        route.page = new GenListPage(Dependencies::getGenController(), Dependencies::getTranslationService(), nullptr,
+                                     CardRefreshNotifier::listPages());
+        route.settings = requested;
+        route.ownsPage = true;
+        return route;
+    }
     auto all = routes();
     auto it = all.find(requested.name);
     if (it == all.end()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "simple_form_generator/gen_control.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/gen_form_arguments.h"
+#include "simple_form_generator/page_commands.h"
 #include "simple_form_generator/page_host.h"
 #include "simple_form_generator/page_primitives.h"
 #include "simple_form_generator/task.h"
@@ -118,6 +119,8 @@ public:
                                    GenFormKey formKey);
     // Closes the page with 0.
     static void clear(PageRef page);
+    // Pushes the list of the plug-in records (the developer's plug-in code).
+    static Task<void> pluginCode(PageRef page);
 
 private:
     std::shared_ptr<GenController> controller_;
