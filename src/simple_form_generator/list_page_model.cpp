@@ -136,7 +136,7 @@ Task<std::string> ListPageModel::fetchTitle(std::shared_ptr<ListPageModel> self,
     r.parentId = self->arguments_.parentId;
     r.args = self->arguments_.getArgs;
     r.context = page;
-    if (!self->controller_) co_return self->arguments_.tableName;
+    if (!self->controller_) co_return std::string(self->arguments_.tableName);
     co_return co_await self->controller_->genListGetTitle(self->arguments_.tableName, std::move(r));
 }
 
