@@ -98,14 +98,15 @@ ListPageBar ListPageModel::titleBar(const std::string& title, bool canGoBack, bo
     ListPageBar bar;
     bar.title = title;
     bar.isDeveloperMode = developerMode;
-    bar.showBack = canGoBack;
+    bar.backShowsList = frame == ListLayout::phonePreview;
+    // The preview in place of the list always has a way back to it, also on the first page.
+    bar.showBack = canGoBack || bar.backShowsList;
     // A page that replaced the whole stack (hideMenu) offers no menu either.
-    bar.showMenu = !canGoBack && !arguments_.hideMenu;
+    bar.showMenu = !bar.showBack && !arguments_.hideMenu;
     bar.hideSyncIcon = arguments_.tableName == "Synchronization";
     bar.hideWarningIcon = arguments_.tableName == "AdminLog";
     bar.hasSelect = frame == ListLayout::split && hasSelectControl();
     bar.hasClear = offersClear();
-    bar.backShowsList = frame == ListLayout::phonePreview;
     return bar;
 }
 

@@ -149,6 +149,8 @@ TEST_F(ListPageModelTest, TitleBarTable) {
          {.title = "T", .showBack = true}},
         {"B: back shows the list, no Select", {.tableName = "Fruit"}, true, kListPhone, previewWithSelect(),
          {.title = "T", .showBack = true, .backShowsList = true}},
+        {"B on the first page: still a back arrow to the list", {.tableName = "Fruit"}, false, kListPhone,
+         previewWithSelect(), {.title = "T", .showBack = true, .backShowsList = true}},
         {"from a drop-down with a child table: clear", {.tableName = "Fruit", .control = dropdownWithChild}, true,
          kListWide, {}, {.title = "T", .showBack = true, .hasClear = true}},
         {"drop-down without child table: no clear", {.tableName = "Fruit", .control = dropdownWithout}, true,

@@ -313,6 +313,8 @@ void GenListPage::draw() {
     }
     scaffold_->setBackgroundColors(model_->backgroundColors(metrics));
     scaffold_->setBody(body);
+    // Shown now rather than on the layout's next turn: the focus can be put back at once.
+    body->show();
     scaffold_->setTitleBar(titleBarArgs());
     scaffold_->setDrawerDragEnabled(!canGoBack() && !list->hideMenu);
     if (hadFocus && hadFocus->isVisible()) hadFocus->setFocus(Qt::OtherFocusReason);
