@@ -36,7 +36,6 @@ public:
         listSearch = true;
     }
     int version = 0;
-    int formsAsked = 0;
 
     GenCardPtr cardOf(std::int64_t id) const {
         std::string text = "Fruit " + std::to_string(id);
@@ -58,7 +57,6 @@ public:
     }
     Task<std::string> genFormGetTitle(GenRequest r) override { co_return "Fruit " + std::to_string(r.objectId); }
     Task<GenControls> genFormGetControls(GenRequest) override {
-        ++formsAsked;
         co_return GenControls{GenControl::textField("name", "Name")};
     }
 };
@@ -303,16 +301,16 @@ TEST_F(ListPageTest, EnterOpensTheFormWhoseEnterStaysOnTopAndTheCardIsRefreshedO
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(std::get<GenFormArguments>(stack->top()->settings.arguments).objectId, 1);
 
-    // Enter on the form: the list beneath does not open a second form.
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
-    QTest::keyClick(target, Qt::Key_Return);
+    // Enter on the form: the list beneath, still holding its current card, opens no second form.
+    QTest::keyClick(form, Qt::Key_Return);
+    QTest::keyClick(form, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::qWait(0);
-    EXPECT_LE(stack->size(), 3u);
-    if (stack->size() == 3u) EXPECT_EQ(stack->top()->page.data(), form);
+    ASSERT_EQ(stack->size(), 3u);
+    EXPECT_EQ(stack->top()->page.data(), form);
 
     // The record was saved: the form closes with REFRESH and the list shows the new card.
     plain->version = 1;
-    if (stack->size() == 3u) stack->topHost()->close(PageResult{std::string("REFRESH")});
+    stack->topHost()->close(PageResult{std::string("REFRESH")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 2u; }));
     EXPECT_EQ(page->list(), list.data());
     ASSERT_TRUE(QTest::qWaitFor([&] {

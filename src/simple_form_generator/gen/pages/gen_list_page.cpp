@@ -137,8 +137,8 @@ std::optional<TitleBar::Args> GenListPage::titleBarArgs() const {
         return args;
     }
     // Nothing until the title is known.
-    if (!title_ || !controller_) return std::nullopt;
-    const ListPageBar bar = model_->titleBar(*title_, canGoBack(), listPageDeveloperMode(), screen());
+    if (!listTitle_ || !controller_) return std::nullopt;
+    const ListPageBar bar = model_->titleBar(*listTitle_, canGoBack(), listPageDeveloperMode(), screen());
     TitleBar::Args args = baseTitleBar(bar.title);
     args.isDeveloperMode = bar.isDeveloperMode;
     args.showBack = bar.showBack;
@@ -193,7 +193,7 @@ void GenListPage::argumentsChanged() {
     listArguments_ = *list;
     model_ = std::make_shared<ListPageModel>(controller_, translation_, notifier_);
     model_->setArguments(*list);
-    title_.reset();
+    listTitle_.reset();
     if (list_) list_->deleteLater();
     list_ = nullptr;
     preview_ = nullptr;
@@ -313,6 +313,8 @@ void GenListPage::draw() {
     }
     scaffold_->setBackgroundColors(model_->backgroundColors(metrics));
     scaffold_->setBody(body);
+    // The base's title body went with the old body.
+    GenPage::title_ = nullptr;
     // Shown now rather than on the layout's next turn: the focus can be put back at once.
     body->show();
     scaffold_->setTitleBar(titleBarArgs());
@@ -346,7 +348,7 @@ void GenListPage::fetchTitle() {
 void GenListPage::showTitle(std::uint64_t fetch, const std::string& title) {
     // An older fetch never overwrites a newer one.
     if (fetch != titleFetch_ || !listArguments()) return;
-    title_ = title;
+    listTitle_ = title;
     scaffold_->setTitleBar(titleBarArgs());
 }
 

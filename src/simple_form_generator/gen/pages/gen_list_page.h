@@ -52,7 +52,7 @@ public:
     ControlsToWidget* preview() const { return preview_; }
     PreviewPage* previewPage() const { return previewPage_; }
     // The title once fetched.
-    const std::optional<std::string>& title() const { return title_; }
+    const std::optional<std::string>& title() const { return listTitle_; }
 
     void rebuildPage() override;
 
@@ -89,7 +89,7 @@ private:
     ListLayout shown_ = ListLayout::listOnly;
     bool drawn_ = false;
     bool drawPending_ = false;
-    std::optional<std::string> title_;
+    std::optional<std::string> listTitle_;
     std::uint64_t titleFetch_ = 0;
 };
 
