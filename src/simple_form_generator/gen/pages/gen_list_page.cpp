@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ PreviewPage::PreviewPage(GenList* list, QWidget* preview, QWidget* parent) : QWi
     if (list) left->addWidget(list);
     previewPart_ = new QWidget(this);
     previewPart_->setObjectName("previewPart");
+    // A hairline between the list and the preview.
+    previewPart_->setAttribute(Qt::WA_StyledBackground);
+    previewPart_->setStyleSheet("#previewPart { border-left: 1px solid #E3E6EA; }");
     auto* right = new QVBoxLayout(previewPart_);
     right->setContentsMargins(0, 0, 0, 0);
     if (preview) right->addWidget(preview);
@@ -266,6 +270,10 @@ QWidget* GenListPage::makePreview(bool splitView) {
     preview_ = new ControlsToWidget(std::move(a), scroll);
     preview_->setObjectName("listPreview");
     scroll->setWidget(preview_);
+    // The page's white shows through.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    preview_->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -278,7 +286,8 @@ void GenListPage::draw() {
     const GenProperty property = model_->property();
 
     // The list leaves the old body before it goes, and is put in the new one, keeping its focus.
-    QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    QPointer<QWidget> hadFocus = window()->focusWidget();
+    previewFocused_ = hadFocus && previewPage_ && previewPage_->previewPart()->isAncestorOf(hadFocus);
     if (!list_ || !hadFocus || !list_->isAncestorOf(hadFocus)) hadFocus = nullptr;
     if (list_) {
         list_->hide();
@@ -320,8 +329,26 @@ void GenListPage::draw() {
     scaffold_->setTitleBar(titleBarArgs());
     scaffold_->setDrawerDragEnabled(!canGoBack() && !list->hideMenu);
     if (hadFocus && hadFocus->isVisible()) hadFocus->setFocus(Qt::OtherFocusReason);
+    keepFocusOnList();
     shown_ = layout;
     drawn_ = true;
+}
+
+void GenListPage::keepFocusOnList() {
+    // The preview's layout takes the first focus as a form would; beside the list the keyboard
+    // stays on the list until Tab moves it over.
+    if (shown_ != ListLayout::split || !previewPage_ || !list_) return;
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !previewPage_->previewPart()->isAncestorOf(focus)) return;
+    if (previewFocused_) return;
+    QLineEdit* search = list_->list() ? list_->list()->searchField() : nullptr;
+    QWidget* target = search && search->isVisibleTo(list_) ? static_cast<QWidget*>(search) : list_->list()->cardView();
+    if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+void GenListPage::showEvent(QShowEvent* event) {
+    GenPage::showEvent(event);
+    keepFocusOnList();
 }
 
 void GenListPage::requestDraw() {

@@ -67,6 +67,7 @@ protected:
     void argumentsChanged() override;
     std::optional<TitleBar::Args> titleBarArgs() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     ScreenMetrics screen() const;
@@ -77,6 +78,8 @@ private:
     // the stack).
     void requestDraw();
     void fetchTitle();
+    // Beside the list, the preview does not take the keyboard by itself.
+    void keepFocusOnList();
     void makeList();
     QWidget* makePreview(bool splitView);
 
@@ -89,6 +92,8 @@ private:
     ListLayout shown_ = ListLayout::listOnly;
     bool drawn_ = false;
     bool drawPending_ = false;
+    // The preview held the focus when the last draw began.
+    bool previewFocused_ = false;
     std::optional<std::string> listTitle_;
     std::uint64_t titleFetch_ = 0;
 };
