@@ -225,6 +225,18 @@ TEST_F(ListPageTest, OnAPhoneTheChosenRecordReplacesTheListAndBackShowsItAgain) 
     EXPECT_EQ(page->list(), list.data());
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(stack->size(), 2u);
+
+    // A redraw asked by a flow, and the same arguments again, keep the list; other arguments make
+    // a new one.
+    stack->topHost()->rebuild();
+    page->setRouteArguments(stack->top()->settings.arguments);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownLayout() == ListLayout::listOnly && list->isVisible(); }));
+    EXPECT_EQ(page->list(), list.data());
+    GenListArguments other;
+    other.tableName = "PlainFruit";
+    page->setRouteArguments(other);
+    EXPECT_NE(page->list(), list.data());
+    EXPECT_EQ(page->model()->arguments().tableName, "PlainFruit");
 }
 
 TEST_F(ListPageTest, OnALargeScreenListAndPreviewShareTheWidthHalfAndHalf) {

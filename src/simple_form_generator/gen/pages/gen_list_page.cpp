@@ -212,7 +212,8 @@ void GenListPage::rebuildPage() {
         GenPage::rebuildPage();
         return;
     }
-    draw();
+    // A flow of the preview may ask for it: its widgets go on the next turn, not under it.
+    requestDraw();
     fetchTitle();
 }
 
