@@ -189,9 +189,11 @@ void GenListPage::argumentsChanged() {
         scaffold_->setDrawerDragEnabled(!canGoBack());
         return;
     }
-    // The same arguments again (a page above closed): the list and its cards stay as they are.
+    // The same arguments again (a page above closed): the list, its cards and the preview stay as
+    // they are; only a window that crossed the phone size meanwhile changes the frame.
     if (listArguments_ && *listArguments_ == *list && list_) {
-        requestDraw();
+        scaffold_->setDrawerDragEnabled(!canGoBack() && !list->hideMenu);
+        if (model_->layout(screen()) != shown_) requestDraw();
         return;
     }
     listArguments_ = *list;
