@@ -169,7 +169,11 @@ Task<void> ListPageModel::selectAction(std::shared_ptr<ListPageModel> self, Page
                                            !self->previewControls_.empty(), self->selectedId_);
 }
 
-void ListPageModel::clear(PageRef page) { page.close(PageResult{std::int64_t{0}}); }
+void ListPageModel::clear(PageRef page) {
+    // Not while another action of the page runs.
+    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
+    if (busy) page.close(PageResult{std::int64_t{0}});
+}
 
 Task<void> ListPageModel::pluginCode(PageRef page) {
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();

@@ -253,7 +253,11 @@ TEST_F(ListPageModelTest, SelectClosesASelectionPageWithTheSelectedId) {
     EXPECT_TRUE(page.closes.empty());
 }
 
-TEST_F(ListPageModelTest, ClearClosesWithZero) {
+TEST_F(ListPageModelTest, ClearClosesWithZeroWhenThePageIsFree) {
+    std::optional<ActionGate::Busy> other = page.ref().tryBeginAction();
+    ListPageModel::clear(page.ref());
+    EXPECT_TRUE(page.closes.empty());
+    other.reset();
     ListPageModel::clear(page.ref());
     EXPECT_EQ(page.closes, std::vector<PageResult>{PageResult{std::int64_t{0}}});
 }
