@@ -217,6 +217,11 @@ private:
     bool loading_ = false;
     bool atEnd_ = false;
     std::uint64_t generation_ = 0;
+    // Each loadData takes a number; an older one stops at its next wait.
+    std::uint64_t loads_ = 0;
+    // The controller itself, known from the first flow run on it: handlers and takeFixedQuery
+    // start flows through it without keeping it alive.
+    std::weak_ptr<ListFetchController> self_;
 };
 
 }  // namespace neska
