@@ -93,7 +93,6 @@ bool ListFetchController::showAddButton() const {
 
 Task<void> ListFetchController::loadData(std::shared_ptr<ListFetchController> self) {
     if (!self || !self->attached()) co_return;
-    self->self_ = self;
     const std::uint64_t load = ++self->loads_;
     co_await loadSearchText(self);
     if (!self->attached() || load != self->loads_) co_return;
@@ -104,7 +103,6 @@ Task<void> ListFetchController::loadData(std::shared_ptr<ListFetchController> se
 
 Task<void> ListFetchController::loadSearchText(std::shared_ptr<ListFetchController> self) {
     if (!self || !self->attached()) co_return;
-    self->self_ = self;
     const GenListArguments& arguments = self->source_.arguments;
     const GenControlPtr caller = arguments.control;
     if (!caller || caller->controlType != GenControlType::dropdown || caller->childTableName.empty()) co_return;
@@ -126,7 +124,6 @@ Task<void> ListFetchController::loadSearchText(std::shared_ptr<ListFetchControll
 
 Task<void> ListFetchController::loadFirstListControl(std::shared_ptr<ListFetchController> self) {
     if (!self || !self->attached() || !self->source_.controller) co_return;
-    self->self_ = self;
     const GenListArguments& arguments = self->source_.arguments;
     GenRequest r;
     r.args = arguments.getArgs;
@@ -141,7 +138,6 @@ Task<void> ListFetchController::loadFirstListControl(std::shared_ptr<ListFetchCo
 
 Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> self, std::string query, int offset) {
     if (!self || !self->attached() || !self->source_.controller) co_return;
-    self->self_ = self;
     ListSource& source = self->source_;
     if (!source.hasSearchField && query.empty()) query = source.fixedQuery;
     self->lastQuery_ = query;
@@ -208,7 +204,7 @@ Task<void> ListFetchController::search(std::shared_ptr<ListFetchController> self
 bool ListFetchController::takeFixedQuery(std::string query) {
     source_.fixedQuery = std::move(query);
     if (source_.hasSearchField || source_.fixedQuery == lastQuery_) return false;
-    if (std::shared_ptr<ListFetchController> self = self_.lock(); self && attached()) {
+    if (std::shared_ptr<ListFetchController> self = weak_from_this().lock(); self && attached()) {
         spawn(fetchCards(self, source_.fixedQuery, 0), {});
     }
     return true;
@@ -221,7 +217,6 @@ Task<void> ListFetchController::formFieldChanged(std::shared_ptr<ListFetchContro
 
 Task<void> ListFetchController::onHeaderChanged(std::shared_ptr<ListFetchController> self, GenControlPtr control) {
     if (!self || !control || !self->attached()) co_return;
-    self->self_ = self;
     for (const GenControlPtr& c : self->headerControls_) {
         if (c && c != control && c->fieldName == control->fieldName) c->value = control->value;
     }
@@ -264,7 +259,6 @@ Task<void> ListFetchController::onHeaderCommand(std::shared_ptr<ListFetchControl
                                                 std::optional<std::int64_t> objectId,
                                                 std::optional<std::string> command, GenControlPtr control) {
     if (!self || !self->attached() || !command) co_return;
-    self->self_ = self;
     const std::string& c = *command;
     if (c == "REFRESH_LIST" || c == "REFRESH") {
         co_await fetchCards(self, self->searchText_, 0);
@@ -276,7 +270,7 @@ Task<void> ListFetchController::onHeaderCommand(std::shared_ptr<ListFetchControl
 }
 
 GenCommandHandler ListFetchController::headerCommandHandler() {
-    std::weak_ptr<ListFetchController> weak = self_;
+    std::weak_ptr<ListFetchController> weak = weak_from_this();
     return [weak](std::optional<std::int64_t> objectId, std::optional<std::string> command, GenControlPtr control) {
         std::shared_ptr<ListFetchController> self = weak.lock();
         if (!self) return listFetchNothing();
@@ -286,7 +280,6 @@ GenCommandHandler ListFetchController::headerCommandHandler() {
 
 Task<void> ListFetchController::onAdd(std::shared_ptr<ListFetchController> self) {
     if (!self || !self->attached() || !self->source_.controller) co_return;
-    self->self_ = self;
     const PageRef page = self->page_;
     // One action in flight: a second "+" while this one asks, saves or shows its form is ignored.
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();
@@ -374,7 +367,6 @@ Task<void> ListFetchController::onAdd(std::shared_ptr<ListFetchController> self)
 Task<void> ListFetchController::onReorder(std::shared_ptr<ListFetchController> self, std::size_t oldIndex,
                                           std::size_t newIndex) {
     if (!self || !self->attached()) co_return;
-    self->self_ = self;
     const std::optional<std::size_t> target = reorderTarget(oldIndex, newIndex, self->cards_.size());
     if (!target) co_return;
     const GenCardPtr dragged = self->cards_[oldIndex];
@@ -395,7 +387,6 @@ Task<void> ListFetchController::updateSelectedCard(std::shared_ptr<ListFetchCont
 
 Task<void> ListFetchController::refreshCard(std::shared_ptr<ListFetchController> self, std::int64_t objectId) {
     if (!self || !self->attached() || !self->source_.controller) co_return;
-    self->self_ = self;
     const ListSource& source = self->source_;
     GenRequest r;
     r.args = source.arguments.getArgs;
@@ -414,7 +405,6 @@ Task<void> ListFetchController::refreshCard(std::shared_ptr<ListFetchController>
 
 void ListFetchController::onChanges(std::shared_ptr<ListFetchController> self, const TableChanges& changes) {
     if (!self || !self->attached()) return;
-    self->self_ = self;
     if (changes.whole) {
         spawn(fetchCards(self, self->searchText_, 0), {});
         return;

@@ -96,6 +96,8 @@ struct ListTrace {
     std::vector<std::int64_t> previews;
     int resets = 0;
     std::vector<std::size_t> changed;
+    std::vector<std::pair<std::size_t, std::size_t>> appended;
+    std::vector<bool> loading;
     int headerChanged = 0;
     std::vector<std::string> searchTexts;
     std::vector<std::string> errors;
@@ -167,6 +169,8 @@ protected:
         ListObserver o;
         o.reset = [t] { ++t->resets; };
         o.changed = [t](std::size_t row) { t->changed.push_back(row); };
+        o.appended = [t](std::size_t first, std::size_t count) { t->appended.emplace_back(first, count); };
+        o.loadingChanged = [t](bool loading) { t->loading.push_back(loading); };
         o.headerChanged = [t] { ++t->headerChanged; };
         o.searchTextSet = [t](const std::string& text) { t->searchTexts.push_back(text); };
         list->setObserver(std::move(o));
@@ -287,9 +291,16 @@ TEST_F(ListFetchControllerTest, ExactlyTwentyCardsThenAnEmptyPageMarksTheEnd) {
     EXPECT_EQ(list->size(), 20u);
     EXPECT_TRUE(list->canFetchMore());
 
+    using Appended = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(trace->appended, (Appended{{0, 20}}));
+    EXPECT_EQ(trace->resets, 1);
+
     run(ListFetchController::fetchCards(list, list->searchText()));
     EXPECT_EQ(offsetsAsked(), (std::vector<int>{0, 20}));
     EXPECT_EQ(list->size(), 20u) << "an empty page keeps the cards";
+    EXPECT_EQ(trace->appended, (Appended{{0, 20}}));
+    EXPECT_EQ(trace->resets, 1);
+    EXPECT_EQ(trace->loading, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(list->atEnd());
     EXPECT_FALSE(list->canFetchMore());
 
@@ -302,6 +313,7 @@ TEST_F(ListFetchControllerTest, ExactlyTwentyCardsThenAnEmptyPageMarksTheEnd) {
     EXPECT_EQ(list->size(), 25u);
     EXPECT_FALSE(list->atEnd());
     EXPECT_EQ(list->rowOf(25), 24u);
+    EXPECT_EQ(trace->appended, (Appended{{0, 20}, {20, 5}}));
 
     // A search starts again: the end mark goes with the cards.
     run(ListFetchController::loadMore(list));
@@ -610,6 +622,9 @@ TEST_F(ListFetchControllerTest, PlusInAFormSavesTheHostFirst) {
 
 TEST_F(ListFetchControllerTest, PlusReloadsAfterTheFormAndIsIgnoredWhileBusy) {
     auto list = loadedList(5, pageSource());
+    EXPECT_TRUE(list->showAddButton());
+    screen->listAdd = false;
+    EXPECT_FALSE(list->showAddButton());
     screen->fetches.clear();
     host.answerPush(std::string("REFRESH"));
     run(ListFetchController::onAdd(list));
