@@ -581,11 +581,14 @@ TEST_F(ListFetchControllerTest, PlusInAFormSavesTheHostFirst) {
         std::int64_t controlParent;
         bool opens;
         std::int64_t parentId;
+        std::vector<Command> hostCalls;
     };
     const std::vector<Case> cases = {
-        {"save answers 0", 0, 8, false, 0},
-        {"saved as 8", 8, 8, true, 8},
-        {"a new record saved as 9 is the parent", 9, 0, true, 9},
+        {"save answers 0", 0, 8, false, 0, {}},
+        {"saved as 8", 8, 8, true, 8, {{8, std::nullopt, nullptr}}},
+        {"a new record saved as 9 is the parent", 9, 0, true, 9, {{9, std::nullopt, nullptr}}},
+        // Saved with the form kept open: the host is never told -1 as its record.
+        {"saved, the form stays", -1, 8, true, 8, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -610,13 +613,64 @@ TEST_F(ListFetchControllerTest, PlusInAFormSavesTheHostFirst) {
             EXPECT_TRUE(trace->commands.empty());
             continue;
         }
-        EXPECT_EQ(trace->commands, (std::vector<Command>{{c.saved, std::nullopt, nullptr}}))
-            << "the host takes the saved id as its record's";
+        EXPECT_EQ(trace->commands, c.hostCalls) << "the host takes the saved id as its record's";
         ASSERT_EQ(host.pushes.size(), 1u);
         const auto* form = std::get_if<GenFormArguments>(&host.pushes[0].arguments);
         ASSERT_TRUE(form);
         EXPECT_EQ(form->tableName, "rows");
         EXPECT_EQ(form->parentId, c.parentId);
+    }
+}
+
+Task<std::optional<std::string>> listTestSelect(std::shared_ptr<ListTrace> trace, std::optional<std::string> answer,
+                                                std::int64_t id) {
+    trace->commands.push_back({id, std::string("select"), nullptr});
+    co_return answer;
+}
+
+TEST_F(ListFetchControllerTest, PlusAsksTheControlsSelectAndTheHostsArguments) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"a message stops it", std::string("Save the order first"), false},
+        {"no answer goes on", std::nullopt, true},
+        {"a command alone goes on", std::string("{CMD:REFRESH_LIST}"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.pushes.clear();
+        host.popups.clear();
+        std::shared_ptr<ListTrace> t = trace;
+        const std::optional<std::string> answer = c.answer;
+        GenControlPtr control = GenControl::list("rows", 8, [t, answer](PageRef, std::int64_t id) {
+            return listTestSelect(t, answer, id);
+        });
+        control->getArgs = [](const GenControls&) { return std::optional<GenArgs>(); };
+        ListSource s = pageSource();
+        s.arguments = listArgumentsOfControl(*control, ListHostForm{"orders", "", 8});
+        s.control = control;
+        s.embedded = true;
+        s.hasSearchField = false;
+        s.argsOf = [](GenControlPtr) { return std::optional<GenArgs>(GenArgs{{"from", DynValue(std::string("host"))}}); };
+        auto list = loadedList(2, std::move(s));
+        run(ListFetchController::onAdd(list));
+        EXPECT_EQ(trace->commands.front(), (Command{0, std::string("select"), nullptr})) << "asked with id 0";
+        trace->commands.clear();
+        if (!c.opens) {
+            ASSERT_EQ(host.popups.size(), 1u);
+            EXPECT_EQ(host.popups[0].message, "Save the order first");
+            EXPECT_TRUE(host.pushes.empty());
+            continue;
+        }
+        EXPECT_TRUE(host.popups.empty());
+        ASSERT_EQ(host.pushes.size(), 1u);
+        const auto* form = std::get_if<GenFormArguments>(&host.pushes[0].arguments);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->getArgs, (GenArgs{{"from", DynValue(std::string("host"))}})) << "GET_ARGS of the host";
+        EXPECT_EQ(form->parentId, 8);
     }
 }
 
