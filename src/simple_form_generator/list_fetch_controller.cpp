@@ -227,10 +227,12 @@ Task<void> ListFetchController::onHeaderChanged(std::shared_ptr<ListFetchControl
     const GenControls controls = self->headerControls_;
     const PageRef page = self->page_;
     const GenCommandHandler handler = self->source_.onCommand;
+    // The answers' commands come from the list, as every command of its callbacks does.
+    const GenControlPtr owner = self->source_.control;
 
     if (PluginRegister::isRegisteredValidate(table, field, true)) {
         const std::string answer = PluginRegister::callValidate(table, field, controls, -1, true);
-        std::string rest = PageOperations::parseValidateText(answer, handler, control);
+        std::string rest = PageOperations::parseValidateText(answer, handler, owner);
         if (listFetchIsReload(rest)) {
             co_await fetchCards(self, self->searchText_, 0);
         } else {
@@ -252,7 +254,7 @@ Task<void> ListFetchController::onHeaderChanged(std::shared_ptr<ListFetchControl
         co_await fetchCards(self, self->searchText_, 0);
         co_return;
     }
-    co_await listFetchShowMessage(page, PageOperations::parseValidateText(answer, handler, control));
+    co_await listFetchShowMessage(page, PageOperations::parseValidateText(answer, handler, owner));
 }
 
 Task<void> ListFetchController::onHeaderCommand(std::shared_ptr<ListFetchController> self,
@@ -314,7 +316,7 @@ Task<void> ListFetchController::onAdd(std::shared_ptr<ListFetchController> self)
         GenValidate validate = plus->validate;
         std::string answer = co_await validate(self->headerControls_, page);
         if (!self->attached()) co_return;
-        std::string rest = PageOperations::parseValidateText(answer, handler, plus);
+        std::string rest = PageOperations::parseValidateText(answer, handler, control);
         if (!rest.empty()) {
             co_await listFetchShowMessage(page, std::move(rest));
             co_return;
