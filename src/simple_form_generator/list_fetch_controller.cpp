@@ -140,7 +140,6 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     if (!self || !self->attached() || !self->source_.controller) co_return;
     ListSource& source = self->source_;
     if (!source.hasSearchField && query.empty()) query = source.fixedQuery;
-    self->lastQuery_ = query;
 
     const bool reset = offset == 0;
     if (reset) {
@@ -153,6 +152,7 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
         if (self->loading_ || self->atEnd_) co_return;
         if (offset == kContinue) offset = self->nextOffset_;
     }
+    self->lastQuery_ = query;
     const std::uint64_t generation = self->generation_;
     self->notifyLoading(true);
 
