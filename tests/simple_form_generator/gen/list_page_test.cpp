@@ -272,6 +272,12 @@ TEST_F(ListPageTest, KeyboardOnlySearchCardsPreviewAndBack) {
     search->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
 
+    // Tab from the search field keeps the list's own order: it does not jump into the preview.
+    QTest::keyClick(search, Qt::Key_Tab);
+    EXPECT_FALSE(page->previewPage()->previewPart()->isAncestorOf(QApplication::focusWidget()));
+    search->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+
     QTest::keyClick(search, Qt::Key_Down);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cards->hasFocus(); }));
     cards = cardsOf(page);
