@@ -130,6 +130,7 @@ Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const {
 
 bool CardListModel::canFetchMore(const QModelIndex& parent) const {
     if (parent.isValid() || !started_ || shownCards_ == 0) return false;
+    if (fetchGate_ && !fetchGate_()) return false;
     return controller_->attached() && controller_->canFetchMore() && askedAt_ != shownCards_;
 }
 
@@ -235,6 +236,11 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Qt asks for more whenever the last row shows; the list asks only at the very end.
+    model_->setFetchGate([this] {
+        const QScrollBar* bar = verticalScrollBar();
+        return bar->maximum() == 0 || bar->value() == bar->maximum();
+    });
     actionMenu_ = new QMenu(this);
     actionMenu_->setObjectName("cardActions");
 }

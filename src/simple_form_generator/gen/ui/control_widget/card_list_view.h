@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "simple_form_generator/card_logic.h"
@@ -47,6 +48,9 @@ public:
     // The user scrolled to the end: one page more, also after an empty page; ignored while a page
     // loads. The view's own asking (fetchMore) stops after an empty page.
     void requestMore();
+    // Whether the view stands where it may ask for a page by itself (set by the view: at the very
+    // end, or when the cards do not fill it); absent: always.
+    void setFetchGate(std::function<bool()> gate) { fetchGate_ = std::move(gate); }
 
 private:
     void cardsReset();
@@ -59,6 +63,7 @@ private:
     int shownCards_ = 0;
     // The card count at the last ask: the view does not ask again until the rows changed.
     int askedAt_ = -1;
+    std::function<bool()> fetchGate_;
 };
 
 // Paints a row of a CardListModel as its card: the band's colours by state (selected, focused,
