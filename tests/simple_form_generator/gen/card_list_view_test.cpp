@@ -377,6 +377,19 @@ TEST_F(CardListViewTest, AListControlInAFormIsAFiveHundredPixelBoxOfTheChildCard
     EXPECT_EQ(inForm->parentWidget()->height(), 500);
     EXPECT_EQ(children->fetchesFrom(0), 1);
     EXPECT_EQ(screen->asked.size(), 0u);
+
+    // The form draws again with another query of the control: the list loads its first page with
+    // it; the same query again loads nothing.
+    for (const char* query : {"oil", "oil"}) {
+        GenControlPtr again = GenControl::list("Children", 5);
+        again->query = query;
+        form->setControls({GenControl::text("Colours"), again});
+        ASSERT_EQ(form->findChildren<GenListWidget*>(), QList<GenListWidget*>{inForm});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return children->fetchesFrom(0) == 2; }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(children->fetchesFrom(0), 2);
+    EXPECT_EQ(children->asked.back().filter, "oil");
     RendererRegistry::instance().reset();
 }
 

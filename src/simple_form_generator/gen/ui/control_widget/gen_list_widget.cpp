@@ -202,10 +202,8 @@ void GenListWidget::setPreviewFlags(bool hasPreviewPanel, bool previewShown) {
 }
 
 void GenListWidget::setFixedQuery(std::string query) {
-    if (!controller_->takeFixedQuery(std::move(query))) return;
-    if (!loaded_) return;
-    spawn(ListFetchController::fetchCards(controller_, {}, 0),
-          reportWidgetFailure(controller_->page(), "The list did not load"));
+    // The controller loads again from offset 0 itself when the query changed.
+    controller_->takeFixedQuery(std::move(query));
 }
 
 void GenListWidget::listenTo(std::shared_ptr<CardRefreshNotifier> notifier) {
