@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "services/store/change_feed.h"
 #include "support/folder_test.h"
 #include "support/widget_app.h"
 #include "ui_gen/gen_controller_impl.h"
@@ -48,6 +50,12 @@ public:
     };
     int count;
     bool draggable = false;
+    bool withActions = false;
+    bool withHeader = false;
+    // The text of a card asked alone (a refresh).
+    std::string refreshedText = "refreshed";
+    std::vector<std::int64_t> cardsAsked;
+    std::vector<std::size_t> pressed;
     std::vector<Ask> asked;
     std::vector<std::int64_t> previews;
     std::vector<std::pair<std::int64_t, std::int64_t>> drops;  // (target, dragged)
@@ -58,9 +66,14 @@ public:
         args.backColorOver = std::vector<ArgbColor>{kListOver};
         args.backColorPressed = std::vector<ArgbColor>{kListPressed};
         args.isDraggable = draggable;
+        NumberedCards* self = this;
+        if (withActions) {
+            for (std::size_t i = 0; i < 2; ++i)
+                args.actions.emplace_back(0xFFD32F2F, std::nullopt, i == 0 ? "Delete" : "Copy",
+                                          [self, i] { return self->notePress(i); });
+        }
         GenCardPtr card = GenCard::make({GenCardColumn::variableWidth({GenControl::text("Card " + std::to_string(id))}, 100)},
                                         id, std::move(args));
-        NumberedCards* self = this;
         card->onDrop = [self, id](GenCardPtr dragged) { return self->noteDrop(id, std::move(dragged)); };
         return card;
     }
@@ -69,13 +82,26 @@ public:
         co_return std::string();
     }
 
+    Task<std::string> notePress(std::size_t index) {
+        pressed.push_back(index);
+        co_return std::string();
+    }
+    Task<GenControls> genListFirstControls(GenRequest) override {
+        if (!withHeader) co_return GenControls{};
+        co_return GenControls{GenControl::text("Only the open ones", {.fieldName = "filterCaption"})};
+    }
     Task<GenCards> genListGetCards(GenRequest r) override {
         asked.push_back({r.filter, r.offset});
         GenCards out;
         for (int i = r.offset; i < std::min(count, r.offset + 20); ++i) out.push_back(cardOf(i + 1));
         co_return out;
     }
-    Task<GenCardPtr> genListGetCard(GenRequest r) override { co_return cardOf(r.objectId); }
+    Task<GenCardPtr> genListGetCard(GenRequest r) override {
+        cardsAsked.push_back(r.objectId);
+        GenCardPtr card = cardOf(r.objectId);
+        card->columns = {GenCardColumn::variableWidth({GenControl::text(refreshedText)}, 100)};
+        co_return card;
+    }
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
         if (!listPreview) co_return GenControls{};
         previews.push_back(r.objectId);
@@ -451,6 +477,68 @@ TEST_F(CardListViewTest, CtrlDownMovesADraggableCard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->drops.size() == 1; }));
     EXPECT_EQ(screen->drops[0].second, 1);
     EXPECT_NE(screen->drops[0].first, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardListViewTest, TheNotifierAndTheChangeAnnouncementsRefreshCardsInPlace) {
+    GenList::Args args = listArgs();
+    args.selectedId = 3;
+    std::shared_ptr<CardRefreshNotifier> notifier = args.notifier;
+    openList(args);
+    const QString before = view()->cardModel()->index(2).data().toString();
+
+    // A bump refreshes the selected card.
+    notifier->bump();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->cardsAsked.size() == 1; }));
+    EXPECT_EQ(screen->cardsAsked[0], 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->index(2).data().toString() == "refreshed"; }));
+    EXPECT_NE(before, "refreshed");
+
+    // A committed change of card 6 of the table refreshes that card, queued on the window thread.
+    screen->refreshedText = "saved elsewhere";
+    ChangeFeed::publish(ChangeSet{{TableChanges{"Numbers", false, {6}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->index(5).data().toString() == "saved elsewhere"; }));
+    EXPECT_EQ(screen->cardsAsked.back(), 6);
+    EXPECT_EQ(view()->cardModel()->cardCount(), 20);
+}
+
+TEST_F(CardListViewTest, TheMenuKeyOffersTheCardsActions) {
+    screen->withActions = true;
+    openList(listArgs());
+    view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Menu);
+    QMenu* menu = view()->actionMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QString("Copy"));
+    menu->actions()[1]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->pressed.size() == 1; }));
+    EXPECT_EQ(screen->pressed[0], 1u);
+    menu->hide();
+}
+
+TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header ? "a header" : "no header");
+        screen->withHeader = header;
+        openList(listArgs());
+        FormLayoutWidget* top = list->list()->header();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() == header; }));
+        if (header) {
+            ASSERT_NE(top->renderer("filterCaption"), nullptr);
+            QLineEdit* search = list->list()->searchField();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return top->geometry().bottom() < search->mapTo(list->list(), QPoint(0, 0)).y(); }));
+            EXPECT_EQ(top->plan().options.arguments.objectId, -1);
+        }
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
 }
 
 }  // namespace
