@@ -247,12 +247,15 @@ TEST_F(CardListViewTest, SelectedFocusedAndHoveredCardsTakeTheirColours) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pixelOfRow(1) == QRgb(kListOver); }));
     EXPECT_EQ(pixelOfRow(0), QRgb(kListWhite));
 
+    // The pointer goes back where it was, so that no later window opens under it.
+    const QPoint pointerWas = QCursor::pos();
     QTest::mouseMove(view()->viewport(), rowRect(5).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hoveredRow() == 5; }));
     EXPECT_EQ(pixelOfRow(5), QRgb(kListOver));
     QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, rowRect(6).center());
     EXPECT_EQ(pixelOfRow(6), QRgb(kListPressed));
     QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, rowRect(6).center());
+    QTest::mouseMove(stack.get(), stack->mapFromGlobal(pointerWas));
 }
 
 TEST_F(CardListViewTest, TheDeveloperTooltipNamesTheRecord) {
