@@ -471,7 +471,7 @@ TEST_F(CardListViewTest, PageListCommandsCloseRebuildOrLeaveTheList) {
     EXPECT_EQ(stack->size(), 1u);
 }
 
-TEST_F(CardListViewTest, CtrlDownMovesADraggableCard) {
+TEST_F(CardListViewTest, DraggableCardsMoveByCtrlArrowsAndByMouse) {
     screen->draggable = true;
     openList(listArgs());
     view()->setFocus(Qt::TabFocusReason);
@@ -480,6 +480,22 @@ TEST_F(CardListViewTest, CtrlDownMovesADraggableCard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->drops.size() == 1; }));
     EXPECT_EQ(screen->drops[0].second, 1);
     EXPECT_NE(screen->drops[0].first, 1);
+
+    // With the mouse: card 5 dragged onto the upper half of card 2 lands in front of it; the
+    // drag's release taps nothing.
+    const QPoint pointerWas = QCursor::pos();
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, rowRect(4).center());
+    for (int y = rowRect(4).center().y(); y > rowRect(1).top() + 3; y -= 8)
+        QTest::mouseMove(view()->viewport(), QPoint(rowRect(1).center().x(), y));
+    QTest::mouseMove(view()->viewport(), QPoint(rowRect(1).center().x(), rowRect(1).top() + 3));
+    EXPECT_EQ(view()->dropRow(), 1);
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, QPoint(rowRect(1).center().x(), rowRect(1).top() + 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->drops.size() == 2; }));
+    EXPECT_EQ(screen->drops[1].second, 5);
+    EXPECT_EQ(screen->drops[1].first, 2);
+    EXPECT_EQ(view()->dropRow(), -1);
+    EXPECT_EQ(stack->size(), 2u);
+    QTest::mouseMove(stack.get(), stack->mapFromGlobal(pointerWas));
 }
 
 }  // namespace
