@@ -266,6 +266,8 @@ TEST_F(CardListViewTest, TheDeveloperTooltipNamesTheRecord) {
     QHelpEvent help(QEvent::ToolTip, at, view()->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(view()->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QString("objectId: 4"));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0x78, 0x00));
+    QToolTip::hideText();
 }
 
 TEST_F(CardListViewTest, ArrowsOnlyPreviewAndEnterOpensTheForm) {

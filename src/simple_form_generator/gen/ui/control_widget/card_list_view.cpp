@@ -207,6 +207,11 @@ bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
         const std::shared_ptr<CardLogic> logic = cards->paintLogicAt(index.row());
         const CardLook look = logic ? logic->look() : CardLook{};
         if (look.tooltip) {
+            // The developer tooltip stands out on its own colour.
+            QPalette tip = QApplication::palette("QTipLabel");
+            tip.setColor(QPalette::ToolTipBase, cardColor(look.tooltipBackground));
+            tip.setColor(QPalette::ToolTipText, Qt::white);
+            QToolTip::setPalette(tip);
             QToolTip::showText(event->globalPos(), QString::fromStdString(*look.tooltip), view->viewport(),
                                option.rect);
             return true;
