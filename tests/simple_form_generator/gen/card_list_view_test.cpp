@@ -373,6 +373,14 @@ TEST_F(CardListViewTest, ThePlusButtonFloatsAtTheBottomRightAndOpensANewRecord) 
     EXPECT_EQ(form.objectId, 0);
     EXPECT_EQ(form.tableName, "Numbers");
 
+    // From the keyboard: Enter on the focused button, once the first flow has ended.
+    ASSERT_TRUE(stack->pop());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->topHost()->actions().busy(); }));
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->hasFocus(); }));
+    QTest::keyClick(add, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3; }));
+
     // A screen without listAdd has no button.
     ASSERT_TRUE(stack->pop());
     ASSERT_TRUE(stack->pop());

@@ -157,6 +157,7 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
         connect(add_, &QPushButton::clicked, this, [this] {
             spawn(ListFetchController::onAdd(controller_), reportWidgetFailure(controller_->page(), "The list's + failed"));
         });
+        add_->installEventFilter(this);
         add_->raise();
     }
 
@@ -291,6 +292,15 @@ bool GenListWidget::eventFilter(QObject* watched, QEvent* event) {
         if (loaded_) resizePause_->start();
         placeAddButton();
         return false;
+    }
+    if (watched == add_ && event->type() == QEvent::KeyPress) {
+        // Enter presses the "+" button as Space does.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            add_->click();
+            return true;
+        }
     }
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
