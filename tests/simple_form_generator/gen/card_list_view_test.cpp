@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -568,6 +569,36 @@ TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {
         QTest::qWait(0);
         list = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardListViewTest, ThePlusButtonRisesWhenTheListRunsBelowTheWindow) {
+    GenList::Args args = listArgs();
+    hostBody = [this, args] {
+        auto* scroll = new QScrollArea();
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        list = new GenList(args);
+        list->setFixedHeight(1000);
+        column->addWidget(list);
+        column->addStretch();
+        content->setFixedHeight(1200);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        return scroll;
+    };
+    ASSERT_TRUE(stack->pushNamed("/host"));
+    stack->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view() && view()->cardModel()->cardCount() > 0; }));
+    QPushButton* add = list->list()->addButton();
+    ASSERT_NE(add, nullptr);
+    // 36 above the window's bottom (the overflow and 16 + 20), not 16 above the list's.
+    const int bottomInWindow = add->mapTo(stack.get(), QPoint(0, add->height())).y();
+    EXPECT_EQ(bottomInWindow, stack->height() - 36);
 }
 
 }  // namespace
