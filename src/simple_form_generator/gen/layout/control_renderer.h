@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "simple_form_generator/card_logic.h"
 #include "simple_form_generator/gen_control.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/layout_plan.h"
@@ -25,6 +26,10 @@ struct FormLayoutContext {
     GenCommandHandler onCommand;
     // The page the flows run on; none: the page of the page stack that holds the widget.
     std::optional<PageRef> page;
+    // On a form page: saves the form as "SAVE" does (the saved id, 0 when nothing was saved).
+    std::function<Task<std::int64_t>()> saveForm;
+    // On a form page: what "GET_ARGS" answers for the control.
+    CardArgsOf argsOf;
 };
 
 // The page a widget's flows run on: the context's, else the one on the page stack holding it
