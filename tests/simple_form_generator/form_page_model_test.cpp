@@ -50,7 +50,8 @@ public:
     Task<std::int64_t> genFormSave(GenRequest r) override {
         saved.push_back(r);
         if (holdSave) co_await r.context.popup(PopupRequest{"", "saving", {"OK"}});
-        co_return saveAnswer;
+        const std::int64_t answer = saveAnswer;
+        co_return answer;
     }
     Task<std::int64_t> genFormDelete(GenRequest) override {
         ++deletes;

@@ -101,7 +101,9 @@ TEST_F(FormPageTest, ThePagePaddingCentresTheFormUpToItsMaxWidth) {
         stack->show();
         GenFormPage* page = pushForm("top_form");
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->width() == c.width; }, 2000));
+        // The layout takes the page's size once it is shown at it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return page->width() == c.width && page->layoutWidget()->options().screen.width == c.width; }, 2000));
         QApplication::processEvents();
         const QMargins m = page->contentMargins();
         EXPECT_EQ(m.left() + m.right(), c.width - c.formWidth);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -47,8 +48,8 @@ Task<std::int64_t> formPageSaveOn(std::weak_ptr<FormPageModel> weak, QPointer<Ge
     if (!model || !view) co_return std::int64_t{0};
     FormCommandAnswer answer =
         co_await FormPageModel::updateObjectId(model, view->pageRef(), std::nullopt, std::string("SAVE"), nullptr);
-    if (const auto* id = std::get_if<std::int64_t>(&answer)) co_return *id;
-    co_return std::int64_t{0};
+    const std::int64_t id = std::holds_alternative<std::int64_t>(answer) ? std::get<std::int64_t>(answer) : 0;
+    co_return id;
 }
 
 }  // namespace
@@ -203,7 +204,6 @@ void GenFormPage::redraw() {
     options.screen = ScreenMetrics{double(width()), double(height())};
     options.developerMode = formPageDeveloperMode();
     options.embedded = true;
-    phoneLayout_ = isPhone(options.screen);
     // The renderers take the new controls in place when the structure is the same.
     layout_->setOptions(std::move(options));
     layout_->setControls(model_->controls());
@@ -221,10 +221,20 @@ void GenFormPage::placeContent() {
 
 void GenFormPage::resizeEvent(QResizeEvent* event) {
     GenPage::resizeEvent(event);
-    if (!model_->hasArguments()) return;
+    if (!model_->hasArguments() || !formArguments()) return;
     placeContent();
-    // The layout follows the phone class only; a plain resize keeps the widgets.
-    if (isPhone(ScreenMetrics{double(width()), double(height())}) != phoneLayout_ && formArguments()) redraw();
+    // The boxes of the layout follow the page's size; one new plan for a burst of resizes, taken
+    // in place while the structure stays the same.
+    if (relayoutPending_) return;
+    relayoutPending_ = true;
+    QPointer<GenFormPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->relayoutPending_ = false;
+        const ScreenMetrics now{double(self->width()), double(self->height())};
+        const ScreenMetrics& laid = self->layout_->options().screen;
+        if (self->formArguments() && (laid.width != now.width || laid.height != now.height)) self->redraw();
+    });
 }
 
 bool GenFormPage::eventFilter(QObject* watched, QEvent* event) {

@@ -57,7 +57,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     QWidget* topBlank_ = nullptr;
     FormLayoutWidget* layout_ = nullptr;
-    bool phoneLayout_ = false;
+    bool relayoutPending_ = false;
     // The route's arguments last taken: shown again (a page above it closed), they are not retaken.
     std::optional<GenFormArguments> routeTaken_;
     // The key press seen last and where, so that its way up to the parents is not a second press.
