@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
 #include "simple_form_generator/gen/pages/gen_form_page.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
@@ -62,7 +63,7 @@ protected:
 
     void SetUp() override {
         GenListForm::clearRegisteredAll();
-        under = std::make_shared<ShortcutFormScreen>("under_form");
+        under = std::make_shared<ShortcutFormScreen>("Login");
         top = std::make_shared<ShortcutFormScreen>("top_form");
         GenListForm::registerForm(under);
         GenListForm::registerForm(top);
@@ -121,7 +122,8 @@ TEST_F(FormPageTest, EnterActsOnTheTopFormOnly) {
     stack->show();
     stack->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
-    GenFormPage* first = pushForm("under_form");
+    // The sign-in form beneath: Enter on the form above never signs in.
+    GenFormPage* first = pushForm("Login");
     ASSERT_NE(first, nullptr);
     GenFormPage* second = pushForm("top_form");
     ASSERT_NE(second, nullptr);
@@ -141,11 +143,36 @@ TEST_F(FormPageTest, EnterActsOnTheTopFormOnly) {
     // Once the top form is gone, the form beneath takes Enter, with its own state kept.
     ASSERT_TRUE(stack->pop());
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->top()->page == first; }, 2000));
-    EXPECT_EQ(first->model()->arguments().tableName, "under_form");
+    EXPECT_EQ(first->model()->arguments().tableName, "Login");
     EXPECT_EQ(first->layoutWidget()->renderers().size(), 2u);
     QTest::keyClick(stack.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return *under->hits == 1; }, 2000));
     EXPECT_EQ(*top->hits, 1);
+}
+
+TEST_F(FormPageTest, AControlsViewInsideTheFormLeavesItsShortcutsToThePage) {
+    stack->resize(1200, 800);
+    stack->show();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    GenFormPage* page = pushForm("top_form");
+    ASSERT_NE(page, nullptr);
+    // A view of controls inside the page (as a card column would be) with an Enter shortcut of
+    // its own: the press is the page's, and goes to the page's first matching control.
+    auto innerHits = std::make_shared<int>(0);
+    GenControlPtr innerButton =
+        GenControl::buttonFunction("Inner", [innerHits](GenControls, PageRef) { return formPageTestCount(innerHits); });
+    innerButton->shortcut = ShortCut{"Enter"};
+    ControlsToWidgetArgs args;
+    args.tableName = "top_form";
+    args.controls = {innerButton};
+    auto* inner = new ControlsToWidget(std::move(args), page->layoutWidget());
+    inner->show();
+    QTest::keyClick(stack.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *top->hits + *innerHits >= 1; }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(*top->hits, 1);
+    EXPECT_EQ(*innerHits, 0);
 }
 
 TEST_F(FormPageTest, WithoutBackgroundColoursThePageIsFlatF8FAFD) {
