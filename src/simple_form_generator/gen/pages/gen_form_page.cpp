@@ -177,6 +177,8 @@ void GenFormPage::argumentsChanged() {
         routeTaken_ = *route;
         model_->setArguments(*route);
     }
+    // The base class has just set a bar of its own.
+    shownBar_.reset();
     redraw();
     if (!fresh && !model_->controls().empty()) return;
     PageRef page = pageRef();
@@ -193,7 +195,13 @@ void GenFormPage::rebuildPage() {
 
 void GenFormPage::redraw() {
     holdOpenRecord(&model_->arguments());
-    scaffold_->setTitleBar(titleBarArgs());
+    // A rebuild that leaves the bar's look and actions as they are keeps the bar's widgets.
+    std::optional<FormPageBar> bar;
+    if (model_->hasTitleBar()) bar = model_->titleBar(canGoBack(), formPageDeveloperMode());
+    if (!shownBar_ || *shownBar_ != bar) {
+        scaffold_->setTitleBar(titleBarArgs());
+        shownBar_ = bar;
+    }
     scaffold_->setBackgroundColors(model_->backgroundColors());
     topBlank_->setFixedHeight(int(model_->topBlank()));
     placeContent();

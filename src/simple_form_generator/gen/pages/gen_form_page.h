@@ -58,6 +58,8 @@ private:
     QWidget* topBlank_ = nullptr;
     FormLayoutWidget* layout_ = nullptr;
     bool relayoutPending_ = false;
+    // The bar last set on the scaffold (none inside: no bar); unset: set it on the next redraw.
+    std::optional<std::optional<FormPageBar>> shownBar_;
     // The route's arguments last taken: shown again (a page above it closed), they are not retaken.
     std::optional<GenFormArguments> routeTaken_;
     // The key press seen last and where, so that its way up to the parents is not a second press.
