@@ -115,17 +115,21 @@ void ControlsToWidget::setControls(GenControls controls, GenControls allControls
     layout_->setControls(std::move(controls), std::move(allControls));
 }
 
-bool ControlsToWidget::onTopPage() const { return widgetOnTopPage(this); }
-
-bool ControlsToWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    // The same press travelling up to the parents of its first receiver is not a new one.
+bool KeyPressTracker::isNewPress(QObject* watched, const QEvent* event) {
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ && watched->isWidgetType() &&
         lastReceiver_->isWidgetType() &&
         static_cast<QWidget*>(watched)->isAncestorOf(static_cast<QWidget*>(lastReceiver_.data())))
         return false;
     lastEvent_ = event;
     lastReceiver_ = watched;
+    return true;
+}
+
+bool ControlsToWidget::onTopPage() const { return widgetOnTopPage(this); }
+
+bool ControlsToWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    if (!presses_.isNewPress(watched, event)) return false;
     return handleKeyEvent(watched, static_cast<QKeyEvent*>(event));
 }
 

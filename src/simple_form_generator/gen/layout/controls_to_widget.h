@@ -18,6 +18,18 @@ namespace neska {
 // leaves them to that page.
 inline constexpr const char* kOwnsShortcutsProperty = "neskaOwnsShortcuts";
 
+// Tells a key press seen by an application event filter from the same press travelling up to
+// the parents of its first receiver.
+class KeyPressTracker {
+public:
+    // False when event is the press last seen and watched is a parent of its first receiver.
+    bool isNewPress(QObject* watched, const QEvent* event);
+
+private:
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QObject> lastReceiver_;
+};
+
 // What a ControlsToWidget is made from.
 struct ControlsToWidgetArgs {
     std::shared_ptr<TranslationService> translation;
@@ -81,8 +93,7 @@ private:
     QWidget* space_ = nullptr;
     // The key press seen last and where, so that its propagation to the parents is not taken
     // for a second press.
-    const QEvent* lastEvent_ = nullptr;
-    QPointer<QObject> lastReceiver_;
+    KeyPressTracker presses_;
 };
 
 }  // namespace neska

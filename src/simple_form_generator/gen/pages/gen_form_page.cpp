@@ -247,13 +247,7 @@ void GenFormPage::resizeEvent(QResizeEvent* event) {
 
 bool GenFormPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    // The same press travelling up to the parents of its first receiver is not a new one.
-    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ && watched->isWidgetType() &&
-        lastReceiver_->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isAncestorOf(static_cast<QWidget*>(lastReceiver_.data())))
-        return false;
-    lastEvent_ = event;
-    lastReceiver_ = watched;
+    if (!presses_.isNewPress(watched, event)) return false;
     return handleShortcut(watched, static_cast<QKeyEvent*>(event));
 }
 

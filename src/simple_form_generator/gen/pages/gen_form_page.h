@@ -6,6 +6,7 @@
 
 #include "services/base/open_records.h"
 #include "simple_form_generator/form_page_model.h"
+#include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/pages/gen_page.h"
 
 class QScrollArea;
@@ -63,8 +64,7 @@ private:
     // The route's arguments last taken: shown again (a page above it closed), they are not retaken.
     std::optional<GenFormArguments> routeTaken_;
     // The key press seen last and where, so that its way up to the parents is not a second press.
-    const QEvent* lastEvent_ = nullptr;
-    QPointer<QObject> lastReceiver_;
+    KeyPressTracker presses_;
     // The record shown in the card counts as open for editing until the card shows another
     // one, closes (no arguments) or goes away; a new record (no id yet) holds nothing.
     OpenRecords::Handle openRecord_;
