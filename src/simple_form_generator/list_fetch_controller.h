@@ -118,7 +118,7 @@ std::optional<std::size_t> reorderTarget(std::size_t oldIndex, std::size_t newIn
 // earlier one is dropped; a load-more while a fetch runs is ignored; an empty page marks the end
 // until the user scrolls to the end again. Once detached (the list left the screen) every answer
 // is dropped and nothing more runs.
-class ListFetchController {
+class ListFetchController : public std::enable_shared_from_this<ListFetchController> {
 public:
     static constexpr int kPageSize = 20;
     // fetchCards' offset meaning "at the next offset".
@@ -167,7 +167,8 @@ public:
     // The search field's text after its pause (or its clear button: ""): the first page of it.
     static Task<void> search(std::shared_ptr<ListFetchController> self, std::string text);
     // A redraw of a list without search field: when the host changed the fixed query, the list
-    // loads again from offset 0 with it (answers true then).
+    // loads again from offset 0 with it (answers true then; the load starts here when the
+    // controller is held by a shared_ptr).
     bool takeFixedQuery(std::string query);
     // The value of the list's form field changed: the first page with the fixed query.
     static Task<void> formFieldChanged(std::shared_ptr<ListFetchController> self);
@@ -177,7 +178,7 @@ public:
     // A header control returned a command.
     static Task<void> onHeaderCommand(std::shared_ptr<ListFetchController> self, std::optional<std::int64_t> objectId,
                                       std::optional<std::string> command, GenControlPtr control);
-    // The handler the header controls are laid out with.
+    // The handler the header controls are laid out with; it does not keep the controller alive.
     GenCommandHandler headerCommandHandler();
 
     // The "+" button; holds the page's busy token.
@@ -217,6 +218,8 @@ private:
     bool loading_ = false;
     bool atEnd_ = false;
     std::uint64_t generation_ = 0;
+    // Each loadData takes a number; an older one stops at its next wait.
+    std::uint64_t loads_ = 0;
 };
 
 }  // namespace neska
