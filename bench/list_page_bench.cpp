@@ -111,15 +111,18 @@ public:
     }
 
 private:
+    // The card and its columns are named after the record: a random name costs a system call
+    // each (about 9 us here, four per card), most of what a page of cards took.
     static GenCardPtr cardOf(const Item& item) {
+        const std::string id = std::to_string(item.id);
         return GenCard::make(
-            {GenCardColumn::fixedWidth({GenControl::text(item.itemId)}, 120),
-             GenCardColumn::variableWidth({GenControl::text(item.names.empty() ? std::string() : item.names.front())},
-                                          100),
-             GenCardColumn::fixedWidth(
+            {GenCardColumn({GenControl::text(item.itemId)}, 120, WidthType::fixedPixels, id + ":code"),
+             GenCardColumn({GenControl::text(item.names.empty() ? std::string() : item.names.front())}, 100,
+                           WidthType::variablePercentage, id + ":name"),
+             GenCardColumn(
                  {GenControl::text(NumericTools::formatFixed(item.salePrice, 2), {.textAlign = GenTextAlign::right})},
-                 90)},
-            item.id);
+                 90, WidthType::fixedPixels, id + ":price")},
+            item.id, {.uniqueId = "item:" + id});
     }
 
     GenCards cardsOf(const GenRequest& r) {

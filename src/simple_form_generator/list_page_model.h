@@ -10,6 +10,7 @@
 #include "simple_form_generator/gen_control.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/gen_form_arguments.h"
+#include "simple_form_generator/page_commands.h"
 #include "simple_form_generator/page_host.h"
 #include "simple_form_generator/page_primitives.h"
 #include "simple_form_generator/task.h"
