@@ -312,17 +312,24 @@ void BM_SearchReload(benchmark::State& state) {
     screen->likeSearch = false;
 }
 
-// From the first page to the end through the view's fetchMore, as a scroll to the bottom asks for
-// it: each step is one page appended, laid out and drawn on an offscreen view of 1200 x 800. The
-// figure that counts is the longest step.
+// From the first page to the end through the view's fetchMore on an offscreen view of 1200 x 800,
+// in steps of the window thread: fetchMore with its page appended, laid out and drawn; then the
+// scroll to the bottom drawn (where the view may ask for a page more by itself). The figures that
+// count are the longest steps.
 void BM_ScrollToEnd(benchmark::State& state) {
     std::shared_ptr<BenchItemScreen> screen = benchScreen();
-    double worstMs = 0;
+    double worstAppendMs = 0;
+    double worstScrollMs = 0;
     double totalMs = 0;
     std::size_t steps = 0;
     std::size_t worstAt = 0;
     std::size_t cards = 0;
     bool complete = false;
+    const auto timed = [](const auto& step) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     for (auto _ : state) {
         ListBenchPage page;
         std::shared_ptr<ListFetchController> list = listOf(page);
@@ -335,22 +342,24 @@ void BM_ScrollToEnd(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
         CardListModel* model = view->cardModel();
-        worstMs = totalMs = 0;
+        worstAppendMs = worstScrollMs = totalMs = 0;
         steps = worstAt = 0;
         QElapsedTimer budget;
         budget.start();
         while (model->canFetchMore(QModelIndex()) && budget.elapsed() < kScrollBudgetSeconds * 1000) {
-            const auto start = std::chrono::steady_clock::now();
-            model->fetchMore(QModelIndex());
-            view->scrollToBottom();
-            QCoreApplication::processEvents();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            ++steps;
-            totalMs += ms;
-            if (ms > worstMs) {
-                worstMs = ms;
-                worstAt = list->size();
-            }
+            const double append = timed([&] {
+                model->fetchMore(QModelIndex());
+                QCoreApplication::processEvents();
+            });
+            const double scroll = timed([&] {
+                view->scrollToBottom();
+                QCoreApplication::processEvents();
+            });
+            steps += 2;
+            totalMs += append + scroll;
+            if (std::max(append, scroll) > std::max(worstAppendMs, worstScrollMs)) worstAt = list->size();
+            worstAppendMs = std::max(worstAppendMs, append);
+            worstScrollMs = std::max(worstScrollMs, scroll);
         }
         cards = list->size();
         complete = !model->canFetchMore(QModelIndex());
@@ -358,7 +367,8 @@ void BM_ScrollToEnd(benchmark::State& state) {
     }
     if (cards != static_cast<std::size_t>(kItems) && complete)
         state.SkipWithError(("the scroll ended at " + std::to_string(cards) + " cards").c_str());
-    state.counters["worst_step_ms"] = worstMs;
+    state.counters["worst_append_ms"] = worstAppendMs;
+    state.counters["worst_scroll_ms"] = worstScrollMs;
     state.counters["worst_at_cards"] = static_cast<double>(worstAt);
     state.counters["mean_step_ms"] = steps ? totalMs / static_cast<double>(steps) : 0;
     state.counters["steps"] = static_cast<double>(steps);
