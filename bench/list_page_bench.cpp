@@ -47,6 +47,8 @@ constexpr const char* kScreen = "BenchItemList";
 const std::vector<std::string> kRareTexts{"Chemise 142", "Chemise 737"};
 // A scroll that takes longer than this stops where it is (its figures say how far it came).
 constexpr double kScrollBudgetSeconds = 120;
+// The longest a step of the window thread may take.
+constexpr double kStepTargetMs = 8;
 
 std::string listBenchCode(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
@@ -322,6 +324,7 @@ void BM_ScrollToEnd(benchmark::State& state) {
     double worstScrollMs = 0;
     double totalMs = 0;
     std::size_t steps = 0;
+    std::size_t slowSteps = 0;
     std::size_t worstAt = 0;
     std::size_t cards = 0;
     bool complete = false;
@@ -343,7 +346,7 @@ void BM_ScrollToEnd(benchmark::State& state) {
         QCoreApplication::processEvents();
         CardListModel* model = view->cardModel();
         worstAppendMs = worstScrollMs = totalMs = 0;
-        steps = worstAt = 0;
+        steps = slowSteps = worstAt = 0;
         QElapsedTimer budget;
         budget.start();
         while (model->canFetchMore(QModelIndex()) && budget.elapsed() < kScrollBudgetSeconds * 1000) {
@@ -356,6 +359,7 @@ void BM_ScrollToEnd(benchmark::State& state) {
                 QCoreApplication::processEvents();
             });
             steps += 2;
+            slowSteps += (append > kStepTargetMs ? 1 : 0) + (scroll > kStepTargetMs ? 1 : 0);
             totalMs += append + scroll;
             if (std::max(append, scroll) > std::max(worstAppendMs, worstScrollMs)) worstAt = list->size();
             worstAppendMs = std::max(worstAppendMs, append);
@@ -372,6 +376,7 @@ void BM_ScrollToEnd(benchmark::State& state) {
     state.counters["worst_at_cards"] = static_cast<double>(worstAt);
     state.counters["mean_step_ms"] = steps ? totalMs / static_cast<double>(steps) : 0;
     state.counters["steps"] = static_cast<double>(steps);
+    state.counters["steps_over_8ms"] = static_cast<double>(slowSteps);
     state.counters["cards"] = static_cast<double>(cards);
     state.counters["complete"] = complete ? 1 : 0;
 }
