@@ -7,6 +7,7 @@
 #include "main/app_routes.h"
 #include "services/base/log_service.h"
 #include "services/login_service.h"
+#include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/menu_frame.h"
 
 namespace neska {
@@ -19,6 +20,7 @@ MainPage* MainPage::current() { return currentMainPage; }
 
 MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(parent), data_(data) {
     currentMainPage = this;
+    installControlRenderers();
     setWindowTitle("Neska");
     setObjectName("MainPage");
     resize(1280, 800);

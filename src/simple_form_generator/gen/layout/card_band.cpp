@@ -5,32 +5,12 @@
 #include <QPainter>
 
 #include "services/base/log_service.h"
+#include "simple_form_generator/gen/layout/card_painter.h"
 #include "simple_form_generator/gen_card.h"
 #include "simple_form_generator/page_operations.h"
 
 namespace neska {
 
-namespace {
-
-// Above and below the band's texts.
-constexpr double kBandPadding = 8;
-
-QColor cardColor(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
-
-// The texts of a column: each control's label or value, one line each.
-QString columnText(const GenCardColumn& column) {
-    QStringList lines;
-    for (const GenControlPtr& c : column.controls) {
-        if (!c || !c->isVisible) continue;
-        const std::string value = valueText(c->value);
-        const std::string text = !value.empty() ? value : c->label;
-        if (!text.empty()) lines << QString::fromStdString(text);
-    }
-    return lines.join('\n');
-}
-
-
-}  // namespace
 
 CardBand::CardBand(const RendererInput& input, QWidget* parent)
     : ControlRenderer(input.slot.control, input.state, parent), logic_(std::make_shared<CardLogic>()) {
@@ -74,45 +54,12 @@ void CardBand::updateFrom(const GenControl& control) {
 }
 
 QSize CardBand::sizeHint() const {
-    double width = 0, padding = 0;
-    int lines = 1;
-    if (logic_->card) {
-        for (const CardColumnBox& box : logic_->widths().columns) {
-            width += std::max(0.0, box.width);
-            padding = std::max(padding, box.verticalPadding);
-        }
-        for (const GenCardColumn& column : logic_->card->columns)
-            lines = std::max(lines, static_cast<int>(columnText(column).count('\n')) + 1);
-    }
-    return {static_cast<int>(width), lines * fontMetrics().height() + 2 * static_cast<int>(kBandPadding + padding)};
+    return {static_cast<int>(cardContentWidth(*logic_)), cardContentHeight(*logic_, fontMetrics())};
 }
 
 void CardBand::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const CardLook look = logic_->look();
-    p.fillRect(rect(), cardColor(hover_ && !logic_->isFocused ? look.hover : look.background));
-    QPen line(cardColor(look.lineColor));
-    line.setWidthF(look.lineWidth);
-    p.setPen(line);
-    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-    if (look.bottomLine) p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
-    if (look.sideBorders) {
-        p.drawLine(QPointF(0.5, 0), QPointF(0.5, height()));
-        p.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
-    }
-    if (!logic_->card) return;
-    const CardWidths widths = logic_->widths();
-    const auto& columns = logic_->card->columns;
-    p.setPen(palette().color(QPalette::WindowText));
-    double x = 8;
-    for (size_t i = 0; i < columns.size() && i < widths.columns.size(); ++i) {
-        const CardColumnBox& box = widths.columns[i];
-        const double w = std::max(0.0, box.width);
-        const QRectF cell(x, kBandPadding + box.verticalPadding, std::max(0.0, std::min(w, width() - x - 8)),
-                          height() - 2 * (kBandPadding + box.verticalPadding));
-        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, columnText(columns[i]));
-        x += w;
-    }
+    paintCard(p, QRectF(rect()), *logic_, CardPointerState{hover_, false}, palette().color(QPalette::WindowText));
 }
 
 void CardBand::mouseReleaseEvent(QMouseEvent* event) {

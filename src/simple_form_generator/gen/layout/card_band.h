@@ -7,7 +7,7 @@
 
 namespace neska {
 
-// A card control drawn as a plain band until the card painter comes: its columns' texts side by
+// A card control drawn by the shared card painter: its columns' texts side by
 // side at the card's widths, its colours, its top line and, when last of its run, its bottom
 // line. A click or Space taps it; Enter as the card's key flow says.
 class CardBand : public ControlRenderer {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "simple_form_generator/card_logic.h"
 #include "simple_form_generator/gen_control.h"
 #include "simple_form_generator/gen_controller.h"
 #include "simple_form_generator/layout_plan.h"
@@ -25,6 +26,13 @@ struct FormLayoutContext {
     GenCommandHandler onCommand;
     // The page the flows run on; none: the page of the page stack that holds the widget.
     std::optional<PageRef> page;
+    // Saves the form around the controls before a list control opens a new child record: the
+    // saved id, 0 when it was not saved. Set by the form page; absent elsewhere.
+    std::function<Task<std::int64_t>()> saveForm;
+    // The form's argument map for a control that opens a child form; absent: none.
+    CardArgsOf argsOf;
+    // A renderer calls it when the user changed its control's value; may be empty.
+    std::function<void(GenControlPtr control)> onValueChanged;
 };
 
 // The page a widget's flows run on: the context's, else the one on the page stack holding it

@@ -13,7 +13,7 @@ struct ControlsToWidget::Shared {
     ControlsToWidgetArgs args;
     QPointer<ControlsToWidget> view;
 
-    PageRef page() const { return view ? pageOfWidget(view, FormLayoutContext{{}, {}, {}, {}, args.page}) : PageRef{}; }
+    PageRef page() const { return view ? pageOfWidget(view, FormLayoutContext{{}, {}, {}, {}, args.page, {}, {}, {}}) : PageRef{}; }
 };
 
 namespace {
@@ -85,7 +85,7 @@ ControlsToWidget::ControlsToWidget(ControlsToWidgetArgs args, QWidget* parent)
     options.screen = a.screen;
     options.developerMode = a.developerMode;
     options.embedded = false;
-    FormLayoutContext context{a.translation, a.controller, a.formKey, handler_, a.page};
+    FormLayoutContext context{a.translation, a.controller, a.formKey, handler_, a.page, {}, {}, {}};
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

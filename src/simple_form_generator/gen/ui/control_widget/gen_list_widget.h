@@ -41,6 +41,16 @@ public:
     void setFixedQuery(std::string query);
     // Listens to the refresh notifier: each new value refreshes the selected card.
     void listenTo(std::shared_ptr<CardRefreshNotifier> notifier);
+    // The loading sequence again (the window crossed the phone size); counted for the tests.
+    void reload();
+    int loadCount() const { return loads_; }
+    // The debounce of the search field and of the window's size.
+    QTimer* searchPause() const { return searchPause_; }
+    QTimer* resizePause() const { return resizePause_; }
+    static constexpr int kSearchPauseMs = 200;
+    static constexpr int kResizePauseMs = 150;
+    static constexpr int kAddButtonSize = 40;
+    static constexpr int kAddButtonMargin = 16;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +58,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void load();
+    void showHeader();
+    void placeAddButton();
+    void sizeSettled();
+    ScreenMetrics windowMetrics() const;
+    void startSearch(std::string text);
+
     std::shared_ptr<ListFetchController> controller_;
     FormLayoutWidget* header_ = nullptr;
     QLineEdit* search_ = nullptr;
@@ -59,6 +76,8 @@ private:
     ChangeSubscription changes_;
     bool loaded_ = false;
     bool wasPhone_ = false;
+    int loads_ = 0;
+    QWidget* watchedWindow_ = nullptr;
 };
 
 // The body of a list page: a GenListWidget for the page's arguments, made again from nothing when
@@ -89,10 +108,20 @@ public:
     void setSelectedId(std::int64_t objectId);
     void setPreviewFlags(bool hasPreviewPanel, bool previewShown);
 
+    // The list's command handler: what genListCommandStep says.
+    GenCommandHandler commandHandler();
+    // Made again from nothing with a new unique number (queued by the command handler, so that
+    // the flow that asked never runs inside a list that goes).
+    void rebuildList();
+    const Args& args() const { return args_; }
+    PageRef page() const;
+
 private:
     void makeList();
 
     Args args_;
+    // The form the list registers in ("list__wid_ok").
+    std::shared_ptr<GenFormFields> form_;
     GenListWidget* list_ = nullptr;
     std::int64_t uniqueNumber_ = 0;
 };
