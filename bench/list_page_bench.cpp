@@ -314,65 +314,65 @@ void BM_SearchReload(benchmark::State& state) {
     screen->likeSearch = false;
 }
 
-// From the first page to the end through the view's fetchMore on an offscreen view of 1200 x 800,
-// in steps of the window thread: fetchMore with its page appended, laid out and drawn; then the
-// scroll to the bottom drawn (where the view may ask for a page more by itself). The figures that
-// count are the longest steps.
+// From the first page to the end on an offscreen view of 1200 x 800, as a user who keeps
+// scrolling to the bottom: each step scrolls to the end, where the view asks the model for one
+// page more (CardListModel::fetchMore), and the page is appended, laid out and drawn. The figure
+// that counts is the longest step.
 void BM_ScrollToEnd(benchmark::State& state) {
     std::shared_ptr<BenchItemScreen> screen = benchScreen();
-    double worstAppendMs = 0;
-    double worstScrollMs = 0;
+    double worstMs = 0;
     double totalMs = 0;
     std::size_t steps = 0;
     std::size_t slowSteps = 0;
     std::size_t worstAt = 0;
     std::size_t cards = 0;
     bool complete = false;
-    const auto timed = [](const auto& step) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
     for (auto _ : state) {
         ListBenchPage page;
         std::shared_ptr<ListFetchController> list = listOf(page);
         auto view = std::make_unique<CardListView>(list);
         view->resize(1200, 800);
         view->show();
+        CardListModel* model = view->cardModel();
+        // As the list widget does before its first load.
+        model->setStarted();
         if (std::string e = runFlow(ListFetchController::loadData(list)); !e.empty()) {
             state.SkipWithError(e.c_str());
             break;
         }
         QCoreApplication::processEvents();
-        CardListModel* model = view->cardModel();
-        worstAppendMs = worstScrollMs = totalMs = 0;
+        worstMs = totalMs = 0;
         steps = slowSteps = worstAt = 0;
         QElapsedTimer budget;
         budget.start();
-        while (model->canFetchMore(QModelIndex()) && budget.elapsed() < kScrollBudgetSeconds * 1000) {
-            const double append = timed([&] {
-                model->fetchMore(QModelIndex());
-                QCoreApplication::processEvents();
-            });
-            const double scroll = timed([&] {
-                view->scrollToBottom();
-                QCoreApplication::processEvents();
-            });
-            steps += 2;
-            slowSteps += (append > kStepTargetMs ? 1 : 0) + (scroll > kStepTargetMs ? 1 : 0);
-            totalMs += append + scroll;
-            if (std::max(append, scroll) > std::max(worstAppendMs, worstScrollMs)) worstAt = list->size();
-            worstAppendMs = std::max(worstAppendMs, append);
-            worstScrollMs = std::max(worstScrollMs, scroll);
+        while (!list->atEnd() && budget.elapsed() < kScrollBudgetSeconds * 1000) {
+            const std::size_t before = list->size();
+            const auto start = std::chrono::steady_clock::now();
+            view->scrollToBottom();
+            // Already at the bottom (the cards do not fill the view yet): the view's own ask.
+            if (list->size() == before) model->fetchMore(QModelIndex());
+            QCoreApplication::processEvents();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (list->size() == before && !list->atEnd()) {
+                state.SkipWithError(("the view asked for no page at " + std::to_string(before) + " cards").c_str());
+                break;
+            }
+            ++steps;
+            totalMs += ms;
+            if (ms > kStepTargetMs) ++slowSteps;
+            if (ms > worstMs) {
+                worstMs = ms;
+                worstAt = list->size();
+            }
         }
         cards = list->size();
-        complete = !model->canFetchMore(QModelIndex());
-        if (model->rowCount() < static_cast<int>(cards)) state.SkipWithError("the view has fewer rows than cards");
+        complete = list->atEnd();
+        if (model->cardCount() != static_cast<int>(cards)) state.SkipWithError("the view has fewer rows than cards");
     }
-    if (cards != static_cast<std::size_t>(kItems) && complete)
+    if (complete && cards != static_cast<std::size_t>(kItems))
         state.SkipWithError(("the scroll ended at " + std::to_string(cards) + " cards").c_str());
-    state.counters["worst_append_ms"] = worstAppendMs;
-    state.counters["worst_scroll_ms"] = worstScrollMs;
+    state.counters["worst_step_ms"] = worstMs;
     state.counters["worst_at_cards"] = static_cast<double>(worstAt);
     state.counters["mean_step_ms"] = steps ? totalMs / static_cast<double>(steps) : 0;
     state.counters["steps"] = static_cast<double>(steps);
