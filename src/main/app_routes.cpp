@@ -85,6 +85,13 @@ std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std
         route.ownsPage = true;
         return route;
     }
+    if (requested.name == "/gen_form") {
+        // A form of its own for every route: a form pushed over a form keeps both states.
+        route.page = new GenFormPage(Dependencies::getTranslationService(), Dependencies::getGenController());
+        route.settings = requested;
+        route.ownsPage = true;
+        return route;
+    }
     auto all = routes();
     auto it = all.find(requested.name);
     if (it == all.end()) return std::nullopt;

@@ -51,7 +51,7 @@ struct ShortcutPress {
 // Fetches are serialised by a generation counter: the answer of a fetch started before the latest
 // one is dropped. The list commands that reach a form with no id (REFRESH_ALL, REFRESH_LIST,
 // REFRESH_PAGE, UPDATE_SINGLE_GEN_CARD) reload it with its own id and sub-form, never -1.
-class FormPageModel {
+class FormPageModel : public std::enable_shared_from_this<FormPageModel> {
 public:
     FormPageModel(std::shared_ptr<TranslationService> translation, std::shared_ptr<GenController> controller);
 
@@ -100,6 +100,11 @@ public:
     static Task<void> leave(std::shared_ptr<FormPageModel> self, PageRef page);
     static Task<void> save(std::shared_ptr<FormPageModel> self, PageRef page);
     static Task<void> deleteRecord(std::shared_ptr<FormPageModel> self, PageRef page);
+    // The same flows without taking the busy token, for a caller that holds it (the title bar's
+    // save and delete, the command "CLOSE_FORM" raised inside an action).
+    static Task<void> leaveSteps(std::shared_ptr<FormPageModel> self, PageRef page);
+    static Task<void> saveSteps(std::shared_ptr<FormPageModel> self, PageRef page);
+    static Task<void> deleteSteps(std::shared_ptr<FormPageModel> self, PageRef page);
     // Closes the page with 0 (no record chosen).
     static void clear(PageRef page);
     // Pushes the list of "NeskaPlugin".

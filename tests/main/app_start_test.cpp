@@ -101,7 +101,7 @@ TEST_F(MainPageTest, OtherFirstRouteOpensTheHomeList) {
     EXPECT_TRUE(list->formArguments()->hasTitleBar);
 }
 
-TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
+TEST_F(MainPageTest, EachFormRouteHasAPageOfItsOwn) {
     MainPage page(InitAppData{"/initialize"});
     PageStack* nav = page.pageStack();
     GenFormArguments a;
@@ -113,20 +113,23 @@ TEST_F(MainPageTest, GenericRoutesShareOnePagePerRoute) {
     ASSERT_TRUE(nav->pushNamed("/gen_form", a));
     ASSERT_TRUE(nav->pushNamed("/gen_form", b));
     ASSERT_EQ(nav->size(), 4u);
-    EXPECT_EQ(nav->routeAt(2).page, nav->routeAt(3).page);
-    EXPECT_EQ(std::get<GenFormArguments>(nav->routeAt(2).settings.arguments).title, "Items");
-    EXPECT_EQ(std::get<GenFormArguments>(nav->routeAt(3).settings.arguments).objectId, 42);
-    auto* form = qobject_cast<GenFormPage*>(nav->routeAt(3).page.data());
-    EXPECT_EQ(form->formArguments()->title, "Item 42");
-    // Going back shows the same page with the earlier route's arguments.
+    // A form pushed over a form keeps both states.
+    auto* under = qobject_cast<GenFormPage*>(nav->routeAt(2).page.data());
+    QPointer<GenFormPage> over = qobject_cast<GenFormPage*>(nav->routeAt(3).page.data());
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_NE(under, over.data());
+    EXPECT_EQ(under->formArguments()->title, "Items");
+    EXPECT_EQ(over->formArguments()->objectId, 42);
+    // Going back shows the earlier page, and the closed one goes with its route.
     ASSERT_TRUE(nav->pop());
-    EXPECT_EQ(form->formArguments()->title, "Items");
-    EXPECT_EQ(routes().at("/gen_form")(), form);
+    EXPECT_EQ(nav->top()->page, under);
+    EXPECT_EQ(under->formArguments()->title, "Items");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return over.isNull(); }, 2000));
     EXPECT_EQ(routes().size(), 3u);
-    // On no route any more, the shared page shows nothing (and holds no record open).
+    // The menu route still shares one page.
+    EXPECT_EQ(routes().at("/gen_menu")(), routes().at("/gen_menu")());
     ASSERT_TRUE(nav->pop());
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(form->routeArguments()));
-    EXPECT_EQ(routes().at("/gen_form")(), form);
 
     QSignalSpy unknown(nav, &PageStack::unknownRoute);
     EXPECT_FALSE(nav->pushNamed("/nowhere"));

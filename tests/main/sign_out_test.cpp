@@ -97,7 +97,8 @@ protected:
         EXPECT_EQ(login.tableName, "Login");
         EXPECT_EQ(login.title, "Login");
         EXPECT_TRUE(login.hasTitleBar);
-        EXPECT_FALSE(topScaffold()->titleBar()->args().showBack);
+        // The login form shows no title bar, hence no way back.
+        EXPECT_EQ(topScaffold()->titleBar(), nullptr);
         EXPECT_FALSE(pages->pop());
         EXPECT_EQ(pages->size(), 1u);
         EXPECT_FALSE(SqliteService::isOpen());

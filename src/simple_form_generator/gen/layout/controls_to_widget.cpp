@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "services/base/log_service.h"
+#include "simple_form_generator/form_page_model.h"
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
@@ -13,7 +14,7 @@ struct ControlsToWidget::Shared {
     ControlsToWidgetArgs args;
     QPointer<ControlsToWidget> view;
 
-    PageRef page() const { return view ? pageOfWidget(view, FormLayoutContext{{}, {}, {}, {}, args.page, {}, {}, {}}) : PageRef{}; }
+    PageRef page() const { return view ? pageOfWidget(view, FormLayoutContext{.page = args.page}) : PageRef{}; }
 };
 
 namespace {
@@ -85,7 +86,8 @@ ControlsToWidget::ControlsToWidget(ControlsToWidgetArgs args, QWidget* parent)
     options.screen = a.screen;
     options.developerMode = a.developerMode;
     options.embedded = false;
-    FormLayoutContext context{a.translation, a.controller, a.formKey, handler_, a.page, {}, {}, {}};
+    FormLayoutContext context{
+        .translation = a.translation, .controller = a.controller, .formKey = a.formKey, .onCommand = handler_, .page = a.page};
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +137,9 @@ bool ControlsToWidget::handleKeyEvent(QObject* receiver, QKeyEvent* event) {
     auto* from = static_cast<QWidget*>(receiver);
     if (from->window() != window() || !from->isVisible()) return false;
     if (!onTopPage()) return false;
+    // A form page takes the shortcuts of its page itself: one press, one action.
+    for (const QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (up->property(kOwnsShortcutsProperty).toBool()) return false;
     const ControlsToWidgetArgs& a = shared_->args;
     for (const GenControlPtr& control : a.controls) {
         if (!control || !control->shortcut || !matchesShortcut(*control->shortcut, event->key(), event->modifiers()))
@@ -152,14 +157,7 @@ bool ControlsToWidget::handleKeyEvent(QObject* receiver, QKeyEvent* event) {
 
 Task<void> ControlsToWidget::triggerControlAction(PageRef page, GenControlPtr control, GenControls controls,
                                                   std::int64_t objectId) {
-    if (!control) co_return;
-    if (control->validate) {
-        co_await control->validate(controls, page);
-    } else if (control->select && objectId != -1) {
-        co_await control->select(page, objectId);
-    } else if (control->onChanged) {
-        co_await control->onChanged(controls, page);
-    }
+    co_await FormPageModel::triggerControlAction(std::move(page), std::move(control), std::move(controls), objectId);
 }
 
 }  // namespace neska

@@ -14,6 +14,10 @@
 
 namespace neska {
 
+// Set (true) on a page that handles its controls' shortcuts itself; a ControlsToWidget inside it
+// leaves them to that page.
+inline constexpr const char* kOwnsShortcutsProperty = "neskaOwnsShortcuts";
+
 // What a ControlsToWidget is made from.
 struct ControlsToWidgetArgs {
     std::shared_ptr<TranslationService> translation;
