@@ -69,8 +69,11 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
     std::string cursor;
     SqlValues cursorValues;
     if (query.after) {
-        cursor = "([itemId] > ? OR ([itemId] = ? AND [id] > ?))";
-        cursorValues = {DynValue(query.after->itemId), DynValue(query.after->itemId), DynValue(query.after->id)};
+        // The lower bound alone lets the code index start at the key: the OR by itself made
+        // SQLite walk the index from its first entry.
+        cursor = "([itemId] >= ? AND ([itemId] > ? OR ([itemId] = ? AND [id] > ?)))";
+        cursorValues = {DynValue(query.after->itemId), DynValue(query.after->itemId), DynValue(query.after->itemId),
+                        DynValue(query.after->id)};
     }
 
     std::string columns = "*";
