@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "services/store/change_feed.h"
@@ -210,7 +210,8 @@ private:
     PageRef page_;
     bool attached_ = true;
     std::deque<GenCardPtr> cards_;
-    std::unordered_map<std::int64_t, std::size_t> rowById_;
+    // A tree, not a hash: a rehash of a long list stalled the window thread for tens of ms.
+    std::map<std::int64_t, std::size_t> rowById_;
     GenControls headerControls_;
     std::string searchText_;
     std::string lastQuery_;

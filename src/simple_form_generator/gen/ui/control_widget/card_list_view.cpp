@@ -142,6 +142,9 @@ void CardListModel::fetchMore(const QModelIndex& parent) {
 
 void CardListModel::requestMore() {
     if (!started_ || shownCards_ == 0 || controller_->loading() || !controller_->attached()) return;
+    // Before the end mark the view's own fetchMore asks for the page of this scroll: one page per
+    // scroll to the end.
+    if (!controller_->atEnd()) return;
     askedAt_ = shownCards_;
     spawn(ListFetchController::loadMore(controller_), reportWidgetFailure(controller_->page(), "The list's next page failed"));
 }
