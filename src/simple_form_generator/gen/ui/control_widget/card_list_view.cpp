@@ -104,6 +104,11 @@ int CardListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shownCards_ + (loadingRow_ ? 1 : 0);
 }
 
+QModelIndex CardListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || parent.isValid() || row < 0 || row >= shownCards_ + (loadingRow_ ? 1 : 0)) return {};
+    return createIndex(row, 0);
+}
+
 QVariant CardListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = index.row();
