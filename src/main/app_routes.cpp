@@ -94,7 +94,7 @@ std::optional<PageRoute> generateRoute(const RouteSettings& requested, const std
         route.ownsPage = true;
         return route;
     }
-    if (requested.name == "/gen_form") {
+    if (requested.name == AppRoutes::genFormRoute().name) {
         // A form of its own for every route: a form pushed over a form keeps both states.
         route.page = new GenFormPage(Dependencies::getTranslationService(), Dependencies::getGenController());
         route.settings = requested;
