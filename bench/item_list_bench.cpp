@@ -13,6 +13,7 @@
 #include "dao_client/item_ldao.h"
 #include "dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
+#include "support/bench_items.h"
 #include "tools/date_time.h"
 
 using namespace neska;
@@ -25,40 +26,6 @@ constexpr const char* kFolder = "benchitemlist";
 
 std::string code(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
-// Families of 2,000 items, a second analytic code shared by a third of them, one item in five
-// "blue"; a few hidden and deleted ones among them.
-void fillItems() {
-    bench::openFolder(kFolder);
-    ItemSDAO store;
-    if (store.countAllSync().valueOr(-1) == kItems) return;
-    store.deleteAllSync();
-    const DateTime stamp = DateTime::local(2024, 5, 17, 10, 30);
-    const char* colours[] = {"red", "blue", "green", "black", "white"};
-    std::vector<Item> items;
-    items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        Item it;
-        it.itemId = code("IT", (i * 7919) % kItems);  // codes not in storage order
-        it.names = {"Shirt " + std::string(colours[i % 5]) + " " + std::to_string(i), "Chemise " + std::to_string(i)};
-        it.familyCode = code("FAM", i % 50);
-        it.analyticsIds = {code("A", i % 7), code("B", i % 3)};
-        it.unit = "pc";
-        it.salePrice = 10.0 + (i % 100) * 0.25;
-        it.salePrices = {it.salePrice, it.salePrice + 1.0};
-        it.finalPrice = it.salePrice * 1.21;
-        it.supplierThirdPartyId = code("SUP", i % 300);
-        it.isHidden = i % 97 == 0;
-        it.deleted = i % 101 == 0;
-        it.sysCreationDateTime = stamp;
-        it.sysModificationDateTime = stamp;
-        it.sysUId = "uid-" + std::to_string(i);
-        items.push_back(std::move(it));
-    }
-    if (std::string e = store.justSaveAllSync(items); !e.empty()) {
-        std::fprintf(stderr, "cannot store the items: %s\n", e.c_str());
-        std::exit(1);
-    }
-}
 
 // The search of the screen: two search codes, a free text, a page of 50.
 ItemListQuery screenQuery() {
@@ -89,7 +56,7 @@ void report(benchmark::State& state, const Result<std::vector<Item>>& page) {
 }
 
 void BM_GenericSearch(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     ItemSDAO store;
     Result<std::vector<Item>> page = std::vector<Item>{};
     for (auto _ : state) {
@@ -100,7 +67,7 @@ void BM_GenericSearch(benchmark::State& state) {
 }
 
 void BM_ItemListSearch(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     ItemListQuery query = screenQuery();
     query.offset = state.range(0);
     Result<std::vector<Item>> page = std::vector<Item>{};
@@ -113,7 +80,7 @@ void BM_ItemListSearch(benchmark::State& state) {
 
 // The second page, started after the last item of the first.
 void BM_ItemListSearchNextPageByKey(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     ItemListQuery query = screenQuery();
     Result<std::vector<Item>> first = ItemLDAO::getList(query);
     if (!first.ok() || first->empty()) {
@@ -131,7 +98,7 @@ void BM_ItemListSearchNextPageByKey(benchmark::State& state) {
 
 // The columns of the list only.
 void BM_ItemListSearchListColumns(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     ItemListQuery query = screenQuery();
     query.columns = {"names", "unit", "salePrice", "finalPrice"};
     Result<std::vector<Item>> page = std::vector<Item>{};
@@ -144,7 +111,7 @@ void BM_ItemListSearchListColumns(benchmark::State& state) {
 
 // The free text alone (a fifth of the items match), and the list opened with no search at all.
 void BM_ItemListTextOnly(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     const ItemListQuery query{.search = "blue", .count = kPage};
     Result<std::vector<Item>> page = std::vector<Item>{};
     for (auto _ : state) {
@@ -156,7 +123,7 @@ void BM_ItemListTextOnly(benchmark::State& state) {
 
 // A text that few items hold: the whole table is searched.
 void BM_ItemListRareText(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     const ItemListQuery query{.search = "Chemise 4242", .count = kPage};
     Result<std::vector<Item>> page = std::vector<Item>{};
     for (auto _ : state) {
@@ -167,7 +134,7 @@ void BM_ItemListRareText(benchmark::State& state) {
 }
 
 void BM_ItemListBrowse(benchmark::State& state) {
-    fillItems();
+    bench::fillItems(kFolder, kItems, true);
     const ItemListQuery query{.count = kPage};
     Result<std::vector<Item>> page = std::vector<Item>{};
     for (auto _ : state) {

@@ -29,6 +29,7 @@
 #include "simple_form_generator/list_fetch_controller.h"
 #include "simple_form_generator/page_host.h"
 #include "support/bench_folder.h"
+#include "support/bench_items.h"
 #include "tools/date_time.h"
 #include "tools/numeric_tools.h"
 #include "ui_gen/gen_controller_impl.h"
@@ -49,37 +50,6 @@ const std::vector<std::string> kRareTexts{"Chemise 142", "Chemise 737"};
 constexpr double kScrollBudgetSeconds = 120;
 // The longest a step of the window thread may take.
 constexpr double kStepTargetMs = 8;
-
-std::string listBenchCode(const char* prefix, int i) { return bench::code(prefix, i, 7); }
-
-// Items as the item list benchmark makes them (codes not in storage order, families of 2,000, one
-// in five "blue"), but none hidden or deleted: the list shows every one of them.
-void listBenchFillItems() {
-    bench::openFolder(kFolder);
-    ItemSDAO store;
-    if (store.countAllSync().valueOr(-1) == kItems) return;
-    store.deleteAllSync();
-    const DateTime stamp = DateTime::local(2024, 5, 17, 10, 30);
-    const char* colours[] = {"red", "blue", "green", "black", "white"};
-    std::vector<Item> items;
-    items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        Item it;
-        it.itemId = listBenchCode("IT", static_cast<int>((static_cast<int64_t>(i) * 7919) % kItems));
-        it.names = {"Shirt " + std::string(colours[i % 5]) + " " + std::to_string(i), "Chemise " + std::to_string(i)};
-        it.familyCode = listBenchCode("FAM", i % 50);
-        it.analyticsIds = {listBenchCode("A", i % 7), listBenchCode("B", i % 3)};
-        it.unit = "pc";
-        it.salePrice = 10.0 + (i % 100) * 0.25;
-        it.salePrices = {it.salePrice, it.salePrice + 1.0};
-        it.finalPrice = it.salePrice * 1.21;
-        it.sysCreationDateTime = stamp;
-        it.sysModificationDateTime = stamp;
-        it.sysUId = "uid-" + std::to_string(i);
-        items.push_back(std::move(it));
-    }
-    bench::check(store.justSaveAllSync(items), "store the items");
-}
 
 // The item screen of the benchmark: cards of code, name and price, 20 at a time in code order.
 // A page continues after the last key of the page served before it; only a page whose
@@ -188,7 +158,7 @@ public:
 
 std::shared_ptr<BenchItemScreen> benchScreen() {
     static std::shared_ptr<BenchItemScreen> screen = [] {
-        listBenchFillItems();
+        bench::fillItems(kFolder, kItems, false);
         auto s = std::make_shared<BenchItemScreen>();
         GenListForm::registerForm(s);
         return s;
