@@ -183,8 +183,12 @@ FormLayoutWidget::FormLayoutWidget(FormLayoutContext context, LayoutOptions opti
 FormLayoutWidget::~FormLayoutWidget() = default;
 
 void FormLayoutWidget::setOptions(LayoutOptions options) {
+    setControls(state_->plan->controls, state_->plan->allControls, std::move(options));
+}
+
+void FormLayoutWidget::setControls(GenControls controls, GenControls allControls, LayoutOptions options) {
     options_ = std::move(options);
-    setControls(state_->plan->controls, state_->plan->allControls);
+    setControls(std::move(controls), std::move(allControls));
 }
 
 void FormLayoutWidget::setControls(GenControls controls, GenControls allControls) {

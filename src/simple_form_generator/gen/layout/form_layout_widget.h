@@ -79,6 +79,8 @@ public:
     // Lays out the controls; allControls (may be empty) is what the renderers hand to callbacks.
     void setControls(GenControls controls, GenControls allControls = {});
     void setOptions(LayoutOptions options);
+    // New options and controls at once: the plan is made once, from both.
+    void setControls(GenControls controls, GenControls allControls, LayoutOptions options);
     const LayoutOptions& options() const { return options_; }
     const LayoutPlan& plan() const { return *state_->plan; }
     const FormLayoutContext& context() const { return state_->context; }

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "services/base/shared_pref.h"
 #include "simple_form_generator/gen/layout/control_renderer.h"
 #include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
@@ -27,8 +26,6 @@ struct GenFormPage::Fields : GenFormFields {
 };
 
 namespace {
-
-bool formPageDeveloperMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
 
 Task<void> formPageTrigger(PageRef page, GenControlPtr control, GenControls controls,
                            std::optional<std::int64_t> objectId) {
@@ -134,7 +131,7 @@ void GenFormPage::holdOpenRecord(const GenFormArguments* arguments) {
 
 std::optional<TitleBar::Args> GenFormPage::titleBarArgs() const {
     if (!model_ || !model_->hasArguments() || !model_->hasTitleBar()) return std::nullopt;
-    const bool developer = formPageDeveloperMode();
+    const bool developer = developerMode();
     const FormPageBar bar = model_->titleBar(canGoBack(), developer);
     TitleBar::Args args = baseTitleBar(bar.title);
     args.isDeveloperMode = bar.isDeveloperMode;
@@ -197,7 +194,7 @@ void GenFormPage::redraw() {
     holdOpenRecord(&model_->arguments());
     // A rebuild that leaves the bar's look and actions as they are keeps the bar's widgets.
     std::optional<FormPageBar> bar;
-    if (model_->hasTitleBar()) bar = model_->titleBar(canGoBack(), formPageDeveloperMode());
+    if (model_->hasTitleBar()) bar = model_->titleBar(canGoBack(), developerMode());
     if (!shownBar_ || *shownBar_ != bar) {
         scaffold_->setTitleBar(titleBarArgs());
         shownBar_ = bar;
@@ -210,11 +207,10 @@ void GenFormPage::redraw() {
     options.focusFieldName = model_->focusFieldName();
     options.maxWidth = model_->property().formMaxWidth;
     options.screen = ScreenMetrics{double(width()), double(height())};
-    options.developerMode = formPageDeveloperMode();
+    options.developerMode = developerMode();
     options.embedded = true;
     // The renderers take the new controls in place when the structure is the same.
-    layout_->setOptions(std::move(options));
-    layout_->setControls(model_->controls());
+    layout_->setControls(model_->controls(), {}, std::move(options));
 }
 
 void GenFormPage::placeContent() {

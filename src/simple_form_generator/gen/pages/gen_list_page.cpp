@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "services/base/log_service.h"
-#include "services/base/shared_pref.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
@@ -20,8 +19,6 @@
 namespace neska {
 
 namespace {
-
-bool listPageDeveloperMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
 
 // The first widget inside part that Tab may reach, in the window's focus order.
 QWidget* listPageFirstTabStop(QWidget* part) {
@@ -142,7 +139,7 @@ std::optional<TitleBar::Args> GenListPage::titleBarArgs() const {
     }
     // Nothing until the title is known.
     if (!listTitle_ || !controller_) return std::nullopt;
-    const ListPageBar bar = model_->titleBar(*listTitle_, canGoBack(), listPageDeveloperMode(), screen());
+    const ListPageBar bar = model_->titleBar(*listTitle_, canGoBack(), developerMode(), screen());
     TitleBar::Args args = baseTitleBar(bar.title);
     args.isDeveloperMode = bar.isDeveloperMode;
     args.showBack = bar.showBack;
@@ -232,7 +229,7 @@ void GenListPage::makeList() {
     a.width = property.listMaxWidth;
     a.selectedId = model_->selectedId();
     a.notifier = notifier_;
-    a.developerMode = listPageDeveloperMode();
+    a.developerMode = developerMode();
     a.refreshPage = [self] {
         if (self) self->requestDraw();
     };
@@ -263,7 +260,7 @@ QWidget* GenListPage::makePreview(bool splitView) {
     };
     a.onDropdown = [](GenControlPtr control) { return listPageNoDropdown(std::move(control)); };
     a.maxWidth = model_->property().listMaxWidth;
-    a.developerMode = listPageDeveloperMode();
+    a.developerMode = developerMode();
     a.screen = screen();
     auto* scroll = new QScrollArea();
     scroll->setObjectName("previewScroll");

@@ -32,8 +32,6 @@ QWidget* titleBody(QLabel** title) {
     return body;
 }
 
-bool developerMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
-
 }  // namespace
 
 GenPage::GenPage(std::shared_ptr<GenController> controller, std::shared_ptr<TranslationService> translation,
@@ -62,6 +60,8 @@ void GenPage::setRouteArguments(const RouteArguments& arguments) {
     scaffold_->setTitleBar(titleBarArgs());
     argumentsChanged();
 }
+
+bool GenPage::developerMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
 
 bool GenPage::canGoBack() const {
     auto* stack = qobject_cast<const PageStack*>(parentWidget());

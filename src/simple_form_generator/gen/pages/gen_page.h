@@ -43,6 +43,8 @@ protected:
     virtual std::optional<TitleBar::Args> titleBarArgs() const;
     // Whether the page's route has another route beneath it to go back to.
     bool canGoBack() const;
+    // The installation's developer mode: the preference "isDeveloperMode" is "true".
+    static bool developerMode();
     // The bar that every generic page starts from: title, back or menu, developer mode.
     TitleBar::Args baseTitleBar(const std::string& title) const;
 
