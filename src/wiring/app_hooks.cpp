@@ -69,6 +69,7 @@
 #include "services/use.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/menu_frame.h"
+#include "simple_form_generator/text_replacement.h"
 #include "tools/ignore_error.h"
 #include "ui_gen/ui_gen_menu.h"
 
@@ -250,6 +251,8 @@ void AppHooks::install() {
         CacheService::registerClear("barcodeType", [] { BarcodeLDAO::clearCache(); });
         CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
         CacheService::registerClear("sessionLists", [] { SessionCaches::clear(); });
+        // One folder's text replacements and trigger character never show in another.
+        CacheService::registerClear("textReplacements", [] { TextReplacementConfig::instance().clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
         // everything. The login loads them and the logout drops them itself.
         RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });

@@ -29,5 +29,8 @@ std::vector<ScreenState> shellFrameStates(); // states_shell_frame.cpp: page fra
 std::vector<ScreenState> formPageStates();   // states_form_page.cpp: the form page
 std::vector<ScreenState> listPageStates();   // states_list_page.cpp: the list page and its preview
 std::vector<ScreenState> listControlStates(); // states_list_control.cpp: the card list, the list control
+std::vector<ScreenState> textFieldStates();   // states_text_field.cpp: text fields and text replacements
+std::vector<ScreenState> smallControlStates(); // states_small_controls.cpp: text, separator, buttons, check box, switch
+std::vector<ScreenState> dateControlStates();  // states_date_controls.cpp: the date field and the date-time picker
 
 }  // namespace neska

@@ -46,6 +46,11 @@ ControlRenderer::ControlRenderer(GenControlPtr control, FormLayoutStatePtr state
     setObjectName(QString::fromStdString(fieldName_));
 }
 
+std::vector<QWidget*> ControlRenderer::focusChain() const {
+    if (QWidget* target = focusTarget()) return {target};
+    return {};
+}
+
 void ControlRenderer::update(GenControlPtr control) {
     if (!control) return;
     control_ = std::move(control);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "simple_form_generator/card_logic.h"
 #include "simple_form_generator/gen_control.h"
@@ -65,6 +66,9 @@ public:
     const std::string& fieldName() const { return fieldName_; }
     // The widget that takes the keyboard focus; null when the element takes none.
     virtual QWidget* focusTarget() const { return nullptr; }
+    // Every widget of the element that takes Tab, in its own order, the focus target first (a
+    // text field's "-" and "+" follow its text).
+    virtual std::vector<QWidget*> focusChain() const;
 
 protected:
     // Draws the current record; called from update.

@@ -297,9 +297,9 @@ void FormLayoutWidget::build() {
     std::vector<std::pair<std::pair<int, int>, QWidget*>> order;
     for (size_t i = 0; i < frames_.size(); ++i) {
         if (!frames_[i]) continue;
-        QWidget* target = frames_[i]->renderer()->focusTarget();
-        if (target && target->focusPolicy() & Qt::TabFocus)
-            order.push_back({{plan.controlSlots[i].focusOrder, static_cast<int>(i)}, target});
+        for (QWidget* target : frames_[i]->renderer()->focusChain())
+            if (target && target->focusPolicy() & Qt::TabFocus)
+                order.push_back({{plan.controlSlots[i].focusOrder, static_cast<int>(i)}, target});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : order) tabOrder_.push_back(entry.second);

@@ -12,17 +12,16 @@
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"
+#include "simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/page_primitives.h"
 
 namespace neska {
 
-// The form of the page behind its form key. The field renderers validate their own input once
-// they can; until then every field is taken as it is.
+// The form of the page behind its form key: the field renderers register in it.
 struct GenFormPage::Fields : GenFormFields {
     QPointer<FormLayoutWidget> layout;
-    bool validateAndSave() override { return true; }
 };
 
 namespace {
@@ -253,6 +252,8 @@ bool GenFormPage::handleShortcut(QObject* receiver, QKeyEvent* event) {
     // under the top one.
     auto* from = static_cast<QWidget*>(receiver);
     if (from->window() != window() || !from->isVisible()) return false;
+    // A text replacement's pop-up takes Enter, Tab and the other accept keys of its field.
+    if (from->property(TextReplacementDriver::kKeysTakenProperty).toBool()) return false;
     if (!formArguments() || !widgetOnTopPage(this)) return false;
     const Qt::KeyboardModifiers m = event->modifiers();
     ShortcutPress press{keyLabelOf(event->key()), m.testFlag(Qt::AltModifier), m.testFlag(Qt::ControlModifier),

@@ -1,9 +1,19 @@
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 
+#include "simple_form_generator/gen/ui/control_widget/check_controls.h"
+#include "simple_form_generator/gen/ui/control_widget/date_time_picker.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "simple_form_generator/gen/ui/control_widget/text_controls.h"
+#include "simple_form_generator/gen/ui/control_widget/text_field.h"
 
 namespace neska {
 
-void installControlRenderers() { registerListControl(); }
+void installControlRenderers() {
+    registerListControl();
+    registerTextFieldControl();
+    registerTextControls();
+    registerCheckControls();
+    registerDateTimePickerControl();
+}
 
 }  // namespace neska

@@ -44,11 +44,8 @@ QIcon listClearIcon() {
     return QIcon(pixmap);
 }
 
-// The form a page's list registers in: it has no fields to check.
-class ListFormFields : public GenFormFields {
-public:
-    bool validateAndSave() override { return true; }
-};
+// The form a page's list registers its header fields in.
+class ListFormFields : public GenFormFields {};
 
 // Strictly increasing microseconds: every rebuild of a list gets a new number.
 std::int64_t listUniqueNumber() {

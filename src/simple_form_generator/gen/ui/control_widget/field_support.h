@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "simple_form_generator/control_validation.h"
+#include "simple_form_generator/gen/layout/control_renderer.h"
+#include "simple_form_generator/page_commands.h"
+
+namespace neska {
+
+// What the field renderers share: their form, their page, the input of their checks, the
+// message pop-up and the hidden form. Window thread only.
+namespace FieldSupport {
+
+// The form the renderer's fields register in (through the page's form key); null when none.
+std::shared_ptr<GenFormFields> formOf(const FormLayoutState& state);
+// The screen's table name and the record id of the page the controls are laid out for.
+std::string tableNameOf(const FormLayoutState& state);
+std::int64_t objectIdOf(const FormLayoutState& state);
+// The controls handed to callbacks.
+GenControls controlsOf(const FormLayoutState& state);
+
+// The input of a check of the renderer's control: the form's verdict on its field (asked now),
+// its page, the page's command handler, and whether the renderer is still on screen.
+FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr& state);
+
+// The message pop-up of the controls: the message and one button, captioned caption, that closes
+// it. Ends when it closes (at once when the page went).
+Task<void> showMessage(PageRef page, std::string message, std::string caption);
+
+// A control whose isVisible is false but which is still built: a box 1 pixel wide and 0 high
+// that hands the keyboard focus on to the next control when it gets it.
+void applyHidden(QWidget* renderer, bool hidden);
+// Passes the focus on from focusTarget when the renderer is hidden; call from the focus-in of the
+// renderer's focus target (answers true when it passed the focus on).
+bool passFocusWhenHidden(QWidget* renderer, QWidget* focusTarget);
+
+}  // namespace FieldSupport
+
+}  // namespace neska
