@@ -26,7 +26,7 @@
 #include "services/base/toast.h"
 #include "services/login_service.h"
 #include "tools/string_tools.h"
-#include "main/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/register_gen_list_form.h"

@@ -1,5 +1,6 @@
 #include "simple_form_generator/text_replacement.h"
 
+#include "dao_client/lookup_table_ldao.h"
 #include "dao_client/text_replacement_ldao.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
@@ -58,8 +59,15 @@ void TextReplacementConfig::setRules(const std::vector<LookupCode>& codes) {
 }
 
 void TextReplacementConfig::loadFromDatabase() {
+    // A field's look never makes the table: a folder without it has no replacement.
+    Result<int64_t> table = LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false);
+    if (table.ok() && table.value() == 0) {
+        setRules({});
+        return;
+    }
     // Every code takes part, however many there are.
-    Result<std::vector<LookupCode>> codes = TextReplacementLDAO::getAll(0);
+    Result<std::vector<LookupCode>> codes =
+        table.ok() ? TextReplacementLDAO::getAll(0) : Result<std::vector<LookupCode>>(failure(table.error()));
     if (!codes.ok()) {
         LogService::warning("The text replacements could not be read: " + codes.error());
         loaded_ = false;

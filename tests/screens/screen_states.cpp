@@ -34,7 +34,7 @@
 #include "main/app_globals.h"
 #include "main/app_start.h"
 #include "main/main_page.h"
-#include "main/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "services/base/file_tools.h"
 #include "services/settings_service.h"
 #include "services/base/session_service.h"

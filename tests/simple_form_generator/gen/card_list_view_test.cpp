@@ -26,6 +26,7 @@
 #include "simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "simple_form_generator/debouncer.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "services/store/change_feed.h"
 #include "support/folder_test.h"
@@ -332,7 +333,7 @@ TEST_F(CardListViewTest, TheSearchWaitsForAPauseAndItsClearIconReloads) {
     QTest::keyClicks(search, "abc");
     // Typing starts nothing until the pause.
     EXPECT_TRUE(screen->asked.empty());
-    EXPECT_TRUE(list->list()->searchPause()->isActive());
+    EXPECT_TRUE(list->list()->searchPause()->pending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->asked.empty(); }));
     ASSERT_EQ(screen->asked.size(), 1u);
     EXPECT_EQ(screen->asked[0].filter, "abc");
@@ -345,7 +346,7 @@ TEST_F(CardListViewTest, TheSearchWaitsForAPauseAndItsClearIconReloads) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->asked.size() == 2; }));
     EXPECT_EQ(screen->asked[1].filter, "");
     EXPECT_EQ(screen->asked[1].offset, 0);
-    EXPECT_FALSE(list->list()->searchPause()->isActive());
+    EXPECT_FALSE(list->list()->searchPause()->pending());
 }
 
 TEST_F(CardListViewTest, DownInTheSearchFieldGoesToTheFirstCard) {

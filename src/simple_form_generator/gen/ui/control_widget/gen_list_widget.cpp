@@ -1,5 +1,9 @@
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 
+#include "simple_form_generator/debouncer.h"
+#include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -109,14 +113,22 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
         clear->setObjectName("clearSearch");
         clear->setToolTip(QString::fromStdString(TS::l("126^Search")));
         search_->installEventFilter(this);
-        searchPause_ = new QTimer(this);
-        searchPause_->setSingleShot(true);
-        searchPause_->setInterval(kSearchPauseMs);
-        connect(search_, &QLineEdit::textEdited, searchPause_, qOverload<>(&QTimer::start));
-        connect(searchPause_, &QTimer::timeout, this, [this] { startSearch(search_->text().toStdString()); });
+        searchPause_ = std::make_unique<Debouncer>(kSearchPauseMs, std::make_shared<QtTimerHost>());
+        // The search text takes text replacements as every field does; each change the user
+        // makes restarts the pause.
+        TextReplacementDriver::Options replacements;
+        replacements.page = [self] { return self ? self->controller_->page() : PageRef{}; };
+        replacements.onChanged = [self](const std::string& text) {
+            if (!self) return;
+            self->searchPause_->call([self, text] {
+                if (self) self->startSearch(text);
+            });
+        };
+        searchReplacements_ = new TextReplacementDriver(search_, std::move(replacements));
         connect(clear, &QAction::triggered, this, [this] {
-            searchPause_->stop();
-            search_->clear();
+            // Emptied without a report of its own: the reload is the clear's.
+            searchPause_->cancel();
+            searchReplacements_->setTextFromOutside("");
             startSearch("");
         });
         auto* box = new QWidget(this);
@@ -135,7 +147,8 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
         if (self) self->showHeader();
     };
     observer.searchTextSet = [self](const std::string& text) {
-        if (self && self->search_) self->search_->setText(QString::fromStdString(text));
+        // Set by the list itself: no new search.
+        if (self && self->searchReplacements_) self->searchReplacements_->setTextFromOutside(text, true);
     };
     controller_->setObserver(std::move(observer));
 

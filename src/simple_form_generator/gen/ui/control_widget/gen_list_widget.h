@@ -15,6 +15,8 @@ class QPushButton;
 namespace neska {
 
 class CardListView;
+class Debouncer;
+class TextReplacementDriver;
 class FormLayoutWidget;
 
 // One list of cards (the body of every list page, and the `list` control of a form): the header controls, the
@@ -45,7 +47,9 @@ public:
     void reload();
     int loadCount() const { return loads_; }
     // The debounce of the search field and of the window's size.
-    QTimer* searchPause() const { return searchPause_; }
+    Debouncer* searchPause() const { return searchPause_.get(); }
+    // The search field's text replacements; null when the list has no search field.
+    TextReplacementDriver* searchReplacements() const { return searchReplacements_; }
     QTimer* resizePause() const { return resizePause_; }
     static constexpr int kSearchPauseMs = 200;
     static constexpr int kResizePauseMs = 150;
@@ -68,7 +72,8 @@ private:
     std::shared_ptr<ListFetchController> controller_;
     FormLayoutWidget* header_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTimer* searchPause_ = nullptr;
+    std::unique_ptr<Debouncer> searchPause_;
+    TextReplacementDriver* searchReplacements_ = nullptr;
     CardListView* cards_ = nullptr;
     QPushButton* add_ = nullptr;
     QTimer* resizePause_ = nullptr;

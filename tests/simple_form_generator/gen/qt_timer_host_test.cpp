@@ -5,15 +5,12 @@
 #include <QThread>
 #include <thread>
 
-#include "main/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
+#include "support/widget_app.h"
 
 using namespace neska;
 
 namespace {
-
-int timerArgc = 1;
-char timerArg0[] = "test";
-char* timerArgv[] = {timerArg0, nullptr};
 
 // Runs the main thread's events until done or 5 s.
 template <typename Done>
@@ -26,7 +23,7 @@ void spinUntil(Done done) {
 }  // namespace
 
 TEST(QtTimerHostTest, ATimerAskedFromAWorkerTicksOnTheMainThreadAndItsCancelHolds) {
-    if (!QCoreApplication::instance()) new QCoreApplication(timerArgc, timerArgv);
+    test::ensureWidgetApplication();
     QtTimerHost host;
     int ticks = 0;
     bool onMain = true;

@@ -1,4 +1,4 @@
-#include "main/qt_timer_host.h"
+#include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
