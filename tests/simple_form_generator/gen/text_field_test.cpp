@@ -147,9 +147,10 @@ TEST_F(TextFieldTest, ReplacementsByKeysWithThePopupAtTheCaret) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->text(), "Rue de la Station 12");
-    // Under the field, its left edge 20 px before the caret.
-    const QPoint caretAt = e->mapTo(window.get(), QPoint(0, e->height()));
-    EXPECT_EQ(popup->y(), caretAt.y());
+    // Just under the field's frame, its left edge 20 px before the caret.
+    BorderDecorator* box = field("street")->frame();
+    EXPECT_EQ(popup->y(), box->mapTo(window.get(), QPoint(0, box->height())).y());
+    const QPoint caretAt = e->mapTo(window.get(), QPoint(0, 0));
     EXPECT_GT(popup->x(), caretAt.x() + 20);
     const size_t before = changes->size();
     QTest::keyClick(e, Qt::Key_Space);

@@ -228,6 +228,8 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
 
     if (!control_->childTableName.empty()) {
         arrow_ = textFieldIconButton("textFieldArrow", QStringLiteral("arrow_drop_down"), 36, body_);
+        // As high as the text, so that a field with its arrow lines up with its row's others.
+        arrow_->setFixedSize(36, 24);
         connect(arrow_, &QToolButton::clicked, this, [self] {
             if (self) self->goToCards();
         });
@@ -256,6 +258,7 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
     }
     if (control_->obscureText) {
         eye_ = textFieldIconButton("textFieldEye", QString(), 22, body_);
+        eye_->setFixedSize(32, 24);
         connect(eye_, &QToolButton::clicked, this, [self] {
             if (!self || !self->line_) return;
             self->obscured_ = !self->obscured_;
@@ -265,6 +268,7 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
         row->addWidget(eye_, 0, Qt::AlignVCenter);
     }
     frame_ = new BorderDecorator(body_, BorderDecorator::Options{}, this);
+    driver_->setAnchor(frame_);
     frame_->setCursor(Qt::IBeamCursor);
     outer->addWidget(frame_);
     setEditorLook();

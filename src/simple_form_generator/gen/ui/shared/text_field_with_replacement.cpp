@@ -248,6 +248,8 @@ void TextReplacementDriver::refreshPopup() {
     popup_->setText(engine_.popupText());
     const QRect c = caretRect();
     QPoint at = editor_->mapTo(host, QPoint(c.left(), editor_->height()));
+    // Just under the field's box, left of the caret.
+    if (anchor_ && anchor_->isAncestorOf(editor_)) at.setY(anchor_->mapTo(host, QPoint(0, anchor_->height())).y());
     at.setX(std::max(0, at.x() - kPopupLead));
     popup_->move(at);
     popup_->show();

@@ -61,6 +61,8 @@ public:
     void setTextFromOutside(const std::string& text, bool caretAtEnd = false);
     std::string text() const;
     void setEnabled(bool enabled);
+    // The box the pop-up stands under (the field's frame); the editor when none.
+    void setAnchor(QWidget* anchor) { anchor_ = anchor; }
     TextReplacementEngine& engine() { return engine_; }
     // Null while no pop-up shows.
     TextReplacementPopup* popup() const { return popup_; }
@@ -89,6 +91,7 @@ private:
     QPointer<QLineEdit> line_;
     QPointer<QPlainTextEdit> plain_;
     QPointer<QWidget> editor_;
+    QPointer<QWidget> anchor_;
     Options options_;
     TextReplacementEngine engine_;
     QPointer<TextReplacementPopup> popup_;
