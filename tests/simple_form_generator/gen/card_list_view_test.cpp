@@ -27,6 +27,10 @@
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/debouncer.h"
+#include "simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
+#include "simple_form_generator/text_replacement.h"
+#include "dao_client/text_replacement_ldao.h"
+#include "services/base/network_guard.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "services/store/change_feed.h"
 #include "support/folder_test.h"
@@ -321,6 +325,27 @@ TEST_F(CardListViewTest, ADoubleClickChoosesTheCardOnALargeScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }));
     ASSERT_TRUE(std::holds_alternative<std::int64_t>(**result));
     EXPECT_EQ(std::get<std::int64_t>(**result), 4);
+}
+
+TEST_F(CardListViewTest, TheSearchTakesTextReplacementsAndSearchesTheReplacedTextOnce) {
+    NetworkGuard::setFailOnWindowThreadForTest(false);
+    ASSERT_EQ(TextReplacementLDAO::save(0, "gd", "", "Garage Dupont"), "");
+    NetworkGuard::setFailOnWindowThreadForTest(true);
+    TextReplacementConfig::instance().clear();
+    openList(listArgs());
+    QLineEdit* search = list->list()->searchField();
+    ASSERT_NE(search, nullptr);
+    screen->asked.clear();
+    search->setFocus();
+    QTest::keyClicks(search, ":gd");
+    ASSERT_NE(list->list()->searchReplacements()->popup(), nullptr);
+    QTest::keyClick(search, Qt::Key_Space);
+    EXPECT_EQ(search->text(), QString("Garage Dupont"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->asked.empty(); }));
+    QTest::qWait(250);
+    ASSERT_EQ(screen->asked.size(), 1u);
+    EXPECT_EQ(screen->asked[0].filter, "Garage Dupont");
+    TextReplacementConfig::instance().clear();
 }
 
 TEST_F(CardListViewTest, TheSearchWaitsForAPauseAndItsClearIconReloads) {

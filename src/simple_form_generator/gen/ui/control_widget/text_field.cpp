@@ -358,8 +358,9 @@ void TextFieldRenderer::updateFrom(const GenControl& c) {
 
 void TextFieldRenderer::changed(const std::string& text) {
     // Every change reaches the value at once.
+    // (Not the list header's change notice: a text field steers its list through the commands of
+    // its own callbacks, never at each key.)
     control_->value = GenValue(text);
-    if (state_->context.onValueChanged) state_->context.onValueChanged(control_);
     if (!FieldRules::reachesOnChanged(*control_, text)) {
         setError();
         return;
