@@ -2,15 +2,18 @@
 // codes (target under 1 ms a key). Run by hand:
 //   build-<name>/bench/text_replacement_bench
 //
-// The codes are "c00000".."c09999", each with a memo and a description, loaded as a folder's load
+// The codes are "c00000".."c09999", each with a memo and a description, made as a folder's load
 // makes them; the texts are a line of a letter as it is typed, ending in a trigger that matches
-// the last code, one that matches none, and plain words.
+// the last code, one that matches none, and plain words. Beside them, the one load a session makes
+// at its first key: the same codes read from a real folder.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "dao_client/text_replacement_ldao.h"
+#include "dao_client/unit_of_work.h"
 #include "simple_form_generator/text_replacement.h"
 #include "support/bench_folder.h"
 #include "tools/string_tools.h"
@@ -68,8 +71,38 @@ void BM_TriggerCheckPlainWords(benchmark::State& state) {
     checkEveryKey(state, "Dear customer, please find enclosed our invoice", false);
 }
 
+// The first key of a session reads every code of the folder (once; later keys use what it read).
+void BM_LoadRulesFromTheFolder(benchmark::State& state) {
+    static bool stored = false;
+    if (!stored) {
+        bench::openFolder("replacements");
+        bench::check(UnitOfWork::run([] {
+                         for (int i = 0; i < codeCount(); ++i) {
+                             const std::string code = bench::code("c", i, 5);
+                             if (std::string e = TextReplacementLDAO::save(0, code, "Shortcut " + std::to_string(i),
+                                                                           "The text of shortcut number " +
+                                                                               std::to_string(i));
+                                 !e.empty())
+                                 return e;
+                         }
+                         return std::string();
+                     }),
+                     "the text replacements");
+        stored = true;
+    }
+    for (auto _ : state) {
+        TextReplacementConfig::instance().clear();
+        TextReplacementConfig::instance().ensureLoaded();
+        benchmark::DoNotOptimize(TextReplacementConfig::instance().rules().data());
+    }
+    // The folder's start data may hold a few codes of its own.
+    if (int(TextReplacementConfig::instance().rules().size()) < codeCount()) state.SkipWithError("not every code was read");
+    state.counters["codes"] = codeCount();
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadRulesFromTheFolder)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<10>);
 BENCHMARK(BM_TriggerCheckMatchingTheLastCode)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_TriggerCheckMatchingNone)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_TriggerCheckPlainWords)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<2>);

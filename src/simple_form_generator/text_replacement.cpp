@@ -1,10 +1,12 @@
 #include "simple_form_generator/text_replacement.h"
 
+#include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_table_ldao.h"
 #include "dao_client/text_replacement_ldao.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
 #include "services/settings_service.h"
+#include "simple_form_generator/task.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -81,11 +83,61 @@ void TextReplacementConfig::clear() {
     rules_.clear();
     trigger_.reset();
     loaded_ = false;
+    loading_ = false;
+    waiting_.clear();
+    ++session_;
+}
+
+// The worker's read and its taking on the window thread.
+struct TextReplacementLoad {
+    static Task<void> run(std::uint64_t session) {
+        auto codes = std::make_shared<std::optional<Result<std::vector<LookupCode>>>>();
+        std::string failed;
+        try {
+            co_await background([codes] {
+                Result<int64_t> table = LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false);
+                if (!table.ok()) codes->emplace(failure(table.error()));
+                else if (table.value() == 0) codes->emplace(std::vector<LookupCode>{});
+                else codes->emplace(TextReplacementLDAO::getAll(0));
+            });
+        } catch (const std::exception& e) {
+            failed = e.what();
+        }
+        TextReplacementConfig& config = TextReplacementConfig::instance();
+        if (config.session_ != session) co_return;
+        config.loading_ = false;
+        if (!failed.empty() || !*codes || !(**codes).ok()) {
+            LogService::warning("The text replacements could not be read: " +
+                                (failed.empty() && *codes ? (**codes).error() : failed));
+            config.loaded_ = false;
+            config.trigger_ = kDefaultTrigger;
+        } else {
+            config.setRules((**codes).value());
+        }
+        std::vector<std::function<void()>> waiting = std::move(config.waiting_);
+        config.waiting_.clear();
+        for (const auto& then : waiting)
+            if (then) then();
+    }
+};
+
+void TextReplacementConfig::loadInBackground(std::function<void()> whenLoaded) {
+    if (loaded_ || triggerChar().empty()) {
+        if (whenLoaded) whenLoaded();
+        return;
+    }
+    if (whenLoaded) waiting_.push_back(std::move(whenLoaded));
+    if (loading_) return;
+    loading_ = true;
+    spawn(TextReplacementLoad::run(session_), [](const std::string& text) {
+        LogService::warning("The text replacements could not be read: " + text);
+    });
 }
 
 // ---- TextReplacementEngine
 
-TextReplacementEngine::TextReplacementEngine(bool enabled) : enabled_(enabled) {}
+TextReplacementEngine::TextReplacementEngine(bool enabled, bool loadInline)
+    : enabled_(enabled), loadInline_(loadInline) {}
 
 void TextReplacementEngine::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -112,7 +164,7 @@ void TextReplacementEngine::check(const std::u16string& text, int caret) {
     TextReplacementConfig& config = TextReplacementConfig::instance();
     const std::u16string trigger = config.triggerChar();
     if (trigger.empty()) return;
-    config.ensureLoaded();
+    if (loadInline_) config.ensureLoaded();
     const int c = std::min(std::max(caret, 0), int(text.size()));
     // The trigger character and "?" at the start or after a boundary: the list of all.
     if (c >= 2 && text.compare(c - 2, 2, trigger + u"?") == 0 && (c == 2 || isWordBoundary(text[c - 3]))) {
@@ -202,12 +254,16 @@ std::optional<TextReplacementEngine::Edit> TextReplacementEngine::endList(std::o
     TextReplacementConfig& config = TextReplacementConfig::instance();
     std::optional<Edit> edit;
     if (chosenId && *chosenId > 0) {
-        Result<std::vector<LookupCode>> codes = TextReplacementLDAO::getAll(0);
-        if (!codes.ok()) LogService::warning("The text replacements could not be read: " + codes.error());
-        const LookupCode* chosen = nullptr;
-        if (codes.ok())
-            for (const LookupCode& code : codes.value())
-                if (code.id == *chosenId) chosen = &code;
+        // The chosen code by its id alone: one that went, or one of another table, is none.
+        std::optional<LookupCode> chosen;
+        Result<std::optional<LookupCode>> found = LookupCodeLDAO::getSync(*chosenId);
+        Result<int64_t> table = LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false);
+        if (!found.ok() || !table.ok())
+            LogService::warning("The chosen text replacement could not be read: " +
+                                (found.ok() ? table.error() : found.error()));
+        else if (found.value() && !found.value()->deleted && table.value() != 0 &&
+                 found.value()->lookupTableId == table.value())
+            chosen = std::move(found.value());
         const std::u16string special = config.triggerChar() + u"?";
         const bool triggerStands = insertAt >= 0 && insertAt + 2 <= int(text.size()) &&
                                    text.compare(insertAt, 2, special) == 0;
@@ -216,8 +272,10 @@ std::optional<TextReplacementEngine::Edit> TextReplacementEngine::endList(std::o
             if (!r.empty()) edit = Edit{text.substr(0, insertAt) + r + text.substr(insertAt + 2), insertAt + int(r.size())};
         }
     }
-    // A code made or changed in the list is usable at once.
-    config.loadFromDatabase();
+    // A code made or changed in the list is usable at once: read again now, or (for a field that
+    // loads in the background) as soon as the field's new load is in.
+    if (loadInline_) config.loadFromDatabase();
+    else config.markStale();
     if (edit) check(edit->text, edit->caret);
     return edit;
 }

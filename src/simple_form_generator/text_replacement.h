@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,14 @@ public:
     // the former one until the next load.
     void setTriggerChar(const std::string& trigger);
 
-    // Loads the rules when they are not loaded and the trigger character is not empty.
+    // Loads the rules when they are not loaded and the trigger character is not empty, on this
+    // thread (a test, a benchmark).
     void ensureLoaded();
+    // The same on a worker, so that a folder of thousands of codes never holds up the window:
+    // whenLoaded runs on the window thread once the rules are in (at once when they are). A load
+    // for a session that ended meanwhile (clear) is dropped. Needs the window's event loop.
+    void loadInBackground(std::function<void()> whenLoaded);
+    bool isLoading() const { return loading_; }
     // Every code of "TEXT_REPLACEMENT", by code. A failed read leaves the rules read so far, the
     // flag off (the next check tries again) and ":" as trigger character.
     void loadFromDatabase();
@@ -46,13 +53,20 @@ public:
     bool isLoaded() const { return loaded_; }
     // Forgets rules and trigger character.
     void clear();
+    // The rules stay in use until the next load replaces them.
+    void markStale() { loaded_ = false; }
 
     static TextReplacementRule ruleOf(const LookupCode& code, const std::u16string& trigger);
 
 private:
+    friend struct TextReplacementLoad;
     std::vector<TextReplacementRule> rules_;
     std::optional<std::u16string> trigger_;
     bool loaded_ = false;
+    bool loading_ = false;
+    // Counts the clears: a load started before the last one is not taken.
+    std::uint64_t session_ = 0;
+    std::vector<std::function<void()>> waiting_;
 };
 
 // The typing check of one text field: text, caret and keys in; the text to show, the caret, the
@@ -74,8 +88,10 @@ public:
         bool openList = false;
     };
 
-    // enabled false: no check and no pop-up (an obscured text is never rewritten).
-    explicit TextReplacementEngine(bool enabled = true);
+    // enabled false: no check and no pop-up (an obscured text is never rewritten). loadInline
+    // false: a check before the rules are in finds nothing (the field loads them in the
+    // background and checks again).
+    explicit TextReplacementEngine(bool enabled = true, bool loadInline = true);
 
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
@@ -112,6 +128,7 @@ private:
     std::optional<Edit> accept(const std::u16string& text) const;
 
     bool enabled_;
+    bool loadInline_;
     std::optional<TextReplacementRule> current_;
     int start_ = -1;
     bool special_ = false;

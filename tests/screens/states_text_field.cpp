@@ -11,6 +11,7 @@
 #include "simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/text_replacement.h"
 
 namespace neska {
 namespace {
@@ -109,7 +110,8 @@ std::string driveTextFields(QWidget& window, const char* typed) {
     name->setText("   ");
     QLineEdit* street = textFieldOf(page, "street")->lineEdit();
     street->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
+    if (!QTest::qWaitFor([] { return TextReplacementConfig::instance().isLoaded(); }, 3000))
+        return "the text replacements did not load";
     if (typed) QTest::keyClicks(street, typed);
     QTest::qWait(80);
     if (typed && !textFieldOf(page, "street")->replacements()->popup()) return "no pop-up shows at the caret";

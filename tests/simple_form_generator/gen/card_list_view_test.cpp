@@ -337,6 +337,7 @@ TEST_F(CardListViewTest, TheSearchTakesTextReplacementsAndSearchesTheReplacedTex
     ASSERT_NE(search, nullptr);
     screen->asked.clear();
     search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TextReplacementConfig::instance().isLoaded(); }, 3000));
     QTest::keyClicks(search, ":gd");
     ASSERT_NE(list->list()->searchReplacements()->popup(), nullptr);
     QTest::keyClick(search, Qt::Key_Space);

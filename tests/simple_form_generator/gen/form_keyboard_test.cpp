@@ -119,6 +119,7 @@ TEST_F(FormKeyboardTest, EveryControlIsReachedAndWorkedByTheKeyboardAlone) {
     ASSERT_NE(streetField, nullptr);
     // The first field has the focus from the start.
     ASSERT_TRUE(QTest::qWaitFor([&] { return formKeyboardFocus() == streetField->lineEdit(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TextReplacementConfig::instance().isLoaded(); }, 3000));
 
     ASSERT_TRUE(formKeyboardType(":adr")) << "formKeyboardType(':adr')";
     ASSERT_TRUE(formKeyboardKey(Qt::Key_Space)) << "formKeyboardKey(Qt::Key_Space)";

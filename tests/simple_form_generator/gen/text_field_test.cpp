@@ -128,6 +128,11 @@ protected:
         w->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
+    // The field asks for the folder's replacements on a worker when it gets the focus.
+    static void focusAndLoad(QWidget* w) {
+        focus(w);
+        EXPECT_TRUE(QTest::qWaitFor([] { return TextReplacementConfig::instance().isLoaded(); }, 3000));
+    }
     static std::string text(QLineEdit* e) { return e->text().toStdString(); }
 
     std::shared_ptr<GenFormFields> form;
@@ -141,7 +146,7 @@ protected:
 TEST_F(TextFieldTest, ReplacementsByKeysWithThePopupAtTheCaret) {
     show({counted(GenControl::textField("street", "Street")), GenControl::textField("city", "City")});
     QLineEdit* e = edit("street");
-    focus(e);
+    focusAndLoad(e);
     QTest::keyClicks(e, "see :adr");
     TextReplacementPopup* popup = field("street")->replacements()->popup();
     ASSERT_NE(popup, nullptr);
@@ -169,7 +174,7 @@ TEST_F(TextFieldTest, ReplacementsByKeysWithThePopupAtTheCaret) {
 TEST_F(TextFieldTest, NoLetterIsLostAndEscapeTypesNothing) {
     show({GenControl::textField("street", "Street")});
     QLineEdit* e = edit("street");
-    focus(e);
+    focusAndLoad(e);
     QTest::keyClicks(e, ":ad");
     ASSERT_NE(field("street")->replacements()->popup(), nullptr);
     EXPECT_EQ(field("street")->replacements()->popup()->text(), "Avenue");
@@ -183,6 +188,28 @@ TEST_F(TextFieldTest, NoLetterIsLostAndEscapeTypesNothing) {
     // Tab with no pop-up, a comma without one: typed as usual.
     QTest::keyClicks(e, ",");
     EXPECT_EQ(text(e), ":adr,");
+}
+
+TEST_F(TextFieldTest, TheRulesComeFromAWorkerAndALoadOfAnEndedSessionIsDropped) {
+    show({GenControl::textField("street", "Street")});
+    QLineEdit* e = edit("street");
+    // Typed before the worker's answer is in (no event is handled between the keys): nothing
+    // yet, then the check runs again on what the field holds.
+    e->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TextReplacementConfig::instance().isLoading());
+    QTest::keyClicks(e, ":adr");
+    EXPECT_EQ(field("street")->replacements()->popup(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("street")->replacements()->popup() != nullptr; }, 3000));
+    EXPECT_EQ(field("street")->replacements()->popup()->text(), "Rue de la Station 12");
+
+    // A sign-out while a load runs: what it read is not taken.
+    TextReplacementConfig::instance().clear();
+    TextReplacementConfig::instance().loadInBackground({});
+    ASSERT_TRUE(TextReplacementConfig::instance().isLoading());
+    TextReplacementConfig::instance().clear();
+    QTest::qWait(300);
+    EXPECT_FALSE(TextReplacementConfig::instance().isLoaded());
+    EXPECT_TRUE(TextReplacementConfig::instance().rules().empty());
 }
 
 TEST_F(TextFieldTest, AnObscuredTextIsNeverRewritten) {
@@ -205,7 +232,7 @@ TEST_F(TextFieldTest, AnObscuredTextIsNeverRewritten) {
 TEST_F(TextFieldTest, TheListOfReplacementsInsertsTheChosenOne) {
     show({counted(GenControl::textField("note", "Note"))});
     QLineEdit* e = edit("note");
-    focus(e);
+    focusAndLoad(e);
     QTest::keyClicks(e, "VAT :?");
     ASSERT_NE(field("note")->replacements()->popup(), nullptr);
     EXPECT_EQ(field("note")->replacements()->popup()->text(), "Text replacements...");

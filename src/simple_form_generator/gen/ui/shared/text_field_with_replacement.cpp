@@ -116,14 +116,14 @@ void TextReplacementPopup::paintEvent(QPaintEvent*) {
 // ---- TextReplacementDriver
 
 TextReplacementDriver::TextReplacementDriver(QLineEdit* editor, Options options)
-    : QObject(editor), line_(editor), options_(std::move(options)), engine_(options_.enabled) {
+    : QObject(editor), line_(editor), options_(std::move(options)), engine_(options_.enabled, false) {
     attach(editor);
     connect(editor, &QLineEdit::textChanged, this, [this] { onEdited(); });
     connect(editor, &QLineEdit::cursorPositionChanged, this, [this] { onCaretMoved(); });
 }
 
 TextReplacementDriver::TextReplacementDriver(QPlainTextEdit* editor, Options options)
-    : QObject(editor), plain_(editor), options_(std::move(options)), engine_(options_.enabled) {
+    : QObject(editor), plain_(editor), options_(std::move(options)), engine_(options_.enabled, false) {
     attach(editor);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] { onEdited(); });
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { onCaretMoved(); });
@@ -194,6 +194,16 @@ void TextReplacementDriver::setEnabled(bool enabled) {
     refreshPopup();
 }
 
+void TextReplacementDriver::loadRules() {
+    TextReplacementConfig& config = TextReplacementConfig::instance();
+    if (!engine_.enabled() || config.isLoaded() || config.isLoading()) return;
+    QPointer<TextReplacementDriver> self(this);
+    // The check runs again on what the field holds once the rules are in.
+    config.loadInBackground([self] {
+        if (self) self->onCaretMoved();
+    });
+}
+
 void TextReplacementDriver::onEdited() {
     if (settingText_) return;
     const QString now = editorText();
@@ -205,6 +215,7 @@ void TextReplacementDriver::onEdited() {
         options_.onChanged(now.toStdString());
         if (alive.expired()) return;
     }
+    loadRules();
     engine_.check(toU16(now), caret());
     refreshPopup();
 }
@@ -259,6 +270,10 @@ void TextReplacementDriver::refreshPopup() {
 
 bool TextReplacementDriver::eventFilter(QObject* watched, QEvent* event) {
     if (watched != editor_) return false;
+    if (event->type() == QEvent::FocusIn) {
+        loadRules();
+        return false;
+    }
     if (event->type() == QEvent::Hide || event->type() == QEvent::FocusOut) {
         if (event->type() == QEvent::Hide) hidePopup();
         return false;
@@ -304,6 +319,7 @@ void TextReplacementDriver::openList() {
 
 void TextReplacementDriver::finishList(std::optional<std::int64_t> chosenId, int insertAt) {
     const std::optional<TextReplacementEngine::Edit> edit = engine_.endList(chosenId, toU16(editorText()), insertAt);
+    loadRules();
     if (edit) {
         applyEdit(*edit);
         if (editor_) editor_->setFocus(Qt::OtherFocusReason);

@@ -77,6 +77,8 @@ protected:
 
 private:
     void attach(QWidget* editor);
+    // Asks for the rules on a worker when they are not in yet.
+    void loadRules();
     void onEdited();
     void onCaretMoved();
     void refreshPopup();
