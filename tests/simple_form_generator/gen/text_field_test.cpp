@@ -14,6 +14,7 @@
 #include "dao_client/text_replacement_ldao.h"
 #include "services/base/network_guard.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
+#include "simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
@@ -377,6 +378,32 @@ TEST_F(TextFieldTest, PickingAChildRecordWithAndWithoutRefresh) {
     EXPECT_EQ(text(edit("other")), "picked 5");
     EXPECT_EQ(field("other")->labelShown(), "Other: Check the journal");
     EXPECT_EQ(*commands, (std::vector<std::string>{"REFRESH"}));
+}
+
+TEST_F(TextFieldTest, WithoutAFormTheControlsOwnRulesJudge) {
+    // A card's columns are laid out with no form: a missing form is no error of the field's.
+    form.reset();
+    GenControl::TextFieldArgs required;
+    required.isNotEmpty = true;
+    required.initialValue = GenValue(std::string("Dupont"));
+    GenControlPtr box = GenControl::checkBox("done", false, "Done");
+    show({GenControl::textField("name", "Name", required), box});
+    focus(edit("name"));
+    focus(layout->renderer("done")->focusTarget());
+    QTest::qWait(0);
+    EXPECT_FALSE(field("name")->check().hasError);
+    QTest::keyClick(layout->renderer("done")->focusTarget(), Qt::Key_Space);
+    QTest::qWait(0);
+    EXPECT_EQ(box->value, GenValue(true));
+    auto* done = qobject_cast<YesNoControl*>(layout->renderer("done"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_FALSE(done->hasError());
+    // An emptied required field is in error by its own rule.
+    edit("name")->clear();
+    focus(edit("name"));
+    focus(layout->renderer("done")->focusTarget());
+    QTest::qWait(0);
+    EXPECT_EQ(field("name")->labelShown(), "Name: This field cannot be empty.");
 }
 
 TEST_F(TextFieldTest, ANewerRecordIsTakenInPlaceKeepingFocusAndCaret) {

@@ -214,10 +214,6 @@ void DateTimePicker::redraw() {
 
 void DateTimePicker::setError() {
     FieldCheckInput input = FieldSupport::checkInputOf(this, state_);
-    // Without a form (a list's header) the field's own rule answers for it.
-    if (!input.formVerdict)
-        input.formVerdict =
-            control_->isNotEmpty ? FieldRules::requiredValue(field_->value().has_value()).value_or("") : std::string();
     const PageRef page = input.page;
     spawn(DateTimePickerChecks::run(QPointer<DateTimePicker>(this), std::move(input)),
           reportWidgetFailure(page, "The check of the date field failed"));

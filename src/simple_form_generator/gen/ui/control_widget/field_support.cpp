@@ -1,5 +1,6 @@
 #include "simple_form_generator/gen/ui/control_widget/field_support.h"
 
+#include "simple_form_generator/field_rules.h"
 #include "simple_form_generator/layout_plan.h"
 
 namespace neska::FieldSupport {
@@ -18,6 +19,21 @@ GenControls controlsOf(const FormLayoutState& state) {
     return state.plan ? state.plan->callbackControls() : GenControls{};
 }
 
+std::optional<std::string> verdictOf(const ControlRenderer* renderer, const FormLayoutState& state) {
+    if (std::shared_ptr<GenFormFields> form = formOf(state)) return form->validateField(renderer->fieldName());
+    const GenControlPtr& c = renderer->control();
+    if (!c) return std::nullopt;
+    // Laid out without a form (a card's columns): the control's own rules judge, rather than a
+    // missing form putting every field in error.
+    if (c->controlType == GenControlType::textField) {
+        const FieldRules::TextRule rule = FieldRules::textValidators(*c);
+        const std::string text = c->value.isNull() ? std::string() : c->value.toText();
+        return rule ? rule(text).value_or(std::string()) : std::string();
+    }
+    if (!c->isNotEmpty) return std::string();
+    return FieldRules::requiredValue(!c->value.isNull()).value_or(std::string());
+}
+
 FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr& state) {
     FieldCheckInput in;
     in.tableName = tableNameOf(*state);
@@ -26,7 +42,7 @@ FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr
     in.objectId = objectIdOf(*state);
     in.page = pageOfWidget(renderer, state->context);
     in.onCommand = state->context.onCommand;
-    if (std::shared_ptr<GenFormFields> form = formOf(*state)) in.formVerdict = form->validateField(renderer->fieldName());
+    in.formVerdict = verdictOf(renderer, *state);
     QPointer<ControlRenderer> alive(renderer);
     in.onScreen = [alive] { return !alive.isNull(); };
     return in;

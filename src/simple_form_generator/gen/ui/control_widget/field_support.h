@@ -24,6 +24,10 @@ std::int64_t objectIdOf(const FormLayoutState& state);
 // The controls handed to callbacks.
 GenControls controlsOf(const FormLayoutState& state);
 
+// The form's verdict on the renderer's field: its rules' message ("" when valid), none when the
+// form has no such field. Without a form, the control's own rules answer.
+std::optional<std::string> verdictOf(const ControlRenderer* renderer, const FormLayoutState& state);
+
 // The input of a check of the renderer's control: the form's verdict on its field (asked now),
 // its page, the page's command handler, and whether the renderer is still on screen.
 FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr& state);

@@ -373,9 +373,7 @@ void TextFieldRenderer::changed(const std::string& text) {
 }
 
 void TextFieldRenderer::setError() {
-    std::optional<std::string> verdict;
-    if (std::shared_ptr<GenFormFields> form = FieldSupport::formOf(*state_)) verdict = form->validateField(fieldName_);
-    check_ = ControlValidation::fromVerdict(verdict);
+    check_ = ControlValidation::fromVerdict(FieldSupport::verdictOf(this, *state_));
     redraw();
 }
 
