@@ -48,6 +48,8 @@ struct DefaultTemplateTheme {
     static constexpr ArgbColor frameGrey = 0xFFDCDCDC;
     static constexpr ArgbColor captionGrey = 0xFF898989;
     static constexpr ArgbColor errorRed = 0xFFD32F2F;
+    // The fill of a field that has the keyboard focus.
+    static constexpr ArgbColor focusedField = 0xFFE8F0FF;
     static constexpr ArgbColor primaryBlue = 0xFF1967D2;
     static constexpr ArgbColor developerOrange = 0xFFFF7800;
     static constexpr ArgbColor avatarBackground = 0xFFFFFFFF;

@@ -20,8 +20,6 @@ namespace neska {
 
 namespace {
 
-constexpr ArgbColor kDateTimePickerFocused = 0xFFE8F0FF;
-constexpr ArgbColor kDateTimePickerWhite = 0xFFFFFFFF;
 // The error under the field starts this far right of the label column.
 constexpr int kDateTimePickerErrorIndent = 15;
 
@@ -58,7 +56,7 @@ protected:
     }
 
 private:
-    ArgbColor background_ = kDateTimePickerWhite;
+    ArgbColor background_ = 0xFFFFFFFF;
     BorderRadius radius_;
     int fieldLeft_ = 0;
 };
@@ -156,8 +154,7 @@ QWidget* DateTimePicker::focusTarget() const { return field_; }
 std::string DateTimePicker::getLabel() const { return FieldRules::labelText(control_->label, hasError_, errorText_); }
 
 ArgbColor DateTimePicker::getBackgroundColor() const {
-    if (hasFocus_) return kDateTimePickerFocused;
-    return control_->backColor.value_or(kDateTimePickerWhite);
+    return FieldSupport::backgroundOf(*control_, hasFocus_);
 }
 
 void DateTimePicker::updateFrom(const GenControl& c) {

@@ -1,5 +1,6 @@
 #include "simple_form_generator/gen/ui/control_widget/field_support.h"
 
+#include "simple_form_generator/app_text_style.h"
 #include "simple_form_generator/field_rules.h"
 #include "simple_form_generator/layout_plan.h"
 
@@ -51,6 +52,11 @@ FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr
 Task<void> showMessage(PageRef page, std::string message, std::string caption) {
     if (!page.mounted() || message.empty()) co_return;
     co_await page.popup(PopupRequest{"", std::move(message), {std::move(caption)}, true});
+}
+
+ArgbColor backgroundOf(const GenControl& control, bool focused) {
+    if (focused) return DefaultTemplateTheme::focusedField;
+    return control.backColor.value_or(0xFFFFFFFF);
 }
 
 void applyHidden(QWidget* renderer, bool hidden) {

@@ -36,6 +36,9 @@ FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr
 // it. Ends when it closes (at once when the page went).
 Task<void> showMessage(PageRef page, std::string message, std::string caption);
 
+// A field's fill: light blue while it has the focus, else the control's backColor, else white.
+ArgbColor backgroundOf(const GenControl& control, bool focused);
+
 // A control whose isVisible is false but which is still built: a box 1 pixel wide and 0 high
 // that hands the keyboard focus on to the next control when it gets it.
 void applyHidden(QWidget* renderer, bool hidden);

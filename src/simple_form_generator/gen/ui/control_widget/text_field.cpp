@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "simple_form_generator/app_text_style.h"
 #include "simple_form_generator/field_rules.h"
 #include "simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
@@ -25,9 +26,8 @@ namespace neska {
 
 namespace {
 
-constexpr ArgbColor kFocusedFill = 0xFFE8F0FF;
-constexpr ArgbColor kLabelGrey = 0xFF898989;
-constexpr ArgbColor kErrorRed = 0xFFD32F2F;
+constexpr ArgbColor kLabelGrey = DefaultTemplateTheme::captionGrey;
+constexpr ArgbColor kErrorRed = DefaultTemplateTheme::errorRed;
 
 QColor textFieldColor(ArgbColor argb) { return QColor::fromRgba(argb); }
 
@@ -324,7 +324,7 @@ void TextFieldRenderer::setEditorLook() {
 }
 
 void TextFieldRenderer::redraw() {
-    const ArgbColor fill = focused_ ? kFocusedFill : control_->backColor.value_or(0xFFFFFFFF);
+    const ArgbColor fill = FieldSupport::backgroundOf(*control_, focused_);
     static_cast<TextFieldBody*>(body_)->setFill(fill);
     BorderDecorator::Options o;
     o.hasError = check_.hasError;
