@@ -409,7 +409,7 @@ TEST_F(TextFieldTest, WithoutAFormTheControlsOwnRulesJudge) {
 TEST_F(TextFieldTest, ANewerRecordIsTakenInPlaceKeepingFocusAndCaret) {
     GenControl::TextFieldArgs args;
     args.initialValue = GenValue(std::string("Dupont"));
-    show({GenControl::textField("name", "Name", args), GenControl::textField("city", "City")});
+    show({counted(GenControl::textField("name", "Name", args)), GenControl::textField("city", "City")});
     QLineEdit* e = edit("name");
     focus(e);
     e->setCursorPosition(3);
@@ -422,6 +422,8 @@ TEST_F(TextFieldTest, ANewerRecordIsTakenInPlaceKeepingFocusAndCaret) {
     EXPECT_EQ(text(e), "Dupont SA");
     EXPECT_TRUE(e->hasFocus());
     EXPECT_EQ(e->cursorPosition(), 3);
+    // The page's own value is no change of the user's: onChanged does not run, nothing loops.
+    EXPECT_TRUE(changes->empty());
     // A hidden field passes the focus on.
     again[0]->isVisible = false;
     again[0]->willShow = true;
