@@ -127,4 +127,24 @@ Task<FieldCheck> dateTimePicker(FieldCheckInput in) {
     co_return check;
 }
 
+Task<FieldCheck> dropdown(FieldCheckInput in, bool empty) {
+    FieldCheck check;
+    std::string working = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
+    if (hasHook(in, true)) {
+        working = runHook(in, true);
+    } else if (!empty && !in.control->validate) {
+        co_return check;
+    } else {
+        if (in.control->validate) {
+            working = co_await runValidate(in);
+            if (!stillOnScreen(in)) co_return check;
+        }
+        if (hasHook(in, false)) working = runHook(in, false);
+    }
+    check.hasError = !working.empty();
+    check.errorText = check.hasError ? working : std::string();
+    check.labelRed = check.hasError;
+    co_return check;
+}
+
 }  // namespace neska::ControlValidation

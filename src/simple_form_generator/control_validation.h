@@ -57,6 +57,9 @@ Task<FieldCheck> checkBox(FieldCheckInput input);
 Task<FieldCheck> switchBox(FieldCheckInput input);
 // The date-time picker's, after a pick, in the save pass and at each focus change.
 Task<FieldCheck> dateTimePicker(FieldCheckInput input);
+// The drop-downs' (searchable, child-table, button row): empty is the control's own verdict on its
+// value (required and nothing chosen); formVerdict is not read.
+Task<FieldCheck> dropdown(FieldCheckInput input, bool empty);
 
 }  // namespace ControlValidation
 

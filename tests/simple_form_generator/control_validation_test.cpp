@@ -13,13 +13,14 @@
 namespace neska::control_validation_test {
 namespace {
 
-enum class Kind { textField, checkBox, switchBox, dateTimePicker };
+enum class Kind { textField, checkBox, switchBox, dateTimePicker, dropdown };
 const char* kindName(Kind k) {
     switch (k) {
         case Kind::textField: return "text field";
         case Kind::checkBox: return "check box";
         case Kind::switchBox: return "switch";
         case Kind::dateTimePicker: return "date-time picker";
+        case Kind::dropdown: return "drop-down";
     }
     return "";
 }
@@ -53,6 +54,11 @@ Task<void> controlValidationRun(Kind kind, FieldCheckInput in, FieldCheck* out) 
         case Kind::checkBox: *out = co_await ControlValidation::checkBox(std::move(in)); break;
         case Kind::switchBox: *out = co_await ControlValidation::switchBox(std::move(in)); break;
         case Kind::dateTimePicker: *out = co_await ControlValidation::dateTimePicker(std::move(in)); break;
+        case Kind::dropdown: {
+            const bool empty = !in.formVerdict || !in.formVerdict->empty();
+            *out = co_await ControlValidation::dropdown(std::move(in), empty);
+            break;
+        }
     }
 }
 
@@ -122,7 +128,8 @@ TEST_F(ControlValidationTest, TheSequencesOfTheFourControls) {
          {{Kind::textField, {.hasError = true, .errorText = kEmpty, .labelRed = false}},
           {Kind::checkBox, {.hasError = true, .errorText = kEmpty}},
           {Kind::switchBox, {.hasError = true, .errorText = kEmpty}},
-          {Kind::dateTimePicker, {.hasError = true, .errorText = kEmpty}}}},
+          {Kind::dateTimePicker, {.hasError = true, .errorText = kEmpty}},
+          {Kind::dropdown, {.hasError = true, .errorText = kEmpty}}}},
         {"required and empty beside a label column", CheckSetup{.verdict = kEmpty, .emptyValue = true, .labelWidth = 120},
          {{Kind::textField, {.hasError = true, .errorText = kEmpty, .labelRed = true}}}},
         {"the form or the field cannot be found", CheckSetup{.verdict = std::nullopt},
@@ -134,12 +141,14 @@ TEST_F(ControlValidationTest, TheSequencesOfTheFourControls) {
          {{Kind::textField, {true, "Too short", true, true, true}},
           {Kind::checkBox, {true, "Too short", true}},
           {Kind::switchBox, {true, "Too short", true}},
-          {Kind::dateTimePicker, {true, "Too short", true, false, true}}}},
+          {Kind::dateTimePicker, {true, "Too short", true, false, true}},
+          {Kind::dropdown, {true, "Too short", true, false, true}}}},
         {"validate answers nothing on an empty required field", CheckSetup{.verdict = kEmpty, .validate = "", .emptyValue = true},
          {{Kind::textField, {.hasError = true, .errorText = kEmpty, .validateCalled = true, .synchronise = true}},
           {Kind::checkBox, {.validateCalled = true}},
           {Kind::switchBox, {.validateCalled = true}},
-          {Kind::dateTimePicker, {.validateCalled = true}}}},
+          {Kind::dateTimePicker, {.validateCalled = true}},
+          {Kind::dropdown, {.validateCalled = true}}}},
         {"a refresh and an error", CheckSetup{.validate = "{CMD:REFRESH}Unknown code"},
          {{Kind::textField, {true, "Unknown code", true, true, true}},
           {Kind::dateTimePicker, {true, "Unknown code", true, false, true}}}},
@@ -151,7 +160,8 @@ TEST_F(ControlValidationTest, TheSequencesOfTheFourControls) {
          {{Kind::textField, {true, "Blocked by a plug-in", false, true, true}},
           {Kind::checkBox, {true, "Blocked by a plug-in", false}},
           {Kind::switchBox, {true, "own", true}},  // the switch has no hooks
-          {Kind::dateTimePicker, {true, "Blocked by a plug-in", false, false, true}}}},
+          {Kind::dateTimePicker, {true, "Blocked by a plug-in", false, false, true}},
+          {Kind::dropdown, {true, "Blocked by a plug-in", false, false, true}}}},
         {"a silent before hook lets validate run", CheckSetup{.before = "", .validate = "own"},
          {{Kind::textField, {true, "own", true, true, true}},
           {Kind::checkBox, {false, "", false}},  // the check box's before hook replaces both
@@ -160,11 +170,13 @@ TEST_F(ControlValidationTest, TheSequencesOfTheFourControls) {
          {{Kind::textField, {false, "", true, true, false}},
           {Kind::checkBox, {false, "", true}},
           {Kind::switchBox, {true, "own", true}},
-          {Kind::dateTimePicker, {false, "", true}}}},
+          {Kind::dateTimePicker, {false, "", true}},
+          {Kind::dropdown, {false, "", true}}}},
         {"an after hook without validate", CheckSetup{.after = "After says no"},
          {{Kind::textField, {true, "After says no", false, false, true}},
           {Kind::checkBox, {}},  // valid and no callback: the check ends before the hook
-          {Kind::dateTimePicker, {}}}},  // valid and no callback: the hook runs for its commands only
+          {Kind::dateTimePicker, {}},  // valid and no callback: the hook runs for its commands only
+          {Kind::dropdown, {}}}},
     };
     for (const Case& c : cases) {
         for (const auto& [kind, want] : c.expects) {
@@ -187,6 +199,8 @@ TEST_F(ControlValidationTest, CommandsOfTheAnswersReachThePage) {
     check(Kind::checkBox, CheckSetup{.validate = "{CMD:UPDATE_CONTROLS}Wrong"});
     check(Kind::dateTimePicker, CheckSetup{.after = "{CMD:REFRESH_ALL}"});
     check(Kind::textField, CheckSetup{.before = "{CMD:FOCUS=@city}"});
+    // A valid drop-down without callback does not ask its after hook, commands and all.
+    check(Kind::dropdown, CheckSetup{.after = "{CMD:REFRESH_LIST}"});
     EXPECT_EQ(commands, (std::vector<std::string>{"REFRESH", "UPDATE_CONTROLS", "REFRESH_ALL", "FOCUS=@city"}));
 }
 
