@@ -32,5 +32,8 @@ std::vector<ScreenState> listControlStates(); // states_list_control.cpp: the ca
 std::vector<ScreenState> textFieldStates();   // states_text_field.cpp: text fields and text replacements
 std::vector<ScreenState> smallControlStates(); // states_small_controls.cpp: text, separator, buttons, check box, switch
 std::vector<ScreenState> dateControlStates();  // states_date_controls.cpp: the date field and the date-time picker
+std::vector<ScreenState> dropdownStates();     // states_dropdowns.cpp: searchable, child-table and button-row drop-downs
+std::vector<ScreenState> popupImageStates();   // states_popup_image.cpp: the pop-up form, images and icons
+std::vector<ScreenState> mediaStates();        // states_media.cpp: timer, progress, barcode, PDF, file share
 
 }  // namespace neska

@@ -258,7 +258,8 @@ const std::vector<ScreenState>& states() {
         {"form-layout-599", "the same form on a phone, 599 wide", openFormLayout(599), {}},
         };
         for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
-                           &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates})
+                           &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
+                           &dropdownStates, &popupImageStates, &mediaStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -2,7 +2,11 @@
 
 #include "simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/date_time_picker.h"
+#include "simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "simple_form_generator/gen/ui/control_widget/image_controls.h"
+#include "simple_form_generator/gen/ui/control_widget/media_controls.h"
+#include "simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/text_field.h"
 
@@ -14,6 +18,10 @@ void installControlRenderers() {
     registerTextControls();
     registerCheckControls();
     registerDateTimePickerControl();
+    registerDropdownControls();
+    registerPopupFormControl();
+    registerImageControls();
+    registerMediaControls();
 }
 
 }  // namespace neska

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace neska {
+
+// Installs the renderers in the renderer registry.
+void registerMediaControls();
+
+}  // namespace neska

@@ -1,0 +1,7 @@
+#include "screen_state.h"
+
+namespace neska {
+
+std::vector<ScreenState> mediaStates() { return {}; }
+
+}  // namespace neska

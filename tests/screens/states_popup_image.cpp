@@ -1,0 +1,7 @@
+#include "screen_state.h"
+
+namespace neska {
+
+std::vector<ScreenState> popupImageStates() { return {}; }
+
+}  // namespace neska
