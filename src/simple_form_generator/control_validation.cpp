@@ -147,4 +147,25 @@ Task<FieldCheck> dropdown(FieldCheckInput in, bool empty) {
     co_return check;
 }
 
+Task<FieldCheck> dropdownChange(FieldCheckInput in, bool empty, std::function<void()> notice) {
+    FieldCheck check;
+    if (hasHook(in, true)) runHook(in, true);
+    if (!stillOnScreen(in)) co_return check;
+    std::string answer;
+    if (in.control->validate) {
+        answer = co_await in.control->validate(in.controls, in.page);
+        if (!stillOnScreen(in)) co_return check;
+    }
+    if (answer.empty()) {
+        if (notice) notice();
+    } else {
+        read(in, answer);
+    }
+    if (hasHook(in, false)) runHook(in, false);
+    check.hasError = empty;
+    check.errorText = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
+    check.labelRed = empty;
+    co_return check;
+}
+
 }  // namespace neska::ControlValidation

@@ -60,6 +60,10 @@ Task<FieldCheck> dateTimePicker(FieldCheckInput input);
 // The drop-downs' (searchable, child-table, button row): empty is the control's own verdict on its
 // value (required and nothing chosen); formVerdict is not read.
 Task<FieldCheck> dropdown(FieldCheckInput input, bool empty);
+// A drop-down's change: the before hook, the control's validate and the after hook run for their
+// commands; notice runs when there is no validate or it answered nothing (the list header's
+// change notice). In error exactly when required and empty; the callbacks' texts are not shown.
+Task<FieldCheck> dropdownChange(FieldCheckInput input, bool empty, std::function<void()> notice);
 
 }  // namespace ControlValidation
 
