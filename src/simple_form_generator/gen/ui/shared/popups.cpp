@@ -27,6 +27,10 @@ LookPopup::LookPopup(QWidget* parent, bool dismissible) : QDialog(parent), dismi
     setPalette(pal);
 }
 
+Button* LookPopup::enterButton() const { return enterButton_; }
+
+void LookPopup::setEnterButton(Button* button) { enterButton_ = button; }
+
 void LookPopup::reject() {
     if (dismissible_) QDialog::reject();
 }

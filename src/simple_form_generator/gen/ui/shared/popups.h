@@ -18,8 +18,8 @@ class LookPopup : public QDialog {
     Q_OBJECT
 public:
     explicit LookPopup(QWidget* parent, bool dismissible = true);
-    void setEnterButton(Button* button) { enterButton_ = button; }
-    Button* enterButton() const { return enterButton_; }
+    void setEnterButton(Button* button);
+    Button* enterButton() const;
     void reject() override;
 
 protected:
