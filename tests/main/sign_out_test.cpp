@@ -10,6 +10,7 @@
 #include "dao_client/cloud_db_access_ldao.h"
 #include "main/app_start.h"
 #include "main/main_page.h"
+#include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/login_service.h"
 #include "services/store/sqlite_service.h"

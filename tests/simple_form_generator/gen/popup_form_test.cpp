@@ -11,6 +11,7 @@
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
 #include "simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "simple_form_generator/gen/ui/control_widget/text_field.h"
+#include "simple_form_generator/gen/ui/shared/app_text.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
