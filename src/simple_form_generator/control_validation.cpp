@@ -104,15 +104,18 @@ Task<FieldCheck> checkBox(FieldCheckInput in) { return yesNo(std::move(in), true
 
 Task<FieldCheck> switchBox(FieldCheckInput in) { return yesNo(std::move(in), false); }
 
-Task<FieldCheck> dateTimePicker(FieldCheckInput in) {
+namespace {
+
+// The check of the controls whose emptiness is their own (a date, a choice): the before hook alone,
+// else nothing more for a valid control without callback (its after hook asked for its commands
+// when afterHookWhenValid), else the callback and the after hook.
+Task<FieldCheck> emptinessCheck(FieldCheckInput in, bool empty, bool afterHookWhenValid) {
     FieldCheck check;
-    const bool empty = verdictFails(in.formVerdict);
     std::string working = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
     if (hasHook(in, true)) {
         working = runHook(in, true);
     } else if (!empty && !in.control->validate) {
-        // The after hook still runs for its commands; the control is not in error.
-        if (hasHook(in, false)) runHook(in, false);
+        if (afterHookWhenValid && hasHook(in, false)) runHook(in, false);
         co_return check;
     } else {
         if (in.control->validate) {
@@ -127,25 +130,14 @@ Task<FieldCheck> dateTimePicker(FieldCheckInput in) {
     co_return check;
 }
 
-Task<FieldCheck> dropdown(FieldCheckInput in, bool empty) {
-    FieldCheck check;
-    std::string working = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
-    if (hasHook(in, true)) {
-        working = runHook(in, true);
-    } else if (!empty && !in.control->validate) {
-        co_return check;
-    } else {
-        if (in.control->validate) {
-            working = co_await runValidate(in);
-            if (!stillOnScreen(in)) co_return check;
-        }
-        if (hasHook(in, false)) working = runHook(in, false);
-    }
-    check.hasError = !working.empty();
-    check.errorText = check.hasError ? working : std::string();
-    check.labelRed = check.hasError;
-    co_return check;
+}  // namespace
+
+Task<FieldCheck> dateTimePicker(FieldCheckInput in) {
+    const bool empty = verdictFails(in.formVerdict);
+    return emptinessCheck(std::move(in), empty, true);
 }
+
+Task<FieldCheck> dropdown(FieldCheckInput in, bool empty) { return emptinessCheck(std::move(in), empty, false); }
 
 Task<FieldCheck> dropdownChange(FieldCheckInput in, bool empty, std::function<void()> notice) {
     FieldCheck check;

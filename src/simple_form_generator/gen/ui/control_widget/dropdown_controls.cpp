@@ -50,30 +50,6 @@ QColor dropdownTextColor(const GenControl& c) {
     return dropdownColor(c.textStyle.value_or(TextStyle{}).color.value_or(0xFF000000));
 }
 
-// The field right of the label column: its fill, clipped to the frame's corners.
-class DropdownBody : public QWidget {
-public:
-    DropdownBody(BorderRadius radius, QWidget* parent) : QWidget(parent), radius_(radius) {
-        setObjectName("dropdownBody");
-    }
-    void setFill(ArgbColor fill) {
-        if (fill_ == fill) return;
-        fill_ = fill;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedPath({toLookRect(QRectF(rect())), radius_}), dropdownColor(fill_));
-    }
-
-private:
-    BorderRadius radius_;
-    ArgbColor fill_ = 0xFFFFFFFF;
-};
-
 // One line of text cut with an ellipsis to the width it is given.
 class DropdownElidedText : public QLabel {
 public:
@@ -253,7 +229,7 @@ void DropdownRendererBase::buildFrame(QWidget* field, bool canError) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const BorderRadius radius = stick_.inStick ? stick_.borderRadius : BorderRadius::circular(kStickRadius);
-    body_ = new DropdownBody(radius, nullptr);
+    body_ = new FieldBody(radius, "dropdownBody");
     auto* row = new QHBoxLayout(body_);
     row->setSpacing(0);
     if (control_->labelWidth != 0) {
@@ -293,7 +269,7 @@ std::string DropdownRendererBase::title() const {
 }
 
 void DropdownRendererBase::redraw() {
-    static_cast<DropdownBody*>(body_)->setFill(FieldSupport::backgroundOf(*control_, focused_));
+    static_cast<FieldBody*>(body_)->setFill(FieldSupport::backgroundOf(*control_, focused_));
     BorderDecorator::Options o;
     o.hasError = canError_ && hasError_;
     o.stick = stick_;

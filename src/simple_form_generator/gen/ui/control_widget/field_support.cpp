@@ -1,8 +1,32 @@
 #include "simple_form_generator/gen/ui/control_widget/field_support.h"
 
+#include <QPainter>
+
+#include "simple_form_generator/gen/ui/shared/frames.h"
+
 #include "simple_form_generator/app_text_style.h"
 #include "simple_form_generator/field_rules.h"
 #include "simple_form_generator/layout_plan.h"
+
+namespace neska {
+
+FieldBody::FieldBody(BorderRadius radius, const char* name, QWidget* parent) : QWidget(parent), radius_(radius) {
+    setObjectName(name);
+}
+
+void FieldBody::setFill(ArgbColor fill) {
+    if (fill_ == fill) return;
+    fill_ = fill;
+    update();
+}
+
+void FieldBody::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(roundedPath({toLookRect(QRectF(rect())), radius_}), QColor::fromRgba(fill_));
+}
+
+}  // namespace neska
 
 namespace neska::FieldSupport {
 

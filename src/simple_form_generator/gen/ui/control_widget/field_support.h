@@ -12,6 +12,22 @@
 
 namespace neska {
 
+// The inner box of a field: its fill (light blue while focused), clipped to its frame's corners.
+class FieldBody : public QWidget {
+    Q_OBJECT
+public:
+    FieldBody(BorderRadius radius, const char* name, QWidget* parent = nullptr);
+    void setFill(ArgbColor fill);
+    ArgbColor fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BorderRadius radius_;
+    ArgbColor fill_ = 0xFFFFFFFF;
+};
+
 // What the field renderers share: their form, their page, the input of their checks, the
 // message pop-up and the hidden form. Window thread only.
 namespace FieldSupport {

@@ -53,31 +53,6 @@ private:
     std::function<GenControlPtr()> control_;
 };
 
-// The field's inner box: its fill (blue while focused), clipped to the frame's corners.
-class TextFieldBody : public QWidget {
-public:
-    TextFieldBody(BorderRadius radius, QWidget* parent) : QWidget(parent), radius_(radius) {
-        setObjectName("textFieldBody");
-    }
-    void setFill(ArgbColor fill) {
-        if (fill_ == fill) return;
-        fill_ = fill;
-        update();
-    }
-    ArgbColor fill() const { return fill_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedPath({toLookRect(QRectF(rect())), radius_}), textFieldColor(fill_));
-    }
-
-private:
-    BorderRadius radius_;
-    ArgbColor fill_ = 0xFFFFFFFF;
-};
-
 QToolButton* textFieldIconButton(const char* name, const QString& icon, int size, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -143,7 +118,7 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
     (void)slot;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    body_ = new TextFieldBody(stick_.inStick ? stick_.borderRadius : BorderRadius::circular(kStickRadius), nullptr);
+    body_ = new FieldBody(stick_.inStick ? stick_.borderRadius : BorderRadius::circular(kStickRadius), "textFieldBody");
     auto* row = new QHBoxLayout(body_);
     row->setSpacing(0);
     QWidget* textColumn = body_;
@@ -325,7 +300,7 @@ void TextFieldRenderer::setEditorLook() {
 
 void TextFieldRenderer::redraw() {
     const ArgbColor fill = FieldSupport::backgroundOf(*control_, focused_);
-    static_cast<TextFieldBody*>(body_)->setFill(fill);
+    static_cast<FieldBody*>(body_)->setFill(fill);
     BorderDecorator::Options o;
     o.hasError = check_.hasError;
     o.stick = stick_;
