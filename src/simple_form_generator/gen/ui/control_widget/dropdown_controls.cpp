@@ -101,15 +101,7 @@ Task<void> dropdownDisplayFlow(QPointer<ChildTableDropdown> self, std::shared_pt
 Task<void> dropdownPickFlow(QPointer<ChildTableDropdown> self, FormLayoutStatePtr state, PageRef page, std::string search) {
     if (!self) co_return;
     GenControlPtr control = self->control();
-    const GenFormArguments arguments = state->plan ? state->plan->options.arguments : GenFormArguments{};
-    GenListArguments list;
-    list.tableName = control->childTableName;
-    list.parentTableName = arguments.parentTableName;
-    list.parentId = arguments.objectId;
-    list.isSelect = true;
-    list.hideMenu = false;
-    list.searchText = std::move(search);
-    list.control = control;
+    GenListArguments list = FieldSupport::childListOf(control, *state, std::move(search));
     const PageResult result = co_await page.push(RouteSettings{"/gen_list", std::move(list)});
     if (std::holds_alternative<std::monostate>(result)) {
         if (self) self->askDisplay();
@@ -134,7 +126,7 @@ Task<void> dropdownPickFlow(QPointer<ChildTableDropdown> self, FormLayoutStatePt
         if (!self) co_return;
     }
     self->askDisplay();
-    PageOperations::parseValidateText(answer, state->context.onCommand, control, arguments.objectId);
+    PageOperations::parseValidateText(answer, state->context.onCommand, control, FieldSupport::objectIdOf(*state));
 }
 
 }  // namespace

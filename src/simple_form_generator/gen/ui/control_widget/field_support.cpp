@@ -73,6 +73,19 @@ FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr
     return in;
 }
 
+GenListArguments childListOf(const GenControlPtr& control, const FormLayoutState& state, std::string searchText) {
+    const GenFormArguments arguments = state.plan ? state.plan->options.arguments : GenFormArguments{};
+    GenListArguments list;
+    list.tableName = control->childTableName;
+    list.parentTableName = arguments.parentTableName;
+    list.parentId = arguments.objectId;
+    list.isSelect = true;
+    list.hideMenu = false;
+    list.searchText = std::move(searchText);
+    list.control = control;
+    return list;
+}
+
 Task<void> showMessage(PageRef page, std::string message, std::string caption) {
     if (!page.mounted() || message.empty()) co_return;
     co_await page.popup(PopupRequest{"", std::move(message), {std::move(caption)}, true});

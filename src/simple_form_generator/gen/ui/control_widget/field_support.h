@@ -48,6 +48,10 @@ std::optional<std::string> verdictOf(const ControlRenderer* renderer, const Form
 // its page, the page's command handler, and whether the renderer is still on screen.
 FieldCheckInput checkInputOf(ControlRenderer* renderer, const FormLayoutStatePtr& state);
 
+// The list a field opens to pick a record of its child table: selection mode, the form's parent
+// table and record as parent, the calling control.
+GenListArguments childListOf(const GenControlPtr& control, const FormLayoutState& state, std::string searchText = {});
+
 // The message pop-up of the controls: the message and one button, captioned caption, that closes
 // it. Ends when it closes (at once when the page went).
 Task<void> showMessage(PageRef page, std::string message, std::string caption);

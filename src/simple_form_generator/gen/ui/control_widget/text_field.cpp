@@ -424,12 +424,7 @@ Task<void> textFieldPickFlow(QPointer<TextFieldRenderer> self, FormLayoutStatePt
     if (!self) co_return;
     GenControlPtr control = self->control();
     const GenFormArguments arguments = state->plan ? state->plan->options.arguments : GenFormArguments{};
-    GenListArguments list;
-    list.tableName = control->childTableName;
-    list.parentTableName = arguments.parentTableName;
-    list.parentId = arguments.objectId;
-    list.isSelect = true;
-    list.control = control;
+    GenListArguments list = FieldSupport::childListOf(control, *state);
     if (control->getArgs) list.getArgs = control->getArgs(FieldSupport::controlsOf(*state));
     const PageResult result = co_await page.push(RouteSettings{"/gen_list", std::move(list)});
     if (!self || !page.mounted()) co_return;
