@@ -378,6 +378,12 @@ struct GenControl {
     std::string layoutJson;
     bool allowImageEditing = false;
     double maxWidth = 0;
+    // A decimal field's decimals, so that a number set from code is written as its builder wrote
+    // it; absent for every other control.
+    std::optional<int> decimals;
+    // The number a number field was last given from code: while its text is still that number's
+    // text, the field reads back as this number exactly.
+    std::optional<double> shownNumber;
 
     // The factory of the plug-in JSON form: no callbacks, key, shortcut or layout text.
     static GenControlPtr create(Create fields);

@@ -132,6 +132,25 @@ TEST_F(PopupFormTest, SpaceAndEnterOpenThePopupWithItsControlsInAFormOfItsOwn) {
     }
 }
 
+TEST_F(PopupFormTest, AScreenOpensThePopupFromCodeThroughTheControlsKey) {
+    PopUpWidget* w = show(controls({.key = "extraKey"}));
+    ASSERT_NE(w, nullptr);
+    const TapTargets::Action tap = TapTargets::find("extraKey");
+    ASSERT_TRUE(tap);
+    spawn(tap(), [](const std::string& error) { ADD_FAILURE() << error; });
+    QTest::qWait(0);
+    PopUpFormDialog* d = w->openDialog();
+    ASSERT_NE(d, nullptr);
+    // A second tap while it is open changes nothing.
+    spawn(tap(), [](const std::string& error) { ADD_FAILURE() << error; });
+    QTest::qWait(0);
+    EXPECT_EQ(w->openDialog(), d);
+    click(d->cancelButton());
+    EXPECT_EQ(w->openDialog(), nullptr);
+    layout.reset();
+    EXPECT_FALSE(TapTargets::find("extraKey")) << "the key goes with its renderer";
+}
+
 TEST_F(PopupFormTest, OkAndCancelSetInitialValueBeforeValidateAndClose) {
     struct Case {
         bool ok;

@@ -227,6 +227,17 @@ struct PopUpWidgetFlows {
         self->field_->setFocus(Qt::OtherFocusReason);
     }
 
+    // A tap from code: as a tap on the frame, awaited to the pop-up's end.
+    static Task<void> tapped(QPointer<PopUpWidget> self) {
+        if (!self || self->running_ || self->dialog_) co_return;
+        try {
+            co_await clicked(self);
+        } catch (...) {
+            if (self) self->running_ = false;
+            throw;
+        }
+    }
+
     // The before hook, then the control's validate with the button's number in initialValue; the
     // message left, "" when none.
     static Task<std::string> validate(QPointer<PopUpWidget> self, int button) {
@@ -276,7 +287,12 @@ PopUpWidget::PopUpWidget(const RendererInput& input, QWidget* parent)
         if (self) self->onFocusChanged(focused);
     };
     frame_ = new BorderDecorator(field_, BorderDecorator::Options{.stick = stick_}, this);
-    if (control_->key) frame_->setObjectName(QString::fromStdString(*control_->key));
+    if (control_->key) {
+        frame_->setObjectName(QString::fromStdString(*control_->key));
+        tapTarget_ = TapTargets::add(*control_->key, [self = QPointer<PopUpWidget>(this)] {
+            return PopUpWidgetFlows::tapped(self);
+        });
+    }
     column->addWidget(frame_);
     setFocusProxy(field_);
     FieldSupport::applyHidden(this, !control_->isVisible);

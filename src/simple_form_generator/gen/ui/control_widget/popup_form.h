@@ -6,6 +6,7 @@
 #include <string>
 
 #include "simple_form_generator/gen/layout/control_renderer.h"
+#include "simple_form_generator/tap_targets.h"
 #include "simple_form_generator/gen/ui/shared/popups.h"
 #include "simple_form_generator/page_commands.h"
 
@@ -110,6 +111,8 @@ private:
     bool hasFocus_ = false;
     bool running_ = false;
     std::shared_ptr<GenFormFields> popupForm_ = std::make_shared<GenFormFields>();
+    // A screen opens the pop-up from code through the control's key.
+    TapTargets::Registration tapTarget_;
 };
 
 // Installs the renderer in the renderer registry.
