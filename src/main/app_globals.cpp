@@ -18,19 +18,29 @@ QSizeF getScreenSize() {
 
 double getScreenHeight() { return getScreenSize().height(); }
 
-bool isNarrowScreen() {
-    QSizeF s = getScreenSize();
-    return std::min(s.width(), s.height()) < 600;
+bool isNarrowPreview() { return getScreenSize().width() < 1200; }
+
+namespace {
+
+ScreenMetrics mainViewMetrics() {
+    const QSizeF s = getScreenSize();
+    return ScreenMetrics{s.width(), s.height()};
 }
 
-bool isNarrowPreview() { return getScreenSize().width() < 1200; }
+}  // namespace
+
+// The main page reaches the instance on its first change of size, even where init() did not run.
+AppGlobals::AppGlobals() { setScreenMetricsSource(&mainViewMetrics); }
 
 AppGlobals& AppGlobals::instance() {
     static AppGlobals g;
     return g;
 }
 
-void AppGlobals::init() { instance().updateIsPhone(); }
+void AppGlobals::init() {
+    setScreenMetricsSource(&mainViewMetrics);
+    instance().updateIsPhone();
+}
 
 void AppGlobals::didChangeMetrics() { updateIsPhone(); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
 namespace neska {
 
@@ -44,6 +46,36 @@ const Stick& stickNone() {
 bool isPhone(ScreenMetrics screen) {
     if (std::isnan(screen.width) || std::isnan(screen.height)) return false;
     return std::min(std::abs(screen.width), std::abs(screen.height)) < kPhoneShortSide;
+}
+
+namespace {
+
+// Registered once by the program on the window thread; the lock keeps a late registration from
+// racing a reader on another thread.
+std::mutex& screenMetricsSourceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<ScreenMetrics()>& screenMetricsSource() {
+    static std::function<ScreenMetrics()> source;
+    return source;
+}
+
+}  // namespace
+
+void setScreenMetricsSource(std::function<ScreenMetrics()> source) {
+    std::lock_guard<std::mutex> guard(screenMetricsSourceLock());
+    screenMetricsSource() = std::move(source);
+}
+
+bool isNarrowScreen() {
+    std::function<ScreenMetrics()> source;
+    {
+        std::lock_guard<std::mutex> guard(screenMetricsSourceLock());
+        source = screenMetricsSource();
+    }
+    return source && isPhone(source());
 }
 
 EdgeInsets AppPadding::getPadding(ScreenMetrics screen) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "simple_form_generator/gen_style.h"
@@ -82,6 +83,12 @@ struct ScreenMetrics {
 
 // The shorter side is under 600 logical pixels; a side that is not a number answers false.
 bool isPhone(ScreenMetrics screen);
+
+// Where the window's size comes from: the program registers its main view at start-up, so that
+// the screens can ask without knowing the window. An empty function unregisters.
+void setScreenMetricsSource(std::function<ScreenMetrics()> source);
+// isPhone of the registered window's size; false while no window is registered.
+bool isNarrowScreen();
 
 // The padding that centres a page's content in a column of at most maxWidth on a large screen.
 struct AppPadding {

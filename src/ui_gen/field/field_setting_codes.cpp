@@ -50,7 +50,7 @@ const CodeKeyedTable* codeKeyedTable(const std::string& tableName) {
     return nullptr;
 }
 
-bool isLookupTableName(const std::string& name) {
+bool isUpperCaseTableName(const std::string& name) {
     return StringTools::toUpper(name) == name && StringTools::toLower(name) != name;
 }
 
@@ -66,7 +66,7 @@ Result<std::optional<std::int64_t>> FieldSetting::get_idFromCode(const std::stri
         if (!id.ok()) return failure(call + " : " + id.error());
         return std::optional<std::int64_t>(id.value());
     }
-    if (isLookupTableName(tableName)) {
+    if (isUpperCaseTableName(tableName)) {
         Result<std::int64_t> tableId = LookupTableLDAO::getTableIdSync(tableName, false);
         if (!tableId.ok()) return failure(call + " : " + tableId.error());
         if (tableId.value() != 0) {
