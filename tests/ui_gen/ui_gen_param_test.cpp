@@ -12,6 +12,7 @@
 #include "services/base/cache_service.h"
 #include "services/base/translation_service.h"
 #include "services/store/sqlite_service.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -20,19 +21,7 @@
 namespace neska {
 namespace {
 
-template <typename T>
-Task<void> keepAnswer(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-// The answer of an operation that reads only the local database, so ends at once.
-template <typename T>
-T answerOf(Task<T> task) {
-    std::optional<T> out;
-    spawn(keepAnswer(std::move(task), &out), [](const std::string& error) { ADD_FAILURE() << error; });
-    if (!out) throw std::runtime_error("the operation did not end at once");
-    return std::move(*out);
-}
+using test::answerOf;
 
 GenRequest listRequest(const std::string& filter, int offset = 0, int count = 20) {
     GenRequest r;

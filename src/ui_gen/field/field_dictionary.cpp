@@ -505,6 +505,11 @@ Result<FieldValue> FieldDictionary::readDicValue(GenControl& control, const DicF
         if (!d.ok()) return failure(d.error());
         return FieldValue(d.value());
     }
+    return readDateOrBoolean(control, type, what);
+}
+
+Result<FieldValue> FieldDictionary::readDateOrBoolean(const GenControl& control, const std::string& type,
+                                                      const std::string& what) {
     if (type == "D" || type == "T") {
         Result<std::optional<DateTime>> d = readDate(control, what);
         if (!d.ok()) return failure(d.error());

@@ -165,6 +165,9 @@ private:
     static Result<double> readDecimal(GenControl& control, int decimals, bool roundUnchanged, const std::string& what);
     static Result<std::optional<DateTime>> readDate(const GenControl& control, const std::string& what);
     static Result<bool> readBoolean(const GenControl& control, const std::string& what);
+    // D and T as a date or nothing, L as a boolean; any other letter is not supported.
+    static Result<FieldValue> readDateOrBoolean(const GenControl& control, const std::string& type,
+                                                const std::string& what);
     Result<const CustomField*> customFieldOfControl(const GenControl& control);
     // The conversions of FieldSetting, kept for the life of this object; a lookup table's codes
     // are read together, once.

@@ -158,17 +158,7 @@ Result<FieldValue> FieldDictionary::readCustomValue(GenControl& control, const C
         if (!d.ok()) return failure(d.error());
         return FieldValue(d.value());
     }
-    if (type == "D" || type == "T") {
-        Result<std::optional<DateTime>> d = readDate(control, what);
-        if (!d.ok()) return failure(d.error());
-        return d.value() ? FieldValue(*d.value()) : FieldValue();
-    }
-    if (type == "L") {
-        Result<bool> b = readBoolean(control, what);
-        if (!b.ok()) return failure(b.error());
-        return FieldValue(b.value());
-    }
-    return failure("ERROR: " + what + " type '" + type + "' not supported");
+    return readDateOrBoolean(control, type, what);
 }
 
 FieldValue FieldDictionary::getValueCustomControlCustomField(GenControl& control, const CustomField& field) {

@@ -15,6 +15,7 @@
 #include "services/count.h"
 #include "services/store/sqlite_service.h"
 #include "simple_form_generator/page_primitives.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "ui_gen/field/field.h"
@@ -24,18 +25,7 @@ namespace field_analytics_test {
 
 using test::must;
 
-template <typename T>
-Task<void> keepAnswer(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-// The answer of a callback that reads only the local database, so ends at once.
-std::string answerOf(Task<std::string> task) {
-    std::optional<std::string> out;
-    spawn(keepAnswer(std::move(task), &out), [](const std::string& error) { ADD_FAILURE() << error; });
-    if (!out) throw std::runtime_error("the callback did not end at once");
-    return *out;
-}
+using test::answerOf;
 
 // The window the screens see while it lives; none registered again afterwards.
 struct ScreenOf {

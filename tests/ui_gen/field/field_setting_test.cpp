@@ -15,6 +15,7 @@
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/use.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "ui_gen/field/field.h"
 
@@ -23,18 +24,7 @@ namespace field_setting_test {
 
 using test::must;
 
-template <typename T>
-Task<void> keepAnswer(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-// The answer of a flow that reads and writes only the local database, so ends at once.
-template <typename T>
-T answerOf(Task<T> task) {
-    std::optional<T> out;
-    spawn(keepAnswer(std::move(task), &out), [](const std::string& error) { ADD_FAILURE() << error; });
-    if (!out) throw std::runtime_error("the flow did not end at once");
-    return std::move(*out);
-}
+using test::answerOf;
 
 std::string validated(const GenControlPtr& control, const GenControls& page) {
     if (!control->validate) return "no validator";

@@ -9,24 +9,14 @@
 #include "dao_client/lookup_code_ldao.h"
 #include "om_api/item.h"
 #include "simple_form_generator/tap_targets.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 
 namespace neska {
 namespace field_test {
 
-// The answer of a callback that ends at once.
-template <typename T>
-Task<void> keepAnswer(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-template <typename T>
-T answerOf(Task<T> task) {
-    std::optional<T> out;
-    spawn(keepAnswer(std::move(task), &out), [](const std::string& error) { ADD_FAILURE() << error; });
-    if (!out) throw std::runtime_error("the callback did not end at once");
-    return std::move(*out);
-}
+using test::answerOf;
 
 GenControlPtr textField(const std::string& name) { return Field::stringControl(name, name, 0, ""); }
 
