@@ -155,7 +155,7 @@ Result<bool> ProcessLDAO::isProcessRunning(const std::vector<std::string>& taskC
     return count.value() > 0;
 }
 
-std::string ProcessLDAO::cellText(const DynValue& value) {
+std::string ProcessLDAO::cellText(const SheetCell& value) {
     if (value.isNull()) return "null";
     if (value.isString()) return value.asString();
     if (value.isInt()) return std::to_string(value.asInt());
@@ -172,13 +172,14 @@ std::string ProcessLDAO::sheetSave(ProcessBL& process) {
     const NeskaSheet& sheet = *process.sheet;
 
     std::vector<ProcessData> rows;
-    rows.reserve(sheet.rows.size());
-    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+    rows.reserve(sheet.rowCount());
+    size_t i = 0;
+    for (const SheetRow& sheetRow : sheet.data()) {
         ProcessData data;
         data.processId = process.id;
-        data.rowOrder = static_cast<int64_t>(i);
-        data.columns.reserve(sheet.rows[i].size());
-        for (const DynValue& cell : sheet.rows[i]) data.columns.push_back(cellText(cell));
+        data.rowOrder = static_cast<int64_t>(i++);
+        data.columns.reserve(sheetRow.size());
+        for (const SheetCell& cell : sheetRow) data.columns.push_back(cellText(cell));
         rows.push_back(std::move(data));
     }
 
@@ -195,28 +196,34 @@ std::string ProcessLDAO::sheetSave(ProcessBL& process) {
     });
     if (!error.empty()) return error;
 
-    process.titles = sheet.titles;
-    process.types = getStringTypes(sheet.types);
-    process.columnWidths.assign(sheet.columnWidths.begin(), sheet.columnWidths.end());
-    process.keyColumnCount = sheet.keyColumnCount;
-    process.rowCount = static_cast<int64_t>(sheet.rows.size());
+    process.titles = sheet.titles();
+    process.types = getStringTypes(sheet.types());
+    process.columnWidths.assign(sheet.columnsWidths().begin(), sheet.columnsWidths().end());
+    process.keyColumnCount = sheet.keyColumnCount();
+    process.rowCount = static_cast<int64_t>(sheet.rowCount());
     return "";
 }
 
 std::string ProcessLDAO::sheetLoad(ProcessBL& process) {
     if (process.titles.size() != process.types.size()) return "titles and types must have the same length";
     if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetLoad");
-    NeskaSheet sheet(process.titles, getTypes(process.types));
+    Result<NeskaSheet> sheet = NeskaSheet::create({.titles = process.titles, .types = getTypes(process.types)});
+    if (!sheet.ok()) return sheet.error();
+    const std::vector<SheetColumnType>& types = sheet->types();
     auto rows = ProcessDataSDAO().getListFilter(0, {{"processId", process.id}}, 0, {SqlSortProperty::asc("rowOrder")});
     if (!rows.ok()) return rows.error();
+    std::vector<SheetRow> cells;
+    cells.reserve(rows->size());
     for (const ProcessData& data : rows.value()) {
         SheetRow row;
-        row.reserve(std::max(data.columns.size(), sheet.types.size()));
+        row.reserve(std::max(data.columns.size(), types.size()));
         for (const std::string& cell : data.columns) row.emplace_back(cell);
-        for (size_t c = data.columns.size(); c < sheet.types.size(); ++c) row.emplace_back(processEmptyCell(sheet.types[c]));
-        sheet.addData(std::move(row));
+        for (size_t c = data.columns.size(); c < types.size(); ++c) row.emplace_back(processEmptyCell(types[c]));
+        cells.push_back(std::move(row));
     }
-    process.sheet = std::move(sheet);
+    // Without key columns no row is refused; the stored order is kept.
+    if (std::string error = sheet->setData(std::move(cells)); !error.empty()) return error;
+    process.sheet = std::move(sheet.value());
     return "";
 }
 
@@ -292,7 +299,9 @@ std::vector<SheetColumnType> ProcessLDAO::getTypes(const std::vector<std::string
 std::vector<std::string> ProcessLDAO::getStringTypes(const std::vector<SheetColumnType>& types) {
     std::vector<std::string> names;
     names.reserve(types.size());
-    for (SheetColumnType type : types) names.emplace_back(sheetColumnTypeName(type));
+    // Control cells are stored as their labels: their column is stored as a text column.
+    for (SheetColumnType type : types)
+        names.emplace_back(sheetColumnTypeName(type == SheetColumnType::Control ? SheetColumnType::String : type));
     return names;
 }
 

@@ -59,8 +59,8 @@ public:
     // Rebuilds the run's sheet from the stored rows, every cell a text; a short row is completed
     // by column type. "" or the failure (the sheet is then left as it was).
     [[nodiscard]] static std::string sheetLoad(ProcessBL& process);
-    // The stored text of one cell.
-    static std::string cellText(const DynValue& value);
+    // The stored text of one cell (a control's is its label).
+    static std::string cellText(const SheetCell& value);
 
     // The status text of a run, line by line, and as one text (each line and one more ended by
     // a line feed).
@@ -71,7 +71,7 @@ public:
     // The greatest length in characters among the texts, 0 for none.
     static size_t _maxLength(const std::vector<std::string>& texts);
 
-    // Column types by name (an unknown name is a text) and back.
+    // Column types by name (an unknown name is a text) and back (a control column as "String").
     static std::vector<SheetColumnType> getTypes(const std::vector<std::string>& names);
     static std::vector<std::string> getStringTypes(const std::vector<SheetColumnType>& types);
 };

@@ -46,9 +46,10 @@ std::string ProcessBL::addRow(SheetRow row) {
         errorMessage = "sheet is not initialized";
         return errorMessage;
     }
-    sheet->addData(std::move(row));
-    rowCount = static_cast<int64_t>(sheet->rows.size());
-    return "";
+    // A refused row changes nothing; the run decides what the refusal means.
+    std::string error = sheet->addData(std::move(row));
+    rowCount = static_cast<int64_t>(sheet->rowCount());
+    return error;
 }
 
 std::optional<FieldValue> ProcessBL::getField(std::string_view property) const {

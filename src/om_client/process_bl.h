@@ -50,9 +50,9 @@ struct ProcessBL : BaseConvert {
     Json toJson() const;
     std::string toJsonText() const;
 
-    // Adds one row to the sheet and sets rowCount to its number of rows (a row merged into one
-    // with the same keys adds none). Without a sheet: "sheet is not initialized", also kept in
-    // errorMessage.
+    // Adds one row to the sheet (NeskaSheet::addData) and sets rowCount to its number of rows (a
+    // row merged into one with the same keys adds none). A refused row answers the sheet's text
+    // and changes nothing. Without a sheet: "sheet is not initialized", also kept in errorMessage.
     [[nodiscard]] std::string addRow(SheetRow row);
     [[nodiscard]] std::string addRowSync(SheetRow row) { return addRow(std::move(row)); }
 

@@ -67,8 +67,10 @@
 #include "services/store/sqlite_service.h"
 #include "services/sync_service_export.h"
 #include "services/use.h"
+#include "sheet/sheet_text_measurer.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/menu_frame.h"
+#include "simple_form_generator/sheet_text_measurer_qt.h"
 #include "simple_form_generator/text_replacement.h"
 #include "tools/ignore_error.h"
 #include "ui_gen/ui_gen_menu.h"
@@ -256,6 +258,10 @@ void AppHooks::install() {
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
         // everything. The login loads them and the logout drops them itself.
         RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });
+
+        // The sheets measure their texts in the window's font (an estimate while there is no
+        // QGuiApplication, as in a headless run).
+        SheetTextMeasurer::install(std::make_shared<const SheetTextMeasurerQt>());
     });
 }
 

@@ -135,8 +135,8 @@ TEST_F(ProcessLDAOTest, TheLastProcessIsTheNewestSuccessWithinThirtyDays) {
 
 TEST_F(ProcessLDAOTest, TheSheetNeedsAStoredRunAndASheet) {
     ProcessBL unsaved;
-    unsaved.sheet = NeskaSheet({"code"}, {SheetColumnType::String});
-    unsaved.sheet->rows.push_back({DynValue("x")});
+    unsaved.sheet = must(NeskaSheet::create({.titles = {"code"}, .types = {SheetColumnType::String}}));
+    ASSERT_EQ(unsaved.sheet->addData({DynValue("x")}), "");
     EXPECT_EQ(ProcessLDAO::sheetSave(unsaved), "process is not yet saved, save the process first");
     EXPECT_EQ(must(ProcessDataSDAO().countAllSync()), 0);
     EXPECT_EQ(unsaved.rowCount, 0);
@@ -153,18 +153,18 @@ TEST_F(ProcessLDAOTest, TheSheetNeedsAStoredRunAndASheet) {
 TEST_F(ProcessLDAOTest, ASecondSheetSaveReplacesTheRowsAndTheShape) {
     ProcessBL process = ProcessLDAO::create(1, {}, "report.Sheet");
     ProcessBL other = ProcessLDAO::create(1, {}, "report.Other");
-    other.sheet = NeskaSheet({"code"}, {SheetColumnType::String});
-    other.sheet->rows.push_back({DynValue("kept")});
+    other.sheet = must(NeskaSheet::create({.titles = {"code"}, .types = {SheetColumnType::String}}));
+    ASSERT_EQ(other.sheet->addData({DynValue("kept")}), "");
     ASSERT_EQ(ProcessLDAO::sheetSave(other), "");
 
-    process.sheet = NeskaSheet({"code", "qty"}, {SheetColumnType::String, SheetColumnType::Int}, 1);
-    for (const char* code : {"a", "b", "c"}) process.sheet->rows.push_back({DynValue(code), DynValue(1)});
-    process.sheet->columnWidths = {4, 3};
+    process.sheet = must(NeskaSheet::create(
+        {.titles = {"code", "qty"}, .types = {SheetColumnType::String, SheetColumnType::Int}, .keyColumnCount = 1}));
+    for (const char* code : {"a", "b", "c"}) ASSERT_EQ(process.sheet->addData({DynValue(code), DynValue(1)}), "");
     ASSERT_EQ(ProcessLDAO::sheetSave(process), "");
     EXPECT_EQ(rowsOf(process.id).size(), 3u);
 
-    process.sheet = NeskaSheet({"name"}, {SheetColumnType::Double});
-    process.sheet->rows.push_back({DynValue(2.5)});
+    process.sheet = must(NeskaSheet::create({.titles = {"name"}, .types = {SheetColumnType::Double}}));
+    ASSERT_EQ(process.sheet->addData({DynValue(2.5)}), "");
     ASSERT_EQ(ProcessLDAO::sheetSave(process), "");
     std::vector<ProcessData> rows = rowsOf(process.id);
     ASSERT_EQ(rows.size(), 1u);
@@ -182,9 +182,9 @@ TEST_F(ProcessLDAOTest, ASecondSheetSaveReplacesTheRowsAndTheShape) {
     back.sheet.reset();
     ASSERT_EQ(ProcessLDAO::sheetLoad(back), "");
     ASSERT_TRUE(back.sheet);
-    EXPECT_EQ(back.sheet->titles, std::vector<std::string>({"name"}));
-    ASSERT_EQ(back.sheet->rows.size(), 1u);
-    EXPECT_EQ(back.sheet->rows[0], SheetRow({DynValue("2.50")}));
+    EXPECT_EQ(back.sheet->titles(), std::vector<std::string>({"name"}));
+    ASSERT_EQ(back.sheet->rowCount(), 1u);
+    EXPECT_EQ(back.sheet->data()[0], SheetRow({DynValue("2.50")}));
 }
 
 TEST_F(ProcessLDAOTest, CellsAreStoredAsLocaleFreeTexts) {
@@ -218,8 +218,9 @@ TEST_F(ProcessLDAOTest, CellsAreStoredAsLocaleFreeTexts) {
         titles.push_back("c" + std::to_string(i));
         row.push_back(cases[i].cell);
     }
-    process.sheet = NeskaSheet(titles, std::vector<SheetColumnType>(cases.size(), SheetColumnType::String));
-    process.sheet->rows.push_back(row);
+    process.sheet =
+        must(NeskaSheet::create({.titles = titles, .types = std::vector<SheetColumnType>(cases.size(), SheetColumnType::String)}));
+    ASSERT_EQ(process.sheet->addData(row), "");
     ASSERT_EQ(ProcessLDAO::sheetSave(process), "");
 
     std::vector<ProcessData> rows = rowsOf(process.id);
@@ -241,10 +242,10 @@ TEST_F(ProcessLDAOTest, AShortStoredRowIsCompletedByColumnType) {
     }
     ASSERT_EQ(ProcessLDAO::sheetLoad(process), "");
     ASSERT_TRUE(process.sheet);
-    EXPECT_EQ(process.sheet->types.back(), SheetColumnType::String);
-    ASSERT_EQ(process.sheet->rows.size(), 2u);
-    EXPECT_EQ(process.sheet->rows[0], SheetRow({"first", "0", "0.00", "false", "", ""}));
-    EXPECT_EQ(process.sheet->rows[1], SheetRow({"second", "3", "0.00", "false", "", ""}));
+    EXPECT_EQ(process.sheet->types().back(), SheetColumnType::String);
+    ASSERT_EQ(process.sheet->rowCount(), 2u);
+    EXPECT_EQ(process.sheet->data()[0], SheetRow({"first", "0", "0.00", "false", "", ""}));
+    EXPECT_EQ(process.sheet->data()[1], SheetRow({"second", "3", "0.00", "false", "", ""}));
 
     process.types.pop_back();
     EXPECT_EQ(ProcessLDAO::sheetLoad(process), "titles and types must have the same length");

@@ -11,7 +11,7 @@ using namespace neska;
 
 TEST(ProcessTest, NewRunIsWrittenWithoutItsSheet) {
     ProcessBL run;
-    run.sheet = NeskaSheet({"a"}, {SheetColumnType::String});
+    run.sheet = NeskaSheet::create({.titles = {"a"}, .types = {SheetColumnType::String}}).value();
     Json j = run.toJson();
     EXPECT_EQ(j.size(), 24u);
     EXPECT_FALSE(j.contains("sheet"));
@@ -32,16 +32,26 @@ TEST(ProcessTest, AddRowNeedsASheetAndCountsMergedRowsOnce) {
     EXPECT_EQ(run.rowCount, 0);
 
     run.errorMessage.clear();
-    run.sheet = NeskaSheet({"code", "qty"}, {SheetColumnType::String, SheetColumnType::Double});
+    run.sheet = NeskaSheet::create({.titles = {"code", "qty"}, .types = {SheetColumnType::String, SheetColumnType::Double}}).value();
     for (const char* code : {"A", "B", "A"}) EXPECT_EQ(run.addRowSync({DynValue(code), DynValue(1.0)}), "");
     EXPECT_EQ(run.rowCount, 3);
 
     ProcessBL keyed;
-    keyed.sheet = NeskaSheet({"code", "qty"}, {SheetColumnType::String, SheetColumnType::Double}, 1);
+    keyed.sheet = NeskaSheet::create(
+                      {.titles = {"code", "qty"}, .types = {SheetColumnType::String, SheetColumnType::Double}, .keyColumnCount = 1})
+                      .value();
     EXPECT_EQ(keyed.addRow({DynValue("A"), DynValue(1.0)}), "");
     EXPECT_EQ(keyed.addRow({DynValue("A"), DynValue(2.5)}), "");
     EXPECT_EQ(keyed.rowCount, 1);
-    EXPECT_EQ(keyed.sheet->rows[0][1].asDouble(), 3.5);
+    EXPECT_EQ(keyed.sheet->data()[0][1].asDouble(), 3.5);
+    EXPECT_EQ(keyed.errorMessage, "");
+
+    // A refused row is answered and changes nothing.
+    EXPECT_EQ(keyed.addRow({DynValue(7), DynValue(1.0)}), "can't compare 7 int with A String");
+    EXPECT_EQ(keyed.addRow({DynValue("A"), DynValue(2)}), "");
+    EXPECT_EQ(keyed.addRow({DynValue("B"), DynValue(1.0)}), "");
+    EXPECT_EQ(keyed.rowCount, 2);
+    EXPECT_EQ(keyed.sheet->data()[0][1].asDouble(), 5.5);
     EXPECT_EQ(keyed.errorMessage, "");
 }
 

@@ -259,7 +259,8 @@ const std::vector<ScreenState>& states() {
         };
         for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
                            &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
-                           &dropdownStates, &popupImageStates, &mediaStates})
+                           &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
+                           &sheetViewerStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -1,5 +1,6 @@
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 
+#include "simple_form_generator/gen/ui/control_widget/chart_control.h"
 #include "simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/date_time_picker.h"
 #include "simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
@@ -7,6 +8,7 @@
 #include "simple_form_generator/gen/ui/control_widget/image_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/media_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/popup_form.h"
+#include "simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 #include "simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/text_field.h"
 
@@ -22,6 +24,8 @@ void installControlRenderers() {
     registerPopupFormControl();
     registerImageControls();
     registerMediaControls();
+    registerChartControl();
+    registerSheetViewerControl();
 }
 
 }  // namespace neska
