@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -55,7 +56,9 @@ protected:
         registerSheetViewerControl();
         saved = NeskaSheetViewerWidget::services();
         auto& s = NeskaSheetViewerWidget::services();
-        s.exportPath = [this](const std::string& name) { return (std::filesystem::path(dir.str()) / name).string(); };
+        s.exportPath = [this](QPointer<QWidget>, std::string name) {
+            return ready((std::filesystem::path(dir.str()) / name).string());
+        };
         s.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;
@@ -277,8 +280,8 @@ TEST_F(SheetViewerTest, FailedExportsOpenNothingAndSayWhy) {
     auto w = layOut({GenControl::neskaSheetViewer(sheet, "Sales", "sheet")});
     auto* v = viewerOf(*w, "sheet");
     // A file that cannot be written.
-    NeskaSheetViewerWidget::services().exportPath = [this](const std::string& name) {
-        return (std::filesystem::path(dir.str()) / "no" / "such" / name).string();
+    NeskaSheetViewerWidget::services().exportPath = [this](QPointer<QWidget>, std::string name) {
+        return ready((std::filesystem::path(dir.str()) / "no" / "such" / name).string());
     };
     v->onTap();
     ExportSheetWidget* chooser = v->chooser();
@@ -364,6 +367,36 @@ TEST(SheetViewerFiles, AFreeFileNameNeverOverwrites) {
     { std::ofstream(first) << "x"; }
     const std::string second = NeskaSheetViewerWidget::freeFilePath(dir.str(), "NeskaSheet.pdf");
     EXPECT_EQ(std::filesystem::path(second).filename(), "NeskaSheet (2).pdf");
+}
+
+// The save dialog proposes a free name in the documents folder; a cancel answers no file, a
+// choice its path.
+Task<void> sheetViewerKeepPath(Task<std::string> task, std::optional<std::string>* out) {
+    out->emplace(co_await std::move(task));
+}
+
+TEST_F(SheetViewerTest, TheSaveDialogAsksForTheFile) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        QWidget host;
+        host.show();
+        std::optional<std::string> path;
+        spawn(sheetViewerKeepPath(NeskaSheetViewerWidget::askExportPath(&host, "NeskaSheet.pdf"), &path),
+              [](const std::string& error) { ADD_FAILURE() << error; });
+        QTest::qWait(0);
+        auto* dialog = host.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Please select an output file:");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(path) << "the flow waits for the dialog";
+        if (accept) static_cast<QDialog*>(dialog)->accept();
+        else dialog->reject();
+        QTest::qWait(0);
+        ASSERT_TRUE(path);
+        // Accepted as proposed: the free name in the documents folder.
+        if (accept) EXPECT_EQ(std::filesystem::path(*path).filename(), "NeskaSheet.pdf");
+        else EXPECT_EQ(*path, "");
+    }
 }
 
 }  // namespace sheet_viewer_test

@@ -1,5 +1,7 @@
 #include "simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 
+#include <QFileDialog>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QEnterEvent>
@@ -291,10 +293,8 @@ std::string NeskaSheetViewerWidget::freeFilePath(const std::string& folder, cons
 
 NeskaSheetViewerWidget::Services NeskaSheetViewerWidget::defaultServices() {
     Services s;
-    s.exportPath = [](const std::string& fileName) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::tempPath();
-        return freeFilePath(folder.toStdString(), fileName);
+    s.exportPath = [](QPointer<QWidget> over, std::string fileName) {
+        return askExportPath(std::move(over), std::move(fileName));
     };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.writeGoogleSheet = [](const GoogleSheetInput& input) {
@@ -314,6 +314,26 @@ NeskaSheetViewerWidget::Services NeskaSheetViewerWidget::defaultServices() {
         return GoogleSheet::write(input, *provider, config);
     };
     return s;
+}
+
+Task<std::string> NeskaSheetViewerWidget::askExportPath(QPointer<QWidget> over, std::string fileName) {
+    if (!over) co_return std::string();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::tempPath();
+    auto* dialog = new QFileDialog(over, viewerQs(TS::l("2891^Please select an output file:")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(viewerQs(freeFilePath(folder.toStdString(), fileName)));
+    ExportPathAnswer answer;
+    QObject::connect(dialog, &QFileDialog::fileSelected, &answer,
+                     [&answer](const QString& file) { answer.path = file.toStdString(); });
+    QObject::connect(dialog, &QDialog::finished, &answer, &ExportPathAnswer::given);
+    // A dialog destroyed still open (its window went) answers nothing.
+    QObject::connect(dialog, &QObject::destroyed, &answer, &ExportPathAnswer::given);
+    dialog->open();
+    co_await qCoro(&answer, &ExportPathAnswer::given);
+    co_return answer.path;
 }
 
 NeskaSheetViewerWidget::NeskaSheetViewerWidget(const RendererInput& input, QWidget* parent)
@@ -570,7 +590,8 @@ Task<void> NeskaSheetViewerWidget::exportSheet(QPointer<NeskaSheetViewerWidget> 
         self->exportEnded("");
         co_return;
     }
-    const std::string path = services.exportPath(pdf ? kGridPdfFileName : kGridXlsxFileName);
+    const std::string path = co_await services.exportPath(QPointer<QWidget>(self), pdf ? kGridPdfFileName : kGridXlsxFileName);
+    if (!self) co_return;
     if (path.empty()) {
         self->exportEnded("");
         co_return;

@@ -94,6 +94,15 @@ private:
     bool hovered_ = false;
 };
 
+// What the save dialog answered, kept by the flow that waits on it (the dialog may be gone by then).
+class ExportPathAnswer : public QObject {
+    Q_OBJECT
+public:
+    std::string path;
+signals:
+    void given();
+};
+
 // The `neskaSheetViewer` control: the control's sheet as a grid in a box of the rows it shows,
 // with the export chooser behind the menu button of the title row.
 class NeskaSheetViewerWidget : public ControlRenderer {
@@ -101,8 +110,9 @@ class NeskaSheetViewerWidget : public ControlRenderer {
 public:
     // What the exports reach outside the program; tests put their own in place.
     struct Services {
-        // The file an export of that name goes to; "" when there is none (nothing is written).
-        std::function<std::string(const std::string& fileName)> exportPath;
+        // The file an export of that name goes to, asked over the widget; "" when there is none
+        // (cancelled: nothing is written).
+        std::function<Task<std::string>(QPointer<QWidget> over, std::string fileName)> exportPath;
         // Opens a file or a web address with the system (QDesktopServices::openUrl).
         std::function<bool(const QUrl& url)> openUrl;
         // Writes the sheet to Google Sheets; blocking, run on a worker.
@@ -113,6 +123,9 @@ public:
     static Services defaultServices();
     // A free file name in that folder: name, else "stem (2).ext", "stem (3).ext", ...
     static std::string freeFilePath(const std::string& folder, const std::string& fileName);
+    // The save-file dialog, opened over the widget and awaited: the chosen path, "" when cancelled.
+    // It proposes a free name in the documents folder.
+    static Task<std::string> askExportPath(QPointer<QWidget> over, std::string fileName);
 
     NeskaSheetViewerWidget(const RendererInput& input, QWidget* parent);
     ~NeskaSheetViewerWidget() override;
