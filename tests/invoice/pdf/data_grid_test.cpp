@@ -69,36 +69,9 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
-struct Word {
-    int page;
-    double x, y, x2, y2;  // in the content area
-    std::string text;
-};
+using Word = test::PdfWord;
 
-// Without the C locale: the program's locale may write a comma.
-double number(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-std::vector<Word> wordsOf(const std::string& pdf) {
-    const std::string html = test::commandOutput("pdftotext -bbox '" + pdf + "' -");
-    std::vector<Word> words;
-    int page = -1;
-    const std::regex token(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), token); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m.str(0) == "<page ") {
-            ++page;
-            continue;
-        }
-        words.push_back({page, number(m.str(1)) - 40, number(m.str(2)) - 40, number(m.str(3)) - 40,
-                         number(m.str(4)) - 40, m.str(5)});
-    }
-    return words;
-}
+std::vector<Word> wordsOf(const std::string& pdf) { return test::pdfWords(pdf, 40); }
 
 const Word* find(const std::vector<Word>& words, const std::string& text) {
     for (const Word& w : words)

@@ -28,42 +28,9 @@ namespace {
 constexpr double kMargin = 40;
 constexpr double kPortraitClient = 595 - 2 * kMargin;  // A4 in whole points
 
-struct Word {
-    int page;  // from 0
-    double x, y, x2, y2;  // in the client area
-    std::string text;
-};
+using Word = test::PdfWord;
 
-// Without the C locale: the program's locale may write a comma.
-double number(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-std::string unescape(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
-        for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, strlen(from), to);
-    return s;
-}
-
-std::vector<Word> wordsOf(const std::string& pdf) {
-    const std::string html = test::commandOutput("pdftotext -bbox '" + pdf + "' -");
-    std::vector<Word> words;
-    int page = -1;
-    const std::regex token(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), token); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m.str(0) == "<page ") {
-            ++page;
-            continue;
-        }
-        words.push_back({page, number(m.str(1)) - kMargin, number(m.str(2)) - kMargin, number(m.str(3)) - kMargin,
-                         number(m.str(4)) - kMargin, unescape(m.str(5))});
-    }
-    return words;
-}
+std::vector<Word> wordsOf(const std::string& pdf) { return test::pdfWords(pdf, kMargin); }
 
 const Word* find(const std::vector<Word>& words, const std::string& text, int page = -1) {
     for (const Word& w : words)
