@@ -20,6 +20,10 @@ struct ScreenState {
     // A state that is a picture of its own (a printed page) writes it to the file and answers ""
     // or what went wrong; it opens no window.
     std::function<std::string(const QString& file)> picture = {};
+    // A state that is a PDF of its own writes it to the file and answers "" or what went wrong; its
+    // first pdfPages pages become NAME-page-1.png, NAME-page-2.png... (pdftoppm draws them).
+    std::function<std::string(const QString& pdf)> pdf = {};
+    int pdfPages = 0;
 };
 
 // States kept in files of their own, beside the main table (each file one group of screens).
@@ -36,6 +40,6 @@ std::vector<ScreenState> dropdownStates();     // states_dropdowns.cpp: searchab
 std::vector<ScreenState> popupImageStates();   // states_popup_image.cpp: the pop-up form, images and icons
 std::vector<ScreenState> mediaStates();        // states_media.cpp: timer, progress, barcode, PDF, file share
 std::vector<ScreenState> chartStates();        // states_charts.cpp: the sample charts and bars, the chart clamps
-std::vector<ScreenState> sheetViewerStates();  // states_sheet_viewer.cpp: the sheet viewer and its export chooser
+std::vector<ScreenState> sheetViewerStates();  // states_sheet_viewer.cpp: the sheet viewer, its export chooser, the PDF
 
 }  // namespace neska

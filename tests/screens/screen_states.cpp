@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,10 +315,55 @@ void settle() {
     }
 }
 
+// Page `page` (from 1) of a PDF state whose picture would be file: NAME-page-N.png beside it.
+QString pdfPageFile(const QString& file, int page) {
+    QString base = file;
+    base.chop(4);  // ".png"
+    return base + "-page-" + QString::number(page) + ".png";
+}
+
+// Writes the state's PDF and draws its first pages through pdftoppm, run without a shell.
+std::string renderPdfPages(const ScreenState& state, const QString& file) {
+    QTemporaryDir work;
+    if (!work.isValid()) return "cannot make a temporary folder";
+    const QString pdf = work.filePath("state.pdf");
+    if (std::string e = state.pdf(pdf); !e.empty()) return e;
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", QString::number(state.pdfPages), pdf,
+                                work.filePath("page")});
+    if (!pdftoppm.waitForStarted(10000))
+        return "pdftoppm cannot be run (" + pdftoppm.errorString().toStdString() +
+               "); scripts/install-deps installs it with poppler-utils";
+    if (!pdftoppm.waitForFinished(60000)) {
+        pdftoppm.kill();
+        pdftoppm.waitForFinished(5000);
+        return "pdftoppm did not end within a minute";
+    }
+    if (pdftoppm.exitStatus() != QProcess::NormalExit || pdftoppm.exitCode() != 0)
+        return "pdftoppm failed: " + QString::fromLocal8Bit(pdftoppm.readAllStandardError()).trimmed().toStdString();
+    // pdftoppm pads every page number to the digits of the page count, so the names sort in page order.
+    const QStringList pages = QDir(work.path()).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+    if (pages.size() != state.pdfPages)
+        return "pdftoppm drew " + std::to_string(pages.size()) + " of the " + std::to_string(state.pdfPages) +
+               " pages asked for";
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString drawn = work.filePath(pages[i]);
+        const QImage image(drawn);
+        const std::string page = "page " + std::to_string(i + 1);
+        if (image.isNull()) return "pdftoppm wrote no picture of " + page;
+        if (oneColour(image)) return page + " is all one colour: nothing was drawn";
+        const QString target = pdfPageFile(file, i + 1);
+        QFile::remove(target);
+        if (!QFile::copy(drawn, target)) return "cannot write " + target.toStdString();
+    }
+    return "";
+}
+
 // Shows the window at the screen's corner, activates it, drives it, lets its events run, and grabs
 // the screen's area under it, so that a pop-up over it is in the picture too.
 std::string render(const ScreenState& state, const QString& file) {
     Fixture fixture;
+    if (state.pdf) return renderPdfPages(state, file);
     if (state.picture) {
         if (std::string e = state.picture(file); !e.empty()) return e;
         const QImage image(file);
@@ -404,7 +450,12 @@ int run(int argc, char** argv) {
             error = e.what();
         }
         if (error.empty()) {
-            std::cout << "screens: " << s->name << " -> " << file.toStdString() << " (font "
+            QString written = file;
+            if (s->pdf) {
+                written = pdfPageFile(file, 1);
+                for (int page = 2; page <= s->pdfPages; ++page) written += ", " + pdfPageFile(file, page);
+            }
+            std::cout << "screens: " << s->name << " -> " << written.toStdString() << " (font "
                       << QFontInfo(QApplication::font()).family().toStdString() << ")\n";
         } else {
             std::cerr << "screens: " << s->name << " failed: " << error << "\n";

@@ -9,12 +9,15 @@
 #include "main/app_start.h"
 #include "main/main_page.h"
 #include "screen_state.h"
+#include "services/base/session_service.h"
 #include "services/base/translation_service.h"
 #include "simple_form_generator/gen/layout/form_layout_widget.h"
 #include "simple_form_generator/gen/pages/gen_form_page.h"
 #include "simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
 #include "simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/grid_export.h"
+#include "simple_form_generator/sheet_viewer_rules.h"
 
 namespace neska {
 namespace {
@@ -128,6 +131,24 @@ std::function<std::string(QWidget&)> sheetStatesChooser(bool ended) {
     };
 }
 
+// 300 sales exported to PDF in portrait as the viewer exports them: the sheet's columns and
+// measured widths, under its default header layout (the company's name and the time).
+std::string sheetStatesPdf(const QString& pdf) {
+    if (std::string e = openFirstFolder("demo"); !e.empty()) return "the folder demo: " + e;
+    // The default header layout takes the company's name when the sheet is made; the session keeps
+    // it after the state, so the one before comes back.
+    struct Company {
+        std::string before = SessionService::companyName();
+        ~Company() { SessionService::setCompanyName(before); }
+    } company;
+    SessionService::setCompanyName("Atelier Neska");
+    std::shared_ptr<NeskaSheet> sheet = sheetStatesSales(300, true);
+    sheet->computeColumnsPixelWidths();
+    const GridSnapshot grid = SheetViewerRules::gridSnapshot(*sheet, {}, sheet->columnsPixelWidths, true);
+    const GridExportResult result = exportToPdf(grid, pdf.toStdString(), true);
+    return result.written() ? "" : "the PDF export failed: " + result.error;
+}
+
 }  // namespace
 
 std::vector<ScreenState> sheetViewerStates() {
@@ -140,6 +161,8 @@ std::vector<ScreenState> sheetViewerStates() {
          sheetStatesOpen("ScreenSheetChooser", 30, true, 800), sheetStatesChooser(false)},
         {"sheet-chooser-failed", "the export chooser after the Google Sheets write failed",
          sheetStatesOpen("ScreenSheetChooserFailed", 30, true, 800), sheetStatesChooser(true)},
+        {"sheet-pdf", "pages 1 and 2 of 300 sales exported to PDF: the header block, the titles again, the formats",
+         {}, {}, {}, sheetStatesPdf, 2},
     };
 }
 

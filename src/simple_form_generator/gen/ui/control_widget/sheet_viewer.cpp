@@ -1,6 +1,7 @@
 #include "simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 
 #include <QFileDialog>
+#include <qcoro/qcorosignal.h>
 
 #include <QDesktopServices>
 #include <QDir>
