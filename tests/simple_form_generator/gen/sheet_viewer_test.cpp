@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -323,41 +322,48 @@ TEST_F(SheetViewerTest, FailedExportsOpenNothingAndSayWhy) {
     EXPECT_TRUE(QTest::qWaitFor([v] { return v->popup() == nullptr; }, 2000));
 }
 
-// A guard against a grid that measures its rows (ResizeToContents would take seconds here): the
-// figures are printed; the bounds are loose for a debug build on a shared machine.
+// A grid that measured its rows (ResizeToContents) would take seconds over a big sheet; the
+// speed itself is the benchmark's.
 TEST_F(SheetViewerTest, HundredThousandRowsDrawWithoutMeasuringRows) {
     auto sheet = sheetViewerTestSheet(100000);
     sheet->computeColumnsPixelWidths();
-    using Clock = std::chrono::steady_clock;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const auto t0 = Clock::now();
     auto w = layOut({GenControl::neskaSheetViewer(sheet, "Sales", "sheet")});
     auto* v = viewerOf(*w, "sheet");
     ASSERT_NE(v, nullptr);
-    v->grid()->viewport()->repaint();
-    const double firstPaint = ms(Clock::now() - t0);
-    double worstScroll = 0;
-    double worstDrag = 0;
-    double sumScroll = 0;
-    double sumDrag = 0;
-    for (int i = 1; i <= 20; ++i) {
-        auto t = Clock::now();
-        v->grid()->verticalScrollBar()->setValue(i * 3000);
-        v->grid()->viewport()->repaint();
-        worstScroll = std::max(worstScroll, ms(Clock::now() - t));
-        sumScroll += ms(Clock::now() - t);
-        t = Clock::now();
-        v->grid()->horizontalHeader()->resizeSection(0, 150 + i * 5);
-        v->grid()->viewport()->repaint();
-        worstDrag = std::max(worstDrag, ms(Clock::now() - t));
-        sumDrag += ms(Clock::now() - t);
-    }
-    std::printf("100,000 rows: first paint %.1f ms; a scroll step %.2f ms (worst %.2f), a drag step %.2f ms (worst %.2f)\n",
-                firstPaint, sumScroll / 20, worstScroll, sumDrag / 20, worstDrag);
     EXPECT_EQ(v->dataSource()->rowCount(), 100000);
-    EXPECT_LT(firstPaint, 1000);
-    EXPECT_LT(worstScroll, 80);
-    EXPECT_LT(worstDrag, 80);
+    EXPECT_EQ(v->grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(v->grid()->horizontalHeader()->sectionResizeMode(c), QHeaderView::Interactive);
+    // Scrolled to the end and a column dragged, the grid still draws the last rows.
+    v->grid()->verticalScrollBar()->setValue(v->grid()->verticalScrollBar()->maximum());
+    v->grid()->horizontalHeader()->resizeSection(0, 200);
+    v->grid()->viewport()->repaint();
+    EXPECT_EQ(v->grid()->rowAt(v->grid()->viewport()->height() - 1), 99999);
+}
+
+// The grid keeps the texts it laid out; a changed sheet, once redrawn, shows its new cells.
+TEST_F(SheetViewerTest, ARedrawShowsTheChangedCells) {
+    auto made = NeskaSheet::create({.titles = {"Item", "Qty"},
+                                    .types = {SheetColumnType::String, SheetColumnType::Int},
+                                    .keyColumnCount = 1,
+                                    .formats = {"", "#,###"}});
+    ASSERT_TRUE(made.ok());
+    auto sheet = std::make_shared<NeskaSheet>(std::move(made.value()));
+    for (const char* item : {"apples", "pears", "plums"}) ASSERT_EQ(sheet->addData({item, 5}), "");
+    auto w = layOut({GenControl::neskaSheetViewer(sheet, "Sales", "sheet")});
+    auto* v = viewerOf(*w, "sheet");
+    ASSERT_NE(v, nullptr);
+    const auto drawn = [v] { return v->grid()->viewport()->grab().toImage(); };
+    const QImage before = drawn();
+    // Merged into the same row: the row count stays, the quantity becomes 12.
+    ASSERT_EQ(sheet->addData({"pears", 7}), "");
+    v->redraw();
+    EXPECT_EQ(v->dataSource()->data(v->dataSource()->index(1, 1), Qt::DisplayRole).toString(), "12");
+    const QImage after = drawn();
+    EXPECT_NE(after, before);
+    // Back to 5: the picture is the first one again.
+    ASSERT_EQ(sheet->addData({"pears", -7}), "");
+    v->redraw();
+    EXPECT_EQ(drawn(), before);
 }
 
 TEST(SheetViewerFiles, AFreeFileNameNeverOverwrites) {

@@ -12,9 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
+#include <QPaintEvent>
 #include <QVBoxLayout>
 #include <atomic>
+#include <climits>
 
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
@@ -39,36 +40,6 @@ constexpr int kViewerMenuLeft = 16;
 constexpr int kViewerControlCellPadding = 4;
 
 QString viewerQs(const std::string& s) { return QString::fromStdString(s); }
-
-// Paints a data cell: the hover background, the text with its padding and side, the lines.
-class SheetCellDelegate : public QStyledItemDelegate {
-public:
-    explicit SheetCellDelegate(SheetGridView* view) : QStyledItemDelegate(view), view_(view) {}
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QRect r = option.rect;
-        if (view_->hoverEnabled() && index.row() == view_->hoveredRow()) p->fillRect(r, QColor::fromRgba(kViewerRowHoverColor));
-        if (!view_->indexWidget(index)) {
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (!text.isEmpty()) {
-                const int align = index.data(Qt::TextAlignmentRole).toInt();
-                const QRect inner = r.adjusted(kViewerCellPadX, kViewerCellPadY, -kViewerCellPadX, -kViewerCellPadY);
-                p->setPen(option.palette.color(QPalette::Text));
-                // Cut at the cell's edge: eliding would shape every text a second time.
-                p->save();
-                p->setClipRect(inner);
-                p->drawText(inner, align, text);
-                p->restore();
-            }
-        }
-        p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-    }
-
-private:
-    SheetGridView* view_;
-};
 
 // The title row: the header background, the hovered title's, and the lines.
 class SheetHeaderView : public QHeaderView {
@@ -181,7 +152,6 @@ SheetGridView::SheetGridView(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
-    setItemDelegate(new SheetCellDelegate(this));
     auto* header = new SheetHeaderView(this);
     setHorizontalHeader(header);
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -196,6 +166,142 @@ SheetGridView::SheetGridView(QWidget* parent) : QTableView(parent) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
+}
+
+void SheetGridView::setModel(QAbstractItemModel* model) {
+    if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
+    forgetShownRows();
+    QTableView::setModel(model);
+    if (!model) return;
+    // Any change of the rows or their cells lays the shown texts out again.
+    const auto forget = [this] { forgetShownRows(); };
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, forget);
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
+}
+
+void SheetGridView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) forgetShownRows();
+    QTableView::changeEvent(event);
+}
+
+const std::vector<SheetGridView::ShownText>& SheetGridView::shownRow(const NeSkaDataSource& source, int row) const {
+    auto found = shownRows_.find(row);
+    if (found != shownRows_.end()) return found->second;
+    std::vector<ShownText> cells(static_cast<size_t>(source.columnCount()));
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const SheetViewerCell cell = source.cellAt(row, static_cast<int>(c));
+        // A control cell's widget draws itself.
+        if (cell.isControl || cell.text.empty()) continue;
+        ShownText& shown = cells[c];
+        shown.text = laidOut(viewerQs(cell.text));
+        shown.width = shown.text.size().width();
+        shown.height = shown.text.size().height();
+        shown.alignRight = cell.alignRight;
+    }
+    return shownRows_.emplace(row, std::move(cells)).first->second;
+}
+
+QStaticText SheetGridView::laidOut(const QString& text) const {
+    auto found = laidOutTexts_.constFind(text);
+    if (found != laidOutTexts_.constEnd()) return *found;
+    // Bounded: a long scroll through unique texts starts the store afresh now and then.
+    if (laidOutTexts_.size() > 20000) laidOutTexts_.clear();
+    QStaticText shaped;
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.setText(text);
+    shaped.prepare(QTransform(), viewport()->font());
+    laidOutTexts_.insert(text, shaped);
+    return shaped;
+}
+
+void SheetGridView::keepShownRowsNear(int first, int last) const {
+    // A few pages either side stay laid out; the rest of a long sheet is let go.
+    constexpr size_t kKeptRows = 600;
+    if (shownRows_.size() <= kKeptRows) return;
+    const int reach = std::max(100, last - first + 1) * 2;
+    for (auto it = shownRows_.begin(); it != shownRows_.end();)
+        it = (it->first < first - reach || it->first > last + reach) ? shownRows_.erase(it) : std::next(it);
+}
+
+// Paints the cells in view straight from the sheet: the hover background, the texts with their
+// padding and side (cut at the cell's edge only when they overflow it), then all the lines at once.
+void SheetGridView::paintEvent(QPaintEvent* event) {
+    const auto* source = qobject_cast<const NeSkaDataSource*>(model());
+    if (!source) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    const int rows = source->rowCount();
+    const int columns = source->columnCount();
+    if (rows == 0 || columns == 0) return;
+    const QRect area = event->rect();
+    QHeaderView* across = horizontalHeader();
+    QHeaderView* down = verticalHeader();
+    int firstRow = down->visualIndexAt(area.top());
+    int lastRow = down->visualIndexAt(area.bottom());
+    if (firstRow < 0) return;
+    if (lastRow < 0) lastRow = rows - 1;
+    int firstColumn = across->visualIndexAt(area.left());
+    int lastColumn = across->visualIndexAt(area.right());
+    if (firstColumn < 0) return;
+    if (lastColumn < 0) lastColumn = columns - 1;
+    keepShownRowsNear(firstRow, lastRow);
+
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Text));
+    const int rowHeight = down->defaultSectionSize();
+    int left = INT_MAX;
+    int right = INT_MIN;
+    std::vector<QLine> lines;
+    lines.reserve(static_cast<size_t>(lastRow - firstRow + 1 + lastColumn - firstColumn + 1));
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int y = rowViewportPosition(r);
+        const int h = down->sectionSize(r) > 0 ? down->sectionSize(r) : rowHeight;
+        const std::vector<ShownText>& texts = shownRow(*source, r);
+        for (int v = firstColumn; v <= lastColumn; ++v) {
+            const int c = across->logicalIndex(v);
+            if (c < 0 || across->isSectionHidden(c)) continue;
+            const QRect cell(columnViewportPosition(c), y, across->sectionSize(c), h);
+            if (hoverEnabled_ && r == hoveredRow_) p.fillRect(cell, QColor::fromRgba(kViewerRowHoverColor));
+            if (static_cast<size_t>(c) < texts.size() && !texts[static_cast<size_t>(c)].text.text().isEmpty()) {
+                const ShownText& t = texts[static_cast<size_t>(c)];
+                const QRect inner = cell.adjusted(kViewerCellPadX, kViewerCellPadY, -kViewerCellPadX, -kViewerCellPadY);
+                const qreal x = t.alignRight ? inner.x() + inner.width() - t.width : inner.x();
+                const QPointF at(x, inner.y() + (inner.height() - t.height) / 2);
+                if (t.width > inner.width() || t.height > inner.height()) {
+                    p.save();
+                    p.setClipRect(inner);
+                    p.drawStaticText(at, t.text);
+                    p.restore();
+                } else {
+                    p.drawStaticText(at, t.text);
+                }
+            }
+            left = std::min(left, cell.left());
+            right = std::max(right, cell.right());
+        }
+    }
+    if (left > right) return;
+    // Each cell's right and bottom edges, drawn as one line a row and one a column.
+    const int top = rowViewportPosition(firstRow);
+    const int bottom = rowViewportPosition(lastRow) + std::max(1, down->sectionSize(lastRow)) - 1;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int y = rowViewportPosition(r) + std::max(1, down->sectionSize(r)) - 1;
+        lines.emplace_back(left, y, right, y);
+    }
+    for (int v = firstColumn; v <= lastColumn; ++v) {
+        const int c = across->logicalIndex(v);
+        if (c < 0 || across->isSectionHidden(c) || across->sectionSize(c) <= 0) continue;
+        const int x = columnViewportPosition(c) + across->sectionSize(c) - 1;
+        lines.emplace_back(x, top, x, bottom);
+    }
+    p.setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 void SheetGridView::setHoveredRow(int row) {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QTableView>
 #include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/google_sheets_writer.h"
@@ -58,13 +61,35 @@ public:
     void setHoverEnabled(bool on) { hoverEnabled_ = on; }
     bool hoverEnabled() const { return hoverEnabled_; }
 
+    void setModel(QAbstractItemModel* model) override;
+
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A cell's text laid out once: a scroll back or a column drag draws it again without shaping.
+    struct ShownText {
+        QStaticText text;
+        qreal width = 0;
+        qreal height = 0;
+        bool alignRight = false;
+    };
+    const std::vector<ShownText>& shownRow(const NeSkaDataSource& source, int row) const;
+    void keepShownRowsNear(int first, int last) const;
+    QStaticText laidOut(const QString& text) const;
+    void forgetShownRows() {
+        shownRows_.clear();
+        laidOutTexts_.clear();
+    }
+
     void setHoveredRow(int row);
     int hoveredRow_ = -1;
     bool hoverEnabled_ = true;
+    mutable std::unordered_map<int, std::vector<ShownText>> shownRows_;
+    // Reports repeat their texts (families, colours, zeros): each distinct text is shaped once.
+    mutable QHash<QString, QStaticText> laidOutTexts_;
 };
 
 // The menu button over the left end of the title row: a menu icon that a click, or Space while
