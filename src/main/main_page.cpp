@@ -8,6 +8,7 @@
 #include "services/base/log_service.h"
 #include "services/login_service.h"
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
+#include "simple_form_generator/app_navigator.h"
 #include "simple_form_generator/menu_frame.h"
 
 namespace neska {
@@ -43,6 +44,7 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     installSignOut([self] {
         if (self) self->signOut();
     });
+    AppNavigator::install([self](const RouteSettings& route) { return self && self->pageStack()->replaceAll(route); });
 }
 
 void MainPage::signOut() {
@@ -57,6 +59,7 @@ MainPage::~MainPage() {
     if (currentMainPage == this) {
         currentMainPage = nullptr;
         installSignOut({});
+        AppNavigator::install({});
     }
 }
 
