@@ -29,7 +29,7 @@
 #include "simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "simple_form_generator/gen_list_form.h"
-#include "ui_gen/register_gen_list_form.h"
+#include "ui_gen/register/register_gen_list_form.h"
 
 namespace neska {
 

@@ -6,6 +6,7 @@
 #include "main/app_globals.h"
 #include "main/app_routes.h"
 #include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/login_service.h"
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/app_navigator.h"
@@ -53,6 +54,8 @@ void MainPage::signOut() {
     if (!pages_->replaceAll(signOutRoute())) LogService::warning("Sign-out: no login form to show");
     LoginService::logout();
     MainMenuCache::drop();
+    // The server account typed on the initialise screen does not outlive the session it opened.
+    SessionService::setApiAccount("", "");
 }
 
 MainPage::~MainPage() {

@@ -22,7 +22,8 @@ public:
     const InitAppData& initAppData() const { return data_; }
 
     // Leaves the login form as the only page, the old pages unmounted, and then closes the folder
-    // and drops what the screens kept of the session. The side menu's sign-out ends here.
+    // and drops what the screens kept of the session, the server account of the initialise screen
+    // with it. The side menu's sign-out ends here.
     void signOut();
 
     // The main window of the process, when one is shown.

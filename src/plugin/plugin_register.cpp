@@ -2,12 +2,19 @@
 
 #include <map>
 
+#include "services/base/log_service.h"
+
 namespace neska {
 
 namespace {
 
 std::map<std::string, PluginRegister::Validate>& hooks() {
     static std::map<std::string, PluginRegister::Validate> h;
+    return h;
+}
+
+std::map<std::string, PluginRegister::BuildMenu>& menuHooks() {
+    static std::map<std::string, PluginRegister::BuildMenu> h;
     return h;
 }
 
@@ -37,6 +44,25 @@ std::string PluginRegister::callValidate(const std::string& tableName, const std
     return hook(controls, objectId);
 }
 
-void PluginRegister::clear() { hooks().clear(); }
+void PluginRegister::registerMenu(const std::string& name, BuildMenu hook) {
+    if (hook) menuHooks()[name] = std::move(hook);
+    else menuHooks().erase(name);
+}
+
+bool PluginRegister::isRegisteredMenu(const std::string& name) { return menuHooks().count(name) > 0; }
+
+PluginRegister::BuildMenu PluginRegister::menuHook(const std::string& name) {
+    auto it = menuHooks().find(name);
+    return it == menuHooks().end() ? BuildMenu() : it->second;
+}
+
+void PluginRegister::logMenuFailure(const std::string& name, const std::string& what) {
+    LogService::exception("PluginRegister.callBuildMenu: " + name + ": " + what + "; the host's menu is shown");
+}
+
+void PluginRegister::clear() {
+    hooks().clear();
+    menuHooks().clear();
+}
 
 }  // namespace neska

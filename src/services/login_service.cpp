@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "dao/base_dao.h"
+#include "dao_client/bridge/dbf_tools.h"
 #include "dao_client/cloud_db_access_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/local_db_only.h"
@@ -113,90 +115,184 @@ void sessionChanged() {
     if (const auto& hook = sessionChangeHook()) hook();
 }
 
-}  // namespace
-
-std::string LoginService::login(const std::string& dbName, const std::string& dbToken, const std::string& password,
-                                const std::string& userId, const std::string& prefixId) {
-    NetworkGuard::enter("LoginService", "login");
-    SessionService::setMonitorPerformance(true);
-    Perf perf;
-    LogService::info(kRule);
-    logout();
-    const LoginStateBefore before;
-    std::string error;
-    try {
-        error = loginSteps(dbName, dbToken, password, userId, prefixId);
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (error.empty()) error = "login() failed";
-    } catch (...) {
-        error = "login() failed";
-    }
-    if (!error.empty()) {
-        LogService::warning("Login refused for " + userId + " on " + dbName + ": " + error);
-        logout();
-        before.restore();
-        return error;
-    }
-    perf.print("SessionService.login()");
-    const auto& access = SessionService::apiParam().cloudDbAccess;
-    LogService::infoSuperTitle("Login successful for " + SessionService::user()->userId + " on " + dbName + " (" +
-                               (access ? access->dbType : std::string()) + ")");
-    sessionChanged();
-    return "";
+std::function<void()>& folderScreensHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
-std::string LoginService::loginSteps(const std::string& dbName, const std::string& dbToken,
-                                     const std::string& password, const std::string& userId,
-                                     const std::string& prefixId) {
-    if (dbName.empty()) return "login() dbName cannot be empty";
-    if (dbToken.empty()) return "login() dbToken cannot be empty";
-    if (StringTools::toUtf16(prefixId).size() != 2) return "login() prefixId must be 2 chars";
+std::function<void(const std::string&)>& triggerCharHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+constexpr const char* kTriggerCharSetting = "text_replacement_trigger_char";
+
+}  // namespace
+
+struct LoginRun::Impl {
+    std::string dbName, dbToken, password, userId, prefixId;
+    std::optional<Perf> perf;
+    // Taken after the first logout: what a failure puts back.
+    std::optional<LoginStateBefore> before;
+    Step pending = Step::done;
+    bool done = false;
+    std::string error;
+
+    // The server's step: its inputs, taken on the window thread, and what it brought.
+    ApiParam apiParam;
+    std::optional<std::vector<User>> serverUsers;
+    std::string serverError;
+    std::optional<Synchronization> firstRun;
+
+    std::optional<User> user;
+    bool cloudInitial = false;
+
+    // Runs one window-thread phase; what it throws fails the run.
+    template <typename Phase>
+    Step guarded(Phase phase) {
+        std::string e;
+        try {
+            return phase();
+        } catch (const std::exception& ex) {
+            e = ex.what();
+        } catch (...) {
+        }
+        return fail(e.empty() ? std::string("login() failed") : e);
+    }
+
+    Step fail(const std::string& why) {
+        if (done) return Step::done;
+        done = true;
+        pending = Step::done;
+        error = why.empty() ? std::string("login() failed") : why;
+        LogService::warning("Login refused for " + userId + " on " + dbName + ": " + error);
+        LoginService::logout();
+        if (before) before->restore();
+        return Step::done;
+    }
+
+    Step server(Step step) {
+        pending = step;
+        apiParam = SessionService::apiParam();
+        return step;
+    }
+
+    Step checksAndLocalUser();
+    Step withServerUsers();
+    Step userAccepted();
+    Step afterFirstImport();
+};
+
+LoginRun::LoginRun(std::string dbName, std::string dbToken, std::string password, std::string userId,
+                   std::string prefixId)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->dbName = std::move(dbName);
+    impl_->dbToken = std::move(dbToken);
+    impl_->password = std::move(password);
+    impl_->userId = std::move(userId);
+    impl_->prefixId = std::move(prefixId);
+}
+
+LoginRun::~LoginRun() = default;
+
+bool LoginRun::isDone() const { return impl_->done; }
+const std::string& LoginRun::error() const { return impl_->error; }
+void LoginRun::fail(const std::string& error) { impl_->fail(error); }
+
+LoginRun::Step LoginRun::start() {
+    Impl& r = *impl_;
+    if (r.done || r.before) return Step::done;
+    SessionService::setMonitorPerformance(true);
+    r.perf.emplace();
+    LogService::info(kRule);
+    LoginService::logout();
+    r.before.emplace();
+    return r.guarded([&r] { return r.checksAndLocalUser(); });
+}
+
+void LoginRun::runServerStep() {
+    Impl& r = *impl_;
+    try {
+        if (r.pending == Step::serverUsers) {
+            r.serverUsers = LoginService::listUsersIfLoginOk(r.dbName, r.dbToken, r.userId, r.password, r.apiParam);
+            // Here too: a user saved in a cloud folder asks for an export, which may first import.
+            if (r.serverUsers)
+                for (const User& listed : *r.serverUsers) LoginService::importUser(listed);
+        } else if (r.pending == Step::firstImport)
+            r.firstRun = SyncServiceImport::importAll(true);
+    } catch (const std::exception& e) {
+        r.serverError = e.what();
+        if (r.serverError.empty()) r.serverError = "login() failed";
+    } catch (...) {
+        r.serverError = "login() failed";
+    }
+}
+
+LoginRun::Step LoginRun::resume() {
+    Impl& r = *impl_;
+    if (r.done) return Step::done;
+    const Step was = std::exchange(r.pending, Step::done);
+    if (!r.serverError.empty()) return r.fail(r.serverError);
+    switch (was) {
+        case Step::serverUsers: return r.guarded([&r] { return r.withServerUsers(); });
+        case Step::firstImport: return r.guarded([&r] { return r.afterFirstImport(); });
+        case Step::done: break;
+    }
+    return r.fail("login() resumed without a server step");
+}
+
+LoginRun::Step LoginRun::Impl::checksAndLocalUser() {
+    if (dbName.empty()) return fail("login() dbName cannot be empty");
+    if (dbToken.empty()) return fail("login() dbToken cannot be empty");
+    if (StringTools::toUtf16(prefixId).size() != 2) return fail("login() prefixId must be 2 chars");
 
     SessionService::setCloudDbAccess(CloudDbAccessLDAO::getByDbNameLocal(dbName));
-    if (std::string e = CloudDbAccessLDAO::lastError(); !e.empty()) return e;
+    if (std::string e = CloudDbAccessLDAO::lastError(); !e.empty()) return fail(e);
     SessionService::setSqlite(true);
     if (!SqliteService::open(dbName)) {
         const std::string e = SqliteService::lastError;
-        return e.empty() ? "Cannot open the folder " + dbName : e;
+        return fail(e.empty() ? "Cannot open the folder " + dbName : e);
     }
 
     Result<int64_t> count = UserLDAO::countAll();
-    if (!count.ok()) return count.error();
-    std::optional<User> user;
+    if (!count.ok()) return fail(count.error());
     if (count.value() > 0) {
         Result<std::optional<User>> found = UserLDAO::getByUserId(userId);
-        if (!found.ok()) return found.error();
+        if (!found.ok()) return fail(found.error());
         user = found.value();
-        if (user && !UserPassword::checkPassWord(userId, password, *user)) return TS::l("181^Invalid password");
+        if (user && !UserPassword::checkPassWord(userId, password, *user)) return fail(TS::l("181^Invalid password"));
     }
     if (!user) {
         if (SessionService::isDbLocalOnly() || SessionService::isDbDbf()) {
             // Only the folder's first user is made at login: anyone else must be added by a user.
             if (count.value() == 0) {
                 auto [made, e] = LocalDbOnly::createUser(userId, password);
-                if (!made) return e.empty() ? TS::l("2429^User is not defined") : e;
+                if (!made) return fail(e.empty() ? TS::l("2429^User is not defined") : e);
                 user = std::move(made);
             }
         } else {
-            std::optional<std::vector<User>> list;
-            try {
-                list = listUsersIfLoginOk(dbName, dbToken, userId, password);
-            } catch (const LoginFailure& e) {
-                return e.what();
-            }
-            if (!list) return TS::l("2428^Invalid credentials");
-            for (const User& listed : *list)
-                if (listed.userId == userId) user = listed;
-            for (const User& listed : *list) importUser(listed);
+            return server(Step::serverUsers);
         }
     }
-    if (!user) return TS::l("2429^User is not defined");
+    return userAccepted();
+}
+
+LoginRun::Step LoginRun::Impl::withServerUsers() {
+    if (!serverUsers) return fail(TS::l("2428^Invalid credentials"));
+    for (const User& listed : *serverUsers)
+        if (listed.userId == userId) user = listed;
+    serverUsers.reset();
+    return userAccepted();
+}
+
+LoginRun::Step LoginRun::Impl::userAccepted() {
+    if (!user) return fail(TS::l("2429^User is not defined"));
 
     FileTools::getRootDir();
     SessionService::setUser(user);
     SessionService::setUserId(user->userId);
     SessionService::setApiLogLevel(LogService::logLevelApi);
+    if (const auto& hook = folderScreensHook()) hook();
 
     const std::string language = user->language.empty() ? std::string("E") : user->language;
     SessionService::setLanguage(language);
@@ -210,31 +306,43 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
     LogService::logPath = FileTools::getDbLogPath(dbName);
 
     SessionService::initFile().load();
+    SessionService::assets();
 
     Result<int64_t> journals = JournalLDAO::countAllSync();
-    if (!journals.ok()) return journals.error();
+    if (!journals.ok()) return fail(journals.error());
     if (journals.value() == 0 && SessionService::isDbLocalOnly()) {
-        if (std::string e = LocalDbOnly::initializeLocalDb(); !e.empty()) return e;
+        if (std::string e = LocalDbOnly::initializeLocalDb(); !e.empty()) return fail(e);
     }
     // A cloud folder without journals first takes its codes, settings, users and journals from
     // the server; the rest follows in the background.
-    const bool cloudInitial = journals.value() == 0 && SessionService::isDbCloud();
+    cloudInitial = journals.value() == 0 && SessionService::isDbCloud();
+    if (cloudInitial) return server(Step::firstImport);
+    return afterFirstImport();
+}
+
+LoginRun::Step LoginRun::Impl::afterFirstImport() {
     if (cloudInitial) {
-        std::optional<Synchronization> run = SyncServiceImport::importAll(true);
-        if (run && run->status == 3) return run->errorMessage.empty() ? TS::l("2470^error") : run->errorMessage;
+        if (firstRun && firstRun->status == 3)
+            return fail(firstRun->errorMessage.empty() ? TS::l("2470^error") : firstRun->errorMessage);
+        // The import wrote settings through another thread's connection: nothing read before it
+        // on this thread may stand.
+        CacheService::clear();
     }
 
+    // A DBF package beside the program opens only its bridged folders.
+    if (std::string e = DbfTools::checkDbfPackage(dbName); !e.empty()) return fail(e);
+
     Use::initCache();
-    SessionService::setCountryCode(localCountryCode());
+    SessionService::setCountryCode(LoginService::localCountryCode());
     SessionService::setCompanyName(companyText(companyKey("NAME")));
 
-    std::vector<std::string> groups = userGroups(user->userGroupList.value_or(""));
+    std::vector<std::string> groups = LoginService::userGroups(user->userGroupList.value_or(""));
     SessionService::setGroupList(groups);
-    if (std::string e = RightService::loadAccessRights(groups); !e.empty()) return e;
+    if (std::string e = RightService::loadAccessRights(groups); !e.empty()) return fail(e);
     // A journal list read before the rights were in would hold journals the user may not use.
     SessionCaches::clear();
 
-    if (user->userId == "SYSTEM" || SessionService::isPos()) choosePosJournal();
+    if (user->userId == "SYSTEM" || SessionService::isPos()) LoginService::choosePosJournal();
 
     LogService::deleteAllLogs();
     if (SessionService::isDbCloud()) {
@@ -242,7 +350,37 @@ std::string LoginService::loginSteps(const std::string& dbName, const std::strin
         SyncServiceImport::initTimerImport();
         SyncServiceExport::initTimerExport();
     }
-    return "";
+    if (SessionService::dbfPackage().empty()) LoginService::loadTriggerChar();
+
+    done = true;
+    perf->print("SessionService.login()");
+    const auto& access = SessionService::apiParam().cloudDbAccess;
+    LogService::infoSuperTitle("Login successful for " + SessionService::user()->userId + " on " + dbName + " (" +
+                               (access ? access->dbType : std::string()) + ")");
+    sessionChanged();
+    return Step::done;
+}
+
+std::string LoginService::login(const std::string& dbName, const std::string& dbToken, const std::string& password,
+                                const std::string& userId, const std::string& prefixId) {
+    NetworkGuard::enter("LoginService", "login");
+    LoginRun run(dbName, dbToken, password, userId, prefixId);
+    for (LoginRun::Step step = run.start(); step != LoginRun::Step::done; step = run.resume()) run.runServerStep();
+    return run.error();
+}
+
+std::string LoginService::loadTriggerChar() {
+    std::string trigger = ":";
+    Result<DynValue> read = SettingsService::readSettingIsolateSync(kTriggerCharSetting, DynValue(trigger));
+    if (!read.ok()) LogService::error("Error loading trigger char: " + read.error());
+    else if (read.value().isString()) trigger = read.value().asString();
+    if (const auto& hook = triggerCharHook()) hook(trigger);
+    return trigger;
+}
+
+void LoginService::setFolderScreensHook(std::function<void()> hook) { folderScreensHook() = std::move(hook); }
+void LoginService::setTriggerCharHook(std::function<void(const std::string&)> hook) {
+    triggerCharHook() = std::move(hook);
 }
 
 void LoginService::choosePosJournal() {
@@ -271,10 +409,11 @@ void LoginService::choosePosJournal() {
 std::optional<std::vector<User>> LoginService::listUsersIfLoginOk(const std::string& dbName,
                                                                    const std::string& dbToken,
                                                                    const std::string& userId,
-                                                                   const std::string& password) {
+                                                                   const std::string& password,
+                                                                   const ApiParam& apiParam) {
     const std::string url = SessionService::baseUrl() + "user";
     try {
-        ApiParam param = SessionService::apiParam();
+        ApiParam param = apiParam;
         CloudDbAccess access = param.cloudDbAccess.value_or(CloudDbAccess{});
         access.dbName = dbName;
         access.dbToken = dbToken;

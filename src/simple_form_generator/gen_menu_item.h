@@ -26,7 +26,7 @@ struct GenMenuItem {
     std::string childTableName;
     // Handed to the opened page as its parent table name.
     std::string argument;
-    // Filled only from the plug-in JSON form.
+    // The "M." right code that guards the entry, "" for none; the constructors leave it empty.
     std::string rightCode;
     // Set by no builder and called by nothing.
     std::function<void()> select;

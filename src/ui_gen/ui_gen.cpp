@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "dao_client/lookup_table_ldao.h"
+#include "services/base/translation_service.h"
 #include "tools/string_tools.h"
 #include "ui_gen/gen_list_forms.h"
+#include "ui_gen/menu_rights.h"
+#include "ui_gen/ui_gen_access_denied.h"
 
 namespace neska {
 
@@ -62,6 +65,21 @@ std::shared_ptr<GenListForm> lastErrorHolder(const std::string& tableName) {
     return nullptr;
 }
 
+// A screen the user may not open is answered as the access-denied form, whatever the page asks:
+// a typed table name or a plug-in's menu entry must not reach it. Drop-down displays stay, since
+// other screens show the names of such records.
+bool isRefused(const std::string& tableName, const GenRequest& r) {
+    return !MenuRights::canOpen(tableName, r.parentTableName).empty();
+}
+
+std::shared_ptr<GenListForm> deniedScreen() {
+    if (std::shared_ptr<GenListForm> registered = GenListForm::getRegistered(GenListForms::accessDenied))
+        return registered;
+    return std::make_shared<UiGenAccessDenied>();
+}
+
+std::string deniedText() { return TS::l("399^Access denied"); }
+
 Task<GenControls> afterBuild(std::string tableName, UiType type, GenControls controls) {
     // A copy: the hook may be replaced while it runs.
     UiGen::AfterBuildHook hook = afterBuildHook();
@@ -83,6 +101,7 @@ void UiGen::setAnalyticsFactory(AnalyticsFactory factory) { analyticsFactory() =
 void UiGen::setAfterBuildHook(AfterBuildHook hook) { afterBuildHook() = std::move(hook); }
 
 Task<std::string> UiGen::genListGetTitle(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return deniedText();
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
         GenRequest a;
@@ -103,6 +122,7 @@ Task<std::string> UiGen::genListGetTitle(std::string tableName, GenRequest r) {
 }
 
 Task<GenControls> UiGen::genListFirstControls(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return GenControls{};
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
         co_return co_await screen->genListFirstControls(GenRequest{});
@@ -112,6 +132,7 @@ Task<GenControls> UiGen::genListFirstControls(std::string tableName, GenRequest 
 }
 
 Task<GenCards> UiGen::genListGetCards(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return deniedScreen()->getErrorCards(deniedText());
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
         GenRequest a;
@@ -138,16 +159,22 @@ Task<GenCards> UiGen::genListGetCards(std::string tableName, GenRequest r) {
 }
 
 Task<GenCardPtr> UiGen::genListGetCard(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return deniedScreen()->getErrorCard(deniedText());
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     co_return co_await screen->genListGetCard(std::move(r));
 }
 
 Task<std::string> UiGen::genListNavigateBack(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return std::string();
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     co_return co_await screen->genListNavigateBack(std::move(r));
 }
 
 Task<std::string> UiGen::genFormGetTitle(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) {
+        std::shared_ptr<GenListForm> denied = deniedScreen();
+        co_return co_await denied->genFormGetTitle(GenRequest{});
+    }
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
         GenRequest a;
@@ -169,6 +196,11 @@ Task<std::string> UiGen::genFormGetTitle(std::string tableName, GenRequest r) {
 }
 
 Task<GenControls> UiGen::genFormGetControls(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) {
+        // Not handed to the plug-in hook either.
+        std::shared_ptr<GenListForm> denied = deniedScreen();
+        co_return co_await denied->genFormGetControls(GenRequest{});
+    }
     GenControls controls;
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
@@ -193,6 +225,10 @@ Task<GenControls> UiGen::genFormGetControls(std::string tableName, GenRequest r)
 }
 
 Task<std::int64_t> UiGen::genFormSave(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) {
+        setLastError(tableName, deniedText());
+        co_return 0;
+    }
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = analyticsForSave(tableName);
         GenRequest a;
@@ -221,6 +257,10 @@ Task<std::int64_t> UiGen::genFormSave(std::string tableName, GenRequest r) {
 }
 
 Task<std::int64_t> UiGen::genFormDelete(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) {
+        setLastError(tableName, deniedText());
+        co_return 0;
+    }
     if (isAnalyticsName(tableName)) {
         std::shared_ptr<GenListForm> screen = analyticsForSave(tableName);
         GenRequest a;
@@ -239,11 +279,13 @@ Task<std::int64_t> UiGen::genFormDelete(std::string tableName, GenRequest r) {
 }
 
 Task<std::string> UiGen::genFormNavigateBack(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return std::string();
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     co_return co_await screen->genFormNavigateBack(std::move(r));
 }
 
 Task<GenControls> UiGen::genPreviewGetControls(std::string tableName, GenRequest r) {
+    if (isRefused(tableName, r)) co_return GenControls{};
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     if (!screen->genGetProperty().listPreview) co_return GenControls{};
     GenControls controls = co_await screen->genPreviewGetControls(std::move(r));
@@ -275,7 +317,16 @@ Task<std::string> UiGen::genGetSearchCode(std::string tableName, GenRequest r) {
     co_return co_await screen->genGetSearchCode(std::move(r));
 }
 
-GenProperty UiGen::genGetProperty(const std::string& tableName) { return GenListForm::get(tableName)->genGetProperty(); }
+GenProperty UiGen::genGetProperty(const std::string& tableName) {
+    if (MenuRights::canOpen(tableName).empty()) return GenListForm::get(tableName)->genGetProperty();
+    // Nothing to add, save or delete on a refused screen.
+    GenProperty denied = deniedScreen()->genGetProperty();
+    denied.listAdd = false;
+    denied.listPreview = false;
+    denied.formSave = false;
+    denied.formDelete = false;
+    return denied;
+}
 
 std::string UiGen::genLastError(const std::string& tableName) {
     std::shared_ptr<GenListForm> holder = lastErrorHolder(tableName);

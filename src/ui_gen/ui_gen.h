@@ -15,7 +15,8 @@ enum class UiType { list, form, preview, menu };
 // Routes each page operation, by table name, to the screen that answers for it: a name beginning
 // with "Analytics" to a new analytic-code screen of that name, a name in upper case (with a
 // letter) to the lookup-code screen registered as "LookupCode" with the lookup table's id as parent
-// id, any other to the registered (or default) screen. Window thread only; keeps nothing between
+// id, any other to the registered (or default) screen. A screen the user may not open
+// (MenuRights) is answered as the access-denied form first. Window thread only; keeps nothing between
 // waits but the analytics or default screen of a name's latest save or delete, for genLastError.
 class UiGen {
 public:

@@ -2,6 +2,10 @@
 
 #include <map>
 
+#include "plugin/plugin_register.h"
+#include "services/base/translation_service.h"
+#include "ui_gen/menu_rights.h"
+
 namespace neska {
 
 namespace {
@@ -21,11 +25,17 @@ void UiGenMenu::registerMenu(const std::string& name, Builder builder) {
 bool UiGenMenu::isRegistered(const std::string& name) { return builders().count(name) > 0; }
 
 Task<std::vector<GenMenuItem>> UiGenMenu::getItems(std::string name) {
-    auto it = builders().find(name);
-    if (it == builders().end()) co_return std::vector<GenMenuItem>{GenMenuItem::function("getItems: " + name + " is invalid")};
-    // A copy: the builder may be replaced while it runs.
-    Builder builder = it->second;
-    co_return co_await builder();
+    if (!MenuRights::canOpen(name).empty())
+        co_return std::vector<GenMenuItem>{GenMenuItem::function(TS::l("399^Access denied"))};
+    std::vector<GenMenuItem> items{GenMenuItem::function("getItems: " + name + " is invalid")};
+    if (auto it = builders().find(name); it != builders().end()) {
+        // A copy: the builder may be replaced while it runs.
+        Builder builder = it->second;
+        items = co_await builder();
+    }
+    if (PluginRegister::isRegisteredMenu(name)) items = PluginRegister::callBuildMenu(name, items);
+    // After the hook: an entry a plug-in adds or rewrites is held to the same rights.
+    co_return MenuRights::visible(std::move(items));
 }
 
 }  // namespace neska

@@ -73,6 +73,8 @@
 #include "simple_form_generator/sheet_text_measurer_qt.h"
 #include "simple_form_generator/text_replacement.h"
 #include "tools/ignore_error.h"
+#include "ui_gen/menu/register_menus.h"
+#include "ui_gen/register/register_gen_list_form.h"
 #include "ui_gen/ui_gen_menu.h"
 
 namespace neska {
@@ -236,6 +238,10 @@ void AppHooks::install() {
 
         // The cached main menu belongs to one session: dropped at every login and sign-out.
         LoginService::setSessionChangeHook([] { MainMenuCache::drop(); });
+        LoginService::setFolderScreensHook([] { RegisterGenListForm::afterLogin(); });
+        LoginService::setTriggerCharHook(
+            [](const std::string& trigger) { TextReplacementConfig::instance().setTriggerChar(trigger); });
+        registerMenus();
         installMenuItemsLoader([](std::string name) { return UiGenMenu::getItems(std::move(name)); });
 
         CacheService::registerClear("dictionary", [] { Tables::clearCaches(); });

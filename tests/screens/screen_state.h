@@ -41,5 +41,9 @@ std::vector<ScreenState> popupImageStates();   // states_popup_image.cpp: the po
 std::vector<ScreenState> mediaStates();        // states_media.cpp: timer, progress, barcode, PDF, file share
 std::vector<ScreenState> chartStates();        // states_charts.cpp: the sample charts and bars, the chart clamps
 std::vector<ScreenState> sheetViewerStates();  // states_sheet_viewer.cpp: the sheet viewer, its export chooser, the PDF
+std::vector<ScreenState> menuStates();         // states_menus.cpp: the main menu per folder kind, side menu and page
+std::vector<ScreenState> docRowStates();       // states_doc_rows.cpp: the row list of a document sold by size
+std::vector<ScreenState> startStates();        // states_start.cpp: the initialise and login screens
+std::vector<ScreenState> docStates();          // states_docs.cpp: the document list, its header, filters and cards
 
 }  // namespace neska

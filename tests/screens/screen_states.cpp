@@ -46,7 +46,7 @@
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/page_host.h"
 #include "simple_form_generator/task.h"
-#include "ui_gen/register_gen_list_form.h"
+#include "ui_gen/register/register_gen_list_form.h"
 #include "wiring/app_hooks.h"
 
 namespace neska {
@@ -261,7 +261,7 @@ const std::vector<ScreenState>& states() {
         for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
                            &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
                            &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
-                           &sheetViewerStates})
+                           &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

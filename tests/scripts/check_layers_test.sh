@@ -26,7 +26,7 @@ out=$("$check" "$work/src") && fail "an upward include from the base into the st
 grep -q 'services/base/log_service.cpp: includes dao_client/admin_log_ldao.h (store, above base)' <<<"$out" ||
     fail "the upward include was not named: $out"
 
-plant dictionary/dic_table.cpp ui_gen/register_gen_list_form.h
+plant dictionary/dic_table.cpp ui_gen/register/register_gen_list_form.h
 "$check" "$work/src" >/dev/null && fail "an include from the model into the screens passed"
 
 plant main/app_start.cpp wiring/app_hooks.h

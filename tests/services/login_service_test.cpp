@@ -168,6 +168,17 @@ TEST_F(LoginFixture, AnEmptyUserTableMakesTheFirstUser) {
     EXPECT_EQ(login("ADMIN", "other"), TS::l("181^Invalid password"));
 }
 
+// Beside a DBF package the program opens only the package's bridged folders.
+TEST_F(LoginFixture, ADbfPackageRefusesAFolderThatIsNotBridged) {
+    const std::string before = SessionService::dbfPackage();
+    SessionService::setDbfPackage("Zuzuridur");
+    const std::string answer = login("ADMIN", "first");
+    SessionService::setDbfPackage(before);
+    EXPECT_EQ(answer, TS::lArgs("2892^It is not a {0} database.", {std::string("Zuzuridur")}));
+    expectLoggedOut();
+    EXPECT_EQ(login("ADMIN", "first"), "");
+}
+
 // The database files of a folder (not its sub-folders) with their contents.
 std::map<std::string, std::string> databaseFiles(const std::filesystem::path& dir) {
     std::map<std::string, std::string> files;

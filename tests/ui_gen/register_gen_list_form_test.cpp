@@ -1,4 +1,4 @@
-#include "ui_gen/register_gen_list_form.h"
+#include "ui_gen/register/register_gen_list_form.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
+#include "om_api/doc.h"
+#include "ui_gen/doc/ui_gen_doc.h"
+#include "ui_gen/doc/ui_gen_doc_row.h"
 #include "ui_gen/gen_list_forms.h"
 #include "ui_gen/ui_gen_access_denied.h"
 #include "ui_gen/ui_gen_param.h"
@@ -176,6 +179,21 @@ protected:
         RestImportTest::TearDown();
     }
 };
+
+// The back-office row editor's parent is the document the registered document screen holds,
+// also after the screens were registered again at a login.
+TEST_F(RegistryTest, TheRowEditorWorksOnTheDocumentScreensDocument) {
+    login();
+    auto screen = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(DocRowParent::get(DocRowParent::Role::backOffice), nullptr);
+    screen->doc = std::make_shared<Doc>();
+    EXPECT_EQ(DocRowParent::get(DocRowParent::Role::backOffice), screen->doc);
+    RegisterGenListForm::afterLogin();
+    auto again = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));
+    ASSERT_NE(again, screen);
+    EXPECT_EQ(DocRowParent::get(DocRowParent::Role::backOffice), nullptr);
+}
 
 TEST_F(RegistryImportTest, ACodeImportOnAWorkerLeavesTheScreens) {
     using Json = test::RestServer::Json;

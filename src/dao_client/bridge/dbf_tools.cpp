@@ -10,6 +10,7 @@
 #include "dao_client/access_point_hooks.h"
 #include "dao_client/action_ldao.h"
 #include "dao_client/doc_ldao.h"
+#include "dao_client/lookup_table_ldao.h"
 #include "dao_extend/doc_x_dao.h"
 #include "om_api/action.h"
 #include "om_api/doc.h"
@@ -18,6 +19,7 @@
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
+#include "services/base/translation_service.h"
 #include "tools/pause.h"
 #include "tools/string_tools.h"
 
@@ -145,6 +147,203 @@ std::string DbfTools::writeAllInDbf() {
     if (!SessionService::isDbDbf()) return "";
     // The DBF server program of the legacy package is not part of this installation.
     return "DBF: the DBF server program is not available";
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Trims ASCII white space only: an ini file of the package may be in a Windows code page, whose
+// bytes must come through as they are.
+std::string trimBytes(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The file of that name in the folder, the name compared without regard to case (an exact
+// match first); none when there is none or the folder cannot be read.
+std::optional<fs::path> fileNoCase(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / name, ec)) return folder / name;
+    const std::string wanted = lowerAscii(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(typeError)) return it->path();
+    }
+    return std::nullopt;
+}
+
+bool isDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool isFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string withoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == FileTools::kSep) path.pop_back();
+    return path;
+}
+
+// Whether the existing folder `inner` lies inside the existing folder `outer`, both with their
+// symbolic links resolved.
+bool liesInside(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    const fs::path a = fs::canonical(inner, ec);
+    if (ec) return false;
+    const fs::path b = fs::canonical(outer, ec);
+    if (ec) return false;
+    const fs::path rel = a.lexically_relative(b);
+    return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+}  // namespace
+
+std::string DbfTools::getDbfIniFilePath(const std::string& folder) {
+    if (folder.empty()) return "";
+    for (const char* stem : {"logistics", "tarn"}) {
+        const std::string base = stem;
+        std::optional<fs::path> ini = fileNoCase(folder, base + ".ini");
+        if (ini && fileNoCase(folder, base + ".exe")) return ini->string();
+    }
+    return "";
+}
+
+Result<std::optional<std::string>> DbfTools::readIniValue(const std::string& iniPath, const std::string& key) {
+    std::error_code ec;
+    if (!fs::exists(iniPath, ec)) return std::optional<std::string>(std::string());
+    auto [text, error] = FileTools::fileToString(iniPath);
+    if (!error.empty()) return failure(error);
+    if (StringTools::startsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+
+    // The logical lines, each with the number of the line it starts on.
+    std::vector<std::pair<size_t, std::string>> lines;
+    const std::vector<std::string> raw = StringTools::split(text, "\n");
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string line = trimBytes(raw[i]);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (isBlank(raw[i].front()) && !lines.empty()) {
+            lines.back().second += line;
+            continue;
+        }
+        lines.emplace_back(i + 1, line);
+    }
+    std::optional<std::string> value;
+    for (const auto& [number, line] : lines) {
+        // Only the entries before the first section count.
+        if (line.front() == '[' && line.back() == ']') break;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return failure("'" + iniPath + "' line " + std::to_string(number) + ": '" + line +
+                           "' is neither a section, a comment nor an entry");
+        if (trimBytes(std::string_view(line).substr(0, eq)) == key) value = trimBytes(std::string_view(line).substr(eq + 1));
+    }
+    return value;
+}
+
+Result<std::optional<std::string>> DbfTools::getDataPath(const std::string& folder) {
+    const std::string ini = getDbfIniFilePath(folder);
+    if (ini.empty()) return std::nullopt;
+    Result<std::optional<std::string>> root = readIniValue(ini, "DataPath");
+    if (!root.ok() || !root.value() || root.value()->empty()) return root;
+    fs::path path(*root.value());
+    if (path.is_relative()) path = fs::path(folder) / path;
+    return std::optional<std::string>(path.string());
+}
+
+std::string DbfTools::getDbfDataPath(const std::string& folder, const std::string& dbName) {
+    Result<std::optional<std::string>> root = getDataPath(folder);
+    if (!root.ok() || !root.value() || root.value()->empty()) return "";
+    return withoutTrailingSeparator((fs::path(*root.value()) / StringTools::trim(dbName)).string());
+}
+
+std::string DbfTools::getDbName() { return StringTools::trim(SessionService::dbName()); }
+
+std::vector<std::string> DbfTools::getRequiredTable() { return {"cust", "dochead", "docdet", "codes", "incodes", "jnl"}; }
+
+std::string DbfTools::isDbfIniFiles(const std::string& folder, const std::string& stem) {
+    if (folder.empty()) return "Empty DBF INI file path";
+    if (!fileNoCase(folder, stem + ".ini")) return "'" + stem + ".ini' file not found in: '" + folder + "'";
+    if (!fileNoCase(folder, stem + ".exe")) return "'" + stem + ".exe' file not found in: '" + folder + "'";
+    return "";
+}
+
+std::string DbfTools::isDbfIniPath(const std::string& folder) {
+    const std::string logistics = isDbfIniFiles(folder, "logistics");
+    if (logistics.empty() || isDbfIniFiles(folder, "tarn").empty()) return "";
+    return logistics;
+}
+
+std::string DbfTools::isDbfDataPath(const std::string& folder, const std::string& dbName) {
+    Result<std::optional<std::string>> root = getDataPath(folder);
+    if (!root.ok()) return root.error();
+    if (!root.value() || root.value()->empty()) return "<DataPath> not found in " + folder;
+    const std::string& dataRoot = *root.value();
+    if (!isDirectory(dataRoot)) return "'" + dataRoot + "' directory does not exist.";
+    // The name comes from the folder list: as a folder name it must stay one folder below the root.
+    const std::string name = StringTools::trim(dbName);
+    if (!FileTools::isPlainName(name)) return "The DBF database name '" + name + "' is not a plain folder name.";
+    const fs::path database = fs::path(dataRoot) / name;
+    if (!isDirectory(database)) return "'" + database.string() + "' directory does not exist.";
+    const fs::path data = database / "DATA";
+    if (!isDirectory(data)) return "'" + data.string() + "' directory does not exist.";
+    for (const std::string& table : getRequiredTable()) {
+        const fs::path file = data / (table + ".dbf");
+        if (!isFile(file)) return "The file '" + file.string() + "' does not exist.";
+    }
+    return "";
+}
+
+std::string DbfTools::isDbfServerPath(const std::string& folder, const std::string& dbName) {
+    if (std::string e = isDbfIniPath(folder); !e.empty()) return e;
+    // Nothing is written here: the DBF server program stays in the program's own folder, out of
+    // reach of a folder the user names.
+    if (std::string e = isDbfDataPath(folder, dbName); !e.empty()) return e;
+    const std::string database = getDbfDataPath(folder, dbName);
+    if (!liesInside(database, folder))
+        return "The DBF database folder '" + database + "' is not inside '" + folder + "'.";
+    return "";
+}
+
+std::string DbfTools::checkDbfPackage(const std::string& /*dbName*/) {
+    const std::string package = SessionService::dbfPackage();
+    if (!SessionService::isDbDbf()) return package.empty() ? "" : TS::lArgs("2892^It is not a {0} database.", {package});
+    // The checks of the package's folders and the imports come with the DBF bridge.
+    return "";
+}
+
+std::vector<DbfQuery> DbfTools::getInitQueries() {
+    return {DbfQuery{.table = "jnl", .isClearTable = true}, DbfQuery{.table = "codes", .isClearTable = true}};
+}
+
+Result<std::vector<DbfQuery>> DbfTools::getSettingsQueries() {
+    std::vector<int64_t> ids;
+    for (const char* name : {"PARAM", "CURRENCY", "VAT"}) {
+        Result<int64_t> id = LookupTableLDAO::getTableIdSync(name, false);
+        if (!id.ok()) return failure("DbfTools.getSettingsQueries: lookup table " + std::string(name) + ": " + id.error());
+        ids.push_back(id.value());
+    }
+    const std::string where = "(tableid=" + std::to_string(ids[0]) +
+                              " AND (\"COMPANY_\" $ vala1 OR vala1 = \"UBL_\")) OR tableid=" + std::to_string(ids[1]) +
+                              " OR tableid=" + std::to_string(ids[2]);
+    return std::vector<DbfQuery>{DbfQuery{.table = "incodes", .where = where, .isClearTable = false}};
+}
+
+Result<DbfRecords> DbfTools::importDbf(const std::vector<DbfQuery>& /*queries*/) {
+    // No DBF server program comes with this version yet, so nothing can be read from the DBF files.
+    return failure("DBF: the DBF server program is not available: nothing imported.");
 }
 
 std::string DbfTools::iniBaseName(const std::string& packageName) { return DbfPackage::iniBaseName(packageName); }

@@ -30,7 +30,7 @@ RightService::RightsReader& rightsReader() {
     return reader;
 }
 
-enum class Flag { add, modify, del };
+enum class Flag { view, add, modify, del };
 
 bool allows(const std::string& code, Flag flag) {
     const auto& table = rightsTable();
@@ -39,6 +39,7 @@ bool allows(const std::string& code, Flag flag) {
     auto it = table->find(code);
     if (it == table->end()) return true;
     switch (flag) {
+        case Flag::view: return it->second.canView;
         case Flag::add: return it->second.canAdd;
         case Flag::modify: return it->second.canModify;
         case Flag::del: return it->second.canDelete;
@@ -46,11 +47,21 @@ bool allows(const std::string& code, Flag flag) {
     return false;
 }
 
-std::string check(const char* name, const std::string& code, Flag flag) {
-    const bool ok = allows(code, flag);
+std::string logged(const char* name, const std::string& code, bool ok) {
     LogService::info(std::string("RightService.") + name + ": " + code + (ok ? " => true" : " => false"));
     if (ok) return "";
     return TS::lArgs("You have no right for {0}", {code});
+}
+
+std::string check(const char* name, const std::string& code, Flag flag) { return logged(name, code, allows(code, flag)); }
+
+bool grantedByRow(const std::string& code) {
+    if (RightService::isUserSystem()) return true;
+    const auto& table = rightsTable();
+    if (!table) return false;
+    auto it = table->find(code);
+    // combine() keeps a code of other groups' rows with every flag off.
+    return it != table->end() && it->second.canView;
 }
 
 }  // namespace
@@ -74,6 +85,10 @@ std::string RightService::canDeleteObj(const BaseOM& record) { return granted("c
 std::string RightService::canAdd(const std::string& code) { return check("canAdd", code, Flag::add); }
 std::string RightService::canModify(const std::string& code) { return check("canModify", code, Flag::modify); }
 std::string RightService::canDelete(const std::string& code) { return check("canDelete", code, Flag::del); }
+std::string RightService::canView(const std::string& code) { return check("canView", code, Flag::view); }
+std::string RightService::canViewGranted(const std::string& code) {
+    return logged("canViewGranted", code, grantedByRow(code));
+}
 
 bool RightService::journalCanModify(const std::string& journalId) { return canModify("J." + journalId).empty(); }
 bool RightService::journalCanDelete(const std::string& journalId) { return canDelete("J." + journalId).empty(); }

@@ -31,6 +31,13 @@ public:
     [[nodiscard]] static std::string canAdd(const std::string& code);
     [[nodiscard]] static std::string canModify(const std::string& code);
     [[nodiscard]] static std::string canDelete(const std::string& code);
+    // "" when the user may see what the code guards ("M.TOOLS": the tools menu and its screens),
+    // else the refusal text; like the checks above, a code without a row is allowed.
+    [[nodiscard]] static std::string canView(const std::string& code);
+    // "" only when the code was granted in so many words: the SYSTEM user, or a row of one of the
+    // user's groups that sets canView. No row, no loaded table or no user: refused. For what must
+    // never be open by default (backups, plug-ins).
+    [[nodiscard]] static std::string canViewGranted(const std::string& code);
     static bool journalCanModify(const std::string& journalId);
     static bool journalCanDelete(const std::string& journalId);
     // A user is logged in and its id is "SYSTEM": every right.

@@ -4,6 +4,7 @@
 #include "simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/date_time_picker.h"
 #include "simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
+#include "simple_form_generator/gen/ui/control_widget/folder_picker.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/gen/ui/control_widget/image_controls.h"
 #include "simple_form_generator/gen/ui/control_widget/media_controls.h"
@@ -26,6 +27,7 @@ void installControlRenderers() {
     registerMediaControls();
     registerChartControl();
     registerSheetViewerControl();
+    installFolderPicker();
 }
 
 }  // namespace neska

@@ -1,11 +1,15 @@
-#include "ui_gen/register_gen_list_form.h"
+#include "ui_gen/register/register_gen_list_form.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "simple_form_generator/gen_list_form.h"
+#include "ui_gen/doc/ui_gen_doc.h"
+#include "ui_gen/doc/ui_gen_doc_row.h"
 #include "ui_gen/gen_list_forms.h"
+#include "ui_gen/start/ui_gen_dbf_initialize.h"
+#include "ui_gen/start_screens.h"
 #include "ui_gen/ui_gen_access_denied.h"
 #include "ui_gen/ui_gen_param.h"
 
@@ -24,8 +28,8 @@ void registerFolder(std::shared_ptr<GenListForm> form) { GenListForm::registerFo
 void RegisterGenListForm::common() {
     registerCommon(std::make_shared<UiGenAccessDenied>());
     registerCommon(plain(GenListForms::adminLog));
-    registerCommon(plain(GenListForms::initialize));
-    registerCommon(plain(GenListForms::login));
+    registerCommon(makeInitializeScreen());
+    registerCommon(makeLoginScreen());
     registerCommon(plain(GenListForms::settingsTextReplacement));
 }
 
@@ -56,12 +60,18 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::dashboard));
     registerFolder(plain(GenListForms::dbBackupRestore));
     registerFolder(plain(GenListForms::dbfImportDoc));
-    registerFolder(plain("DbfInitialize"));
+    registerFolder(std::make_shared<UiGenDbfInitialize>());
     registerFolder(plain(GenListForms::discount));
-    registerFolder(plain(GenListForms::doc));
+    // The back-office row editor works on the document that the document screen holds.
+    auto docScreen = std::make_shared<UiGenDoc>();
+    DocRowParent::set(DocRowParent::Role::backOffice, [weak = std::weak_ptr<UiGenDoc>(docScreen)] {
+        std::shared_ptr<UiGenDoc> screen = weak.lock();
+        return screen ? screen->doc : nullptr;
+    });
+    registerFolder(docScreen);
     registerFolder(plain(GenListForms::docDeliver));
-    registerFolder(plain(GenListForms::docRow));
-    registerFolder(plain(GenListForms::docRowPos));
+    registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
+    registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRowPos));
     registerFolder(plain(GenListForms::docSelect));
     registerFolder(plain(GenListForms::docSelectPeppol));
     registerFolder(plain(GenListForms::docSelectPeppolCheck));
