@@ -9,6 +9,7 @@
 
 #include "services/base/background_worker.h"
 #include "services/base/log_service.h"
+#include "services/base/session_service.h"
 #include "services/isolate_tools.h"
 
 namespace neska {
@@ -45,6 +46,7 @@ struct BackgroundAwaiter {
     std::function<void()> job;
     IsolateArgs environment;
     std::exception_ptr error;
+    bool folderOptional = false;
 
     bool await_ready() const noexcept { return false; }
 
@@ -55,7 +57,7 @@ struct BackgroundAwaiter {
             return false;
         }
         BackgroundWorker::start("background job", [this, flow, app] {
-            error = detail::runJobWithSession(environment, job);
+            error = detail::runJobWithSession(environment, job, folderOptional);
             if (!app || !QMetaObject::invokeMethod(app, [flow] { flow.resume(); }, Qt::QueuedConnection)) {
                 LogService::error("A background job ended after the application: its flow is dropped");
             }
@@ -70,11 +72,14 @@ struct BackgroundAwaiter {
 
 }  // namespace
 
-std::exception_ptr detail::runJobWithSession(const IsolateArgs& environment, std::function<void()>& job) {
+std::exception_ptr detail::runJobWithSession(const IsolateArgs& environment, std::function<void()>& job,
+                                             bool folderOptional) {
     std::exception_ptr error;
     try {
         const std::string failed = IsolateTools::restoreEnvironmentFromArgs(environment);
-        if (!failed.empty()) throw std::runtime_error(failed);
+        // The open of the folder is the rebuild's last step: without a folder it is the only one
+        // that fails, and the worker has the rest of the session.
+        if (!failed.empty() && !(folderOptional && SessionService::dbName().empty())) throw std::runtime_error(failed);
         job();
     } catch (...) {
         error = std::current_exception();
@@ -91,6 +96,11 @@ void spawn(Task<void> flow, FlowError onError) {
 
 Task<void> background(std::function<void()> job) {
     BackgroundAwaiter awaiter{std::move(job), IsolateTools::createArgsFromEnvironment(), nullptr};
+    co_await awaiter;
+}
+
+Task<void> backgroundWithoutFolder(std::function<void()> job) {
+    BackgroundAwaiter awaiter{std::move(job), IsolateTools::createArgsFromEnvironment(), nullptr, true};
     co_await awaiter;
 }
 

@@ -35,6 +35,9 @@ void spawn(Task<void> flow, FlowError onError);
 // (a failed rebuild of the session is thrown as a std::runtime_error with its text).
 // Called on the window thread, with the Qt application's event loop running.
 Task<void> background(std::function<void()> job);
+// The same for the start-up screens, before any folder is open: a session without a folder is
+// rebuilt without one (a folder that is open but cannot be opened again still fails).
+Task<void> backgroundWithoutFolder(std::function<void()> job);
 
 // A task already done with value: the answer of a wait that need not wait.
 template <typename T>
@@ -46,7 +49,8 @@ namespace detail {
 // The worker's side of a background job: rebuilds the session from the environment map, runs the
 // job and answers what it threw (null when it ended). The job's captures are released here, on the
 // worker's thread, before the flow goes on.
-std::exception_ptr runJobWithSession(const IsolateArgs& environment, std::function<void()>& job);
+std::exception_ptr runJobWithSession(const IsolateArgs& environment, std::function<void()>& job,
+                                     bool folderOptional = false);
 }  // namespace detail
 
 // The same for a job with a value.

@@ -26,6 +26,7 @@
 #include "support/rest_server.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "ui_gen/menu/register_menus.h"
 #include "ui_gen/register/register_gen_list_form.h"
 
 namespace neska {
@@ -52,6 +53,8 @@ protected:
         SessionService::setVersion("1.0.0", "43");
         GenListForm::clearRegisteredAll();
         RegisterGenListForm::common();
+        // Other tests of this program replace or remove menus.
+        registerMenus();
     }
 
     void TearDown() override {
