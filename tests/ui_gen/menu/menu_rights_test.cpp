@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct GrantCase {
     Titles entries;
     Titles refused;
 };
+
+// The case's name in a failure, not its bytes.
+void PrintTo(const GrantCase& c, std::ostream* out) { *out << c.name; }
 
 const Titles kNoGrant = {"Tools", "All settings (raw)", "Lookup tables", "Users' groups", "Users", "Settings"};
 const Titles kRefusedNoGrant = {"BackupRestore", "NeskaPlugin", "PLUGIN", "TestForm", "Layout Designer"};
