@@ -11,6 +11,7 @@
 #include "ui_gen/start/ui_gen_dbf_initialize.h"
 #include "ui_gen/start_screens.h"
 #include "ui_gen/ui_gen_access_denied.h"
+#include "ui_gen/ui_gen_journal.h"
 #include "ui_gen/ui_gen_param.h"
 
 namespace neska {
@@ -90,7 +91,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::itemPicture));
     registerFolder(plain(GenListForms::itemPrice));
     registerFolder(plain(GenListForms::itemPriceDiscounted));
-    registerFolder(plain(GenListForms::journal));
+    registerFolder(std::make_shared<UiGenJournal>());
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
     registerFolder(plain(GenListForms::logoPicture));
