@@ -83,10 +83,8 @@ std::string openFirstFolder(const std::string& dbName) {
     access.prefixId = "DM";
     if (std::string e = CloudDbAccessLDAO::saveListLocal({access}); !e.empty()) return e;
     if (std::string e = SharedPref::set("lastDb", dbName); !e.empty()) return e;
-    std::string error = LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
-    // The login ran here, on the window thread: the folder's screens are made before any page opens.
-    if (error.empty()) RegisterGenListForm::afterLogin();
-    return error;
+    // The login registers the folder's screens itself, here on the window thread, before any page opens.
+    return LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
 }
 
 namespace {

@@ -88,15 +88,15 @@ GenProperty GenListForm::genGetProperty() const {
                        formDelete, formSave,    formMaxWidth, backgroundColors};
 }
 
-GenControls GenListForm::getErrorControls(const std::string& message) const {
+GenControls GenListForm::getErrorControls(const std::string& message) {
     return {GenControl::text(message, {.textStyle = TextStyle{.color = kErrorRed}})};
 }
 
-GenCardPtr GenListForm::getErrorCard(const std::string& message) const {
+GenCardPtr GenListForm::getErrorCard(const std::string& message) {
     return GenCard::make({GenCardColumn(getErrorControls(message), 100, WidthType::variablePercentage)}, 0);
 }
 
-GenCards GenListForm::getErrorCards(const std::string& message) const { return {getErrorCard(message)}; }
+GenCards GenListForm::getErrorCards(const std::string& message) { return {getErrorCard(message)}; }
 
 void GenListForm::registerForm(std::shared_ptr<GenListForm> form, bool isFolderSpecific) {
     if (!form || !onWindowThread("register")) return;

@@ -116,10 +116,10 @@ public:
     GenProperty genGetProperty() const;
 
     // One red text control (0xFFFF0000) with the message.
-    GenControls getErrorControls(const std::string& message) const;
+    static GenControls getErrorControls(const std::string& message);
     // A card of id 0 with one 100 % column of the error controls.
-    GenCardPtr getErrorCard(const std::string& message) const;
-    GenCards getErrorCards(const std::string& message) const;
+    static GenCardPtr getErrorCard(const std::string& message);
+    static GenCards getErrorCards(const std::string& message);
 
     // The registry, by exact table name; window thread only (a change from another thread is
     // refused and logged).

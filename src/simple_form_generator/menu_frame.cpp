@@ -30,17 +30,8 @@ MenuGroups createGroups(const MenuItems& items) {
 std::optional<RouteSettings> menuItemRoute(const GenMenuItem& item) {
     if (item.childTableName.empty()) return std::nullopt;
     switch (item.type) {
-        case GenMenuItemType::form: {
-            GenFormArguments a;
-            a.objectId = 0;
-            a.title = item.title;
-            a.tableName = item.childTableName;
-            a.parentTableName = item.argument;
-            a.parentId = 0;
-            a.isSelect = false;
-            a.hasTitleBar = true;
-            return RouteSettings{"/gen_form", a};
-        }
+        case GenMenuItemType::form:
+            return newRecordFormRoute(item.childTableName, item.title, item.argument);
         case GenMenuItemType::list: {
             GenListArguments a;
             a.tableName = item.childTableName;
@@ -78,15 +69,7 @@ Task<void> openMenuEntry(PageRef page, GenMenuItem item) {
 }
 
 RouteSettings menuPluginCodeRoute(const std::string& title, const std::string& menuName) {
-    GenFormArguments a;
-    a.objectId = 0;
-    a.title = title;
-    a.tableName = "plugin_code";
-    a.parentTableName = menuName;
-    a.parentId = 0;
-    a.isSelect = false;
-    a.hasTitleBar = true;
-    return RouteSettings{"/gen_form", a};
+    return newRecordFormRoute("plugin_code", title, menuName);
 }
 
 namespace {
@@ -200,16 +183,6 @@ bool signOut() {
     return true;
 }
 
-RouteSettings signOutRoute() {
-    GenFormArguments a;
-    a.objectId = 0;
-    a.title = "Login";
-    a.tableName = "Login";
-    a.parentTableName = "";
-    a.parentId = 0;
-    a.isSelect = false;
-    a.hasTitleBar = true;
-    return RouteSettings{"/gen_form", a};
-}
+RouteSettings signOutRoute() { return newRecordFormRoute("Login", "Login"); }
 
 }  // namespace neska

@@ -1,8 +1,22 @@
 #include "simple_form_generator/page_host.h"
 
+#include <utility>
+
 #include "services/base/translation_service.h"
 
 namespace neska {
+
+RouteSettings newRecordFormRoute(std::string tableName, std::string title, std::string parentTableName) {
+    GenFormArguments a;
+    a.objectId = 0;
+    a.title = std::move(title);
+    a.tableName = std::move(tableName);
+    a.parentTableName = std::move(parentTableName);
+    a.parentId = 0;
+    a.isSelect = false;
+    a.hasTitleBar = true;
+    return RouteSettings{"/gen_form", std::move(a)};
+}
 
 PopupRequest okPopup(std::string message) { return PopupRequest{"", std::move(message), {TS::l("377^OK")}, true}; }
 

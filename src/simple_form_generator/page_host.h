@@ -21,6 +21,10 @@ struct RouteSettings {
     RouteArguments arguments;
 };
 
+// "/gen_form" on a new record of that screen (object id 0, parent id 0), with the title bar, not
+// to choose a record.
+RouteSettings newRecordFormRoute(std::string tableName, std::string title, std::string parentTableName = {});
+
 // What a closing page hands its opener: nothing (also when the page died unanswered), a text
 // ("REFRESH" or a command text) or a record id (0: none chosen).
 using PageResult = std::variant<std::monostate, std::string, std::int64_t>;

@@ -63,7 +63,7 @@ std::string MenuRights::canUse(const std::string& code) {
     return needsGrant(code) ? RightService::canViewGranted(code) : RightService::canView(code);
 }
 
-bool MenuRights::isDeveloperMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
+bool MenuRights::isDeveloperMode() { return SharedPref::isDeveloperMode(); }
 
 bool MenuRights::isDeveloperOnly(const std::string& name) { return isDeveloperName(name); }
 

@@ -8,6 +8,7 @@
 #include "services/base/log_service.h"
 #include "sheet/neska_sheet.h"
 #include "simple_form_generator/gen_control_sheet_cell.h"
+#include "simple_form_generator/gen_list_form.h"
 #include "tools/numeric_tools.h"
 #include "tools/string_tools.h"
 
@@ -16,7 +17,6 @@ namespace neska {
 namespace {
 
 constexpr ArgbColor kToolsBlack = 0xFF000000;
-constexpr ArgbColor kErrorRed = 0xFFFF0000;
 constexpr ArgbColor kChevronGrey = 0xFF898989;
 
 // The number of columns of a table: its longest row.
@@ -104,15 +104,12 @@ double UiTools::getControlValueDouble(const GenControls& controls, const std::st
     return NumericTools::parseDouble(normalised).value_or(0);
 }
 
-GenCardPtr UiTools::genCardError(const std::string& message) {
-    return GenCard::make({GenCardColumn(genFormError(message), 100, WidthType::variablePercentage)}, 0);
-}
+// The screens' own error texts and cards.
+GenCardPtr UiTools::genCardError(const std::string& message) { return GenListForm::getErrorCard(message); }
 
-GenCards UiTools::genListCardError(const std::string& message) { return {genCardError(message)}; }
+GenCards UiTools::genListCardError(const std::string& message) { return GenListForm::getErrorCards(message); }
 
-GenControls UiTools::genFormError(const std::string& message) {
-    return {GenControl::text(message, {.textStyle = TextStyle{.color = kErrorRed}})};
-}
+GenControls UiTools::genFormError(const std::string& message) { return GenListForm::getErrorControls(message); }
 
 GenControlPtr UiTools::textSmall(const std::string& text) {
     auto c = GenControl::text(text, {.textStyle = TextStyle{.color = kToolsBlack, .fontSize = 16}});

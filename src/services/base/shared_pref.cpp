@@ -147,6 +147,8 @@ std::string SharedPref::set(const std::string& name, const std::string& value) {
     return err;
 }
 
+bool SharedPref::isDeveloperMode() { return get("isDeveloperMode").value_or("false") == "true"; }
+
 bool SharedPref::isAutoUpdate() {
     std::optional<std::string> value = get("autoUpdate");
     if (!value) {

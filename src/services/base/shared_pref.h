@@ -26,6 +26,8 @@ public:
     // True unless "false" is stored; on a fresh installation stores "true".
     static bool isAutoUpdate();
     static void setAutoUpdate(bool autoUpdate);
+    // "isDeveloperMode" is "true".
+    static bool isDeveloperMode();
 
     // The working folder, "/" and the file name.
     static std::string filePath();

@@ -10,6 +10,7 @@
 #include "om_api/journal.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/page_primitives.h"
 #include "tools/numeric_tools.h"
 #include "ui_gen/doc/ui_gen_doc_row.h"
@@ -21,14 +22,7 @@ namespace {
 
 constexpr ArgbColor kBlack = 0xFF000000;
 constexpr ArgbColor kGrey = 0xFF898989;
-constexpr ArgbColor kErrorRed = 0xFFFF0000;
-
-GenCardPtr errorCard(const std::string& message) {
-    return GenCard::make(
-        {GenCardColumn({GenControl::text(message, {.textStyle = TextStyle{.color = kErrorRed}})}, 100,
-                       WidthType::variablePercentage)},
-        0);
-}
+GenCardPtr errorCard(const std::string& message) { return GenListForm::getErrorCard(message); }
 
 // A document without a journal, or whose journal cannot be read, shows its prices VAT excluded.
 bool isVatIncluded(const Doc& doc) {

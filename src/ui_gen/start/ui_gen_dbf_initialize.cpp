@@ -49,14 +49,7 @@ std::string runImports(const UiGenDbfInitialize::Importer& import) {
 }
 
 RouteSettings importDocRoute() {
-    GenFormArguments a;
-    a.objectId = 0;
-    a.title = TS::l("979^Import new documents from Zuzuridur");
-    a.tableName = GenListForms::dbfImportDoc;
-    a.parentTableName = "";
-    a.parentId = 0;
-    a.hasTitleBar = true;
-    return RouteSettings{"/gen_form", std::move(a)};
+    return newRecordFormRoute(GenListForms::dbfImportDoc, TS::l("979^Import new documents from Zuzuridur"));
 }
 
 }  // namespace

@@ -94,14 +94,7 @@ const UiGenInitialize::Texts& UiGenInitialize::textsOf(const std::string& langua
 }
 
 RouteSettings UiGenInitialize::route() {
-    GenFormArguments a;
-    a.objectId = 0;
-    a.title = GenListForms::initialize;
-    a.tableName = GenListForms::initialize;
-    a.parentTableName = "";
-    a.parentId = 0;
-    a.hasTitleBar = true;
-    return RouteSettings{"/gen_form", a};
+    return newRecordFormRoute(GenListForms::initialize, GenListForms::initialize);
 }
 
 Task<std::string> UiGenInitialize::genFormGetTitle(GenRequest) { co_return std::string(); }

@@ -62,16 +62,7 @@ UiGenLogin::UiGenLogin() : GenListForm(GenListForms::login) {
     backgroundColors = std::vector<ArgbColor>{kLoginBlue, kLoginBlue};
 }
 
-RouteSettings UiGenLogin::route() {
-    GenFormArguments a;
-    a.objectId = 0;
-    a.title = GenListForms::login;
-    a.tableName = GenListForms::login;
-    a.parentTableName = "";
-    a.parentId = 0;
-    a.hasTitleBar = true;
-    return RouteSettings{"/gen_form", a};
-}
+RouteSettings UiGenLogin::route() { return newRecordFormRoute(GenListForms::login, GenListForms::login); }
 
 RouteSettings UiGenLogin::agentSelectRoute() {
     GenListArguments a;

@@ -61,7 +61,7 @@ void GenPage::setRouteArguments(const RouteArguments& arguments) {
     argumentsChanged();
 }
 
-bool GenPage::developerMode() { return SharedPref::get("isDeveloperMode").value_or("false") == "true"; }
+bool GenPage::developerMode() { return SharedPref::isDeveloperMode(); }
 
 bool GenPage::canGoBack() const {
     auto* stack = qobject_cast<const PageStack*>(parentWidget());
