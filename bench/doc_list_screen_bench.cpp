@@ -23,6 +23,7 @@
 #include "dao_client/journal_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/lookup_codes/payment_mode_ldao.h"
+#include "dao_sqlite/sqlite_schema.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/journal.h"
 #include "services/store/sqlite_service.h"
@@ -276,6 +277,18 @@ void BM_LinkedDocumentFilter(benchmark::State& state) {
     runPages(state, [&](int64_t) { return list.page(0); });
 }
 
+// For comparison, the same search without the documents' text index (a folder whose index is not
+// built yet): the plain pass over every document. It drops the index, so it runs last.
+void BM_SearchedPageOneCustomerWithoutTextIndex(benchmark::State& state) {
+    prepare();
+    for (const auto& [type, name] : SqliteSchema::textIndexObjects("Doc"))
+        bench::check(SqliteService::tryExecuteSqlSync((type == "table" ? "DROP TABLE IF EXISTS " : "DROP TRIGGER IF EXISTS ") +
+                                                       SqliteSchema::quote(name)),
+                     "drop the text index");
+    ScreenList list("", bench::sized<const char*>("Customer 1234", "Customer 123"));
+    runPages(state, [&](int64_t) { return list.page(0); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_JournalFirstPage)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
@@ -284,6 +297,7 @@ BENCHMARK(BM_JournalDeepPageByOffset)->Unit(benchmark::kMillisecond)->Apply(benc
 BENCHMARK(BM_SearchedPageOneCustomer)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_SearchedPageManyCustomers)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_LinkedDocumentFilter)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_SearchedPageOneCustomerWithoutTextIndex)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 
 int main(int argc, char** argv) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&addTrace));

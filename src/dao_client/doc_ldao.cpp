@@ -479,23 +479,17 @@ Result<bool> DocLDAO::isPaymentRequired(const Doc& doc) {
 }
 
 Result<double> DocLDAO::getTotalQtySync(const Doc& doc) {
-    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
-    if (!rows.ok()) return failure(rows.error());
-    // Each item is read once, however many rows name it.
-    std::map<std::string, bool, std::less<>> keptOut;
+    // One grouped query: a long document is not read row by row, and each item once.
+    Result<std::vector<std::pair<std::string, double>>> sums = DocRowLDAO::getQtyByItemOfDoc(doc);
+    if (!sums.ok()) return failure(sums.error());
     double total = 0.0;
-    for (const DocRow& row : rows.value()) {
-        if (row.qty == 0.0) continue;
-        if (!row.itemId.empty()) {
-            auto at = keptOut.find(row.itemId);
-            if (at == keptOut.end()) {
-                Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(row.itemId);
-                if (!item.ok()) return failure(item.error());
-                at = keptOut.emplace(row.itemId, item.value() && item.value()->isNotInTotalQty).first;
-            }
-            if (at->second) continue;
+    for (const auto& [itemId, qty] : sums.value()) {
+        if (!itemId.empty()) {
+            Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemId);
+            if (!item.ok()) return failure(item.error());
+            if (item.value() && item.value()->isNotInTotalQty) continue;
         }
-        total += row.qty;
+        total += qty;
     }
     return total;
 }

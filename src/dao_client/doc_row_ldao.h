@@ -208,6 +208,9 @@ public:
     // The document's not-deleted rows whose date, journal type or third party differ from the
     // head's, or whose rowOrder is not their place 1..n; none for a document never stored.
     static Result<std::vector<DocRowSDAO::RowToAlign>> getRowsToAlignOfDoc(const Doc& doc);
+    // The quantities of the document's rows summed per item code, in one grouped query; none for
+    // a document never stored.
+    static Result<std::vector<std::pair<std::string, double>>> getQtyByItemOfDoc(const Doc& doc);
     // Both in one pass: the VAT sums, and whether getRowsToAlignOfDoc would find any row.
     static Result<DocRowSDAO::RowTotals> getRowTotalsOfDoc(const Doc& doc);
     // The rows of getListOfDoc with only the fields a line of an outgoing e-invoice shows, read

@@ -23,6 +23,12 @@ Result<std::vector<DocRowSDAO::VatSum>> DocRowLDAO::getVatSumsOfDoc(const Doc& d
         "getVatSumsOfDoc", [&](const DocRowSDAO& s) { return s.getVatSumsSync(doc.id); });
 }
 
+Result<std::vector<std::pair<std::string, double>>> DocRowLDAO::getQtyByItemOfDoc(const Doc& doc) {
+    using Sums = std::vector<std::pair<std::string, double>>;
+    if (isNewRecordId(doc.id)) return Sums{};
+    return RowTotalsOps::guarded<Sums>("getQtyByItemOfDoc", [&](const DocRowSDAO& s) { return s.getQtyByItemSync(doc.id); });
+}
+
 Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return DocRowSDAO::RowTotals{};
     return RowTotalsOps::guarded<DocRowSDAO::RowTotals>("getRowTotalsOfDoc", [&](const DocRowSDAO& s) {

@@ -155,18 +155,13 @@ void ThirdPartyLDAO::deleteAllSync() { ThirdPartyOps::deleteAllSync(); }
 
 Result<std::vector<ThirdParty>> ThirdPartyLDAO::getList(ThirdPartyType type, const ListOptions& o) {
     return ThirdPartyOps::list("getList", [&](const ThirdPartySDAO& s) {
-        switch (type) {
-            case ThirdPartyType::customer:
-            case ThirdPartyType::customerPos:
-                return s.getListCustomersSync(o.count, o.filter, o.isDeleted, o.isHidden, o.offset);
-            case ThirdPartyType::supplier:
-                return s.getListSuppliersSync(o.count, o.filter, o.isDeleted, o.isHidden, o.offset);
-            case ThirdPartyType::warehouse:
-                return s.getListWarehousesSync(o.count, o.filter, o.isDeleted, o.isHidden, o.offset);
-            case ThirdPartyType::all:
-                break;
-        }
-        return s.getListAllSync(o.count, o.filter, o.isDeleted, o.isHidden, o.offset);
+        return s.getListPageSync({.type = type,
+                                  .isDeleted = o.isDeleted,
+                                  .isHidden = o.isHidden,
+                                  .search = o.filter,
+                                  .offset = o.offset,
+                                  .count = o.count,
+                                  .after = o.after});
     });
 }
 

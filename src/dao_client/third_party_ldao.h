@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dao_sqlite/sql_filter.h"
+#include "dao_sqlite/third_party_sdao.h"
 #include "om_api/list_kinds.h"
 #include "om_api/third_party.h"
 #include "tools/result.h"
@@ -24,6 +25,8 @@ struct ThirdPartyListOptions {
     bool isDeleted = false;
     bool isHidden = false;
     int64_t offset = 0;
+    // Given: the page starts after that third party, and offset counts for nothing.
+    std::optional<ThirdPartyListCursor> after{};
 };
 
 // The customers, suppliers and warehouses, with the third-party rules that documents, the point
@@ -85,7 +88,7 @@ public:
     // --- Lists ---
 
     using ListOptions = ThirdPartyListOptions;
-    // By name.
+    // By name, then local id.
     static Result<std::vector<ThirdParty>> getList(ThirdPartyType type, const ListOptions& options = {});
 
     // --- Counter customer and e-mail customers ---

@@ -100,6 +100,20 @@ Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, 
     return std::move(rows->front());
 }
 
+std::optional<SqlStatement> BaseSDAOCore::textIndexCondition(const std::string& search,
+                                                             const std::vector<std::string>& columns) const {
+    if (!SqliteSchema::textIndexServes(search)) return std::nullopt;
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (!index || index->columns != columns) return std::nullopt;
+    Result<std::optional<SqlRow>> built = selectFirst(
+        "SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?", {DynValue(index->name)});
+    // A failed look is no answer: the caller's own pass still gives the right rows.
+    if (!built.ok() || !built.value()) return std::nullopt;
+    const std::string fts = SqliteSchema::quote(index->name);
+    return SqlStatement{"[id] IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?)",
+                        {DynValue(SqliteSchema::textIndexPhrase(search))}};
+}
+
 Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValues& values, const char* column,
                                            bool onMain) const {
     auto row = selectFirst(sql, values, onMain);

@@ -112,6 +112,13 @@ protected:
 
     // The filter grammar of this table, built on first use.
     const SqlFilter& filter() const;
+    // "[id] IN (the rows that the table's trigram text index names for the text)" with its
+    // parameter, for a search over exactly the index's columns. The index folds more than ASCII
+    // case, so it names a few rows more than a LIKE would: the caller keeps its own text
+    // conditions beside it. None when the index cannot serve the search: a text under three
+    // characters, other columns, or an index not built yet (it is built at the folder's next open).
+    std::optional<SqlStatement> textIndexCondition(const std::string& search,
+                                                   const std::vector<std::string>& columns) const;
     // The rows of a list search; an unreadable query is an error (logged).
     Result<SqlRows> listRows(const SqlListQuery& query) const;
     // Non-deleted rows whose key starts with one of the prefixes (main database).

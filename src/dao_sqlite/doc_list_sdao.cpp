@@ -1,8 +1,10 @@
 #include "dao_sqlite/doc_list_sdao.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "dao_sqlite/sqlite_record_map.h"
+#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/filter_grammar.h"
 #include "dictionary/tables/dic_doc.h"
 
@@ -14,6 +16,9 @@ namespace {
 // the engine's bound-variable limit never cuts the list and one statement keeps the order,
 // the limit and the offset of the whole answer.
 constexpr size_t kDocListIdsInline = 500;
+
+// How far down the order a searched page is looked for before the text index is asked.
+constexpr int64_t kDocTextWalk = 500;
 
 const std::vector<std::string>& docListIdSearchColumns() {
     static const std::vector<std::string> c = {"thirdPartyCode", "thirdPartyName", "yourReference"};
@@ -115,16 +120,99 @@ Result<std::vector<Doc>> DocListSDAO::getListIdsSync(int64_t count, const std::v
     return toRecords(selectRows(sql, values));
 }
 
+Result<std::vector<Doc>> DocListSDAO::docsInOrder(const std::vector<int64_t>& ids) const {
+    if (ids.empty()) return std::vector<Doc>{};
+    std::string marks;
+    SqlValues values;
+    for (int64_t id : ids) {
+        marks += marks.empty() ? "?" : ", ?";
+        values.emplace_back(id);
+    }
+    Result<std::vector<Doc>> read =
+        toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + marks + ")", values));
+    if (!read.ok()) return read;
+    std::unordered_map<int64_t, Doc*> byId;
+    for (Doc& d : read.value()) byId.emplace(d.id, &d);
+    std::vector<Doc> out;
+    out.reserve(ids.size());
+    // A document removed in between is simply missing.
+    for (int64_t id : ids)
+        if (auto at = byId.find(id); at != byId.end()) out.push_back(std::move(*at->second));
+    return out;
+}
+
+Result<std::vector<Doc>> DocListSDAO::searchedPageSync(const std::string& where, const SqlValues& whereValues,
+                                                       const std::string& search, int64_t count,
+                                                       int64_t offset) const {
+    SqlStatement order;
+    if (std::string e = filter()._getOrderBy(docListNewestFirst(), order); !e.empty()) return failure(e);
+    const SqlStatement limit = SqlFilter::getLimit(count, offset);
+    const std::string tail = " " + order.sql + (limit.sql.empty() ? "" : " " + limit.sql);
+    if (search.empty()) {
+        SqlValues values = whereValues;
+        values.insert(values.end(), limit.params.begin(), limit.params.end());
+        return toRecords(selectRows("SELECT * FROM " + quotedTable() + " " + where + tail, values));
+    }
+    SqlStatement text;
+    if (std::string e = filter()._getWhereClause({}, search, docListJournalSearchColumns(), text); !e.empty())
+        return failure(e);
+    const std::string textCondition = text.sql.substr(std::string("WHERE ").size());
+    auto withText = [&](SqlValues values) {
+        values.insert(values.end(), text.params.begin(), text.params.end());
+        values.insert(values.end(), limit.params.begin(), limit.params.end());
+        return values;
+    };
+    if (count > 0) {
+        // A text many documents hold fills the page among the newest ones: the walk down the
+        // order reads the searched columns of a bounded number of documents, then the page's
+        // documents alone.
+        std::string narrow = "[id], [date]";
+        for (const std::string& column : docListJournalSearchColumns()) narrow += ", [" + column + "]";
+        SqlValues values = whereValues;
+        values.emplace_back(kDocTextWalk);
+        Result<SqlRows> walked = selectRows("SELECT [id] FROM (SELECT " + narrow + " FROM " + quotedTable() + " " +
+                                                where + " " + order.sql + " LIMIT ?) WHERE " + textCondition + tail,
+                                            withText(std::move(values)));
+        if (!walked.ok()) return failure(walked.error());
+        if (static_cast<int64_t>(walked->size()) == count) {
+            std::vector<int64_t> ids;
+            ids.reserve(walked->size());
+            for (const SqlRow& row : walked.value()) ids.push_back(row.integer("id"));
+            return docsInOrder(ids);
+        }
+    }
+    // A rarer text: the text index names the documents holding it (and some more, as it folds
+    // more than ASCII case); the conditions still decide, so the answer is the plain pass's.
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (index && index->columns == docListJournalSearchColumns() && SqliteSchema::textIndexServes(search)) {
+        Result<std::optional<SqlRow>> built = selectFirst(
+            "SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?", {DynValue(index->name)});
+        if (built.ok() && built.value()) {
+            const std::string fts = SqliteSchema::quote(index->name);
+            SqlValues values{DynValue(SqliteSchema::textIndexPhrase(search))};
+            values.insert(values.end(), whereValues.begin(), whereValues.end());
+            // The matches drive the join: each is then read by its id.
+            Result<std::vector<Doc>> indexed = toRecords(selectRows(
+                "SELECT " + quotedTable() + ".* FROM (SELECT rowid AS [textId] FROM " + fts + " WHERE " + fts +
+                    " MATCH ?) AS [matched] CROSS JOIN " + quotedTable() + " ON " + quotedTable() +
+                    ".[id] = [matched].[textId] " + where + " AND " + textCondition + tail,
+                withText(std::move(values))));
+            // Without a usable index (its build failed, logged) the pass below still answers.
+            if (indexed.ok()) return indexed;
+        }
+    }
+    return toRecords(selectRows("SELECT * FROM " + quotedTable() + " " + where + " AND " + textCondition + tail,
+                                withText(whereValues)));
+}
+
 Result<std::vector<Doc>> DocListSDAO::getDocumentsSync(int64_t count, int64_t offset,
                                                        const std::optional<std::string>& journalId,
                                                        const std::string& search) const {
+    SqlStatement where;
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
+        return failure(e);
     RecordReadBatch batch;
-    return getListFilterSync({.count = count,
-                              .filters = journalListFilters(journalId),
-                              .listSearchProperties = docListJournalSearchColumns(),
-                              .offset = offset,
-                              .search = search,
-                              .sortProperties = docListNewestFirst()});
+    return searchedPageSync(where.sql, where.params, search, count, offset);
 }
 
 Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
@@ -132,14 +220,8 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
                                                             const std::optional<std::string>& journalId,
                                                             const std::string& search) const {
     SqlStatement where;
-    if (std::string e =
-            filter()._getWhereClause(journalListFilters(journalId), search, docListJournalSearchColumns(), where);
-        !e.empty())
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
         return failure(e);
-    SqlStatement order;
-    if (std::string e = filter()._getOrderBy(docListNewestFirst(), order); !e.empty()) return failure(e);
-    const std::string head = "SELECT * FROM " + quotedTable() + " " + where.sql + " AND ";
-    const std::string tail = " " + order.sql + (count > 0 ? " LIMIT ?" : "");
 
     // The store writes a missing date as 0, so the key's stored value is that. The "<=" bound
     // lets the (journalId, date) or (date) index start at the key; the rest only sorts out the
@@ -147,20 +229,20 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
     SqlValues values = where.params;
     const DynValue at = afterDate ? SqlFilter::_getValue(SqlFilterValue(*afterDate)).front() : DynValue(0);
     values.insert(values.end(), {at, at, afterId});
-    if (count > 0) values.emplace_back(count);
     RecordReadBatch batch;
-    Result<std::vector<Doc>> page = toRecords(selectRows(head + "[date] <= ? AND ([date] < ? OR [id] < ?)" + tail, values));
+    Result<std::vector<Doc>> page =
+        searchedPageSync(where.sql + " AND [date] <= ? AND ([date] < ? OR [id] < ?)", values, search, count, 0);
     if (!page.ok()) return page;
     if (count > 0 && static_cast<int64_t>(page->size()) >= count) return page;
     // Rows with a NULL date (not written by this store) sort after every value.
     SqlValues nullValues = where.params;
-    std::string condition = "[date] IS NULL";
+    std::string condition = " AND [date] IS NULL";
     if (!afterDate) {
         condition += " AND [id] < ?";
         nullValues.emplace_back(afterId);
     }
-    if (count > 0) nullValues.emplace_back(count - static_cast<int64_t>(page->size()));
-    Result<std::vector<Doc>> undated = toRecords(selectRows(head + condition + tail, nullValues));
+    Result<std::vector<Doc>> undated = searchedPageSync(
+        where.sql + condition, nullValues, search, count > 0 ? count - static_cast<int64_t>(page->size()) : 0, 0);
     if (!undated.ok()) return undated;
     for (Doc& d : undated.value()) page->push_back(std::move(d));
     return page;

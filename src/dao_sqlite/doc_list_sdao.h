@@ -52,6 +52,14 @@ public:
                                                            bool isToSend = false) const;
     // How many documents the same map selects, without the user's choices.
     Result<int64_t> countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false) const;
+
+private:
+    // The page, newest first, of the documents that `where` ("WHERE …": filters and key, without
+    // the text) keeps and whose searched columns contain `search`.
+    Result<std::vector<Doc>> searchedPageSync(const std::string& where, const SqlValues& whereValues,
+                                              const std::string& search, int64_t count, int64_t offset) const;
+    // Those documents in that order (ids at most a page: one "?" each).
+    Result<std::vector<Doc>> docsInOrder(const std::vector<int64_t>& ids) const;
 };
 
 }  // namespace neska

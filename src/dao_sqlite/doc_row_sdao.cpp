@@ -166,6 +166,19 @@ Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId
     return std::move(totals->vatSums);
 }
 
+Result<std::vector<std::pair<std::string, double>>> DocRowSDAO::getQtyByItemSync(int64_t docId) const {
+    Result<SqlRows> rows = selectRows("SELECT IFNULL([itemId], '') AS [item_], TOTAL([qty]) AS [qty_] FROM " +
+                                          quotedTable() +
+                                          " WHERE [doc_id] = ? AND [deleted] = 0 AND [qty] <> 0 GROUP BY [item_] "
+                                          "ORDER BY [item_]",
+                                      {docId});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<std::pair<std::string, double>> out;
+    out.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) out.emplace_back(row.text("item_"), row.real("qty_"));
+    return out;
+}
+
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64_t docId,
                                                                            const std::optional<DateTime>& date,
                                                                            const std::string& journalType,

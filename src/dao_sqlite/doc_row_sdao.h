@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dao_sqlite/base_sdao.h"
@@ -78,6 +79,9 @@ public:
     // first occurs by rowOrder (a missing code counts as "", a missing rate as 0). Rows sharing a
     // rowOrder are not told apart: a document save renumbers them first (getRowsToAlignSync).
     Result<std::vector<VatSum>> getVatSumsSync(int64_t docId) const;
+    // The quantities of the document's not-deleted rows of a non-zero qty, summed per item code
+    // ("" for rows without item), in ascending code order: one grouped pass over its rows.
+    Result<std::vector<std::pair<std::string, double>>> getQtyByItemSync(int64_t docId) const;
     // Both of the above in one pass over the document's rows: the save of a ticket of a thousand
     // rows reads them once and sorts nothing.
     Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,

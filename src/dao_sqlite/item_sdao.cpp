@@ -119,25 +119,17 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
         // Without its index (a folder being built) the pass below still answers.
         found = idRows.ok() && static_cast<int64_t>(idRows->size()) == query.count;
     }
-    if (!found && !query.search.empty() && !familyIndexed && SqliteSchema::textIndexServes(query.search)) {
-        // The text index names the rows holding the text (and some more: it folds more than
-        // ASCII case); the conditions above still decide on them, so that the answer stays the
-        // one of the pass below.
-        const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
-        // After a first import the index is built at the next open: until then the pass answers.
-        Result<std::optional<SqlRow>> built =
-            index ? selectFirst("SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?",
-                                {DynValue(index->name)})
-                  : Result<std::optional<SqlRow>>(std::nullopt);
-        if (index && built.ok() && built.value() &&
-            index->columns == std::vector<std::string>(std::begin(kSearchColumns), std::end(kSearchColumns))) {
-            const std::string fts = SqliteSchema::quote(index->name);
-            SqlValues textValues{DynValue(SqliteSchema::textIndexPhrase(query.search))};
+    if (!found && !query.search.empty() && !familyIndexed) {
+        // The text index names the rows holding the text; the conditions above still decide on
+        // them, so that the answer stays the one of the pass below.
+        const std::optional<SqlStatement> text = textIndexCondition(
+            query.search, std::vector<std::string>(std::begin(kSearchColumns), std::end(kSearchColumns)));
+        if (text) {
+            SqlValues textValues = text->params;
             appendParams(textValues, whereValues);
             appendParams(textValues, limit.params);
-            idRows = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (SELECT rowid FROM " + fts +
-                                    " WHERE " + fts + " MATCH ?) AND " + where.substr(std::string(" WHERE ").size()) +
-                                    kListOrderByScan + " " + limit.sql,
+            idRows = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + text->sql + " AND " +
+                                    where.substr(std::string(" WHERE ").size()) + kListOrderByScan + " " + limit.sql,
                                 textValues);
             // Without the index (its build failed, logged) the pass below still answers.
             found = idRows.ok();

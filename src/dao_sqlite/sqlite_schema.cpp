@@ -65,7 +65,14 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
-        {"ThirdParty", {{"thirdPartyCode"}}},
+        {"ThirdParty",
+         // The list order per role. The hidden flag leads, so that the many lookups that ask for
+         // "deleted = 0" beside their key keep the key's index.
+         {{"thirdPartyCode"},
+          {"isHidden", "deleted", "name", "id"},
+          {"isCustomer", "isHidden", "deleted", "name", "id"},
+          {"isSupplier", "isHidden", "deleted", "name", "id"},
+          {"isHidden", "deleted", "warehouseCode", "name", "id"}}},
     };
     return t;
 }
@@ -74,6 +81,8 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
 const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTable() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
         {"Item", {"itemId", "names", "analyticsIds", "familyCode"}},
+        {"ThirdParty", {"thirdPartyCode", "name", "email", "addrCity", "addrZip", "contactFirstName", "contactName"}},
+        {"Doc", {"thirdPartyCode", "thirdPartyName", "yourReference", "agentCode"}},
     };
     return t;
 }

@@ -6,9 +6,29 @@
 #include <vector>
 
 #include "dao_sqlite/base_sdao.h"
+#include "om_api/list_kinds.h"
 #include "om_api/third_party.h"
 
 namespace neska {
+
+// Where a page of a third-party list starts: after the third party of that name and local id (the
+// last one of the page before), so that a deep page costs what the first one does.
+struct ThirdPartyListCursor {
+    std::string name;
+    int64_t id = 0;
+};
+
+// One page of a third-party list: the role, the two flags, the free text, and the place.
+struct ThirdPartyListQuery {
+    ThirdPartyType type = ThirdPartyType::all;
+    bool isDeleted = false;
+    bool isHidden = false;
+    // Looked for (contains, ASCII case ignored) in searchProperties.
+    std::string search{};
+    int64_t offset = 0;  // read only without `after`
+    int64_t count = 0;   // 0: all
+    std::optional<ThirdPartyListCursor> after{};
+};
 
 extern template class BaseSDAO<ThirdParty>;
 
@@ -36,6 +56,9 @@ public:
                                                          bool isHidden, int64_t offset) const;
     Result<std::vector<ThirdParty>> getListSuppliersSync(int64_t count, const std::string& filter, bool isDeleted,
                                                          bool isHidden, int64_t offset) const;
+    // The page of the query by name, then local id. Each role has an index in that order; a free
+    // text looks first through the start of the role's order, then through the text index.
+    Result<std::vector<ThirdParty>> getListPageSync(const ThirdPartyListQuery& query) const;
     // Third parties with a warehouse code.
     Result<std::vector<ThirdParty>> getListWarehousesSync(int64_t count, const std::string& filter, bool isDeleted,
                                                           bool isHidden, int64_t offset) const;

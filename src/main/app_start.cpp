@@ -21,6 +21,7 @@
 #include "services/base/background_worker.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
+#include "services/base/secure_storage.h"
 #include "services/base/session_service.h"
 #include "services/base/shared_pref.h"
 #include "services/base/toast.h"
@@ -95,8 +96,10 @@ int fail(const std::string& text) {
     return kExitFailed;
 }
 
+}  // namespace
+
 // The headless sending, answered by the exit status: wrong arguments are named on stderr.
-int runHeadless(const std::map<std::string, std::string>& named) {
+int runHeadlessSending(const std::map<std::string, std::string>& named) {
     if (const std::vector<std::string> wrong = DbfTools::headlessArgumentErrors(named); !wrong.empty()) {
         std::string lines;
         for (const std::string& w : wrong) lines += "\n  " + w;
@@ -110,7 +113,9 @@ int runHeadless(const std::map<std::string, std::string>& named) {
     const std::string user = StringTools::trim(named.at("user"));
     const std::optional<CloudDbAccess> access = CloudDbAccessLDAO::getByDbNameLocal(folder);
     if (!access) return fail("The folder " + folder + " is not in the folder list");
-    if (std::string error = LoginService::login(access->dbName, access->dbToken, "", user, access->prefixId);
+    // The password of unattended runs, as stored for this folder and user ("" when none is).
+    const std::string password = SecureStorage::get(DbfTools::unattendedPasswordKey(folder, user));
+    if (std::string error = LoginService::login(access->dbName, access->dbToken, password, user, access->prefixId);
         !error.empty())
         return fail("Cannot log in as " + user + " to " + folder + ": " + error);
     std::string error = DbfTools::sendDocsToPeppolWithoutUI(named);
@@ -122,7 +127,34 @@ int runHeadless(const std::map<std::string, std::string>& named) {
     return kExitOk;
 }
 
-}  // namespace
+int storeUnattendedPassword(const std::map<std::string, std::string>& named, std::istream& in) {
+    std::vector<std::string> wrong;
+    for (const auto& [name, value] : named)
+        if (name != "storeUnattendedPassword" && name != "folder" && name != "user")
+            wrong.push_back("--" + name + " is not an argument of --storeUnattendedPassword");
+    for (const char* name : {"folder", "user"}) {
+        auto it = named.find(name);
+        if (it == named.end() || StringTools::trim(it->second).empty()) wrong.push_back(std::string("--") + name + " is missing");
+    }
+    if (!wrong.empty()) {
+        std::string lines;
+        for (const std::string& w : wrong) lines += "\n  " + w;
+        std::cerr << "neska: wrong arguments:" << lines
+                  << "\nusage: neska --storeUnattendedPassword=1 --folder=FOLDER --user=USER < password-file"
+                  << std::endl;
+        return kExitBadArguments;
+    }
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    const std::string folder = StringTools::trim(named.at("folder"));
+    const std::string user = StringTools::trim(named.at("user"));
+    if (std::string e = SecureStorage::save(DbfTools::unattendedPasswordKey(folder, user), password); !e.empty())
+        return fail("Cannot keep the password: " + e);
+    LogService::info("The password for unattended runs of " + user + " in " + folder + " was stored.");
+    return kExitOk;
+}
+
 
 int runMain(int argc, char** argv, void (*installHooks)()) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -161,7 +193,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     ZaviviRequestBase::setBaseAddress(AppConfig::peppolAccessPointUrl());
     SessionService::setVersion("1.0.0", "43");
 
-    if (!named.empty()) return runHeadless(named);
+    if (named.count("storeUnattendedPassword")) return storeUnattendedPassword(named, std::cin);
+    if (!named.empty()) return runHeadlessSending(named);
 
     // A first start from scripts/run: a local-only folder to look around in, made once.
     if (const char* first = std::getenv("NESKA_FIRST_FOLDER"); first && *first) {

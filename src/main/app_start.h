@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,16 @@ std::string platformLocaleCountry(const std::string& localeName);
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;        // start-up or the run failed, or nothing could be sent
 constexpr int kExitBadArguments = 2;  // a headless argument is missing or wrong (named on stderr)
+
+// The headless sending after start-up: the arguments checked (2, each wrong one on stderr), the
+// login to the folder as the user with the password kept for unattended runs in the protected
+// store, then DbfTools::sendDocsToPeppolWithoutUI; 0 when every due document was sent, else 1
+// with the reason on stderr and in the log.
+int runHeadlessSending(const std::map<std::string, std::string>& named);
+// --storeUnattendedPassword=1 --folder=FOLDER --user=USER: the first line of `in` becomes the
+// password of that user for unattended runs, kept in the protected store (never on the command
+// line or in the log). 0, 1 when it cannot be kept, 2 for wrong arguments.
+int storeUnattendedPassword(const std::map<std::string, std::string>& named, std::istream& in);
 
 // The program: start-up, then the headless sending or the main window. Returns the exit status.
 // installHooks wires the lower layers' hooks; it lives above this folder, so the entry point hands it in.

@@ -1,5 +1,6 @@
 #include "plugin/plugin_register.h"
 
+#include <exception>
 #include <map>
 
 #include "services/base/log_service.h"
@@ -18,7 +19,57 @@ std::map<std::string, PluginRegister::BuildMenu>& menuHooks() {
     return h;
 }
 
+std::map<std::string, PluginRegister::CanSave>& pluginCanSaveHooks() {
+    static std::map<std::string, PluginRegister::CanSave> h;
+    return h;
+}
+
+std::map<std::string, PluginRegister::BeforeSave>& pluginBeforeSaveHooks() {
+    static std::map<std::string, PluginRegister::BeforeSave> h;
+    return h;
+}
+
+// Runs a save hook; what it throws is logged and allows the save.
+template <typename Hook, typename... Args>
+std::string pluginCallSaveHook(const char* what, const std::string& tableName, const std::map<std::string, Hook>& hooks,
+                         const Args&... args) {
+    auto it = hooks.find(tableName);
+    if (it == hooks.end()) return {};
+    // A copy: the hook may register or remove hooks.
+    Hook hook = it->second;
+    try {
+        return hook(args...);
+    } catch (const std::exception& e) {
+        LogService::exception(std::string("PluginRegister.") + what + "(" + tableName + "): " + e.what() +
+                              "; the save goes on");
+    } catch (...) {
+        LogService::exception(std::string("PluginRegister.") + what + "(" + tableName +
+                              "): unknown error; the save goes on");
+    }
+    return {};
+}
+
 }  // namespace
+
+void PluginRegister::registerCanSave(const std::string& tableName, CanSave hook) {
+    if (hook) pluginCanSaveHooks()[tableName] = std::move(hook);
+    else pluginCanSaveHooks().erase(tableName);
+}
+
+void PluginRegister::registerBeforeSave(const std::string& tableName, BeforeSave hook) {
+    if (hook) pluginBeforeSaveHooks()[tableName] = std::move(hook);
+    else pluginBeforeSaveHooks().erase(tableName);
+}
+
+std::string PluginRegister::callCanSave(const std::string& tableName, const Controls& controls,
+                                        std::int64_t objectId) {
+    return pluginCallSaveHook("callCanSave", tableName, pluginCanSaveHooks(), controls, objectId);
+}
+
+std::string PluginRegister::callBeforeSave(const std::string& tableName, const Controls& controls,
+                                           const std::string& recordJson) {
+    return pluginCallSaveHook("callBeforeSave", tableName, pluginBeforeSaveHooks(), controls, recordJson);
+}
 
 std::string PluginRegister::validateKey(const std::string& tableName, const std::string& fieldName, bool isBefore) {
     return tableName + "." + fieldName + "." + (isBefore ? "b" : "a");
@@ -63,6 +114,8 @@ void PluginRegister::logMenuFailure(const std::string& name, const std::string& 
 void PluginRegister::clear() {
     hooks().clear();
     menuHooks().clear();
+    pluginCanSaveHooks().clear();
+    pluginBeforeSaveHooks().clear();
 }
 
 }  // namespace neska

@@ -56,6 +56,20 @@ public:
     }
     static void logMenuFailure(const std::string& name, const std::string& what);
 
+    // The save hooks of a table, one of each per table name. A can-save hook sees the form's
+    // controls and the record id before anything is read; a before-save hook sees the controls
+    // and the record's JSON once the form is written into it. A text answer refuses the save.
+    using CanSave = std::function<std::string(const Controls& controls, std::int64_t objectId)>;
+    using BeforeSave = std::function<std::string(const Controls& controls, const std::string& recordJson)>;
+    // Registers (or, with an empty hook, removes) the hook of the table.
+    static void registerCanSave(const std::string& tableName, CanSave hook);
+    static void registerBeforeSave(const std::string& tableName, BeforeSave hook);
+    // The hook's answer; "" when none is registered, and when it throws (logged): a failing
+    // plug-in never stops a save.
+    static std::string callCanSave(const std::string& tableName, const Controls& controls, std::int64_t objectId);
+    static std::string callBeforeSave(const std::string& tableName, const Controls& controls,
+                                      const std::string& recordJson);
+
     // Every hook goes (a folder closes, or a test ends).
     static void clear();
 

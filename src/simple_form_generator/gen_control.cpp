@@ -214,7 +214,8 @@ GenControlPtr GenControl::create(Create fields) {
 }
 
 std::string GenControl::toString() const {
-    return "'" + fieldName + "' " + enumName(controlType) + " " + label + " " + value.toText();
+    // What a password field holds stays out of every trace.
+    return "'" + fieldName + "' " + enumName(controlType) + " " + label + " " + (obscureText ? "***" : value.toText());
 }
 
 namespace {

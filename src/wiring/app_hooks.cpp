@@ -259,6 +259,8 @@ void AppHooks::install() {
         CacheService::registerClear("barcodeType", [] { BarcodeLDAO::clearCache(); });
         CacheService::registerClear("pricing", [] { ItemPriceLDAO::clearCache(); DiscountLDAO::clearCache(); });
         CacheService::registerClear("sessionLists", [] { SessionCaches::clear(); });
+        // The DBF package's PDF folder and attachment rows belong to one login.
+        CacheService::registerClear("dbfTools", [] { DbfTools::resetState(); });
         // One folder's text replacements and trigger character never show in another.
         CacheService::registerClear("textReplacements", [] { TextReplacementConfig::instance().clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows

@@ -327,12 +327,15 @@ namespace {
 using ActionDbfTest = test::FolderTest;
 
 TEST_F(ActionDbfTest, OnlyPeppolActionsAreQueuedForTheBridge) {
-    const std::filesystem::path data = home.work() / "data";
+    // A package beside the program: the write files go to the DATA folder of the database.
+    const std::filesystem::path root = home.work() / "data";
+    const std::filesystem::path data = root / "acme" / "DATA";
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(home.work() / "bin");
     const std::filesystem::path oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(home.work() / "bin");
-    ASSERT_EQ(FileTools::stringToFile("[default]\nDataPath=" + data.string() + "/\n", (home.work() / "tarn.ini").string()), "");
+    ASSERT_EQ(FileTools::stringToFile("DataPath=" + root.string() + "/\n", (home.work() / "tarn.ini").string()), "");
+    ASSERT_EQ(FileTools::stringToFile("", (home.work() / "tarn.exe").string()), "");
     SessionService::setDbfPackage("Tarn");
     setFolderKind("peppol");
 

@@ -10,6 +10,8 @@
 #include "dao_client/doc_row_ldao.h"
 #include "dao_sqlite/doc_row_sdao.h"
 #include "dao_sqlite/doc_sdao.h"
+#include "dao_sqlite/sqlite_schema.h"
+#include "services/store/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "tools/date_time.h"
@@ -352,6 +354,88 @@ TEST_F(DocListTest, KeyedPagesEqualOffsetPages) {
         }
     }
     EXPECT_NE(logText().find("DocListLDAO.getDocuments journal=INV"), std::string::npos);
+}
+
+// More documents than a searched page walks down the order before it asks the text index: the
+// pages it answers are the plain pass's, which a folder without the index (dropped here) gives.
+TEST_F(DocListTest, SearchedPagesThroughTheTextIndexEqualThePlainPass) {
+    // The newest documents come first; the rare names lie among the oldest, beyond the walk.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+INSERT INTO [Doc] ([docId], [journalId], [journalType], [number], [date], [thirdPartyCode], [thirdPartyName],
+                   [deleted], [sysUId], [yourReference], [agentCode])
+SELECT 'T' || i, CASE WHEN i % 2 = 0 THEN 'INV' ELSE 'DLV' END, 'CI', i, 1735689600000 + (i / 3) * 60000,
+       'C' || (i % 500),
+       CASE WHEN i IN (7, 8, 9, 10) THEN 'Rare Émile' WHEN i = 11 THEN 'rare émile' WHEN i = 12 THEN 'RARE EMILE'
+            ELSE 'Name ' || (i % 500) END,
+       CASE WHEN i = 9 THEN 1 ELSE 0 END, 'uid-t-' || i, CASE WHEN i = 5 THEN 'Order 5%x' ELSE '' END,
+       CASE WHEN i = 6 THEN 'AGENT-Z' ELSE '' END
+FROM n)"),
+              "");
+    Journal inv;
+    inv.journalId = "INV";
+    struct Case {
+        const char* what;
+        std::optional<Journal> journal;
+        std::string search;
+        size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"rare, accents as typed", std::nullopt, "Rare Émile", 3},  // 7, 8, 10: 9 is deleted
+        {"rare, ASCII case folded only", std::nullopt, "rare e", 1},
+        {"rare in one journal", inv, "Émile", 2},
+        {"a reference with its % escaped", std::nullopt, "r 5%x", 1},
+        {"an agent", std::nullopt, "t-z", 1},
+        {"common", inv, "Name 1", 328},
+        {"two characters", std::nullopt, "49", 90},
+        {"nowhere", std::nullopt, "Nobody", 0},
+    };
+    auto pages = [&](const Case& c) {
+        std::vector<std::string> out;
+        for (int64_t count : {2, 20}) {
+            std::optional<DocListKey> key;
+            for (int64_t offset = 0; offset < 60; offset += count) {
+                std::vector<Doc> byOffset = must(DocListLDAO::getDocuments(count, offset, c.journal, c.search));
+                std::vector<Doc> keyed = must(DocListLDAO::getDocumentsAfter(count, key, c.journal, c.search));
+                EXPECT_EQ(docListIds(keyed), docListIds(byOffset)) << c.what << " count " << count << " at " << offset;
+                for (const Doc& d : keyed) out.push_back(d.docId);
+                if (keyed.empty()) break;
+                key = DocListKey::of(keyed.back());
+            }
+        }
+        const std::vector<std::string> all = docListIds(must(DocListLDAO::getDocuments(0, 0, c.journal, c.search)));
+        EXPECT_EQ(all.size(), c.expected) << c.what;
+        out.insert(out.end(), all.begin(), all.end());
+        return out;
+    };
+    std::vector<std::vector<std::string>> indexed;
+    for (const Case& c : cases) indexed.push_back(pages(c));
+
+    for (const auto& [type, name] : SqliteSchema::textIndexObjects("Doc"))
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync((type == "table" ? "DROP TABLE " : "DROP TRIGGER ") +
+                                                   SqliteSchema::quote(name)),
+                  "")
+            << name;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(pages(cases[i]), indexed[i]) << cases[i].what;
+}
+
+TEST_F(DocListTest, TheTextIndexFollowsSavedAndRemovedDocuments) {
+    for (int i = 0; i < 30; ++i) docListStore("F" + std::to_string(i), "INV", "CI");
+    Doc renamed = docListStore("R", "INV", "CI", [](Doc& d) {
+        d.thirdPartyName = "Old Name";
+        d.date = DateTime::local(2020, 1, 1, 8, 0);
+    });
+    const std::optional<Journal> all;
+    auto found = [&](const std::string& text) {
+        return docListIds(must(DocListLDAO::getDocuments(2, 0, all, text)));
+    };
+    EXPECT_EQ(found("Old Name"), std::vector<std::string>{"R"});
+    renamed.thirdPartyName = "Fresh Name";
+    ASSERT_EQ(DocSDAO().justSaveSync(renamed), "");
+    EXPECT_EQ(found("Old Name"), std::vector<std::string>{});
+    EXPECT_EQ(found("Fresh Name"), std::vector<std::string>{"R"});
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Doc] WHERE [docId] = 'R'"), "");
+    EXPECT_EQ(found("Fresh Name"), std::vector<std::string>{});
 }
 
 // --- Orders behind an invoice ---

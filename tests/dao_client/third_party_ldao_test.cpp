@@ -424,10 +424,10 @@ TEST_F(ThirdPartyPeppolTest, AChangedStatusIsQueuedForTheDbfFilesOfABridgedFolde
     namespace fs = std::filesystem;
     const fs::path oldCurrent = fs::current_path();
     fs::create_directories(home.work() / "bin");
-    fs::create_directories(home.work() / "data");
+    fs::create_directories(home.work() / "data" / "acme" / "DATA");
     fs::current_path(home.work() / "bin");
     ASSERT_EQ(FileTools::stringToFile("", (home.work() / "tarn.exe").string()), "");
-    ASSERT_EQ(FileTools::stringToFile("[default]\nDataPath=" + (home.work() / "data").string() + "\n",
+    ASSERT_EQ(FileTools::stringToFile("DataPath=" + (home.work() / "data").string() + "\n",
                                       (home.work() / "tarn.ini").string()),
               "");
     SessionService::setDbfPackage("Tarn");
@@ -437,10 +437,11 @@ TEST_F(ThirdPartyPeppolTest, AChangedStatusIsQueuedForTheDbfFilesOfABridgedFolde
     ThirdParty t = belgian("C1");
     EXPECT_EQ(ThirdPartyLDAO::updatePeppolStatus(t), "");
     EXPECT_EQ(ThirdPartyLDAO::updatePeppolStatus(t), "");  // unchanged: not queued again
-    const std::string csv = FileTools::fileToString((home.work() / "data" / "cust_custid.csv").string()).first;
+    const std::string csv =
+        FileTools::fileToString((home.work() / "data" / "acme" / "DATA" / "cust_custid.csv").string()).first;
     SessionService::setDbfPackage("");
     fs::current_path(oldCurrent);
-    EXPECT_EQ(csv, "custid,currid2\nC1,POK\n");
+    EXPECT_EQ(csv, "custid,currid2\n\"C1\",\"POK\"\n");
 }
 
 using ThirdPartyCloudTest = test::CloudFolderTest;

@@ -118,21 +118,22 @@ TEST(HeadlessTest, MissingOrWrongArgumentsAreNamedAndExitWith2) {
     EXPECT_NE(log.find("--numberTo 'x' is wrong"), std::string::npos) << log;
 }
 
-// Every number of the range must have its document: none here, so nothing is sent.
-TEST(HeadlessTest, ARangeWithoutItsDocumentsFailsBeforeSending) {
+// The range comes from the DBF files of the package beside the program: without one nothing is sent.
+TEST(HeadlessTest, ARunWithoutItsDbfPackageFailsBeforeSending) {
     neska::test::SandboxHome home;
     headlessPrepareFolder("Shop1", "ADMIN");
     ProgramRun r = runProgram(home, {"--folder=Shop1", "--user=ADMIN", "--jnl=VF", "--numberFrom=1", "--numberTo=3"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("neska: sendDocsToPeppolWithoutUI: no document VF 1: nothing sent."), std::string::npos)
-        << r.err;
+    const std::string failed = "sendDocsToPeppolWithoutUI: import failed: DBF: there is no DBF package in '" +
+                               home.work().parent_path().string() + "'.";
+    EXPECT_NE(r.err.find("neska: " + failed), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("wrong arguments"), std::string::npos) << r.err;
     const std::string log = rootFolderLog(home);
     EXPECT_NE(log.find("sendDocsToPeppolWithoutUI: start sending documents from Shop1 for user ADMIN, journal VF, "
                        "numbers from 1 to 3."),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("ERR:sendDocsToPeppolWithoutUI: no document VF 1: nothing sent."), std::string::npos) << log;
+    EXPECT_NE(log.find("ERR:" + failed), std::string::npos) << log;
 }
 
 TEST(HeadlessTest, AStartUpThatFailsExitsWith1) {

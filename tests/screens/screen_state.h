@@ -45,5 +45,8 @@ std::vector<ScreenState> menuStates();         // states_menus.cpp: the main men
 std::vector<ScreenState> docRowStates();       // states_doc_rows.cpp: the row list of a document sold by size
 std::vector<ScreenState> startStates();        // states_start.cpp: the initialise and login screens
 std::vector<ScreenState> docStates();          // states_docs.cpp: the document list, its header, filters and cards
+std::vector<ScreenState> masterDataStates();   // states_master_data.cpp: the third-party list, preview and editors
+std::vector<ScreenState> itemStates();         // states_items.cpp: the item list and the item editor
+std::vector<ScreenState> docEditorStates();    // states_doc_editor.cpp: the document editor, cash-drawer and row forms
 
 }  // namespace neska

@@ -261,7 +261,8 @@ const std::vector<ScreenState>& states() {
         for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
                            &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
                            &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
-                           &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates})
+                           &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
+                           &itemStates, &docEditorStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -55,7 +55,8 @@ TEST_F(FileToolsTest, RootInsideDbfPackageFollowsItsDataPath) {
     fs::current_path(package / "bin");
     EXPECT_EQ(FileTools::stringToFile("", (package / "logistics.exe").string()), "");
     std::string data = at("data") + "/";
-    EXPECT_EQ(FileTools::stringToFile("[other]\r\nDataPath=/wrong/\r\n[Default]\r\n datapath = " + data + "\r\n",
+    EXPECT_EQ(FileTools::stringToFile("; the entries before the first section\r\nDataPath = " + data +
+                                          "\r\n[other]\r\nDataPath=/wrong/\r\n",
                             (package / "logistics.ini").string()), "");
     SessionService::setDbfPackage(DbfTools::getDbfPackageName());
     ASSERT_EQ(SessionService::dbfPackage(), "Zuzuridur");

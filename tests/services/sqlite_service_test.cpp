@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "dao_sqlite/sqlite_schema.h"
 #include "dictionary/tables/tables.h"
 #include "services/base/file_tools.h"
 #include "services/base/log_service.h"
@@ -104,10 +106,14 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
 
     std::set<std::string> mainTables, localTables;
     Tables tables;
-    for (const auto& t : tables.tables()) (t->apiName.empty() ? localTables : mainTables).insert(t->name);
-    // The items' text index, with the tables FTS5 keeps it in.
-    for (const char* suffix : {"", "_config", "_content", "_data", "_docsize", "_idx"})
-        mainTables.insert(std::string("fts_item") + suffix);
+    for (const auto& t : tables.tables()) {
+        (t->apiName.empty() ? localTables : mainTables).insert(t->name);
+        // Its text index, with the tables FTS5 keeps it in.
+        if (const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(t->name))
+            for (const char* suffix : {"", "_config", "_content", "_data", "_docsize", "_idx"})
+                mainTables.insert(index->name + suffix);
+    }
+    EXPECT_TRUE(mainTables.count("fts_item") && mainTables.count("fts_doc"));
     EXPECT_EQ(namesOf("table", false), mainTables);
     EXPECT_EQ(namesOf("table", true), localTables);
 

@@ -1,205 +1,58 @@
 #include "dao_client/bridge/dbf_tools.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
-#include "dao_client/access_point_hooks.h"
-#include "dao_client/action_ldao.h"
-#include "dao_client/doc_ldao.h"
-#include "dao_client/lookup_table_ldao.h"
-#include "dao_extend/doc_x_dao.h"
-#include "om_api/action.h"
-#include "om_api/doc.h"
+#include "om_api/lookup_code.h"
 #include "om_api/record_json.h"
 #include "services/base/dbf_package.h"
+#include "services/base/dbf_server/dbf_server.h"
+#include "services/base/dbf_server/dbf_table.h"
 #include "services/base/file_tools.h"
-#include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
-#include "tools/pause.h"
 #include "tools/string_tools.h"
 
 namespace neska {
 
-namespace {
-
-std::optional<int64_t> toInteger(const std::string& text) {
-    int64_t v = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
-    return v;
-}
-
-enum class ArgumentKind { text, journal, number };
-
-struct HeadlessArgument {
-    const char* name;
-    const char* placeholder;
-    const char* expected;
-    ArgumentKind kind;
-};
-
-// In the order of the command line.
-constexpr HeadlessArgument kHeadlessArguments[] = {
-    {"folder", "FOLDER", "the company folder, as named in the folder list", ArgumentKind::text},
-    {"user", "USER", "the user who sends", ArgumentKind::text},
-    {"jnl", "JOURNAL", "the journal of the documents, without a double quote", ArgumentKind::journal},
-    {"numberFrom", "N", "the first document number, a whole number above 0", ArgumentKind::number},
-    {"numberTo", "N", "the last document number, a whole number above 0", ArgumentKind::number},
-};
-
-bool isRight(ArgumentKind kind, const std::string& value) {
-    switch (kind) {
-        case ArgumentKind::text: return true;
-        // The journal goes between double quotes in the queries of the DBF files.
-        case ArgumentKind::journal: return !StringTools::contains(value, "\"");
-        case ArgumentKind::number: {
-            const std::optional<int64_t> n = toInteger(value);
-            return n && *n >= 1;
-        }
-    }
-    return false;
-}
-
-// The lines of headlessArgumentErrors for the arguments the sending reads.
-std::vector<std::string> readArgumentErrors(const std::map<std::string, std::string>& args) {
-    std::vector<std::string> errors;
-    for (const HeadlessArgument& a : kHeadlessArguments) {
-        auto it = args.find(a.name);
-        const std::string value = it == args.end() ? std::string() : StringTools::trim(it->second);
-        std::string problem;
-        if (it == args.end()) problem = "is missing";
-        else if (value.empty()) problem = "is empty";
-        else if (!isRight(a.kind, value)) problem = "'" + value + "' is wrong";
-        if (!problem.empty()) errors.push_back(std::string("--") + a.name + " " + problem + ": expected " + a.expected);
-    }
-    return errors;
-}
-
-}  // namespace
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+// The name kept by the last login check that got past the folder checks.
+thread_local std::string tDbfKeptDbName;
+
+std::atomic<int64_t> gDbfRunTimeoutMs{5 * 60 * 1000};
+
+std::chrono::steady_clock::time_point dbfToolsDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(gDbfRunTimeoutMs.load());
 }
 
-std::string csvValue(const Json& value) {
-    if (value.is_null()) return "";
-    if (value.is_string()) return csvField(value.get<std::string>());
-    return csvField(value.dump());
-}
-
-}  // namespace
-
-std::string DbfTools::addToWriteInDbf(const std::vector<const BaseOM*>& records, const std::string& tableName,
-                                      const std::string& keyName, const std::string& fields) {
-    if (!SessionService::isDbDbf() || records.empty()) return "";
-    if (!FileTools::isPlainName(tableName) || !FileTools::isPlainName(keyName))
-        return "DBF: bad file name '" + tableName + "_" + keyName + "'";
-    const std::string dataPath = getDbfPackageDataPath();
-    if (dataPath.empty()) return "DBF: the data folder of the DBF package is not known";
-    const std::filesystem::path file = std::filesystem::path(dataPath) / (tableName + "_" + keyName + ".csv");
-    std::vector<std::string> keys;
-    if (!fields.empty()) keys = StringTools::split(fields, ",");
-    std::string lines;
-    const bool isNew = !std::filesystem::exists(file);
-    for (const BaseOM* record : records) {
-        const Json object = recordToJson(*record);
-        if (keys.empty())
-            for (const auto& [key, value] : object.items()) keys.push_back(key);
-        if (isNew && lines.empty()) {
-            std::string header;
-            for (const std::string& key : keys) header += (header.empty() ? "" : ",") + csvField(key);
-            lines += header + "\n";
-        }
-        std::string line;
-        bool first = true;
-        for (const std::string& key : keys) {
-            if (!first) line += ",";
-            first = false;
-            auto it = object.find(key);
-            if (it != object.end()) line += csvValue(*it);
-        }
-        lines += line + "\n";
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << lines;
-    out.flush();
-    if (!out) return "DBF: cannot write '" + file.string() + "'";
-    return "";
-}
-
-std::string DbfTools::writeAllInDbf() {
-    if (!SessionService::isDbDbf()) return "";
-    // The DBF server program of the legacy package is not part of this installation.
-    return "DBF: the DBF server program is not available";
-}
-
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-// Trims ASCII white space only: an ini file of the package may be in a Windows code page, whose
-// bytes must come through as they are.
-std::string trimBytes(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The file of that name in the folder, the name compared without regard to case (an exact
-// match first); none when there is none or the folder cannot be read.
-std::optional<fs::path> fileNoCase(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    if (fs::is_regular_file(folder / name, ec)) return folder / name;
-    const std::string wanted = lowerAscii(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(typeError)) return it->path();
-    }
-    return std::nullopt;
-}
-
-bool isDirectory(const fs::path& path) {
+bool dbfToolsIsDirectory(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
 }
 
-bool isFile(const fs::path& path) {
+bool dbfToolsIsFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
-std::string withoutTrailingSeparator(std::string path) {
+std::string dbfToolsWithoutTrailingSeparator(std::string path) {
     while (path.size() > 1 && path.back() == FileTools::kSep) path.pop_back();
     return path;
 }
 
 // Whether the existing folder `inner` lies inside the existing folder `outer`, both with their
 // symbolic links resolved.
-bool liesInside(const fs::path& inner, const fs::path& outer) {
+bool dbfToolsLiesInside(const fs::path& inner, const fs::path& outer) {
     std::error_code ec;
     const fs::path a = fs::canonical(inner, ec);
     if (ec) return false;
@@ -209,48 +62,82 @@ bool liesInside(const fs::path& inner, const fs::path& outer) {
     return !rel.empty() && rel != "." && *rel.begin() != "..";
 }
 
-}  // namespace
-
-std::string DbfTools::getDbfIniFilePath(const std::string& folder) {
-    if (folder.empty()) return "";
-    for (const char* stem : {"logistics", "tarn"}) {
-        const std::string base = stem;
-        std::optional<fs::path> ini = fileNoCase(folder, base + ".ini");
-        if (ini && fileNoCase(folder, base + ".exe")) return ini->string();
-    }
-    return "";
+// A DBF table or write-file key: letters, digits and "_" only, as the bridge's own names are.
+bool dbfToolsIsTableName(const std::string& name) {
+    if (name.empty() || name.size() > 32) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
 }
 
-Result<std::optional<std::string>> DbfTools::readIniValue(const std::string& iniPath, const std::string& key) {
-    std::error_code ec;
-    if (!fs::exists(iniPath, ec)) return std::optional<std::string>(std::string());
-    auto [text, error] = FileTools::fileToString(iniPath);
-    if (!error.empty()) return failure(error);
-    if (StringTools::startsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+// The DATA folder of a database folder, found without regard to case.
+fs::path dbfToolsDataFolder(const fs::path& database) {
+    if (std::optional<fs::path> found = dbfFileNoCase(database, "DATA", true)) return *found;
+    return database / "DATA";
+}
 
-    // The logical lines, each with the number of the line it starts on.
-    std::vector<std::pair<size_t, std::string>> lines;
-    const std::vector<std::string> raw = StringTools::split(text, "\n");
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const std::string line = trimBytes(raw[i]);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (isBlank(raw[i].front()) && !lines.empty()) {
-            lines.back().second += line;
-            continue;
-        }
-        lines.emplace_back(i + 1, line);
+std::string dbfToolsReadLatin1(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return dbfLatin1ToUtf8(bytes);
+}
+
+std::string dbfToolsRemove(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    return ec ? ec.message() : "";
+}
+
+// A value of a write file: null as "", numbers bare, anything else as quoted text cut to 250
+// characters, its quotes doubled and its line breaks written "||".
+std::string dbfToolsCsvValue(const Json* value) {
+    if (!value || value->is_null()) return "\"\"";
+    if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        char buf[64];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
+        std::string t(buf, p);
+        if (t.find_first_of(".eEn") == std::string::npos) t += ".0";
+        return t;
     }
-    std::optional<std::string> value;
-    for (const auto& [number, line] : lines) {
-        // Only the entries before the first section count.
-        if (line.front() == '[' && line.back() == ']') break;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            return failure("'" + iniPath + "' line " + std::to_string(number) + ": '" + line +
-                           "' is neither a section, a comment nor an entry");
-        if (trimBytes(std::string_view(line).substr(0, eq)) == key) value = trimBytes(std::string_view(line).substr(eq + 1));
+    std::string text;
+    if (value->is_string()) text = value->get<std::string>();
+    else if (value->is_boolean()) text = value->get<bool>() ? "true" : "false";
+    else text = value->dump();
+    text = StringTools::left(text, 250);
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') out += "\"\"";
+        else if (c == '\r') {
+            out += "||";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') out += "||";
+        else out += c;
     }
-    return value;
+    return out + "\"";
+}
+
+}  // namespace
+
+// ---- The package and its folders ----
+
+std::string DbfTools::getDbfPackagePath() { return DbfPackage::folder(); }
+std::string DbfTools::iniBaseName(const std::string& packageName) { return DbfPackage::iniBaseName(packageName); }
+std::string DbfTools::getDbfPackageName() { return DbfPackage::detect(); }
+bool DbfTools::isDbfPackage() { return DbfPackage::isPackage(); }
+
+std::string DbfTools::getDbfPackageDataPath() {
+    Result<std::optional<std::string>> root = getDataPath(getDbfPackagePath());
+    if (!root.ok() || !root.value()) return "";
+    return *root.value();
+}
+
+std::string DbfTools::getDbfIniFilePath(const std::string& folder) { return DbfPackage::iniFilePath(folder); }
+
+Result<std::optional<std::string>> DbfTools::readIniValue(const std::string& iniPath, const std::string& key) {
+    return DbfPackage::readIniValue(iniPath, key);
 }
 
 Result<std::optional<std::string>> DbfTools::getDataPath(const std::string& folder) {
@@ -263,20 +150,61 @@ Result<std::optional<std::string>> DbfTools::getDataPath(const std::string& fold
     return std::optional<std::string>(path.string());
 }
 
+std::string DbfTools::getDbfIniValue(const std::string& key) {
+    const std::string ini = getDbfIniFilePath(getDbfPackagePath());
+    if (ini.empty()) return "";
+    Result<std::optional<std::string>> value = readIniValue(ini, key);
+    if (!value.ok() || !value.value()) return "";
+    return *value.value();
+}
+
 std::string DbfTools::getDbfDataPath(const std::string& folder, const std::string& dbName) {
     Result<std::optional<std::string>> root = getDataPath(folder);
     if (!root.ok() || !root.value() || root.value()->empty()) return "";
-    return withoutTrailingSeparator((fs::path(*root.value()) / StringTools::trim(dbName)).string());
+    return dbfToolsWithoutTrailingSeparator((fs::path(*root.value()) / StringTools::trim(dbName)).string());
 }
 
-std::string DbfTools::getDbName() { return StringTools::trim(SessionService::dbName()); }
+std::string DbfTools::getDbName() {
+    const std::string name = StringTools::trim(SessionService::dbName());
+    return name.empty() ? tDbfKeptDbName : name;
+}
 
 std::vector<std::string> DbfTools::getRequiredTable() { return {"cust", "dochead", "docdet", "codes", "incodes", "jnl"}; }
 
+std::string getDbfDirPath() {
+    const std::string name = DbfTools::getDbName();
+    if (!FileTools::isPlainName(name)) return "";
+    const std::string database = DbfTools::getDbfDataPath(DbfTools::getDbfPackagePath(), name);
+    return database.empty() ? "" : FileTools::addSlash(database);
+}
+
+std::string getDbfPathData() {
+    const std::string database = getDbfDirPath();
+    if (database.empty()) return "";
+    return FileTools::addSlash(dbfToolsDataFolder(database).string());
+}
+
+std::string getDbfPath(const std::string& table) {
+    const std::string data = getDbfPathData();
+    const std::string name = table + ".dbf";
+    if (!data.empty())
+        if (std::optional<fs::path> found = dbfFileNoCase(data, name)) return found->string();
+    return data + name;
+}
+
+std::string DbfQuery::getQuery() const {
+    if (!query.empty()) return query;
+    std::string text = "SELECT * FROM '" + getDbfPath(table) + "'";
+    if (!where.empty()) text += " WHERE " + where;
+    return text;
+}
+
+// ---- Checks ----
+
 std::string DbfTools::isDbfIniFiles(const std::string& folder, const std::string& stem) {
     if (folder.empty()) return "Empty DBF INI file path";
-    if (!fileNoCase(folder, stem + ".ini")) return "'" + stem + ".ini' file not found in: '" + folder + "'";
-    if (!fileNoCase(folder, stem + ".exe")) return "'" + stem + ".exe' file not found in: '" + folder + "'";
+    if (!dbfFileNoCase(folder, stem + ".ini")) return "'" + stem + ".ini' file not found in: '" + folder + "'";
+    if (!dbfFileNoCase(folder, stem + ".exe")) return "'" + stem + ".exe' file not found in: '" + folder + "'";
     return "";
 }
 
@@ -291,149 +219,194 @@ std::string DbfTools::isDbfDataPath(const std::string& folder, const std::string
     if (!root.ok()) return root.error();
     if (!root.value() || root.value()->empty()) return "<DataPath> not found in " + folder;
     const std::string& dataRoot = *root.value();
-    if (!isDirectory(dataRoot)) return "'" + dataRoot + "' directory does not exist.";
+    if (!dbfToolsIsDirectory(dataRoot)) return "'" + dataRoot + "' directory does not exist.";
     // The name comes from the folder list: as a folder name it must stay one folder below the root.
     const std::string name = StringTools::trim(dbName);
     if (!FileTools::isPlainName(name)) return "The DBF database name '" + name + "' is not a plain folder name.";
     const fs::path database = fs::path(dataRoot) / name;
-    if (!isDirectory(database)) return "'" + database.string() + "' directory does not exist.";
-    const fs::path data = database / "DATA";
-    if (!isDirectory(data)) return "'" + data.string() + "' directory does not exist.";
+    if (!dbfToolsIsDirectory(database)) return "'" + database.string() + "' directory does not exist.";
+    const fs::path data = dbfToolsDataFolder(database);
+    if (!dbfToolsIsDirectory(data)) return "'" + data.string() + "' directory does not exist.";
     for (const std::string& table : getRequiredTable()) {
-        const fs::path file = data / (table + ".dbf");
-        if (!isFile(file)) return "The file '" + file.string() + "' does not exist.";
+        if (!dbfFileNoCase(data, table + ".dbf"))
+            return "The file '" + (data / (table + ".dbf")).string() + "' does not exist.";
     }
     return "";
+}
+
+std::string DbfTools::writeDbfServerFile(const std::string& /*file*/) {
+    // No program is written into the package: the server of this installation runs in process.
+    return DbfServer::isAvailable() ? "" : "The DBF server program is not available.";
 }
 
 std::string DbfTools::isDbfServerPath(const std::string& folder, const std::string& dbName) {
     if (std::string e = isDbfIniPath(folder); !e.empty()) return e;
-    // Nothing is written here: the DBF server program stays in the program's own folder, out of
-    // reach of a folder the user names.
+    if (std::string e = writeDbfServerFile((fs::path(folder) / "dbf-server.exe").string()); !e.empty()) return e;
     if (std::string e = isDbfDataPath(folder, dbName); !e.empty()) return e;
+    // A folder the user names must hold the database it points to.
     const std::string database = getDbfDataPath(folder, dbName);
-    if (!liesInside(database, folder))
+    if (!dbfToolsLiesInside(database, folder))
         return "The DBF database folder '" + database + "' is not inside '" + folder + "'.";
     return "";
 }
 
-std::string DbfTools::checkDbfPackage(const std::string& /*dbName*/) {
+std::string DbfTools::checkDbfPackage(const std::string& dbName) {
     const std::string package = SessionService::dbfPackage();
-    if (!SessionService::isDbDbf()) return package.empty() ? "" : TS::lArgs("2892^It is not a {0} database.", {package});
-    // The checks of the package's folders and the imports come with the DBF bridge.
+    const std::string notBridged = TS::lArgs("2892^It is not a {0} database.", {package});
+    if (!SessionService::isDbDbf()) return package.empty() ? "" : notBridged;
+    const std::string folder = getDbfPackagePath();
+    if (std::string e = isDbfIniPath(folder); !e.empty()) return e;
+    if (std::string e = isDbfDataPath(folder, dbName); !e.empty()) return notBridged + "\n" + e;
+    if (std::string e = writeDbfServerFile((fs::path(folder) / "dbf-server.exe").string()); !e.empty()) return e;
+    tDbfKeptDbName = StringTools::trim(dbName);
+    Result<DbfRecords> init = importDbf(getInitQueries());
+    if (!init.ok()) return init.error();
+    Result<std::vector<DbfQuery>> settings = getSettingsQueries();
+    if (!settings.ok()) return settings.error();
+    Result<DbfRecords> imported = importDbf(settings.value());
+    if (!imported.ok()) return imported.error();
     return "";
 }
 
-std::vector<DbfQuery> DbfTools::getInitQueries() {
-    return {DbfQuery{.table = "jnl", .isClearTable = true}, DbfQuery{.table = "codes", .isClearTable = true}};
+// ---- The DBF server program ----
+
+int64_t DbfTools::runTimeoutMs() { return gDbfRunTimeoutMs.load(); }
+void DbfTools::setRunTimeoutMsForTest(int64_t ms) { gDbfRunTimeoutMs = ms > 0 ? ms : 5 * 60 * 1000; }
+
+void DbfTools::runDbfServer(const std::string& /*folder*/, const std::string& first, const std::string& second) {
+    // The program of the package folder is our own server, run in process with two arguments.
+    if (std::shared_ptr<DbfServer> server = DbfServer::current()) server->run(first, second, dbfToolsDeadline());
 }
 
-Result<std::vector<DbfQuery>> DbfTools::getSettingsQueries() {
-    std::vector<int64_t> ids;
-    for (const char* name : {"PARAM", "CURRENCY", "VAT"}) {
-        Result<int64_t> id = LookupTableLDAO::getTableIdSync(name, false);
-        if (!id.ok()) return failure("DbfTools.getSettingsQueries: lookup table " + std::string(name) + ": " + id.error());
-        ids.push_back(id.value());
+Result<DbfResults> DbfTools::readDbf(const std::vector<DbfQuery>& queries) {
+    if (getDbfIniFilePath(getDbfPackagePath()).empty())
+        return failure("DBF: there is no DBF package in '" + getDbfPackagePath() + "'.");
+    const std::string name = getDbName();
+    if (!FileTools::isPlainName(name)) return failure("DBF: the database name '" + name + "' is not a plain folder name.");
+    for (const DbfQuery& q : queries)
+        if (!dbfToolsIsTableName(q.table)) return failure("DBF: '" + q.table + "' is not a table name.");
+    const std::string database = getDbfDataPath(getDbfPackagePath(), name);
+    if (database.empty() || !dbfToolsIsDirectory(database))
+        return failure("DBF: the database folder of '" + name + "' is not known.");
+    const std::string base = (fs::path(database) / "query").string();
+    DbfFolderLock lock(database, dbfToolsDeadline());
+    if (!lock.locked()) return failure("DBF: the database folder '" + database + "' stays busy.");
+
+    // Files of an earlier run must not pass for this run's answers.
+    (void)dbfToolsRemove(base + ".err");
+    for (size_t i = 0; i < queries.size(); ++i) (void)dbfToolsRemove(base + std::to_string(i + 1) + ".json");
+    std::string text;
+    for (size_t i = 0; i < queries.size(); ++i) text += (i ? "\r\n" : "") + queries[i].getQuery();
+    if (std::string e = FileTools::stringToFile(text, base + ".sql"); !e.empty()) return failure("DBF: " + e);
+
+    runDbfServer(getDbfPackagePath(), base + ".sql", base + ".json");
+
+    if (dbfToolsIsFile(base + ".err")) {
+        const std::string message = dbfToolsReadLatin1(base + ".err");
+        (void)dbfToolsRemove(base + ".err");
+        return failure("DBF server: " + message);
     }
-    const std::string where = "(tableid=" + std::to_string(ids[0]) +
-                              " AND (\"COMPANY_\" $ vala1 OR vala1 = \"UBL_\")) OR tableid=" + std::to_string(ids[1]) +
-                              " OR tableid=" + std::to_string(ids[2]);
-    return std::vector<DbfQuery>{DbfQuery{.table = "incodes", .where = where, .isClearTable = false}};
-}
-
-Result<DbfRecords> DbfTools::importDbf(const std::vector<DbfQuery>& /*queries*/) {
-    // No DBF server program comes with this version yet, so nothing can be read from the DBF files.
-    return failure("DBF: the DBF server program is not available: nothing imported.");
-}
-
-std::string DbfTools::iniBaseName(const std::string& packageName) { return DbfPackage::iniBaseName(packageName); }
-std::string DbfTools::getDbfPackageName() { return DbfPackage::detect(); }
-bool DbfTools::isDbfPackage() { return DbfPackage::isPackage(); }
-std::string DbfTools::getDbfPackageDataPath() { return DbfPackage::dataPath(); }
-
-std::vector<std::string> DbfTools::headlessArgumentErrors(const std::map<std::string, std::string>& args) {
-    std::vector<std::string> errors = readArgumentErrors(args);
-    for (const auto& [name, value] : args) {
-        bool known = false;
-        for (const HeadlessArgument& a : kHeadlessArguments) known = known || name == a.name;
-        if (!known) errors.push_back("--" + name + " is not an argument of the headless sending");
+    DbfResults results;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const std::string file = base + std::to_string(i + 1) + ".json";
+        if (!dbfToolsIsFile(file)) return failure("JSON file for table '" + queries[i].table + "' not found.");
+        const std::string json = dbfToolsReadLatin1(file);
+        (void)dbfToolsRemove(file);
+        Json parsed = Json::parse(json, nullptr, false);
+        if (parsed.is_discarded())
+            return failure("Read JSON file for table '" + queries[i].table + "': the text is not JSON");
+        if (!parsed.is_array())
+            return failure("Read JSON file for table '" + queries[i].table + "': the value is not a list");
+        DbfRows rows;
+        rows.reserve(parsed.size());
+        for (Json& row : parsed) rows.push_back(std::move(row));
+        results[static_cast<int>(i)] = std::move(rows);
     }
-    return errors;
+    return results;
 }
 
-std::string DbfTools::headlessUsage() {
-    std::string text = "neska";
-    for (const HeadlessArgument& a : kHeadlessArguments) text += std::string(" --") + a.name + "=" + a.placeholder;
-    text += "\n";
-    for (const HeadlessArgument& a : kHeadlessArguments)
-        text += std::string("  --") + a.name + std::string(12 - std::string_view(a.name).size(), ' ') + a.expected +
-                "\n";
-    return text;
+DbfRows DbfTools::queryDbf(const std::string& table, const std::string& query) {
+    Result<DbfResults> result = readDbf({DbfQuery{.table = table, .query = query}});
+    if (!result.ok()) return {};
+    auto it = result.value().find(0);
+    return it == result.value().end() ? DbfRows{} : std::move(it->second);
 }
 
-std::string DbfTools::sendDocsToPeppolWithoutUI(const std::map<std::string, std::string>& args) {
-    if (!readArgumentErrors(args).empty()) {
-        const std::string error = "sendDocsToPeppolWithoutUI: missing parameters.";
-        LogService::error(error);
-        return error;
-    }
-    auto arg = [&](const char* name) { return StringTools::trim(args.at(name)); };
-    const std::string jnl = arg("jnl");
-    const int64_t first = toInteger(arg("numberFrom")).value_or(0);
-    const int64_t last = toInteger(arg("numberTo")).value_or(0);
-    LogService::info("sendDocsToPeppolWithoutUI: start sending documents from " + arg("folder") + " for user " +
-                     arg("user") + ", journal " + jnl + ", numbers from " + std::to_string(first) + " to " +
-                     std::to_string(last) + ".");
-    auto failed = [](const std::string& text) {
-        LogService::error(text);
-        return text;
-    };
+// ---- Write files ----
 
-    // Every number of the range must have its document before anything goes out.
-    std::vector<Doc> candidates;
-    for (int64_t number = first; number <= last; ++number) {
-        Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync(jnl, number);
-        if (!doc.ok()) return failed("sendDocsToPeppolWithoutUI: document " + jnl + " " + std::to_string(number) +
-                                     " cannot be read: " + doc.error());
-        if (!doc.value())
-            return failed("sendDocsToPeppolWithoutUI: no document " + jnl + " " + std::to_string(number) +
-                          ": nothing sent.");
-        if (!DocXDAO::isToSendToPeppolWithoutDate(*doc.value())) continue;
-        Result<std::optional<Action>> action = ActionLDAO::getLastPeppolActionByDocSync(*doc.value());
-        if (!action.ok())
-            return failed("sendDocsToPeppolWithoutUI: the Peppol action of document " + jnl + " " +
-                          std::to_string(number) + " cannot be read: " + action.error() + ": nothing sent.");
-        if (action.value() && !AccessPointHooks::isTechnicalStatusRejected(action.value()->peppolTechnicalStatus()))
+Json DbfTools::expandListFields(const Json& object) {
+    Json out = Json::object();
+    for (const auto& [key, value] : object.items()) {
+        const bool plainList = value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& e) {
+                                   return e.is_number() || e.is_boolean() || e.is_string();
+                               });
+        if (!plainList) {
+            out[key] = value;
             continue;
-        candidates.push_back(std::move(*doc.value()));
+        }
+        const std::string base = StringTools::endsWith(key, "s") ? key.substr(0, key.size() - 1) : key;
+        for (size_t i = 0; i < value.size(); ++i) out[base + std::to_string(i + 1)] = value[i];
     }
-
-    std::vector<std::string> notSent;
-    for (Doc& doc : candidates) {
-        const std::string result = AccessPointHooks::sendDoc(doc, false);
-        if (result.empty()) continue;
-        LogService::error("sendDocsToPeppolWithoutUI: sending document " + jnl + " " + std::to_string(doc.number) +
-                          " failed: " + result);
-        notSent.push_back(jnl + " " + std::to_string(doc.number));
-    }
-    // The access point's time to take the documents in before their statuses are asked.
-    Pause::forMs(10000);
-    for (Doc& doc : candidates) {
-        if (std::string e = ActionLDAO::updatePeppolStatus(doc); !e.empty())
-            LogService::error("sendDocsToPeppolWithoutUI: updating Peppol status for document " + jnl + " " +
-                              std::to_string(doc.number) + " failed: " + e);
-    }
-    if (std::string e = writeAllInDbf(); !e.empty()) LogService::error("sendDocsToPeppolWithoutUI: DBF write failed: " + e);
-
-    if (notSent.empty()) return "";
-    std::string list;
-    for (const std::string& name : notSent) list += (list.empty() ? "" : ", ") + name;
-    return "sendDocsToPeppolWithoutUI: " + std::to_string(notSent.size()) + " of " + std::to_string(candidates.size()) +
-           " documents not sent: " + list + ".";
+    return out;
 }
 
-std::string DbfTools::getPdfFromDbf(const Doc& /*doc*/) { return ""; }
+std::string DbfTools::addToWriteInDbf(const std::vector<const BaseOM*>& records, const std::string& tableName,
+                                      const std::string& keyName, const std::string& fields) {
+    if (!isDbfPackage() || records.empty()) return "";
+    if (!dbfToolsIsTableName(tableName) || !dbfToolsIsTableName(keyName))
+        return "DBF: bad file name '" + tableName + "_" + keyName + "'";
+    const std::string database = getDbfDirPath();
+    if (database.empty() || !dbfToolsIsDirectory(database)) return "DBF: the database folder is not known";
+    const std::string data = getDbfPathData();
+    const fs::path file = fs::path(data) / (tableName + "_" + keyName + ".csv");
+    DbfFolderLock lock(database, dbfToolsDeadline());
+    if (!lock.locked()) return "DBF: the database folder '" + database + "' stays busy.";
+    const bool isNew = !fs::exists(file);
 
-std::vector<Attachment> DbfTools::getDocAttachmentsToSend(const Doc& /*doc*/) { return {}; }
+    std::vector<std::string> wanted;
+    for (const std::string& f : StringTools::split(fields, ","))
+        if (std::string t = StringTools::trim(f); !t.empty()) wanted.push_back(t);
+    std::vector<std::string> columns;
+    std::string text;
+    for (const BaseOM* record : records) {
+        const Json object = expandListFields(recordToJson(*record));
+        if (columns.empty()) {
+            for (const auto& [key, value] : object.items())
+                if (wanted.empty() || std::find(wanted.begin(), wanted.end(), key) != wanted.end()) columns.push_back(key);
+            if (isNew) text += StringTools::join(columns, ",") + "\n";
+        }
+        std::string line;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            auto it = object.find(columns[i]);
+            line += (i ? "," : "") + dbfToolsCsvValue(it == object.end() ? nullptr : &*it);
+        }
+        text += line + "\n";
+    }
+    if (std::string e = FileTools::stringToFileAppend(text, file.string()); !e.empty()) return "DBF: " + e;
+    return "";
+}
+
+std::string DbfTools::writeAllInDbf() {
+    if (!isDbfPackage()) return "";
+    const std::string database = getDbfDirPath();
+    const std::string data = getDbfPathData();
+    if (database.empty() || !dbfToolsIsDirectory(data)) return "DBF: the DATA folder of the database is not known";
+    DbfFolderLock lock(database, dbfToolsDeadline());
+    if (!lock.locked()) return "DBF: the database folder '" + database + "' stays busy.";
+    const std::string errorFile = data + "update.err";
+    runDbfServer(getDbfPackagePath(), data, errorFile);
+    if (!dbfToolsIsFile(errorFile)) return "";
+    const std::string message = dbfToolsReadLatin1(errorFile);
+    (void)dbfToolsRemove(errorFile);
+    return "DBF: " + message;
+}
+
+std::string DbfTools::writeInDbf(const std::vector<LookupCode>& codes, const std::string& fields) {
+    if (!isDbfPackage()) return "";
+    std::vector<const BaseOM*> records;
+    for (const LookupCode& c : codes) records.push_back(&c);
+    if (std::string e = addToWriteInDbf(records, "incodes", "TABCODE", fields); !e.empty()) return e;
+    return writeAllInDbf();
+}
 
 }  // namespace neska

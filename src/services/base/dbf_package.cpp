@@ -1,7 +1,11 @@
 #include "services/base/dbf_package.h"
 
 #include <filesystem>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "services/base/dbf_server/dbf_table.h"
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
 #include "tools/string_tools.h"
@@ -12,49 +16,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The package lies in the parent of the program's current folder.
-fs::path packageFolder() {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    return ec ? fs::path() : cwd.parent_path();
-}
+bool dbfPackageIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-bool holdsPackage(const fs::path& folder, const std::string& base) {
-    return fs::is_regular_file(folder / (base + ".ini")) && fs::is_regular_file(folder / (base + ".exe"));
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// Reads one key of one section of a Windows ini text; names compare without case, as the
-// platform's own reader does, and surrounding quotes are dropped.
-std::string iniValue(const std::string& text, std::string_view section, std::string_view key) {
-    std::string current;
-    for (const std::string& raw : StringTools::split(text, "\n")) {
-        std::string line = StringTools::trim(raw);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[') {
-            size_t close = line.find(']');
-            current = StringTools::trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            continue;
-        }
-        if (!equalsIgnoreCase(current, section)) continue;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos || !equalsIgnoreCase(StringTools::trim(line.substr(0, eq)), key)) continue;
-        std::string value = StringTools::trim(line.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        return value;
-    }
-    return "";
+// Trims ASCII white space only: an ini file of the package may be in a Windows code page, whose
+// bytes must come through as they are.
+std::string dbfPackageTrim(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && dbfPackageIsBlank(text[begin])) ++begin;
+    while (end > begin && dbfPackageIsBlank(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace
+
+std::string DbfPackage::folder() {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    return ec ? std::string() : cwd.parent_path().string();
+}
 
 std::string DbfPackage::iniBaseName(const std::string& packageName) {
     if (packageName == "Zuzuridur") return "logistics";
@@ -62,25 +42,63 @@ std::string DbfPackage::iniBaseName(const std::string& packageName) {
     return "";
 }
 
-std::string DbfPackage::detect() {
-    fs::path folder = packageFolder();
+std::string DbfPackage::iniFilePath(const std::string& folder) {
     if (folder.empty()) return "";
-    if (holdsPackage(folder, "logistics")) return "Zuzuridur";
-    if (holdsPackage(folder, "tarn")) return "Tarn";
+    for (const char* stem : {"logistics", "tarn"}) {
+        const std::string base = stem;
+        std::optional<fs::path> ini = dbfFileNoCase(folder, base + ".ini");
+        if (ini && dbfFileNoCase(folder, base + ".exe")) return ini->string();
+    }
     return "";
+}
+
+std::string DbfPackage::detect() {
+    const std::string ini = iniFilePath(folder());
+    if (ini.empty()) return "";
+    return StringTools::toLower(fs::path(ini).stem().string()) == "logistics" ? "Zuzuridur" : "Tarn";
 }
 
 bool DbfPackage::isPackage() { return !SessionService::dbfPackage().empty(); }
 
+Result<std::optional<std::string>> DbfPackage::readIniValue(const std::string& iniPath, const std::string& key) {
+    std::error_code ec;
+    if (!fs::exists(iniPath, ec)) return std::optional<std::string>(std::string());
+    auto [text, error] = FileTools::fileToString(iniPath);
+    if (!error.empty()) return failure(error);
+    if (StringTools::startsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+
+    // The logical lines, each with the number of the line it starts on.
+    std::vector<std::pair<size_t, std::string>> lines;
+    const std::vector<std::string> raw = StringTools::split(text, "\n");
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string line = dbfPackageTrim(raw[i]);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (dbfPackageIsBlank(raw[i].front()) && !lines.empty()) {
+            lines.back().second += line;
+            continue;
+        }
+        lines.emplace_back(i + 1, line);
+    }
+    std::optional<std::string> value;
+    for (const auto& [number, line] : lines) {
+        // Only the entries before the first section count.
+        if (line.front() == '[' && line.back() == ']') break;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return failure("'" + iniPath + "' line " + std::to_string(number) + ": '" + line +
+                           "' is neither a section, a comment nor an entry");
+        if (dbfPackageTrim(std::string_view(line).substr(0, eq)) == key)
+            value = dbfPackageTrim(std::string_view(line).substr(eq + 1));
+    }
+    return value;
+}
+
 std::string DbfPackage::dataPath() {
-    std::string package = SessionService::dbfPackage();
-    if (package.empty()) package = detect();
-    std::string base = iniBaseName(package);
-    if (base.empty()) return "";
-    std::string iniPath = (packageFolder() / (base + ".ini")).string();
-    auto [text, err] = FileTools::fileToString(iniPath);
-    if (!err.empty()) return "";
-    return iniValue(text, "default", "DataPath");
+    const std::string ini = iniFilePath(folder());
+    if (ini.empty()) return "";
+    Result<std::optional<std::string>> value = readIniValue(ini, "DataPath");
+    if (!value.ok() || !value.value()) return "";
+    return *value.value();
 }
 
 }  // namespace neska

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 namespace neska {
 
 struct Doc;
+struct DocRow;
+struct DocPayment;
 class FieldDictionary;
 
 // The screen of every commercial document and of the cash-drawer operations stored as documents
@@ -56,14 +59,37 @@ public:
     Task<GenCards> genListGetCards(GenRequest r) override;
     Task<GenCardPtr> genListGetCard(GenRequest r) override;
 
-    // --- Form (ui_gen_doc_form.cpp) ---
+    // --- Form (ui_gen_doc_form.cpp, rows and totals in ui_gen_doc_form_rows.cpp) ---
 
     // objectId >= 1 loads the document into `doc`; a cash-drawer operation takes the cash-drawer
     // title.
     Task<std::string> genFormGetTitle(GenRequest r) override;
+    // The editor: the title row, then the header, rows, totals and buttons of a document, or the
+    // cash-drawer form of an operation; the error form when there is no document to edit.
     Task<GenControls> genFormGetControls(GenRequest r) override;
     // Always "{CMD:REFRESH}": the list is refreshed whenever the editor closes.
     Task<std::string> genFormNavigateBack(GenRequest r) override;
+
+    // Sets `doc` for objectId (0: the held stored document, else a new one of the journal chosen
+    // in the list's search controls, or in the header when there are none); on failure lastError.
+    void getDocument(std::int64_t objectId, const std::optional<GenControls>& searchControls);
+    // The header's summary line from the current control values, stored in "popupForm".
+    static std::string setPopupFormSummary(const GenControls& controls, const Doc& doc);
+    // The company currency of the journal's booking company.
+    static std::string companyCurrency(const Doc& doc);
+    // The totals sheet and the payment detail of the list, from the document as last committed.
+    static void updateTotals(const GenControls& controls, const Doc& doc);
+    // Log lines of the document's stored rows; only at debug level, since it reads every row.
+    static void displayRowsInDoc(const Doc& doc);
+    // The index of the last control of that name, -1 when none.
+    static int findControl(const GenControls& controls, const std::string& fieldName);
+
+    // The guard of row insertions and deletions: the clock it reads, in milliseconds.
+    std::function<std::int64_t()> nowMs;
+    static constexpr std::int64_t kDoubleInsertDeleteMs = 500;
+    // Up to this many stored rows the editor shows them as cards, beyond it as a list.
+    static constexpr std::int64_t kMaxCards = 50;
+    static constexpr const char* kDbfRefusal = "Documents cannot be added in a DBF-bridged folder";
 
     // --- Save and delete (ui_gen_doc_save.cpp, ui_gen_doc_delete.cpp) ---
 
@@ -84,6 +110,11 @@ public:
     // "amount", and for a closing the expected ("computed#i.MODE") and counted ("real#i.MODE")
     // amount of each payment line.
     static GenControls cashDrawerControls(const Doc& doc);
+    // The closing's lines: one per point-of-sale mode in their order (the stored line of a mode
+    // kept), then the stored lines of modes no longer offered. Throws the read's error.
+    static std::vector<DocPayment> cashDrawerLines(const Doc& doc);
+    // The validator of "amount": refuses a negative amount; copies it into the cash line.
+    static std::string cashDrawerValidateAmount(const GenControls& controls);
     // Saves the operation objectId from its form: the id, or 0 with lastError.
     std::int64_t cashDrawerSave(const GenRequest& r);
 
@@ -130,10 +161,66 @@ private:
     Result<std::vector<Doc>> journalPage(const GenRequest& r, const std::string& journalCode, const std::string& search);
     Result<std::vector<Doc>> filterPage(const GenRequest& r, const DocFilter& filter, const std::string& search);
     GenControls filterRows();
-    // Loads the document of the form: objectId > 0 that document, else the new one of the header's
-    // journal. "" or why not.
-    std::string loadFormDoc(std::int64_t objectId);
-    GenControls documentControls(const Doc& doc);
+    // What the editor built last shares with its handlers: the guard time and the action in
+    // flight, so that one page runs one row action at a time.
+    // A handler that changed the list's structure leaves it here and asks the page to fetch the
+    // form again ("{CMD:REFRESH_ALL}"): the page's list is its own copy, so the next form build
+    // of the same document answers this list, whose controls keep what the user typed.
+    struct Editor {
+        std::int64_t docId = 0;
+        std::int64_t lastInsertDeleteMs = 0;
+        bool busy = false;
+        bool pending = false;
+        GenControls live;
+    };
+    // Marks the editor busy for one action; released when it goes.
+    class EditorBusy {
+    public:
+        explicit EditorBusy(std::shared_ptr<Editor> editor);
+        ~EditorBusy();
+        EditorBusy(const EditorBusy&) = delete;
+        EditorBusy& operator=(const EditorBusy&) = delete;
+        bool acquired() const { return acquired_; }
+
+    private:
+        std::shared_ptr<Editor> editor_;
+        bool acquired_ = false;
+    };
+
+    GenControls formGetControls(std::int64_t objectId, const std::optional<GenControls>& searchControls);
+    void mainFormControls(GenControls& controls, Doc& doc, const std::shared_ptr<Editor>& editor);
+    void addThirdParty(GenControls& controls, const Doc& doc);
+    void addPopupForm(GenControls& controls, const Doc& doc);
+    void addCurrency(GenControls& controls, const Doc& doc);
+    void addBtnPaySaveOrUndelete(GenControls& controls, const Doc& doc, const std::shared_ptr<Editor>& editor);
+
+    // Rows and totals (ui_gen_doc_form_rows.cpp).
+    void addRowsPart(GenControls& controls, Doc& doc, const std::shared_ptr<Editor>& editor);
+    GenControlPtr cardControl(const Doc& doc, const DocRow& row, const std::shared_ptr<Editor>& editor);
+    void addBtnAddRow(GenControls& controls, const std::shared_ptr<Editor>& editor);
+    std::string addRowEdit(GenControls& controls, const std::shared_ptr<Editor>& editor);
+    static void removeRowEdit(GenControls& controls);
+    static void addTotals(GenControls& controls, const Doc& doc);
+    bool isDoubleInsertDelete(Editor& editor);
+    std::string insertRowCard(GenControls& controls, const Doc& doc, const DocRow& row,
+                              const std::shared_ptr<Editor>& editor);
+    static std::string deleteRowCard(GenControls& controls, std::int64_t rowOrder);
+    static std::string renumberCards(GenControls& controls, int begin, std::int64_t first, std::int64_t last, int step);
+    // After a check failed once the store changed: the cards are built again from the stored rows.
+    void rebuildCards(GenControls& controls, const Doc& doc, const std::shared_ptr<Editor>& editor);
+
+    std::string validateThirdParty(GenControls controls);
+    static std::string validateCurrencyCode(const GenControls& controls);
+    static std::string validateCurrencyRate(const GenControls& controls);
+    std::string validateBtnAddRow(GenControls& controls, const std::shared_ptr<Editor>& editor);
+    std::string validateBtnSaveRow(GenControls& controls, const std::shared_ptr<Editor>& editor);
+    std::string validateBtnDeleteRow(GenControls& controls, const std::shared_ptr<Editor>& editor);
+    std::string insertRow(GenControls& controls, std::int64_t rowOrder, const std::shared_ptr<Editor>& editor);
+    std::string deleteRow(GenControls& controls, std::int64_t rowOrder, const std::shared_ptr<Editor>& editor);
+    std::string moveRow(GenControls& controls, std::int64_t rowId, std::int64_t from, std::int64_t to,
+                        const std::shared_ptr<Editor>& editor);
+    static Task<std::string> onPay(std::weak_ptr<UiGenDoc> weak, std::shared_ptr<Editor> editor, GenControls controls,
+                                   PageRef context);
 
     static Task<std::optional<std::string>> onFilterSearch(std::weak_ptr<UiGenDoc> weak, GenControls controls);
     static Task<std::string> onJournalChosen(std::weak_ptr<UiGenDoc> weak, GenControls controls);
@@ -143,7 +230,12 @@ private:
     static Task<std::string> onRemoveFilter(std::weak_ptr<UiGenDoc> weak, int index);
     static Task<std::string> onPlus(std::weak_ptr<UiGenDoc> weak, GenControls controls);
 
+    // Answers the patched list to the page's next fetch; the command that asks for it.
+    static std::string patched(const std::shared_ptr<Editor>& editor, const GenControls& controls,
+                               const std::string& focus = {});
+
     std::unique_ptr<SearchDictionary> fieldDicSearch_;
+    std::shared_ptr<Editor> editor_;
     std::optional<NextPage> nextPage_;
     std::optional<FilterIds> filterIds_;
 };

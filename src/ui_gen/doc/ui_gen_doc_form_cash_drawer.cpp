@@ -1,13 +1,17 @@
 // The cash-drawer operations stored as documents: their title, their form and its save. The form's
 // amount is unsigned; the operation gives it its sign.
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dao_client/agent_pos_ldao.h"
 #include "dao_client/cash_drawer_ldao.h"
+#include "dao_client/lookup_codes/payment_mode_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_payment_ldao.h"
 #include "om_api/doc.h"
@@ -47,38 +51,105 @@ std::string UiGenDoc::cashDrawerTitle(const std::string& posOperation) {
     return TS::l("145^Cash in/out");
 }
 
+std::vector<DocPayment> UiGenDoc::cashDrawerLines(const Doc& doc) {
+    const std::vector<DocPayment>& stored = doc.docPayments();
+    Result<std::vector<DocPayment>> made = DocLDAO::createPayments("CL", stored);
+    if (!made.ok()) throw std::runtime_error(made.error());
+    std::vector<DocPayment> lines = std::move(made).value();
+    // A stored line of a mode the point of sale no longer offers is kept: its counted amount is
+    // part of the closing.
+    for (const DocPayment& p : stored) {
+        const bool shown = std::any_of(lines.begin(), lines.end(),
+                                       [&](const DocPayment& l) { return l.paymentModeCode == p.paymentModeCode; });
+        if (!shown) lines.push_back(p);
+    }
+    return lines;
+}
+
 GenControls UiGenDoc::cashDrawerControls(const Doc& doc) {
     GenControls controls;
-    const double cash = cashFirstAmount(doc);
-    controls.push_back(Field::dateControl(doc.date, FieldDoc::kDate, TS::l("85^Date")));
-    controls.push_back(FieldDoc::agentCodeControl(doc.agentCode));
-    Field::Items operations;
-    for (const auto& [code, label] : Maps::posOperations()) operations.emplace(code, label);
-    GenControlPtr operation = Field::dropdownControl(cashShownOperation(doc, cash), GenDropdownDisplay::name,
-                                                     "posOperation", std::move(operations), TS::l("Operation"));
-    // An opening or a closing stays what it is.
-    operation->isReadOnly = doc.posOperation == "FC" || doc.posOperation == "CL";
-    controls.push_back(std::move(operation));
-    controls.push_back(Field::stringControl(FieldDoc::kComment, TS::l("151^Comment"), 250, doc.comment.value_or("")));
-    controls.push_back(Field::floatControl("amount", TS::l("Amount"), std::abs(cash)));
-    if (doc.posOperation != "CL") return controls;
-    try {
-        const std::vector<DocPayment>& lines = doc.docPayments();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string suffix = std::to_string(i) + "." + lines[i].paymentModeCode;
-            GenControlPtr computed = Field::floatControl("computed#" + suffix, lines[i].paymentModeCode,
-                                                         lines[i].amountComputed());
-            computed->isReadOnly = true;
-            controls.push_back(std::move(computed));
-            GenControlPtr real = Field::floatControl("real#" + suffix, lines[i].paymentModeCode, lines[i].amount);
-            // The cash line is the amount above.
-            real->isReadOnly = i == 0;
-            controls.push_back(std::move(real));
+    // A closing's amount is its cash line, the first of the lines it shows, whatever payment the
+    // store gives first: saving line 0 with another mode's amount would change the counted cash.
+    std::vector<DocPayment> lines;
+    std::string linesError;
+    if (doc.posOperation == "CL") {
+        try {
+            lines = cashDrawerLines(doc);
+        } catch (const std::exception& e) {
+            linesError = e.what();
         }
-    } catch (const std::exception& e) {
-        controls.push_back(Field::textControl(e.what(), {.textStyle = TextStyle{.color = 0xFFD32F2F}}));
     }
+    const double stored = doc.posOperation == "CL" ? (lines.empty() ? 0.0 : lines.front().amount) : cashFirstAmount(doc);
+    const std::string shown = cashShownOperation(doc, stored);
+    const double cash = std::abs(stored * (shown == "FB" ? 1 : CashDrawerLDAO::cashDrawerGetOperationSign(shown)));
+    const bool openClose = doc.posOperation == "FC" || doc.posOperation == "CL";
+    controls.push_back(Field::dateControl(doc.date, FieldDoc::kDate, TS::l("85^Date")));
+    Field::Items agents;
+    Result<std::vector<std::pair<std::string, std::string>>> agentMap = AgentPosLDAO::getMap();
+    if (agentMap.ok()) agents.insert(agentMap->begin(), agentMap->end());
+    else LogService::error("UiGenDocFormCashDrawer: agents: " + agentMap.error());
+    controls.push_back(Field::dropdownCodeNameControl(doc.agentCode, FieldDoc::kAgentCode, std::move(agents),
+                                                      TS::l("148^Agent")));
+    Field::Items operations;
+    if (openClose) {
+        for (const auto& [code, label] : Maps::posOperations()) operations.emplace(code, label);
+    } else {
+        for (const CashDrawerOperation& op : CashDrawerLDAO::cashDrawerGetOperations()) operations.emplace(op.code, op.label);
+        // A code outside the cash in/out list (a deposit "AC") shows its full-list label and
+        // stays what it is.
+        if (!operations.count(shown))
+            for (const auto& [code, label] : Maps::posOperations())
+                if (code == shown) operations.emplace(code, label);
+    }
+    GenControlPtr operation = Field::dropdownNameControl(shown, "posOperation", std::move(operations),
+                                                         TS::l("149^Type of cash in/out"));
+    operation->isReadOnly = openClose;
+    controls.push_back(std::move(operation));
+    GenControlPtr amount = Field::floatControl("amount", TS::l("150^Amount cash (UNSIGNED)"), cash);
+    amount->maxLength = 13;
+    amount->validate = [](GenControls list, PageRef) -> Task<std::string> { co_return cashDrawerValidateAmount(list); };
+    controls.push_back(std::move(amount));
+    controls.push_back(Field::stringControl(FieldDoc::kComment, TS::l("151^Comment"), 40, doc.comment.value_or("")));
+    if (doc.posOperation == "CL") {
+        if (!linesError.empty())
+            controls.push_back(Field::textControl(linesError, {.textStyle = TextStyle{.color = 0xFFD32F2F}}));
+        try {
+            Field::beginStick(controls);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string suffix = std::to_string(i) + "." + lines[i].paymentModeCode;
+                Field::beginRow(controls, "beginRow_" + std::to_string(i));
+                Result<std::string> name = PaymentModeLDAO::getName(lines[i].paymentModeCode);
+                GenControlPtr computed =
+                    Field::floatControl("computed#" + suffix, name.ok() ? name.value() : lines[i].paymentModeCode,
+                                        lines[i].amountComputed(), {.labelWidth = 100, .widthPercentage = 65});
+                computed->isReadOnly = true;
+                computed->maxLength = 13;
+                controls.push_back(std::move(computed));
+                GenControlPtr real = Field::floatControl("real#" + suffix, "", lines[i].amount, {.widthPercentage = 35});
+                real->maxLength = 13;
+                // The cash line follows the amount above.
+                real->isReadOnly = i == 0;
+                controls.push_back(std::move(real));
+                Field::finishRow(controls, {.resizeWidthPc = false});
+            }
+            Field::finishStick(controls);
+        } catch (const std::exception& e) {
+            controls.push_back(Field::textControl(e.what(), {.textStyle = TextStyle{.color = 0xFFD32F2F}}));
+        }
+    }
+    controls.push_back(GenControl::buttonSave());
     return controls;
+}
+
+std::string UiGenDoc::cashDrawerValidateAmount(const GenControls& controls) {
+    GenControlPtr amount = Field::getControl(controls, "amount");
+    if (!amount) return "Control 'amount' not found";
+    // The operation gives the sign: a typed minus would turn an expense into an income.
+    if (Field::floatGetFromControl(*amount) < 0.0) return TS::l(kNegativeAmount);
+    GenControlPtr first = Field::getControl(controls, "real#0.", true);
+    if (!first) return "";
+    first->value = first->previousValue = amount->value;
+    return "{CMD:UPDATE_CONTROLS}";
 }
 
 std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
@@ -115,6 +186,9 @@ std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
     op.posOperation = operation;
 
     try {
+        // A closing's lines are those its form showed, in the same order: line i of the form is
+        // payment i, whatever order the store gave them.
+        if (operation == "CL") op.setDocPayments(cashDrawerLines(op));
         std::vector<DocPayment>& payments = op.docPayments();
         if (operation == "CL") {
             for (int i = 0; i < kCashDrawerMaxLines; ++i) {

@@ -68,6 +68,27 @@ public:
     std::int64_t genFormSaveContextOptional(const GenControls& controls, std::int64_t objectId,
                                             std::int64_t parentId, bool isFromPos = false);
 
+    // The row form: the document comes from DocRowParent (the editor's or the ticket's), checked
+    // against the ids (idMismatch); the row is read (objectId) or made (0, with "item_id" in
+    // args). The error form with lastError on a failure. isBtnSaveDelete: the form's own Save and
+    // Delete buttons, left out when the document editor embeds the form with its own.
+    GenControls formGetControls(bool isPosForm, std::int64_t objectId, std::int64_t parentId,
+                                std::optional<GenArgs> args, bool isBtnSaveDelete = true);
+    // True with the message in lastError when the ids do not fit the parent form's document.
+    bool idMismatch(const Doc* doc, std::int64_t objectId, std::int64_t parentId);
+    // The row the form's "row" control carries, as the validators left it; none without one.
+    std::optional<DocRow> rowOf(const GenControls& controls);
+
+    // The validators of the back-office form; each answers "{CMD:UPDATE_CONTROLS}" after a
+    // change, "" when nothing changed.
+    std::string validateItem_id(const GenControls& controls, bool force = false);
+    std::string validateQty(const GenControls& controls);
+    std::string validateUnitPrice(const GenControls& controls);
+    std::string validateDiscount(const GenControls& controls);
+    std::string validateSizeQty(const GenControls& controls, int index);
+    std::string validateSizePrice(const GenControls& controls, int index);
+    static std::string detailSummary(const GenControls& controls);
+
     // "" for 0; "??" when the document cannot be read; else its journal, " - " and its number,
     // or "#" and its local id while it has no number.
     static std::string of(std::int64_t docId);
@@ -86,7 +107,12 @@ private:
     std::string keepEditedRow(DocRow row);
 
     std::string titleOf(std::int64_t objectId, std::int64_t parentId) const;
-    GenControls editorControls(const GenRequest& r);
+    GenControls getControlsBackOffice(const Doc& doc, const DocRow& row, const std::string& key, bool isBtnSaveDelete);
+    GenControls getControlsPos(const Doc& doc, const DocRow& row, const Item* item, const std::string& key);
+    // The row of the "row" control and its item by itemId (none when it does not resolve).
+    DocRow* heldOf(const GenControls& controls);
+    std::string updateAmount(const GenControls& controls, DocRow& row);
+    GenControls failForm(const std::string& message);
     std::int64_t save(const GenControls& controls, std::int64_t objectId, std::int64_t parentId, bool isFromPos);
     std::string readControls(const GenControls& controls, DocRow& row, bool isFromPos, std::optional<Item>& item);
     std::int64_t deleteRow(std::int64_t objectId);

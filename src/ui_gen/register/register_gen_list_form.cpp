@@ -7,7 +7,11 @@
 #include "simple_form_generator/gen_list_form.h"
 #include "ui_gen/doc/ui_gen_doc.h"
 #include "ui_gen/doc/ui_gen_doc_row.h"
+#include "ui_gen/gen_item/item.h"
 #include "ui_gen/gen_list_forms.h"
+#include "ui_gen/master_data/ui_gen_agent_pos.h"
+#include "ui_gen/master_data/ui_gen_third_party.h"
+#include "ui_gen/master_data/ui_gen_user.h"
 #include "ui_gen/start/ui_gen_dbf_initialize.h"
 #include "ui_gen/start_screens.h"
 #include "ui_gen/ui_gen_access_denied.h"
@@ -44,7 +48,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::actionFolder));
     registerFolder(plain(GenListForms::actionType));
     registerFolder(plain(GenListForms::adminLogApi));
-    registerFolder(plain(GenListForms::agentPos));
+    registerFolder(std::make_shared<UiGenAgentPos>());
     registerFolder(plain(GenListForms::agentSelect));
     registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
     registerFolder(plain("Analytics"));
@@ -86,7 +90,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain("PluginFunction"));
     registerFolder(plain(GenListForms::neskaPluginSource));
     registerFolder(plain(GenListForms::invoiceTemplatesLookup));
-    registerFolder(plain(GenListForms::item));
+    registerFolder(std::make_shared<UiGenItem>());
     registerFolder(plain(GenListForms::itemBarcode));
     registerFolder(plain(GenListForms::itemPicture));
     registerFolder(plain(GenListForms::itemPrice));
@@ -110,13 +114,13 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::synchronization));
     registerFolder(plain("TestForm"));
     registerFolder(plain("TestFormDevNeSka"));
-    registerFolder(plain(GenListForms::thirdParty));
-    registerFolder(plain("Customer"));
-    registerFolder(plain("CustomerPos"));
-    registerFolder(plain("Supplier"));
-    registerFolder(plain("Warehouse"));
-    registerFolder(plain(GenListForms::user));
-    registerFolder(plain(GenListForms::userGroup));
+    registerFolder(std::make_shared<UiGenThirdParty>(GenListForms::thirdParty, ThirdPartyType::all));
+    registerFolder(std::make_shared<UiGenThirdParty>("Customer", ThirdPartyType::customer));
+    registerFolder(std::make_shared<UiGenThirdParty>("CustomerPos", ThirdPartyType::customerPos));
+    registerFolder(std::make_shared<UiGenThirdParty>("Supplier", ThirdPartyType::supplier));
+    registerFolder(std::make_shared<UiGenThirdParty>("Warehouse", ThirdPartyType::warehouse));
+    registerFolder(std::make_shared<UiGenUser>());
+    registerFolder(std::make_shared<UiGenUserGroup>());
     registerFolder(plain("SettingsAbout"));
     registerFolder(plain(GenListForms::settingsAnalytics));
     registerFolder(plain(GenListForms::settingsCompany));

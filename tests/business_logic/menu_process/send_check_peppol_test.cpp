@@ -65,12 +65,13 @@ protected:
         accessPoint.setOutbound("SUP-1", "invoices", accessPoint.posted().back().id, Outbound{.technicalStatus = state});
         return doc;
     }
-    // A folder bridged to DBF files, whose write-back shows in the log (the DBF server program
-    // is not part of this installation, so each write-back fails with its text).
+    // A folder bridged to DBF files, whose write-back shows in the log (the database holds no
+    // "hist" table, so each write-back fails with its text and keeps the write file).
     void bridgeToDbf() {
         fs::create_directories(home.work() / "bin");
+        fs::create_directories(dbfData.path() / "acme" / "DATA");
         fs::current_path(home.work() / "bin");
-        ASSERT_EQ(FileTools::stringToFile("[default]\nDataPath=" + dbfData.str() + "\n",
+        ASSERT_EQ(FileTools::stringToFile("DataPath=" + dbfData.str() + "\n",
                                           (home.work() / "logistics.ini").string()),
                   "");
         ASSERT_EQ(FileTools::stringToFile("", (home.work() / "logistics.exe").string()), "");
@@ -169,7 +170,7 @@ TEST_F(SendCheckPeppolTest, FailingSecondDocumentStopsBeforeTheWaitButWritesBack
     EXPECT_NE(log.find("Error writing in DBF after sending to Peppol:\nDBF: "), std::string::npos) << log;
     EXPECT_NE(log.find("EXC:SendCheckPeppol: send 3 1 documents sent to Peppol"), std::string::npos) << log;
     // The sent document's action is queued for the DBF files.
-    EXPECT_TRUE(fs::exists(dbfData.path() / "hist_histid.csv"));
+    EXPECT_TRUE(fs::exists(dbfData.path() / "acme" / "DATA" / "hist_histid.csv"));
 }
 
 TEST_F(SendCheckPeppolTest, AbortDuringTheWait) {

@@ -10,6 +10,7 @@
 #include "invoice/ubl/zavivi_tools.h"
 #include "om_api/action.h"
 #include "support/access_point_server.h"
+#include "dao_client/bridge/dbf_bridge_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/peppol_send_fixture.h"
@@ -21,24 +22,28 @@ namespace {
 using Fixture = test::PeppolSendFixture;
 using Outbound = test::AccessPointServer::Outbound;
 
-// The headless sending in the open folder (start-up has logged in already).
-class HeadlessSendTest : public test::FolderTest {
+// The headless sending in the open folder (start-up has logged in already), beside a package
+// whose DBF files hold nothing new: the documents are the folder's.
+class HeadlessSendTest : public test::DbfBridgeTest {
 protected:
     void SetUp() override {
-        FolderTest::SetUp();
+        DbfBridgeTest::SetUp();
         accessPoint.start();
+        // The folder is made as a local one, then opened as the bridged one it stands for.
+        setFolderKind("local-only");
         Fixture::prepareFolder();
         Fixture::journal("FAC", "CI");
         accessPoint.addSupplier("SUP-1");
         accessPoint.setReceiver(Fixture::reference(Fixture::customer("C1", "BE0876543270", "POK")), {"BIS3"});
         Fixture::customer("C2", "BE0202239951");  // unknown to the access point: not on Peppol
         Fixture::customer("C3", "");              // no Peppol data at all
+        setFolderKind("peppol");
         Pause::setForTest([this](int64_t ms) { pauses.push_back(ms); });
     }
     void TearDown() override {
         Pause::setForTest(nullptr);
         accessPoint.stop();
-        FolderTest::TearDown();
+        DbfBridgeTest::TearDown();
     }
 
     static std::map<std::string, std::string> range(int from, int to) {

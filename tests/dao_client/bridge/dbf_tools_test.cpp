@@ -59,14 +59,19 @@ TEST_F(DbfToolsTest, DataPathFromTheIniFile) {
     put("tarn.ini", "[default]\nOther=1\n");
     EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "");
 
-    put("tarn.ini",
-        "; settings\r\n[printer]\r\nDataPath=/wrong/\r\n\r\n[DEFAULT]\r\n  DATAPATH = \"D:\\TARN\\DATA\\\" \r\n"
-        "[next]\r\nDataPath=/late/\r\n");
-    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "D:\\TARN\\DATA\\");
+    // Only the entries before the first section count, and the key's case counts.
+    put("tarn.ini", "; settings\r\nDATAPATH=/upper/\r\n  \r\nDataPath = /tarn/data/ \r\n[default]\r\nDataPath=/late/\r\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "/tarn/data/");
+    put("tarn.ini", "[default]\nDataPath=/srv/tarn/\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "");
+    // A relative root lies in the package folder.
+    put("tarn.ini", "DataPath=data/\n");
+    EXPECT_EQ(DbfTools::getDbfPackageDataPath(), (home.work() / "data/").string());
 
-    // The other package has its own ini file.
+    // The other package has its own ini file, found first.
     SessionService::setDbfPackage("Zuzuridur");
-    put("logistics.ini", "[default]\nDataPath=/srv/logistics/\n");
+    put("logistics.ini", "DataPath=/srv/logistics/\n");
+    put("logistics.exe");
     EXPECT_EQ(DbfTools::getDbfPackageDataPath(), "/srv/logistics/");
 }
 
@@ -115,7 +120,8 @@ TEST_F(DbfToolsTest, HeadlessArgumentErrorsNameTheArgumentAndWhatIsExpected) {
     EXPECT_EQ(DbfTools::headlessArgumentErrors({{"foo", "bar"}}),
               (Lines{"--folder is missing: expected the company folder, as named in the folder list",
                      "--user is missing: expected the user who sends",
-                     "--jnl is missing: expected the journal of the documents, without a double quote",
+                     "--jnl is missing: expected the journal of the documents, at most 8 characters, without quotes, brackets or "
+                     "control characters",
                      "--numberFrom is missing: expected the first document number, a whole number above 0",
                      "--numberTo is missing: expected the last document number, a whole number above 0",
                      "--foo is not an argument of the headless sending"}));
@@ -126,7 +132,8 @@ TEST_F(DbfToolsTest, HeadlessArgumentErrorsNameTheArgumentAndWhatIsExpected) {
     args["numberTo"] = "1.5";
     EXPECT_EQ(DbfTools::headlessArgumentErrors(args),
               (Lines{"--user is empty: expected the user who sends",
-                     "--jnl 'A\"B' is wrong: expected the journal of the documents, without a double quote",
+                     "--jnl 'A\"B' is wrong: expected the journal of the documents, at most 8 characters, without quotes, "
+                     "brackets or control characters",
                      "--numberFrom '0' is wrong: expected the first document number, a whole number above 0",
                      "--numberTo '1.5' is wrong: expected the last document number, a whole number above 0"}));
 

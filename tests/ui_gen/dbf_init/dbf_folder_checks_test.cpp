@@ -193,9 +193,9 @@ TEST_F(DbfPackageLoginTest, AFolderThatIsNotBridgedIsRefusedOnlyBesideAPackage) 
         {"", "logistics", ""},
         {"Zuzuridur", "local-only", TS::lArgs("2892^It is not a {0} database.", {std::string("Zuzuridur")})},
         {"Tarn", "logistics", TS::lArgs("2892^It is not a {0} database.", {std::string("Tarn")})},
-        // A bridged folder passes until the bridge checks its package's folders.
-        {"Zuzuridur", "peppol", ""},
-        {"", "peppol", ""},
+        // A bridged folder is checked against the package beside the program: none here.
+        {"Zuzuridur", "peppol", "'logistics.ini' file not found in: '" + DbfTools::getDbfPackagePath() + "'"},
+        {"", "peppol", "'logistics.ini' file not found in: '" + DbfTools::getDbfPackagePath() + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.package + " " + c.dbType);

@@ -220,7 +220,9 @@ TEST_F(UiGenDbfInitializeTest, APassingFolderIsWrittenEvenWhenAnImportFails) {
         size_t imports;
     };
     const std::vector<Case> cases = {
-        {"no DBF server program yet", {}, "DBF: the DBF server program is not available: nothing imported.", 0},
+        // The import reads the package beside the program, and there is none here.
+        {"no package beside the program", {}, "DBF: there is no DBF package in '" + DbfTools::getDbfPackagePath() + "'.",
+         0},
         {"the journals and code tables", {"jnl: broken", ""}, "jnl: broken", 1},
         {"the settings", {"", "incodes: broken"}, "incodes: broken", 2},
     };

@@ -113,7 +113,11 @@ protected:
     }
     // The editor of a new row of the document for the item (local id).
     GenControls editor(UiGenDocRow& form, int64_t itemLocalId) {
-        GenRequest r = request(0, 0);
+        // A new row names its document: the one its holder holds.
+        const std::shared_ptr<Doc> held = DocRowParent::get(form.tableName == GenListForms::docRowPos
+                                                                ? DocRowParent::Role::pos
+                                                                : DocRowParent::Role::backOffice);
+        GenRequest r = request(0, held ? held->id : 0);
         r.args = GenArgs{{"item_id", DynValue(itemLocalId)}};
         return answerOf(form.genFormGetControls(r));
     }
@@ -525,7 +529,7 @@ TEST_F(UiGenDocRowTest, AStoreThatFailsGivesTextsNeverExceptions) {
     DocRowParent::set(DocRowParent::Role::backOffice, []() -> std::shared_ptr<Doc> { throw std::runtime_error("gone"); });
     const GenControls none = answerOf(form->genFormGetControls(request()));
     ASSERT_EQ(none.size(), 1u);
-    EXPECT_EQ(none[0]->label, "ERROR: DocRow.genFormGetControls - no parent document");
+    EXPECT_EQ(none[0]->label, "ERROR genFormGetControls: doc of parentForm (UiGenDoc.doc) is null");
 }
 
 }  // namespace doc_row_screen_test

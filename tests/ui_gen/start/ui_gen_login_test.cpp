@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "services/base/log_service.h"
 #include "services/settings_service.h"
 #include "simple_form_generator/text_replacement.h"
+#include "support/dbf_fixture.h"
 #include "tools/string_tools.h"
 #include "ui_gen/gen_list_forms.h"
 #include "ui_gen/start/start_fixture.h"
@@ -222,8 +224,11 @@ TEST_F(LoginTest, TheLoginLoadsTheTriggerCharacterOutsideADbfPackage) {
         std::string dbfPackage;
         std::u16string trigger;
     };
-    for (const Case& c : std::vector<Case>{{"", u"#"}, {"bridge", u"%"}}) {
+    for (const Case& c : std::vector<Case>{{"", u"#"}, {"Zuzuridur", u"%"}}) {
         SCOPED_TRACE(c.dbfPackage);
+        // A package beside the program, whose check at login the bridged folder passes.
+        std::optional<test::DbfTestPackage> package;
+        if (!c.dbfPackage.empty()) package.emplace();
         SessionService::setDbfPackage(c.dbfPackage);
         // Beside a package only a bridged folder opens.
         listFolders({folderAccess("acme", c.dbfPackage.empty() ? "local-only" : "peppol")});
