@@ -23,6 +23,7 @@
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/list_page_model.h"
+#include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui_gen/doc/ui_gen_doc_row.h"
 #include "ui_gen/gen_controller_impl.h"
@@ -100,21 +101,7 @@ protected:
                 out.emplace_back(test::must(ItemLDAO::getByItemIdSync(code))->id, std::string(code));
             return out;
         }));
-        auto controller = std::make_shared<GenControllerImpl>();
-        auto translation = std::make_shared<TranslationServiceImpl>();
-        auto notifier = std::make_shared<CardRefreshNotifier>(0);
-        stack = std::make_unique<PageStack>([controller, translation, notifier](const RouteSettings& requested) {
-            PageRoute route;
-            route.settings = requested;
-            route.ownsPage = true;
-            if (requested.name == "/gen_list")
-                route.page = new GenListPage(controller, translation, nullptr, notifier);
-            else if (requested.name == "/gen_form")
-                route.page = new GenFormPage(translation, controller);
-            else
-                route.page = new QWidget();
-            return std::optional<PageRoute>(route);
-        });
+        stack = test::screenPageStack();
     }
     void TearDown() override {
         stack.reset();

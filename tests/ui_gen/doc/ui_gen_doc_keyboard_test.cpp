@@ -23,6 +23,7 @@
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/list_page_model.h"
+#include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui_gen/gen_controller_impl.h"
 #include "ui_gen/gen_list_forms.h"
@@ -99,21 +100,7 @@ protected:
         GenListForm::clearRegisteredAll();
         GenListForm::registerForm(screen);
         GenListForm::registerForm(std::make_shared<KeyboardJournalScreen>());
-        auto controller = std::make_shared<GenControllerImpl>();
-        auto translation = std::make_shared<TranslationServiceImpl>();
-        auto notifier = std::make_shared<CardRefreshNotifier>(0);
-        stack = std::make_unique<PageStack>([controller, translation, notifier](const RouteSettings& requested) {
-            PageRoute route;
-            route.settings = requested;
-            route.ownsPage = true;
-            if (requested.name == "/gen_list")
-                route.page = new GenListPage(controller, translation, nullptr, notifier);
-            else if (requested.name == "/gen_form")
-                route.page = new GenFormPage(translation, controller);
-            else
-                route.page = new QWidget();
-            return std::optional<PageRoute>(route);
-        });
+        stack = test::screenPageStack();
     }
     void TearDown() override {
         stack.reset();

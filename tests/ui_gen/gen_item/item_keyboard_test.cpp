@@ -21,6 +21,7 @@
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/gen/ui/shared/widget_page.h"
 #include "simple_form_generator/list_page_model.h"
+#include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui_gen/gen_controller_impl.h"
 #include "ui_gen/gen_list_forms.h"
@@ -53,21 +54,7 @@ protected:
         option("ART_FINAL_PRICE", false);
         for (const char* key : {"ART_UNIT", "ART_SALE_NATIONAL", "ART_MEMO"}) option(key, false);
         storeItem({.itemId = "A1", .name = "Anchor", .salePrice = 3});
-        auto controller = std::make_shared<GenControllerImpl>();
-        auto translation = std::make_shared<TranslationServiceImpl>();
-        auto notifier = std::make_shared<CardRefreshNotifier>(0);
-        stack = std::make_unique<PageStack>([controller, translation, notifier](const RouteSettings& requested) {
-            PageRoute route;
-            route.settings = requested;
-            route.ownsPage = true;
-            if (requested.name == "/gen_list")
-                route.page = new GenListPage(controller, translation, nullptr, notifier);
-            else if (requested.name == "/gen_form")
-                route.page = new GenFormPage(translation, controller);
-            else
-                route.page = new QWidget();
-            return std::optional<PageRoute>(route);
-        });
+        stack = test::screenPageStack();
     }
     void TearDown() override {
         stack.reset();

@@ -22,6 +22,7 @@
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "simple_form_generator/list_page_model.h"
+#include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui_gen/gen_controller_impl.h"
 #include "ui_gen/master_data/ui_gen_third_party.h"
@@ -56,21 +57,7 @@ protected:
         party({"ZETA", "Zeta"});
         GenListForm::clearRegisteredAll();
         GenListForm::registerForm(std::make_shared<UiGenThirdParty>("Customer", ThirdPartyType::customer));
-        auto controller = std::make_shared<GenControllerImpl>();
-        auto translation = std::make_shared<TranslationServiceImpl>();
-        auto notifier = std::make_shared<CardRefreshNotifier>(0);
-        stack = std::make_unique<PageStack>([controller, translation, notifier](const RouteSettings& requested) {
-            PageRoute route;
-            route.settings = requested;
-            route.ownsPage = true;
-            if (requested.name == "/gen_list")
-                route.page = new GenListPage(controller, translation, nullptr, notifier);
-            else if (requested.name == "/gen_form")
-                route.page = new GenFormPage(translation, controller);
-            else
-                route.page = new QWidget();
-            return std::optional<PageRoute>(route);
-        });
+        stack = test::screenPageStack();
     }
     void TearDown() override {
         stack.reset();
