@@ -1,5 +1,6 @@
 #include "wiring/app_hooks.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -73,6 +74,7 @@
 #include "simple_form_generator/sheet_text_measurer_qt.h"
 #include "simple_form_generator/text_replacement.h"
 #include "tools/ignore_error.h"
+#include "ui_gen/doc/ui_gen_doc_preview.h"
 #include "ui_gen/menu/register_menus.h"
 #include "ui_gen/register/register_gen_list_form.h"
 #include "ui_gen/ui_gen_menu.h"
@@ -242,6 +244,9 @@ void AppHooks::install() {
         LoginService::setTriggerCharHook(
             [](const std::string& trigger) { TextReplacementConfig::instance().setTriggerChar(trigger); });
         registerMenus();
+        // The preview's re-import button reaches the DBF bridge.
+        UiGenDocPreview::setDbfImport(
+            [](const std::string& journalId, std::int64_t number) { return DbfTools::importOneDoc(journalId, number); });
         installMenuItemsLoader([](std::string name) { return UiGenMenu::getItems(std::move(name)); });
 
         CacheService::registerClear("dictionary", [] { Tables::clearCaches(); });
