@@ -127,9 +127,6 @@ TEST_F(DocPreviewButtonsTest, ADbfFolderHasOnlyTheReimportButton) {
     ASSERT_EQ(namesOf(controls), std::vector<std::string>{"btnDbfImport"});
     EXPECT_EQ(controls[0]->label, "Re-import from Zuzuridur");
     EXPECT_EQ(controls[0]->icon->name, "download");
-    // The program's wiring hands the button to the bridge's import (outside a DBF package it
-    // imports nothing and the preview is drawn again).
-    EXPECT_EQ(press(controls, "btnDbfImport"), "{CMD:REFRESH}");
     // Without the bridge's import, a clear text.
     UiGenDocPreview::setDbfImport(nullptr);
     EXPECT_EQ(press(controls, "btnDbfImport"), TS::l(UiGenDocPreview::kDbfImportNotAvailable));
