@@ -28,6 +28,7 @@
 #include "om_api/journal.h"
 #include "services/store/sqlite_service.h"
 #include "simple_form_generator/task.h"
+#include "support/bench_answer.h"
 #include "support/bench_folder.h"
 #include "ui_gen/doc/ui_gen_doc.h"
 #include "ui_gen/field/field.h"
@@ -163,24 +164,7 @@ void prepare() {
 
 // --- The screen ---
 
-template <typename T>
-Task<void> keep(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-template <typename T>
-T answerOf(Task<T> task) {
-    std::optional<T> out;
-    spawn(keep(std::move(task), &out), [](const std::string& e) {
-        std::fprintf(stderr, "flow failed: %s\n", e.c_str());
-        std::exit(1);
-    });
-    if (!out) {
-        std::fprintf(stderr, "the flow did not end at once\n");
-        std::exit(1);
-    }
-    return std::move(*out);
-}
+using bench::answerOf;
 
 // The screen with its header as the list page holds it: the journal chosen, the search typed.
 struct ScreenList {

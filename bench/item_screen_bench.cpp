@@ -27,6 +27,7 @@
 #include "services/store/sqlite_service.h"
 #include "services/use.h"
 #include "simple_form_generator/task.h"
+#include "support/bench_answer.h"
 #include "support/bench_folder.h"
 #include "tools/date_time.h"
 #include "ui_gen/gen_item/item.h"
@@ -39,25 +40,6 @@ const int kItemScreenItems = bench::sized(100'000, 500);
 constexpr int kItemScreenSuppliers = 300;
 constexpr int kItemScreenPage = 20;
 constexpr const char* kItemScreenFolder = "benchitemscreen";
-
-template <typename T>
-Task<void> itemScreenKeep(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-template <typename T>
-T itemScreenAnswer(Task<T> task) {
-    std::optional<T> out;
-    spawn(itemScreenKeep(std::move(task), &out), [](const std::string& e) {
-        std::fprintf(stderr, "flow failed: %s\n", e.c_str());
-        std::exit(1);
-    });
-    if (!out) {
-        std::fprintf(stderr, "the flow did not end at once\n");
-        std::exit(1);
-    }
-    return std::move(*out);
-}
 
 void itemScreenSetting(const std::string& key, const std::string& value) {
     bench::check(FolderHooks::saveSettingIsolate(key, DynValue(value)), "a setting");
@@ -135,7 +117,7 @@ void itemScreenCards(benchmark::State& state, const std::string& filter) {
     r.count = kItemScreenPage;
     GenCards cards;
     for (auto _ : state) {
-        cards = itemScreenAnswer(screen->genListGetCards(r));
+        cards = bench::answerOf(screen->genListGetCards(r));
         benchmark::DoNotOptimize(cards);
     }
     if (cards.empty() || cards.front()->objectId == 0) state.SkipWithError("no cards");
@@ -162,9 +144,9 @@ void BM_ItemFullEditorOpen(benchmark::State& state) {
     auto screen = std::make_shared<UiGenItem>();
     GenRequest r;
     r.objectId = 2;
-    GenControls controls = itemScreenAnswer(screen->genFormGetControls(r));
+    GenControls controls = bench::answerOf(screen->genFormGetControls(r));
     for (auto _ : state) {
-        controls = itemScreenAnswer(screen->genFormGetControls(r));
+        controls = bench::answerOf(screen->genFormGetControls(r));
         benchmark::DoNotOptimize(controls);
     }
     SessionService::setCloudDbAccess(local);

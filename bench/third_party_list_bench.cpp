@@ -18,6 +18,7 @@
 #include "om_api/list_kinds.h"
 #include "services/store/sqlite_service.h"
 #include "simple_form_generator/task.h"
+#include "support/bench_answer.h"
 #include "support/bench_folder.h"
 #include "ui_gen/master_data/ui_gen_third_party.h"
 
@@ -55,24 +56,7 @@ void prepare() {
     filled = true;
 }
 
-template <typename T>
-Task<void> keep(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-template <typename T>
-T answerOf(Task<T> task) {
-    std::optional<T> out;
-    spawn(keep(std::move(task), &out), [](const std::string& e) {
-        std::fprintf(stderr, "flow failed: %s\n", e.c_str());
-        std::exit(1);
-    });
-    if (!out) {
-        std::fprintf(stderr, "the flow did not end at once\n");
-        std::exit(1);
-    }
-    return std::move(*out);
-}
+using bench::answerOf;
 
 GenCards pageOf(UiGenThirdParty& screen, const std::string& filter, int offset) {
     GenRequest r;
