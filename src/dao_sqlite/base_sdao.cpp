@@ -1,5 +1,7 @@
 #include "dao_sqlite/base_sdao.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -112,6 +114,19 @@ std::optional<SqlStatement> BaseSDAOCore::textIndexCondition(const std::string& 
     const std::string fts = SqliteSchema::quote(index->name);
     return SqlStatement{"[id] IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?)",
                         {DynValue(SqliteSchema::textIndexPhrase(search))}};
+}
+
+Result<std::vector<int64_t>> BaseSDAOCore::textIndexMatches(const std::string& search) const {
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (!index || !SqliteSchema::textIndexServes(search)) return failure(tableName() + ": no text index serves the search");
+    const std::string fts = SqliteSchema::quote(index->name);
+    std::vector<int64_t> ids;
+    std::string e = scanRows("SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid",
+                             {DynValue(SqliteSchema::textIndexPhrase(search))}, [&] { ids.clear(); },
+                             [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
+    if (!e.empty()) return failure(e);
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValues& values, const char* column,

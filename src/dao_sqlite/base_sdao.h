@@ -119,6 +119,9 @@ protected:
     // characters, other columns, or an index not built yet (it is built at the folder's next open).
     std::optional<SqlStatement> textIndexCondition(const std::string& search,
                                                    const std::vector<std::string>& columns) const;
+    // The local ids that the text index names for the text, ascending; an error when the index
+    // cannot serve it (see textIndexCondition, whose conditions must have been accepted first).
+    Result<std::vector<int64_t>> textIndexMatches(const std::string& search) const;
     // The rows of a list search; an unreadable query is an error (logged).
     Result<SqlRows> listRows(const SqlListQuery& query) const;
     // Non-deleted rows whose key starts with one of the prefixes (main database).

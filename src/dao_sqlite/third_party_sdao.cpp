@@ -1,5 +1,6 @@
 #include "dao_sqlite/third_party_sdao.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "dao_sqlite/sqlite_schema.h"
@@ -37,6 +38,8 @@ constexpr const char* kThirdPartyOrderByScan = " ORDER BY +[name] ASC, +[id] ASC
 constexpr int64_t kThirdPartyTextWalk = 500;
 // Above that many rows holding the text, walking the name order beats sorting them.
 constexpr int64_t kThirdPartyTextSort = 2000;
+// Index entries read per statement of that walk.
+constexpr int64_t kThirdPartyWalkChunk = 4096;
 constexpr const char* kThirdPartyTextColumns =
     "[id], [name], [thirdPartyCode], [email], [addrCity], [addrZip], [contactFirstName], [contactName]";
 
@@ -126,58 +129,69 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE " + where + order, whereValues));
 
     // The page's local ids first, the rows of the page alone then.
-    Result<SqlRows> idRows = SqlRows{};
+    std::vector<int64_t> pageIds;
     bool found = false;
+    auto takeIds = [&](const Result<SqlRows>& rows) {
+        if (!rows.ok()) return;
+        pageIds.clear();
+        for (const SqlRow& row : rows.value()) pageIds.push_back(row.integer("id"));
+    };
     if (!text.sql.empty() && query.type != ThirdPartyType::warehouse && (query.after || query.offset == 0)) {
         // A common text fills the page from the first names of the role.
         SqlValues walkValues = baseValues;
         walkValues.emplace_back(kThirdPartyTextWalk);
         thirdPartyAppend(walkValues, text.params);
         thirdPartyAppend(walkValues, limit.params);
-        idRows = selectRows(std::string("SELECT [id] FROM (SELECT ") + kThirdPartyTextColumns + " FROM " + quotedTable() +
-                                " WHERE " + baseWhere + kThirdPartyOrder + " LIMIT ?) WHERE " + text.sql +
-                                kThirdPartyOrder + " " + limit.sql,
-                            walkValues);
-        found = idRows.ok() && static_cast<int64_t>(idRows->size()) == query.count;
+        const Result<SqlRows> walked = selectRows(std::string("SELECT [id] FROM (SELECT ") + kThirdPartyTextColumns +
+                                                      " FROM " + quotedTable() + " WHERE " + baseWhere + kThirdPartyOrder +
+                                                      " LIMIT ?) WHERE " + text.sql + kThirdPartyOrder + " " + limit.sql,
+                                                  walkValues);
+        takeIds(walked);
+        found = walked.ok() && static_cast<int64_t>(pageIds.size()) == query.count;
     }
     // The warehouses' own index holds so few rows that their pass is the quickest.
     if (!found && !text.sql.empty() && query.type != ThirdPartyType::warehouse) {
         if (std::optional<SqlStatement> indexed = textIndexCondition(query.search, searchProperties())) {
-            // Few rows hold the text: those rows, sorted. Many: the role's index in name order,
-            // each entry looked up among them (the "+" keeps SQLite from reading them by id and
-            // sorting them all), so that only the rows of the page are read.
-            const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
-            Result<int64_t> holding =
-                index ? selectNumber("SELECT count(*) AS [n] FROM (SELECT rowid FROM " + SqliteSchema::quote(index->name) +
-                                         " WHERE " + SqliteSchema::quote(index->name) + " MATCH ? LIMIT " +
-                                         std::to_string(kThirdPartyTextSort + 1) + ")",
-                                     indexed->params, "n")
-                      : Result<int64_t>(int64_t{0});
-            const bool many = holding.ok() && holding.value() > kThirdPartyTextSort;
-            SqlValues textValues = indexed->params;
-            thirdPartyAppend(textValues, whereValues);
-            thirdPartyAppend(textValues, limit.params);
-            idRows = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + (many ? "+" : "") + indexed->sql +
-                                    " AND " + where + (many ? kThirdPartyOrder : kThirdPartyOrderByScan) + " " + limit.sql,
-                                textValues);
-            found = idRows.ok();
+            if (Result<std::vector<int64_t>> matches = textIndexMatches(query.search); matches.ok()) {
+                if (static_cast<int64_t>(matches->size()) > kThirdPartyTextSort) {
+                    // Many rows hold the text: the role's names in order, each looked up among them.
+                    Result<std::vector<int64_t>> walked = walkNamesAmong(matches.value(), baseWhere, baseValues, text,
+                                                                         query.offset, query.count, query.after.has_value());
+                    if (walked.ok()) {
+                        pageIds = std::move(walked.value());
+                        found = true;
+                    }
+                } else {
+                    // Few: those rows, sorted.
+                    SqlValues textValues = indexed->params;
+                    thirdPartyAppend(textValues, whereValues);
+                    thirdPartyAppend(textValues, limit.params);
+                    const Result<SqlRows> sorted =
+                        selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + indexed->sql + " AND " + where +
+                                       kThirdPartyOrderByScan + " " + limit.sql,
+                                   textValues);
+                    takeIds(sorted);
+                    found = sorted.ok();
+                }
+            }
         }
     }
     if (!found) {
         SqlValues pageValues = whereValues;
         thirdPartyAppend(pageValues, limit.params);
-        idRows = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + where +
-                                (text.sql.empty() ? order : kThirdPartyOrderByScan) + " " + limit.sql,
-                            pageValues);
-        if (!idRows.ok()) return failure(idRows.error());
+        const Result<SqlRows> plain = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + where +
+                                                     (text.sql.empty() ? order : kThirdPartyOrderByScan) + " " + limit.sql,
+                                                 pageValues);
+        if (!plain.ok()) return failure(plain.error());
+        takeIds(plain);
     }
-    if (idRows->empty()) return std::vector<ThirdParty>{};
+    if (pageIds.empty()) return std::vector<ThirdParty>{};
     std::unordered_map<int64_t, size_t> place;
     SqlValues ids;
     std::vector<std::string> marks;
-    for (const SqlRow& row : idRows.value()) {
-        place.emplace(row.integer("id"), ids.size());
-        ids.emplace_back(row.integer("id"));
+    for (int64_t id : pageIds) {
+        place.emplace(id, ids.size());
+        ids.emplace_back(id);
         marks.emplace_back("?");
     }
     Result<std::vector<ThirdParty>> read = toRecords(selectRows(
@@ -194,6 +208,82 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
     for (std::optional<ThirdParty>& t : ordered)
         if (t) page.push_back(std::move(*t));
     return page;
+}
+
+Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<int64_t>& matches,
+                                                          const std::string& baseWhere, const SqlValues& baseValues,
+                                                          const SqlStatement& text, int64_t offset, int64_t count,
+                                                          bool hasAfter) const {
+    // The role's index read in chunks, looked up in memory: SQLite's own IN probe costs several
+    // times a step of the index, and a common text is often met far down the names.
+    const size_t need = static_cast<size_t>((hasAfter ? 0 : offset) + count);
+    // Membership by a bit per id where the ids are dense enough, else by search.
+    std::vector<bool> bits;
+    if (!matches.empty() && matches.front() >= 0 && matches.back() < (int64_t{1} << 26)) {
+        bits.assign(static_cast<size_t>(matches.back()) + 1, false);
+        for (int64_t id : matches) bits[static_cast<size_t>(id)] = true;
+    }
+    auto named = [&](int64_t id) {
+        if (!bits.empty()) return id >= 0 && static_cast<size_t>(id) < bits.size() && bits[static_cast<size_t>(id)];
+        return std::binary_search(matches.begin(), matches.end(), id);
+    };
+    std::vector<int64_t> passed;
+    std::optional<std::pair<std::string, int64_t>> last;
+    while (passed.size() < need) {
+        std::string sql = "SELECT [id], [name] FROM " + quotedTable() + " WHERE " + baseWhere;
+        SqlValues values = baseValues;
+        if (last) {
+            sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
+            for (int i = 0; i < 3; ++i) values.emplace_back(last->first);
+            values.emplace_back(last->second);
+        }
+        sql += std::string(kThirdPartyOrder) + " LIMIT ?";
+        values.emplace_back(kThirdPartyWalkChunk);
+        // Only as many named rows as the page still lacks are taken; the next statement goes on
+        // after the last one taken (or after the chunk).
+        const size_t wanted = need - passed.size();
+        std::vector<int64_t> pending;
+        int64_t rows = 0;
+        std::optional<std::pair<std::string, int64_t>> next;
+        std::string e = scanRows(
+            sql, values,
+            [&] {
+                pending.clear();
+                rows = 0;
+                next.reset();
+            },
+            [&](const SqlCursor& c) {
+                ++rows;
+                if (pending.size() >= wanted) return;
+                const int64_t id = c.integer(0);
+                const bool take = named(id);
+                if (take) pending.push_back(id);
+                if (pending.size() == wanted || rows == kThirdPartyWalkChunk)
+                    next.emplace(std::string(c.text(1)), id);
+            });
+        if (!e.empty()) return failure(e);
+        if (!pending.empty()) {
+            // The text conditions on the rows themselves decide (the index folds more than ASCII case).
+            std::vector<std::string> marks(pending.size(), "?");
+            SqlValues keptValues(pending.begin(), pending.end());
+            thirdPartyAppend(keptValues, text.params);
+            Result<SqlRows> kept = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (" +
+                                                  StringTools::join(marks, ", ") + ") AND " + text.sql,
+                                              keptValues);
+            if (!kept.ok()) return failure(kept.error());
+            std::vector<int64_t> keptIds;
+            for (const SqlRow& row : kept.value()) keptIds.push_back(row.integer("id"));
+            std::sort(keptIds.begin(), keptIds.end());
+            for (int64_t id : pending)
+                if (std::binary_search(keptIds.begin(), keptIds.end(), id)) passed.push_back(id);
+        }
+        // A short chunk that took less than it wanted was the end of the role's names.
+        if (!next || (rows < kThirdPartyWalkChunk && pending.size() < wanted)) break;
+        last = std::move(next);
+    }
+    if (!hasAfter) passed.erase(passed.begin(), passed.begin() + static_cast<std::ptrdiff_t>(std::min(passed.size(), static_cast<size_t>(offset))));
+    if (passed.size() > static_cast<size_t>(count)) passed.resize(static_cast<size_t>(count));
+    return passed;
 }
 
 Result<std::vector<ThirdParty>> ThirdPartySDAO::getListAllSync(int64_t count, const std::string& filter,

@@ -72,6 +72,11 @@ public:
 private:
     Result<std::vector<ThirdParty>> listWith(SqlFilterMap filters, int64_t count, const std::string& filter,
                                              bool isDeleted, bool isHidden, int64_t offset) const;
+    // The ids of a page of a role in name order among the ids a text index named (ascending),
+    // each kept when its row also meets the text conditions.
+    Result<std::vector<int64_t>> walkNamesAmong(const std::vector<int64_t>& matches, const std::string& baseWhere,
+                                                const SqlValues& baseValues, const SqlStatement& text, int64_t offset,
+                                                int64_t count, bool hasAfter) const;
 };
 
 }  // namespace neska

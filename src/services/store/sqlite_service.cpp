@@ -122,7 +122,8 @@ constexpr const char* kMainDbLost =
     "3190^The main database of the folder {0} is missing or empty while its local database still holds data: "
     "the folder is not opened. Restore its main database from a backup.";
 constexpr const char* kPragmas =
-    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;";
+    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;"
+    "PRAGMA cache_size = -32768;";
 
 struct Engine {
     std::unique_ptr<SqliteConnection> main;
