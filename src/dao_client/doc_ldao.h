@@ -242,10 +242,16 @@ public:
     // --- Receipts on a network printer ---
 
     // The printing itself lives above this layer: it installs the printer at start-up.
+    // The printer type ("StarPRNT" or "ESC/POS") chooses the printer's own commands.
     using NetworkReceiptPrinter =
         std::function<std::string(const Doc& doc, const std::string& host, const std::string& layoutText, int port,
-                                  int copy, int timeoutSeconds)>;
+                                  int copy, int timeoutSeconds, const std::string& printerType)>;
     static void setNetworkReceiptPrinter(NetworkReceiptPrinter printer);
+    // A printer that does not need the type.
+    using UntypedNetworkReceiptPrinter =
+        std::function<std::string(const Doc& doc, const std::string& host, const std::string& layoutText, int port,
+                                  int copy, int timeoutSeconds)>;
+    static void setNetworkReceiptPrinter(UntypedNetworkReceiptPrinter printer);
     // A layout of table "INVOICE_LAYOUT" whose printer type is "StarPRNT" or "ESC/POS" and that
     // has a host; false for none.
     static bool _isNetworkReceiptPrinter(const std::optional<LookupCode>& layout);

@@ -47,6 +47,15 @@ void DocLDAO::setNetworkReceiptPrinter(NetworkReceiptPrinter printer) {
     receiptPrinter() = std::move(printer);
 }
 
+void DocLDAO::setNetworkReceiptPrinter(UntypedNetworkReceiptPrinter printer) {
+    if (!printer) return setNetworkReceiptPrinter(NetworkReceiptPrinter());
+    setNetworkReceiptPrinter([printer = std::move(printer)](const Doc& doc, const std::string& host,
+                                                           const std::string& layoutText, int port, int copy,
+                                                           int timeoutSeconds, const std::string&) {
+        return printer(doc, host, layoutText, port, copy, timeoutSeconds);
+    });
+}
+
 bool DocLDAO::_isNetworkReceiptPrinter(const std::optional<LookupCode>& layout) {
     if (!layout) return false;
     const std::string type = receiptAlpha(*layout, 4);
@@ -86,7 +95,7 @@ std::string DocLDAO::_printNetworkReceipt(const Doc& doc, const LookupCode& layo
     }
     if (!printer) return "The receipt cannot be printed: no receipt printing is set up";
     try {
-        std::string error = printer(doc, host, layoutText, port, copy, timeout);
+        std::string error = printer(doc, host, layoutText, port, copy, timeout, type);
         if (!error.empty()) LogService::error("DocLDAO._printNetworkReceipt(" + doc.toString() + "): " + error);
         return error;
     } catch (const std::exception& e) {

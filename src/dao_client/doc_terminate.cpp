@@ -50,7 +50,8 @@ std::string terminateCustomerByEmail(Doc& doc, const std::string& address) {
     Result<bool> counter = ThirdPartyLDAO::isCounterCustomer(doc);
     if (!counter.ok()) return counter.error();
     if (!counter.value() || !terminateCreatesCustomer()) return "";
-    LogService::info("create customer by email " + address);
+    // The typed address stays out of the log: the ticket names the sale.
+    LogService::info("create customer by email for " + doc.toString());
     Result<std::optional<ThirdParty>> customer = ThirdPartyLDAO::customerCreateByEmail(address);
     if (!customer.ok()) return customer.error();
     if (!customer.value()) return "";

@@ -114,7 +114,7 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::customerCreateByEmail(const st
     Result<std::optional<ThirdParty>> existing =
         CustomerOps::read("customerCreateByEmail", [&](const ThirdPartySDAO& s) { return s.getByEmailSync(address); });
     if (!existing.ok() || existing.value()) {
-        if (existing.ok()) LogService::info(address + " already exist");
+        if (existing.ok()) LogService::info("customerCreateByEmail: customer " + existing.value()->thirdPartyId + " already exists");
         return existing;
     }
     ThirdParty customer;
@@ -138,7 +138,7 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::customerCreateByEmail(const st
     customer.sysModificationDateTime = now;
     customer.sysCreationUserId = SessionService::userId();
     customer.sysModificationUserId = customer.sysCreationUserId;
-    LogService::info("create customer " + address + " - " + customer.thirdPartyCode + " - " + customer.name);
+    LogService::info("create customer " + customer.thirdPartyId + " - " + customer.thirdPartyCode);
     if (std::string error = CustomerOps::justSaveSync(customer); !error.empty()) return failure(error);
     return std::optional<ThirdParty>(std::move(customer));
 }

@@ -138,10 +138,10 @@ std::string TicketLDAO::ticketSend(const Doc& doc, const std::string& address) {
     const Sender mail = sender();
     if (!mail.sendEmail) {
         const std::string error = "The ticket cannot be e-mailed: no e-mail service is set up";
-        LogService::error("TicketLDAO.ticketSend(" + doc.toString() + ", " + address + "): " + error);
+        LogService::error("TicketLDAO.ticketSend(" + doc.toString() + "): " + error);
         return error;
     }
-    LogService::info("TicketLDAO.ticketSend(" + doc.toString() + ", " + address + ")");
+    LogService::info("TicketLDAO.ticketSend(" + doc.toString() + ")");
     try {
         const bool html = mail.isBodyHtml && mail.isBodyHtml();
         Result<std::string> subject = ticketSubject(doc);

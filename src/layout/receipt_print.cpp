@@ -16,10 +16,12 @@
 #include <exception>
 #include <memory>
 
+#include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dictionary/expression_solver.h"
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
+#include "services/settings/settings.h"
 #include "tools/string_tools.h"
 
 namespace neska {
@@ -78,10 +80,10 @@ std::string receiptConnect(const addrinfo& address, int timeoutMs, ReceiptSocket
     return "";
 }
 
-std::string receiptSendAll(int fd, const std::string& bytes) {
+std::string receiptSendAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, reinterpret_cast<const char*>(bytes.data()) + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) return "the printer stopped reading";
@@ -128,14 +130,44 @@ bool receiptDecode(const std::string& text, size_t& at, uint32_t& cp) {
     return true;
 }
 
+std::string receiptWhere(const std::string& host, int port) { return host + ":" + std::to_string(port); }
+
+std::string receiptCannotConnect(const std::string& host, int port, const std::string& reason) {
+    return TS::lArgs("1019^Can't connect to the printer at {0}:{1}\n{2}",
+                     {DynValue(host), DynValue(std::to_string(port)), DynValue(reason)});
+}
+
+std::string receiptCannotPrint(const std::string& host, int port, const std::string& reason) {
+    return TS::lArgs("1020^Can't print to the printer at {0}:{1}\n{2}",
+                     {DynValue(host), DynValue(std::to_string(port)), DynValue(reason)});
+}
+
 }  // namespace
+
+// --- Command sets ---
 
 const std::vector<ReceiptPrinterCommands>& ReceiptPrint::printerCommands() {
     static const std::vector<ReceiptPrinterCommands> table = {
-        // ESC @ reset; ESC GS t 32 code page 1252; ESC d 3 feed to the cutter and cut partially.
-        {"StarPRNT", "\x1B\x40", std::string("\x1B\x1D\x74\x20", 4), "\n", "\x1B\x64\x03"},
-        // ESC @ reset; ESC t 16 code page 1252; GS V 66 0 feed to the cutter and cut partially.
-        {"ESC/POS", "\x1B\x40", std::string("\x1B\x74\x10", 3), "\n", std::string("\x1D\x56\x42\x00", 4)},
+        {"StarPRNT",
+         {{"init", ""},
+          {"cut", "\x1B\x64\x02"},
+          {"boldOn", ""},
+          {"boldOff", ""},
+          {"underline1", ""},
+          {"underline2", ""},
+          {"underlineOff", ""},
+          {"largeOn", ""},
+          {"largeOff", ""}}},
+        {"ESC/POS",
+         {{"init", "\x1B\x40"},
+          {"cut", std::string("\x1D\x56\x00", 3)},
+          {"boldOn", "\x1B\x45\x01"},
+          {"boldOff", std::string("\x1B\x45\x00", 3)},
+          {"underline1", "\x1B\x2D\x01"},
+          {"underline2", "\x1B\x2D\x02"},
+          {"underlineOff", std::string("\x1B\x2D\x00", 3)},
+          {"largeOn", "\x1D\x21\x11"},
+          {"largeOff", std::string("\x1D\x21\x00", 3)}}},
     };
     return table;
 }
@@ -173,94 +205,195 @@ std::string ReceiptPrint::toWindows1252(const std::string& utf8) {
     return out;
 }
 
-Result<std::string> ReceiptPrint::buildReceipt(const Doc& doc, const std::vector<DocRow>& rows,
-                                               const std::string& layoutText, const ReceiptPrinterCommands& commands) {
-    std::vector<std::string> header, row, footer;
-    for (std::string line : StringTools::split(layoutText, "\n")) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (StringTools::startsWith(line, "h:")) header.push_back(line.substr(2));
-        else if (StringTools::startsWith(line, "r:")) row.push_back(line.substr(2));
-        else if (StringTools::startsWith(line, "f:")) footer.push_back(line.substr(2));
-    }
-    if (header.empty() || row.empty() || footer.empty())
-        return failure(TS::l("1008^The receipt layout is not valid.\nIt has to have at least one header (h:), one row "
-                             "(r:) and one footer (f:) line.\n\n"));
-    if (rows.empty()) return failure(TS::lArgs("1009^The document {0} has no rows.", {DynValue(doc.toString())}));
+// --- One receipt ---
 
-    ExpressionSolver solver(true);
-    if (std::string e = solver.updateObj("D", std::make_shared<Doc>(doc)); !e.empty()) return failure(e);
-    const std::vector<std::string> used = receiptExpressions(layoutText);
-
-    std::string text;
-    for (const std::string& line : header) text += solver.replaceExpression(line) + "\n";
-    for (const DocRow& r : rows) {
-        if (std::string e = solver.updateObjsFromRow(r, used); !e.empty()) return failure(e);
-        for (const std::string& line : row) text += solver.replaceExpression(line) + "\n";
+std::tuple<std::string, std::string, std::string> ReceiptPrinter::getLayoutHeaderRowFooter(const std::string& layout) {
+    std::string header, rows, footer;
+    for (const std::string& line : StringTools::split(layout, "\n")) {
+        if (StringTools::startsWith(line, "h:")) header += line.substr(2) + "\n";
+        else if (StringTools::startsWith(line, "r:")) rows += line.substr(2) + "\n";
+        else if (StringTools::startsWith(line, "f:")) footer += line.substr(2) + "\n";
     }
-    for (const std::string& line : footer) text += solver.replaceExpression(line) + "\n";
-
-    std::string bytes = commands.init + commands.codePage;
-    const std::string encoded = toWindows1252(text);
-    for (char c : encoded) {
-        if (c == '\n') bytes += commands.lineFeed;
-        else bytes += c;
-    }
-    return bytes + commands.cut;
+    return {header, rows, footer};
 }
 
-std::string ReceiptPrint::sendToPrinter(const std::string& host, int port, const std::string& bytes, int copy,
-                                        int timeoutSeconds) {
-    const std::string where = host + ":" + std::to_string(port);
-    if (host.empty() || port <= 0 || port > 65535) return "The receipt printer " + where + " is not a valid address";
+void ReceiptPrinter::init() {
+    auto it = commands.find("init");
+    ticketText = it == commands.end() ? std::string() : it->second;
+}
+
+void ReceiptPrinter::cut() {
+    if (auto it = commands.find("cut"); it != commands.end()) ticketText += it->second;
+}
+
+std::vector<uint8_t> ReceiptPrinter::getData() const {
+    // Latin-1 text goes out as its own bytes; the few characters Windows-1252 adds (the euro
+    // sign first) as that code page's bytes, anything else as "?". Cutting a code to its low
+    // byte would print another character (U+20AC as "\xAC", U+0150 as "P").
+    const std::string bytes = ReceiptPrint::toWindows1252(ticketText);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string ReceiptPrinter::createTicket(const Doc& doc, const std::string& layout) {
+    // The layout is checked before the rows are read.
+    const auto [header, rows, footer] = getLayoutHeaderRowFooter(layout);
+    if (header.empty() || rows.empty() || footer.empty()) return _createTicket(doc, {}, layout);
+    Result<std::vector<DocRow>> read = DocRowLDAO::getListOfDoc(doc);
+    if (!read.ok()) return read.error();
+    return _createTicket(doc, read.value(), layout);
+}
+
+std::string ReceiptPrinter::_createTicket(const Doc& doc, const std::vector<DocRow>& docRows,
+                                          const std::string& layout) {
+    const auto [header, rows, footer] = getLayoutHeaderRowFooter(layout);
+    if (header.empty() || rows.empty() || footer.empty())
+        return TS::l("1008^The receipt layout is not valid.\nIt has to have at least one header (h:), one row "
+                     "(r:) and one footer (f:) line.\n\n");
+    if (docRows.empty()) return TS::lArgs("1009^The document {0} has no rows.", {DynValue(DocLDAO::getJnlNumber(doc))});
+
+    ExpressionSolver solver(true);
+    // The document as the caller holds it (its payments among them), not as last stored.
+    if (std::string e = solver.updateObj("D", std::make_shared<Doc>(doc)); !e.empty()) return e;
+    const std::vector<std::string> used = receiptExpressions(layout);
+    if (std::string e = solver.updateObjsFromRow(docRows.front(), used); !e.empty()) return e;
+    init();
+    ticketText += solver.replaceExpression(header);
+    for (const DocRow& row : docRows) {
+        if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) return e;
+        ticketText += solver.replaceExpression(rows);
+    }
+    ticketText += solver.replaceExpression(footer);
+    cut();
+    return "";
+}
+
+Result<std::string> ReceiptPrint::buildReceipt(const Doc& doc, const std::vector<DocRow>& rows,
+                                               const std::string& layoutText, const ReceiptPrinterCommands& commands) {
+    ReceiptPrinter printer(commands.commands);
+    if (std::string e = printer._createTicket(doc, rows, layoutText); !e.empty()) return failure(e);
+    const std::vector<uint8_t> data = printer.getData();
+    return std::string(data.begin(), data.end());
+}
+
+// --- The connection ---
+
+NetworkPrinter::NetworkPrinter(std::string host, int port, int timeoutSeconds)
+    : port(port), timeout(timeoutSeconds), _host(std::move(host)) {}
+
+NetworkPrinter::~NetworkPrinter() {
+    if (_socket >= 0) ::close(_socket);
+}
+
+std::string NetworkPrinter::connect() {
+    isConnected = false;
+    if (_socket >= 0) {
+        ::close(_socket);
+        _socket = -1;
+    }
+    if (_host.empty() || port <= 0 || port > 65535)
+        return receiptCannotConnect(_host, port, receiptWhere(_host, port) + " is not a valid address");
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    if (const int e = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); e != 0 || !found)
-        return "The receipt printer " + where + " cannot be found: " + ::gai_strerror(e);
+    if (const int e = ::getaddrinfo(_host.c_str(), service.c_str(), &hints, &found); e != 0 || !found)
+        return receiptCannotConnect(_host, port, std::string("the host cannot be found: ") + ::gai_strerror(e));
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
 
-    const int timeoutMs = (timeoutSeconds <= 0 ? 5 : timeoutSeconds) * 1000;
-    ReceiptSocket socket;
+    const int timeoutMs = (timeout <= 0 ? 5 : timeout) * 1000;
     std::string reason = "no address";
     for (const addrinfo* a = addresses.get(); a; a = a->ai_next) {
         ReceiptSocket attempt;
         reason = receiptConnect(*a, timeoutMs, attempt);
         if (reason.empty()) {
-            std::swap(socket.fd, attempt.fd);
-            break;
+            std::swap(_socket, attempt.fd);
+            isConnected = true;
+            return "";
         }
     }
-    if (socket.fd < 0) return "The receipt printer " + where + " does not answer: " + reason;
-    for (int i = 0; i < (copy <= 0 ? 1 : copy); ++i) {
-        if (std::string e = receiptSendAll(socket.fd, bytes); !e.empty()) {
-            ::shutdown(socket.fd, SHUT_RDWR);
-            return "The receipt could not be sent to the printer " + where + ": " + e;
-        }
-    }
-    ::shutdown(socket.fd, SHUT_WR);
+    return receiptCannotConnect(_host, port, reason);
+}
+
+std::string NetworkPrinter::printTicket(const std::vector<uint8_t>& data) {
+    if (!isConnected)
+        if (std::string e = connect(); !e.empty()) return e;
+    if (std::string e = receiptSendAll(_socket, data); !e.empty()) return receiptCannotPrint(_host, port, e);
     return "";
 }
 
+std::string NetworkPrinter::disconnect() {
+    if (_socket < 0) {
+        isConnected = false;
+        return "";
+    }
+    // The end of the data goes after every queued byte; a connection the printer broke off
+    // tells it here.
+    std::string error;
+    if (::shutdown(_socket, SHUT_WR) != 0) error = receiptSystemError(errno);
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    if (error.empty() && ::getsockopt(_socket, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0)
+        error = receiptSystemError(pending);
+    if (::close(_socket) != 0 && error.empty()) error = receiptSystemError(errno);
+    _socket = -1;
+    isConnected = false;
+    return error.empty() ? std::string() : receiptCannotPrint(_host, port, error);
+}
+
+std::string ReceiptPrint::sendToPrinter(const std::string& host, int port, const std::string& bytes, int copy,
+                                        int timeoutSeconds) {
+    NetworkPrinter printer(host, port, timeoutSeconds);
+    if (std::string e = printer.connect(); !e.empty()) return e;
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    for (int i = 0; i < copy; ++i) {
+        if (std::string e = printer.printTicket(data); !e.empty()) {
+            (void)printer.disconnect();
+            return e;
+        }
+    }
+    return printer.disconnect();
+}
+
+// --- Printing ---
+
 std::string ReceiptPrint::printOnNetworkPrinter(const Doc& doc, const std::string& host,
                                                 const std::string& layoutText, int port, int copy,
-                                                int timeoutSeconds) {
+                                                int timeoutSeconds, const std::string& printerType) {
+    const std::string what = "ReceiptPrint.printOnNetworkPrinter(doc " + std::to_string(doc.id) + ", " +
+                             receiptWhere(host, port) + ", " + printerType + ", copy " + std::to_string(copy) + ")";
     try {
-        LogService::info("ReceiptPrint.printOnNetworkPrinter(" + doc.toString() + ", " + host + ":" +
-                         std::to_string(port) + ", copy " + std::to_string(copy) + ")");
-        Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
-        if (!rows.ok()) return rows.error();
-        // The receipt is always written in StarPRNT commands, whatever the layout says.
-        Result<std::string> bytes = buildReceipt(doc, rows.value(), layoutText, *commandsOf("StarPRNT"));
-        if (!bytes.ok()) return bytes.error();
-        std::string error = sendToPrinter(host, port, bytes.value(), copy, timeoutSeconds);
-        if (!error.empty()) LogService::error("ReceiptPrint.printOnNetworkPrinter(" + doc.toString() + "): " + error);
+        LogService::info(what);
+        const ReceiptPrinterCommands* commands = commandsOf(printerType);
+        if (!commands) return "The printer type '" + printerType + "' is not a receipt printer type";
+        ReceiptPrinter receipt(commands->commands);
+        if (std::string e = receipt.createTicket(doc, layoutText); !e.empty()) return e;
+
+        NetworkPrinter printer(host, port, timeoutSeconds);
+        std::string error = printer.connect();
+        if (error.empty()) {
+            const std::vector<uint8_t> data = receipt.getData();
+            for (int i = 0; i < copy && error.empty(); ++i) error = printer.printTicket(data);
+            if (!error.empty()) (void)printer.disconnect();
+            else error = printer.disconnect();
+        }
+        if (!error.empty()) LogService::error(what + ": " + StringTools::split(error, "\n").front());
         return error;
     } catch (const std::exception& e) {
         return std::string("The receipt could not be printed: ") + e.what();
     }
+}
+
+std::string ReceiptPrinterTest::printTest() {
+    const std::string host = Settings::get(kHostSetting, true).asString();
+    if (StringTools::trim(host).empty())
+        return std::string("No test receipt printer is set: the device setting '") + kHostSetting + "' is empty";
+    Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync("1VC", 132);
+    if (!doc.ok()) return doc.error();
+    if (!doc.value()) return "The test document 1VC 132 does not exist";
+    return ReceiptPrint::printOnNetworkPrinter(*doc.value(), StringTools::trim(host), DocLDAO::defaultReceiptLayout(),
+                                               9100);
 }
 
 }  // namespace neska

@@ -1,16 +1,18 @@
 #include "services/email_service.h"
 
+#include <string>
+
 #include "services/base/log_service.h"
-#include "tools/string_tools.h"
 
 namespace neska {
 
 bool EmailService::isBodyHtml() { return false; }
 
 std::string EmailService::sendEmail(const std::string& /*body*/, const std::vector<std::string>& recipients,
-                                    const std::string& subject) {
+                                    const std::string& /*subject*/) {
     const std::string error = "No e-mail provider is set up";
-    LogService::error("EmailService.sendEmail(" + StringTools::join(recipients, ", ") + ", " + subject + "): " + error);
+    // Counts only: an address or a subject typed by a user never goes into the log.
+    LogService::error("EmailService.sendEmail(" + std::to_string(recipients.size()) + " recipient(s)): " + error);
     return error;
 }
 

@@ -266,6 +266,10 @@ Task<void> ListFetchController::onHeaderCommand(std::shared_ptr<ListFetchControl
         co_await fetchCards(self, self->searchText_, 0);
     } else if (c == "REFRESH_ALL" || c == "REFRESH_GEN_CARDS" || c == "REFRESH_PAGE") {
         if (GenCommandHandler host = self->source_.onCommand) co_await host(objectId, command, control);
+    } else if (c.rfind("FOCUS=", 0) == 0) {
+        // The host puts the focus there, in the header it shows now or in the one a rebuild makes.
+        if (GenCommandHandler host = self->source_.onCommand) co_await host(objectId, command, control);
+        co_return;
     }
     if (!self->attached()) co_return;
     if (self->observer_.headerChanged) self->observer_.headerChanged();

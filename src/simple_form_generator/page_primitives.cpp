@@ -78,6 +78,16 @@ bool isNarrowScreen() {
     return source && isPhone(source());
 }
 
+std::optional<ScreenMetrics> currentScreenMetrics() {
+    std::function<ScreenMetrics()> source;
+    {
+        std::lock_guard<std::mutex> guard(screenMetricsSourceLock());
+        source = screenMetricsSource();
+    }
+    if (!source) return std::nullopt;
+    return source();
+}
+
 EdgeInsets AppPadding::getPadding(ScreenMetrics screen) const {
     if (isDisabled) return {};
     if (isPhone(screen)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "simple_form_generator/gen_style.h"
@@ -89,6 +90,8 @@ bool isPhone(ScreenMetrics screen);
 void setScreenMetricsSource(std::function<ScreenMetrics()> source);
 // isPhone of the registered window's size; false while no window is registered.
 bool isNarrowScreen();
+// The registered window's size; none while no window is registered.
+std::optional<ScreenMetrics> currentScreenMetrics();
 
 // The padding that centres a page's content in a column of at most maxWidth on a large screen.
 struct AppPadding {

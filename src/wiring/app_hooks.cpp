@@ -58,6 +58,8 @@
 #include "services/base/session_service.h"
 #include "services/count.h"
 #include "services/email_service.h"
+#include "services/settings/settings_email.h"
+#include "email/email_sender.h"
 #include "services/field_size.h"
 #include "services/login_service.h"
 #include "services/settings/settings.h"
@@ -181,7 +183,21 @@ void AppHooks::install() {
         loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
         ExpressionSolver::installLoaders(std::move(loaders));
         DocLDAO::setNetworkReceiptPrinter(ReceiptPrint::printOnNetworkPrinter);
-        TicketLDAO::setSender({EmailService::isBodyHtml, EmailService::sendEmail});
+        // A ticket's receipt goes out as a plain message from the service sender address; the
+        // route's answer is kept, so a failed sending is shown rather than taken for sent.
+        TicketLDAO::setSender({EmailService::isBodyHtml,
+                               [](const std::string& body, const std::vector<std::string>& recipients,
+                                  const std::string& subject) {
+                                   EmailMessage message;
+                                   const DynValue from =
+                                       SettingsEmail::getSettingSync("email_setting_service_from", DynValue(std::string()));
+                                   message.from = from.isString() ? from.asString() : std::string();
+                                   message.to = recipients;
+                                   message.subject = subject;
+                                   message.isHtml = EmailService::isBodyHtml();
+                                   message.body = body;
+                                   return EmailSender().sendEmail(message);
+                               }});
 
         AccessPointHooks::Functions accessPoint;
         accessPoint.customerSearch = [](const std::string& scheme, const std::string& endpointId) {

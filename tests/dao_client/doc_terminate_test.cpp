@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dao_client/doc_ldao.h"
+#include "email/email_sender.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/ticket_ldao.h"
 #include "dao_sqlite/doc_sdao.h"
@@ -273,7 +274,10 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
     EXPECT_EQ(first.thirdPartyCode, ann->thirdPartyCode);
     EXPECT_EQ(first.thirdPartyName, ann->name);
     EXPECT_EQ(stored(first.id).thirdPartyId, ann->thirdPartyId);
-    EXPECT_NE(logText().find("create customer by email Ann.Lee@Example.com"), std::string::npos);
+    EXPECT_NE(logText().find("create customer by email for"), std::string::npos);
+    // The typed address is no log's business.
+    EXPECT_EQ(logText().find("Ann.Lee@Example.com"), std::string::npos);
+    EXPECT_EQ(logText().find("ann.lee@example.com"), std::string::npos);
 
     // The same address again: the same customer.
     const size_t parties = must(ThirdPartySDAO().getListFilterSync()).size();
@@ -384,10 +388,10 @@ TEST_F(TerminateTest, TicketErrorsReachTheCallerAfterTheSave) {
         EXPECT_FALSE(stored(doc.id).isEditing);
     }
     {
-        // The e-mail service of the program has no provider yet: it says so.
+        // The program's own sender: a local-only folder has only the mail services, not built yet.
         Doc doc = makeDoc("TK", 0, true, "BOB");
         EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com")),
-                  "No e-mail provider is set up");
+                  EmailSender::kProviderNotBuilt);
         EXPECT_EQ(stored(doc.id).number, 2);
     }
     TerminateTicketSpy spy;

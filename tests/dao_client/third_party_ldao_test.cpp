@@ -155,7 +155,10 @@ TEST_F(ThirdPartyLDAOTest, EmailCustomersAreFoundWhateverTheCaseAndGetNameAndCod
         EXPECT_FALSE(made->isToSynchronize);
         EXPECT_EQ(StringTools::length(made->thirdPartyId), 10);
     }
-    EXPECT_NE(logText().find("create customer sales.team@x.be - SALESTEAM - Sales Team"), std::string::npos);
+    // The log names the new customer by its id and code, never by its address or name.
+    EXPECT_NE(logText().find(" - SALESTEAM"), std::string::npos);
+    EXPECT_EQ(logText().find("sales.team@x.be"), std::string::npos);
+    EXPECT_EQ(logText().find("Sales Team"), std::string::npos);
 
     // An address stored with capitals is the same customer.
     ThirdParty upper = thirdPartyStored("UP", "UP", "Upper");
@@ -166,7 +169,8 @@ TEST_F(ThirdPartyLDAOTest, EmailCustomersAreFoundWhateverTheCaseAndGetNameAndCod
     ASSERT_TRUE(found);
     EXPECT_EQ(found->thirdPartyId, "UP");
     EXPECT_EQ(must(ThirdPartyLDAO::countAll()), before);
-    EXPECT_NE(logText().find("boss@firm.be already exist"), std::string::npos);
+    EXPECT_NE(logText().find("customer UP already exists"), std::string::npos);
+    EXPECT_EQ(logText().find("boss@firm.be"), std::string::npos);
 
     Doc doc;
     doc.thirdPartyId = "UP";

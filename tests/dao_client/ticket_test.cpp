@@ -1,17 +1,12 @@
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <arpa/inet.h>
 
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dao_client/agent_pos_ldao.h"
 #include "dao_client/doc_ldao.h"
+#include "email/email_sender.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/lookup_code_ldao.h"
 #include "dao_client/ticket_ldao.h"
@@ -27,89 +22,16 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/printer_listener.h"
 #include "tools/string_tools.h"
 
 namespace neska {
 namespace {
 
 using test::must;
+using test::PrinterListener;
 
 const std::string kEuro = "\xE2\x82\xAC";
-
-// A TCP listener on 127.0.0.1 that takes one connection and keeps every byte until the other
-// side closes. Port 0 asks the system for a free one.
-class TicketPrinterListener {
-public:
-    explicit TicketPrinterListener(int wantedPort = 0) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(wantedPort));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 1) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        socklen_t length = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
-        port_ = ntohs(a.sin_port);
-        reader_ = std::thread([this] {
-            // A bound on the wait only so that a failing test cannot hang; no assertion on it.
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20000) <= 0) return;
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            ++connections_;
-            char buffer[4096];
-            for (;;) {
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 20000) <= 0) break;
-                const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                received_.append(buffer, static_cast<size_t>(n));
-            }
-            ::close(c);
-        });
-    }
-    ~TicketPrinterListener() {
-        if (reader_.joinable()) reader_.join();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    int port() const { return port_; }
-    // Waits for the reader to have the whole connection.
-    const std::string& received() {
-        if (reader_.joinable()) reader_.join();
-        return received_;
-    }
-    int connections() {
-        if (reader_.joinable()) reader_.join();
-        return connections_;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread reader_;
-    std::string received_;
-    int connections_ = 0;
-};
-
-// A port on 127.0.0.1 where nobody listens: bound once to learn it, then let go.
-int ticketClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 LookupCode ticketLayout(const std::string& type, const std::string& host, std::vector<double> numerics,
                         std::optional<std::string> memo = std::nullopt) {
@@ -366,8 +288,9 @@ TEST_F(TicketTest, SendComposesTheTicketForTheEmailService) {
     EXPECT_EQ(sent[1].recipients, std::vector<std::string>{"bob@example.com"});
     EXPECT_EQ(sent[1].subject, TS::lArgs("1145^Re\xC3\xA7u de {0}", {DynValue("Branch One")}));
 
-    // The program's own e-mail service has no provider yet, and says so.
-    EXPECT_EQ(TicketLDAO::ticketSend(plain, "ann@example.com"), "No e-mail provider is set up");
+    // The program's own sender answers for itself: a local-only folder has only the mail
+    // services, which are not built yet.
+    EXPECT_EQ(TicketLDAO::ticketSend(plain, "ann@example.com"), EmailSender::kProviderNotBuilt);
 }
 
 TEST_F(TicketTest, OnlyAStarOrEscPosLayoutWithAHostIsANetworkPrinter) {
@@ -454,34 +377,37 @@ TEST_F(TicketTest, ReceiptReachesALocalPrinterAsStarCommandsCopyTimes) {
     const Doc doc = sale();
     const std::string layoutText = "h:HEAD \xE2\x82\xAC\nr:{{R.name}}\nf:END\n";
     const ReceiptPrinterCommands& star = *ReceiptPrint::commandsOf("StarPRNT");
-    const std::string one = std::string("\x1B\x40\x1B\x1D\x74\x20", 6) + "HEAD \x80\nShirt\nCheese\nEND\n\x1B\x64\x03";
+    // StarPRNT: no init, the cut ESC d 2; the euro sign goes out as its Windows-1252 byte.
+    const std::string one = "HEAD \x80\nShirt\nCheese\nEND\n\x1B\x64\x02";
     EXPECT_EQ(must(ReceiptPrint::buildReceipt(doc, must(DocRowLDAO::getListOfDoc(doc)), layoutText, star)), one);
 
     {
         // Default arguments: one copy.
-        TicketPrinterListener printer;
+        PrinterListener printer;
         ASSERT_TRUE(printer.ok());
         EXPECT_EQ(ReceiptPrint::printOnNetworkPrinter(doc, "127.0.0.1", layoutText, printer.port()), "");
         EXPECT_EQ(printer.received(), one);
     }
     {
-        // Through the layout code, an ESC/POS layout still goes out in StarPRNT commands.
-        TicketPrinterListener printer;
+        // Through the layout code, an ESC/POS layout goes out in its own commands.
+        PrinterListener printer;
         ASSERT_TRUE(printer.ok());
         const LookupCode code = ticketLayout("ESC/POS", "127.0.0.1", {double(printer.port()), 0, 0, 3}, layoutText);
         EXPECT_EQ(DocLDAO::_printNetworkReceipt(doc, code), "");
         EXPECT_EQ(printer.connections(), 1);
-        EXPECT_EQ(printer.received(), one + one + one);
+        const std::string escPos = std::string("\x1B\x40") + "HEAD \x80\nShirt\nCheese\nEND\n" +
+                                   std::string("\x1D\x56\x00", 3);
+        EXPECT_EQ(printer.received(), escPos + escPos + escPos);
     }
     {
         // Port 0 is the printers' port 9100, when this machine lets a test listen there.
-        TicketPrinterListener printer(9100);
+        PrinterListener printer(9100);
         if (printer.ok()) {
             EXPECT_EQ(DocLDAO::_printNetworkReceipt(doc, ticketLayout("StarPRNT", "127.0.0.1", {0, 0, 0, 0})), "");
             const std::string& bytes = printer.received();
             EXPECT_NE(bytes.find("Shirt Red L"), std::string::npos);
             EXPECT_NE(bytes.find("THE CORNER SHOP"), std::string::npos);
-            EXPECT_EQ(bytes.rfind("\x1B\x40", 0), 0u);
+            EXPECT_EQ(bytes.substr(bytes.size() - 3), "\x1B\x64\x02");
         }
     }
 }
@@ -490,7 +416,7 @@ TEST_F(TicketTest, ReceiptErrorsComeBackAndChangeNothing) {
     const Doc doc = sale();
     const std::string invalid = TS::l("1008^The receipt layout is not valid.\nIt has to have at least one header (h:), "
                                       "one row (r:) and one footer (f:) line.\n\n");
-    const int closed = ticketClosedPort();
+    const int closed = PrinterListener::closedPort();
     // The layout is checked before any connection: the closed port is never reached.
     for (const char* layoutText : {"r:x\nf:y", "h:x\nf:y", "h:x\nr:y", "", "H:x\nR:y\nF:z"}) {
         SCOPED_TRACE(layoutText);
@@ -498,19 +424,20 @@ TEST_F(TicketTest, ReceiptErrorsComeBackAndChangeNothing) {
     }
     Doc empty = test::storeDoc("POS", "CI", "", "", "TK");
     EXPECT_EQ(ReceiptPrint::printOnNetworkPrinter(empty, "127.0.0.1", "h:x\nr:y\nf:z", closed),
-              TS::lArgs("1009^The document {0} has no rows.", {DynValue(empty.toString())}));
+              TS::lArgs("1009^The document {0} has no rows.", {DynValue(DocLDAO::getJnlNumber(empty))}));
 
     // A printer that does not answer: the error is the answer, the sale stays as stored.
     const std::vector<DocRow> rowsBefore = must(DocRowLDAO::getListOfDoc(doc));
     const std::string error = DocLDAO::_printNetworkReceipt(
         doc, ticketLayout("StarPRNT", "127.0.0.1", {double(closed), 1, 0, 2}, std::string("h:x\nr:y\nf:z")));
-    EXPECT_NE(error.find("The receipt printer 127.0.0.1:" + std::to_string(closed) + " does not answer"),
-              std::string::npos);
+    EXPECT_EQ(error.rfind("Can't connect to the printer at 127.0.0.1:" + std::to_string(closed) + "\n", 0), 0u)
+        << error;
     const Doc back = *must(DocLDAO::getSync(doc.id));
     EXPECT_EQ(back.amountToPay, doc.amountToPay);
     EXPECT_EQ(back.isEditing, doc.isEditing);
     EXPECT_EQ(must(DocRowLDAO::getListOfDoc(doc)).size(), rowsBefore.size());
-    EXPECT_NE(logText().find("ReceiptPrint.printOnNetworkPrinter(" + doc.toString() + "): The receipt printer"),
+    EXPECT_NE(logText().find("ReceiptPrint.printOnNetworkPrinter(doc " + std::to_string(doc.id) +
+                             ", 127.0.0.1:" + std::to_string(closed) + ", StarPRNT, copy 2): Can't connect"),
               std::string::npos);
 
     EXPECT_NE(ReceiptPrint::sendToPrinter("", 9100, "x", 1, 1).find("not a valid address"), std::string::npos);

@@ -48,5 +48,8 @@ std::vector<ScreenState> docStates();          // states_docs.cpp: the document 
 std::vector<ScreenState> masterDataStates();   // states_master_data.cpp: the third-party list, preview and editors
 std::vector<ScreenState> itemStates();         // states_items.cpp: the item list and the item editor
 std::vector<ScreenState> docEditorStates();    // states_doc_editor.cpp: the document editor, cash-drawer and row forms
+std::vector<ScreenState> docPreviewStates();   // states_doc_preview.cpp: the document preview by width, height, sizes
+std::vector<ScreenState> posStates();          // states_pos.cpp: the point of sale, its ticket and its row form
+std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
 
 }  // namespace neska

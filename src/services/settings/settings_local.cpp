@@ -50,6 +50,8 @@ std::optional<Setting> SettingsLocal::getSetting(const std::string& key) const {
     if (key == "Log_peppol_header") return Setting::of(false, "");
     if (key == "admin_log_last_id_seen") return Setting::of(0, "");
     if (key == "email_is_html") return Setting::of(true, "");
+    // The host of the receipt printer that the developer's test print goes to, on port 9100.
+    if (key == "receipt_test_printer") return Setting::of("", "");
     if (key == "pos_hide_full_text_search")
         return described(false, "2386^Hide full text search in POS",
                          "2387^When activated, the full text search is hidden in the POS interface and will display on "

@@ -6,6 +6,7 @@
 #include "dictionary/tables/dic_doc.h"
 #include "om_api/doc.h"
 #include "services/base/log_service.h"
+#include "ui_gen/doc/ui_gen_doc_preview.h"
 #include "ui_gen/doc/ui_gen_doc_search.h"
 #include "ui_gen/gen_list_forms.h"
 
@@ -57,5 +58,9 @@ Task<PageResult> UiGenDoc::openForm(PageRef context, std::string tableName, std:
 }
 
 Task<std::string> UiGenDoc::genFormNavigateBack(GenRequest) { co_return std::string("{CMD:REFRESH}"); }
+
+Task<GenControls> UiGenDoc::genPreviewGetControls(GenRequest r) {
+    co_return UiGenDocPreview::genPreviewGetControls(r.isSelect, r.objectId);
+}
 
 }  // namespace neska

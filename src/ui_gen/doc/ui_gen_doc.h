@@ -25,8 +25,7 @@ class FieldDictionary;
 // and form (ui_gen_doc_form.cpp), save, delete, and the cash-drawer form
 // (ui_gen_doc_form_cash_drawer.cpp).
 //
-// The preview beside the list is a screen part of its own; until it is there the screen answers
-// none, and a card opens its document.
+// The preview beside the list is a screen part of its own (UiGenDocPreview).
 //
 // One object per login of a folder: the edited document, the filters, the chosen journal and the
 // search text last while the user stays in the folder.
@@ -58,6 +57,8 @@ public:
     // the header's journal (all journals without one) matching the search, newest first.
     Task<GenCards> genListGetCards(GenRequest r) override;
     Task<GenCardPtr> genListGetCard(GenRequest r) override;
+    // isSelect, objectId: the panel of UiGenDocPreview for that document.
+    Task<GenControls> genPreviewGetControls(GenRequest r) override;
 
     // --- Form (ui_gen_doc_form.cpp, rows and totals in ui_gen_doc_form_rows.cpp) ---
 

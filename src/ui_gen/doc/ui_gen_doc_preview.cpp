@@ -7,14 +7,20 @@
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "dao_client/attachment_ldao.h"
+#include "om_api/attachment.h"
 #include "om_api/doc.h"
 #include "om_api/doc_extension.h"
+#include "services/base/file_tools.h"
+#include "tools/string_tools.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
 #include "services/base/translation_service.h"
@@ -41,6 +47,11 @@ UiGenDocPreview::DbfImport& previewDbfImport() {
     return import;
 }
 
+UiGenDocPreview::OpenConfirm& previewOpenConfirm() {
+    thread_local UiGenDocPreview::OpenConfirm confirm;
+    return confirm;
+}
+
 // Only a regular file of that path is opened, and only as a document handed to the desktop's
 // handler of its type: never run as a program.
 bool previewOpen(const std::string& path) {
@@ -55,11 +66,107 @@ std::string previewExisting(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
+// The endings of files that the desktop's handler could run rather than show.
+constexpr std::array<const char*, 28> kPreviewExecutableEndings = {
+    "exe", "com", "bat", "cmd", "msi", "scr", "pif", "cpl", "ps1", "vbs", "vbe", "js",  "jse", "wsf",
+    "hta", "lnk", "reg", "jar", "sh",  "bash", "csh", "ksh", "zsh", "run", "bin", "desktop", "appimage", "py"};
+
+// An attachment's tap: only the file it names inside the attachment folder, and a file that could
+// run as a program only once the user said so.
+Task<std::string> previewOpenAttachment(std::string attachDir, std::string path, PageRef context) {
+    const std::string file = UiGenDocPreview::attachmentFile(attachDir, path);
+    if (file.empty()) {
+        LogService::warning("UiGenDocPreview: an attachment is no longer in the attachment folder");
+        co_return std::string();
+    }
+    std::error_code ec;
+    const auto perms = std::filesystem::status(file, ec).permissions();
+    const bool runnable =
+        UiGenDocPreview::isExecutableName(path) ||
+        (!ec && (perms & (std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                          std::filesystem::perms::others_exec)) != std::filesystem::perms::none);
+    if (runnable) {
+        bool yes = false;
+        if (const UiGenDocPreview::OpenConfirm& confirm = previewOpenConfirm()) {
+            yes = co_await confirm(context, path);
+        } else {
+            PopupRequest ask;
+            ask.message = TS::lArgs(UiGenDocPreview::kOpenExecutable, {path});
+            ask.buttons = {TS::l(UiGenDocPreview::kOpenAnyway), TS::l(UiGenDocPreview::kCancel)};
+            yes = co_await context.popup(std::move(ask)) == TS::l(UiGenDocPreview::kOpenAnyway);
+        }
+        if (!yes || !context.mounted()) co_return std::string();
+    }
+    if (!previewOpen(file)) LogService::warning("UiGenDocPreview: an attachment did not open");
+    co_return std::string();
+}
+
 }  // namespace
+
+bool UiGenDocPreview::isExecutableName(const std::string& fileName) {
+    const std::string name = StringTools::toLower(std::filesystem::path(fileName).filename().string());
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ending = name.substr(dot + 1);
+    return std::any_of(kPreviewExecutableEndings.begin(), kPreviewExecutableEndings.end(),
+                       [&](const char* e) { return ending == e; });
+}
+
+std::string UiGenDocPreview::attachmentFile(const std::string& attachDir, const std::string& path) {
+    // The name comes from outside: one plain element, nothing that climbs or names a drive.
+    if (attachDir.empty() || !FileTools::isPlainName(path) || path.find(':') != std::string::npos) return {};
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::canonical(attachDir, ec);
+    if (ec) return {};
+    const std::filesystem::path file = dir / std::filesystem::path(path);
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    // A link inside the folder must not lead out of it.
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec || real.parent_path() != dir) return {};
+    return file.string();
+}
+
+void UiGenDocPreview::addAttachments(GenControls& controls, const Doc& doc) {
+    Result<std::vector<Attachment>> list =
+        AttachmentLDAO::getListByTableKeySync("DOCHEAD", DocExtension::keyAttachment(doc));
+    if (!list.ok()) {
+        LogService::error("UiGenDocPreview: the attachments of " + DocExtension::ref(doc) +
+                          " could not be read: " + list.error());
+        return;
+    }
+    std::string attachDir;
+    try {
+        attachDir = FileTools::getDbDataAttachDirSync(SessionService::dbName()).string();
+    } catch (const std::exception& e) {
+        LogService::error(std::string("UiGenDocPreview: no attachment folder: ") + e.what());
+        return;
+    }
+    bool first = true;
+    for (const Attachment& a : list.value()) {
+        const std::string path = a.path.value_or("");
+        if (attachmentFile(attachDir, path).empty()) continue;
+        if (first) Field::addSeparator(controls, "Attachments");
+        first = false;
+        GenControlPtr link = GenControl::text(
+            a.name.empty() ? path : a.name,
+            {.fieldName = "attachment_" + std::to_string(a.id),
+             .textAlign = GenTextAlign::left,
+             .textStyle = TextStyle{.color = kPreviewBlue},
+             .widthPercentage = 100});
+        link->validate = [attachDir, path](GenControls, PageRef context) {
+            return previewOpenAttachment(attachDir, path, std::move(context));
+        };
+        controls.push_back(std::move(link));
+    }
+}
 
 void UiGenDocPreview::setFileOpener(FileOpener opener) { previewOpener() = std::move(opener); }
 
+bool UiGenDocPreview::openFile(const std::string& path) { return previewOpen(path); }
+
 void UiGenDocPreview::setDbfImport(DbfImport import) { previewDbfImport() = std::move(import); }
+
+void UiGenDocPreview::setOpenConfirm(OpenConfirm confirm) { previewOpenConfirm() = std::move(confirm); }
 
 std::string UiGenDocPreview::existingPdf(const Doc& doc) { return previewExisting(DocExtension::pdfFileName(doc)); }
 

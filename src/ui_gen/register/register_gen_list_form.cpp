@@ -9,6 +9,10 @@
 #include "ui_gen/doc/ui_gen_doc_row.h"
 #include "ui_gen/gen_item/item.h"
 #include "ui_gen/gen_list_forms.h"
+#include "ui_gen/gen_pos/ui_gen_pos.h"
+#include "ui_gen/gen_pos/ui_gen_pos_row.h"
+#include "ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
+#include "ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "ui_gen/master_data/ui_gen_agent_pos.h"
 #include "ui_gen/master_data/ui_gen_third_party.h"
 #include "ui_gen/master_data/ui_gen_user.h"
@@ -76,7 +80,7 @@ void RegisterGenListForm::folder() {
     registerFolder(docScreen);
     registerFolder(plain(GenListForms::docDeliver));
     registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
-    registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRowPos));
+    registerFolder(std::make_shared<UiGenPosRow>());
     registerFolder(plain(GenListForms::docSelect));
     registerFolder(plain(GenListForms::docSelectPeppol));
     registerFolder(plain(GenListForms::docSelectPeppolCheck));
@@ -104,9 +108,15 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::methodLookup));
     registerFolder(std::make_shared<UiGenParam>());
     registerFolder(plain(GenListForms::peppolSupplier));
-    registerFolder(plain(GenListForms::pos));
-    registerFolder(plain(GenListForms::posOpenTickets));
-    registerFolder(plain(GenListForms::posPayment));
+    // The point-of-sale row form works on the ticket that the point of sale holds.
+    auto posScreen = std::make_shared<UiGenPos>();
+    DocRowParent::set(DocRowParent::Role::pos, [weak = std::weak_ptr<UiGenPos>(posScreen)] {
+        std::shared_ptr<UiGenPos> screen = weak.lock();
+        return screen ? screen->newDoc() : nullptr;
+    });
+    registerFolder(posScreen);
+    registerFolder(std::make_shared<UiGenPosOpenTicket>());
+    registerFolder(std::make_shared<UiGenPosPayment>());
     registerFolder(plain(GenListForms::processOrderToSupplier));
     registerFolder(plain("process.OrderToSupplierParam"));
     registerFolder(plain(GenListForms::sizeGrid));

@@ -145,7 +145,8 @@ TEST_F(DocKeyboardTest, AJournalIsChosenSearchedAndADocumentOpenedAndLeftByTheKe
     // "+" before a journal is chosen: the message, and no form.
     headerRenderer(page, "@journalId")->focusTarget()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    ASSERT_TRUE(tabTo([&](QWidget* w) { return w == list->addButton(); }));
+    // The preview of the first card sits between the cards and "+": Shift+Tab reaches it first.
+    ASSERT_TRUE(tabTo([&](QWidget* w) { return w == list->addButton(); }, true));
     press(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
     QWidget* popup = QApplication::activeModalWidget();
@@ -199,7 +200,8 @@ TEST_F(DocKeyboardTest, AJournalIsChosenSearchedAndADocumentOpenedAndLeftByTheKe
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount(page) == 2; }, 3000));
 
-    // A document: Tab to the cards, Down to the second, Enter opens it.
+    // A document: Tab to the cards, Down to the second, Enter shows it in the preview, whose edit
+    // button (Tab into the preview) opens it.
     ASSERT_TRUE(tabTo([&](QWidget* w) { return w == listOf(page)->cardView(); }));
     CardListView* cards = listOf(page)->cardView();
     cards->setCurrentIndex(cards->model()->index(0, 0));
@@ -207,6 +209,19 @@ TEST_F(DocKeyboardTest, AJournalIsChosenSearchedAndADocumentOpenedAndLeftByTheKe
     ASSERT_EQ(cards->currentIndex().row(), 1);
     const std::int64_t chosen = cards->cardModel()->cardAt(1)->objectId;
     press(Qt::Key_Return);
+    ControlRenderer* edit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        edit = page->preview() ? page->preview()->layoutWidget()->renderer("btnEdit") : nullptr;
+        return edit && page->model()->selectedId() == chosen;
+    }, 3000));
+    QApplication::setActiveWindow(stack.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        edit = page->preview() ? page->preview()->layoutWidget()->renderer("btnEdit") : nullptr;
+        return edit && edit->focusTarget();
+    }, 3000));
+    edit->focusTarget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside(focused(), edit); }, 2000));
+    press(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3u; }, 3000));
     auto* form = qobject_cast<GenFormPage*>(stack->top()->page.data());
     ASSERT_NE(form, nullptr);

@@ -46,6 +46,14 @@ Task<void> listPageFetchTitle(QPointer<GenListPage> page, std::uint64_t fetch, s
     page->showTitle(fetch, title);
 }
 
+Task<void> listPageRefreshPreview(QPointer<GenListPage> page, std::uint64_t fetch,
+                                  std::shared_ptr<GenController> controller, std::string tableName, GenRequest r) {
+    const std::int64_t objectId = r.objectId;
+    GenControls controls = co_await controller->genPreviewGetControls(std::move(tableName), std::move(r));
+    if (!page) co_return;
+    page->showRefreshedPreview(fetch, std::move(controls), objectId);
+}
+
 // The title bar holds the page's gate while its action runs and onClickButton takes the gate
 // itself, so the select flow starts on the next turn, once the bar let go.
 Task<void> listPageQueueSelect(QPointer<GenListPage> page, std::string title) {
@@ -233,6 +241,9 @@ void GenListPage::makeList() {
     a.refreshPage = [self] {
         if (self) self->requestDraw();
     };
+    a.refreshPreview = [self] {
+        if (self) self->refreshPreview();
+    };
     const bool split = !isPhone(screen());
     a.hasPreviewPanel = split && property.listPreview;
     a.previewShown = split && !model_->previewControls().empty();
@@ -370,6 +381,27 @@ void GenListPage::fetchTitle() {
     spawn(listPageFetchTitle(QPointer<GenListPage>(this), fetch, model_, ref), [](const std::string& error) {
         LogService::warning("The title of a list did not load: " + error);
     });
+}
+
+void GenListPage::refreshPreview() {
+    if (!controller_ || !listArguments()) return;
+    fetchTitle();
+    if (model_->previewControls().empty() || model_->selectedId() < 0) return;
+    const std::uint64_t fetch = ++previewFetch_;
+    GenRequest r;
+    r.isSelect = listArguments()->isSelect;
+    r.objectId = model_->selectedId();
+    r.args = listArguments()->getArgs;
+    r.context = pageRef();
+    spawn(listPageRefreshPreview(QPointer<GenListPage>(this), fetch, controller_, listArguments()->tableName,
+                                 std::move(r)),
+          [](const std::string& error) { LogService::warning("The preview of a list did not load: " + error); });
+}
+
+void GenListPage::showRefreshedPreview(std::uint64_t fetch, GenControls controls, std::int64_t objectId) {
+    if (fetch != previewFetch_ || !listArguments() || objectId != model_->selectedId() || controls.empty()) return;
+    model_->onSelection(std::move(controls), objectId, false);
+    requestDraw();
 }
 
 void GenListPage::showTitle(std::uint64_t fetch, const std::string& title) {

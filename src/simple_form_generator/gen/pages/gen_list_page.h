@@ -62,6 +62,11 @@ public:
     void onPreviewChanged(GenControls controls, std::int64_t objectId);
     // The title of fetch number `fetch` came.
     void showTitle(std::uint64_t fetch, const std::string& title);
+    // Everything was asked again (a "REFRESH_ALL" of the list): the title, and the preview of the
+    // record it shows, fetched anew.
+    void refreshPreview();
+    // The preview of fetch number `fetch` came; an older fetch or another record's is dropped.
+    void showRefreshedPreview(std::uint64_t fetch, GenControls controls, std::int64_t objectId);
 
 protected:
     void argumentsChanged() override;
@@ -96,6 +101,7 @@ private:
     bool previewFocused_ = false;
     std::optional<std::string> listTitle_;
     std::uint64_t titleFetch_ = 0;
+    std::uint64_t previewFetch_ = 0;
 };
 
 }  // namespace neska

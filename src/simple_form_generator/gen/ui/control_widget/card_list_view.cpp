@@ -472,8 +472,12 @@ void CardListView::focusInEvent(QFocusEvent* event) {
     const QModelIndex before = currentIndex();
     QListView::focusInEvent(event);
     // Entering the list with a current card already there previews it again (a new current card
-    // is previewed by currentChanged).
-    if (before.isValid() && currentIndex() == before && event->reason() != Qt::MouseFocusReason) {
+    // is previewed by currentChanged). Only the user entering it by key does: the focus handed
+    // back by the window (the preview just redrawn, a pop-up closed) would redraw the preview,
+    // which hands the focus back again, without end.
+    const Qt::FocusReason reason = event->reason();
+    const bool entered = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (before.isValid() && currentIndex() == before && entered) {
         std::shared_ptr<CardLogic> logic = logicAt(before.row());
         if (logic && logic->focusChanged(true).startTap) startTap(before.row(), CardTapCause::focus);
     }

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "services/base/log_service.h"
 #include "services/base/translation_service.h"
@@ -248,6 +250,11 @@ void GenListWidget::showHeader() {
     const GenControls& controls = controller_->headerControls();
     header_->setControls(controls, controls);
     header_->setVisible(!controls.empty());
+    if (auto* owner = qobject_cast<GenList*>(parentWidget())) {
+        const std::string focus = owner->takePendingFocus();
+        if (ControlRenderer* field = focus.empty() ? nullptr : header_->renderer(focus))
+            if (QWidget* target = field->focusTarget()) target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void GenListWidget::showEvent(QShowEvent* event) {
@@ -335,15 +342,19 @@ Task<void> genListOnCommand(QPointer<GenList> list, std::optional<std::int64_t> 
     (void)objectId;
     (void)control;
     if (!list) co_return;
+    if (command && command->rfind("FOCUS=", 0) == 0) {
+        list->focusHeaderField(command->substr(6));
+        co_return;
+    }
     const GenListCommandStep step = genListCommandStep(command);
     if (step.closePage) {
         list->page().close(PageResult{});
         co_return;
     }
-    if (step.rebuildList) QTimer::singleShot(0, list.data(), [list] {
-        if (list) list->rebuildList();
-    });
+    if (step.rebuildList) list->queueRebuild();
     if (step.refreshPage && list->args().refreshPage) list->args().refreshPage();
+    // Refreshing all includes the record shown beside the list.
+    if (command && *command == "REFRESH_ALL" && list->args().refreshPreview) list->args().refreshPreview();
     co_return;
 }
 
@@ -397,7 +408,28 @@ void GenList::makeList() {
     layout()->addWidget(list_);
 }
 
+void GenList::queueRebuild() {
+    rebuildQueued_ = true;
+    QPointer<GenList> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->rebuildList();
+    });
+}
+
+void GenList::focusHeaderField(const std::string& fieldName) {
+    if (rebuildQueued_) {
+        pendingFocus_ = fieldName;
+        return;
+    }
+    if (!list_ || !list_->header()) return;
+    if (ControlRenderer* field = list_->header()->renderer(fieldName))
+        if (QWidget* target = field->focusTarget()) target->setFocus(Qt::OtherFocusReason);
+}
+
+std::string GenList::takePendingFocus() { return std::exchange(pendingFocus_, std::string()); }
+
 void GenList::rebuildList() {
+    rebuildQueued_ = false;
     GenListWidget* old = list_;
     const std::int64_t selected = old ? old->controller()->source().selectedId : args_.selectedId;
     const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());

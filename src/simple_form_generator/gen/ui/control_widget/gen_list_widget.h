@@ -104,6 +104,8 @@ public:
         std::function<void()> refreshPage;
         bool hasPreviewPanel = false;
         bool previewShown = false;
+        // The page's preview fetched again for the record it shows ("REFRESH_ALL").
+        std::function<void()> refreshPreview;
     };
 
     explicit GenList(Args args, QWidget* parent = nullptr);
@@ -120,9 +122,18 @@ public:
     void rebuildList();
     const Args& args() const { return args_; }
     PageRef page() const;
+    // "FOCUS=name": the header field takes the focus now, or once the header a queued rebuild
+    // makes is shown.
+    void focusHeaderField(const std::string& fieldName);
+    // The field to focus once the header is shown; "" when none. Taken once.
+    std::string takePendingFocus();
+    // Asks for the rebuild on the next turn (the flow that asked never runs inside a list that goes).
+    void queueRebuild();
 
 private:
     void makeList();
+    bool rebuildQueued_ = false;
+    std::string pendingFocus_;
 
     Args args_;
     // The form the list registers in ("list__wid_ok").

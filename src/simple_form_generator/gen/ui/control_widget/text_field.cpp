@@ -394,11 +394,23 @@ bool TextFieldRenderer::eventFilter(QObject* watched, QEvent* event) {
             focused_ = false;
             redraw();
             // A context menu or a pop-up of the field's own does not leave it.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && control_->isVisible) validateText();
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && control_->isVisible) {
+                const bool confirmed = confirmedByEnter_ && *confirmedByEnter_ == text();
+                confirmedByEnter_.reset();
+                if (!confirmed) validateText();
+            }
             break;
         }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            // Enter confirms a one-line entry with a validate at once (a barcode scanner ends its
+            // code with it), once: the focus leaving later does not confirm it again.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && line_ && control_->validate &&
+                control_->isVisible && !control_->isReadOnly &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                confirmedByEnter_ = text();
+                validateText();
+            }
             // The keyboard's way to the child table's list: Alt+Down or F4, as a drop-down opens.
             if (arrow_ && ((key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) || key->key() == Qt::Key_F4)) {
                 goToCards();

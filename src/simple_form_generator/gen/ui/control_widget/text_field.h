@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "simple_form_generator/control_validation.h"
@@ -91,6 +92,9 @@ private:
     double labelWidth_ = 0;
     bool obscured_ = false;
     bool focused_ = false;
+    // Enter confirmed this text of a one-line field with a validate: leaving the field unchanged
+    // afterwards confirms nothing more (a scan confirmed with Enter is one scan).
+    std::optional<std::string> confirmedByEnter_;
     GenFormFields::Registration registration_;
 };
 

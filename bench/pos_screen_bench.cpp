@@ -1,0 +1,226 @@
+// The point of sale's window thread on a confirmed scan: the header's search field confirms a
+// barcode, the row goes on a stored ticket of 50 lines, and the ticket is drawn again (beside the
+// items its lines and totals, on a narrow window the ticket card: built, laid out and painted);
+// the item page is not read again. Target 16 ms of window-thread time. Run by hand:
+//   build-<name>/bench/pos_screen_bench
+// It works in a temporary folder of its own and removes it at the end.
+//
+// 100,000 items and 100,000 barcodes (one an item), filled by raw SQL in one transaction, as the
+// scan benchmark of the data side fills them.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dao_client/doc_ldao.h"
+#include "dao_client/doc_row_ldao.h"
+#include "dao_client/journal_ldao.h"
+#include "dao_sqlite/table_sdaos.h"
+#include "om_api/agent_pos.h"
+#include "om_api/doc.h"
+#include "om_api/journal.h"
+#include "om_api/third_party.h"
+#include "services/base/session_service.h"
+#include "services/store/sqlite_service.h"
+#include "simple_form_generator/gen/layout/controls_to_widget.h"
+#include "simple_form_generator/gen_list_form.h"
+#include "simple_form_generator/task.h"
+#include "support/bench_folder.h"
+#include "ui_gen/doc/ui_gen_doc_row.h"
+#include "ui_gen/field/field.h"
+#include "ui_gen/gen_pos/ui_gen_pos.h"
+
+using namespace neska;
+
+namespace {
+
+const int kItems = bench::sized(100'000, 2'000);
+const int kHalf = kItems / 2;
+constexpr int kLines = 50;
+constexpr const char* kFolder = "benchposscreen";
+
+constexpr const char* kItemsSql = R"(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
+INSERT INTO [Item] ([id], [itemId], [stockMethod], [finalPrice], [salePrice], [deleted], [sysUId], [isToSynchronize])
+SELECT i + 1, 'IT' || printf('%07d', i), 1, 9.95, 8.22, 0, 'uid-item-' || i, 0 FROM n)";
+
+constexpr const char* kBarcodesSql = R"(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
+INSERT INTO [Barcode] ([id], [barcodeId], [barcode], [itemId], [colorId], [size], [indexOfSize], [qty], [deleted],
+                       [sysUId], [isToSynchronize])
+SELECT i + 1, 'BC' || i, '54' || printf('%011d', i), 'IT' || printf('%07d', i), '', '', 0, 1, 0, 'uid-bc-' || i, 0
+FROM n)";
+
+std::string posScreenBarcode(int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "54%011d", i);
+    return buf;
+}
+
+int posScreenTicketItem(int i) { return i * 1999 % kHalf; }
+
+template <typename T>
+Task<void> posScreenKeep(Task<T> task, std::optional<T>* out) {
+    out->emplace(co_await std::move(task));
+}
+
+template <typename T>
+T posScreenAnswer(Task<T> task) {
+    std::optional<T> out;
+    spawn(posScreenKeep(std::move(task), &out), [](const std::string& e) { bench::check(e, "a flow"); });
+    if (!out) bench::check("no answer", "a flow");
+    return std::move(*out);
+}
+
+// A page that answers nothing: a scan that adds a row asks it for no wait.
+class PosScreenPage : public PageHost {
+public:
+    Task<PageResult> push(RouteSettings) override { co_return PageResult{}; }
+    Task<std::string> popup(PopupRequest) override { co_return std::string(); }
+    void close(PageResult) override {}
+    void rebuild() override {}
+    void focusField(const std::string&) override {}
+    void toast(const std::string& text) override { bench::check(text, "the scan"); }
+    Task<void> runInBackground(std::function<void()> job) override {
+        job();
+        co_return;
+    }
+    bool mounted() const override { return true; }
+};
+
+struct PosScreenBench {
+    std::shared_ptr<UiGenPos> screen;
+    PosScreenPage page;
+    std::unique_ptr<QWidget> window;
+    ControlsToWidget* ticketView = nullptr;
+    ControlsToWidget* headerView = nullptr;
+    GenControls header;
+};
+
+// Made at the first benchmark, and let go before the application ends: its widgets need it.
+std::unique_ptr<PosScreenBench> gPosScreen;
+
+PosScreenBench& posScreenPrepare() {
+    if (!gPosScreen) gPosScreen = std::make_unique<PosScreenBench>();
+    PosScreenBench& b = *gPosScreen;
+    if (b.screen) return b;
+    bench::openFolder(kFolder);
+    std::string error = SqliteService::runInTransaction([] {
+        if (std::string e = SqliteService::tryExecuteSqlSync(kItemsSql, {kItems}); !e.empty()) return e;
+        return SqliteService::tryExecuteSqlSync(kBarcodesSql, {kItems});
+    });
+    bench::check(error, "the items and barcodes");
+    ThirdParty counter;
+    counter.thirdPartyId = "COUNTER";
+    counter.thirdPartyCode = "COUNTER";
+    counter.name = "Counter sale";
+    counter.sysUId = "uid-bench-counter";
+    bench::check(ThirdPartySDAO().justSaveSync(counter), "the counter customer");
+    Journal j;
+    j.journalId = "POS";
+    j.type = "CD";
+    j.isVatIncluded = true;
+    j.warehouseCode = "W1";
+    j.counterSaleThirdPartyId = "COUNTER";
+    j.sysUId = "uid-jnl-POS";
+    bench::check(JournalSDAO().justSaveSync(j), "the journal");
+    SessionService::setJournalPos(std::make_shared<const Journal>(j));
+    AgentPos agent;
+    agent.agentCode = "ANN";
+    SessionService::setAgentPos(std::make_shared<const AgentPos>(agent));
+
+    b.screen = std::make_shared<UiGenPos>();
+    GenListForm::registerForm(b.screen);
+    DocRowParent::set(DocRowParent::Role::pos, [weak = std::weak_ptr<UiGenPos>(b.screen)] {
+        std::shared_ptr<UiGenPos> held = weak.lock();
+        return held ? held->newDoc() : nullptr;
+    });
+    // The 50 lines, scanned as the counter scans them.
+    b.header = posScreenAnswer(b.screen->genListFirstControls(GenRequest{}));
+    GenControlPtr search = Field::getControl(b.header, UiGenPos::kSearch);
+    for (int i = 0; i < kLines; ++i) {
+        search->value = GenValue(posScreenBarcode(posScreenTicketItem(i)));
+        (void)posScreenAnswer(search->onChanged(b.header, b.page.ref()));
+        (void)posScreenAnswer(search->validate(b.header, b.page.ref()));
+    }
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
+
+    b.window = std::make_unique<QWidget>();
+    b.window->resize(1200, 900);
+    ControlsToWidgetArgs ticket;
+    ticket.tableName = "Pos";
+    ticket.screen = {1200, 900};
+    ticket.page = b.page.ref();
+    ticket.controls = b.screen->showTicket();
+    b.ticketView = new ControlsToWidget(std::move(ticket), b.window.get());
+    b.ticketView->setGeometry(600, 0, 600, 900);
+    ControlsToWidgetArgs card;
+    card.tableName = "Pos";
+    card.screen = {1200, 900};
+    card.page = b.page.ref();
+    card.controls = b.screen->headerTicketCard();
+    b.headerView = new ControlsToWidget(std::move(card), b.window.get());
+    b.headerView->setGeometry(0, 0, 600, 160);
+    b.window->show();
+    QApplication::processEvents();
+    return b;
+}
+
+// One confirmed scan and the ticket drawn again: beside the items (wide) its lines and totals,
+// above them (narrow) the ticket card of the header.
+void posScreenScanAndRedraw(PosScreenBench& b, const std::string& code, bool narrow, benchmark::State& state) {
+    GenControlPtr search = Field::getControl(b.header, UiGenPos::kSearch);
+    search->value = GenValue(code);
+    (void)posScreenAnswer(search->onChanged(b.header, b.page.ref()));
+    const std::string answer = posScreenAnswer(search->validate(b.header, b.page.ref()));
+    if (answer.rfind("{CMD:REFRESH_ALL}", 0) != 0) {
+        state.SkipWithError(("the scan added nothing: " + answer).c_str());
+        return;
+    }
+    ControlsToWidget* view = narrow ? b.headerView : b.ticketView;
+    view->setControls(narrow ? b.screen->headerTicketCard() : b.screen->showTicket());
+    view->repaint();
+}
+
+// An item already on the ticket: one more on its line.
+void BM_PosScanRedrawSameItem(benchmark::State& state) {
+    PosScreenBench& b = posScreenPrepare();
+    int i = 0;
+    for (auto _ : state) {
+        posScreenScanAndRedraw(b, posScreenBarcode(posScreenTicketItem(i % kLines)), state.range(0) == 1, state);
+        ++i;
+    }
+}
+
+// A new item: a 51st line, taken away again outside the timing.
+void BM_PosScanRedrawNewLine(benchmark::State& state) {
+    PosScreenBench& b = posScreenPrepare();
+    int i = 0;
+    for (auto _ : state) {
+        posScreenScanAndRedraw(b, posScreenBarcode(kHalf + i * 7919 % kHalf), state.range(0) == 1, state);
+        state.PauseTiming();
+        std::shared_ptr<Doc> ticket = b.screen->newDoc();
+        bench::check(DocRowLDAO::rowDelete(*ticket, kLines + 1), "taking the new line away");
+        ++i;
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+// Argument 0: a wide window (the ticket beside the items); 1: a narrow one (the ticket card).
+BENCHMARK(BM_PosScanRedrawSameItem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_PosScanRedrawNewLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+
+int main(int argc, char** argv) {
+    // A Qt window program without a display aborts: offscreen unless told otherwise.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return bench::runBenchmarks(argc, argv, [] { gPosScreen.reset(); });
+}
