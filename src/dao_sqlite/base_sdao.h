@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dao_sqlite/sql_filter.h"
+#include "dao_sqlite/sqlite_record_map.h"
 #include "services/store/sqlite_service.h"
 #include "tools/result.h"
 
@@ -236,12 +237,14 @@ protected:
     }
     Result<std::vector<T>> toRecords(const Result<SqlRows>& rows) const {
         if (!rows.ok()) return failure(rows.error());
+        // The rows were read at one moment: their list counts are asked once, not once a row.
+        RecordReadBatch batch;
         std::vector<T> out;
         out.reserve(rows->size());
+        // Filled in place: a record is large, and moving it twice a row shows in long lists.
         for (const SqlRow& row : rows.value()) {
-            Result<T> record = toRecord(row);
-            if (!record.ok()) return failure(record.error());
-            out.push_back(std::move(record).value());
+            T& record = out.emplace_back(newObject_());
+            if (std::string e = SqliteService::getObj(record, row, dicTable()); !e.empty()) return failure(e);
         }
         return out;
     }

@@ -317,11 +317,12 @@ void check(const std::string& error) {
 }
 
 // The common columns the row has; the one being read is kept in column for the error.
-void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet set, std::string& column) {
+void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet set, std::string& column,
+                size_t next) {
     if (set == SqliteSchema::CommonSet::none) return;
     // A store that selected part of the row leaves the common fields it did not select.
     auto read = [&](const char* name, const char* type) -> std::optional<FieldValue> {
-        const DynValue* v = row.find(name);
+        const DynValue* v = row.find(name, next);
         if (!v) return std::nullopt;
         column = name;
         return readValue(type, *v);
@@ -460,10 +461,11 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
 std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
     std::string fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
+    size_t next = 0;  // the columns of a whole row follow the dictionary's order
     try {
         for (const DicField& f : table.fields()) {
             if (f.isComputed()) continue;
-            const DynValue* v = row.find(f.name);
+            const DynValue* v = row.find(f.name, next);
             if (!v) continue;
             fieldName = f.name;
             index = -1;
@@ -487,11 +489,11 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
             }
         }
         index = -1;
-        if (const DynValue* id = row.find("id")) {
+        if (const DynValue* id = row.find("id", next)) {
             fieldName = "id";
             setRecordId(record, std::get<int64_t>(readValue("I", *id)));
         }
-        readCommon(record, row, SqliteSchema::commonSet(table), fieldName);
+        readCommon(record, row, SqliteSchema::commonSet(table), fieldName, next);
         if (auto* om = dynamic_cast<BaseOM*>(&record); om && om->schema().afterRead) {
             fieldName.clear();
             om->schema().afterRead(*om);

@@ -12,6 +12,7 @@
 #include "om_api/admin_log.h"
 #include "om_api/doc.h"
 #include "om_api/lookup_code.h"
+#include "dao_sqlite/sqlite_schema.h"
 #include "om_client/item_order.h"
 #include "services/base/log_service.h"
 #include "services/base/session_service.h"
@@ -19,6 +20,7 @@
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
 #include "tools/numeric_tools.h"
+#include "tools/string_tools.h"
 
 namespace neska {
 namespace {
@@ -229,6 +231,59 @@ TEST_F(SqliteRecordMapTest, CommonFieldsRoundTrip) {
     LookupCode again = reread(back, codes);
     EXPECT_FALSE(again.isToSynchronize);
     EXPECT_TRUE(again.deleted);
+}
+
+TEST_F(SqliteRecordMapTest, ARowReadsTheSameInAnyColumnOrderAndARepeatedNameTakesItsFirstColumn) {
+    LookupCode first;
+    first.sysUId = "u-first";
+    first.code = "F";
+    first.options = "of";
+    first.valueAlphas = {"F", "x", "y"};
+    first.valueNumerics = {1.5, 0.0, 2.0};
+    first.valueBooleans = {false, true};
+    first.externalIntId = 4;
+    LookupCode other;
+    other.sysUId = "u-other";
+    other.code = "O";
+    other.valueAlphas = {"O", "z"};
+    other.valueNumerics = {9.0};
+    other.externalIntId = 8;
+    ASSERT_EQ(SqliteService::saveObj(first, codes, true), "");
+    ASSERT_EQ(SqliteService::saveObj(other, codes, true), "");
+    const LookupCode expected = reread(first, codes);
+    ASSERT_EQ(expected.code, "F");
+
+    std::vector<std::string> reversed;
+    for (const std::string& c : SqliteSchema::columns(codes)) reversed.insert(reversed.begin(), "[" + c + "]");
+    const struct {
+        const char* what;
+        std::string sql;
+        SqlValues values;
+    } cases[] = {
+        {"as stored", "SELECT * FROM [LookupCode] WHERE [id] = ?", {first.id}},
+        {"reversed", "SELECT " + StringTools::join(reversed, ", ") + " FROM [LookupCode] WHERE [id] = ?", {first.id}},
+        {"the record, then another one under the same names",
+         "SELECT f.*, o.* FROM [LookupCode] f, [LookupCode] o WHERE f.[id] = ? AND o.[id] = ?", {first.id, other.id}},
+        {"another one's code, then the record",
+         "SELECT o.[code], f.* FROM [LookupCode] f, [LookupCode] o WHERE f.[id] = ? AND o.[id] = ?", {first.id, other.id}},
+    };
+    for (const auto& c : cases) {
+        auto rows = SqliteService::trySelectSqlSync(c.sql, c.values);
+        ASSERT_TRUE(rows.ok()) << c.what << ": " << rows.error();
+        ASSERT_EQ(rows->size(), 1u) << c.what;
+        LookupCode back;
+        ASSERT_EQ(SqliteService::getObj(back, rows->front(), codes), "") << c.what;
+        const bool otherCodeFirst = c.sql.rfind("SELECT o.[code]", 0) == 0;
+        EXPECT_EQ(back.id, first.id) << c.what;
+        EXPECT_EQ(back.code, otherCodeFirst ? "O" : "F") << c.what;
+        EXPECT_EQ(back.externalIntId, 4) << c.what;
+        EXPECT_EQ(back.sysUId, "u-first") << c.what;
+        EXPECT_EQ(back.options, "of") << c.what;
+        EXPECT_EQ(back.valueAlphas, expected.valueAlphas) << c.what;
+        EXPECT_EQ(back.valueNumerics, expected.valueNumerics) << c.what;
+        EXPECT_EQ(back.valueBooleans, expected.valueBooleans) << c.what;
+        if (!otherCodeFirst) EXPECT_EQ(back.toJsonText(), expected.toJsonText()) << c.what;
+    }
 }
 
 TEST_F(SqliteRecordMapTest, AdministrationRecordsUseTheirOwnCommonFields) {

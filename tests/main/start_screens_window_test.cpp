@@ -23,6 +23,7 @@
 #include "simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "simple_form_generator/gen/ui/shared/buttons.h"
 #include "simple_form_generator/gen_list_form.h"
+#include "support/program_start.h"
 #include "support/rest_server.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
@@ -47,14 +48,7 @@ protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
 
     void SetUp() override {
-        ASSERT_EQ(SharedPref::init(), "");
-        SecureStorage::setStore(nullptr);
-        CloudDbAccessLDAO::init();
-        SessionService::setVersion("1.0.0", "43");
-        GenListForm::clearRegisteredAll();
-        RegisterGenListForm::common();
-        // Other tests of this program replace or remove menus.
-        registerMenus();
+        test::prepareProgramStart();
     }
 
     void TearDown() override {

@@ -510,6 +510,17 @@ const DynValue* SqlRow::find(std::string_view column) const {
     return &values_[it->second];
 }
 
+const DynValue* SqlRow::find(std::string_view column, size_t& next) const {
+    // A repeated name answers its first column, which only the search knows.
+    const bool distinct = columns_->index.size() == columns_->names.size();
+    if (distinct && next < columns_->names.size() && next < values_.size() && columns_->names[next] == column)
+        return &values_[next++];
+    auto it = columns_->index.find(column);
+    if (it == columns_->index.end() || it->second >= values_.size()) return nullptr;
+    next = it->second + 1;
+    return &values_[it->second];
+}
+
 std::string SqlRow::text(std::string_view column) const {
     const DynValue* v = find(column);
     if (!v) return "";

@@ -41,6 +41,9 @@ public:
     bool has(std::string_view column) const { return find(column) != nullptr; }
     // Null when the row has no such column.
     const DynValue* find(std::string_view column) const;
+    // The same answer, looking first at position `next` (then moved past the column found): a
+    // reader that asks for the columns in their selected order finds each without a search.
+    const DynValue* find(std::string_view column, size_t& next) const;
     const DynValue& at(size_t index) const { return values_.at(index); }
 
     // Lenient reads: a missing column or NULL gives "", 0 or 0.0; a number read as text gives its

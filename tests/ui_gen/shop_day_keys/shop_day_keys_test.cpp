@@ -36,6 +36,7 @@
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/list_page_model.h"
 #include "support/must.h"
+#include "support/program_start.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
@@ -77,13 +78,8 @@ class ShopDayKeysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
     void SetUp() override {
-        ASSERT_EQ(SharedPref::init(), "");
-        SecureStorage::setStore(nullptr);
-        CloudDbAccessLDAO::init();
-        SessionService::setVersion("1.0.0", "43");
-        GenListForm::clearRegisteredAll();
-        RegisterGenListForm::common();
-        registerMenus();
+        test::prepareProgramStart();
+        if (HasFatalFailure()) return;
         UiGenDocPreview::setFileOpener([this](const std::string& path) {
             opened.push_back(path);
             return true;
