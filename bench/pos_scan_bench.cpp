@@ -20,6 +20,7 @@
 #include "om_api/journal.h"
 #include "services/store/sqlite_service.h"
 #include "support/bench_folder.h"
+#include "support/bench_pos.h"
 #include "tools/date_time.h"
 
 using namespace neska;
@@ -31,35 +32,14 @@ const int kItems = bench::sized(100'000, 2'000);
 const int kHalf = kItems / 2;
 constexpr const char* kFolder = "benchposscan";
 
-constexpr const char* kItemsSql = R"(
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
-INSERT INTO [Item] ([id], [itemId], [stockMethod], [finalPrice], [salePrice], [deleted], [sysUId], [isToSynchronize])
-SELECT i + 1, 'IT' || printf('%07d', i), 1, 9.95, 8.22, 0, 'uid-item-' || i, 0 FROM n)";
-
-constexpr const char* kBarcodesSql = R"(
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
-INSERT INTO [Barcode] ([id], [barcodeId], [barcode], [itemId], [colorId], [size], [indexOfSize], [qty], [deleted],
-                       [sysUId], [isToSynchronize])
-SELECT i + 1, 'BC' || i, '54' || printf('%011d', i), 'IT' || printf('%07d', i), '', '', 0, 1, 0, 'uid-bc-' || i, 0
-FROM n)";
-
-std::string barcodeOf(int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "54%011d", i);
-    return buf;
-}
-
-// The ticket's row i holds this item: all different for up to 50,000 rows.
-int ticketItem(int i) { return i * 1999 % kHalf; }
-
 // The folder with its items, barcodes and journal.
 void prepareFolder() {
     bench::openFolder(kFolder);
     static bool filled = false;
     if (filled) return;
     std::string error = SqliteService::runInTransaction([] {
-        if (std::string e = SqliteService::tryExecuteSqlSync(kItemsSql, {kItems}); !e.empty()) return e;
-        return SqliteService::tryExecuteSqlSync(kBarcodesSql, {kItems});
+        if (std::string e = SqliteService::tryExecuteSqlSync(bench::kPosItemsSql, {kItems}); !e.empty()) return e;
+        return SqliteService::tryExecuteSqlSync(bench::kPosBarcodesSql, {kItems});
     });
     if (error.empty()) {
         Journal j;
@@ -92,7 +72,7 @@ Doc& prepare(int rows) {
     ticket.sysUId = "uid-ticket-" + std::to_string(rows);
     std::string error = DocLDAO::justSaveSync(ticket);
     for (int i = 0; error.empty() && i < rows; ++i) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(ticketItem(i)));
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i, kHalf)));
         if (!added.ok()) error = added.error();
     }
     if (!error.empty()) {
@@ -109,7 +89,7 @@ void BM_PosScanNewRow(benchmark::State& state) {
     Doc& ticket = prepare(rows);
     int i = 0;
     for (auto _ : state) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(kHalf + i * 7919 % kHalf));
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(kHalf + i * 7919 % kHalf));
         if (!added.ok() || added.value() != rows + 1) {
             state.SkipWithError(added.ok() ? "not added as the last row" : added.error().c_str());
             break;
@@ -128,7 +108,7 @@ void BM_PosScanSameItem(benchmark::State& state) {
     Doc& ticket = prepare(rows);
     int i = 0;
     for (auto _ : state) {
-        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, barcodeOf(ticketItem(i % rows)));
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i % rows, kHalf)));
         if (!added.ok() || added.value() != i % rows + 1) {
             state.SkipWithError(added.ok() ? "not merged" : added.error().c_str());
             break;

@@ -31,7 +31,9 @@
 #include "simple_form_generator/gen/layout/controls_to_widget.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "simple_form_generator/task.h"
+#include "support/bench_answer.h"
 #include "support/bench_folder.h"
+#include "support/bench_pos.h"
 #include "ui_gen/doc/ui_gen_doc_row.h"
 #include "ui_gen/field/field.h"
 #include "ui_gen/gen_pos/ui_gen_pos.h"
@@ -44,39 +46,6 @@ const int kItems = bench::sized(100'000, 2'000);
 const int kHalf = kItems / 2;
 constexpr int kLines = 50;
 constexpr const char* kFolder = "benchposscreen";
-
-constexpr const char* kItemsSql = R"(
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
-INSERT INTO [Item] ([id], [itemId], [stockMethod], [finalPrice], [salePrice], [deleted], [sysUId], [isToSynchronize])
-SELECT i + 1, 'IT' || printf('%07d', i), 1, 9.95, 8.22, 0, 'uid-item-' || i, 0 FROM n)";
-
-constexpr const char* kBarcodesSql = R"(
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1)
-INSERT INTO [Barcode] ([id], [barcodeId], [barcode], [itemId], [colorId], [size], [indexOfSize], [qty], [deleted],
-                       [sysUId], [isToSynchronize])
-SELECT i + 1, 'BC' || i, '54' || printf('%011d', i), 'IT' || printf('%07d', i), '', '', 0, 1, 0, 'uid-bc-' || i, 0
-FROM n)";
-
-std::string posScreenBarcode(int i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "54%011d", i);
-    return buf;
-}
-
-int posScreenTicketItem(int i) { return i * 1999 % kHalf; }
-
-template <typename T>
-Task<void> posScreenKeep(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-template <typename T>
-T posScreenAnswer(Task<T> task) {
-    std::optional<T> out;
-    spawn(posScreenKeep(std::move(task), &out), [](const std::string& e) { bench::check(e, "a flow"); });
-    if (!out) bench::check("no answer", "a flow");
-    return std::move(*out);
-}
 
 // A page that answers nothing: a scan that adds a row asks it for no wait.
 class PosScreenPage : public PageHost {
@@ -112,8 +81,8 @@ PosScreenBench& posScreenPrepare() {
     if (b.screen) return b;
     bench::openFolder(kFolder);
     std::string error = SqliteService::runInTransaction([] {
-        if (std::string e = SqliteService::tryExecuteSqlSync(kItemsSql, {kItems}); !e.empty()) return e;
-        return SqliteService::tryExecuteSqlSync(kBarcodesSql, {kItems});
+        if (std::string e = SqliteService::tryExecuteSqlSync(bench::kPosItemsSql, {kItems}); !e.empty()) return e;
+        return SqliteService::tryExecuteSqlSync(bench::kPosBarcodesSql, {kItems});
     });
     bench::check(error, "the items and barcodes");
     ThirdParty counter;
@@ -142,12 +111,12 @@ PosScreenBench& posScreenPrepare() {
         return held ? held->newDoc() : nullptr;
     });
     // The 50 lines, scanned as the counter scans them.
-    b.header = posScreenAnswer(b.screen->genListFirstControls(GenRequest{}));
+    b.header = bench::answerOf(b.screen->genListFirstControls(GenRequest{}));
     GenControlPtr search = Field::getControl(b.header, UiGenPos::kSearch);
     for (int i = 0; i < kLines; ++i) {
-        search->value = GenValue(posScreenBarcode(posScreenTicketItem(i)));
-        (void)posScreenAnswer(search->onChanged(b.header, b.page.ref()));
-        (void)posScreenAnswer(search->validate(b.header, b.page.ref()));
+        search->value = GenValue(bench::posBarcode(bench::posTicketItem(i, kHalf)));
+        (void)bench::answerOf(search->onChanged(b.header, b.page.ref()));
+        (void)bench::answerOf(search->validate(b.header, b.page.ref()));
     }
     bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
 
@@ -177,9 +146,9 @@ PosScreenBench& posScreenPrepare() {
 void posScreenScanAndRedraw(PosScreenBench& b, const std::string& code, bool narrow, benchmark::State& state) {
     GenControlPtr search = Field::getControl(b.header, UiGenPos::kSearch);
     search->value = GenValue(code);
-    (void)posScreenAnswer(search->onChanged(b.header, b.page.ref()));
-    const std::string answer = posScreenAnswer(search->validate(b.header, b.page.ref()));
-    if (answer.rfind("{CMD:REFRESH_ALL}", 0) != 0) {
+    (void)bench::answerOf(search->onChanged(b.header, b.page.ref()));
+    const std::string answer = bench::answerOf(search->validate(b.header, b.page.ref()));
+    if (answer.rfind("{CMD:REFRESH_PREVIEW}", 0) != 0) {
         state.SkipWithError(("the scan added nothing: " + answer).c_str());
         return;
     }
@@ -193,7 +162,7 @@ void BM_PosScanRedrawSameItem(benchmark::State& state) {
     PosScreenBench& b = posScreenPrepare();
     int i = 0;
     for (auto _ : state) {
-        posScreenScanAndRedraw(b, posScreenBarcode(posScreenTicketItem(i % kLines)), state.range(0) == 1, state);
+        posScreenScanAndRedraw(b, bench::posBarcode(bench::posTicketItem(i % kLines, kHalf)), state.range(0) == 1, state);
         ++i;
     }
 }
@@ -203,7 +172,7 @@ void BM_PosScanRedrawNewLine(benchmark::State& state) {
     PosScreenBench& b = posScreenPrepare();
     int i = 0;
     for (auto _ : state) {
-        posScreenScanAndRedraw(b, posScreenBarcode(kHalf + i * 7919 % kHalf), state.range(0) == 1, state);
+        posScreenScanAndRedraw(b, bench::posBarcode(kHalf + i * 7919 % kHalf), state.range(0) == 1, state);
         state.PauseTiming();
         std::shared_ptr<Doc> ticket = b.screen->newDoc();
         bench::check(DocRowLDAO::rowDelete(*ticket, kLines + 1), "taking the new line away");

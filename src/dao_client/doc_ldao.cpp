@@ -17,6 +17,7 @@
 #include "om_api/third_party.h"
 #include "dao_client/third_party_ldao.h"
 #include "services/base/folder_hooks.h"
+#include "services/store/sqlite_service.h"
 #include "tools/record_id.h"
 #include "tools/string_tools.h"
 
@@ -478,20 +479,26 @@ Result<bool> DocLDAO::isPaymentRequired(const Doc& doc) {
     }
 }
 
+// The quantity of each item of the document with whether its item is left out of the total, in
+// one statement: a long ticket redrawn on every scan must not read its items one by one. A row
+// without item, or whose item is unknown or deleted, counts.
+constexpr const char* kDocTotalQtySql =
+    "SELECT IFNULL(r.[itemId], '') AS [item_], TOTAL(r.[qty]) AS [qty_], "
+    "CASE WHEN IFNULL(r.[itemId], '') = '' THEN 0 ELSE IFNULL((SELECT i.[isNotInTotalQty] FROM [Item] i "
+    "WHERE i.[itemId] = r.[itemId] AND i.[deleted] = 0 LIMIT 1), 0) END AS [out_] "
+    "FROM [DocRow] r WHERE r.[doc_id] = ? AND r.[deleted] = 0 AND r.[qty] <> 0 GROUP BY [item_] ORDER BY [item_]";
+
 Result<double> DocLDAO::getTotalQtySync(const Doc& doc) {
-    // One grouped query: a long document is not read row by row, and each item once.
-    Result<std::vector<std::pair<std::string, double>>> sums = DocRowLDAO::getQtyByItemOfDoc(doc);
-    if (!sums.ok()) return failure(sums.error());
-    double total = 0.0;
-    for (const auto& [itemId, qty] : sums.value()) {
-        if (!itemId.empty()) {
-            Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemId);
-            if (!item.ok()) return failure(item.error());
-            if (item.value() && item.value()->isNotInTotalQty) continue;
-        }
-        total += qty;
-    }
-    return total;
+    if (isNewRecordId(doc.id)) return 0.0;
+    return DocOps::guarded<double>("getTotalQtySync", [&](const DocSDAO&) -> Result<double> {
+        Result<SqlRows> sums = SqliteService::trySelectSqlSync(kDocTotalQtySql, {doc.id});
+        if (!sums.ok()) return failure(sums.error());
+        // Summed by item in the item order, as the sums always were.
+        double total = 0.0;
+        for (const SqlRow& row : sums.value())
+            if (row.integer("out_") == 0) total += row.real("qty_");
+        return total;
+    });
 }
 
 double DocLDAO::getTotalBaseAmount(const Doc& doc) {

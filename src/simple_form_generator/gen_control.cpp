@@ -3,6 +3,9 @@
 #include <uuid/uuid.h>
 
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <string_view>
 
 #include "services/base/translation_service.h"
@@ -128,8 +131,24 @@ std::shared_ptr<const ButtonStyles> ButtonStyles::otherStyle() {
 }
 
 std::string newUuidV4() {
+    // Screen objects only need ids unique within the program: a generator per thread, seeded
+    // once from the system, spares the system call a fresh random UUID costs (a ticket's
+    // controls are built again on every scan).
+    thread_local std::mt19937_64 generator = [] {
+        uuid_t seed;
+        uuid_generate_random(seed);
+        std::seed_seq sequence(std::begin(seed), std::end(seed));
+        return std::mt19937_64(sequence);
+    }();
     uuid_t id;
-    uuid_generate_random(id);
+    const std::uint64_t high = generator();
+    const std::uint64_t low = generator();
+    for (int i = 0; i < 8; ++i) {
+        id[i] = static_cast<unsigned char>(high >> (56 - 8 * i));
+        id[8 + i] = static_cast<unsigned char>(low >> (56 - 8 * i));
+    }
+    id[6] = static_cast<unsigned char>((id[6] & 0x0F) | 0x40);  // version 4
+    id[8] = static_cast<unsigned char>((id[8] & 0x3F) | 0x80);  // RFC 4122 variant
     char text[37];
     uuid_unparse_lower(id, text);
     return text;

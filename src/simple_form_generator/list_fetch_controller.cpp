@@ -62,6 +62,8 @@ GenListCommandStep genListCommandStep(const std::optional<std::string>& command)
         return step;
     }
     if (command->find("UPDATE_SINGLE_GEN_CARD") != std::string::npos) return step;
+    // Only the record beside the list changed: its cards stay as they are.
+    if (*command == "REFRESH_PREVIEW") return step;
     step.rebuildList = true;
     step.refreshPage = *command == "REFRESH_PAGE";
     return step;
@@ -264,7 +266,7 @@ Task<void> ListFetchController::onHeaderCommand(std::shared_ptr<ListFetchControl
     const std::string& c = *command;
     if (c == "REFRESH_LIST" || c == "REFRESH") {
         co_await fetchCards(self, self->searchText_, 0);
-    } else if (c == "REFRESH_ALL" || c == "REFRESH_GEN_CARDS" || c == "REFRESH_PAGE") {
+    } else if (c == "REFRESH_ALL" || c == "REFRESH_GEN_CARDS" || c == "REFRESH_PAGE" || c == "REFRESH_PREVIEW") {
         if (GenCommandHandler host = self->source_.onCommand) co_await host(objectId, command, control);
     } else if (c.rfind("FOCUS=", 0) == 0) {
         // The host puts the focus there, in the header it shows now or in the one a rebuild makes.

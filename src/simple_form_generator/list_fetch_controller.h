@@ -101,7 +101,8 @@ struct GenListCommandStep {
     bool refreshPage = false;
     bool operator==(const GenListCommandStep&) const = default;
 };
-// "CLOSE_FORM" closes; any other command but one holding "UPDATE_SINGLE_GEN_CARD" rebuilds;
+// "CLOSE_FORM" closes; any other command but one holding "UPDATE_SINGLE_GEN_CARD" and
+// "REFRESH_PREVIEW" (the preview and title fetched again, the cards kept) rebuilds;
 // "REFRESH_PAGE" also refreshes the page. No command: nothing.
 GenListCommandStep genListCommandStep(const std::optional<std::string>& command);
 

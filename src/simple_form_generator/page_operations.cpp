@@ -185,7 +185,7 @@ std::string PageOperations::processCommand(const std::string& command, const Gen
                       command == "CLOSE_FORM";
     const bool refresh = command == "REFRESH";
     const bool fromControl = command == "GO_BACK_REFRESH" || command == "REFRESH_LIST" ||
-                             command == "REFRESH_ALL" || command == "REFRESH_PAGE" ||
+                             command == "REFRESH_ALL" || command == "REFRESH_PAGE" || command == "REFRESH_PREVIEW" ||
                              command == "UPDATE_SINGLE_GEN_CARD";
     if (!bare && !refresh && !fromControl) return {};
     // Only REFRESH names a record; the others reach the page with no id, so that no page takes

@@ -501,6 +501,38 @@ TEST_F(DocLDAOTest, TotalQuantityLeavesOutMarkedItemsAndTotalsAddUp) {
     EXPECT_EQ(DocLDAO::getTotalBaseAmount(Doc()), 0.0);
 }
 
+// The flag is the live item's: a deleted item marked out of the total no longer keeps its rows out,
+// while the live item of that code does.
+TEST_F(DocLDAOTest, TotalQuantityReadsTheFlagOfTheLiveItem) {
+    Item gone;
+    gone.itemId = "BAG";
+    gone.isNotInTotalQty = true;
+    gone.deleted = true;
+    gone.sysUId = "uid-item-bag-gone";
+    ASSERT_EQ(ItemSDAO().justSaveSync(gone), "");
+    Item goneToo;
+    goneToo.itemId = "CUP";
+    goneToo.isNotInTotalQty = true;
+    goneToo.deleted = true;
+    goneToo.sysUId = "uid-item-cup-gone";
+    ASSERT_EQ(ItemSDAO().justSaveSync(goneToo), "");
+    Item live;
+    live.itemId = "CUP";
+    live.sysUId = "uid-item-cup";
+    ASSERT_EQ(ItemSDAO().justSaveSync(live), "");
+
+    Doc doc = docHead("VF", 3);
+    doc.id = storedDoc(doc);
+    storedRow(doc.id, "BAG", 2);
+    storedRow(doc.id, "CUP", 0.5);
+    storedRow(doc.id, "CUP", 0.25);
+    EXPECT_DOUBLE_EQ(must(DocLDAO::getTotalQtySync(doc)), 2.75);
+
+    live.isNotInTotalQty = true;
+    ASSERT_EQ(ItemSDAO().justSaveSync(live), "");
+    EXPECT_DOUBLE_EQ(must(DocLDAO::getTotalQtySync(doc)), 2.0);
+}
+
 TEST_F(DocLDAOTest, LabelIsJournalAndNumberOrLocalId) {
     Doc numbered = docHead("VF", 12);
     numbered.id = 3;

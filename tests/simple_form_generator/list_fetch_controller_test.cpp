@@ -852,6 +852,7 @@ TEST(ListCommandStep, Table) {
         {"REFRESH_ALL", {.rebuildList = true}},
         {"REFRESH_PAGE", {.rebuildList = true, .refreshPage = true}},
         {"UPDATE_SINGLE_GEN_CARD", {}},
+        {"REFRESH_PREVIEW", {}},
         {"go_back UPDATE_SINGLE_GEN_CARD", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(genListCommandStep(c.command), c.step) << c.command.value_or("(none)");

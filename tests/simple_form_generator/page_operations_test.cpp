@@ -242,6 +242,7 @@ TEST(PageOperationsTest, ParseValidateTextRunsTheCommandsAndLeavesTheMessage) {
         {"{CMD:REFRESH_LIST}", 7, {{none, "REFRESH_LIST", issuer}}, ""},
         {"{CMD:REFRESH_ALL}", 7, {{none, "REFRESH_ALL", issuer}}, ""},
         {"{CMD:REFRESH_PAGE}", 7, {{none, "REFRESH_PAGE", issuer}}, ""},
+        {"{CMD:REFRESH_PREVIEW}", 7, {{none, "REFRESH_PREVIEW", issuer}}, ""},
         {"{CMD:UPDATE_SINGLE_GEN_CARD}", 7, {{none, "UPDATE_SINGLE_GEN_CARD", issuer}}, ""},
         {"A{CMD:REFRESH_GEN_CARDS}B{CMD:refresh}C", 7, {}, "ABC"},
         {"Done {CMD:REFRESH_ALL} and {CMD:CLOSE_FORM", 7, {{none, "REFRESH_ALL", issuer}}, "Done  and {CMD:CLOSE_FORM",

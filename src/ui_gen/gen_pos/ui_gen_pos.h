@@ -104,7 +104,8 @@ public:
 
     // The card tap of the list: the item chosen by its local id.
     static Task<std::string> selectItem(std::weak_ptr<UiGenPos> weak, PageRef context, std::int64_t itemId);
-    // The confirmed search text: a barcode scan of six digits or more.
+    // The confirmed search text: a barcode scan of six digits or more. An added row answers
+    // "{CMD:REFRESH_PREVIEW}{CMD:FOCUS=search}": the ticket is drawn again, the item cards stay.
     static Task<std::string> scan(std::weak_ptr<UiGenPos> weak, PageRef context, std::string text);
 
     // Whether the item has a price for the ticket's journal, so that a tap adds it at once.
@@ -151,6 +152,8 @@ private:
     static Task<std::optional<std::string>> onItemCard(std::weak_ptr<UiGenPos> weak, PageRef context,
                                                        std::int64_t itemId);
     static Task<std::string> onCardPay(std::weak_ptr<UiGenPos> weak, PageRef context);
+    // The payment form of the current ticket: none once it was opened, else the answer to show.
+    static Task<std::optional<std::string>> openPaymentForm(std::weak_ptr<UiGenPos> weak, PageRef context);
     static Task<std::optional<std::string>> onLineTap(std::weak_ptr<UiGenPos> weak, PageRef context,
                                                       std::int64_t rowId);
     static Task<std::string> onPay(std::weak_ptr<UiGenPos> weak, PageRef context);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -351,6 +352,28 @@ namespace {
 
 std::string posBarcodeLogOf(const Barcode& b) { return b.itemId + " " + b.size + " " + b.colorId; }
 
+// A scan changes the ticket only: the ticket beside the list and the header are drawn again, the
+// item cards stay as they are (no new search of the items on every scan).
+constexpr const char* kPosScanAdded = "{CMD:REFRESH_PREVIEW}";
+
+// On a narrow screen the ticket card is part of the header: the new card and pay button go into
+// the header's own controls, which the header then takes in place.
+void posRefreshHeaderCard(UiGenPos& screen, const GenControls& controls) {
+    if (!Field::getControl(controls, UiGenPos::kCard)) return;
+    for (const GenControlPtr& fresh : screen.headerTicketCard()) {
+        if (!fresh) continue;
+        const GenControlPtr shown = Field::getControl(controls, fresh->fieldName);
+        if (!shown) continue;
+        if (fresh->fieldName == UiGenPos::kCard) {
+            // Its visibility is the header's (the search shown or not).
+            shown->genCard = fresh->genCard;
+        } else {
+            shown->label = fresh->label;
+            shown->isVisible = fresh->isVisible;
+        }
+    }
+}
+
 }  // namespace
 
 Task<std::string> UiGenPos::scan(std::weak_ptr<UiGenPos> weak, PageRef context, std::string text) {
@@ -398,7 +421,7 @@ Task<std::string> UiGenPos::scan(std::weak_ptr<UiGenPos> weak, PageRef context, 
         context.toast(TS::lArgs(kScanNoMatch, {DynValue(text)}));
         co_return std::string(keep);
     }
-    co_return std::string("{CMD:REFRESH_ALL}") + keep;
+    co_return std::string(kPosScanAdded) + keep;
 }
 
 Task<std::string> UiGenPos::scanControls(std::weak_ptr<UiGenPos> weak, PageRef context, GenControls controls) {
@@ -410,11 +433,14 @@ Task<std::string> UiGenPos::scanControls(std::weak_ptr<UiGenPos> weak, PageRef c
     if (!state.changedSinceScan && text == state.lastScan) co_return std::string();
     state.lastScan = text;
     state.changedSinceScan = false;
-    const std::string answer = co_await scan(weak, std::move(context), text);
+    std::string answer = co_await scan(weak, std::move(context), text);
     // Only an added row empties the field; a refused code stays there, to be seen and typed over.
-    if (StringTools::startsWith(answer, "{CMD:REFRESH_ALL}")) {
+    if (StringTools::startsWith(answer, kPosScanAdded)) {
         if (GenControlPtr search = Field::getControl(controls, kSearch)) search->value = GenValue(std::string());
         state.lastScan.clear();
+        posRefreshHeaderCard(*screen, controls);
+        // Without "BARCODE" the typed digits searched the items: the emptied field shows them all again.
+        if (!Use::get("BARCODE")) answer.insert(std::string_view(kPosScanAdded).size(), "{CMD:REFRESH_LIST}");
     }
     co_return answer;
 }

@@ -380,8 +380,7 @@ GenControls UiGenPos::showTicket() {
     return controls;
 }
 
-Task<std::string> UiGenPos::onCardPay(std::weak_ptr<UiGenPos> weak, PageRef context) {
-    LogService::infoTitle("pos btnCardPay clicked");
+Task<std::optional<std::string>> UiGenPos::openPaymentForm(std::weak_ptr<UiGenPos> weak, PageRef context) {
     std::shared_ptr<UiGenPos> screen = weak.lock();
     if (!screen) co_return std::string();
     std::shared_ptr<Doc> held = screen->newDoc();
@@ -392,6 +391,13 @@ Task<std::string> UiGenPos::onCardPay(std::weak_ptr<UiGenPos> weak, PageRef cont
     const Opened opened =
         co_await openFormChecked(weak, context, GenListForms::posPayment, TS::l("803^Payment"), held->id, std::nullopt);
     if (!opened.opened) co_return opened.answer;
+    co_return std::nullopt;
+}
+
+Task<std::string> UiGenPos::onCardPay(std::weak_ptr<UiGenPos> weak, PageRef context) {
+    LogService::infoTitle("pos btnCardPay clicked");
+    std::optional<std::string> refused = co_await openPaymentForm(std::move(weak), context);
+    if (refused) co_return std::move(*refused);
     co_return std::string("{CMD:REFRESH_ALL}");
 }
 
@@ -405,16 +411,8 @@ Task<std::optional<std::string>> UiGenPos::onLineTap(std::weak_ptr<UiGenPos> wea
 
 Task<std::string> UiGenPos::onPay(std::weak_ptr<UiGenPos> weak, PageRef context) {
     LogService::infoTitle("pos btnPay clicked");
-    std::shared_ptr<UiGenPos> screen = weak.lock();
-    if (!screen) co_return std::string();
-    std::shared_ptr<Doc> held = screen->newDoc();
-    if (!held) {
-        std::string refused = screen->lastError;
-        co_return refused;
-    }
-    const Opened opened =
-        co_await openFormChecked(weak, context, GenListForms::posPayment, TS::l("803^Payment"), held->id, std::nullopt);
-    if (!opened.opened) co_return opened.answer;
+    std::optional<std::string> refused = co_await openPaymentForm(std::move(weak), context);
+    if (refused) co_return std::move(*refused);
     co_return afterTicketForm(context);
 }
 

@@ -184,7 +184,7 @@ TEST_F(PosListTest, AConfirmedScanAddsOnlyWhatOneBarcodeFindsAndTellsTheRest) {
     const std::string keep = "{CMD:FOCUS=search}";
     const std::vector<Case> cases = {
         {"12345", keep, 0, ""},
-        {"123456", "{CMD:REFRESH_ALL}" + keep, 1, ""},
+        {"123456", "{CMD:REFRESH_PREVIEW}{CMD:REFRESH_LIST}" + keep, 1, ""},
         {"777777", keep, 0, TS::lArgs("805^Multiple barcodes found for '{0}'", {DynValue("777777")})},
         {"999999", keep, 0, TS::lArgs(UiGenPos::kScanNoMatch, {DynValue("999999")})},
         {"5400000000035", keep, 0, TS::lArgs(UiGenPos::kScanNoMatch, {DynValue("5400000000035")})},
@@ -217,15 +217,19 @@ TEST_F(PosListTest, AConfirmedScanAddsOnlyWhatOneBarcodeFindsAndTellsTheRest) {
 
 TEST_F(PosListTest, OneEnterIsOneScanAndTwoScansAddTwo) {
     const GenControls controls = header();
-    EXPECT_EQ(confirm(controls, "123456"), "{CMD:REFRESH_ALL}{CMD:FOCUS=search}");
+    EXPECT_EQ(confirm(controls, "123456"), "{CMD:REFRESH_PREVIEW}{CMD:REFRESH_LIST}{CMD:FOCUS=search}");
     // The field leaving the focus confirms it again, unchanged: no second scan.
     EXPECT_EQ(answerOf(Field::getControl(controls, "search")->validate(controls, host.ref())), "");
     EXPECT_EQ(storedRows(*screen->newDoc()).at(0).qty, 1);
     // A second scan of the same code is typed again: one more.
-    EXPECT_EQ(confirm(controls, "123456"), "{CMD:REFRESH_ALL}{CMD:FOCUS=search}");
+    EXPECT_EQ(confirm(controls, "123456"), "{CMD:REFRESH_PREVIEW}{CMD:REFRESH_LIST}{CMD:FOCUS=search}");
     const std::vector<DocRow> lines = storedRows(*screen->newDoc());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].qty, 2);
+    // With "BARCODE" the digits searched nothing: the items are not asked again.
+    ASSERT_EQ(Use::saveSync("BARCODE", true), "");
+    EXPECT_EQ(confirm(controls, "123456"), "{CMD:REFRESH_PREVIEW}{CMD:FOCUS=search}");
+    EXPECT_EQ(storedRows(*screen->newDoc()).at(0).qty, 3);
 }
 
 TEST_F(PosListTest, AScanWithoutAgentIsRefusedLikeATap) {

@@ -14,6 +14,7 @@
 #include "simple_form_generator/gen/pages/page_stack.h"
 #include "simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "simple_form_generator/page_primitives.h"
 #include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui_gen_pos_screen_fixture.h"
@@ -113,6 +114,78 @@ TEST_F(PosWindowTest, EnterScansOnceRedrawsTheTicketBesideTheItemsAndKeepsTheFoc
     QTest::keyClick(windowFocused(), Qt::Key_Tab);
     QTest::qWait(100);
     EXPECT_EQ(qtyOf("PLAIN"), 2);
+}
+
+// A scan changes the ticket only: the item list, its header and its cards stay the same objects
+// (no new search of the items), the ticket beside them takes its new lines in place.
+TEST_F(PosWindowTest, AScanKeepsTheItemCardsAndRedrawsTheTicketInPlace) {
+    // A scanner's digits search nothing.
+    ASSERT_EQ(Use::saveSync("BARCODE", true), "");
+    GenListArguments args;
+    args.tableName = GenListForms::pos;
+    ASSERT_TRUE(stack->pushNamed("/gen_list", args));
+    ASSERT_TRUE(focusSearch());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPreview("journalId") != nullptr; }, 3000));
+    GenListWidget* list = listPage()->list()->list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->controller()->cardAt(0) != nullptr; }, 3000));
+    const GenCardPtr firstCard = list->controller()->cardAt(0);
+    ControlRenderer* searchBefore = search();
+    ControlsToWidget* previewBefore = listPage()->preview();
+
+    for (double qty : {1.0, 2.0}) {
+        SCOPED_TRACE(qty);
+        ASSERT_TRUE(focusSearch());
+        typeAndEnter("123456");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qtyOf("PLAIN") == qty; }, 3000));
+        const std::int64_t rowId = storedRows(*screen->newDoc()).at(0).id;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inPreview("card" + std::to_string(rowId)) != nullptr; }, 3000));
+        QTest::qWait(50);
+        EXPECT_EQ(listPage()->list()->list(), list);
+        EXPECT_EQ(list->controller()->cardAt(0), firstCard);
+        EXPECT_EQ(search(), searchBefore);
+        EXPECT_EQ(listPage()->preview(), previewBefore);
+        // The field is emptied for the next code and keeps the keyboard.
+        EXPECT_TRUE(within(windowFocused(), search()));
+        auto* edit = qobject_cast<QLineEdit*>(windowFocused());
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->text().isEmpty());
+    }
+}
+
+// On a narrow window the ticket card is in the header: a scan redraws the card and the pay button
+// there, the item list and its cards stay.
+TEST_F(PosWindowTest, OnANarrowWindowAScanRedrawsTheHeaderCardAndKeepsTheItems) {
+    ASSERT_EQ(Use::saveSync("BARCODE", true), "");
+    // The screen asks the window's size, as the main window tells it.
+    struct PhoneSized {
+        PhoneSized() { setScreenMetricsSource([] { return ScreenMetrics{599, 900}; }); }
+        ~PhoneSized() { setScreenMetricsSource(nullptr); }
+    } phone;
+    stack->resize(599, 900);
+    QApplication::processEvents();
+    GenListArguments args;
+    args.tableName = GenListForms::pos;
+    ASSERT_TRUE(stack->pushNamed("/gen_list", args));
+    ASSERT_TRUE(focusSearch());
+    GenListWidget* list = listPage()->list()->list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->controller()->cardAt(0) != nullptr; }, 3000));
+    const GenCardPtr firstCard = list->controller()->cardAt(0);
+    const auto payLabel = [&]() -> std::string {
+        ControlRenderer* pay = list->header()->renderer(UiGenPos::kBtnCardPay);
+        return pay && pay->control() && pay->control()->isVisible ? pay->control()->label : std::string();
+    };
+    EXPECT_EQ(payLabel(), "");
+
+    for (const char* label : {"Pay 1 items", "Pay 2 items"}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(focusSearch());
+        typeAndEnter("123456");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return payLabel().rfind(label, 0) == 0; }, 3000)) << payLabel();
+        QTest::qWait(50);
+        EXPECT_EQ(listPage()->list()->list(), list);
+        EXPECT_EQ(list->controller()->cardAt(0), firstCard);
+        EXPECT_TRUE(within(windowFocused(), search()));
+    }
 }
 
 // The text field itself: Enter confirms the entry once, the focus leaving it then does not.

@@ -401,6 +401,13 @@ void GenListPage::refreshPreview() {
 void GenListPage::showRefreshedPreview(std::uint64_t fetch, GenControls controls, std::int64_t objectId) {
     if (fetch != previewFetch_ || !listArguments() || objectId != model_->selectedId() || controls.empty()) return;
     model_->onSelection(std::move(controls), objectId, false);
+    // Beside the list the preview takes its new controls in place (focus and scroll kept, each
+    // renderer updated); only a frame to change or draw is built again.
+    if (!drawPending_ && shown_ == ListLayout::split && previewPage_ && preview_ &&
+        model_->layout(screen()) == shown_) {
+        preview_->setControls(model_->previewControls(), {});
+        return;
+    }
     requestDraw();
 }
 

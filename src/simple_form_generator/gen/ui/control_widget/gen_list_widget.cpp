@@ -354,7 +354,8 @@ Task<void> genListOnCommand(QPointer<GenList> list, std::optional<std::int64_t> 
     if (step.rebuildList) list->queueRebuild();
     if (step.refreshPage && list->args().refreshPage) list->args().refreshPage();
     // Refreshing all includes the record shown beside the list.
-    if (command && *command == "REFRESH_ALL" && list->args().refreshPreview) list->args().refreshPreview();
+    if (command && (*command == "REFRESH_ALL" || *command == "REFRESH_PREVIEW") && list->args().refreshPreview)
+        list->args().refreshPreview();
     co_return;
 }
 
