@@ -35,19 +35,11 @@ protected:
         pos.sysUId = "uid-jnl-POS";
         ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
         test::storeJournal("DLV", "CD");
-        SizeGrid grid;
-        grid.sizeGridId = "G3";
-        grid.sizes = {"S", "M", "L"};
-        grid.sysUId = "uid-grid-G3";
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        test::storeSizeGridG3();
+        if (HasFatalFailure()) return;
 
         rowPosItem("PLAIN", 10, 8);
-        Item shirt;
-        shirt.sizeGridId = "G3";
-        shirt.colorGridId = "CG";
-        shirt.colorList = "R-Red-255\r\nB-Blue-16711680";
-        shirt.finalPrices = {20, 20, 20};
-        shirt.salePrices = {16, 16, 16};
+        Item shirt = test::sizedShirtG3();
         rowPosItem("SHIRT", 20, 16, shirt);
         Item wine;
         wine.stockMethod = 3;

@@ -8,6 +8,7 @@
 #include "dao_client/doc_ldao.h"
 #include "dao_sqlite/table_sdaos.h"
 #include "om_api/doc.h"
+#include "om_api/item.h"
 #include "om_api/journal.h"
 #include "om_api/third_party.h"
 #include "tools/date_time.h"
@@ -15,6 +16,27 @@
 namespace neska::test {
 
 // A journal stored as it is (no rules), for the tests of the document rules.
+// The three-size grid "G3" (S, M, L) of the counter's tests.
+inline void storeSizeGridG3() {
+    SizeGrid grid;
+    grid.sizeGridId = "G3";
+    grid.sizes = {"S", "M", "L"};
+    grid.sysUId = "uid-grid-G3";
+    ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+}
+
+// A shirt sold in the sizes of "G3" and two colours, at 20 (16 without VAT) in every size; the
+// caller stores it under its own code and prices.
+inline Item sizedShirtG3() {
+    Item shirt;
+    shirt.sizeGridId = "G3";
+    shirt.colorGridId = "CG";
+    shirt.colorList = "R-Red-255\r\nB-Blue-16711680";
+    shirt.finalPrices = {20, 20, 20};
+    shirt.salePrices = {16, 16, 16};
+    return shirt;
+}
+
 inline Journal storeJournal(const std::string& id, const std::string& type, const std::string& warehouse = "W1") {
     Journal j;
     j.journalId = id;

@@ -32,6 +32,7 @@
 #include "simple_form_generator/gen_control.h"
 #include "simple_form_generator/gen_list_form.h"
 #include "support/answer_of.h"
+#include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -83,18 +84,10 @@ protected:
         shop.sysUId = "uid-jnl-SHOP";
         ASSERT_EQ(JournalSDAO().justSaveSync(shop), "");
 
-        SizeGrid grid;
-        grid.sizeGridId = "G3";
-        grid.sizes = {"S", "M", "L"};
-        grid.sysUId = "uid-grid-G3";
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        test::storeSizeGridG3();
+        if (HasFatalFailure()) return;
         posItem("PLAIN", 10, 8);
-        Item shirt;
-        shirt.sizeGridId = "G3";
-        shirt.colorGridId = "CG";
-        shirt.colorList = "R-Red-255\r\nB-Blue-16711680";
-        shirt.finalPrices = {20, 20, 20};
-        shirt.salePrices = {16, 16, 16};
+        Item shirt = test::sizedShirtG3();
         posItem("SHIRT", 20, 16, shirt);
         Item sized;
         sized.sizeGridId = "G3";
