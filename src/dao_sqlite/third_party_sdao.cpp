@@ -151,7 +151,7 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
     }
     // The warehouses' own index holds so few rows that their pass is the quickest.
     if (!found && !text.sql.empty() && query.type != ThirdPartyType::warehouse) {
-        if (std::optional<SqlStatement> indexed = textIndexCondition(query.search, searchProperties())) {
+        if (textIndexCondition(query.search, searchProperties())) {
             if (Result<std::vector<int64_t>> matches = textIndexMatches(query.search); matches.ok()) {
                 if (static_cast<int64_t>(matches->size()) > kThirdPartyTextSort) {
                     // Many rows hold the text: the role's names in order, each looked up among them.
@@ -162,16 +162,21 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
                         found = true;
                     }
                 } else {
-                    // Few: those rows, sorted.
-                    SqlValues textValues = indexed->params;
-                    thirdPartyAppend(textValues, whereValues);
-                    thirdPartyAppend(textValues, limit.params);
-                    const Result<SqlRows> sorted =
-                        selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + indexed->sql + " AND " + where +
-                                       kThirdPartyOrderByScan + " " + limit.sql,
-                                   textValues);
-                    takeIds(sorted);
-                    found = sorted.ok();
+                    // Few: those rows, sorted; the ids already read stand for the index.
+                    pageIds.clear();
+                    found = true;
+                    if (!matches->empty()) {
+                        SqlValues textValues(matches->begin(), matches->end());
+                        thirdPartyAppend(textValues, whereValues);
+                        thirdPartyAppend(textValues, limit.params);
+                        const std::vector<std::string> marks(matches->size(), "?");
+                        const Result<SqlRows> sorted = selectRows(
+                            "SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") +
+                                ") AND " + where + kThirdPartyOrderByScan + " " + limit.sql,
+                            textValues);
+                        takeIds(sorted);
+                        found = sorted.ok();
+                    }
                 }
             }
         }
