@@ -54,9 +54,9 @@ void writeDbfTable(const fs::path& file, const std::vector<DbfTestColumn>& colum
             if (it != rows[r].end()) {
                 const DbfTestCell& cell = it->second;
                 if (const auto* s = std::get_if<std::string>(&cell)) {
-                    std::optional<std::string> latin1 = dbfUtf8ToLatin1(*s);
-                    if (!latin1) throw std::runtime_error("not Latin-1: " + *s);
-                    bytes = *latin1;
+                    std::optional<std::string> text = dbfUtf8ToText(*s);
+                    if (!text) throw std::runtime_error("not in the tables' code page: " + *s);
+                    bytes = *text;
                     if (c.type == 'M') {
                         Result<int64_t> block = memo.append(bytes);
                         if (!block.ok()) throw std::runtime_error(block.error());
@@ -94,7 +94,7 @@ std::vector<std::map<std::string, std::string>> readDbfTable(const fs::path& fil
             std::string text;
             switch (v.kind) {
                 case DbfValue::Kind::Text:
-                case DbfValue::Kind::Date: text = dbfLatin1ToUtf8(v.text); break;
+                case DbfValue::Kind::Date: text = dbfTextToUtf8(v.text); break;
                 case DbfValue::Kind::Bool: text = v.flag ? "T" : "F"; break;
                 case DbfValue::Kind::Number: {
                     char buf[64];

@@ -15,6 +15,7 @@
 #include "om_api/lookup_code.h"
 #include "om_api/third_party.h"
 #include "services/base/dbf_server/dbf_server.h"
+#include "services/base/session_service.h"
 
 namespace neska {
 namespace {
@@ -367,6 +368,29 @@ TEST_F(DbfExchangeTest, TheWriteBackUpdatesAndInsertsByKey) {
     EXPECT_FALSE(exists(pkg.data() / "cust_custid.csv"));
     EXPECT_TRUE(exists(pkg.data() / "nothing_key.csv"));
     EXPECT_FALSE(exists(pkg.data() / "update.err"));
+}
+
+// Local ids use "ƒ", which Latin-1 lacks: such a key is stored, found again by its key and read back.
+TEST_F(DbfExchangeTest, KeysAndTextsBeyondLatin1AreWrittenBackAndReadAgain) {
+    const std::string id = "AC" + SessionService::encodeIdCode(123456789012);  // holds "é" and "ƒ"
+    ASSERT_NE(id.find("ƒ"), std::string::npos);
+    pkg.put(pkg.data() / "hist_histid.csv",
+            "histid,histtype,subject\n\"" + id + "\",\"PEPPOL\",\"created\"\n\"" + id +
+                "\",\"PEPPOL\",\"€ 5 – “accepted”\"\n\"H2\",\"PEPPOL\",\"→ refused\"\n\"H3\",\"PEPPOL\",\"sent\"\n");
+    // A character that the tables cannot hold is named with its line; the other lines are applied.
+    EXPECT_EQ(DbfTools::writeAllInDbf(),
+              "DBF: hist_histid.csv line 4: column subject: a character outside the tables' code page (Windows-1252)");
+    const auto hist = test::readDbfTable(pkg.table("hist"));
+    ASSERT_EQ(hist.size(), 2u);  // the id's second line updated its first
+    EXPECT_EQ(hist[0].at("histid"), id);
+    EXPECT_EQ(hist[0].at("subject"), "€ 5 – “accepted”");
+    EXPECT_EQ(hist[1].at("histid"), "H3");
+
+    Result<DbfResults> r = DbfTools::readDbf({DbfQuery{.table = "hist", .where = "histid = \"" + id + "\""}});
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r.value().at(0).size(), 1u);
+    EXPECT_EQ(r.value().at(0).at(0)["histid"], id);
+    EXPECT_EQ(r.value().at(0).at(0)["subject"], "€ 5 – “accepted”");
 }
 
 TEST_F(DbfExchangeTest, WriteInDbfAppliesTheCodesAtOnce) {

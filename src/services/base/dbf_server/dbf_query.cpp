@@ -658,11 +658,12 @@ void dbfJsonText(std::string& out, std::string_view latin1) {
         else if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
-        else if (c < 0x20) {
+        else if (c < 0x20 || (c >= 0x80 && c < 0xA0)) {
+            // The file is read as Latin-1: the code page's own characters of 0x80 to 0x9F travel escaped.
             static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            const char32_t cp = dbfTextCodePoint(c);
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 15];
         } else {
             out += ch;
         }
@@ -779,7 +780,7 @@ std::string dbfQueryProject(DbfSelect& s, const std::vector<DbfRow>& rows, DbfRu
 }  // namespace
 
 std::shared_ptr<DbfTable> DbfRunContext::table(const std::string& latin1Path) {
-    const fs::path named(dbfLatin1ToUtf8(latin1Path));
+    const fs::path named(dbfTextToUtf8(latin1Path));
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(named.parent_path(), ec);
     const fs::path base = fs::weakly_canonical(root, ec);

@@ -147,9 +147,9 @@ std::string dbfServerNumberKey(std::string_view text) {
 
 // The stored bytes of a CSV value (UTF-8) for a column; throws std::runtime_error.
 std::string dbfServerField(const DbfColumn& c, const std::string& utf8, DbfMemoWriter& memo) {
-    std::optional<std::string> latin1 = dbfUtf8ToLatin1(utf8);
-    if (!latin1) throw std::runtime_error("column " + c.name + ": a character outside Latin-1");
-    std::string v = *latin1;
+    std::optional<std::string> bytes = dbfUtf8ToText(utf8);
+    if (!bytes) throw std::runtime_error("column " + c.name + ": a character outside the tables' code page (Windows-1252)");
+    std::string v = *bytes;
     switch (c.type) {
         case 'C': return v;
         case 'M': {
@@ -281,7 +281,7 @@ void dbfServerApply(const fs::path& csvFile, const fs::path& folder, std::vector
                 if (target[i] >= 0) values.emplace_back(target[i], dbfServerField(table.columns()[target[i]], line[i], memo));
             std::string k;
             for (size_t j = 0; j < keyTable.size(); ++j) {
-                std::optional<std::string> l = dbfUtf8ToLatin1(line[keyCsv[j]]);
+                std::optional<std::string> l = dbfUtf8ToText(line[keyCsv[j]]);
                 k += keyPart(keyTable[j], l ? *l : line[keyCsv[j]]) + '\x1f';
             }
             int row = -1;
@@ -358,10 +358,10 @@ std::string LocalDbfServer::runQueries(const std::string& queryFile, const std::
     const std::string base = (result.parent_path() / result.stem()).string();
     for (size_t i = 0; i < queries.size(); ++i) {
         const std::string label = "query " + std::to_string(i + 1) + ": ";
-        std::optional<std::string> latin1 = dbfUtf8ToLatin1(queries[i]);
-        if (!latin1) return label + "a character outside Latin-1";
+        std::optional<std::string> bytes = dbfUtf8ToText(queries[i]);
+        if (!bytes) return label + "a character outside the tables' code page (Windows-1252)";
         try {
-            const std::string json = dbfRunQuery(*latin1, context);
+            const std::string json = dbfRunQuery(*bytes, context);
             if (std::string e = dbfServerWrite(base + std::to_string(i + 1) + ".json", json); !e.empty())
                 return label + e;
         } catch (const std::exception& e) {

@@ -85,6 +85,74 @@ std::optional<std::string> dbfUtf8ToLatin1(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// 0x80 to 0x9F of Windows-1252; 0 where the byte is unassigned.
+constexpr char16_t kDbfCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void dbfTableAppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+char32_t dbfTextCodePoint(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0 && kDbfCp1252High[byte - 0x80] != 0) return kDbfCp1252High[byte - 0x80];
+    return byte;
+}
+
+std::string dbfTextToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) dbfTableAppendUtf8(out, dbfTextCodePoint(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::optional<std::string> dbfUtf8ToText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        size_t n = 0;
+        if (c < 0x80) cp = c, n = 1;
+        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, n = 2;
+        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, n = 3;
+        else return std::nullopt;
+        if (i + n > utf8.size()) return std::nullopt;
+        for (size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(utf8[i + k]);
+            if ((t & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        i += n;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        int byte = -1;
+        for (int b = 0; b < 32 && byte < 0; ++b)
+            if (kDbfCp1252High[b] == cp) byte = 0x80 + b;
+        // An unassigned byte reads back as its own control character, so that one goes out unchanged.
+        if (byte < 0 && cp >= 0x80 && cp < 0xA0 && kDbfCp1252High[cp - 0x80] == 0) byte = static_cast<int>(cp);
+        if (byte < 0) return std::nullopt;
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 std::optional<fs::path> dbfFileNoCase(const fs::path& folder, const std::string& name, bool directory) {
     std::error_code ec;
     auto fits = [&](const fs::path& p) {

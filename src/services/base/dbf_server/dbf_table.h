@@ -12,10 +12,19 @@
 
 namespace neska {
 
-// Texts of the DBF files are Latin-1 bytes; the rest of the program speaks UTF-8.
+// The server's result and error files are Latin-1 bytes; the rest of the program speaks UTF-8.
 std::string dbfLatin1ToUtf8(std::string_view latin1);
 // None when the text holds a character outside Latin-1.
 std::optional<std::string> dbfUtf8ToLatin1(std::string_view utf8);
+
+// Texts inside the tables (and the queries over them) are Windows-1252 bytes: Latin-1's printable
+// characters and the 27 more of 0x80 to 0x9F, among them the "ƒ" of the local ids. An unassigned
+// byte stands for the control character of its own code.
+std::string dbfTextToUtf8(std::string_view bytes);
+// None when the text holds a character that the code page lacks.
+std::optional<std::string> dbfUtf8ToText(std::string_view utf8);
+// The code point of one table byte.
+char32_t dbfTextCodePoint(unsigned char byte);
 
 // The file of that name in the folder, the name compared without regard to case (an exact match
 // first); none when there is none or the folder cannot be read.
