@@ -1,7 +1,7 @@
 // The point of sale's window thread on a confirmed scan: the header's search field confirms a
 // barcode, the row goes on a stored ticket of 50 lines, and the ticket is drawn again (beside the
-// items its lines and totals, on a narrow window the ticket card: built, laid out and painted);
-// the item page is not read again. Target 16 ms of window-thread time. Run by hand:
+// items its lines and totals, on a narrow window the ticket card: taken by the widgets, then laid
+// out and painted by the event loop as far as it changed); the item page is not read again. Target 16 ms of window-thread time. Run by hand:
 //   build-<name>/bench/pos_screen_bench
 // It works in a temporary folder of its own and removes it at the end.
 //
@@ -11,7 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -63,6 +66,16 @@ public:
     bool mounted() const override { return true; }
 };
 
+// Counts the paint events of the widgets, to show that each scan drew the ticket again.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) ++count;
+        return false;
+    }
+};
+
 struct PosScreenBench {
     std::shared_ptr<UiGenPos> screen;
     PosScreenPage page;
@@ -70,6 +83,9 @@ struct PosScreenBench {
     ControlsToWidget* ticketView = nullptr;
     ControlsToWidget* headerView = nullptr;
     GenControls header;
+    std::array<double, 4> phases{};
+    PaintCounter paints;
+    int painted = 0;
 };
 
 // Made at the first benchmark, and let go before the application ends: its widgets need it.
@@ -138,12 +154,15 @@ PosScreenBench& posScreenPrepare() {
     b.headerView->setGeometry(0, 0, 600, 160);
     b.window->show();
     QApplication::processEvents();
+    qApp->installEventFilter(&b.paints);
     return b;
 }
 
 // One confirmed scan and the ticket drawn again: beside the items (wide) its lines and totals,
 // above them (narrow) the ticket card of the header.
 void posScreenScanAndRedraw(PosScreenBench& b, const std::string& code, bool narrow, benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now();
     GenControlPtr search = Field::getControl(b.header, UiGenPos::kSearch);
     search->value = GenValue(code);
     (void)bench::answerOf(search->onChanged(b.header, b.page.ref()));
@@ -152,9 +171,36 @@ void posScreenScanAndRedraw(PosScreenBench& b, const std::string& code, bool nar
         state.SkipWithError(("the scan added nothing: " + answer).c_str());
         return;
     }
+    const Clock::time_point t1 = Clock::now();
     ControlsToWidget* view = narrow ? b.headerView : b.ticketView;
-    view->setControls(narrow ? b.screen->headerTicketCard() : b.screen->showTicket());
-    view->repaint();
+    GenControls controls = narrow ? b.screen->headerTicketCard() : b.screen->showTicket();
+    const Clock::time_point t2 = Clock::now();
+    view->setControls(std::move(controls));
+    const Clock::time_point t3 = Clock::now();
+    // What the event loop does next on the window thread: the old widgets' deletion, the layout
+    // and the painting of what changed.
+    const int paintsBefore = b.paints.count;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const Clock::time_point t4 = Clock::now();
+    if (b.paints.count == paintsBefore) state.SkipWithError("the ticket was not drawn again");
+    b.painted += b.paints.count - paintsBefore;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    b.phases[0] += ms(t1 - t0);
+    b.phases[1] += ms(t2 - t1);
+    b.phases[2] += ms(t3 - t2);
+    b.phases[3] += ms(t4 - t3);
+}
+
+// Where the time goes, per scan: the data side, the ticket's controls, the widgets, painting.
+void posScreenPhases(PosScreenBench& b, benchmark::State& state) {
+    const char* names[] = {"scan_ms", "controls_ms", "widgets_ms", "paint_ms"};
+    for (size_t i = 0; i < b.phases.size(); ++i) {
+        state.counters[names[i]] = benchmark::Counter(b.phases[i], benchmark::Counter::kAvgIterations);
+        b.phases[i] = 0;
+    }
+    state.counters["widgets_painted"] = benchmark::Counter(b.painted, benchmark::Counter::kAvgIterations);
+    b.painted = 0;
 }
 
 // An item already on the ticket: one more on its line.
@@ -165,6 +211,7 @@ void BM_PosScanRedrawSameItem(benchmark::State& state) {
         posScreenScanAndRedraw(b, bench::posBarcode(bench::posTicketItem(i % kLines, kHalf)), state.range(0) == 1, state);
         ++i;
     }
+    posScreenPhases(b, state);
 }
 
 // A new item: a 51st line, taken away again outside the timing.
@@ -179,6 +226,7 @@ void BM_PosScanRedrawNewLine(benchmark::State& state) {
         ++i;
         state.ResumeTiming();
     }
+    posScreenPhases(b, state);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "dao_sqlite/sqlite_record_map.h"
 #include "dictionary/tables/dic_doc_row.h"
 
 namespace neska {
@@ -214,6 +215,7 @@ Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64
     if (!rows.ok()) return failure(rows.error());
     std::vector<RowToAlign> out;
     out.reserve(rows->size());
+    RecordReadBatch batch;  // the list counts asked once for all the rows
     for (const SqlRow& row : rows.value()) {
         Result<DocRow> record = toRecord(row);
         if (!record.ok()) return failure(record.error());

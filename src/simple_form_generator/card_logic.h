@@ -61,6 +61,8 @@ struct CardLook {
     // Developer mode only: "objectId: N" on orange.
     std::optional<std::string> tooltip;
     ArgbColor tooltipBackground = 0xFFFF7800;
+
+    bool operator==(const CardLook&) const = default;
 };
 
 // One button of the slide band.

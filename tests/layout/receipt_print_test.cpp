@@ -166,7 +166,6 @@ TEST_F(ReceiptPrintTest, APrinterThatCannotBeReachedOrBreaksOffIsATextNeverASucc
     NetworkPrinter printer("127.0.0.1", breaking.port(), 2);
     ASSERT_EQ(printer.connect(), "");
     EXPECT_TRUE(printer.isConnected);
-    EXPECT_EQ(breaking.connections(), 1);
     // The reset has reached this side when the socket reports it.
     std::string sent;
     const std::vector<uint8_t> data(64 * 1024, 'x');
@@ -178,6 +177,7 @@ TEST_F(ReceiptPrintTest, APrinterThatCannotBeReachedOrBreaksOffIsATextNeverASucc
     EXPECT_EQ(sent.rfind(cannotPrint, 0), 0u) << sent;
     EXPECT_EQ(printer.disconnect().rfind(cannotPrint, 0), 0u);
     EXPECT_FALSE(printer.isConnected);
+    EXPECT_EQ(breaking.connections(), 1);
 
     // Sending before connecting connects first.
     PrinterListener later;

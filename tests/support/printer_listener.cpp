@@ -8,7 +8,7 @@
 
 namespace neska::test {
 
-PrinterListener::PrinterListener(int wantedPort, bool resetAtOnce) {
+PrinterListener::PrinterListener(int wantedPort, bool resetOnData) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int yes = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -24,13 +24,17 @@ PrinterListener::PrinterListener(int wantedPort, bool resetAtOnce) {
     socklen_t length = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
     port_ = ntohs(a.sin_port);
-    reader_ = std::thread([this, resetAtOnce] {
+    reader_ = std::thread([this, resetOnData] {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 20000) <= 0) return;
         const int c = ::accept(fd_, nullptr, nullptr);
         if (c < 0) return;
         ++connections_;
-        if (resetAtOnce) {
+        if (resetOnData) {
+            // Once the first bytes came: a reset before then could beat the connect's own check.
+            char first[256];
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 20000) > 0) (void)::recv(c, first, sizeof first, 0);
             const linger hard{1, 0};
             ::setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             ::close(c);

@@ -6,11 +6,11 @@
 namespace neska::test {
 
 // A receipt printer on 127.0.0.1: takes one connection and keeps every byte until the other side
-// closes; with resetAtOnce it breaks the connection off as soon as it takes it. Port 0 asks the
+// closes; with resetOnData it breaks the connection off when the first bytes come. Port 0 asks the
 // system for a free port. Its waits are bounded only so that a failing test cannot hang.
 class PrinterListener {
 public:
-    explicit PrinterListener(int wantedPort = 0, bool resetAtOnce = false);
+    explicit PrinterListener(int wantedPort = 0, bool resetOnData = false);
     ~PrinterListener();
     PrinterListener(const PrinterListener&) = delete;
     PrinterListener& operator=(const PrinterListener&) = delete;

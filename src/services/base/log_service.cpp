@@ -9,9 +9,10 @@
 #include <mutex>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
-#include "tools/ignore_error.h"
 #include "tools/log_sink.h"
 #include "tools/string_tools.h"
 
@@ -47,12 +48,57 @@ int64_t steadyMicros() {
         .count();
 }
 
-// Threads append to the same files: one lock per file path for the whole process.
-std::mutex& fileLock(const std::string& path) {
+// A log file kept open between entries: opening it for every line cost more than the line. It
+// is opened again when the name no longer leads to it (removed or replaced).
+struct OpenLogFile {
+    std::mutex lock;
+    std::FILE* file = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Threads append to the same files: one entry per file path for the whole process. A new path
+// closes the files of the others beyond a few, so that folders opened one after the other do
+// not hold their logs open.
+OpenLogFile& openLogFile(const std::string& path) {
+    constexpr size_t kKeptOpen = 4;
     static std::mutex mapMutex;
-    static std::map<std::string, std::mutex> locks;
+    static std::map<std::string, OpenLogFile> files;
     std::lock_guard guard(mapMutex);
-    return locks[path];
+    auto [at, added] = files.try_emplace(path);
+    if (added && files.size() > kKeptOpen) {
+        for (auto& [other, log] : files) {
+            if (&log == &at->second || !log.lock.try_lock()) continue;
+            if (log.file) std::fclose(log.file);
+            log.file = nullptr;
+            log.lock.unlock();
+        }
+    }
+    return at->second;
+}
+
+// Appends with the file's lock held; flushed at once, so that a crash loses no line.
+void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
+    struct stat named {};
+    const bool present = ::stat(path.c_str(), &named) == 0;
+    if (log.file && (!present || named.st_dev != log.device || named.st_ino != log.inode)) {
+        std::fclose(log.file);
+        log.file = nullptr;
+    }
+    if (!log.file) {
+        log.file = std::fopen(path.c_str(), "ab");
+        if (!log.file) return;
+        struct stat opened {};
+        if (::fstat(fileno(log.file), &opened) == 0) {
+            log.device = opened.st_dev;
+            log.inode = opened.st_ino;
+        }
+    }
+    const bool written = std::fwrite(entry.data(), 1, entry.size(), log.file) == entry.size();
+    if (std::fflush(log.file) != 0 || !written) {
+        std::fclose(log.file);
+        log.file = nullptr;
+    }
 }
 
 std::string timeText() { return DateTime::now().format("dd/MM/yy HH:mm:ss"); }
@@ -68,9 +114,10 @@ void appendEntry(const std::string& path, const std::string& text, const std::op
         if (stackTrace) entry += "\nStackTrace:\n" + *stackTrace;
         entry += "\n";
         {
-            std::lock_guard guard(fileLock(path));
+            OpenLogFile& log = openLogFile(path);
             // The log has nowhere to report its own failure.
-            ignoreError(FileTools::stringToFileAppend(entry, path));
+            std::lock_guard guard(log.lock);
+            appendToLogFile(log, path, entry);
         }
         lastWriteMicros = now;
     } catch (...) {

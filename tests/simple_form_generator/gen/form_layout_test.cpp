@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -375,6 +376,93 @@ TEST_F(FormLayoutTest, UnchangedStructureIsTakenInPlaceKeepingFocusCaretAndScrol
     GenControls hidden = controlsWith("three");
     hidden[8]->isVisible = false;
     w->setControls(hidden);
+    EXPECT_EQ(w->buildCount(), builds + 1);
+}
+
+// Counts the paint events of each widget.
+class PaintLog : public QObject {
+public:
+    std::map<QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
+GenControlPtr lineCard(int id, const std::string& text) {
+    GenCardPtr card = GenCard::make({GenCardColumn::variableWidth({GenControl::text(text)}, 100)}, id);
+    return GenControl::genCardControl(card, "card" + std::to_string(id));
+}
+
+TEST_F(FormLayoutTest, ALineAddedOrTakenFromACardListKeepsTheOtherLinesAndPaintsOnlyWhatChanged) {
+    const auto ticket = [](std::vector<int> ids, const std::string& changed = {}) {
+        GenControls out = {field("customer")};
+        for (int id : ids) out.push_back(lineCard(id, id == 2 && !changed.empty() ? changed : "line " + std::to_string(id)));
+        out.push_back(field("total", std::to_string(ids.size())));
+        return out;
+    };
+    // Layout, then painting: a few turns of the event loop.
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    };
+    auto w = form(ticket({1, 2, 3, 4}));
+    w->resize(600, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    settle();
+    const int builds = w->buildCount();
+    std::map<int, ControlRenderer*> before;
+    for (int id : {1, 2, 3, 4}) before[id] = w->renderer("card" + std::to_string(id));
+    ControlRenderer* total = w->renderer("total");
+    PaintLog log;
+    qApp->installEventFilter(&log);
+    const auto paintedNow = [&](int id) { return log.paints[w->renderer("card" + std::to_string(id))]; };
+    const auto topOf = [&](const std::string& name) { return w->slotFrame(name)->mapTo(w.get(), QPoint(0, 0)).y(); };
+    const auto expectOrder = [&](std::vector<std::string> names) {
+        for (size_t i = 1; i < names.size(); ++i) EXPECT_LT(topOf(names[i - 1]), topOf(names[i])) << names[i];
+        std::vector<QWidget*> tabs = w->tabOrder();
+        EXPECT_EQ(tabs.back(), w->renderer("total")->focusTarget());
+    };
+
+    // A fifth line: the first three stay and are not painted again; the old last one, which
+    // loses its bottom line, is made again.
+    w->setControls(ticket({1, 2, 3, 4, 5}));
+    settle();
+    EXPECT_EQ(w->buildCount(), builds);
+    for (int id : {1, 2, 3}) {
+        EXPECT_EQ(w->renderer("card" + std::to_string(id)), before[id]) << id;
+        EXPECT_EQ(paintedNow(id), 0) << id;
+    }
+    EXPECT_NE(w->renderer("card4"), before[4]);
+    EXPECT_GT(paintedNow(5), 0);
+    EXPECT_EQ(w->renderer("total"), total);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(total->focusTarget())->text(), "5");
+    expectOrder({"customer", "card1", "card2", "card3", "card4", "card5", "total"});
+
+    // A line taken out of the middle.
+    log.paints.clear();
+    ControlRenderer* fifth = w->renderer("card5");
+    w->setControls(ticket({1, 2, 4, 5}));
+    settle();
+    EXPECT_EQ(w->buildCount(), builds);
+    EXPECT_EQ(w->renderer("card3"), nullptr);
+    EXPECT_EQ(w->renderer("card1"), before[1]);
+    EXPECT_EQ(w->renderer("card5"), fifth);
+    EXPECT_EQ(paintedNow(1), 0);
+    expectOrder({"customer", "card1", "card2", "card4", "card5", "total"});
+
+    // A line whose text changes is painted again, alone of the lines.
+    log.paints.clear();
+    w->setControls(ticket({1, 2, 4, 5}, "line 2, twice"));
+    settle();
+    EXPECT_GT(paintedNow(2), 0);
+    for (int id : {1, 4, 5}) EXPECT_EQ(paintedNow(id), 0) << id;
+    qApp->removeEventFilter(&log);
+
+    // Any other change builds the page again.
+    GenControls other = ticket({1, 2, 4, 5});
+    other.insert(other.begin(), GenControl::row());
+    w->setControls(other);
     EXPECT_EQ(w->buildCount(), builds + 1);
 }
 

@@ -47,8 +47,12 @@ CardBand::CardBand(const RendererInput& input, QWidget* parent)
 void CardBand::updateFrom(const GenControl& control) {
     logic_->ownerControl = control_;
     logic_->card = control.genCard;
-    const CardLook look = logic_->look();
-    setToolTip(look.tooltip ? QString::fromStdString(*look.tooltip) : QString());
+    CardPicture picture = cardPictureOf(*logic_, font());
+    // A newer record that draws the same leaves the band alone: when one line of a list changes,
+    // only that line is laid out and painted again.
+    if (picture_ && *picture_ == picture) return;
+    setToolTip(picture.look.tooltip ? QString::fromStdString(*picture.look.tooltip) : QString());
+    picture_ = std::move(picture);
     updateGeometry();
     QWidget::update();
 }

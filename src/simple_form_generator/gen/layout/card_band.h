@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "simple_form_generator/card_logic.h"
+#include "simple_form_generator/gen/layout/card_painter.h"
 #include "simple_form_generator/gen/layout/control_renderer.h"
 
 namespace neska {
@@ -30,6 +32,8 @@ protected:
 
 private:
     std::shared_ptr<CardLogic> logic_;
+    // What the band last showed.
+    std::optional<CardPicture> picture_;
     bool hover_ = false;
 };
 

@@ -315,6 +315,27 @@ double cardContentWidth(const CardLogic& logic) {
     return width;
 }
 
+CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain) {
+    CardPicture picture;
+    picture.look = logic.look();
+    if (!logic.card) return picture;
+    const CardWidths widths = logic.widths();
+    picture.fixedAllowance = widths.fixedAllowance;
+    picture.widths = widths.columns;
+    CardFonts fonts(plain, QFontMetricsF(plain));
+    const auto& columns = logic.card->columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::vector<CardLine> lines = columnLines(columns[i], fonts);
+        for (size_t l = 0; l < lines.size(); ++l)
+            for (const CardPiece& piece : lines[l])
+                picture.pieces.push_back({static_cast<int>(i), static_cast<int>(l), piece.text,
+                                          fonts.font(piece.font).key(), piece.color, static_cast<int>(piece.align),
+                                          piece.isIcon, piece.tagFill, piece.pill, piece.discFill, piece.discRadius,
+                                          piece.wrap, piece.maxLines});
+    }
+    return picture;
+}
+
 void paintCard(QPainter& p, const QRectF& rect, const CardLogic& logic, CardPointerState pointer,
                const QColor& textColor) {
     p.save();

@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <optional>
+#include <vector>
 
 #include "simple_form_generator/card_logic.h"
 
+class QFont;
 class QFontMetrics;
 class QPainter;
 
@@ -29,6 +32,37 @@ int cardContentHeight(const CardLogic& logic, const QFontMetrics& metrics);
 
 // The width of a card's columns side by side, as CardLogic::widths gives them.
 double cardContentWidth(const CardLogic& logic);
+
+// What a paint of a card in its current state shows: its look, its widths and each piece of
+// text or glyph with its font and place. Two equal pictures paint alike.
+struct CardPicture {
+    struct Piece {
+        int column = 0;
+        int line = 0;
+        QString text;
+        QString font;
+        std::optional<QColor> color;
+        int align = 0;
+        bool isIcon = false;
+        std::optional<QColor> tagFill;
+        bool pill = false;
+        std::optional<QColor> discFill;
+        double discRadius = 0;
+        bool wrap = false;
+        std::optional<int> maxLines;
+
+        bool operator==(const Piece&) const = default;
+    };
+    CardLook look;
+    double fixedAllowance = 0;
+    std::vector<CardColumnBox> widths;
+    std::vector<Piece> pieces;
+
+    bool operator==(const CardPicture&) const = default;
+};
+
+// plain: the font of the controls without a text style (the widget's).
+CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain);
 
 // Paints one card into rect: the background by state (pressed, then hovered unless focused, then
 // the look's own), the 1-px lines, and the columns' controls at the card's widths: texts in their

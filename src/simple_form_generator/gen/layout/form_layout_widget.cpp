@@ -175,6 +175,8 @@ FormLayoutWidget::FormLayoutWidget(FormLayoutContext context, LayoutOptions opti
     : QWidget(parent), options_(std::move(options)), state_(std::make_shared<FormLayoutState>()) {
     state_->context = std::move(context);
     state_->plan = std::make_shared<LayoutPlan>(layoutControls({}, {}, options_));
+    // Its content stands at the top left, as its page's: see the content widget.
+    setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -204,8 +206,122 @@ void FormLayoutWidget::setControls(GenControls controls, GenControls allControls
         updateInPlace();
         return;
     }
+    if (content_ && spliceInPlace(fresh)) return;
     state_ = std::move(fresh);
     build();
+}
+
+namespace {
+
+using StructureSlot = LayoutStructureKey::Slot;
+
+// The place in the list and in the focus order move with the lines before: the tab order is
+// made again from the new plan.
+bool sameSlotKey(const StructureSlot& a, const StructureSlot& b) {
+    if (a.index == b.index && a.focusOrder == b.focusOrder) return a == b;
+    StructureSlot moved = b;
+    moved.index = a.index;
+    moved.focusOrder = a.focusOrder;
+    return a == moved;
+}
+
+// Entries compared by what they hold, wherever their slots stand in the list.
+bool sameEntry(const LayoutStructureKey& a, const LayoutEntry& ea, const LayoutStructureKey& b, const LayoutEntry& eb) {
+    if (ea.kind != eb.kind || ea.items.size() != eb.items.size()) return false;
+    for (size_t i = 0; i < ea.items.size(); ++i) {
+        const LayoutItem& ia = ea.items[i];
+        const LayoutItem& ib = eb.items[i];
+        if (ia.isDragGroup != ib.isDragGroup || !(ia.box == ib.box) || ia.slotIndexes.size() != ib.slotIndexes.size())
+            return false;
+        for (size_t k = 0; k < ia.slotIndexes.size(); ++k)
+            if (!sameSlotKey(a.slotKeys[static_cast<size_t>(ia.slotIndexes[k])],
+                             b.slotKeys[static_cast<size_t>(ib.slotIndexes[k])]))
+                return false;
+    }
+    return true;
+}
+
+// A line of a card list standing alone in the page's column.
+bool isLoneCard(const LayoutPlan& plan, const LayoutEntry& e) {
+    if (e.kind != LayoutEntryKind::slot || e.items.size() != 1 || e.items[0].isDragGroup ||
+        e.items[0].slotIndexes.size() != 1)
+        return false;
+    const GenControlPtr& c = plan.controlSlots[static_cast<size_t>(e.items[0].slotIndexes[0])].control;
+    return c && c->controlType == GenControlType::genCard;
+}
+
+// The widgets an entry puts in the page's column.
+int columnWidgetsOf(const LayoutEntry& e) { return e.kind == LayoutEntryKind::row ? 1 : static_cast<int>(e.items.size()); }
+
+}  // namespace
+
+bool FormLayoutWidget::spliceInPlace(const FormLayoutStatePtr& fresh) {
+    const LayoutPlan& before = *state_->plan;
+    const LayoutPlan& after = *fresh->plan;
+    const LayoutStructureKey& ka = before.structure;
+    const LayoutStructureKey& kb = after.structure;
+    const size_t na = before.entries.size();
+    const size_t nb = after.entries.size();
+    size_t head = 0;
+    while (head < na && head < nb && sameEntry(ka, before.entries[head], kb, after.entries[head])) ++head;
+    size_t tail = 0;
+    while (tail < na - head && tail < nb - head &&
+           sameEntry(ka, before.entries[na - 1 - tail], kb, after.entries[nb - 1 - tail]))
+        ++tail;
+    // Only lines of a card list are put in or taken out; anything else is built again.
+    for (size_t e = head; e < na - tail; ++e)
+        if (!isLoneCard(before, before.entries[e])) return false;
+    for (size_t e = head; e < nb - tail; ++e)
+        if (!isLoneCard(after, after.entries[e])) return false;
+    auto* column = qobject_cast<QVBoxLayout*>(content_->layout());
+    if (!column) return false;
+    int at = 0;
+    for (size_t e = 0; e < head; ++e) at += columnWidgetsOf(before.entries[e]);
+
+    // Slot i of the old plan becomes slot i + shift of the new one, past the changed part.
+    std::vector<SlotFrame*> kept(after.controlSlots.size(), nullptr);
+    auto keepEntries = [&](size_t from, size_t to, size_t newFrom) {
+        for (size_t e = from; e < to; ++e) {
+            const LayoutEntry& ea = before.entries[e];
+            const LayoutEntry& eb = after.entries[newFrom + (e - from)];
+            for (size_t i = 0; i < ea.items.size(); ++i)
+                for (size_t k = 0; k < ea.items[i].slotIndexes.size(); ++k)
+                    kept[static_cast<size_t>(eb.items[i].slotIndexes[k])] =
+                        frames_[static_cast<size_t>(ea.items[i].slotIndexes[k])];
+        }
+    };
+    keepEntries(0, head, 0);
+    keepEntries(na - tail, na, nb - tail);
+
+    // The old part goes: hidden at once, deleted later (the change may come from one of its widgets).
+    for (size_t e = head; e < na - tail; ++e) {
+        SlotFrame* frame = frames_[static_cast<size_t>(before.entries[e].items[0].slotIndexes[0])];
+        if (!frame) continue;
+        column->removeWidget(frame);
+        frame->hide();
+        frame->deleteLater();
+    }
+    *state_ = *fresh;
+    frames_ = std::move(kept);
+    // Each new element is placed where the layout will put it before it shows: shown at its
+    // first geometry, it would have the page painted again under it.
+    int y = 0;
+    if (at > 0)
+        if (QLayoutItem* previous = column->itemAt(at - 1); previous && previous->widget())
+            y = previous->widget()->geometry().bottom() + 1;
+    for (size_t e = head; e < nb - tail; ++e) {
+        const LayoutItem& item = after.entries[e].items[0];
+        QWidget* w = makeItem(item, content_);
+        w->setGeometry(QRect(QPoint(0, y), w->sizeHint()));
+        y += w->height();
+        column->insertWidget(at++, w, 0, Qt::AlignLeft);
+        // Shown at once rather than by the layout's later call: a layout pass in between would
+        // spread the new element's room over the others and move them all twice.
+        w->show();
+    }
+    updateInPlace();
+    applyTabOrder();
+    return true;
 }
 
 void FormLayoutWidget::updateInPlace() {
@@ -273,6 +389,9 @@ void FormLayoutWidget::build() {
     frames_.assign(plan.controlSlots.size(), nullptr);
     content_ = new QWidget(this);
     content_->setObjectName("formLayoutContent");
+    // Laid out from the top left: when it grows (a line added) only the new part is painted,
+    // and the elements that move paint themselves.
+    content_->setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -292,7 +411,14 @@ void FormLayoutWidget::build() {
         for (const LayoutItem& item : entry.items) column->addWidget(makeItem(item, content_), 0, Qt::AlignLeft);
     }
     layout()->addWidget(content_);
+    applyTabOrder();
+    content_->show();
+    focusPending_ = plan.firstFocus.has_value();
+    if (isVisible()) applyFirstFocus();
+}
 
+void FormLayoutWidget::applyTabOrder() {
+    const LayoutPlan& plan = *state_->plan;
     // Tab follows the focus order; controls that do not count share the order before them.
     std::vector<std::pair<std::pair<int, int>, QWidget*>> order;
     for (size_t i = 0; i < frames_.size(); ++i) {
@@ -302,11 +428,9 @@ void FormLayoutWidget::build() {
                 order.push_back({{plan.controlSlots[i].focusOrder, static_cast<int>(i)}, target});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    tabOrder_.clear();
     for (const auto& entry : order) tabOrder_.push_back(entry.second);
     for (size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
-    content_->show();
-    focusPending_ = plan.firstFocus.has_value();
-    if (isVisible()) applyFirstFocus();
 }
 
 void FormLayoutWidget::applyFirstFocus() {

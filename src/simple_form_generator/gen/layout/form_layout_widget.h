@@ -69,7 +69,8 @@ class DragNDropWidget;
 
 // The widgets of a laid-out control list, top to bottom: single elements, wrapping rows and
 // reorderable columns of cards. New controls of the same structure are taken in place by the
-// renderers (focus, caret and scroll kept); any other change builds the page again.
+// renderers (focus, caret and scroll kept), and so are the elements around the lines put in or
+// taken out of a card list at one place; any other change builds the page again.
 class FormLayoutWidget : public QWidget {
     Q_OBJECT
 public:
@@ -101,6 +102,10 @@ private:
     void clear();
     // Hands each renderer its control of the new plan.
     void updateInPlace();
+    // Takes a plan that differs only by card lines put in or taken out at one place: the widgets
+    // around them stay. False (nothing changed) when the plans differ otherwise.
+    bool spliceInPlace(const FormLayoutStatePtr& fresh);
+    void applyTabOrder();
     SlotFrame* makeSlot(int slotIndex, QWidget* parent);
     QWidget* makeItem(const LayoutItem& item, QWidget* parent);
     void applyFirstFocus();
