@@ -76,24 +76,6 @@ private:
     std::vector<Entry> entries_;
 };
 
-// One control's part of a card line.
-struct CardPiece {
-    QString text;
-    int font = CardFonts::kPlain;
-    // None: the card's text colour.
-    std::optional<QColor> color;
-    Qt::Alignment align = Qt::AlignLeft;
-    bool isIcon = false;
-    // A tag's pill, or a text's own background, behind the text; none: nothing behind it.
-    std::optional<QColor> tagFill;
-    bool pill = false;
-    // An avatar's disc, its initials centred on it; none: no disc.
-    std::optional<QColor> discFill;
-    double discRadius = 0;
-    bool wrap = false;
-    std::optional<int> maxLines;
-};
-
 using CardLine = std::vector<CardPiece>;
 
 Qt::Alignment textAlignmentOf(GenTextAlign align) {
@@ -327,11 +309,12 @@ CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const std::vector<CardLine> lines = columnLines(columns[i], fonts);
         for (size_t l = 0; l < lines.size(); ++l)
-            for (const CardPiece& piece : lines[l])
-                picture.pieces.push_back({static_cast<int>(i), static_cast<int>(l), piece.text,
-                                          fonts.font(piece.font).key(), piece.color, static_cast<int>(piece.align),
-                                          piece.isIcon, piece.tagFill, piece.pill, piece.discFill, piece.discRadius,
-                                          piece.wrap, piece.maxLines});
+            for (CardPiece piece : lines[l]) {
+                // The font by what it is: its place in this picture's font list says nothing.
+                const QString font = fonts.font(piece.font).key();
+                piece.font = 0;
+                picture.pieces.push_back({static_cast<int>(i), static_cast<int>(l), font, std::move(piece)});
+            }
     }
     return picture;
 }

@@ -33,23 +33,35 @@ int cardContentHeight(const CardLogic& logic, const QFontMetrics& metrics);
 // The width of a card's columns side by side, as CardLogic::widths gives them.
 double cardContentWidth(const CardLogic& logic);
 
+// One control's part of a card line.
+struct CardPiece {
+    QString text;
+    // Into the fonts of one paint; 0: the plain font.
+    int font = 0;
+    // None: the card's text colour.
+    std::optional<QColor> color;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool isIcon = false;
+    // A tag's pill, or a text's own background, behind the text; none: nothing behind it.
+    std::optional<QColor> tagFill;
+    bool pill = false;
+    // An avatar's disc, its initials centred on it; none: no disc.
+    std::optional<QColor> discFill;
+    double discRadius = 0;
+    bool wrap = false;
+    std::optional<int> maxLines;
+
+    bool operator==(const CardPiece&) const = default;
+};
+
 // What a paint of a card in its current state shows: its look, its widths and each piece of
 // text or glyph with its font and place. Two equal pictures paint alike.
 struct CardPicture {
     struct Piece {
         int column = 0;
         int line = 0;
-        QString text;
         QString font;
-        std::optional<QColor> color;
-        int align = 0;
-        bool isIcon = false;
-        std::optional<QColor> tagFill;
-        bool pill = false;
-        std::optional<QColor> discFill;
-        double discRadius = 0;
-        bool wrap = false;
-        std::optional<int> maxLines;
+        CardPiece piece;
 
         bool operator==(const Piece&) const = default;
     };
