@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -62,6 +63,28 @@ TEST_F(LogTest, FileEntriesAndTags) {
     EXPECT_EQ(LogService::dailyLogFilePath(),
               FileTools::getRootPathSlashSync() + DateTime::now().format("yyyy-MM-dd") + ".log");
     EXPECT_EQ(daily(), "\nx\n\nSYN:s\n\nPPL:p\n\nWRN:w\n\nERR:e\n\nEXC:boom\nStackTrace:\nat frame 1\n\nEXC:no trace\n");
+}
+
+// The file stays open between entries: an entry still reaches the file its name leads to when the
+// file was removed, replaced, or its folder taken away and made again.
+TEST_F(LogTest, AnEntryReachesTheFileOfItsNameAfterTheFileWasRemovedOrReplaced) {
+    FileTools::getRootDir();
+    const std::string path = LogService::dailyLogFilePath();
+    LogService::error("one");
+    ASSERT_EQ(daily(), "\nERR:one\n");
+    std::filesystem::remove(path);
+    LogService::error("two");
+    EXPECT_EQ(daily(), "\nERR:two\n");
+    ASSERT_EQ(FileTools::stringToFile("kept\n", path + ".new"), "");
+    std::filesystem::rename(path + ".new", path);
+    LogService::error("three");
+    EXPECT_EQ(daily(), "kept\n\nERR:three\n");
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::remove_all(folder);
+    LogService::error("lost");  // nowhere to go, and no failure
+    std::filesystem::create_directories(folder);
+    LogService::error("four");
+    EXPECT_EQ(daily(), "\nERR:four\n");
 }
 
 TEST_F(LogTest, DailyFileFolder) {
