@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -146,6 +147,11 @@ TEST_F(SheetViewerTest, HiddenTitlesAndInvisibleControls) {
     auto* v = viewerOf(*w, "sheet");
     EXPECT_EQ(v->menuButton(), nullptr);
     EXPECT_EQ(v->grid()->horizontalHeader()->height(), 1);
+    // The pixel of the hidden title row holds its background and lines, no piece of a title.
+    const QImage titleRow = v->grid()->horizontalHeader()->grab().toImage();
+    int darkest = 255;
+    for (int x = 0; x < titleRow.width(); ++x) darkest = std::min(darkest, qGray(titleRow.pixel(x, 0)));
+    EXPECT_GE(darkest, qGray(0xFFDCDCDC) - 40);
     EXPECT_EQ(v->height(), 0 + 30 * 10 + 10);
     EXPECT_TRUE(v->focusChain().empty());
 

@@ -47,16 +47,22 @@ public:
     explicit SheetHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
     bool hoverEnabled = true;
     int padding = 28;
+    // A hidden title row keeps its pixel and its lines but shows no title: a text cut to one
+    // pixel would stand above the sheet as a grey smear.
+    bool titlesShown = true;
 
 protected:
     void paintSection(QPainter* p, const QRect& r, int logicalIndex) const override {
         const bool hovered = hoverEnabled && r.contains(viewport()->mapFromGlobal(QCursor::pos())) && underMouse();
         p->fillRect(r, QColor::fromRgba(hovered ? kViewerHeaderHoverColor : kViewerHeaderColor));
-        const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-        const QRect inner = r.adjusted(padding, 2, -padding, -2);
-        p->setPen(palette().color(QPalette::Text));
-        p->setFont(font());
-        p->drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, inner.width())));
+        if (titlesShown) {
+            const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+            const QRect inner = r.adjusted(padding, 2, -padding, -2);
+            p->setPen(palette().color(QPalette::Text));
+            p->setFont(font());
+            p->drawText(inner, Qt::AlignCenter,
+                        fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, inner.width())));
+        }
         p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
         p->drawLine(r.topRight(), r.bottomRight());
         p->drawLine(r.bottomLeft(), r.bottomRight());
@@ -513,6 +519,7 @@ void NeskaSheetViewerWidget::build() {
     grid_->setHoverEnabled(sheet_->isHoverEnabled);
     auto* header = static_cast<SheetHeaderView*>(grid_->horizontalHeader());
     header->hoverEnabled = sheet_->isHoverEnabled;
+    header->titlesShown = sheet_->isHeaderVisible;
     header->padding = static_cast<int>(horizontalPadding_);
     QFont titleFont = font();
     const SheetTextStyle& style = sheet_->titleTextStyle;
