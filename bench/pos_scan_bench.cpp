@@ -37,10 +37,7 @@ void prepareFolder() {
     bench::openFolder(kFolder);
     static bool filled = false;
     if (filled) return;
-    std::string error = SqliteService::runInTransaction([] {
-        if (std::string e = SqliteService::tryExecuteSqlSync(bench::kPosItemsSql, {kItems}); !e.empty()) return e;
-        return SqliteService::tryExecuteSqlSync(bench::kPosBarcodesSql, {kItems});
-    });
+    std::string error = bench::posFillStock(kItems);
     if (error.empty()) {
         Journal j;
         j.journalId = "POS";

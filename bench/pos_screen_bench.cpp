@@ -96,11 +96,7 @@ PosScreenBench& posScreenPrepare() {
     PosScreenBench& b = *gPosScreen;
     if (b.screen) return b;
     bench::openFolder(kFolder);
-    std::string error = SqliteService::runInTransaction([] {
-        if (std::string e = SqliteService::tryExecuteSqlSync(bench::kPosItemsSql, {kItems}); !e.empty()) return e;
-        return SqliteService::tryExecuteSqlSync(bench::kPosBarcodesSql, {kItems});
-    });
-    bench::check(error, "the items and barcodes");
+    bench::check(bench::posFillStock(kItems), "the items and barcodes");
     ThirdParty counter;
     counter.thirdPartyId = "COUNTER";
     counter.thirdPartyCode = "COUNTER";
@@ -138,20 +134,18 @@ PosScreenBench& posScreenPrepare() {
 
     b.window = std::make_unique<QWidget>();
     b.window->resize(1200, 900);
-    ControlsToWidgetArgs ticket;
-    ticket.tableName = "Pos";
-    ticket.screen = {1200, 900};
-    ticket.page = b.page.ref();
-    ticket.controls = b.screen->showTicket();
-    b.ticketView = new ControlsToWidget(std::move(ticket), b.window.get());
-    b.ticketView->setGeometry(600, 0, 600, 900);
-    ControlsToWidgetArgs card;
-    card.tableName = "Pos";
-    card.screen = {1200, 900};
-    card.page = b.page.ref();
-    card.controls = b.screen->headerTicketCard();
-    b.headerView = new ControlsToWidget(std::move(card), b.window.get());
-    b.headerView->setGeometry(0, 0, 600, 160);
+    const auto view = [&b](GenControls controls, QRect place) {
+        ControlsToWidgetArgs args;
+        args.tableName = "Pos";
+        args.screen = {1200, 900};
+        args.page = b.page.ref();
+        args.controls = std::move(controls);
+        auto* shown = new ControlsToWidget(std::move(args), b.window.get());
+        shown->setGeometry(place);
+        return shown;
+    };
+    b.ticketView = view(b.screen->showTicket(), QRect(600, 0, 600, 900));
+    b.headerView = view(b.screen->headerTicketCard(), QRect(0, 0, 600, 160));
     b.window->show();
     QApplication::processEvents();
     qApp->installEventFilter(&b.paints);

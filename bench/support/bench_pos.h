@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "services/store/sqlite_service.h"
+
 namespace neska::bench {
 
 // The point of sale's benchmark stock: one item per barcode, filled by raw SQL in one transaction,
@@ -18,6 +20,14 @@ INSERT INTO [Barcode] ([id], [barcodeId], [barcode], [itemId], [colorId], [size]
                        [sysUId], [isToSynchronize])
 SELECT i + 1, 'BC' || i, '54' || printf('%011d', i), 'IT' || printf('%07d', i), '', '', 0, 1, 0, 'uid-bc-' || i, 0
 FROM n)";
+
+// That many items and their barcodes in one transaction: the error, or "".
+inline std::string posFillStock(int items) {
+    return SqliteService::runInTransaction([items] {
+        if (std::string e = SqliteService::tryExecuteSqlSync(kPosItemsSql, {items}); !e.empty()) return e;
+        return SqliteService::tryExecuteSqlSync(kPosBarcodesSql, {items});
+    });
+}
 
 // The barcode of item i.
 inline std::string posBarcode(int i) {

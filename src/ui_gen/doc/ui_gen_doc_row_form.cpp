@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "dao_client/batch_serial_ldao.h"
 #include "dao_client/doc_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/item_ldao.h"
@@ -42,7 +41,6 @@ constexpr const char* kPopupDetail = "popupDetailBegin";
 
 // The answers of handlers that have nothing to wait for.
 Task<std::string> rowFormReady(std::string text) { co_return text; }
-Task<std::optional<std::string>> rowFormReadyOptional(std::string text) { co_return text; }
 
 // The item's local id that the caller preselects, 0 for none.
 std::int64_t rowFormPreselected(const std::optional<GenArgs>& args) {
@@ -352,23 +350,7 @@ GenControls UiGenDocRow::getControlsBackOffice(const Doc& doc, const DocRow& row
         controls.push_back(std::move(color));
     }
     if (Use::get("LOTSER")) {
-        GenControlPtr batch = FieldRow::batchSerialNumberControl(
-            row.batchSerialNumber,
-            [](const GenControls& list) -> std::optional<GenArgs> {
-                return GenArgs{{"rowItem_id", DynValue(Field::lookupGet(list, FieldRow::kItem_id))},
-                               {"rowColorId", DynValue(FieldRow::colorIdGet(list))}};
-            },
-            {});
-        std::weak_ptr<GenControl> weakBatch = batch;
-        batch->refresh = [weakBatch](std::int64_t id) {
-            std::shared_ptr<GenControl> field = weakBatch.lock();
-            if (id != 0 && field) {
-                Result<std::optional<BatchSerial>> found = BatchSerialLDAO::get(id);
-                if (found.ok() && found.value())
-                    field->value = field->previousValue = GenValue(found.value()->batchSerialNumber);
-            }
-            return rowFormReadyOptional("");
-        };
+        GenControlPtr batch = FieldRow::batchSerialChooserControl(row.batchSerialNumber);
         batch->isVisible = false;
         controls.push_back(std::move(batch));
     }

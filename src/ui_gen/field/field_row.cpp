@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "dao_client/batch_serial_ldao.h"
 #include "dao_client/journal_ldao.h"
 #include "dao_client/lookup_codes/vat_ldao.h"
 #include "dictionary/tables/dic_doc_row.h"
@@ -133,6 +134,32 @@ GenControlPtr FieldRow::batchSerialNumberControl(std::string text, GenGetArgs ge
                                   .labelWidth = kRowLabelWidth,
                                   .maxLength = 15,
                                   .willShow = true});
+}
+
+namespace {
+
+Task<std::optional<std::string>> fieldRowBatchChosen(std::weak_ptr<GenControl> weak, std::int64_t id) {
+    std::shared_ptr<GenControl> field = weak.lock();
+    if (id != 0 && field) {
+        Result<std::optional<BatchSerial>> found = BatchSerialLDAO::get(id);
+        if (found.ok() && found.value()) field->value = field->previousValue = GenValue(found.value()->batchSerialNumber);
+    }
+    co_return std::string();
+}
+
+}  // namespace
+
+GenControlPtr FieldRow::batchSerialChooserControl(std::string text) {
+    GenControlPtr batch = batchSerialNumberControl(
+        std::move(text),
+        [](const GenControls& list) -> std::optional<GenArgs> {
+            return GenArgs{{"rowItem_id", DynValue(Field::lookupGet(list, kItem_id))},
+                           {"rowColorId", DynValue(colorIdGet(list))}};
+        },
+        {});
+    std::weak_ptr<GenControl> weak = batch;
+    batch->refresh = [weak](std::int64_t id) { return fieldRowBatchChosen(weak, id); };
+    return batch;
 }
 
 GenControlPtr FieldRow::colorIdControl(std::string colorCode) {

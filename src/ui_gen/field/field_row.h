@@ -56,6 +56,9 @@ public:
     static GenControlPtr commentControl(std::string text);
     // A text field over the batch and serial numbers, at most 15 characters.
     static GenControlPtr batchSerialNumberControl(std::string text, GenGetArgs getArgs, GenRefresh refresh);
+    // The same field whose chooser lists the numbers of the row's item and colour; the number
+    // chosen fills the field.
+    static GenControlPtr batchSerialChooserControl(std::string text);
     // Offers only the current colour; the closed field shows its name.
     static GenControlPtr colorIdControl(std::string colorCode);
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "dao_client/batch_serial_ldao.h"
 #include "dao_client/doc_row_ldao.h"
 #include "dao_client/item_ldao.h"
 #include "om_api/batch_serial.h"
@@ -37,15 +36,6 @@ GenControlPtr posRowSmallButton(const std::string& label, std::function<std::str
 }
 
 // The batch or serial chosen in its list goes into the field.
-Task<std::optional<std::string>> posRowBatchChosen(std::weak_ptr<GenControl> weak, std::int64_t id) {
-    std::shared_ptr<GenControl> field = weak.lock();
-    if (id != 0 && field) {
-        Result<std::optional<BatchSerial>> found = BatchSerialLDAO::get(id);
-        if (found.ok() && found.value()) field->value = field->previousValue = GenValue(found.value()->batchSerialNumber);
-    }
-    co_return std::string();
-}
-
 GenControlPtr posRowChoice(const std::string& fieldName, const std::string& value, const Maps::CodeLabels& choices) {
     GenControlPtr choice = GenControl::dropdown(fieldName, "",
                                                 {.dropdownDisplayControl = GenDropdownDisplay::name,
@@ -100,15 +90,7 @@ GenControls UiGenPosRow::getControlsPos(GenControlPtr held, const Doc&, const Do
         controls.push_back(posRowChoice(FieldRow::kColorId, row.colorId, ItemLDAO::getColorsMap(*item)));
     }
     if (item && ItemLDAO::isBatchSerial(*item) && Use::get("LOTSER")) {
-        GenControlPtr batch = FieldRow::batchSerialNumberControl(
-            row.batchSerialNumber,
-            [](const GenControls& list) -> std::optional<GenArgs> {
-                return GenArgs{{"rowItem_id", DynValue(Field::lookupGet(list, FieldRow::kItem_id))},
-                               {"rowColorId", DynValue(FieldRow::colorIdGet(list))}};
-            },
-            {});
-        std::weak_ptr<GenControl> weakBatch = batch;
-        batch->refresh = [weakBatch](std::int64_t id) { return posRowBatchChosen(weakBatch, id); };
+        GenControlPtr batch = FieldRow::batchSerialChooserControl(row.batchSerialNumber);
         batch->isVisible = true;
         controls.push_back(std::move(batch));
     }

@@ -10,6 +10,7 @@
 #include "services/settings/settings_tax.h"
 #include "services/settings_service.h"
 #include "services/use.h"
+#include "support/analytics_fixture.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -26,24 +27,8 @@ protected:
         test::FolderTest::TearDown();
         Use::clearCache();
     }
-    static void addLevel(const std::string& level, const std::string& name, bool isChild) {
-        AnalyticsStructure s;
-        s.sysUId = SessionService::sysUId();
-        s.entity = "A";
-        s.level = level;
-        s.names = {name};
-        s.isChildOfPreviousLevel = isChild;
-        ASSERT_EQ(AnalyticsStructureSDAO().justSaveSync(s), "");
-    }
     static void addCode(const std::string& level, const std::string& id, const std::string& parent) {
-        Analytics a;
-        a.sysUId = SessionService::sysUId();
-        a.entity = "A";
-        a.level = level;
-        a.analyticsId = id;
-        a.parentId = parent;
-        a.names = {id == "B1" ? "" : "Name " + id};
-        ASSERT_EQ(AnalyticsSDAO().justSaveSync(a), "");
+        test::addItemAnalyticsCode(level, id, parent, id == "B1" ? "" : "Name " + id);
     }
     static void addCode(LookupCodeLDAO& table, const std::string& code, const std::string& name,
                         std::vector<bool> booleans = {}) {
@@ -59,8 +44,8 @@ protected:
 TEST_F(SettingsLookupsTest, DropdownSearchesListFamiliesOrTheCodesOfTheirLevel) {
     LookupCodeLDAO families("ARTFAMILY");
     addCode(families, "SHOES", "Shoes");
-    addLevel("1", "Brand", false);
-    addLevel("2", "Model", true);
+    test::addItemAnalyticsLevel("1", "Brand", false);
+    test::addItemAnalyticsLevel("2", "Model", true);
     addCode("1", "B1", "");
     addCode("1", "B2", "");
     addCode("2", "M1", "B1");

@@ -12,6 +12,7 @@
 #include "services/base/translation_service.h"
 #include "services/settings/settings.h"
 #include "services/store/sqlite_service.h"
+#include "support/analytics_fixture.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {
@@ -31,34 +32,15 @@ protected:
         c.valueAlphas[1] = name;
         ASSERT_EQ(families.save(c), "");
     }
-    static void level(const std::string& level, const std::string& name, bool isChild) {
-        AnalyticsStructure s;
-        s.sysUId = SessionService::sysUId();
-        s.entity = "A";
-        s.level = level;
-        s.names = {name};
-        s.isChildOfPreviousLevel = isChild;
-        ASSERT_EQ(AnalyticsStructureSDAO().justSaveSync(s), "");
-    }
-    static void code(const std::string& level, const std::string& id, const std::string& parent) {
-        Analytics a;
-        a.sysUId = SessionService::sysUId();
-        a.entity = "A";
-        a.level = level;
-        a.analyticsId = id;
-        a.parentId = parent;
-        a.names = {"Name " + id};
-        ASSERT_EQ(AnalyticsSDAO().justSaveSync(a), "");
-    }
     // Brands on level 1, their models on level 2 (a child level); families beside.
     static void brandsAndModels() {
         family("SHOES", "Shoes");
-        level("1", "Brand", false);
-        level("2", "Model", true);
-        code("1", "B1", "");
-        code("1", "B2", "");
-        code("2", "M1", "B1");
-        code("2", "M2", "B2");
+        test::addItemAnalyticsLevel("1", "Brand", false);
+        test::addItemAnalyticsLevel("2", "Model", true);
+        test::addItemAnalyticsCode("1", "B1", "", "Name B1");
+        test::addItemAnalyticsCode("1", "B2", "", "Name B2");
+        test::addItemAnalyticsCode("2", "M1", "B1", "Name M1");
+        test::addItemAnalyticsCode("2", "M2", "B2", "Name M2");
     }
     static void dropdownSources(std::int64_t first, std::int64_t second) {
         SettingsPos::saveSearchSource(1, first);

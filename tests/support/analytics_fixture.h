@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dao_sqlite/table_sdaos.h"
+#include "om_api/analytics.h"
+#include "om_api/analytics_structure.h"
+#include "services/base/session_service.h"
+
+namespace neska::test {
+
+// A level of the items' analytics (entity "A"), stored as it is.
+inline void addItemAnalyticsLevel(const std::string& level, const std::string& name, bool isChild) {
+    AnalyticsStructure s;
+    s.sysUId = SessionService::sysUId();
+    s.entity = "A";
+    s.level = level;
+    s.names = {name};
+    s.isChildOfPreviousLevel = isChild;
+    ASSERT_EQ(AnalyticsStructureSDAO().justSaveSync(s), "");
+}
+
+// A code of that level of the items' analytics, under parent (empty: none), stored as it is.
+inline void addItemAnalyticsCode(const std::string& level, const std::string& id, const std::string& parent,
+                                 const std::string& name) {
+    Analytics a;
+    a.sysUId = SessionService::sysUId();
+    a.entity = "A";
+    a.level = level;
+    a.analyticsId = id;
+    a.parentId = parent;
+    a.names = {name};
+    ASSERT_EQ(AnalyticsSDAO().justSaveSync(a), "");
+}
+
+}  // namespace neska::test
