@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "services/base/dbf_server/dbf_table.h"
 #include "services/base/file_tools.h"
 #include "services/base/session_service.h"
 #include "tools/string_tools.h"
@@ -28,7 +27,27 @@ std::string dbfPackageTrim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+std::string dbfPackageLowerText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 }  // namespace
+
+std::optional<fs::path> dbfFileNoCase(const fs::path& folder, const std::string& name, bool directory) {
+    std::error_code ec;
+    auto fits = [&](const fs::path& p) {
+        std::error_code e;
+        return directory ? fs::is_directory(p, e) : fs::is_regular_file(p, e);
+    };
+    if (fits(folder / name)) return folder / name;
+    const std::string wanted = dbfPackageLowerText(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (dbfPackageLowerText(it->path().filename().string()) == wanted && fits(it->path())) return it->path();
+    return std::nullopt;
+}
 
 std::string DbfPackage::folder() {
     std::error_code ec;

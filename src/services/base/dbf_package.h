@@ -1,11 +1,17 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "tools/result.h"
 
 namespace neska {
+
+// The file of that name in the folder, the name compared without regard to case (an exact match
+// first); none when there is none or the folder cannot be read.
+std::optional<std::filesystem::path> dbfFileNoCase(const std::filesystem::path& folder, const std::string& name,
+                                                   bool directory = false);
 
 // The legacy DBF package beside the program: its detection and its data path, which the folder
 // layout needs before any store exists. DbfTools answers the same through these.

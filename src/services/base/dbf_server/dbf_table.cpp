@@ -153,19 +153,6 @@ std::optional<std::string> dbfUtf8ToText(std::string_view utf8) {
     return out;
 }
 
-std::optional<fs::path> dbfFileNoCase(const fs::path& folder, const std::string& name, bool directory) {
-    std::error_code ec;
-    auto fits = [&](const fs::path& p) {
-        std::error_code e;
-        return directory ? fs::is_directory(p, e) : fs::is_regular_file(p, e);
-    };
-    if (fits(folder / name)) return folder / name;
-    const std::string wanted = dbfTableLowerText(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (dbfTableLowerText(it->path().filename().string()) == wanted && fits(it->path())) return it->path();
-    return std::nullopt;
-}
-
 fs::path dbfMemoPath(const fs::path& tableFile, bool mustExist) {
     const std::string name = tableFile.stem().string() + ".fpt";
     if (std::optional<fs::path> found = dbfFileNoCase(tableFile.parent_path(), name)) return *found;

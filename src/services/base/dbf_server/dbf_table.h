@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/base/dbf_package.h"
 #include "tools/result.h"
 
 namespace neska {
@@ -25,11 +26,6 @@ std::string dbfTextToUtf8(std::string_view bytes);
 std::optional<std::string> dbfUtf8ToText(std::string_view utf8);
 // The code point of one table byte.
 char32_t dbfTextCodePoint(unsigned char byte);
-
-// The file of that name in the folder, the name compared without regard to case (an exact match
-// first); none when there is none or the folder cannot be read.
-std::optional<std::filesystem::path> dbfFileNoCase(const std::filesystem::path& folder, const std::string& name,
-                                                   bool directory = false);
 
 struct DbfColumn {
     std::string name;  // lower case
