@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "simple_form_generator/task.h"
+#include "screens/simple_form_generator/task.h"
 
 namespace neska::bench {
 

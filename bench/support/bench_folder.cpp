@@ -11,12 +11,12 @@
 #include <set>
 #include <utility>
 
-#include "dao_client/local_db_only.h"
-#include "services/base/file_tools.h"
-#include "services/base/log_service.h"
-#include "services/base/session_service.h"
-#include "services/store/sqlite_service.h"
-#include "wiring/app_hooks.h"
+#include "store/dao_client/local_db_only.h"
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "store/services/sqlite_service.h"
+#include "app/wiring/app_hooks.h"
 
 namespace fs = std::filesystem;
 

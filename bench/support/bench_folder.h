@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "om_api/item.h"
+#include "model/om_api/item.h"
 
 namespace neska::bench {
 

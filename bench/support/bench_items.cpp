@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dao_sqlite/item_sdao.h"
+#include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
-#include "tools/date_time.h"
+#include "base/tools/date_time.h"
 
 namespace neska::bench {
 

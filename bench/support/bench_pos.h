@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "services/store/sqlite_service.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska::bench {
 

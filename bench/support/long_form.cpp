@@ -1,6 +1,6 @@
 #include "support/long_form.h"
 
-#include "simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/gen_card.h"
 
 namespace neska::bench {
 

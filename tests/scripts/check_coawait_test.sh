@@ -11,17 +11,17 @@ passed=0
 out=$(cd "$top" && "$check") || fail "the tree itself does not pass: $out"
 # It sees the tree's coroutines, so that the clean answer means something.
 list=$("$check" --list "$top/src") || fail "the tree's src/ does not pass"
-grep -q 'simple_form_generator/task.cpp:[0-9]*: coroutine runFlow' <<<"$list" || fail "runFlow was not seen as a coroutine: $list"
+grep -q 'screens/simple_form_generator/task.cpp:[0-9]*: coroutine runFlow' <<<"$list" || fail "runFlow was not seen as a coroutine: $list"
 passed=$((passed + 1))
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-target=src/simple_form_generator/page_host.cpp
+target=src/screens/simple_form_generator/page_host.cpp
 
 # Appends a snippet to a copy of the tree's flow code; the line marked "// <-" is where the fault
 # must be named.
 plant() {
-    rm -rf "$work/src" && mkdir -p "$work/src" && cp -r "$top/src/simple_form_generator" "$work/src/"
+    rm -rf "$work/src" && mkdir -p "$work/src/screens" && cp -r "$top/src/screens/simple_form_generator" "$work/src/screens/"
     printf '%s\n' "$1" >> "$work/$target"
     line=$(grep -n '// <-' "$work/$target" | cut -d: -f1)
 }

@@ -1,57 +1,72 @@
 #!/usr/bin/env bash
 # scripts/check-layers passes on the tree, and fails on a copy with an upward include or a
-# circle of folders planted in it, a folder in no layer, a listed folder gone, or a README whose
-# layer table differs.
+# circle of folders planted in it, a stand-in that includes above the base, a folder or a file
+# directly under src/ in no layer, a layer folder gone, or a README whose layer table differs.
 set -u
 top=$1
 check="$top/scripts/check-layers"
 fail() { echo "FAIL: $*"; exit 1; }
+count=0
+pass() { count=$((count + 1)); }
 
 "$check" "$top/src" >/dev/null || fail "the tree itself does not pass"
+pass
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+fresh() { rm -rf "$work/src" && cp -r "$top/src" "$work/src"; }
 plant() {  # copies src/ and appends an include line to one file
-    rm -rf "$work/src" && cp -r "$top/src" "$work/src"
+    fresh
     printf '#include "%s"\n' "$2" >> "$work/src/$1"
 }
+# The check fails on the planted copy and names the fault.
+expect() {
+    local what=$1 text=$2 out
+    out=$("$check" "$work/src") && fail "$what passed"
+    [ -z "$text" ] || grep -qF -- "$text" <<<"$out" || fail "$what was not named: $out"
+    pass
+}
 
-plant tools/string_tools.cpp services/base/log_service.h
-out=$("$check" "$work/src") && fail "an include from tools into services/base passed"
-grep -q 'folders include each other in a circle' <<<"$out" || fail "the circle was not named: $out"
+plant base/tools/string_tools.cpp base/services/log_service.h
+expect "an include from base/tools into base/services" "folders include each other in a circle"
 
-plant services/base/log_service.cpp dao_client/admin_log_ldao.h
-out=$("$check" "$work/src") && fail "an upward include from the base into the store passed"
-grep -q 'services/base/log_service.cpp: includes dao_client/admin_log_ldao.h (store, above base)' <<<"$out" ||
-    fail "the upward include was not named: $out"
+plant base/services/log_service.cpp store/dao_client/admin_log_ldao.h
+expect "an upward include from the base into the store" \
+    "base/services/log_service.cpp: includes store/dao_client/admin_log_ldao.h (store, above base)"
 
-plant dictionary/dic_table.cpp ui_gen/register/register_gen_list_form.h
-"$check" "$work/src" >/dev/null && fail "an include from the model into the screens passed"
+plant model/dictionary/dic_table.cpp screens/ui_gen/register/register_gen_list_form.h
+expect "an include from the model into the screens" "(screens, above model)"
 
-plant main/app_start.cpp wiring/app_hooks.h
-out=$("$check" "$work/src") && fail "an include from the window into the wiring passed"
-grep -q 'main/app_start.cpp: includes wiring/app_hooks.h (wiring, above screens)' <<<"$out" ||
-    fail "the upward include into the wiring was not named: $out"
+plant ui/simple_form_generator/gen/pages/gen_form_page.cpp app/main/main_page.h
+expect "an include from the pages into the window" \
+    "ui/simple_form_generator/gen/pages/gen_form_page.cpp: includes app/main/main_page.h (app, above ui)"
 
-rm -rf "$work/src" && cp -r "$top/src" "$work/src" && mkdir -p "$work/src/stray" && echo '// x' > "$work/src/stray/x.cpp"
-out=$("$check" "$work/src") && fail "a folder in no layer passed"
+plant stand_ins/dbf_server/dbf_table.cpp model/om_api/base_om.h
+expect "an include from a stand-in into the model" "(stand_ins includes only base, stand_ins)"
+
+plant model/sheet/sheet_cell.cpp stand_ins/dbf_server/dbf_table.h
+expect "an include from the model into a stand-in" "(stand_ins, above model)"
+
+fresh && mkdir -p "$work/src/stray" && echo '// x' > "$work/src/stray/x.cpp"
+expect "a folder in no layer" "stray/: in no layer"
 
 # A folder without sources yet needs its layer too.
-rm -rf "$work/src" && cp -r "$top/src" "$work/src" && mkdir -p "$work/src/stray"
-out=$("$check" "$work/src") && fail "an empty folder in no layer passed"
-grep -q 'stray/: in no layer' <<<"$out" || fail "the empty folder was not named: $out"
+fresh && mkdir -p "$work/src/stray"
+expect "an empty folder in no layer" "stray/: in no layer"
 
-rm -rf "$work/src" && cp -r "$top/src" "$work/src" && rm -r "$work/src/file_sync"
-out=$("$check" "$work/src") && fail "a listed folder that is gone passed"
-grep -q 'file_sync: listed in services, but there is no such folder' <<<"$out" || fail "the gone folder was not named: $out"
+fresh && echo '// x' > "$work/src/stray.cpp"
+expect "a file directly under src/" "stray.cpp: a file directly under src/"
 
-# README's layer table beside the copy: as it is it passes, without a folder of the store it fails.
-rm -rf "$work/src" && cp -r "$top/src" "$work/src" && cp "$top/README.md" "$work/README.md"
+fresh && rm -r "$work/src/logic"
+expect "a layer folder that is gone" "logic: listed in logic, but there is no such folder"
+
+# README's layer table beside the copy: as it is it passes, with another folder in a row it fails.
+fresh && cp "$top/README.md" "$work/README.md"
 "$check" "$work/src" >/dev/null || fail "the copy with its README does not pass"
-sed -i 's/^\(| store |.*\), dao_extend\(.*\)$/\1\2/' "$work/README.md"
-grep -q '^| store |.*dao_extend' "$work/README.md" && fail "the test could not take dao_extend out of README's store row"
-out=$("$check" "$work/src") && fail "a README layer table without dao_extend passed"
-grep -q 'README.md: the layer table gives store' <<<"$out" || fail "the README row was not named: $out"
+pass
+sed -i 's/^\(| store |.*| \)store |$/\1store, dao |/' "$work/README.md"
+grep -q '^| store |.*| store, dao |$' "$work/README.md" || fail "the test could not add dao to README's store row"
+expect "a README layer table with dao in the store row" "README.md: the layer table gives store"
 
-echo "check-layers: 10 passed, 0 failed"
+echo "check-layers: $count passed, 0 failed"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "dao_sqlite/table_sdaos.h"
-#include "om_api/analytics.h"
-#include "om_api/analytics_structure.h"
-#include "services/base/session_service.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "model/om_api/analytics.h"
+#include "model/om_api/analytics_structure.h"
+#include "base/services/session_service.h"
 
 namespace neska::test {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/settings_service.h"
+#include "logic/services/settings_service.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "dao_client/synchronization_ldao.h"
-#include "services/base/background_worker.h"
-#include "services/sync_service_import.h"
+#include "store/dao_client/synchronization_ldao.h"
+#include "base/services/background_worker.h"
+#include "logic/services/sync_service_import.h"
 #include "support/must.h"
 
 namespace neska::test {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "file_sync/azure_sync.h"
+#include "logic/file_sync/azure_sync.h"
 
 namespace neska::test {
 

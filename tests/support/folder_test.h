@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "services/base/cache_service.h"
-#include "services/base/folder_hooks.h"
-#include "services/base/log_service.h"
-#include "services/base/session_service.h"
-#include "services/store/sqlite_service.h"
-#include "services/sync_service_export.h"
-#include "services/sync_service_import.h"
+#include "base/services/cache_service.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "store/services/sqlite_service.h"
+#include "logic/services/sync_service_export.h"
+#include "logic/services/sync_service_import.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"

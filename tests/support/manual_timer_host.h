@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "services/base/timer_host.h"
+#include "base/services/timer_host.h"
 
 namespace neska::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/result.h"
+#include "base/tools/result.h"
 
 namespace neska::test {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "services/isolate_tools.h"
+#include "logic/services/isolate_tools.h"
 
 namespace neska::test {
 

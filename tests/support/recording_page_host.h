@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/page_host.h"
 
 namespace neska::test {
 

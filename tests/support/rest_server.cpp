@@ -7,10 +7,10 @@
 
 #include "support/server_where.h"
 
-#include "services/base/session_service.h"
-#include "services/settings_service.h"
-#include "services/sync_service_export.h"
-#include "services/sync_service_import.h"
+#include "base/services/session_service.h"
+#include "logic/services/settings_service.h"
+#include "logic/services/sync_service_export.h"
+#include "logic/services/sync_service_import.h"
 
 namespace neska::test {
 

@@ -13,7 +13,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "tools/string_tools.h"
+#include "base/tools/string_tools.h"
 
 namespace neska::test {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "services/base/file_tools.h"
+#include "base/services/file_tools.h"
 
 namespace neska::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "wiring/app_hooks.h"
+#include "app/wiring/app_hooks.h"
 
 // Every test program starts like the program does: the hooks of the upper layers installed.
 int main(int argc, char** argv) {

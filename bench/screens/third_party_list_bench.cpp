@@ -1,0 +1,181 @@
+// The third-party lists: a page of 20 cards from a folder of 100,000 third parties (a fifth of them
+// suppliers, one in 50 hidden, one in 100 deleted, one in 1,000 a warehouse), as the list page asks
+// for it, for each of the five registrations: the first page, a deep page (the list walking on by
+// name, and for comparison the same depth asked by offset), a text that a quarter of them hold and
+// a text that one holds. Run by hand:
+//   build-<name>/bench/third_party_list_bench
+// It works in a temporary folder of its own and removes it at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/om_api/list_kinds.h"
+#include "store/services/sqlite_service.h"
+#include "screens/simple_form_generator/task.h"
+#include "support/bench_answer.h"
+#include "support/bench_folder.h"
+#include "screens/ui_gen/master_data/ui_gen_third_party.h"
+
+using namespace neska;
+
+namespace {
+
+const int kParties = bench::sized(100'000, 1'000);
+constexpr int kPage = 20;
+constexpr const char* kFolder = "benchthirdparties";
+
+// Names in an order of their own (not the ids'): four trades and a shuffled number.
+constexpr const char* kPartiesSql = R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+INSERT INTO [ThirdParty] ([id], [thirdPartyId], [thirdPartyCode], [name], [contactName], [email], [addrCity], [addrZip],
+                          [isCustomer], [isSupplier], [warehouseCode], [isHidden], [deleted], [sysUId], [isToSynchronize])
+SELECT i, 'TP' || i, 'TP' || i,
+       CASE i % 4 WHEN 0 THEN 'Garage ' WHEN 1 THEN 'Bakery ' WHEN 2 THEN 'Workshop ' ELSE 'Florist ' END ||
+           printf('%06d', (i * 7919) % 1000003),
+       CASE WHEN i % 3 = 0 THEN 'Contact ' || i ELSE '' END, 'info' || i || '@example.be',
+       CASE i % 5 WHEN 0 THEN 'Liege' WHEN 1 THEN 'Namur' WHEN 2 THEN 'Mons' WHEN 3 THEN 'Gent' ELSE 'Brugge' END,
+       printf('%04d', 1000 + i % 9000),
+       CASE WHEN i % 5 = 0 THEN 0 ELSE 1 END, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END,
+       CASE WHEN i % 1000 = 3 THEN 'W' || (i % 7) ELSE '' END,
+       CASE WHEN i % 50 = 1 THEN 1 ELSE 0 END, CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-tp-' || i, 0
+FROM n)";
+
+void prepare() {
+    bench::openFolder(kFolder);
+    static bool filled = false;
+    if (filled) return;
+    bench::check(SqliteService::runInTransaction([] { return SqliteService::tryExecuteSqlSync(kPartiesSql, {kParties}); }),
+                 "third parties");
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
+    filled = true;
+}
+
+using bench::answerOf;
+
+GenCards pageOf(UiGenThirdParty& screen, const std::string& filter, int offset) {
+    GenRequest r;
+    r.filter = filter;
+    r.offset = offset;
+    r.count = kPage;
+    return answerOf(screen.genListGetCards(r));
+}
+
+// Times pages of the list; each iteration asks page(i).
+template <typename F>
+void runPages(benchmark::State& state, F&& page) {
+    int64_t cards = 0;
+    for (auto _ : state) {
+        const GenCards shown = page();
+        if (shown.empty() || shown.front()->objectId == 0) {
+            state.SkipWithError("no cards");
+            return;
+        }
+        cards += static_cast<int64_t>(shown.size());
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["cards/page"] = static_cast<double>(cards) / static_cast<double>(state.iterations());
+}
+
+std::shared_ptr<UiGenThirdParty> screenOf(ThirdPartyType type) {
+    return std::make_shared<UiGenThirdParty>(std::string(formNameOf(type)), type);
+}
+
+void BM_FirstPage(benchmark::State& state, ThirdPartyType type) {
+    prepare();
+    auto screen = screenOf(type);
+    runPages(state, [&] { return pageOf(*screen, "", 0); });
+}
+
+// The list walks on by name to 30 % of the kind's records, then each iteration reads the next page
+// (and starts again at the deep page once the list ends).
+void BM_DeepPageWalkedByName(benchmark::State& state, ThirdPartyType type, int depth) {
+    prepare();
+    auto screen = screenOf(type);
+    const int deep = depth / kPage * kPage;
+    int offset = 0;
+    for (; offset < deep; offset += kPage)
+        if (pageOf(*screen, "", offset).empty()) break;
+    const int start = offset;
+    runPages(state, [&] {
+        GenCards shown = pageOf(*screen, "", offset);
+        offset += kPage;
+        if (shown.size() < kPage) {
+            for (offset = 0; offset < start; offset += kPage) pageOf(*screen, "", offset);
+            if (shown.empty()) shown = pageOf(*screen, "", offset);
+        }
+        return shown;
+    });
+}
+
+void BM_DeepPageByOffset(benchmark::State& state, ThirdPartyType type, int depth) {
+    prepare();
+    auto screen = screenOf(type);
+    runPages(state, [&] { return pageOf(*screen, "", depth / kPage * kPage); });
+}
+
+void BM_Text(benchmark::State& state, ThirdPartyType type, std::string text) {
+    prepare();
+    auto screen = screenOf(type);
+    runPages(state, [&] { return pageOf(*screen, text, 0); });
+}
+
+// The deep page: 30 % of the records of the kind (warehouses: of their few).
+int depthOf(ThirdPartyType type) {
+    switch (type) {
+        case ThirdPartyType::supplier: return kParties / 5 * 3 / 10;
+        case ThirdPartyType::warehouse: return kParties / 1000 * 3 / 10;
+        case ThirdPartyType::customer:
+        case ThirdPartyType::customerPos: return kParties * 4 / 5 * 3 / 10;
+        case ThirdPartyType::all: break;
+    }
+    return kParties * 3 / 10;
+}
+
+// The rare text: the e-mail address of one live, shown third party of the kind, half way.
+std::string rareOf(ThirdPartyType type) {
+    const int half = kParties / 2;
+    switch (type) {
+        case ThirdPartyType::supplier: return "info" + std::to_string(half / 100 * 100) + "@";
+        case ThirdPartyType::warehouse: return "info" + std::to_string(half / 1000 * 1000 + 3) + "@";
+        default: break;
+    }
+    return "info" + std::to_string(half / 100 * 100 + 6) + "@";
+}
+
+void registerAll() {
+    for (ThirdPartyType type : {ThirdPartyType::all, ThirdPartyType::customer, ThirdPartyType::customerPos,
+                                ThirdPartyType::supplier, ThirdPartyType::warehouse}) {
+        const std::string name(formNameOf(type));
+        const int depth = depthOf(type);
+        benchmark::RegisterBenchmark(("BM_FirstPage/" + name).c_str(), BM_FirstPage, type)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::minSeconds<1>);
+        benchmark::RegisterBenchmark(("BM_DeepPageWalkedByName/" + name).c_str(), BM_DeepPageWalkedByName, type, depth)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::minSeconds<1>);
+        benchmark::RegisterBenchmark(("BM_DeepPageByOffset/" + name).c_str(), BM_DeepPageByOffset, type, depth)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::minSeconds<1>);
+        // Every warehouse is a florist.
+        benchmark::RegisterBenchmark(("BM_CommonText/" + name).c_str(), BM_Text, type,
+                                     std::string(type == ThirdPartyType::warehouse ? "Florist" : "Garage"))
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::minSeconds<1>);
+        benchmark::RegisterBenchmark(("BM_RareText/" + name).c_str(), BM_Text, type, rareOf(type))
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::minSeconds<1>);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    return bench::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,132 @@
+// A barcode scanned at the counter: the item found, the row priced, added to a ticket of 10, 50 or
+// 1,000 rows and stored with its stock effect and the ticket's totals. Target 5 ms a scan, and a
+// scan on the 1,000-row ticket at most 1.5 times one on the 10-row ticket. Run by hand:
+//   build-<name>/bench/pos_scan_bench
+// It works in a temporary folder of its own and removes it at the end.
+//
+// 100,000 items and 100,000 barcodes (one an item), filled by raw SQL in one transaction.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_pos_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "store/services/sqlite_service.h"
+#include "support/bench_folder.h"
+#include "support/bench_pos.h"
+#include "base/tools/date_time.h"
+
+using namespace neska;
+
+namespace {
+
+const int kItems = bench::sized(100'000, 2'000);
+// The tickets' rows hold items of the lower half, the new rows of the benchmarks the upper half.
+const int kHalf = kItems / 2;
+constexpr const char* kFolder = "benchposscan";
+
+// The folder with its items, barcodes and journal.
+void prepareFolder() {
+    bench::openFolder(kFolder);
+    static bool filled = false;
+    if (filled) return;
+    std::string error = bench::posFillStock(kItems);
+    if (error.empty()) {
+        Journal j;
+        j.journalId = "POS";
+        j.type = "CI";
+        j.isVatIncluded = true;
+        j.warehouseCode = "W1";
+        j.sysUId = "uid-jnl-POS";
+        error = JournalSDAO().justSaveSync(j);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        std::exit(1);
+    }
+    filled = true;
+}
+
+// A ticket of that many scanned rows, made once per size.
+Doc& prepare(int rows) {
+    prepareFolder();
+    static std::map<int, Doc> tickets;
+    if (auto at = tickets.find(rows); at != tickets.end()) return at->second;
+    Doc ticket;
+    ticket.docId = "TICKET" + std::to_string(rows);
+    ticket.journalId = "POS";
+    ticket.journalType = "CI";
+    ticket.number = rows;
+    ticket.posOperation = "";
+    ticket.date = DateTime::now();
+    ticket.sysUId = "uid-ticket-" + std::to_string(rows);
+    std::string error = DocLDAO::justSaveSync(ticket);
+    for (int i = 0; error.empty() && i < rows; ++i) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i, kHalf)));
+        if (!added.ok()) error = added.error();
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "fixture: %s\n", error.c_str());
+        std::exit(1);
+    }
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
+    return tickets.emplace(rows, std::move(ticket)).first->second;
+}
+
+// A new item each time: a new last row, taken away again outside the timing.
+void BM_PosScanNewRow(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Doc& ticket = prepare(rows);
+    int i = 0;
+    for (auto _ : state) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(kHalf + i * 7919 % kHalf));
+        if (!added.ok() || added.value() != rows + 1) {
+            state.SkipWithError(added.ok() ? "not added as the last row" : added.error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        bench::check(SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [doc_id] = ? AND [rowOrder] > ?",
+                                         {ticket.id, rows}), "taking the new row away");
+        ++i;
+        state.ResumeTiming();
+    }
+}
+
+// An item already on the ticket: 1 more on its row.
+void BM_PosScanSameItem(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Doc& ticket = prepare(rows);
+    int i = 0;
+    for (auto _ : state) {
+        Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i % rows, kHalf)));
+        if (!added.ok() || added.value() != i % rows + 1) {
+            state.SkipWithError(added.ok() ? "not merged" : added.error().c_str());
+            break;
+        }
+        ++i;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PosScanNewRow)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_PosScanSameItem)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

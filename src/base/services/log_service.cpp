@@ -1,0 +1,347 @@
+#include "base/services/log_service.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
+#include "base/tools/log_sink.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+
+namespace fs = std::filesystem;
+
+thread_local int LogService::logLevel = 5;
+thread_local int LogService::logLevelApi = 3;
+thread_local std::string LogService::logPath;
+thread_local int LogService::logLevelConsole = 2;
+thread_local bool LogService::logPeppol = false;
+thread_local bool LogService::logPeppolHeader = false;
+thread_local int LogService::adminLogCount = 0;
+
+namespace {
+
+constexpr int64_t kHeaderPauseMs = 2000;
+constexpr int kKeepDays = 30;
+constexpr int kAdminLogFallBackAfter = 100;
+
+thread_local std::function<bool()> storeOpenCheck;
+thread_local std::function<int64_t()> steadyClock;
+// Time of the last write to a log file; empty until the first entry of this thread.
+thread_local std::optional<int64_t> lastWriteMicros;
+// Set while an entry is handed to the administration log, so that a line logged by the store
+// itself does not feed back into it.
+thread_local bool inAdminLog = false;
+
+int64_t steadyMicros() {
+    if (steadyClock) return steadyClock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A log file kept open between entries: opening it for every line cost more than the line. It
+// is opened again when the name no longer leads to it (removed or replaced).
+struct OpenLogFile {
+    std::mutex lock;
+    std::FILE* file = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Threads append to the same files: one entry per file path for the whole process. A new path
+// closes the files of the others beyond a few, so that folders opened one after the other do
+// not hold their logs open.
+OpenLogFile& openLogFile(const std::string& path) {
+    constexpr size_t kKeptOpen = 4;
+    static std::mutex mapMutex;
+    static std::map<std::string, OpenLogFile> files;
+    std::lock_guard guard(mapMutex);
+    auto [at, added] = files.try_emplace(path);
+    if (added && files.size() > kKeptOpen) {
+        for (auto& [other, log] : files) {
+            if (&log == &at->second || !log.lock.try_lock()) continue;
+            if (log.file) std::fclose(log.file);
+            log.file = nullptr;
+            log.lock.unlock();
+        }
+    }
+    return at->second;
+}
+
+// Appends with the file's lock held; flushed at once, so that a crash loses no line.
+void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
+    struct stat named {};
+    const bool present = ::stat(path.c_str(), &named) == 0;
+    if (log.file && (!present || named.st_dev != log.device || named.st_ino != log.inode)) {
+        std::fclose(log.file);
+        log.file = nullptr;
+    }
+    if (!log.file) {
+        log.file = std::fopen(path.c_str(), "ab");
+        if (!log.file) return;
+        struct stat opened {};
+        if (::fstat(fileno(log.file), &opened) == 0) {
+            log.device = opened.st_dev;
+            log.inode = opened.st_ino;
+        }
+    }
+    const bool written = std::fwrite(entry.data(), 1, entry.size(), log.file) == entry.size();
+    if (std::fflush(log.file) != 0 || !written) {
+        std::fclose(log.file);
+        log.file = nullptr;
+    }
+}
+
+std::string timeText() { return DateTime::now().format("dd/MM/yy HH:mm:ss"); }
+
+// Appends one entry; a failed append is ignored, as logging never raises.
+void appendEntry(const std::string& path, const std::string& text, const std::optional<std::string>& stackTrace) {
+    try {
+        int64_t now = steadyMicros();
+        std::string entry;
+        if (lastWriteMicros && (now - *lastWriteMicros) / 1000 > kHeaderPauseMs)
+            entry += "\n\n" + SessionService::dbName() + " " + timeText() + "\n";
+        entry += "\n" + text;
+        if (stackTrace) entry += "\nStackTrace:\n" + *stackTrace;
+        entry += "\n";
+        {
+            OpenLogFile& log = openLogFile(path);
+            // The log has nowhere to report its own failure.
+            std::lock_guard guard(log.lock);
+            appendToLogFile(log, path, entry);
+        }
+        lastWriteMicros = now;
+    } catch (...) {
+    }
+}
+
+// Installed once at start-up, before any worker starts.
+struct AdminLogWriter {
+    std::function<bool()> isOpen;
+    std::function<void(const LogRecord&)> write;
+};
+
+AdminLogWriter& adminLogWriter() {
+    static AdminLogWriter w;
+    return w;
+}
+
+bool storeOpen() {
+    if (storeOpenCheck) return storeOpenCheck();
+    const AdminLogWriter& w = adminLogWriter();
+    return w.isOpen && w.isOpen();
+}
+
+void writeAdminLog(const LogRecord& record) {
+    if (inAdminLog) return;
+    if (!SessionService::isDbReady() || !storeOpen() || !adminLogWriter().write) return;
+    inAdminLog = true;
+    try {
+        adminLogWriter().write(record);
+        int n = LogService::adminLogCount;
+        LogService::adminLogCount = n + 1;
+        // A lowered level must not flood the table: back to the usual levels.
+        if (n > kAdminLogFallBackAfter) {
+            LogService::logLevel = 5;
+            SessionService::setApiLogLevel(3);
+            LogService::adminLogCount = 0;
+        }
+    } catch (const std::exception& e) {
+        LogService::debugPrint(std::string("Error writing the administration log: ") + e.what(), 5);
+    } catch (...) {
+    }
+    inAdminLog = false;
+}
+
+std::string frame(char c) { return std::string(79, c); }
+
+constexpr int kTerminalDefault = 4;
+// Process-wide, read from the environment at the first line; -1 until then.
+std::atomic<int> terminalThreshold{-1};
+
+}  // namespace
+
+std::optional<int> LogService::terminalLevelFrom(const std::string& value) {
+    const std::string v = StringTools::toLower(StringTools::trim(value));
+    if (v == "all") return 0;
+    if (v == "info") return 2;
+    if (v == "warning") return 4;
+    if (v == "error") return 5;
+    if (v.size() == 1 && v[0] >= '0' && v[0] <= '6') return v[0] - '0';
+    return std::nullopt;
+}
+
+int LogService::terminalLevel() {
+    int level = terminalThreshold.load(std::memory_order_relaxed);
+    if (level >= 0) return level;
+    level = kTerminalDefault;
+    const char* env = std::getenv("NESKA_LOG_CONSOLE");
+    std::optional<int> named = env && *env ? terminalLevelFrom(env) : std::nullopt;
+    if (named) level = *named;
+    int unset = -1;
+    if (terminalThreshold.compare_exchange_strong(unset, level) && env && *env && !named) {
+        std::string line = std::string("NESKA_LOG_CONSOLE=") + env +
+                           ": expected all, info, warning, error or a level 0 to 6; the terminal shows warnings "
+                           "and errors\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    return terminalThreshold.load(std::memory_order_relaxed);
+}
+
+void LogService::setTerminalLevel(int level) { terminalThreshold.store(level < 0 ? 0 : level); }
+
+void LogService::debugPrint(const std::string& text, int level) {
+    if (level < terminalLevel()) return;
+    std::string line = text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string LogService::dailyLogFilePath() {
+    std::string folder = logPath.empty() ? FileTools::getRootPathSlashSync() : FileTools::addSlash(logPath);
+    return folder + DateTime::now().format("yyyy-MM-dd") + ".log";
+}
+
+void LogService::logAll(int level, int threshold, const std::string& text, bool isPeppol,
+                        const std::optional<std::string>& stackTrace) {
+    try {
+        if (level >= logLevelConsole) debugPrint(text, level);
+        if (level >= 2) {
+            std::string fileText = (level == 2 && StringTools::startsWith(text, "INF:")) ? text.substr(4) : text;
+            appendEntry(dailyLogFilePath(), fileText, stackTrace);
+        }
+        if (level < threshold || (isPeppol && level == 3)) return;
+        writeAdminLog(LogRecord{DateTime::now(), level, text, stackTrace, ""});
+    } catch (...) {
+    }
+}
+
+void LogService::verbose(const std::string& t) { logAll(1, logLevel, "VER:" + t); }
+void LogService::info(const std::string& t) { logAll(2, logLevel, "INF:" + t); }
+void LogService::synchro(const std::string& t) { logAll(3, logLevelApi, "SYN:" + t); }
+void LogService::peppol(const std::string& t) { logAll(3, logLevelApi, "PPL:" + t, true); }
+void LogService::warning(const std::string& t) { logAll(4, logLevel, "WRN:" + t); }
+void LogService::error(const std::string& t) { logAll(5, logLevel, "ERR:" + t); }
+void LogService::exception(const std::string& t, const std::optional<std::string>& st) {
+    logAll(6, logLevel, "EXC:" + t, false, st);
+}
+
+void LogService::infoTitle(const std::string& title) {
+    std::string f = frame('-');
+    logAll(2, logLevel, "\n" + f + "\n" + SessionService::dbName() + " " + timeText() + "\n" + title + "\n" + f + "\n");
+}
+
+void LogService::infoSuperTitle(const std::string& title) {
+    std::string f = frame('*');
+    std::string text = "\n" + f + "\n" + f + "\n**\n** " + SessionService::dbName() + " " + timeText() + " (version " +
+                       SessionService::version() + " build " + SessionService::build() + ")\n**\n** " + title +
+                       "\n**\n" + f + "\n" + f + "\n";
+    logAll(2, logLevel, text);
+}
+
+void LogService::pluginPrint(const std::string& text, const std::optional<std::string>& stackTrace) {
+    debugPrint("pluginPrint: " + text);
+    if (stackTrace) debugPrint("pluginPrint stackTrace: " + *stackTrace);
+    if (logPath.empty()) return;
+    appendEntry(FileTools::addSlash(logPath) + "pluginConsole.log", text, stackTrace);
+}
+
+std::string LogService::logCutoff(const DateTime& now) {
+    constexpr int64_t kKeepMicros = int64_t{kKeepDays} * 24 * 3600 * 1000000;
+    return DateTime::fromEpochMicros(now.epochMicros() - kKeepMicros).format("yyyy-MM-dd");
+}
+
+int LogService::deleteOldLogs(const std::string& folder, const DateTime& now) {
+    int64_t started = steadyMicros();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return 0;
+    std::string cutoff = logCutoff(now);
+    int count = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        // Chosen by the file's own name: "pluginConsole.log" and the cutoff day sort above.
+        std::string name = it->path().filename().string();
+        if (!StringTools::endsWith(name, ".log") || !(name < cutoff)) continue;
+        debugPrint("Deleting log file: " + name);
+        std::error_code rmEc;
+        if (fs::remove(it->path(), rmEc)) {
+            ++count;
+        } else {
+            debugPrint("Error deleting log file: " + name + " " + rmEc.message(), 5);
+        }
+    }
+    debugPrint("Deleted " + std::to_string(count) + " log files older than " + std::to_string(kKeepDays) + " days in " +
+               std::to_string((steadyMicros() - started) / 1000) + " ms");
+    return count;
+}
+
+void LogService::deleteAllLogs() {
+    try {
+        deleteOldLogs(FileTools::getDbLogDir(SessionService::dbName()).string(), DateTime::now());
+    } catch (const std::exception& e) {
+        debugPrint(std::string("Error deleting log files: ") + e.what(), 5);
+    }
+}
+
+void LogService::installAsSink() {
+    LogSink::install([](LogSink::Level level, const std::string& text) {
+        if (level == LogSink::Level::Exception) exception(text);
+        else debugPrint(text);
+    });
+}
+
+void LogService::setAdminLogWriter(std::function<bool()> isOpen, std::function<void(const LogRecord&)> write) {
+    adminLogWriter() = AdminLogWriter{std::move(isOpen), std::move(write)};
+}
+
+void LogService::setStoreOpenCheckForTest(std::function<bool()> isOpen) { storeOpenCheck = std::move(isOpen); }
+void LogService::setSteadyClockForTest(std::function<int64_t()> micros) { steadyClock = std::move(micros); }
+
+void LogService::resetStateForTest() {
+    logLevel = 5;
+    logLevelApi = 3;
+    logPath.clear();
+    logLevelConsole = 2;
+    logPeppol = false;
+    logPeppolHeader = false;
+    adminLogCount = 0;
+    lastWriteMicros.reset();
+    inAdminLog = false;
+}
+
+// --- Perf ---
+
+Perf::Perf(const std::optional<std::string>& message) {
+    start();
+    if (message && SessionService::monitorPerformance()) LogService::info(*message);
+}
+
+void Perf::start() {
+    if (running_) return;
+    startedMicros_ = steadyMicros();
+    running_ = true;
+}
+
+int64_t Perf::ms() {
+    int64_t now = steadyMicros();
+    int64_t elapsed = accumulatedMicros_ + (running_ ? now - startedMicros_ : 0);
+    accumulatedMicros_ = 0;
+    startedMicros_ = now;
+    return elapsed / 1000;
+}
+
+void Perf::print(const std::string& label, bool isSynchro) {
+    if (SessionService::monitorPerformance() || (isSynchro && LogService::logLevelApi > 2))
+        LogService::info(label + " in " + std::to_string(ms()) + " ms");
+}
+
+}  // namespace neska

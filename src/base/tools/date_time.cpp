@@ -1,0 +1,241 @@
+#include "base/tools/date_time.h"
+
+#include <chrono>
+#include <ctime>
+#include <regex>
+
+#include <date/date.h>
+
+namespace neska {
+
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr int64_t kMicrosPerDay = 86400LL * kMicrosPerSecond;
+
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    // Month overflow is folded into the year, as a lenient reader expects (13th month = January).
+    int64_t m0 = m - 1;
+    y += DateTime::floorDiv(m0, 12);
+    m0 -= DateTime::floorDiv(m0, 12) * 12;
+    auto ymd = date::year(static_cast<int>(y)) / date::month(static_cast<unsigned>(m0 + 1)) / date::day(1);
+    return date::sys_days(ymd).time_since_epoch().count() + (d - 1);
+}
+
+struct Fields {
+    int year, month, day, hour, minute, second, micro;
+};
+
+Fields fieldsOf(int64_t wall) {
+    int64_t days = DateTime::floorDiv(wall, kMicrosPerDay);
+    int64_t rest = wall - days * kMicrosPerDay;
+    date::year_month_day ymd{date::sys_days{date::days{days}}};
+    Fields f{};
+    f.year = static_cast<int>(ymd.year());
+    f.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    f.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    int64_t secs = rest / kMicrosPerSecond;
+    f.micro = static_cast<int>(rest % kMicrosPerSecond);
+    f.hour = static_cast<int>(secs / 3600);
+    f.minute = static_cast<int>((secs / 60) % 60);
+    f.second = static_cast<int>(secs % 60);
+    return f;
+}
+
+std::string pad(int64_t v, int width) {
+    bool neg = v < 0;
+    std::string s = std::to_string(neg ? -v : v);
+    if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
+    return neg ? "-" + s : s;
+}
+
+}  // namespace
+
+int64_t DateTime::wallFromFields(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    return daysFromCivil(y, mo, d) * kMicrosPerDay + static_cast<int64_t>(h) * 3600 * kMicrosPerSecond +
+           static_cast<int64_t>(mi) * 60 * kMicrosPerSecond + static_cast<int64_t>(s) * kMicrosPerSecond +
+           static_cast<int64_t>(ms) * 1000 + us;
+}
+
+DateTime DateTime::local(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    return DateTime(wallFromFields(y, mo, d, h, mi, s, ms, us), false);
+}
+
+DateTime DateTime::utc(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    return DateTime(wallFromFields(y, mo, d, h, mi, s, ms, us), true);
+}
+
+DateTime DateTime::now() {
+    return fromEpochMicros(std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count(),
+                           false);
+}
+
+// Straight from the clock: going through the local wall clock would be ambiguous in the hour
+// that is repeated when summer time ends.
+DateTime DateTime::nowUtc() {
+    return DateTime(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count(),
+                    true);
+}
+
+DateTime DateTime::fromEpochMicros(int64_t epochMicros, bool isUtc) {
+    if (isUtc) return DateTime(epochMicros, true);
+    int64_t secs = floorDiv(epochMicros, kMicrosPerSecond);
+    int64_t micro = epochMicros - secs * kMicrosPerSecond;
+    std::time_t t = static_cast<std::time_t>(secs);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    int64_t offset = tm.tm_gmtoff;
+    return DateTime((secs + offset) * kMicrosPerSecond + micro, false);
+}
+
+int64_t DateTime::epochMicros() const {
+    if (utc_) return wall_;
+    int64_t secs = floorDiv(wall_, kMicrosPerSecond);
+    int64_t micro = wall_ - secs * kMicrosPerSecond;
+    Fields f = fieldsOf(secs * kMicrosPerSecond);
+    std::tm tm{};
+    tm.tm_year = f.year - 1900;
+    tm.tm_mon = f.month - 1;
+    tm.tm_mday = f.day;
+    tm.tm_hour = f.hour;
+    tm.tm_min = f.minute;
+    tm.tm_sec = f.second;
+    tm.tm_isdst = -1;
+    std::time_t t = mktime(&tm);
+    return static_cast<int64_t>(t) * kMicrosPerSecond + micro;
+}
+
+int DateTime::year() const { return fieldsOf(wall_).year; }
+int DateTime::month() const { return fieldsOf(wall_).month; }
+int DateTime::day() const { return fieldsOf(wall_).day; }
+int DateTime::hour() const { return fieldsOf(wall_).hour; }
+int DateTime::minute() const { return fieldsOf(wall_).minute; }
+int DateTime::second() const { return fieldsOf(wall_).second; }
+int DateTime::millisecond() const { return fieldsOf(wall_).micro / 1000; }
+int DateTime::microsecond() const { return fieldsOf(wall_).micro % 1000; }
+
+int DateTime::weekday() const {
+    int64_t days = floorDiv(wall_, kMicrosPerDay);
+    date::weekday wd{date::sys_days{date::days{days}}};
+    unsigned iso = wd.iso_encoding();
+    return static_cast<int>(iso);
+}
+
+DateTime DateTime::toLocal() const { return utc_ ? fromEpochMicros(wall_, false) : *this; }
+DateTime DateTime::toUtc() const { return utc_ ? *this : DateTime(epochMicros(), true); }
+DateTime DateTime::addMicros(int64_t micros) const {
+    if (utc_) return DateTime(wall_ + micros, true);
+    // Local arithmetic goes through the instant, so a change of summer time is respected.
+    return fromEpochMicros(epochMicros() + micros, false);
+}
+
+DateTime DateTime::startOfDay() const {
+    return DateTime(floorDiv(wall_, kMicrosPerDay) * kMicrosPerDay, utc_);
+}
+
+std::string DateTime::format(std::string_view pattern) const {
+    Fields f = fieldsOf(wall_);
+    std::string out;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        char c = pattern[i];
+        if (c == '\'') {
+            // '' is a literal quote, inside or outside a quoted section; a quoted section runs
+            // to the next single quote (or to the end).
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                out += '\'';
+                i += 2;
+                continue;
+            }
+            ++i;
+            while (i < pattern.size()) {
+                if (pattern[i] != '\'') {
+                    out += pattern[i++];
+                } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                    out += '\'';
+                    i += 2;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        size_t n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == c) ++n;
+        switch (c) {
+            case 'y':
+                if (n == 2) out += pad(f.year % 100, 2);
+                else out += pad(f.year, static_cast<int>(n));
+                break;
+            case 'M': out += pad(f.month, static_cast<int>(n)); break;
+            case 'd': out += pad(f.day, static_cast<int>(n)); break;
+            case 'H': out += pad(f.hour, static_cast<int>(n)); break;
+            case 'h': {
+                int h12 = f.hour % 12;
+                if (h12 == 0) h12 = 12;
+                out += pad(h12, static_cast<int>(n));
+                break;
+            }
+            case 'm': out += pad(f.minute, static_cast<int>(n)); break;
+            case 's': out += pad(f.second, static_cast<int>(n)); break;
+            case 'S': {
+                std::string frac = pad(f.micro, 6);
+                if (n <= 6) out += frac.substr(0, n);
+                else out += frac + std::string(n - 6, '0');
+                break;
+            }
+            case 'a': out += f.hour < 12 ? "AM" : "PM"; break;
+            default: out.append(n, c); break;
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string DateTime::toIso8601() const {
+    Fields f = fieldsOf(wall_);
+    std::string s = pad(f.year, 4) + "-" + pad(f.month, 2) + "-" + pad(f.day, 2) + "T" + pad(f.hour, 2) + ":" +
+                    pad(f.minute, 2) + ":" + pad(f.second, 2) + "." + pad(f.micro / 1000, 3);
+    if (f.micro % 1000 != 0) s += pad(f.micro % 1000, 3);
+    if (utc_) s += "Z";
+    return s;
+}
+
+std::optional<DateTime> DateTime::parseIso8601(std::string_view text) {
+    static const std::regex re(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
+    std::cmatch m;
+    if (!std::regex_match(text.begin(), text.end(), m, re)) return std::nullopt;
+    auto num = [&](int idx) -> int { return m[idx].matched ? std::stoi(m[idx].str()) : 0; };
+    int y = num(1), mo = num(2), d = num(3), h = num(4), mi = num(5), s = num(6);
+    int micro = 0;
+    if (m[7].matched) {
+        std::string frac = m[7].str().substr(0, 6);
+        while (frac.size() < 6) frac += '0';
+        micro = std::stoi(frac);
+    }
+    int64_t wall = wallFromFields(y, mo, d, h, mi, s, 0, micro);
+    if (!m[8].matched) return DateTime(wall, false);
+    if (m[9].matched) {
+        int sign = m[9].str() == "-" ? -1 : 1;
+        int64_t offset = (static_cast<int64_t>(num(10)) * 60 + num(11)) * 60 * kMicrosPerSecond;
+        wall -= sign * offset;
+    }
+    return DateTime(wall, true);
+}
+
+DateTime DateTime::addCalendarDays(int64_t days) const {
+    if (isUtc()) return addDays(days);
+    // Count on a UTC copy of the wall clock, which has no clock changes, then read it back as local.
+    const DateTime wall = utc(year(), month(), day(), hour(), minute(), second(), millisecond(), microsecond())
+                              .addDays(days);
+    return local(wall.year(), wall.month(), wall.day(), wall.hour(), wall.minute(), wall.second(), wall.millisecond(),
+                 wall.microsecond());
+}
+
+}  // namespace neska

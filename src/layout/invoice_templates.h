@@ -1,4 +1,0 @@
-#pragma once
-
-// The built-in layouts moved to their folder; this path stays for the document output's callers.
-#include "layout/invoice_templates/invoice_templates.h"

@@ -1,0 +1,80 @@
+#include "logic/invoice/pdf/pdf_text.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+
+namespace neska {
+
+namespace {
+
+constexpr double kPointsPerMeter = 72.0 / 0.0254;
+
+QString toLines(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    s.replace(QChar('\n'), QChar::LineSeparator);
+    return s;
+}
+
+// Lays the text out at width; answers the height used.
+double layOut(QTextLayout& layout, const QString& text, const QFont& font, const PdfTextFormat& format, double width,
+              QPaintDevice* device) {
+    layout.setText(text);
+    layout.setFont(QFont(font, device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(format.alignment & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double y = 0;
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (lines > 0) y += format.lineSpacing;
+        line.setLineWidth(std::max(0.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++lines;
+    }
+    layout.endLayout();
+    return y;
+}
+
+}  // namespace
+
+QPaintDevice* PdfText::measureDevice() {
+    // One per thread: a paint device is not shared between threads.
+    thread_local QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(static_cast<int>(kPointsPerMeter + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(kPointsPerMeter + 0.5));
+        return image;
+    }();
+    return &device;
+}
+
+double PdfText::height(const std::string& text, const QFont& font, const PdfTextFormat& format, double width) {
+    if (text.empty()) return 0;
+    QTextLayout layout;
+    return layOut(layout, toLines(text), font, format, width, measureDevice());
+}
+
+void PdfText::draw(QPainter& painter, const QRectF& rect, const std::string& text, const QFont& font,
+                   const QBrush& color, const PdfTextFormat& format) {
+    if (text.empty()) return;
+    QTextLayout layout;
+    const double used = layOut(layout, toLines(text), font, format, rect.width(), measureDevice());
+    double top = rect.top();
+    const Qt::Alignment vertical = format.alignment & Qt::AlignVertical_Mask;
+    if (vertical & Qt::AlignBottom) top = rect.bottom() - used;
+    else if (vertical & Qt::AlignVCenter) top = rect.top() + (rect.height() - used) / 2;
+    painter.save();
+    painter.setPen(QPen(color, 0));
+    layout.draw(&painter, QPointF(rect.left(), top));
+    painter.restore();
+}
+
+}  // namespace neska

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QRectF>
+#include <string>
+
+#include "logic/invoice/pdf/styles/generic_style.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace neska {
+
+// Texts of the PDF output, wrapped at word boundaries and laid out with QTextLayout: one layout
+// per text, with the fonts' metrics at 72 dots per inch, so that a unit is a point and what is
+// measured is what is drawn. A line feed in a text breaks the line.
+class PdfText {
+public:
+    // The device every measure uses (72 dpi); the PDF writer is set to the same resolution.
+    static QPaintDevice* measureDevice();
+    // The height of the text wrapped at width: its lines plus the format's line spacing between
+    // them; 0 for an empty text.
+    static double height(const std::string& text, const QFont& font, const PdfTextFormat& format, double width);
+    // Draws the text inside rect: wrapped at its width, placed by the format's horizontal and
+    // vertical alignment; lines that do not fit are still drawn (the box never grows).
+    static void draw(QPainter& painter, const QRectF& rect, const std::string& text, const QFont& font,
+                     const QBrush& color, const PdfTextFormat& format);
+};
+
+}  // namespace neska

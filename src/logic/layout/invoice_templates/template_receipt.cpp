@@ -1,0 +1,81 @@
+#include "logic/layout/invoice_templates/template_receipt.h"
+
+namespace neska {
+
+TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "1007^Receipt") {}
+
+// Arial throughout. The header is 160 high: its four address lines at size 24 need about 112
+// points under the 40 of the name. The defines are pieces of JSON objects that the elements paste
+// in with "@"; no name begins another, and none holds a "[" (the document output drops the text
+// before it).
+std::string_view TemplateReceipt::templateText() const {
+    static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
+define pad5left = "padding": {"left": 5}
+define pad5right = "padding": {"right": 5}
+define textBigCenterBold = "textStyle": {"font": "arial", "size": 32, "bold": true, "color": "#000000", "textAlign": "center", "verticalAlign": "center"}
+define textSmallLeft = "textStyle": {"font": "arial", "size": 24, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "top"}
+define textSmallCenter = "textStyle": {"font": "arial", "size": 24, "bold": false, "color": "#000000", "textAlign": "center", "verticalAlign": "center"}
+define textSmallRight = "textStyle": {"font": "arial", "size": 24, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}
+define textMediumRight = "textStyle": {"font": "arial", "size": 28, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}
+define borderNone = "borders": {"left": {"color": "#ffffff"}, "right": {"color": "#ffffff"}, "top": {"color": "#ffffff"}, "bottom": {"color": "#ffffff"}}
+define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "bottom": {"color": "#000000", "width": 1}}
+
+[
+  {
+    "type": "row", "documentHeader": true, "width": 510, "height": 160,
+    "children": [
+      {
+        "type": "column", "width": 510, "height": 160,
+        "children": [
+          {@typeText, "text": "{{SET.COMPANY_NAME}}", "width": 510, "height": 40, @textBigCenterBold},
+          {@typeText, "text": "{{SET.COMPANY_ADDRESS}}\n{{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}}\n{{SET.COMPANY_TEL}}\n{{SET.COMPANY_WEB}}",
+           "width": 510, "height": 120, @textSmallCenter}
+        ]
+      }
+    ]
+  },
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {@typeText, "text": "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "width": 510, "height": 30, @textSmallCenter},
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {
+    "type": "datagrid", "columnWidths": [400, 110], "autoHeights": true,
+    "rows": [
+      {
+        "data": "R", @borderTopBottom,
+        "columns": [
+          {@typeText, "text": "{{R.name}} {{R.size}} {{R.colorId}}\n  {{R.qtyUnit}} {{R.unitPrice}}{{D.€}}  {{R.discount%#o=-%}}",
+           @textSmallLeft, @pad5left},
+          {@typeText, "text": "{{R.amountVatIncluded}}{{D.€}}", @textSmallRight, @pad5right}
+        ]
+      }
+    ]
+  },
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {
+    "type": "datagrid", "columnWidths": [350, 160], "rowHeights": [40],
+    "rows": [
+      {
+        "data": "plain",
+        "columns": [
+          {@typeText, "text": "Total", @textMediumRight, @borderNone, @pad5right},
+          {@typeText, "text": "{{D.amountToPay}}{{D.€}}", @textMediumRight, @borderNone, @pad5right}
+        ]
+      }
+    ]
+  },
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {@typeText, "text": "{{D.payments}}", "width": 510, "height": 40, @textSmallLeft},
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {
+    "type": "row", "width": 510, "height": 80,
+    "children": [
+      {@typeText, "text": "You was served by {{D.agentName}}\nThank you for your visit!\n\n.", "width": 510, "height": 80,
+       @textSmallCenter}
+    ]
+  }
+]
+)LAYOUT";
+    return text;
+}
+
+}  // namespace neska

@@ -1,0 +1,346 @@
+#include "logic/layout/invoice_text.h"
+
+#include <muParser.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
+#include "logic/layout/layout_variables.h"
+#include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// The blanks and word characters of the definition pattern define\s+(\w+)\s*=\s*(.*?)$.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// Reads the definitions as that pattern does (multi-line, anywhere in a line, searching on after
+// each match): the blanks after "=" may run over line breaks, the value then runs to its line's end.
+LayoutDefines readDefinitions(const std::string& text) {
+    LayoutDefines defines;
+    const size_t n = text.size();
+    size_t at = 0;
+    while ((at = text.find("define", at)) != std::string::npos) {
+        size_t j = at + 6;
+        const size_t blanks = j;
+        while (j < n && isBlank(text[j])) ++j;
+        const size_t nameStart = j;
+        while (j < n && isWordChar(text[j])) ++j;
+        const size_t nameEnd = j;
+        while (j < n && isBlank(text[j])) ++j;
+        if (nameStart == blanks || nameEnd == nameStart || j >= n || text[j] != '=') {
+            ++at;
+            continue;
+        }
+        ++j;
+        while (j < n && isBlank(text[j])) ++j;
+        const size_t valueStart = j;
+        while (j < n && !isLineEnd(text[j])) ++j;
+        defineLayoutVariable(defines, text.substr(nameStart, nameEnd - nameStart),
+                             text.substr(valueStart, j - valueStart));
+        at = j;
+    }
+    return defines;
+}
+
+// The value of an arithmetic text that must parse to its end; numbers are read with a point
+// whatever the locale, and a value in a local format (a decimal comma) does not parse.
+Result<double> computeArithmetic(const std::string& expression) {
+    try {
+        mu::Parser parser;
+        parser.SetExpr(expression);
+        const double value = parser.Eval();
+        // A comma separates several results for the parser: "1,5" is no number here.
+        if (parser.GetNumResults() != 1) return failure("more than one value (a comma is not a decimal mark here)");
+        if (!std::isfinite(value)) return failure("the result is not a finite number");
+        return value;
+    } catch (const mu::Parser::exception_type& e) {
+        return failure(e.GetMsg());
+    }
+}
+
+bool isHeaderRow(const json& row) {
+    const auto h = row.find("header");
+    return h != row.end() && h->is_boolean() && h->get<bool>();
+}
+
+// A row repeated per document row: no header key (or null), and a "data" other than "plain".
+bool isDataRow(const json& row) {
+    const auto h = row.find("header");
+    if (h != row.end() && !h->is_null()) return false;
+    const auto d = row.find("data");
+    return d != row.end() && !d->is_null() && !(d->is_string() && d->get<std::string>() == "plain");
+}
+
+// Whether the top-level element is a data grid that expands; the reason when it cannot be read.
+Result<bool> isExpandingGrid(const json& element, size_t index) {
+    if (!element.is_object())
+        return failure("The element " + std::to_string(index + 1) + " of the layout is not a JSON object");
+    const auto type = element.find("type");
+    if (type == element.end() || !type->is_string() || type->get<std::string>() != "datagrid") return false;
+    const auto rows = element.find("rows");
+    if (rows == element.end() || !rows->is_array())
+        return failure("The data grid at element " + std::to_string(index + 1) + " of the layout has no \"rows\" list");
+    bool expands = false;
+    for (const json& row : *rows) {
+        if (!row.is_object())
+            return failure("A row of the data grid at element " + std::to_string(index + 1) +
+                           " is not a JSON object: " + row.dump());
+        if (isDataRow(row)) expands = true;
+    }
+    return expands;
+}
+
+}  // namespace
+
+Result<std::vector<DocRow>> InvoiceText::primeSolver(const Doc& doc) {
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDoc(doc);
+    if (!rows.ok()) return failure(rows.error());
+    if (!rows.value().empty()) {
+        const std::string error = solver.updateObjsFromRow(rows.value().front(), {});
+        if (!error.empty()) return failure(error);
+    }
+    return rows;
+}
+
+Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layoutText) {
+    // One filling reads the folder's list counts once, not once for every record it loads.
+    RecordReadBatch batch;
+    Result<std::vector<DocRow>> rows = primeSolver(doc);
+    if (!rows.ok()) return failure(rows.error());
+    const std::string defined = replaceDefinedVars(layoutText);
+    try {
+        json elements;
+        try {
+            elements = json::parse(defined);
+        } catch (const json::parse_error& e) {
+            return failure(std::string("The layout is not valid JSON: ") + e.what());
+        }
+        if (!elements.is_array()) return failure("The layout is not a JSON list of elements");
+
+        Result<std::vector<json>> plain = forData(elements);
+        if (!plain.ok()) return failure(plain.error());
+        Result<std::vector<DataGrid>> grids = dataGrids(elements);
+        if (!grids.ok()) return failure(grids.error());
+
+        Result<json> filled = replaceData(json(std::move(plain).value()));
+        if (!filled.ok()) return failure(filled.error());
+        if (!filled.value().is_array()) return failure("The filled layout is not a JSON list of elements");
+
+        // Expanded in their order, so that a later grid's header sees the solver where the one
+        // before left it; then put back where they stood.
+        std::vector<std::pair<size_t, json>> expanded;
+        for (const DataGrid& g : grids.value()) {
+            Result<json> grid = expandGrid(*g.datagrid, rows.value());
+            if (!grid.ok()) return failure(grid.error());
+            expanded.emplace_back(g.position, std::move(grid).value());
+        }
+        json& list = filled.value();
+        for (auto& [position, grid] : expanded)
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), std::move(grid));
+        return list.dump();
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+Result<std::string> InvoiceText::replaceDocString(const Doc& doc, const std::string& text) {
+    Result<std::vector<DocRow>> rows = primeSolver(doc);
+    if (!rows.ok()) return failure(rows.error());
+    return replaceExpression(text, true);
+}
+
+std::string InvoiceText::replaceDefinedVars(const std::string& layoutText) {
+    const LayoutDefines defines = readDefinitions(layoutText);
+    const size_t p = layoutText.find('[');
+    std::string text = p != std::string::npos && p > 0 ? resolveLayoutVariables(layoutText.substr(p), defines)
+                                                       : layoutText;
+    text = StringTools::trim(text);
+    if (!text.starts_with('[')) {
+        const size_t q = text.find('[');
+        if (q != std::string::npos) text.erase(0, q);
+    }
+    return text;
+}
+
+Result<std::string> InvoiceText::replaceExpression(const std::string& text, bool printIfEmpty) {
+    std::string s = text;
+
+    for (size_t a = s.find("@{{"); a != std::string::npos; a = s.find("@{{")) {
+        size_t close = std::string::npos;
+        int depth = 0;
+        for (size_t i = a + 3; i + 1 < s.size();) {
+            if (s.compare(i, 2, "{{") == 0) {
+                ++depth;
+                i += 2;
+            } else if (s.compare(i, 2, "}}") == 0) {
+                if (depth == 0) {
+                    close = i;
+                    break;
+                }
+                --depth;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        if (close == std::string::npos) {
+            LogService::debugPrint("Did not find closing }} for @{{");
+            break;
+        }
+        const std::string expression =
+            StringTools::trim(replaceVariablesInExpression(s.substr(a + 3, close - a - 3)));
+        Result<double> value = computeArithmetic(expression);
+        if (!value.ok()) return failure("The arithmetic \"" + expression + "\" cannot be computed: " + value.error());
+        s.replace(a, close + 2 - a, NumericTools::formatFixed(value.value(), 2));
+    }
+
+    for (size_t from = 0;;) {
+        const size_t open = s.find("{{", from);
+        if (open == std::string::npos) break;
+        const size_t close = s.find("}}", open);
+        if (close == std::string::npos) break;
+        // Escaped, and never read again: a value that holds "{{...}}" is printed as it is.
+        const std::string value = escapeJsonString(solver.eval(s.substr(open + 2, close - open - 2)));
+        s.replace(open, close + 2 - open, value);
+        from = open + value.size();
+    }
+
+    const std::string trimmed = StringTools::trim(s);
+    if (trimmed.empty() && !printIfEmpty) return std::string();
+    if (trimmed.starts_with('[') || trimmed.starts_with('{')) return s;
+    return s + "\n";
+}
+
+std::string InvoiceText::replaceVariablesInExpression(const std::string& text) {
+    std::string s = text;
+    for (size_t from = 0;;) {
+        const size_t open = s.find("{{", from);
+        if (open == std::string::npos) break;
+        const size_t close = s.find("}}", open);
+        if (close == std::string::npos) break;
+        const std::string expression = s.substr(open + 2, close - open - 2);
+        const std::string value = solver.eval(expression);
+        s.replace(open, close + 2 - open, value);
+        from = open + value.size();
+        LogService::debugPrint("Replacing {{" + expression + "}} with " + value + " in expression");
+        LogService::debugPrint("expression: " + s);
+    }
+    return s;
+}
+
+std::string InvoiceText::escapeJsonString(const std::string& text) {
+    if (text.empty()) return text;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+Result<std::vector<json>> InvoiceText::forData(const json& elements) {
+    std::vector<json> out;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        Result<bool> expands = isExpandingGrid(elements[i], i);
+        if (!expands.ok()) return failure(expands.error());
+        if (!expands.value()) out.push_back(elements[i]);
+    }
+    return out;
+}
+
+Result<std::vector<InvoiceText::DataGrid>> InvoiceText::dataGrids(const json& elements) {
+    std::vector<DataGrid> out;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        Result<bool> expands = isExpandingGrid(elements[i], i);
+        if (!expands.ok()) return failure(expands.error());
+        if (expands.value()) out.push_back({i, &elements[i]});
+    }
+    return out;
+}
+
+Result<json> InvoiceText::replaceData(const json& element, bool printIfEmpty) {
+    Result<std::string> filled = replaceExpression(element.dump(), printIfEmpty);
+    if (!filled.ok()) return failure(filled.error());
+    try {
+        return json::parse(filled.value());
+    } catch (const json::parse_error& e) {
+        return failure(std::string("The filled layout is not valid JSON: ") + e.what() + "\n" + filled.value());
+    }
+}
+
+Result<json> InvoiceText::expandGrid(const json& grid, const std::vector<DocRow>& rows) {
+    std::vector<const json*> kept;
+    std::vector<std::pair<std::string, std::vector<const json*>>> groups;
+    for (const json& row : grid.at("rows")) {
+        const auto group = row.find("rowGroup");
+        if (isHeaderRow(row) || group == row.end() || group->is_null()) {
+            kept.push_back(&row);
+            continue;
+        }
+        if (!group->is_string())
+            return failure("The \"rowGroup\" of a data grid row must be a text, not " + group->dump());
+        const std::string name = group->get<std::string>();
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == name; });
+        if (it == groups.end()) {
+            groups.emplace_back(name, std::vector<const json*>());
+            it = std::prev(groups.end());
+        }
+        it->second.push_back(&row);
+    }
+
+    json out = json::array();
+    auto add = [&](const json& row, bool printIfEmpty) -> std::string {
+        Result<json> filled = replaceData(row, printIfEmpty);
+        if (!filled.ok()) return filled.error();
+        out.push_back(std::move(filled).value());
+        return "";
+    };
+    for (const json* row : kept) {
+        if (isHeaderRow(*row)) {
+            if (std::string e = add(*row, true); !e.empty()) return failure(e);
+            continue;
+        }
+        for (const DocRow& docRow : rows) {
+            if (std::string e = solver.updateObjsFromRow(docRow, {}); !e.empty()) return failure(e);
+            if (std::string e = add(*row, false); !e.empty()) return failure(e);
+        }
+    }
+    if (!groups.empty()) {
+        for (const DocRow& docRow : rows) {
+            if (std::string e = solver.updateObjsFromRow(docRow, {}); !e.empty()) return failure(e);
+            for (const auto& group : groups)
+                for (const json* row : group.second)
+                    if (std::string e = add(*row, false); !e.empty()) return failure(e);
+        }
+    }
+    json result = grid;
+    result["rows"] = std::move(out);
+    return result;
+}
+
+}  // namespace neska

@@ -1,0 +1,109 @@
+#include "logic/services/count.h"
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "base/services/session_service.h"
+#include "logic/services/settings_service.h"
+#include "logic/services/use.h"
+#include "base/tools/dyn_value.h"
+
+namespace neska {
+
+namespace {
+
+using CountTable = std::map<std::string, CountValue>;
+
+CountTable makeTable() {
+    // key, default, min, max
+    const struct {
+        const char* key;
+        int64_t def, min, max;
+    } rows[] = {
+        {"ANA_LANG", 2, 1, 9}, {"DOC_ANA", 0, 0, 9},   {"LINE_ANA", 0, 0, 9},   {"VAT", 3, 3, 9},
+        {"ART_ANA", 0, 0, 9},  {"ART_LANG", 2, 1, 9},  {"SIZE", 0, 0, 20},      {"ART_TARIF", 0, 0, 9},
+        {"JNL_LANG", 2, 1, 9}, {"LAYOUT", 3, 1, 9},    {"CODE_LOG", 5, 5, 9},   {"CODE_NUM", 5, 5, 9},
+        {"CODE_ALPHA", 6, 6, 9}, {"CUST_ANA", 0, 0, 9}, {"USER_LANG", 2, 1, 9}, {"TAX", 0, 0, 5},
+        {"HIST_ANA", 0, 0, 9}, {"DISCOUNT", 0, 0, 9},  {"CRIT_DISC", 0, 0, 9},  {"ACC_ANA", 0, 0, 9},
+    };
+    CountTable t;
+    for (const auto& r : rows) t.emplace(r.key, CountValue{std::nullopt, r.def, r.min, r.max});
+    return t;
+}
+
+CountTable& table() {
+    thread_local CountTable t = makeTable();
+    return t;
+}
+
+CountValue& entry(const std::string& key) {
+    auto it = table().find(key);
+    if (it == table().end()) throw std::out_of_range("Count key '" + key + "' not found");
+    return it->second;
+}
+
+std::string settingKey(const std::string& key) {
+    return key == "CRIT_DISC" ? "DISCOUNT_FIELD_COUNT" : "COUNT_" + key;
+}
+
+std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
+    // A count that cannot be read stays absent (logged by the store): asked again next time.
+    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
+    const DynValue v =
+        SettingsService::readSettingIsolateSync(settingKey(key), DynValue(defaultValue)).valueOr(DynValue());
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) < 9.0e18)
+        return static_cast<int64_t>(std::trunc(v.asDouble()));
+    return std::nullopt;
+}
+
+}  // namespace
+
+int64_t Count::get(const std::string& key) {
+    if (key == "ANA_LANG") return getCountAnaLang();
+    CountValue& c = entry(key);
+    // Nothing stored leaves the value absent, so that the store is asked again next time.
+    if (!c.value) c.value = readStored(key, c.defaultValue);
+    if (!c.value) return c.defaultValue;
+    // A stored count is kept to the bounds, and the table holds the count in use.
+    if (*c.value < c.min) c.value = c.min;
+    if (*c.value > c.max) c.value = c.max;
+    return *c.value;
+}
+
+Count::AnaLang Count::useItemLangForAnaLang() {
+    AnaLang a;
+    a.itemLanguageCount = get("ART_LANG");
+    a.userLanguageCount = get("USER_LANG");
+    // Only a folder feeding an online shop with more item languages than user languages names
+    // analytics in the item languages.
+    a.useItemLanguages = a.userLanguageCount < a.itemLanguageCount && (Use::get("ECOM") || Use::get("PRESTASHOP"));
+    return a;
+}
+
+bool Count::useItemLangForAnaLangBool() { return useItemLangForAnaLang().useItemLanguages; }
+
+int64_t Count::getCountAnaLang() {
+    AnaLang a = useItemLangForAnaLang();
+    return a.useItemLanguages ? a.itemLanguageCount : a.userLanguageCount;
+}
+
+CountValue Count::getCountValue(const std::string& key) { return entry(key); }
+
+std::string Count::saveSync(const std::string& key, int64_t count) {
+    if (!isInCount(key)) throw std::out_of_range("Count key " + key + " not found");
+    entry(key).value = count;
+    std::string answer = SettingsService::saveSettingIsolateSync(settingKey(key), DynValue(count));
+    if (!answer.empty()) entry(key).value.reset();
+    return answer;
+}
+
+bool Count::isInCount(const std::string& key) { return table().count(key) > 0; }
+
+void Count::clearCache() {
+    for (auto& [key, c] : table()) c.value.reset();
+}
+
+}  // namespace neska

@@ -1,4 +1,0 @@
-#include "main/app_start.h"
-#include "wiring/app_hooks.h"
-
-int main(int argc, char** argv) { return neska::runMain(argc, argv, &neska::AppHooks::install); }

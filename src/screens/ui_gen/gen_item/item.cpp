@@ -1,0 +1,27 @@
+#include "screens/ui_gen/gen_item/item.h"
+
+#include "model/om_api/item.h"
+#include "screens/ui_gen/gen_list_forms.h"
+
+namespace neska {
+
+UiGenItem::UiGenItem() : GenListForm(GenListForms::item) {
+    isFolderSpecific = true;
+    listSearch = true;
+    listPreview = true;
+    listAdd = true;
+    listForm = true;
+    listMaxWidth = 1000;
+    formDelete = true;
+    formSave = true;
+    formMaxWidth = 1000;
+    lastError.clear();
+}
+
+std::string UiGenItem::recordClassName() const { return Item::recordSchema().className; }
+
+std::weak_ptr<UiGenItem> UiGenItem::self() {
+    return std::static_pointer_cast<UiGenItem>(weak_from_this().lock());
+}
+
+}  // namespace neska

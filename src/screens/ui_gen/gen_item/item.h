@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "base/tools/result.h"
+
+namespace neska {
+
+struct Item;
+class FieldDictionary;
+
+// The screen of the items. The operations are grouped by concern in the files beside this one:
+// the list and its cards (item_list.cpp), the form and its validations (item_form.cpp), the
+// price block of the form (item_form_prices.cpp), save and the colour sub-form (item_save.cpp),
+// delete (item_delete.cpp), and the price tables of the preview (item_preview.cpp).
+//
+// It keeps no record between two operations; only lastError.
+class UiGenItem : public GenListForm {
+public:
+    UiGenItem();
+
+    std::string recordClassName() const override;
+
+    // --- List (item_list.cpp) ---
+
+    // "527^items".
+    Task<std::string> genListGetTitle(GenRequest r) override;
+    // filter, offset, count: the cards of the items neither hidden nor deleted, by code.
+    Task<GenCards> genListGetCards(GenRequest r) override;
+    // The card of one item, always code and first name (the card settings are not read).
+    Task<GenCardPtr> genListGetCard(GenRequest r) override;
+    // The item code; "" for 0, "item " + id for an id without item.
+    Task<std::string> genGetDropdownDisplay(GenRequest r) override;
+
+    // --- Delete (item_delete.cpp) ---
+
+    // Deletes a live item; an item already deleted stays deleted unless the arguments hold
+    // kArgUndelete true, which undeletes it. The id, or 0 with lastError.
+    Task<std::int64_t> genFormDelete(GenRequest r) override;
+    static constexpr const char* kArgUndelete = "undelete";
+
+    // --- Form (item_form.cpp) ---
+
+    // "43^add", or "44^modify" + " " + "529^item".
+    Task<std::string> genFormGetTitle(GenRequest r) override;
+    // subForm "": the main form (the short one in a local-only or DBF-bridged folder);
+    // "colors": the colour switches.
+    Task<GenControls> genFormGetControls(GenRequest r) override;
+
+    // --- Save (item_save.cpp) ---
+
+    // The main form or the colour sub-form: the item's local id, or 0 with lastError. The id
+    // control then holds the id, so a second save of the same form updates that item.
+    Task<std::int64_t> genFormSave(GenRequest r) override;
+
+    static constexpr const char* kSubFormColors = "colors";
+
+private:
+    std::weak_ptr<UiGenItem> self();
+};
+
+// The cards of the item list, shared with the point of sale's item list.
+class UiGenItemList {
+public:
+    // codes: up to two drop-down codes matched against the point-of-sale search properties 1 and
+    // 2 (none for the item list). A failed read answers one error card with its text.
+    static GenCards genListGetCards(const std::vector<std::string>& codes, std::int64_t count,
+                                    const std::string& filter, std::int64_t offset);
+    struct CardArgs {
+        std::string titleExp;
+        std::string bodyExp;
+    };
+    static GenCardPtr getGenCard(const Item& item, bool isFinalPriceDisplayed, const CardArgs& args);
+    static GenCardPtr getGenCard(const Item& item, bool isFinalPriceDisplayed) {
+        return getGenCard(item, isFinalPriceDisplayed, CardArgs{});
+    }
+};
+
+}  // namespace neska

@@ -1,0 +1,178 @@
+#include "screens/ui_gen/register/register_gen_list_form.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/gen_item/item.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
+#include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_third_party.h"
+#include "screens/ui_gen/master_data/ui_gen_user.h"
+#include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
+#include "screens/ui_gen/start_screens.h"
+#include "screens/ui_gen/ui_gen_access_denied.h"
+#include "screens/ui_gen/ui_gen_journal.h"
+#include "screens/ui_gen/ui_gen_param.h"
+
+namespace neska {
+
+namespace {
+
+// A screen whose own class is not built yet answers as the base screen under its name.
+std::shared_ptr<GenListForm> plain(const std::string& tableName) { return std::make_shared<GenListForm>(tableName); }
+
+void registerCommon(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), false); }
+void registerFolder(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), true); }
+
+}  // namespace
+
+void RegisterGenListForm::common() {
+    registerCommon(std::make_shared<UiGenAccessDenied>());
+    registerCommon(plain(GenListForms::adminLog));
+    registerCommon(makeInitializeScreen());
+    registerCommon(makeLoginScreen());
+    registerCommon(plain(GenListForms::settingsTextReplacement));
+}
+
+// The same set for every folder kind, user and option: what a user may open is the menus' and
+// the screens' business. Names served by one class with several roles are separate objects.
+void RegisterGenListForm::folder() {
+    registerFolder(plain(GenListForms::layoutDesignerForm));
+    registerFolder(plain(GenListForms::layoutJsonEditorForm));
+    registerFolder(plain(GenListForms::textContentEditorForm));
+    registerFolder(plain(GenListForms::action));
+    registerFolder(plain(GenListForms::actionFolder));
+    registerFolder(plain(GenListForms::actionType));
+    registerFolder(plain(GenListForms::adminLogApi));
+    registerFolder(std::make_shared<UiGenAgentPos>());
+    registerFolder(plain(GenListForms::agentSelect));
+    registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
+    registerFolder(plain("Analytics"));
+    registerFolder(plain(GenListForms::baseBL));
+    registerFolder(plain(GenListForms::batchSerial));
+    registerFolder(plain(GenListForms::browseTable));
+    registerFolder(plain(GenListForms::cashDrawer));
+    registerFolder(plain(GenListForms::cashOperationClose));
+    registerFolder(plain(GenListForms::cashOperationInOut));
+    registerFolder(plain(GenListForms::cashOperationOpen));
+    registerFolder(plain("ChartExamples"));
+    registerFolder(plain("Color"));
+    registerFolder(plain(GenListForms::colorGrid));
+    registerFolder(plain(GenListForms::dashboard));
+    registerFolder(plain(GenListForms::dbBackupRestore));
+    registerFolder(plain(GenListForms::dbfImportDoc));
+    registerFolder(std::make_shared<UiGenDbfInitialize>());
+    registerFolder(plain(GenListForms::discount));
+    // The back-office row editor works on the document that the document screen holds.
+    auto docScreen = std::make_shared<UiGenDoc>();
+    DocRowParent::set(DocRowParent::Role::backOffice, [weak = std::weak_ptr<UiGenDoc>(docScreen)] {
+        std::shared_ptr<UiGenDoc> screen = weak.lock();
+        return screen ? screen->doc : nullptr;
+    });
+    registerFolder(docScreen);
+    registerFolder(plain(GenListForms::docDeliver));
+    registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
+    registerFolder(std::make_shared<UiGenPosRow>());
+    registerFolder(plain(GenListForms::docSelect));
+    registerFolder(plain(GenListForms::docSelectPeppol));
+    registerFolder(plain(GenListForms::docSelectPeppolCheck));
+    registerFolder(plain(GenListForms::docSelectPeppolRejected));
+    registerFolder(plain(GenListForms::docTransform));
+    registerFolder(plain(GenListForms::example));
+    registerFolder(plain(GenListForms::fieldNameLookup));
+    registerFolder(plain("FileSyncExample"));
+    registerFolder(plain(GenListForms::genListForms));
+    registerFolder(plain(GenListForms::neskaPlugin));
+    registerFolder(plain("PluginFunction"));
+    registerFolder(plain(GenListForms::neskaPluginSource));
+    registerFolder(plain(GenListForms::invoiceTemplatesLookup));
+    registerFolder(std::make_shared<UiGenItem>());
+    registerFolder(plain(GenListForms::itemBarcode));
+    registerFolder(plain(GenListForms::itemPicture));
+    registerFolder(plain(GenListForms::itemPrice));
+    registerFolder(plain(GenListForms::itemPriceDiscounted));
+    registerFolder(std::make_shared<UiGenJournal>());
+    registerFolder(plain("JsonView"));
+    registerFolder(plain(GenListForms::logFile));
+    registerFolder(plain(GenListForms::logoPicture));
+    registerFolder(plain(GenListForms::lookupCode));
+    registerFolder(plain(GenListForms::lookupTable));
+    registerFolder(plain(GenListForms::methodLookup));
+    registerFolder(std::make_shared<UiGenParam>());
+    registerFolder(plain(GenListForms::peppolSupplier));
+    // The point-of-sale row form works on the ticket that the point of sale holds.
+    auto posScreen = std::make_shared<UiGenPos>();
+    DocRowParent::set(DocRowParent::Role::pos, [weak = std::weak_ptr<UiGenPos>(posScreen)] {
+        std::shared_ptr<UiGenPos> screen = weak.lock();
+        return screen ? screen->newDoc() : nullptr;
+    });
+    registerFolder(posScreen);
+    registerFolder(std::make_shared<UiGenPosOpenTicket>());
+    registerFolder(std::make_shared<UiGenPosPayment>());
+    registerFolder(plain(GenListForms::processOrderToSupplier));
+    registerFolder(plain("process.OrderToSupplierParam"));
+    registerFolder(plain(GenListForms::sizeGrid));
+    registerFolder(plain("StockViewZoom"));
+    registerFolder(plain(GenListForms::synchronization));
+    registerFolder(plain("TestForm"));
+    registerFolder(plain("TestFormDevNeSka"));
+    registerFolder(std::make_shared<UiGenThirdParty>(GenListForms::thirdParty, ThirdPartyType::all));
+    registerFolder(std::make_shared<UiGenThirdParty>("Customer", ThirdPartyType::customer));
+    registerFolder(std::make_shared<UiGenThirdParty>("CustomerPos", ThirdPartyType::customerPos));
+    registerFolder(std::make_shared<UiGenThirdParty>("Supplier", ThirdPartyType::supplier));
+    registerFolder(std::make_shared<UiGenThirdParty>("Warehouse", ThirdPartyType::warehouse));
+    registerFolder(std::make_shared<UiGenUser>());
+    registerFolder(std::make_shared<UiGenUserGroup>());
+    registerFolder(plain("SettingsAbout"));
+    registerFolder(plain(GenListForms::settingsAnalytics));
+    registerFolder(plain(GenListForms::settingsCompany));
+    registerFolder(plain(GenListForms::settingsCompanyMulti));
+    registerFolder(plain(GenListForms::settingsCompanyPeppol));
+    registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
+    registerFolder(plain(GenListForms::settingsEmail));
+    registerFolder(plain(GenListForms::settingsEmailTest));
+    registerFolder(plain(GenListForms::settingsFieldSizes));
+    registerFolder(plain(GenListForms::settingsItemsBarcode));
+    registerFolder(plain(GenListForms::settingsItemsCompound));
+    registerFolder(plain(GenListForms::settingsItemsFields));
+    registerFolder(plain(GenListForms::settingsItemsLanguages));
+    registerFolder(plain(GenListForms::settingsItemsSizes));
+    registerFolder(plain(GenListForms::settingsLabel));
+    registerFolder(plain(GenListForms::settingsLabelFields));
+    registerFolder(plain("SettingsLayout"));
+    registerFolder(plain(GenListForms::settingsMyAccount));
+    registerFolder(plain(GenListForms::settingsOptionsAccounting));
+    registerFolder(plain("SettingsOptionsAttachment"));
+    registerFolder(plain(GenListForms::settingsOptionsECommerce));
+    registerFolder(plain(GenListForms::settingsOptionsIntrastat));
+    registerFolder(plain(GenListForms::settingsOptionsInventory));
+    registerFolder(plain(GenListForms::settingsOptionsOrder));
+    registerFolder(plain(GenListForms::settingsOptionsPayment));
+    registerFolder(plain(GenListForms::settingsOptionsPos));
+    registerFolder(plain(GenListForms::settingsOptionsProject));
+    registerFolder(plain(GenListForms::settingsOptionsTax));
+    registerFolder(plain("SettingsOptionsUBL"));
+    registerFolder(plain(GenListForms::settingsPricesCriteria));
+    registerFolder(plain(GenListForms::settingsPricesDiscounted));
+    registerFolder(plain(GenListForms::settingsPricesTariff));
+    registerFolder(plain(GenListForms::settingsReseller));
+    registerFolder(plain(GenListForms::settingsToggle));
+    registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
+    registerFolder(plain("SettingsStandardLayout"));
+    registerFolder(plain("TextReplacementConfig"));
+}
+
+void RegisterGenListForm::afterLogin() {
+    GenListForm::clearRegisteredFolderSpecific();
+    folder();
+}
+
+}  // namespace neska

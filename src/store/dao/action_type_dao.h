@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao/server_table_engine.h"
+#include "model/om_api/action_type.h"
+
+namespace neska {
+
+struct ApiParam;
+struct ServerTable;
+
+// Server access of the action types (server table "histtype"); the server has no delete for them.
+class ActionTypeDAO {
+public:
+    // The table's path and names, from the record class.
+    static const ServerTable& serverTable();
+    // What the engine knows of the table; its local side is installed by ActionTypeLDAO.
+    static ServerTableDescriptor<ActionType>& descriptor();
+
+    // The server's action types that match the where text; deleted ones come back as empty records with
+    // only the server id and `deleted` set. Throws DaoException.
+    static std::optional<std::vector<ActionType>> getList(const ApiParam& apiParam, const std::string& where = "");
+    static std::optional<std::vector<ActionType>> getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                          std::optional<std::string> where);
+
+    // Imports the table's new and changed records (or all of them) into the local database.
+    static std::optional<DateTime> importInStore(ImportArgs& args);
+    // Posts the records marked for export and writes the server's answers back; none when the
+    // table's export failed (recorded on the run).
+    static std::optional<std::vector<ActionType>> postList(const ApiParam& apiParam, bool fix,
+                                                           std::vector<ActionType> records, Synchronization& sync);
+};
+
+}  // namespace neska

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao/server_table_engine.h"
+#include "model/om_api/item_price.h"
+
+namespace neska {
+
+struct ApiParam;
+struct ServerTable;
+
+// Server access of the specific prices and discounts (server table "price").
+class ItemPriceDAO {
+public:
+    // The table's path and names, from the record class.
+    static const ServerTable& serverTable();
+    // What the engine knows of the table; its local side is installed by the local data access.
+    static ServerTableDescriptor<ItemPrice>& descriptor();
+
+    // The server's records that match the where text; deleted ones come back empty but for the
+    // server id and `deleted`. Throws DaoException.
+    static std::optional<std::vector<ItemPrice>> getList(const ApiParam& apiParam, const std::string& where = "");
+    static std::optional<std::vector<ItemPrice>> getList(const ApiParam& apiParam, std::optional<int64_t> ctVersion,
+                                                         std::optional<std::string> where);
+
+    // Imports the table's new and changed records (or all of them) into the local database.
+    static std::optional<DateTime> importInStore(ImportArgs& args);
+    // Posts the records marked for export and writes the server's answers back; none when the
+    // table's export failed (recorded on the run).
+    static std::optional<std::vector<ItemPrice>> postList(const ApiParam& apiParam, bool fix,
+                                                          std::vector<ItemPrice> records, Synchronization& sync);
+    // Deletes the record on the server with the session's parameters, before it is deleted
+    // locally; nothing is sent without a server id. True when the server no longer has it.
+    // Throws DaoException.
+    static bool deleteOne(const ItemPrice& record);
+};
+
+}  // namespace neska

@@ -1,0 +1,219 @@
+#include "store/dao_client/analytics_ldao.h"
+
+#include "store/dao/analytics_dao.h"
+#include "store/dao_client/analytics_structure_ldao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "model/dictionary/tables/dic_analytics.h"
+#include "base/services/network_guard.h"
+
+namespace neska {
+
+namespace {
+
+// Whether one of the names contains the text (already in lower case), ignoring case. Done here
+// rather than as a LIKE of the stored list, so that % and _ of the user's text are plain
+// characters and a text can never match across two names.
+bool analyticsNamesContain(const Analytics& code, const std::string& lowerText) {
+    for (const std::string& name : code.names) {
+        if (StringTools::toLower(name).find(lowerText) != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
+    static constexpr const char* kClassName = "AnalyticsLDAO";
+    static constexpr const char* kCollection = "analytics";
+
+    static Result<std::optional<Analytics>> getLocalByKey(const Analytics& imported) {
+        return getBySysUIdSync(imported.sysUId);
+    }
+    static std::vector<SqlSortProperty> fixedSort() {
+        return {BaseLDAO::sqlSortAsc("entity"), BaseLDAO::sqlSortAsc("level"), BaseLDAO::sqlSortAsc("analyticsId"),
+                BaseLDAO::sqlSortAsc("parentId")};
+    }
+    static std::string canSave(const Analytics& code) {
+        if (std::string m = RightService::canSaveObj(code); !m.empty()) return m;
+        if (code.analyticsId.empty()) return DicAnalytics().required("analyticsId");
+        if (code.entity.empty()) return "Entity is required";
+        if (code.level.empty()) return "Level is required";
+        return "";
+    }
+    static Result<std::optional<Analytics>> getSameKeyObject(const Analytics& code) {
+        // A level that cannot be read must not let a duplicate through.
+        Result<bool> child = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
+        if (!child.ok()) return failure(child.error());
+        SqlFilterMap filters{{"entity", code.entity}, {"level", code.level}, {"analyticsId", code.analyticsId}};
+        if (child.value()) filters.set("parentId", code.parentId);
+        filters.set("deleted", false);
+        filters.set("id!=", code.id);
+        return read("getSameKeyObject", [&](const AnalyticsSDAO& s) -> Result<std::optional<Analytics>> {
+            Result<std::vector<Analytics>> found = s.getListFilterSync({.count = 1, .filters = filters});
+            if (!found.ok()) return failure(found.error());
+            if (found->empty()) return std::nullopt;
+            return std::move(found->front());
+        });
+    }
+    static std::string sameKeyMessage(const Analytics& code) {
+        Result<bool> child = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
+        if (!child.ok()) return child.error();
+        return TS::lArgs("1388^Another analytics with the same key '{0}' already exists",
+                         {AnalyticsLDAO::keyText(code, child.value())});
+    }
+    // The pattern's steps, with a key that depends on the level (read first: a level that cannot
+    // be read stops the check with its error).
+    static std::string canRecreateOnCloud(const Analytics& code) {
+        NetworkGuard::enter("AnalyticsLDAO", "canRecreateOnCloud");
+        if (SessionService::isDbLocalOnly()) return "";
+        if (SessionService::isDbDbf()) return TS::l("1118^Cannot undelete in DBF mode");
+        Result<bool> isChild = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
+        if (!isChild.ok()) return isChild.error();
+        const bool child = isChild.value();
+        std::string where = "[sqlid] = " + std::to_string(code.externalIntId) +
+                            " OR [uuid] = " + serverTextLiteral(code.sysUId) + " OR ([file] = " +
+                            serverTextLiteral(code.entity) + " AND [number] = " + serverTextLiteral(code.level) +
+                            " AND [code] = " + serverTextLiteral(code.analyticsId) + " ";
+        where += child ? "AND [parentid] = " + serverTextLiteral(code.parentId) + ") " : std::string(") ");
+        try {
+            std::optional<std::vector<Analytics>> found = AnalyticsDAO::getList(SessionService::apiParam(), where);
+            if (!found || found->empty()) return "";
+            const Analytics& server = found->front();
+            std::string list;
+            list = AttachmentLDAO::_add(list, std::to_string(code.externalIntId), std::to_string(server.externalIntId),
+                                        "externalIntId/sqlid");
+            list = AttachmentLDAO::_add(list, code.sysUId, server.sysUId, "sysUID/uuid");
+            list = AttachmentLDAO::_add(list, AnalyticsLDAO::keyText(code, child), AnalyticsLDAO::keyText(server, child),
+                                        child ? "analytics entity-level-analyticsId-parentId"
+                                              : "analytics entity-level-analyticsId");
+            const std::string name = server.names.empty() ? std::string() : server.names.front();
+            const std::string inner = TS::lArgs("1119^{0} has the same key:\n{1}", {name, list});
+            return TS::lArgs("1387^Another analytics with the same key already exists on the server.\n{0}", {inner});
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    static void serverDeleteOne(const Analytics& code) { AnalyticsDAO::deleteOne(code); }
+};
+
+}  // namespace
+
+Result<Analytics> AnalyticsLDAO::create() {
+    Result<Analytics> made = AnalyticsOps::createBase();
+    if (made.ok()) resize(made.value());
+    return made;
+}
+
+void AnalyticsLDAO::resize(Analytics& code) {
+    if (std::string error = DicAnalytics().resize(code, {}); !error.empty()) LogService::error("AnalyticsLDAO.resize: " + error);
+}
+
+Result<std::optional<Analytics>> AnalyticsLDAO::get(int64_t id) { return AnalyticsOps::getSync(id); }
+Result<std::optional<Analytics>> AnalyticsLDAO::getBySysUIdSync(const std::string& sysUId) {
+    return AnalyticsOps::getBySysUIdSync(sysUId);
+}
+Result<std::optional<Analytics>> AnalyticsLDAO::getByExternalIdSync(int64_t externalIntId) {
+    return AnalyticsOps::getByExternalIdSync(externalIntId);
+}
+Result<std::optional<Analytics>> AnalyticsLDAO::getByExternalId(int64_t externalIntId) {
+    return AnalyticsOps::getByExternalIdSync(externalIntId);
+}
+Result<std::optional<Analytics>> AnalyticsLDAO::getLocalObject(const Analytics& imported) {
+    return AnalyticsOps::getLocalObject(imported);
+}
+std::string AnalyticsLDAO::justSaveSync(Analytics& code) { return AnalyticsOps::justSaveSync(code); }
+std::string AnalyticsLDAO::justSaveAllSync(std::vector<Analytics>& codes) { return AnalyticsOps::justSaveAllSync(codes); }
+
+std::string AnalyticsLDAO::canSave(const Analytics& code) { return AnalyticsOps::canSave(code); }
+std::string AnalyticsLDAO::save(Analytics& code, bool callCanSave, bool isToSynchronize) {
+    return AnalyticsOps::save(code, callCanSave, isToSynchronize);
+}
+Result<std::optional<Analytics>> AnalyticsLDAO::getSameKeyObject(const Analytics& code) {
+    return AnalyticsOps::getSameKeyObject(code);
+}
+std::string AnalyticsLDAO::delete_(Analytics& code) { return AnalyticsOps::delete_(code); }
+std::string AnalyticsLDAO::cloudDelete(const Analytics& code) { return AnalyticsOps::cloudDelete(code); }
+std::string AnalyticsLDAO::undelete(Analytics& code) { return AnalyticsOps::undelete(code); }
+std::string AnalyticsLDAO::canRecreateOnCloud(const Analytics& code) { return AnalyticsOps::canRecreateOnCloud(code); }
+
+Result<int64_t> AnalyticsLDAO::countAll() { return AnalyticsOps::countAll(); }
+Result<int64_t> AnalyticsLDAO::countToSynchronize() { return AnalyticsOps::countToSynchronize(); }
+Result<std::vector<Analytics>> AnalyticsLDAO::getToSynchronize() { return AnalyticsOps::getToSynchronize(); }
+Result<int64_t> AnalyticsLDAO::getLastExternalIntId() { return AnalyticsOps::getLastExternalIntId(); }
+Result<std::vector<int64_t>> AnalyticsLDAO::getExternalIds() { return AnalyticsOps::getExternalIds(); }
+Result<std::vector<Analytics>> AnalyticsLDAO::getListFilter(int64_t count, const SqlFilterMap& filters,
+                                                            int64_t offset) {
+    return AnalyticsOps::getListFilter(count, filters, offset);
+}
+Result<int64_t> AnalyticsLDAO::getCountFilter(const SqlFilterMap& filters) { return AnalyticsOps::getCountFilter(filters); }
+
+Result<std::vector<Analytics>> AnalyticsLDAO::getList(const std::string& entity, const std::string& level,
+                                                      const ListOptions& o) {
+    SqlFilterMap filters{{"entity", entity}, {"level", level}};
+    if (!o.parentId.empty()) filters.set("parentId", o.parentId);
+    filters.set("deleted", o.isDeleted);
+    // With a name filter the page is cut after the filter, so every code of the level is read.
+    const bool byName = !o.filter.empty();
+    Result<std::vector<Analytics>> codes = AnalyticsOps::list("getList", [&](const AnalyticsSDAO& s) {
+        return s.getListFilterSync({.count = byName ? 0 : o.count,
+                                    .filters = filters,
+                                    .offset = byName ? 0 : o.offset,
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
+    });
+    if (!codes.ok() || !byName) return codes;
+    const std::string text = StringTools::toLower(o.filter);
+    std::vector<Analytics> page;
+    int64_t skipped = 0;
+    for (Analytics& code : codes.value()) {
+        if (!analyticsNamesContain(code, text)) continue;
+        // As on the store: the offset counts only with a count.
+        if (o.count > 0 && skipped < o.offset) {
+            ++skipped;
+            continue;
+        }
+        page.push_back(std::move(code));
+        if (o.count > 0 && static_cast<int64_t>(page.size()) == o.count) break;
+    }
+    return page;
+}
+
+Result<std::vector<Analytics>> AnalyticsLDAO::getListChild(const std::string& entity, const std::string& level,
+                                                           const std::string& parentId) {
+    return AnalyticsOps::list("getListChild", [&](const AnalyticsSDAO& s) {
+        return s.getListFilterSync(
+            {.filters = {{"entity", entity}, {"level", level}, {"parentId", parentId}, {"deleted", false}},
+             .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
+    });
+}
+
+std::vector<CodeName> AnalyticsLDAO::getListCodeName(const std::string& entity, const std::string& level,
+                                                     const std::string& parentId) {
+    Result<std::vector<Analytics>> codes =
+        parentId.empty() ? getList(entity, level) : getListChild(entity, level, parentId);
+    if (!codes.ok()) return {{"ERROR", codes.error()}};
+    std::vector<CodeName> out{{"", ""}};
+    for (const Analytics& a : codes.value()) {
+        if (a.analyticsId.empty()) continue;
+        // A code whose first name is empty (stored lists always have one) shows its code.
+        const bool nameless = a.names.empty() || a.names.front().empty();
+        out.push_back({a.analyticsId, nameless ? a.analyticsId : a.names.front()});
+    }
+    return out;
+}
+
+Maps::CodeLabels AnalyticsLDAO::getMap(const std::string& entity, const std::string& level,
+                                       const std::string& parentId) {
+    Maps::CodeLabels out;
+    for (const CodeName& c : getListCodeName(entity, level, parentId)) {
+        // The one pair of a failed read keeps its text.
+        out.emplace_back(c.code, c.code == "ERROR" ? c.name : c.code);
+    }
+    return out;
+}
+
+std::string AnalyticsLDAO::keyText(const Analytics& code, bool isChild) {
+    std::string text = code.entity + "-" + code.level + "-" + code.analyticsId;
+    if (isChild) text += "-" + code.parentId;
+    return text;
+}
+
+}  // namespace neska

@@ -1,0 +1,337 @@
+#include "store/dao_client/cash_drawer_ldao.h"
+
+#include <array>
+#include <exception>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/payment_mode_hooks.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/cash_drawer_sdao.h"
+#include "model/om_api/journal.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+
+namespace neska {
+
+namespace {
+
+struct CashDrawerOps : TableLDAO<CashDrawerOps, Doc, CashDrawerSDAO> {
+    static constexpr const char* kClassName = "CashDrawerLDAO";
+};
+
+constexpr const char* kCashDrawerUnknownMode = "?";
+
+struct CashDrawerSign {
+    const char* code;
+    int sign;
+    const char* handLabel;  // null: not in the hand-entry list
+};
+
+constexpr std::array<CashDrawerSign, 9> kCashDrawerSigns = {{
+    {"FC", 1, nullptr},
+    {"CL", 1, nullptr},
+    {"AC", 1, nullptr},
+    {"DD", -1, "1104^Expense"},
+    {"PF", -1, "1105^Supplier payment"},
+    {"TB", -1, "1106^Transfer to bank"},
+    {"RD", 1, "1107^Income"},
+    {"PC", 1, "1108^Customer payment"},
+    {"FB", 1, "1109^Transfer from bank"},
+}};
+
+std::string cashDrawerMoney(double value) { return NumericTools::formatFixed(value, 2); }
+
+// The document's payment lines; a load that fails is the error, never "no lines".
+Result<const std::vector<DocPayment>*> cashDrawerLinesOf(const Doc& doc) {
+    try {
+        return &doc.docPayments();
+    } catch (const std::exception& e) {
+        LogService::error(std::string("CashDrawerLDAO: payments of ") + DocLDAO::getJnlNumber(doc) + ": " + e.what());
+        return failure(e.what());
+    }
+}
+
+Result<std::vector<PaymentMode>> cashDrawerPosModes() {
+    if (!PaymentModeHooks::posModes) return failure(PaymentModeHooks::kNotInstalled);
+    return PaymentModeHooks::posModes();
+}
+
+// The cash that the documents put into or take out of the drawer, and the payments of the
+// ordinary documents by mode; raw sums, rounded once by the callers. The figures and the closing
+// both count through here so that they can never disagree.
+struct CashDrawerCount {
+    double cashPayments = 0.0;
+    double cashIn = 0.0;
+    double cashOut = 0.0;
+    std::map<std::string, double> paidByMode;
+};
+
+// The sales and orders figures are filled too when a statistics record is given.
+Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const std::string& cashCode,
+                                            const std::vector<PaymentMode>& modes, StatCashDrawer* stat) {
+    CashDrawerCount count;
+    for (const Doc& doc : docs) {
+        if (!doc.posOperation.empty()) {
+            if (!CashDrawerLDAO::isCountedCashOperation(doc.posOperation)) continue;
+            Result<double> amount = DocLDAO::amountCash(doc);
+            if (!amount.ok()) return failure(amount.error());
+            const std::string what = " (" + doc.posOperation + " " + DocLDAO::getJnlNumber(doc) + ")";
+            if (amount.value() > 0.0) {
+                count.cashIn += amount.value();
+                LogService::info("  + " + cashDrawerMoney(amount.value()) + what);
+            } else {
+                count.cashOut += amount.value();
+                LogService::info("  - " + cashDrawerMoney(amount.value()) + what);
+            }
+            continue;
+        }
+        const bool isSale = doc.journalType == "CD";
+        const bool isOrder = doc.journalType == "CO";
+        if (stat && (isSale || isOrder)) {
+            Result<double> discount = CashDrawerLDAO::_cashDrawerGetDiscountAmount(doc);
+            if (!discount.ok()) return failure(discount.error());
+            ++(isSale ? stat->salesCount : stat->ordersCount);
+            (isSale ? stat->salesNetTotal : stat->ordersNetTotal) += doc.amountToPay;
+            (isSale ? stat->salesDiscount : stat->ordersDiscount) += discount.value();
+        }
+        Result<const std::vector<DocPayment>*> lines = cashDrawerLinesOf(doc);
+        if (!lines.ok()) return failure(lines.error());
+        for (const DocPayment& line : *lines.value()) {
+            if (line.amount == 0.0) continue;
+            if (line.paymentModeCode == cashCode) count.cashPayments += line.amount;
+            count.paidByMode[line.paymentModeCode] += line.amount;
+            if (!stat) continue;
+            size_t position = modes.size();
+            for (size_t i = 0; i < modes.size(); ++i) {
+                if (modes[i].code == line.paymentModeCode) {
+                    position = i;
+                    break;
+                }
+            }
+            if (position == modes.size()) {
+                LogService::error("ERROR: document " + doc.journalId + " " +
+                                  (doc.date ? doc.date->toIso8601() : std::string("null")) + " " +
+                                  cashDrawerMoney(line.amount) + " : payment mode '" + line.paymentModeCode +
+                                  "' unknown");
+            }
+            if (isSale) stat->salesPayments[position].amount += line.amount;
+            if (isOrder) stat->ordersPayments[position].amount += line.amount;
+        }
+    }
+    return count;
+}
+
+// The cash the drawer should hold: the same sum for the figures and the closing.
+double cashDrawerExpected(double startingCash, const CashDrawerCount& count) {
+    return NumericTools::round2(NumericTools::round2(startingCash) + NumericTools::round2(count.cashPayments) +
+                                NumericTools::round2(count.cashIn) + NumericTools::round2(count.cashOut));
+}
+
+// The documents after the date that the drawer counts: no longer new, as a ticket still being
+// rung up has not settled its payments.
+Result<std::vector<Doc>> cashDrawerDocsAfter(const DateTime& date) {
+    return CashDrawerOps::list("getDocumentsForStats",
+                               [&](const CashDrawerSDAO& s) { return s.getDocumentsForStats(date); });
+}
+
+Result<std::string> cashDrawerAgentName(const std::string& agentCode) {
+    Result<std::vector<std::pair<std::string, std::string>>> agents = AgentPosLDAO::getMap();
+    if (!agents.ok()) return failure(agents.error());
+    for (const auto& [code, name] : agents.value()) {
+        if (code == agentCode) return name;
+    }
+    return agentCode;
+}
+
+}  // namespace
+
+int CashDrawerLDAO::cashDrawerGetOperationSign(const std::string& code) {
+    for (const CashDrawerSign& s : kCashDrawerSigns) {
+        if (code == s.code) return s.sign;
+    }
+    return 0;
+}
+
+std::vector<CashDrawerOperation> CashDrawerLDAO::cashDrawerGetOperations() {
+    std::vector<CashDrawerOperation> operations;
+    for (const CashDrawerSign& s : kCashDrawerSigns) {
+        if (s.handLabel) operations.push_back({s.code, TS::l(s.handLabel)});
+    }
+    return operations;
+}
+
+bool CashDrawerLDAO::isCountedCashOperation(const std::string& posOperation) {
+    return posOperation != "FC" && posOperation != "CL" && posOperation != "AC";
+}
+
+Result<std::string> CashDrawerLDAO::cashModeCode(const std::vector<PaymentMode>& posModes) {
+    if (posModes.empty()) return failure("CashDrawerLDAO: no point-of-sale payment mode, so no cash mode");
+    return posModes.front().code;
+}
+
+Result<std::optional<Doc>> CashDrawerLDAO::cashDrawerGetLastOpening() {
+    return CashDrawerOps::guarded<std::optional<Doc>>(
+        "cashDrawerGetLastOpening", [](const CashDrawerSDAO& s) { return s.cashDrawerGetLastOpening(); });
+}
+
+Result<bool> CashDrawerLDAO::cashDrawerIsOpen() {
+    return CashDrawerOps::guarded<bool>("cashDrawerIsOpen",
+                                        [](const CashDrawerSDAO& s) { return s.cashDrawerIsOpen(); });
+}
+
+Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
+    Result<std::vector<PaymentMode>> modes = cashDrawerPosModes();
+    if (!modes.ok()) return failure(modes.error());
+    Result<std::string> cashCode = cashModeCode(modes.value());
+    if (!cashCode.ok()) return failure(cashCode.error());
+
+    StatCashDrawer stat;
+    for (std::vector<DocPayment>* list : {&stat.salesPayments, &stat.ordersPayments}) {
+        for (const PaymentMode& mode : modes.value()) {
+            Result<DocPayment> line = DocPaymentLDAO::create();
+            if (!line.ok()) return failure(line.error());
+            line->paymentModeCode = mode.code;
+            list->push_back(std::move(line).value());
+        }
+        Result<DocPayment> unknown = DocPaymentLDAO::create();
+        if (!unknown.ok()) return failure(unknown.error());
+        unknown->paymentModeCode = kCashDrawerUnknownMode;
+        list->push_back(std::move(unknown).value());
+    }
+
+    Result<std::optional<Doc>> opening = cashDrawerGetLastOpening();
+    if (!opening.ok()) return failure(opening.error());
+    if (!opening.value() || !opening.value()->date) return stat;
+    const Doc& open = *opening.value();
+    LogService::info("   last cash drawer opening: " + open.date->toIso8601());
+    Result<double> starting = DocLDAO::amountCash(open);
+    if (!starting.ok()) return failure(starting.error());
+    Result<std::string> agent = cashDrawerAgentName(open.agentCode);
+    if (!agent.ok()) return failure(agent.error());
+    stat.startingCash = NumericTools::round2(starting.value());
+    stat.agentName = std::move(agent).value();
+    stat.openingDate = open.date;
+
+    Result<std::vector<Doc>> docs = cashDrawerDocsAfter(*open.date);
+    if (!docs.ok()) return failure(docs.error());
+    LogService::info("   " + std::to_string(docs->size()) + " documents since last opening");
+    Result<CashDrawerCount> count = cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), &stat);
+    if (!count.ok()) return failure(count.error());
+
+    stat.cashPayments = NumericTools::round2(count->cashPayments);
+    stat.cashIn = NumericTools::round2(count->cashIn);
+    stat.cashOut = NumericTools::round2(count->cashOut);
+    stat.expectedCash = cashDrawerExpected(starting.value(), count.value());
+    for (std::vector<DocPayment>* list : {&stat.salesPayments, &stat.ordersPayments}) {
+        for (DocPayment& line : *list) line.amount = NumericTools::round2(line.amount);
+    }
+    for (double* total : {&stat.salesNetTotal, &stat.salesDiscount, &stat.ordersNetTotal, &stat.ordersDiscount}) {
+        *total = NumericTools::round2(*total);
+    }
+    return stat;
+}
+
+Result<std::vector<DocPayment>> CashDrawerLDAO::cashDrawerComputeClosing() {
+    Result<std::vector<PaymentMode>> modes = cashDrawerPosModes();
+    if (!modes.ok()) return failure(modes.error());
+    Result<std::string> cashCode = cashModeCode(modes.value());
+    if (!cashCode.ok()) return failure(cashCode.error());
+    Result<std::vector<DocPayment>> lines = DocLDAO::createPayments("CL");
+    if (!lines.ok()) return lines;
+
+    Result<std::optional<Doc>> opening = cashDrawerGetLastOpening();
+    if (!opening.ok()) return failure(opening.error());
+    DateTime start = DateTime::now().startOfDay();
+    double startingCash = 0.0;
+    if (opening.value() && opening.value()->date) {
+        start = *opening.value()->date;
+        LogService::info("   last cash drawer opening: " + start.toIso8601());
+        Result<double> starting = DocLDAO::amountCash(*opening.value());
+        if (!starting.ok()) return failure(starting.error());
+        startingCash = starting.value();
+    } else {
+        LogService::info("   last cash drawer opening: none");
+    }
+
+    Result<std::vector<Doc>> docs = cashDrawerDocsAfter(start);
+    if (!docs.ok()) return failure(docs.error());
+    LogService::info("   " + std::to_string(docs->size()) + " documents after " + start.toIso8601());
+    Result<CashDrawerCount> count = cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), nullptr);
+    if (!count.ok()) return failure(count.error());
+
+    for (DocPayment& line : lines.value()) {
+        if (line.paymentModeCode == cashCode.value()) {
+            line.setAmountComputed(cashDrawerExpected(startingCash, count.value()));
+        } else {
+            const auto paid = count->paidByMode.find(line.paymentModeCode);
+            line.setAmountComputed(
+                NumericTools::round2(paid == count->paidByMode.end() ? 0.0 : paid->second));
+        }
+    }
+    return lines;
+}
+
+Result<double> CashDrawerLDAO::_cashDrawerGetDiscountAmount(const Doc& doc) {
+    std::shared_ptr<const Journal> journal;
+    try {
+        journal = doc.journal();
+    } catch (const std::exception& e) {
+        LogService::error(std::string("CashDrawerLDAO._cashDrawerGetDiscountAmount: ") + e.what());
+        return failure(e.what());
+    }
+    const bool vatIncluded = journal && journal->isVatIncluded;
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(doc);
+    if (!rows.ok()) return failure(rows.error());
+    double discount = 0.0;
+    for (const DocRow& row : rows.value()) {
+        if (row.discountPc == 0.0) continue;
+        double gross = row.qty * row.unitPrice;
+        if (!vatIncluded) gross *= 1.0 + row.vatPc / 100.0;
+        discount += NumericTools::round2(gross - row.amountVatIncluded);
+    }
+    return NumericTools::round2(discount);
+}
+
+Result<Doc> CashDrawerLDAO::cashDrawerAddOpening(const Journal& journal, const std::string& agentCode) {
+    Result<Doc> made = DocLDAO::createInJournal(journal, agentCode, "FC");
+    if (!made.ok()) return made;
+    Doc doc = std::move(made).value();
+    Result<std::vector<DocPayment>> lines = DocLDAO::createPayments("FC");
+    if (!lines.ok()) return failure(lines.error());
+    if (lines->empty()) return failure("CashDrawerLDAO.cashDrawerAddOpening: no point-of-sale payment mode");
+    constexpr double kStartingCash = 1000.0;
+    lines->front().amount = kStartingCash;
+    doc.setDocPayments(std::move(lines).value());
+    if (std::string e = DocLDAO::save(doc); !e.empty()) return failure(e);
+    LogService::info("*** open cash drawer with " + NumericTools::formatFixed(kStartingCash, 1) + " on " +
+                     (doc.date ? doc.date->toIso8601() : std::string("null")));
+    return doc;
+}
+
+Result<Doc> CashDrawerLDAO::cashDrawerAddTransaction(const Journal& journal, const std::string& agentCode) {
+    Result<Doc> made = DocLDAO::createInJournal(journal, agentCode, "DD");
+    if (!made.ok()) return made;
+    Doc doc = std::move(made).value();
+    Result<std::vector<DocPayment>> lines = DocLDAO::createPayments("DD");
+    if (!lines.ok()) return failure(lines.error());
+    if (lines->empty()) return failure("CashDrawerLDAO.cashDrawerAddTransaction: no point-of-sale payment mode");
+    constexpr double kAmount = -10.0;
+    const std::string what = "sandwich";
+    lines->front().amount = kAmount;
+    lines->front().comment = what;
+    doc.setDocPayments(std::move(lines).value());
+    doc.comment = what;
+    doc.posOperation = "DD";
+    if (std::string e = DocLDAO::save(doc); !e.empty()) return failure(e);
+    LogService::info("*** cash transaction DD " + NumericTools::formatFixed(kAmount, 1) + " " + what);
+    return doc;
+}
+
+}  // namespace neska

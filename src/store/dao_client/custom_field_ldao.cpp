@@ -1,0 +1,67 @@
+#include "store/dao_client/custom_field_ldao.h"
+
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+
+namespace neska {
+
+namespace {
+
+struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO> {
+    static constexpr const char* kClassName = "CustomFieldLDAO";
+
+    static Result<std::optional<CustomField>> getLocalByKey(const CustomField& imported) {
+        return CustomFieldLDAO::getByApiTableIdApiFieldNameSync(imported.apiTableId, imported.apiFieldName);
+    }
+    static std::vector<SqlSortProperty> fixedSort() {
+        return {BaseLDAO::sqlSortAsc("tableName"), BaseLDAO::sqlSortAsc("fieldName")};
+    }
+};
+
+}  // namespace
+
+Result<std::optional<CustomField>> CustomFieldLDAO::getByExternalIdSync(int64_t externalIntId) {
+    return CustomFieldOps::getByExternalIdSync(externalIntId);
+}
+Result<std::optional<CustomField>> CustomFieldLDAO::getLocalObject(const CustomField& imported) {
+    return CustomFieldOps::getLocalObject(imported);
+}
+std::string CustomFieldLDAO::justSaveSync(CustomField& record) { return CustomFieldOps::justSaveSync(record); }
+std::string CustomFieldLDAO::justSaveAllSync(std::vector<CustomField>& fields) {
+    return CustomFieldOps::justSaveAllSync(fields);
+}
+Result<int64_t> CustomFieldLDAO::countAll() { return CustomFieldOps::countAll(); }
+Result<int64_t> CustomFieldLDAO::countToSynchronize() { return CustomFieldOps::countToSynchronize(); }
+Result<std::vector<CustomField>> CustomFieldLDAO::getToSynchronize() { return CustomFieldOps::getToSynchronize(); }
+Result<int64_t> CustomFieldLDAO::getLastExternalIntId() { return CustomFieldOps::getLastExternalIntId(); }
+Result<std::vector<int64_t>> CustomFieldLDAO::getExternalIds() { return CustomFieldOps::getExternalIds(); }
+Result<std::vector<CustomField>> CustomFieldLDAO::getListFilter(int64_t count, const SqlFilterMap& filters,
+                                                                int64_t offset) {
+    return CustomFieldOps::getListFilter(count, filters, offset);
+}
+Result<int64_t> CustomFieldLDAO::getCountFilter(const SqlFilterMap& filters) {
+    return CustomFieldOps::getCountFilter(filters);
+}
+
+Result<std::optional<CustomField>> CustomFieldLDAO::getByApiTableIdApiFieldNameSync(const std::string& apiTableId,
+                                                                                    const std::string& apiFieldName) {
+    return CustomFieldOps::read(
+        "getByApiTableIdApiFieldNameSync", [&](const CustomFieldSDAO& s) -> Result<std::optional<CustomField>> {
+            Result<std::vector<CustomField>> found = s.getListFilterSync(
+                {.filters = {{"apiTableId", apiTableId}, {"apiFieldName", apiFieldName}, {"deleted", false}}});
+            if (!found.ok()) return failure(found.error());
+            if (found->empty()) return std::nullopt;
+            return std::move(found->front());
+        });
+}
+
+Result<std::vector<CustomField>> CustomFieldLDAO::getList(const std::string& apiTableId) {
+    SqlFilterMap filters;
+    if (!apiTableId.empty()) filters.set("apiTableId", apiTableId);
+    filters.set("deleted", false);
+    return CustomFieldOps::list("getList", [&](const CustomFieldSDAO& s) {
+        return s.getListFilterSync({.filters = filters});
+    });
+}
+
+}  // namespace neska

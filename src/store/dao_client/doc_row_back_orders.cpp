@@ -1,0 +1,45 @@
+#include "store/dao_client/doc_row_ldao.h"
+
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+
+// The open rows (not deleted, no status) of orders and the like: what is still to deliver.
+
+namespace neska {
+
+namespace {
+
+struct BackOrderOps : TableLDAO<BackOrderOps, DocRow, DocRowSDAO> {
+    static constexpr const char* kClassName = "DocRowLDAO";
+};
+
+}  // namespace
+
+Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
+    const std::vector<std::string>& journalTypes) {
+    return BackOrderOps::guarded<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&](const DocRowSDAO& s) {
+        return s.getListItemIdInBackOrdersSync(journalTypes);
+    });
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getItemBackOrdersSync(const std::string& itemId,
+                                                              const std::string& journalType,
+                                                              const std::string& colorId,
+                                                              const std::vector<std::string>& journals,
+                                                              const std::vector<std::string>& warehouses) {
+    return BackOrderOps::list("getItemBackOrdersSync", [&](const DocRowSDAO& s) {
+        return s.getItemBackOrdersSync(itemId, journalType, colorId, journals, warehouses);
+    });
+}
+
+Result<double> DocRowLDAO::getItemTotalQtyBackOrdersSync(const std::string& itemId, const std::string& journalType,
+                                                         const std::string& colorId) {
+    Result<std::vector<DocRow>> rows = getItemBackOrdersSync(itemId, journalType, colorId);
+    if (!rows.ok()) return failure(rows.error());
+    double open = 0.0;
+    for (const DocRow& row : rows.value())
+        if (row.qty > row.dlv) open += row.qty - row.dlv;
+    return open;
+}
+
+}  // namespace neska

@@ -1,0 +1,52 @@
+#include "store/dao_client/doc_row_ldao.h"
+
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "model/om_api/doc.h"
+#include "base/tools/record_id.h"
+
+// The document's totals from its rows, summed by the store without reading the rows as records.
+
+namespace neska {
+
+namespace {
+
+struct RowTotalsOps : TableLDAO<RowTotalsOps, DocRow, DocRowSDAO> {
+    static constexpr const char* kClassName = "DocRowLDAO";
+};
+
+}  // namespace
+
+Result<std::vector<DocRowSDAO::VatSum>> DocRowLDAO::getVatSumsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::VatSum>{};
+    return RowTotalsOps::guarded<std::vector<DocRowSDAO::VatSum>>(
+        "getVatSumsOfDoc", [&](const DocRowSDAO& s) { return s.getVatSumsSync(doc.id); });
+}
+
+Result<std::vector<std::pair<std::string, double>>> DocRowLDAO::getQtyByItemOfDoc(const Doc& doc) {
+    using Sums = std::vector<std::pair<std::string, double>>;
+    if (isNewRecordId(doc.id)) return Sums{};
+    return RowTotalsOps::guarded<Sums>("getQtyByItemOfDoc", [&](const DocRowSDAO& s) { return s.getQtyByItemSync(doc.id); });
+}
+
+Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return DocRowSDAO::RowTotals{};
+    return RowTotalsOps::guarded<DocRowSDAO::RowTotals>("getRowTotalsOfDoc", [&](const DocRowSDAO& s) {
+        return s.getRowTotalsSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
+    });
+}
+
+Result<std::vector<DocRow>> DocRowLDAO::getLineFieldsOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
+    return RowTotalsOps::guarded<std::vector<DocRow>>(
+        "getLineFieldsOfDoc", [&](const DocRowSDAO& s) { return s.getLineFieldsSync(doc.id); });
+}
+
+Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::RowToAlign>{};
+    return RowTotalsOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const DocRowSDAO& s) {
+        return s.getRowsToAlignSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
+    });
+}
+
+}  // namespace neska

@@ -1,0 +1,74 @@
+#include "store/dao_client/item_min_stock_ldao.h"
+
+#include "store/dao/item_min_stock_dao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+
+namespace neska {
+
+namespace {
+
+// The table's one query of its own, over its store.
+class MinStockStore : public ItemMinStockSDAO {
+public:
+    Result<std::vector<std::string>> distinctItemIds() const {
+        Result<SqlRows> rows =
+            selectRows("SELECT DISTINCT [itemId] FROM " + quotedTable() + " WHERE [deleted] = 0", {});
+        if (!rows.ok()) return failure(rows.error());
+        std::vector<std::string> out;
+        out.reserve(rows->size());
+        for (const SqlRow& row : rows.value()) out.push_back(row.text("itemId"));
+        return out;
+    }
+};
+
+struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore> {
+    static constexpr const char* kClassName = "ItemMinStockLDAO";
+    static bool postsDeletions() { return !ItemMinStockDAO::descriptor().hasServerDelete; }
+
+    static std::vector<SqlSortProperty> fixedSort() {
+        return {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("colorId"), BaseLDAO::sqlSortAsc("warehouseCode")};
+    }
+    static Result<std::optional<ItemMinStock>> getLocalByKey(const ItemMinStock& imported) {
+        return read("getLocalObject", [&](const MinStockStore& s) -> Result<std::optional<ItemMinStock>> {
+            Result<std::vector<ItemMinStock>> found =
+                s.getListFilterSync({.count = 1,
+                                     .filters = {{"itemId", imported.itemId},
+                                                 {"warehouseCode", imported.warehouseCode},
+                                                 {"colorId", imported.colorId},
+                                                 {"deleted", false}}});
+            if (!found.ok()) return failure(found.error());
+            if (found->empty()) return std::nullopt;
+            return std::move(found->front());
+        });
+    }
+};
+
+}  // namespace
+
+Result<int64_t> ItemMinStockLDAO::countToSynchronize() { return ItemMinStockOps::countToSynchronize(); }
+Result<std::vector<ItemMinStock>> ItemMinStockLDAO::getToSynchronize() { return ItemMinStockOps::getToSynchronize(); }
+std::string ItemMinStockLDAO::justSaveSync(ItemMinStock& record) { return ItemMinStockOps::justSaveSync(record); }
+std::string ItemMinStockLDAO::justSaveAllSync(std::vector<ItemMinStock>& entries) {
+    return ItemMinStockOps::justSaveAllSync(entries);
+}
+Result<std::optional<ItemMinStock>> ItemMinStockLDAO::getSync(int64_t id) { return ItemMinStockOps::getSync(id); }
+
+Result<std::optional<ItemMinStock>> ItemMinStockLDAO::getLocalObject(const ItemMinStock& imported) {
+    return ItemMinStockOps::getLocalObject(imported);
+}
+Result<int64_t> ItemMinStockLDAO::getLastExternalIntId() { return ItemMinStockOps::getLastExternalIntId(); }
+Result<int64_t> ItemMinStockLDAO::countAll() { return ItemMinStockOps::countAll(); }
+Result<std::vector<ItemMinStock>> ItemMinStockLDAO::getListFilter(int64_t count, const SqlFilterMap& filters,
+                                                                  int64_t offset) {
+    return ItemMinStockOps::getListFilter(count, filters, offset);
+}
+Result<int64_t> ItemMinStockLDAO::getCountFilter(const SqlFilterMap& filters) {
+    return ItemMinStockOps::getCountFilter(filters);
+}
+Result<std::vector<std::string>> ItemMinStockLDAO::getListItemIdInMinStocksSync() {
+    return ItemMinStockOps::guarded<std::vector<std::string>>(
+        "getListItemIdInMinStocksSync", [](const MinStockStore& s) { return s.distinctItemIds(); });
+}
+
+}  // namespace neska

@@ -1,0 +1,52 @@
+#include "store/dao_client/item_ldao.h"
+
+#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/session_service.h"
+
+// Whether the prices shown are final, from the VAT mode of the sale journals.
+
+namespace neska {
+
+namespace {
+
+// Whether a sale journal neither deleted nor hidden has its prices with (or without) VAT.
+Result<bool> itemSaleJournalExists(bool isVatIncluded) {
+    try {
+        Result<int64_t> n = JournalSDAO().getCountFilterSync({{"deleted", false},
+                                                              {"isHidden", false},
+                                                              {"type", {"CO", "CD", "CI", "CC"}},
+                                                              {"isVatIncluded", isVatIncluded}},
+                                                             1);
+        if (!n.ok()) return failure(n.error());
+        return n.value() > 0;
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+}  // namespace
+
+// --- Prices shown ---
+
+Result<std::pair<bool, bool>> ItemLDAO::isSalePriceFinalPrice() {
+    const bool sale = FolderHooks::use("ART_SALE_PRICE");
+    const bool final = FolderHooks::use("ART_FINAL_PRICE");
+    if (sale || final) return std::pair{sale, final};
+    Result<bool> withoutVat = itemSaleJournalExists(false);
+    if (!withoutVat.ok()) return failure(withoutVat.error());
+    if (withoutVat.value()) return std::pair{true, false};
+    Result<bool> withVat = itemSaleJournalExists(true);
+    if (!withVat.ok()) return failure(withVat.error());
+    if (withVat.value()) return std::pair{false, true};
+    return std::pair{true, false};
+}
+
+Result<bool> ItemLDAO::isFinalPriceDisplayed() {
+    Result<std::pair<bool, bool>> shown = isSalePriceFinalPrice();
+    if (!shown.ok()) return failure(shown.error());
+    if (!shown.value().first && shown.value().second) return true;
+    return SessionService::isPos();
+}
+
+}  // namespace neska

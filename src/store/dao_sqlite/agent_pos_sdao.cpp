@@ -1,0 +1,35 @@
+#include "store/dao_sqlite/agent_pos_sdao.h"
+
+#include "model/dictionary/tables/dic_agent_pos.h"
+
+namespace neska {
+
+template class BaseSDAO<AgentPos>;
+
+AgentPosSDAO::AgentPosSDAO() : BaseSDAO(std::make_shared<DicAgentPos>(), [] { return AgentPos(); }) {}
+
+Result<std::optional<AgentPos>> AgentPosSDAO::getSameKeyObjectSync(const AgentPos& agent) const {
+    // The business id first: it names the agent the record is, the code only which till login.
+    const std::pair<const char*, const std::string*> keys[] = {{"[agentPosId]", &agent.agentPosId},
+                                                                {"[agentCode]", &agent.agentCode}};
+    for (const auto& [column, value] : keys) {
+        Result<std::optional<SqlRow>> row =
+            selectFirst("SELECT * FROM " + quotedTable() + " WHERE [deleted] = 0 AND [id] != ? AND " + column +
+                            " = ? LIMIT 1",
+                        {agent.id, *value});
+        if (!row.ok() || row.value()) return toOptional(row);
+    }
+    return std::nullopt;
+}
+
+Result<std::vector<AgentPos>> AgentPosSDAO::getList(int64_t count, const std::string& search, bool isDeleted,
+                                                    int64_t offset) const {
+    return getListFilterSync({.count = count,
+                              .filters = {{"deleted", isDeleted}, {"agentCode!=", ""}},
+                              .listSearchProperties = {"agentCode", "name"},
+                              .offset = offset,
+                              .search = search,
+                              .sortProperties = {SqlSortProperty::asc("displayOrder"), SqlSortProperty::asc("agentCode")}});
+}
+
+}  // namespace neska

@@ -1,0 +1,363 @@
+#include "store/dao_sqlite/base_sdao.h"
+
+#include <algorithm>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/dictionary/dic_table.h"
+#include "base/services/log_service.h"
+#include "store/services/change_feed.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+
+namespace {
+
+constexpr int64_t kSettingsTableId = 1;
+// From this many records a batch save names no ids: a list reloads what it shows.
+constexpr size_t kWholeTableBatch = 200;
+// The first stored code wins when a setting was stored twice.
+constexpr const char* kSettingSql =
+    "SELECT [valueAlphas], [valueComment] FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? "
+    "AND [deleted] = 0 ORDER BY [id] LIMIT 1";
+
+void logStatementError(const std::string& error, const std::string& sql, const char* where) {
+    LogService::error("Error executing SQL:\n" + error + "\n\n" + sql + "\n\nat " + where);
+}
+
+// The row of a setting; none when none; the error when it cannot be read.
+Result<std::optional<SqlRow>> settingRow(const std::string& code) {
+    auto rows = SqliteService::trySelectSqlSync(kSettingSql, {kSettingsTableId, code});
+    if (!rows.ok()) return failure(rows.error());
+    if (rows->empty()) return std::nullopt;
+    return rows->front();
+}
+
+// Element 1 of the stored text values, when there are at least two.
+std::optional<std::string> secondAlpha(const SqlRow& row, bool trimFirst) {
+    std::string alphas = row.text("valueAlphas");
+    if (trimFirst) alphas = StringTools::trim(alphas);
+    if (alphas.empty()) return std::nullopt;
+    std::vector<std::string> parts = StringTools::split(alphas, "|");
+    if (parts.size() < 2) return std::nullopt;
+    return std::move(parts[1]);
+}
+
+// The setting's row read by read(row); a failure is logged with the setting's name.
+template <typename R, typename Read>
+Result<std::optional<R>> readSetting(const char* name, const std::string& code, Read read) {
+    auto row = settingRow(code);
+    if (!row.ok()) {
+        LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + row.error(), 5);
+        return failure(row.error());
+    }
+    if (!row.value()) return std::nullopt;
+    return read(*row.value());
+}
+
+}  // namespace
+
+BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& recordSchema)
+    : dicTable_(std::move(dicTable)),
+      quotedTable_(SqliteSchema::quote(dicTable_->name)),
+      isLocal_(SqliteService::isLocalTable(*dicTable_)) {
+    // The table, its columns and its database follow from the record class through the dictionary.
+    if (&dicTable_->recordSchema() != &recordSchema)
+        throw std::logic_error("The store of " + recordSchema.className + " is given the dictionary of " +
+                               dicTable_->name);
+    if (SqliteService::keyIsTableNameId(dicTable_->name)) {
+        keyField_ = SqliteSchema::keyColumn(dicTable_->name);
+        quotedKey_ = SqliteSchema::quote(keyField_);
+    }
+}
+
+BaseSDAOCore::~BaseSDAOCore() = default;
+
+const std::string& BaseSDAOCore::tableName() const { return dicTable_->name; }
+
+Result<std::string> BaseSDAOCore::quotedKey(const char* operation) const {
+    if (keyField_.empty()) return failure(std::string(operation) + " is not overridden for " + tableName());
+    return quotedKey_;
+}
+
+Result<SqlRows> BaseSDAOCore::selectRows(const std::string& sql, const SqlValues& values, bool onMain) const {
+    return SqliteService::trySelectSqlSync(sql, values, onMain ? false : isLocal_);
+}
+
+std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& values,
+                                   const std::function<void()>& restart,
+                                   const std::function<void(const SqlCursor&)>& eachRow) const {
+    return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
+}
+
+Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,
+                                                        bool onMain) const {
+    Result<SqlRows> rows = selectRows(sql, values, onMain);
+    if (!rows.ok()) return failure(rows.error());
+    if (rows->empty()) return std::nullopt;
+    return std::move(rows->front());
+}
+
+std::optional<SqlStatement> BaseSDAOCore::textIndexCondition(const std::string& search,
+                                                             const std::vector<std::string>& columns) const {
+    if (!SqliteSchema::textIndexServes(search)) return std::nullopt;
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (!index || index->columns != columns) return std::nullopt;
+    Result<std::optional<SqlRow>> built = selectFirst(
+        "SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?", {DynValue(index->name)});
+    // A failed look is no answer: the caller's own pass still gives the right rows.
+    if (!built.ok() || !built.value()) return std::nullopt;
+    const std::string fts = SqliteSchema::quote(index->name);
+    return SqlStatement{"[id] IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?)",
+                        {DynValue(SqliteSchema::textIndexPhrase(search))}};
+}
+
+Result<std::vector<int64_t>> BaseSDAOCore::textIndexMatches(const std::string& search) const {
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (!index || !SqliteSchema::textIndexServes(search)) return failure(tableName() + ": no text index serves the search");
+    const std::string fts = SqliteSchema::quote(index->name);
+    std::vector<int64_t> ids;
+    std::string e = scanRows("SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid",
+                             {DynValue(SqliteSchema::textIndexPhrase(search))}, [&] { ids.clear(); },
+                             [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
+    if (!e.empty()) return failure(e);
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValues& values, const char* column,
+                                           bool onMain) const {
+    auto row = selectFirst(sql, values, onMain);
+    if (!row.ok()) return failure(row.error());
+    if (!row.value()) return int64_t{0};
+    const DynValue* v = row.value()->find(column);
+    if (!v || v->isNull()) return int64_t{0};  // no row qualified
+    if (!v->isInt()) return failure(tableName() + ": " + column + " is not a number");
+    return v->asInt();
+}
+
+const SqlFilter& BaseSDAOCore::filter() const {
+    if (!filter_) filter_ = std::make_unique<SqlFilter>(*dicTable_);
+    return *filter_;
+}
+
+// --- Writing ---
+
+void BaseSDAOCore::deleteSync(int64_t id) const {
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable_ + " WHERE [id] = ?", {id}, isLocal_);
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal_);
+    else if (!SqliteService::isOpen()) LogService::error("deleteSync in " + tableName() + ": " + e);
+}
+
+void BaseSDAOCore::deleteAllSync() const {
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable_, {}, isLocal_);
+    if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal_);
+    else if (!SqliteService::isOpen()) LogService::error("deleteAllSync in " + tableName() + ": " + e);
+}
+
+std::string BaseSDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
+    std::string e = SqliteService::saveObj(record, *dicTable_, updateObjectId);
+    if (!e.empty()) LogService::error("Error saving object in " + tableName() + "\n" + e);
+    return e;
+}
+
+std::string BaseSDAOCore::saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const {
+    return SqliteService::runInTransaction(
+        [&]() -> std::string {
+            // A big batch (an import's page) is announced as its whole table.
+            std::optional<ChangeNotes::AsWholeTable> whole;
+            if (count >= kWholeTableBatch) whole.emplace(tableName(), isLocal_);
+            for (size_t i = 0; i < count; ++i) {
+                std::string e = SqliteService::saveObj(at(i), *dicTable_, false);
+                if (!e.empty()) {
+                    LogService::error("Error saving object in " + tableName() + "\n" + e);
+                    return e;
+                }
+            }
+            return "";
+        },
+        isLocal_);
+}
+
+// --- Questions and numbers ---
+
+namespace {
+
+Result<bool> positive(const Result<int64_t>& count) {
+    if (!count.ok()) return failure(count.error());
+    return count.value() > 0;
+}
+
+}  // namespace
+
+Result<bool> BaseSDAOCore::idExists(const std::string& key) const {
+    auto column = quotedKey("idExists");
+    if (!column.ok()) return failure(column.error());
+    return positive(selectNumber("SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE " + column.value() +
+                                     " = ? LIMIT 1",
+                                 {key}, "count"));
+}
+
+Result<bool> BaseSDAOCore::sysUIdExists(const std::string& sysUId) const {
+    return positive(selectNumber("SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE [sysUId] = ? LIMIT 1",
+                                 {sysUId}, "count"));
+}
+
+Result<int64_t> BaseSDAOCore::get_idFromKeySync(const std::string& key) const {
+    auto column = quotedKey("get_idFromKeySync");
+    if (!column.ok()) return failure(column.error());
+    return selectNumber("SELECT [id] FROM " + quotedTable_ + " WHERE " + column.value() + " = ? LIMIT 1", {key}, "id");
+}
+
+Result<std::string> BaseSDAOCore::getKeyFrom_idSync(int64_t id) const {
+    auto column = quotedKey("getKeyFrom_idSync");
+    if (!column.ok()) return failure(column.error());
+    auto row = selectFirst("SELECT " + column.value() + " FROM " + quotedTable_ + " WHERE [id] = ? LIMIT 1", {id});
+    if (!row.ok()) return failure(row.error());
+    if (!row.value() || row.value()->size() == 0 || !row.value()->at(0).isString()) return std::string();
+    return row.value()->at(0).asString();
+}
+
+Result<int64_t> BaseSDAOCore::countAllSync() const {
+    return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_, {}, "count");
+}
+
+Result<int64_t> BaseSDAOCore::countIsToSynchronizeSync() const {
+    return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_ +
+                            " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
+                        {}, "count", true);
+}
+
+Result<int64_t> BaseSDAOCore::countDeletedToSynchronizeSync() const {
+    return selectNumber("SELECT COUNT(id) as count FROM " + quotedTable_ +
+                            " WHERE [isToSynchronize] = 1 AND [deleted] = 1 AND [externalIntId] > 0",
+                        {}, "count", true);
+}
+
+Result<int64_t> BaseSDAOCore::getLastExternalIntIdSync() const {
+    return selectNumber("SELECT MAX(externalIntId) as maxId FROM " + quotedTable_ + " WHERE [externalIntId] > 0", {},
+                        "maxId", true);
+}
+
+Result<std::vector<int64_t>> BaseSDAOCore::getExternalIds() const {
+    Result<SqlRows> rows = selectRows(
+        "SELECT [externalIntId] FROM " + quotedTable_ + " WHERE [deleted] = 0 AND [externalIntId] > 0", {}, true);
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<int64_t> ids;
+    ids.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) {
+        const DynValue* v = row.find("externalIntId");
+        if (!v || !v->isInt()) return failure(tableName() + ": a server id is not a number");
+        ids.push_back(v->asInt());
+    }
+    return ids;
+}
+
+Result<int64_t> BaseSDAOCore::getLastIdSync() const {
+    return selectNumber("SELECT MAX(id) as maxId FROM " + quotedTable_ + " WHERE [id] > 0", {}, "maxId");
+}
+
+Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t count) const {
+    SqlStatement st;
+    if (std::string e = filter().countStatement(filters, count, st); !e.empty()) {
+        logStatementError(e, "SELECT COUNT(id) as count FROM " + quotedTable_, "BaseSDAO.getCountFilterSync");
+        return failure(e);
+    }
+    auto rows = SqliteService::trySelectSqlSync(st.sql, st.params, isLocal_);
+    if (!rows.ok()) {
+        logStatementError(rows.error(), st.sql, "BaseSDAO.getCountFilterSync");
+        return failure(rows.error());
+    }
+    if (rows->empty()) return int64_t{0};
+    const DynValue* n = rows->front().find("count");
+    if (!n || !n->isInt()) return failure(tableName() + ": the count is not a number");
+    return n->asInt();
+}
+
+// --- Lists ---
+
+Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
+    SqlStatement st;
+    if (std::string e = filter().listStatement(query, st); !e.empty()) {
+        logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.getListFilterSync");
+        return failure(e);
+    }
+    auto rows = SqliteService::trySelectSqlSync(st.sql, st.params, isLocal_);
+    if (!rows.ok()) logStatementError(rows.error(), st.sql, "BaseSDAO.getListFilterSync");
+    return rows;
+}
+
+Result<SqlRows> BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes,
+                                                const std::vector<SqlSortProperty>& sortProperties) const {
+    auto key = quotedKey("getListKeyStartsWith");
+    if (!key.ok()) return failure(key.error());
+    if (prefixes.empty()) return SqlRows{};
+    std::vector<std::string> conditions;
+    SqlValues values;
+    for (const std::string& prefix : prefixes) {
+        conditions.push_back(key.value() + " LIKE ? ESCAPE '\\'");
+        values.emplace_back(FilterGrammar::likePattern(FilterOp::startsWith, prefix));
+    }
+    SqlStatement order;
+    if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) return failure(e);
+    if (order.sql.empty()) order.sql = "ORDER BY " + key.value() + " ASC";
+    return selectRows("SELECT * FROM " + quotedTable_ + " WHERE (" + StringTools::join(conditions, " OR ") +
+                          ") AND [deleted] = 0 " + order.sql,
+                      values, true);
+}
+
+Result<std::optional<SqlRow>> BaseSDAOCore::sameKeyRow(const BaseConvert& record, int64_t id) const {
+    auto key = quotedKey("getSameKeyObject");
+    if (!key.ok()) return failure(key.error());
+    const DicField* field = dicTable_->field(keyField_);
+    if (!field || !field->get) return failure("Field " + keyField_ + " not found in " + tableName());
+    const FieldValue value = field->get(record, std::nullopt);
+    const std::string* text = std::get_if<std::string>(&value);
+    return selectFirst("SELECT * FROM " + quotedTable_ + " WHERE " + key.value() +
+                           " = ? AND [deleted] = 0 AND [id] <> ? LIMIT 1",
+                       {text ? *text : std::string(), id});
+}
+
+// --- Settings ---
+
+Result<std::optional<std::string>> BaseSDAOCore::getSettingsString(const std::string& code) {
+    return readSetting<std::string>("getSettingsString", code, [](const SqlRow& row) -> std::optional<std::string> {
+        if (std::string comment = StringTools::trim(row.text("valueComment")); !comment.empty()) return comment;
+        auto value = secondAlpha(row, true);
+        // A "|" inside a stored text value is kept escaped.
+        if (value) *value = StringTools::replaceAll(*value, "&#124;", "|");
+        return value;
+    });
+}
+
+Result<std::optional<int64_t>> BaseSDAOCore::getSettingsCount(const std::string& code) {
+    return readSetting<int64_t>("getSettingsCount", code, [](const SqlRow& row) -> std::optional<int64_t> {
+        auto value = secondAlpha(row, false);
+        if (!value) return std::nullopt;
+        const std::string text = StringTools::trim(*value);
+        if (text.empty()) return std::nullopt;
+        // from_chars: the decimal point is "." whatever the process locale says.
+        double number = 0.0;
+        const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
+        auto [end, ec] = std::from_chars(begin, text.data() + text.size(), number);
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number) ||
+            std::fabs(number) > 9.0e18)
+            return std::nullopt;
+        return static_cast<int64_t>(std::trunc(number));
+    });
+}
+
+Result<std::optional<bool>> BaseSDAOCore::getSettingsUse(const std::string& fullKey) {
+    return readSetting<bool>("getSettingsUse", fullKey, [](const SqlRow& row) -> std::optional<bool> {
+        auto value = secondAlpha(row, false);
+        if (value == ".T.") return true;
+        if (value == ".F.") return false;
+        return std::nullopt;
+    });
+}
+
+}  // namespace neska

@@ -1,0 +1,302 @@
+#include "store/dao_sqlite/doc_list_sdao.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/dictionary/filter_grammar.h"
+#include "model/dictionary/tables/dic_doc.h"
+
+namespace neska {
+
+namespace {
+
+// Up to this many ids are bound one "?" each; a longer list goes as one JSON array, so that
+// the engine's bound-variable limit never cuts the list and one statement keeps the order,
+// the limit and the offset of the whole answer.
+constexpr size_t kDocListIdsInline = 500;
+
+// How far down the order a searched page is looked for before the text index is asked.
+constexpr int64_t kDocTextWalk = 500;
+
+const std::vector<std::string>& docListIdSearchColumns() {
+    static const std::vector<std::string> c = {"thirdPartyCode", "thirdPartyName", "yourReference"};
+    return c;
+}
+const std::vector<std::string>& docListJournalSearchColumns() {
+    static const std::vector<std::string> c = {"thirdPartyCode", "thirdPartyName", "yourReference", "agentCode"};
+    return c;
+}
+const std::vector<SqlSortProperty>& docListNewestFirst() {
+    static const std::vector<SqlSortProperty> s = {SqlSortProperty::desc("date"), SqlSortProperty::desc("id")};
+    return s;
+}
+
+// The optional entries of the selection map, added to an open list's own conditions.
+void addSelectEntries(const SqlFilterMap& select, SqlFilterMap& filters) {
+    auto text = [&](std::string_view key) -> std::string {
+        const SqlFilterValue* v = select.find(key);
+        return v != nullptr && !v->isList() && v->value().isString() ? v->value().asString() : std::string();
+    };
+    auto date = [&](std::string_view key) -> const DynValue* {
+        const SqlFilterValue* v = select.find(key);
+        return v != nullptr && !v->isList() && v->value().isDateTime() ? &v->value() : nullptr;
+    };
+    if (std::string j = text("journalId"); !j.empty()) filters.set("journalId", j);
+    if (std::string t = text("thirdPartyId"); !t.empty()) filters.set("thirdPartyId", t);
+    if (const DynValue* from = date("dateFrom")) filters.set("date>=", *from);
+    if (const DynValue* to = date("dateTo")) filters.set("date<=", *to);
+    const SqlFilterValue* selected = select.find("showSelectedOnly");
+    if (selected != nullptr && !selected->isList() && selected->value().isBool() && selected->value().asBool())
+        filters.set("isSelected", true);
+}
+
+std::string joinedIds(const std::vector<int64_t>& ids) {
+    std::string out = "[";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(ids[i]);
+    }
+    return out + "]";
+}
+
+SqlFilterMap journalListFilters(const std::optional<std::string>& journalId) {
+    SqlFilterMap filters;
+    if (journalId) filters.set("journalId", *journalId);
+    filters.set("deleted", false);
+    return filters;
+}
+
+}  // namespace
+
+DocListSDAO::DocListSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
+
+Result<std::vector<Doc>> DocListSDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
+    SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", 0},    {"posOperation", ""},
+                            {"journalId2", ""},    {"number>", 0},     {"isEditing", 0}};
+    addSelectEntries(selectFilter, filters);
+    RecordReadBatch batch;
+    return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
+}
+
+Result<std::vector<Doc>> DocListSDAO::getOpenOrdersSync(const SqlFilterMap& selectFilter) const {
+    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
+    addSelectEntries(selectFilter, filters);
+    RecordReadBatch batch;
+    return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
+}
+
+Result<std::vector<Doc>> DocListSDAO::getListIdsSync(int64_t count, const std::vector<int64_t>& ids, int64_t offset,
+                                                     const std::string& search) const {
+    if (ids.empty() || count <= 0) return std::vector<Doc>{};
+    std::string sql = "SELECT * FROM " + quotedTable() + " WHERE [id] IN (";
+    SqlValues values;
+    if (ids.size() <= kDocListIdsInline) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            sql += i > 0 ? ", ?" : "?";
+            values.emplace_back(ids[i]);
+        }
+    } else {
+        sql += "SELECT [value] FROM json_each(?)";
+        values.emplace_back(joinedIds(ids));
+    }
+    sql += ")";
+    if (!search.empty()) {
+        // The typed text is escaped: "%" and "_" match themselves.
+        const std::string pattern = FilterGrammar::likePattern(FilterOp::contains, search);
+        std::string group;
+        for (const std::string& column : docListIdSearchColumns()) {
+            if (!group.empty()) group += " OR ";
+            group += "[" + column + "] LIKE ? ESCAPE '\\'";
+            values.emplace_back(pattern);
+        }
+        sql += " AND (" + group + ")";
+    }
+    sql += " ORDER BY [date] DESC, [id] DESC LIMIT ? OFFSET ?";
+    values.emplace_back(count);
+    values.emplace_back(offset > 0 ? offset : int64_t{0});
+    RecordReadBatch batch;
+    return toRecords(selectRows(sql, values));
+}
+
+Result<std::vector<Doc>> DocListSDAO::docsInOrder(const std::vector<int64_t>& ids) const {
+    if (ids.empty()) return std::vector<Doc>{};
+    std::string marks;
+    SqlValues values;
+    for (int64_t id : ids) {
+        marks += marks.empty() ? "?" : ", ?";
+        values.emplace_back(id);
+    }
+    Result<std::vector<Doc>> read =
+        toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + marks + ")", values));
+    if (!read.ok()) return read;
+    std::unordered_map<int64_t, Doc*> byId;
+    for (Doc& d : read.value()) byId.emplace(d.id, &d);
+    std::vector<Doc> out;
+    out.reserve(ids.size());
+    // A document removed in between is simply missing.
+    for (int64_t id : ids)
+        if (auto at = byId.find(id); at != byId.end()) out.push_back(std::move(*at->second));
+    return out;
+}
+
+Result<std::vector<Doc>> DocListSDAO::searchedPageSync(const std::string& where, const SqlValues& whereValues,
+                                                       const std::string& search, int64_t count,
+                                                       int64_t offset) const {
+    SqlStatement order;
+    if (std::string e = filter()._getOrderBy(docListNewestFirst(), order); !e.empty()) return failure(e);
+    const SqlStatement limit = SqlFilter::getLimit(count, offset);
+    const std::string tail = " " + order.sql + (limit.sql.empty() ? "" : " " + limit.sql);
+    if (search.empty()) {
+        SqlValues values = whereValues;
+        values.insert(values.end(), limit.params.begin(), limit.params.end());
+        return toRecords(selectRows("SELECT * FROM " + quotedTable() + " " + where + tail, values));
+    }
+    SqlStatement text;
+    if (std::string e = filter()._getWhereClause({}, search, docListJournalSearchColumns(), text); !e.empty())
+        return failure(e);
+    const std::string textCondition = text.sql.substr(std::string("WHERE ").size());
+    auto withText = [&](SqlValues values) {
+        values.insert(values.end(), text.params.begin(), text.params.end());
+        values.insert(values.end(), limit.params.begin(), limit.params.end());
+        return values;
+    };
+    if (count > 0) {
+        // A text many documents hold fills the page among the newest ones: the walk down the
+        // order reads the searched columns of a bounded number of documents, then the page's
+        // documents alone.
+        std::string narrow = "[id], [date]";
+        for (const std::string& column : docListJournalSearchColumns()) narrow += ", [" + column + "]";
+        SqlValues values = whereValues;
+        values.emplace_back(kDocTextWalk);
+        Result<SqlRows> walked = selectRows("SELECT [id] FROM (SELECT " + narrow + " FROM " + quotedTable() + " " +
+                                                where + " " + order.sql + " LIMIT ?) WHERE " + textCondition + tail,
+                                            withText(std::move(values)));
+        if (!walked.ok()) return failure(walked.error());
+        if (static_cast<int64_t>(walked->size()) == count) {
+            std::vector<int64_t> ids;
+            ids.reserve(walked->size());
+            for (const SqlRow& row : walked.value()) ids.push_back(row.integer("id"));
+            return docsInOrder(ids);
+        }
+    }
+    // A rarer text: the text index names the documents holding it (and some more, as it folds
+    // more than ASCII case); the conditions still decide, so the answer is the plain pass's.
+    const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
+    if (index && index->columns == docListJournalSearchColumns() && SqliteSchema::textIndexServes(search)) {
+        Result<std::optional<SqlRow>> built = selectFirst(
+            "SELECT 1 AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] = ?", {DynValue(index->name)});
+        if (built.ok() && built.value()) {
+            const std::string fts = SqliteSchema::quote(index->name);
+            SqlValues values{DynValue(SqliteSchema::textIndexPhrase(search))};
+            values.insert(values.end(), whereValues.begin(), whereValues.end());
+            // The matches drive the join: each is then read by its id.
+            Result<std::vector<Doc>> indexed = toRecords(selectRows(
+                "SELECT " + quotedTable() + ".* FROM (SELECT rowid AS [textId] FROM " + fts + " WHERE " + fts +
+                    " MATCH ?) AS [matched] CROSS JOIN " + quotedTable() + " ON " + quotedTable() +
+                    ".[id] = [matched].[textId] " + where + " AND " + textCondition + tail,
+                withText(std::move(values))));
+            // Without a usable index (its build failed, logged) the pass below still answers.
+            if (indexed.ok()) return indexed;
+        }
+    }
+    return toRecords(selectRows("SELECT * FROM " + quotedTable() + " " + where + " AND " + textCondition + tail,
+                                withText(whereValues)));
+}
+
+Result<std::vector<Doc>> DocListSDAO::getDocumentsSync(int64_t count, int64_t offset,
+                                                       const std::optional<std::string>& journalId,
+                                                       const std::string& search) const {
+    SqlStatement where;
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
+        return failure(e);
+    RecordReadBatch batch;
+    return searchedPageSync(where.sql, where.params, search, count, offset);
+}
+
+Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
+                                                            int64_t afterId,
+                                                            const std::optional<std::string>& journalId,
+                                                            const std::string& search) const {
+    SqlStatement where;
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
+        return failure(e);
+
+    // The store writes a missing date as 0, so the key's stored value is that. The "<=" bound
+    // lets the (journalId, date) or (date) index start at the key; the rest only sorts out the
+    // documents of that same date.
+    SqlValues values = where.params;
+    const DynValue at = afterDate ? SqlFilter::_getValue(SqlFilterValue(*afterDate)).front() : DynValue(0);
+    values.insert(values.end(), {at, at, afterId});
+    RecordReadBatch batch;
+    Result<std::vector<Doc>> page =
+        searchedPageSync(where.sql + " AND [date] <= ? AND ([date] < ? OR [id] < ?)", values, search, count, 0);
+    if (!page.ok()) return page;
+    if (count > 0 && static_cast<int64_t>(page->size()) >= count) return page;
+    // Rows with a NULL date (not written by this store) sort after every value.
+    SqlValues nullValues = where.params;
+    std::string condition = " AND [date] IS NULL";
+    if (!afterDate) {
+        condition += " AND [id] < ?";
+        nullValues.emplace_back(afterId);
+    }
+    Result<std::vector<Doc>> undated = searchedPageSync(
+        where.sql + condition, nullValues, search, count > 0 ? count - static_cast<int64_t>(page->size()) : 0, 0);
+    if (!undated.ok()) return undated;
+    for (Doc& d : undated.value()) page->push_back(std::move(d));
+    return page;
+}
+
+// --- Peppol work lists ---
+
+namespace {
+
+// The filters of a Peppol work list; the user's choices only when `withChoices`.
+SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
+    auto single = [&](std::string_view key) -> const DynValue* {
+        const SqlFilterValue* v = c.find(key);
+        return v != nullptr && !v->isList() && !v->value().isNull() ? &v->value() : nullptr;
+    };
+    auto list = [&](std::string_view key) -> SqlFilterValue {
+        const SqlFilterValue* v = c.find(key);
+        if (v == nullptr) return SqlFilterValue(std::vector<DynValue>{});
+        return v->isList() ? *v : SqlFilterValue(std::vector<DynValue>{v->value()});
+    };
+    SqlFilterMap filters;
+    filters.set("journalType", list("journalTypes"));
+    if (const DynValue* start = single("startDate"); start != nullptr && start->isDateTime())
+        filters.set("date>=", *start);
+    if (const DynValue* check = single("checkDate"); check != nullptr && check->isDateTime())
+        filters.set("dateSentToPeppol>=", *check);
+    const DynValue* technical = withChoices ? single("peppolTechnicalStatus") : nullptr;
+    if (technical != nullptr)
+        filters.set("peppolTechnicalStatus", *technical);
+    else
+        filters.set("peppolTechnicalStatus", list("statuses"));
+    if (withChoices) {
+        if (const DynValue* business = single("peppolBusinessStatus")) filters.set("peppolBusinessStatus", *business);
+        if (const DynValue* selected = single("showSelectedOnly"); selected != nullptr && selected->isBool() &&
+                                                                   selected->asBool())
+            filters.set("isSelected", true);
+    }
+    filters.set("number>", 0);
+    filters.set("isEditing", false);
+    filters.set("isToSendToPeppol", true);
+    filters.set("deleted", false);
+    return filters;
+}
+
+}  // namespace
+
+Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
+                                                                    bool /*isToSend*/) const {
+    return getListFilterSync({.filters = docListPeppolFilters(conditions, true),
+                              .sortProperties = docListNewestFirst()});
+}
+
+Result<int64_t> DocListSDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/) const {
+    return getCountFilterSync(docListPeppolFilters(conditions, false));
+}
+
+}  // namespace neska

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "model/om_api/doc.h"
+#include "base/tools/date_time.h"
+
+namespace neska {
+
+extern template class BaseSDAO<Doc>;
+
+// The list queries of the document heads: a second store of the document table.
+class DocListSDAO : public BaseSDAO<Doc> {
+public:
+    DocListSDAO();
+
+    // The map's optional entries ("journalId", "thirdPartyId", "dateFrom", "dateTo",
+    // "showSelectedOnly") narrow each open list; no limit, oldest first.
+    Result<std::vector<Doc>> getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const;
+    Result<std::vector<Doc>> getOpenOrdersSync(const SqlFilterMap& selectFilter) const;
+
+    // The documents of those ids whose thirdPartyCode, thirdPartyName or yourReference contains
+    // the search text (typed "%" and "_" match themselves), date descending then id descending;
+    // count (0: none) from offset over the whole answer, however many ids there are.
+    Result<std::vector<Doc>> getListIdsSync(int64_t count, const std::vector<int64_t>& ids, int64_t offset,
+                                            const std::string& search) const;
+
+    // The not-deleted documents of the journal (all without one) whose thirdPartyCode,
+    // thirdPartyName, yourReference or agentCode contains the search text, date descending then
+    // id descending; count from offset.
+    Result<std::vector<Doc>> getDocumentsSync(int64_t count, int64_t offset, const std::optional<std::string>& journalId,
+                                              const std::string& search) const;
+    // The same order, the count documents that come after (afterDate, afterId); documents
+    // without a date come last.
+    Result<std::vector<Doc>> getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
+                                                   int64_t afterId, const std::optional<std::string>& journalId,
+                                                   const std::string& search) const;
+
+    // --- Peppol work lists ---
+
+    // The numbered, not edited, not deleted documents to send over Peppol that the condition map
+    // selects: "journalTypes" (list), "statuses" (list of technical status indexes; an empty
+    // list selects none), "startDate" and "checkDate" (dates, each optional), and for the lists
+    // "showSelectedOnly", "peppolTechnicalStatus" (replaces "statuses") and
+    // "peppolBusinessStatus". Newest date first. `isToSend` changes nothing: the flag is always
+    // required.
+    Result<std::vector<Doc>> getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
+                                                           bool isToSend = false) const;
+    // How many documents the same map selects, without the user's choices.
+    Result<int64_t> countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false) const;
+
+private:
+    // The page, newest first, of the documents that `where` ("WHERE …": filters and key, without
+    // the text) keeps and whose searched columns contain `search`.
+    Result<std::vector<Doc>> searchedPageSync(const std::string& where, const SqlValues& whereValues,
+                                              const std::string& search, int64_t count, int64_t offset) const;
+    // Those documents in that order (ids at most a page: one "?" each).
+    Result<std::vector<Doc>> docsInOrder(const std::vector<int64_t>& ids) const;
+};
+
+}  // namespace neska

@@ -1,0 +1,233 @@
+#include "store/dao_sqlite/doc_row_sdao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "store/dao_sqlite/sqlite_record_map.h"
+#include "model/dictionary/tables/dic_doc_row.h"
+
+namespace neska {
+
+template class BaseSDAO<DocRow>;
+
+DocRowSDAO::DocRowSDAO() : BaseSDAO(std::make_shared<DicDocRow>(), [] { return DocRow(); }) {}
+
+Result<std::vector<DocRow>> DocRowSDAO::getListOfDocSync(int64_t docId) const {
+    return getListFilterSync(
+        {.filters = {{"doc_id", docId}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("rowOrder")}});
+}
+
+Result<std::vector<DocRow>> DocRowSDAO::getByDocRowId2Sync(const std::string& docRowId) const {
+    return getListFilterSync({.filters = {{"docRowId2", docRowId}, {"deleted", false}}});
+}
+
+Result<int64_t> DocRowSDAO::countSync(int64_t docId) const {
+    return getCountFilterSync({{"doc_id", docId}, {"deleted", false}});
+}
+
+namespace {
+
+// A sum with its rounding error carried along (Neumaier), so that a thousand rows add up to
+// the same cents in any order.
+struct ExactSum {
+    double sum = 0.0;
+    double carry = 0.0;
+    void add(double x) {
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double value() const { return sum + carry; }
+};
+
+struct VatGroup {
+    std::string code;
+    double rate = 0.0;
+    ExactSum amount;
+    ExactSum amountVatIncluded;
+    double firstRowOrder = 0.0;
+};
+
+// What the head asks of every row: the date stored as its milliseconds, the texts as they are.
+struct Head {
+    std::optional<int64_t> dateMs;
+    std::string_view journalType;
+    std::string_view thirdPartyId;
+};
+
+bool textIs(const SqlCursor& c, int column, std::string_view expected) {
+    switch (c.type(column)) {
+        case SqlCursor::Type::Null: return expected.empty();
+        case SqlCursor::Type::Text: return c.text(column) == expected;
+        default: return false;  // left to the query that aligns, which compares as the engine does
+    }
+}
+
+bool followsHead(const SqlCursor& c, const Head& head) {
+    if (head.dateMs ? c.type(5) != SqlCursor::Type::Integer || c.integer(5) != *head.dateMs : !c.isNull(5))
+        return false;
+    return textIs(c, 6, head.journalType) && textIs(c, 7, head.thirdPartyId);
+}
+
+}  // namespace
+
+Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
+                                                           const std::string& journalType,
+                                                           const std::string& thirdPartyId) const {
+    Head head{date ? std::optional<int64_t>(date->millisecondsSinceEpoch()) : std::nullopt, journalType,
+              thirdPartyId};
+    // A few VAT codes per document: a short list searched in order beats any map.
+    std::vector<VatGroup> groups;
+    std::vector<int64_t> places;
+    bool inPlace = true;
+    const std::string error = scanRows(
+        "SELECT [vatCode], [vatPc], [amount], [amountVatIncluded], [rowOrder], [date], [journalType], "
+        "[thirdPartyId] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0",
+        {docId},
+        [&] {
+            groups.clear();
+            places.clear();
+            inPlace = true;
+        },
+        [&](const SqlCursor& c) {
+            const std::string_view code = c.text(0);
+            const double rate = c.real(1);
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const VatGroup& g) { return g.rate == rate && g.code == code; });
+            const double rowOrder = c.real(4);
+            if (group == groups.end()) {
+                groups.push_back({std::string(code), rate, {}, {}, rowOrder});
+                group = groups.end() - 1;
+            } else if (rowOrder < group->firstRowOrder) {
+                group->firstRowOrder = rowOrder;
+            }
+            group->amount.add(c.real(2));
+            group->amountVatIncluded.add(c.real(3));
+            if (!inPlace) return;
+            if (c.type(4) != SqlCursor::Type::Integer || !followsHead(c, head)) inPlace = false;
+            else places.push_back(c.integer(4));
+        });
+    if (!error.empty()) return failure(error);
+
+    // The places are 1..n when each of them lies in 1..n and none repeats.
+    if (inPlace) {
+        std::vector<bool> seen(places.size() + 1, false);
+        for (int64_t p : places) {
+            if (p < 1 || p > static_cast<int64_t>(places.size()) || seen[static_cast<size_t>(p)]) {
+                inPlace = false;
+                break;
+            }
+            seen[static_cast<size_t>(p)] = true;
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const VatGroup& a, const VatGroup& b) { return a.firstRowOrder < b.firstRowOrder; });
+    RowTotals out;
+    out.inPlace = inPlace;
+    out.vatSums.reserve(groups.size());
+    for (const VatGroup& g : groups)
+        out.vatSums.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
+    return out;
+}
+
+Result<std::vector<DocRow>> DocRowSDAO::getLineFieldsSync(int64_t docId) const {
+    // A row record is large: room for all of them at once, not a move of every row at each growth.
+    Result<int64_t> count = countSync(docId);
+    if (!count.ok()) return failure(count.error());
+    std::vector<DocRow> rows;
+    rows.reserve(static_cast<size_t>(std::max<int64_t>(count.value(), 0)));
+    const std::string error = scanRows(
+        "SELECT [itemId], [name], [comment], [qty], [unitPrice], [discountPc], [amount], [vatCode], [vatPc], "
+        "[rowOrder] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0 ORDER BY [rowOrder] ASC, [id] ASC",
+        {docId}, [&] { rows.clear(); },
+        [&](const SqlCursor& c) {
+            DocRow& row = rows.emplace_back();
+            row.doc_id = docId;
+            row.itemId = std::string(c.text(0));
+            row.name = std::string(c.text(1));
+            if (!c.isNull(2)) row.comment = std::string(c.text(2));
+            row.qty = c.real(3);
+            row.unitPrice = c.real(4);
+            row.discountPc = c.real(5);
+            row.amount = c.real(6);
+            row.vatCode = std::string(c.text(7));
+            row.vatPc = c.real(8);
+            row.rowOrder = c.integer(9);
+        });
+    if (!error.empty()) return failure(error);
+    return rows;
+}
+
+Result<std::vector<DocRowSDAO::VatSum>> DocRowSDAO::getVatSumsSync(int64_t docId) const {
+    Result<RowTotals> totals = getRowTotalsSync(docId, std::nullopt, "", "");
+    if (!totals.ok()) return failure(totals.error());
+    return std::move(totals->vatSums);
+}
+
+Result<std::vector<std::pair<std::string, double>>> DocRowSDAO::getQtyByItemSync(int64_t docId) const {
+    Result<SqlRows> rows = selectRows("SELECT IFNULL([itemId], '') AS [item_], TOTAL([qty]) AS [qty_] FROM " +
+                                          quotedTable() +
+                                          " WHERE [doc_id] = ? AND [deleted] = 0 AND [qty] <> 0 GROUP BY [item_] "
+                                          "ORDER BY [item_]",
+                                      {docId});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<std::pair<std::string, double>> out;
+    out.reserve(rows->size());
+    for (const SqlRow& row : rows.value()) out.emplace_back(row.text("item_"), row.real("qty_"));
+    return out;
+}
+
+Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64_t docId,
+                                                                           const std::optional<DateTime>& date,
+                                                                           const std::string& journalType,
+                                                                           const std::string& thirdPartyId) const {
+    // Mostly every row is in its place and follows the head: one pass over the index of the
+    // document's rows tells so without ordering them. The places are 1 to n when n whole numbers
+    // lie between 1 and n and differ.
+    Result<SqlRows> check = selectRows(
+        "SELECT COUNT(*) AS [n_], IFNULL(MIN([rowOrder]), 0) AS [lo_], IFNULL(MAX([rowOrder]), 0) AS [hi_], "
+        "COUNT(DISTINCT [rowOrder]) AS [distinct_], TOTAL(typeof([rowOrder]) <> 'integer' OR [date] IS NOT ? OR "
+        "IFNULL([journalType], '') <> ? OR IFNULL([thirdPartyId], '') <> ?) AS [off_] FROM " +
+            quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0",
+        {date, journalType, thirdPartyId, docId});
+    if (!check.ok()) return failure(check.error());
+    if (check->size() == 1) {
+        const SqlRow& c = check->front();
+        const int64_t n = c.integer("n_");
+        if (n == 0 || (c.integer("lo_") == 1 && c.integer("hi_") == n && c.integer("distinct_") == n &&
+                       c.real("off_") == 0.0))
+            return std::vector<RowToAlign>{};
+    }
+    // The places and the fields compared come from the index of the document's rows alone (the
+    // "+" keeps the planner from the index on (doc_id, rowOrder), which would read every row for
+    // its order); only the rows that qualify are read whole. Ties of rowOrder go by id.
+    Result<SqlRows> rows = selectRows(
+        "SELECT r.*, p.[position_] FROM (SELECT [rowId_], [position_] FROM (SELECT [id] AS [rowId_], [rowOrder], "
+        "[date], [journalType], [thirdPartyId], ROW_NUMBER() OVER (ORDER BY +[rowOrder], +[id]) AS [position_] FROM " +
+            quotedTable() +
+            " WHERE [doc_id] = ? AND [deleted] = 0) WHERE [position_] <> [rowOrder] OR [date] IS NOT ? OR "
+            "IFNULL([journalType], '') <> ? OR IFNULL([thirdPartyId], '') <> ?) p JOIN " +
+            quotedTable() + " r ON r.[id] = p.[rowId_] ORDER BY p.[position_]",
+        {docId, date, journalType, thirdPartyId});
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<RowToAlign> out;
+    out.reserve(rows->size());
+    RecordReadBatch batch;  // the list counts asked once for all the rows
+    for (const SqlRow& row : rows.value()) {
+        Result<DocRow> record = toRecord(row);
+        if (!record.ok()) return failure(record.error());
+        out.push_back({std::move(record).value(), row.integer("position_")});
+    }
+    return out;
+}
+
+Result<bool> DocRowSDAO::isEmptySync(int64_t docId) const {
+    Result<int64_t> n = getCountFilterSync({{"doc_id", docId}, {"deleted", false}}, 1);
+    if (!n.ok()) return failure(n.error());
+    return n.value() == 0;
+}
+
+}  // namespace neska

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "model/om_api/doc_row.h"
+#include "base/tools/date_time.h"
+
+namespace neska {
+
+extern template class BaseSDAO<DocRow>;
+
+// The document rows. The queries by document go through the index on (doc_id, rowOrder).
+class DocRowSDAO : public BaseSDAO<DocRow> {
+public:
+    // The amounts of a document's rows of one VAT code at one rate, summed unrounded.
+    struct VatSum {
+        std::string vatCode;
+        double vatPc = 0.0;
+        double amount = 0.0;
+        double amountVatIncluded = 0.0;
+    };
+    // The figures a document save needs of its rows, from one pass over them.
+    struct RowTotals {
+        std::vector<VatSum> vatSums;  // as getVatSumsSync
+        // Every row follows the head and the rowOrder are 1..n: getRowsToAlignSync has nothing.
+        bool inPlace = true;
+    };
+    // A row that a document save must write again, and the place it takes among the rows (1..n).
+    struct RowToAlign {
+        DocRow row;
+        int64_t position = 0;
+    };
+
+    DocRowSDAO();
+
+    // The not-deleted rows of the document of that local id, by rowOrder.
+    Result<std::vector<DocRow>> getListOfDocSync(int64_t docId) const;
+    // The not-deleted rows derived from the row of that key, in storage order.
+    Result<std::vector<DocRow>> getByDocRowId2Sync(const std::string& docRowId) const;
+    // The number of not-deleted rows of the document of that local id.
+    Result<int64_t> countSync(int64_t docId) const;
+    // Whether the document of that local id has no not-deleted row (stops at the first).
+    Result<bool> isEmptySync(int64_t docId) const;
+
+    // --- Row queries (doc_row_queries.cpp). A list of codes is sent in chunks of
+    // kCodesPerQuery bound values, below SQLite's limit on the variables of one statement. ---
+
+    static constexpr size_t kCodesPerQuery = 500;
+    // The first not-deleted row of the document at that position (rowOrder).
+    Result<std::optional<DocRow>> getByIndexSync(int64_t docId, int64_t position) const;
+    // Up to count not-deleted rows with a name and a quantity other than 0, by rowOrder.
+    Result<std::vector<DocRow>> getFirstRowsSync(int64_t docId, int64_t count) const;
+    // The non-empty docRowId2 of the document's not-deleted rows, in storage order, duplicates kept.
+    Result<std::vector<std::string>> getListRowId2(int64_t docId) const;
+    // The open rows (not deleted, no status) of the item in journals of that type; the colour,
+    // warehouses and journals restrict only when given.
+    Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
+                                                      const std::string& colorId,
+                                                      const std::vector<std::string>& journals,
+                                                      const std::vector<std::string>& warehouses) const;
+    // The distinct non-empty item codes of the open rows of those journal types, ascending.
+    Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& types) const;
+    // The item's not-deleted rows: by colour first when asked, then newest date first.
+    Result<std::vector<DocRow>> getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) const;
+    // The not-deleted rows of those journals dated from..to (both included), no order.
+    Result<std::vector<DocRow>> getListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                       const DateTime& to) const;
+    // The first not-deleted row with that item code of each document, up to count documents,
+    // oldest first.
+    Result<std::vector<DocRow>> getDocUsingItemSync(const std::string& itemId, int64_t count) const;
+
+    // The not-deleted rows of the document summed per VAT code and rate, in the order each pair
+    // first occurs by rowOrder (a missing code counts as "", a missing rate as 0). Rows sharing a
+    // rowOrder are not told apart: a document save renumbers them first (getRowsToAlignSync).
+    Result<std::vector<VatSum>> getVatSumsSync(int64_t docId) const;
+    // The quantities of the document's not-deleted rows of a non-zero qty, summed per item code
+    // ("" for rows without item), in ascending code order: one grouped pass over its rows.
+    Result<std::vector<std::pair<std::string, double>>> getQtyByItemSync(int64_t docId) const;
+    // Both of the above in one pass over the document's rows: the save of a ticket of a thousand
+    // rows reads them once and sorts nothing.
+    Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
+                                       const std::string& journalType, const std::string& thirdPartyId) const;
+    // The fields that a line of an outgoing e-invoice shows (item, name, comment, quantity, unit
+    // price, discount, amount, VAT code and rate, row order) of the document's not-deleted rows,
+    // in row order; every other field keeps its default. Reads only: nothing is renumbered.
+    Result<std::vector<DocRow>> getLineFieldsSync(int64_t docId) const;
+    // The not-deleted rows of the document that differ from its head (date, journal type, third
+    // party) or stand out of the numbering 1..n by rowOrder, in row order.
+    Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,
+                                                       const std::string& journalType,
+                                                       const std::string& thirdPartyId) const;
+};
+
+
+}  // namespace neska

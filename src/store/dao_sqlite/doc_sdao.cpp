@@ -1,0 +1,77 @@
+#include "store/dao_sqlite/doc_sdao.h"
+
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/dictionary/tables/dic_doc.h"
+#include "store/services/change_feed.h"
+
+namespace neska {
+
+template class BaseSDAO<Doc>;
+
+namespace {
+
+constexpr const char* kDocToSendWhere = " WHERE [isToSynchronize] = 1 AND [isEditing] = 0 AND [deleted] = 0";
+
+}  // namespace
+
+DocSDAO::DocSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
+
+Result<int64_t> DocSDAO::getLastNumberSync(const std::string& journalId) const {
+    return selectNumber("SELECT MAX([number]) AS maxNumber FROM " + quotedTable() +
+                            " WHERE [journalId] = ? AND [deleted] = 0",
+                        {journalId}, "maxNumber");
+}
+
+Result<int64_t> DocSDAO::getLastNumberWithDeletedSync(const std::string& journalId) const {
+    return selectNumber("SELECT MAX([number]) AS maxNumber FROM " + quotedTable() + " WHERE [journalId] = ?",
+                        {journalId}, "maxNumber");
+}
+
+Result<std::optional<Doc>> DocSDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) const {
+    Result<std::vector<Doc>> found =
+        getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"number", number}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+
+Result<std::vector<Doc>> DocSDAO::getListLinkedToSync(const std::string& journalId2, int64_t number2) const {
+    const std::string where = " WHERE [journalId2] = ? AND [number2] = ? AND [deleted] = 0";
+    const SqlValues values{journalId2, number2};
+    Result<SqlRows> rows = selectRows("SELECT * FROM " + quotedTable() + " INDEXED BY " +
+                                          SqliteSchema::indexName(tableName(), {"journalId2", "number2"}) + where,
+                                      values);
+    // Without its index (a folder being built) the plain statement still answers.
+    if (!rows.ok()) rows = selectRows("SELECT * FROM " + quotedTable() + where, values);
+    return toRecords(rows);
+}
+
+Result<std::optional<Doc>> DocSDAO::getFirstInJournalIdSync(const std::string& journalId) const {
+    Result<std::vector<Doc>> found =
+        getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+
+Result<int64_t> DocSDAO::countIsToSynchronizeSync() const {
+    return selectNumber("SELECT COUNT(*) AS n FROM " + quotedTable() + kDocToSendWhere, {}, "n", true);
+}
+
+Result<std::vector<Doc>> DocSDAO::getListIsToSynchronizeSync() const {
+    return toRecords(selectRows("SELECT * FROM " + quotedTable() + kDocToSendWhere, {}, true));
+}
+
+std::string DocSDAO::deleteByIdSync(int64_t id) const {
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + " WHERE [id] = ?", {id}, isLocal());
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal());
+    return e;
+}
+
+std::string DocSDAO::deleteEverySync() const {
+    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
+    if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
+    return e;
+}
+
+}  // namespace neska

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "model/om_api/doc.h"
+
+namespace neska {
+
+extern template class BaseSDAO<Doc>;
+
+// The document heads.
+class DocSDAO : public BaseSDAO<Doc> {
+public:
+    DocSDAO();
+
+    // The highest number of the journal's not-deleted documents; 0 when none.
+    Result<int64_t> getLastNumberSync(const std::string& journalId) const;
+    // The highest number the journal ever gave, deleted documents included; 0 when none.
+    Result<int64_t> getLastNumberWithDeletedSync(const std::string& journalId) const;
+    // The first not-deleted document of that journal and number.
+    Result<std::optional<Doc>> getByJournalIdNumberSync(const std::string& journalId, int64_t number) const;
+    // A not-deleted document of the journal (the first the store gives, no order).
+    Result<std::optional<Doc>> getFirstInJournalIdSync(const std::string& journalId) const;
+
+    // A document open in an editor is not sent while it is being changed.
+    Result<int64_t> countIsToSynchronizeSync() const override;
+    Result<std::vector<Doc>> getListIsToSynchronizeSync() const override;
+
+    // Physical deletes that answer the engine's error ("" when done).
+    [[nodiscard]] std::string deleteByIdSync(int64_t id) const;
+    [[nodiscard]] std::string deleteEverySync() const;
+
+    // The not-deleted documents whose header link holds that pair, by the index on the link: the
+    // statistics see one empty link on nearly every document and would have the planner scan.
+    Result<std::vector<Doc>> getListLinkedToSync(const std::string& journalId2, int64_t number2) const;
+};
+
+}  // namespace neska

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "model/om_api/journal.h"
+
+namespace neska {
+
+extern template class BaseSDAO<Journal>;
+
+// The journals of the folder.
+class JournalSDAO : public BaseSDAO<Journal> {
+public:
+    JournalSDAO();
+
+    // The visible, not-deleted journals of those types, by display order; none for no type.
+    Result<std::vector<Journal>> getJournalsOfTypesSync(const std::vector<std::string>& types) const;
+    // Whether a visible, not-deleted sale journal (order, delivery, invoice, credit note) has
+    // that VAT-included flag.
+    Result<bool> isSaleJournalVatIncludedEqualSync(bool isVatIncluded) const;
+};
+
+}  // namespace neska

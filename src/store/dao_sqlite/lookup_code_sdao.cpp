@@ -1,0 +1,37 @@
+#include "store/dao_sqlite/lookup_code_sdao.h"
+
+#include "model/dictionary/tables/dic_lookup_code.h"
+
+namespace neska {
+
+template class BaseSDAO<LookupCode>;
+
+LookupCodeSDAO::LookupCodeSDAO() : BaseSDAO(std::make_shared<DicLookupCode>(), [] { return LookupCode(); }) {}
+
+Result<std::vector<LookupCode>> LookupCodeSDAO::getListByTableIdSync(int64_t count, const std::string& search,
+                                                                     bool deleted, int64_t offset,
+                                                                     int64_t lookupTableId,
+                                                                     const std::string& codeStartsWith) const {
+    SqlFilterMap filters{{"lookupTableId", lookupTableId}, {"deleted", deleted}};
+    if (!search.empty()) filters.set("valueAlphas?", search);
+    if (!codeStartsWith.empty()) filters.set("code[", codeStartsWith);
+    return getListFilterSync({.count = count,
+                              .filters = std::move(filters),
+                              .offset = offset,
+                              .sortProperties = {SqlSortProperty::asc("code")}});
+}
+
+Result<std::optional<LookupCode>> LookupCodeSDAO::getByTableIdCodeSync(int64_t lookupTableId,
+                                                                       const std::string& code) const {
+    auto list = getListFilterSync(
+        {.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"code", code}, {"deleted", false}}});
+    if (!list.ok()) return failure(list.error());
+    if (list->empty()) return std::nullopt;
+    return std::move(list->front());
+}
+
+Result<int64_t> LookupCodeSDAO::countByTableId(int64_t lookupTableId) const {
+    return getCountFilterSync({{"lookupTableId", lookupTableId}, {"deleted", false}, {"code>", ""}});
+}
+
+}  // namespace neska

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/base_sdao.h"
+#include "model/om_api/lookup_code.h"
+
+namespace neska {
+
+extern template class BaseSDAO<LookupTable>;
+
+// The definitions of the lookup tables; their key `lookupTableId` is a number.
+class LookupTableSDAO : public BaseSDAO<LookupTable> {
+public:
+    LookupTableSDAO();
+
+    // The first non-deleted table with that name.
+    Result<std::optional<LookupTable>> getByNameSync(const std::string& name) const;
+    Result<std::optional<LookupTable>> getByLookupTableIdSync(int64_t lookupTableId) const;
+    Result<std::optional<std::string>> getNameByLookupTableIdSync(int64_t lookupTableId) const;
+    // The highest lookup-table id, deleted tables included; 1 when there is no table.
+    Result<int64_t> getLastLookupTableIdSync() const;
+    // Every table, deleted ones too, by name; the search text is looked for in the names.
+    Result<std::vector<LookupTable>> getListSync(int64_t count, const std::string& search, int64_t offset) const;
+};
+
+}  // namespace neska

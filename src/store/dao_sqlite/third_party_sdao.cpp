@@ -1,0 +1,331 @@
+#include "store/dao_sqlite/third_party_sdao.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/dictionary/tables/dic_third_party.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+
+template class BaseSDAO<ThirdParty>;
+
+namespace {
+
+// One LIKE pattern that holds the characters of the text in order with anything between and
+// around them; each character of the text stands for itself ("%" and "_" included).
+std::string thirdPartyVatPattern(const std::string& text) {
+    std::string pattern = "%";
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        // The bytes of one UTF-8 character stay together.
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        const char c = text[i];
+        if (next == i + 1 && (c == '%' || c == '_' || c == '\\')) pattern += '\\';
+        pattern.append(text, i, next - i);
+        pattern += '%';
+        i = next;
+    }
+    return pattern;
+}
+
+// Whatever the other fields hold, the lists page by name, then by local id (names repeat).
+constexpr const char* kThirdPartyOrder = " ORDER BY [name] ASC, [id] ASC";
+// The same order without an index: one pass through the rows selected, then a sort of them.
+constexpr const char* kThirdPartyOrderByScan = " ORDER BY +[name] ASC, +[id] ASC";
+// How many third parties, in name order, a text search looks through before the text index.
+constexpr int64_t kThirdPartyTextWalk = 500;
+// Above that many rows holding the text, walking the name order beats sorting them.
+constexpr int64_t kThirdPartyTextSort = 2000;
+// Index entries read per statement of that walk.
+constexpr int64_t kThirdPartyWalkChunk = 4096;
+constexpr const char* kThirdPartyTextColumns =
+    "[id], [name], [thirdPartyCode], [email], [addrCity], [addrZip], [contactFirstName], [contactName]";
+
+// The role of a list as a condition that the role's index serves.
+std::string thirdPartyRoleCondition(ThirdPartyType type) {
+    switch (type) {
+        case ThirdPartyType::customer:
+        case ThirdPartyType::customerPos:
+            return "[isCustomer] = 1";
+        case ThirdPartyType::supplier:
+            return "[isSupplier] = 1";
+        case ThirdPartyType::warehouse:
+            return "[warehouseCode] > ''";
+        case ThirdPartyType::all:
+            break;
+    }
+    return "";
+}
+
+void thirdPartyAppend(SqlValues& to, const SqlValues& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+}  // namespace
+
+ThirdPartySDAO::ThirdPartySDAO() : BaseSDAO(std::make_shared<DicThirdParty>(), [] { return ThirdParty(); }) {}
+
+const std::vector<std::string>& ThirdPartySDAO::searchProperties() {
+    static const std::vector<std::string> properties{"thirdPartyCode", "name",        "email",      "addrCity",
+                                                     "addrZip",        "contactFirstName", "contactName"};
+    return properties;
+}
+
+const std::vector<SqlSortProperty>& ThirdPartySDAO::sortProperties() {
+    static const std::vector<SqlSortProperty> properties{SqlSortProperty::asc("name")};
+    return properties;
+}
+
+Result<std::optional<ThirdParty>> ThirdPartySDAO::getByThirdPartyCodeSync(const std::string& code) const {
+    return first("SELECT * FROM " + quotedTable() + " WHERE [thirdPartyCode] = ? AND [deleted] = 0 LIMIT 1", {code});
+}
+
+Result<std::optional<ThirdParty>> ThirdPartySDAO::getByEmailSync(const std::string& email) const {
+    return first("SELECT * FROM " + quotedTable() +
+                     " WHERE [email] = ? COLLATE NOCASE AND [deleted] = 0 ORDER BY [id] ASC LIMIT 1",
+                 {email});
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::listWith(SqlFilterMap filters, int64_t count,
+                                                         const std::string& filter, bool isDeleted, bool isHidden,
+                                                         int64_t offset) const {
+    SqlFilterMap all{{"deleted", isDeleted}, {"isHidden", isHidden}};
+    for (const auto& [key, value] : filters) all.set(key, value);
+    return getListFilterSync({.count = count,
+                              .filters = std::move(all),
+                              .listSearchProperties = searchProperties(),
+                              .offset = offset,
+                              .search = filter,
+                              .sortProperties = sortProperties()});
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdPartyListQuery& query) const {
+    // The role and the two flags: what the role's index holds before the name.
+    std::vector<std::string> base;
+    if (std::string role = thirdPartyRoleCondition(query.type); !role.empty()) base.push_back(std::move(role));
+    base.push_back("[deleted] = ?");
+    base.push_back("[isHidden] = ?");
+    SqlValues baseValues{DynValue(int64_t{query.isDeleted ? 1 : 0}), DynValue(int64_t{query.isHidden ? 1 : 0})};
+    if (query.after) {
+        // The lower bound alone lets the index start at the key.
+        base.push_back("([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))");
+        for (int i = 0; i < 3; ++i) baseValues.emplace_back(query.after->name);
+        baseValues.emplace_back(query.after->id);
+    }
+    SqlStatement text;
+    if (!query.search.empty()) {
+        if (std::string e = filter()._getWhereClause({}, query.search, searchProperties(), text); !e.empty())
+            return failure(e);
+        if (!text.sql.empty()) text.sql = text.sql.substr(std::string("WHERE ").size());
+    }
+    const std::string baseWhere = StringTools::join(base, " AND ");
+    const std::string where = text.sql.empty() ? baseWhere : baseWhere + " AND " + text.sql;
+    SqlValues whereValues = baseValues;
+    thirdPartyAppend(whereValues, text.params);
+    // The few warehouses are sorted; every other role walks its index in name order.
+    const char* order = query.type == ThirdPartyType::warehouse ? kThirdPartyOrderByScan : kThirdPartyOrder;
+    const SqlStatement limit = SqlFilter::getLimit(query.count, query.after ? 0 : query.offset);
+    if (limit.sql.empty())
+        return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE " + where + order, whereValues));
+
+    // The page's local ids first, the rows of the page alone then.
+    std::vector<int64_t> pageIds;
+    bool found = false;
+    auto takeIds = [&](const Result<SqlRows>& rows) {
+        if (!rows.ok()) return;
+        pageIds.clear();
+        for (const SqlRow& row : rows.value()) pageIds.push_back(row.integer("id"));
+    };
+    if (!text.sql.empty() && query.type != ThirdPartyType::warehouse && (query.after || query.offset == 0)) {
+        // A common text fills the page from the first names of the role.
+        SqlValues walkValues = baseValues;
+        walkValues.emplace_back(kThirdPartyTextWalk);
+        thirdPartyAppend(walkValues, text.params);
+        thirdPartyAppend(walkValues, limit.params);
+        const Result<SqlRows> walked = selectRows(std::string("SELECT [id] FROM (SELECT ") + kThirdPartyTextColumns +
+                                                      " FROM " + quotedTable() + " WHERE " + baseWhere + kThirdPartyOrder +
+                                                      " LIMIT ?) WHERE " + text.sql + kThirdPartyOrder + " " + limit.sql,
+                                                  walkValues);
+        takeIds(walked);
+        found = walked.ok() && static_cast<int64_t>(pageIds.size()) == query.count;
+    }
+    // The warehouses' own index holds so few rows that their pass is the quickest.
+    if (!found && !text.sql.empty() && query.type != ThirdPartyType::warehouse) {
+        if (textIndexCondition(query.search, searchProperties())) {
+            if (Result<std::vector<int64_t>> matches = textIndexMatches(query.search); matches.ok()) {
+                if (static_cast<int64_t>(matches->size()) > kThirdPartyTextSort) {
+                    // Many rows hold the text: the role's names in order, each looked up among them.
+                    Result<std::vector<int64_t>> walked = walkNamesAmong(matches.value(), baseWhere, baseValues, text,
+                                                                         query.offset, query.count, query.after.has_value());
+                    if (walked.ok()) {
+                        pageIds = std::move(walked.value());
+                        found = true;
+                    }
+                } else {
+                    // Few: those rows, sorted; the ids already read stand for the index.
+                    pageIds.clear();
+                    found = true;
+                    if (!matches->empty()) {
+                        SqlValues textValues(matches->begin(), matches->end());
+                        thirdPartyAppend(textValues, whereValues);
+                        thirdPartyAppend(textValues, limit.params);
+                        const std::vector<std::string> marks(matches->size(), "?");
+                        const Result<SqlRows> sorted = selectRows(
+                            "SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") +
+                                ") AND " + where + kThirdPartyOrderByScan + " " + limit.sql,
+                            textValues);
+                        takeIds(sorted);
+                        found = sorted.ok();
+                    }
+                }
+            }
+        }
+    }
+    if (!found) {
+        SqlValues pageValues = whereValues;
+        thirdPartyAppend(pageValues, limit.params);
+        const Result<SqlRows> plain = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE " + where +
+                                                     (text.sql.empty() ? order : kThirdPartyOrderByScan) + " " + limit.sql,
+                                                 pageValues);
+        if (!plain.ok()) return failure(plain.error());
+        takeIds(plain);
+    }
+    if (pageIds.empty()) return std::vector<ThirdParty>{};
+    std::unordered_map<int64_t, size_t> place;
+    SqlValues ids;
+    std::vector<std::string> marks;
+    for (int64_t id : pageIds) {
+        place.emplace(id, ids.size());
+        ids.emplace_back(id);
+        marks.emplace_back("?");
+    }
+    Result<std::vector<ThirdParty>> read = toRecords(selectRows(
+        "SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids));
+    if (!read.ok()) return read;
+    // Back in the order of the page; a row removed in between is simply missing.
+    std::vector<std::optional<ThirdParty>> ordered(ids.size());
+    for (ThirdParty& t : read.value()) {
+        auto at = place.find(t.id);
+        if (at != place.end()) ordered[at->second] = std::move(t);
+    }
+    std::vector<ThirdParty> page;
+    page.reserve(ordered.size());
+    for (std::optional<ThirdParty>& t : ordered)
+        if (t) page.push_back(std::move(*t));
+    return page;
+}
+
+Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<int64_t>& matches,
+                                                          const std::string& baseWhere, const SqlValues& baseValues,
+                                                          const SqlStatement& text, int64_t offset, int64_t count,
+                                                          bool hasAfter) const {
+    // The role's index read in chunks, looked up in memory: SQLite's own IN probe costs several
+    // times a step of the index, and a common text is often met far down the names.
+    const size_t need = static_cast<size_t>((hasAfter ? 0 : offset) + count);
+    // Membership by a bit per id where the ids are dense enough, else by search.
+    std::vector<bool> bits;
+    if (!matches.empty() && matches.front() >= 0 && matches.back() < (int64_t{1} << 26)) {
+        bits.assign(static_cast<size_t>(matches.back()) + 1, false);
+        for (int64_t id : matches) bits[static_cast<size_t>(id)] = true;
+    }
+    auto named = [&](int64_t id) {
+        if (!bits.empty()) return id >= 0 && static_cast<size_t>(id) < bits.size() && bits[static_cast<size_t>(id)];
+        return std::binary_search(matches.begin(), matches.end(), id);
+    };
+    std::vector<int64_t> passed;
+    std::optional<std::pair<std::string, int64_t>> last;
+    while (passed.size() < need) {
+        std::string sql = "SELECT [id], [name] FROM " + quotedTable() + " WHERE " + baseWhere;
+        SqlValues values = baseValues;
+        if (last) {
+            sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
+            for (int i = 0; i < 3; ++i) values.emplace_back(last->first);
+            values.emplace_back(last->second);
+        }
+        sql += std::string(kThirdPartyOrder) + " LIMIT ?";
+        values.emplace_back(kThirdPartyWalkChunk);
+        // Only as many named rows as the page still lacks are taken; the next statement goes on
+        // after the last one taken (or after the chunk).
+        const size_t wanted = need - passed.size();
+        std::vector<int64_t> pending;
+        int64_t rows = 0;
+        std::optional<std::pair<std::string, int64_t>> next;
+        std::string e = scanRows(
+            sql, values,
+            [&] {
+                pending.clear();
+                rows = 0;
+                next.reset();
+            },
+            [&](const SqlCursor& c) {
+                ++rows;
+                if (pending.size() >= wanted) return;
+                const int64_t id = c.integer(0);
+                const bool take = named(id);
+                if (take) pending.push_back(id);
+                if (pending.size() == wanted || rows == kThirdPartyWalkChunk)
+                    next.emplace(std::string(c.text(1)), id);
+            });
+        if (!e.empty()) return failure(e);
+        if (!pending.empty()) {
+            // The text conditions on the rows themselves decide (the index folds more than ASCII case).
+            std::vector<std::string> marks(pending.size(), "?");
+            SqlValues keptValues(pending.begin(), pending.end());
+            thirdPartyAppend(keptValues, text.params);
+            Result<SqlRows> kept = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (" +
+                                                  StringTools::join(marks, ", ") + ") AND " + text.sql,
+                                              keptValues);
+            if (!kept.ok()) return failure(kept.error());
+            std::vector<int64_t> keptIds;
+            for (const SqlRow& row : kept.value()) keptIds.push_back(row.integer("id"));
+            std::sort(keptIds.begin(), keptIds.end());
+            for (int64_t id : pending)
+                if (std::binary_search(keptIds.begin(), keptIds.end(), id)) passed.push_back(id);
+        }
+        // A short chunk that took less than it wanted was the end of the role's names.
+        if (!next || (rows < kThirdPartyWalkChunk && pending.size() < wanted)) break;
+        last = std::move(next);
+    }
+    if (!hasAfter) passed.erase(passed.begin(), passed.begin() + static_cast<std::ptrdiff_t>(std::min(passed.size(), static_cast<size_t>(offset))));
+    if (passed.size() > static_cast<size_t>(count)) passed.resize(static_cast<size_t>(count));
+    return passed;
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::getListAllSync(int64_t count, const std::string& filter,
+                                                               bool isDeleted, bool isHidden, int64_t offset) const {
+    return listWith({}, count, filter, isDeleted, isHidden, offset);
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::getListCustomersSync(int64_t count, const std::string& filter,
+                                                                     bool isDeleted, bool isHidden,
+                                                                     int64_t offset) const {
+    return listWith({{"isCustomer", 1}}, count, filter, isDeleted, isHidden, offset);
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::getListSuppliersSync(int64_t count, const std::string& filter,
+                                                                     bool isDeleted, bool isHidden,
+                                                                     int64_t offset) const {
+    return listWith({{"isSupplier", 1}}, count, filter, isDeleted, isHidden, offset);
+}
+
+Result<std::vector<ThirdParty>> ThirdPartySDAO::getListWarehousesSync(int64_t count, const std::string& filter,
+                                                                      bool isDeleted, bool isHidden,
+                                                                      int64_t offset) const {
+    return listWith({{"warehouseCode>", ""}}, count, filter, isDeleted, isHidden, offset);
+}
+
+Result<std::optional<ThirdParty>> ThirdPartySDAO::getByVatNumberSync(const std::string& vatCountryCode,
+                                                                     const std::string& vatNumber) const {
+    if (vatNumber.empty()) return std::nullopt;
+    Result<std::vector<ThirdParty>> candidates = toRecords(selectRows(
+        "SELECT * FROM " + quotedTable() +
+            " WHERE [vatNumber] LIKE ? ESCAPE '\\' AND [vatCountryCode] = ? AND [deleted] = 0 ORDER BY [id] ASC",
+        {thirdPartyVatPattern(vatNumber), vatCountryCode}));
+    if (!candidates.ok()) return failure(candidates.error());
+    for (ThirdParty& candidate : candidates.value()) {
+        if (StringTools::removeSeparators(candidate.vatNumber) == vatNumber) return std::move(candidate);
+    }
+    return std::nullopt;
+}
+
+}  // namespace neska

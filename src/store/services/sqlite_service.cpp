@@ -1,0 +1,818 @@
+#include "store/services/sqlite_service.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/dictionary/dic_table.h"
+#include "base/services/file_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "store/services/change_feed.h"
+#include "base/tools/ignore_error.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+
+namespace fs = std::filesystem;
+
+class SqliteConnection {
+public:
+    // No busy timeout: a lock conflict must surface at once so that the retry can space attempts.
+    explicit SqliteConnection(const std::string& path)
+        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0) {}
+    SQLite::Database db;
+
+    // Statements with bound values, prepared once per connection and text: the stores repeat
+    // the same few texts per table, and preparing is most of the cost of a one-row statement.
+    // Declared after db, so they are finalised before it closes.
+    SQLite::Statement& prepared(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) {
+            if (statements.size() >= kMaxStatements) statements.clear();
+            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+        }
+        it->second->tryReset();
+        it->second->clearBindings();
+        return *it->second;
+    }
+
+    // The same, on the engine's own interface, for the scans that read columns in place.
+    sqlite3_stmt* preparedRaw(const std::string& sql) {
+        auto it = rawStatements.find(sql);
+        if (it == rawStatements.end()) {
+            if (rawStatements.size() >= kMaxStatements) rawStatements.clear();
+            sqlite3_stmt* made = nullptr;
+            const int rc = sqlite3_prepare_v3(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(made);
+                throw std::runtime_error(sqlite3_errmsg(db.getHandle()));
+            }
+            it = rawStatements.emplace(sql, RawStatement(made)).first;
+        }
+        return it->second.get();
+    }
+
+private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    using RawStatement = std::unique_ptr<sqlite3_stmt, Finalize>;
+    static constexpr size_t kMaxStatements = 256;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+    std::unordered_map<std::string, RawStatement> rawStatements;
+};
+
+thread_local std::string SqliteService::lastError;
+
+SqlCursor::Type SqlCursor::type(int column) const {
+    switch (sqlite3_column_type(static_cast<sqlite3_stmt*>(statement_), column)) {
+        case SQLITE_INTEGER: return Type::Integer;
+        case SQLITE_FLOAT: return Type::Real;
+        case SQLITE_TEXT: return Type::Text;
+        case SQLITE_BLOB: return Type::Blob;
+        default: return Type::Null;
+    }
+}
+
+int64_t SqlCursor::integer(int column) const {
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(statement_), column);
+}
+
+double SqlCursor::real(int column) const {
+    return sqlite3_column_double(static_cast<sqlite3_stmt*>(statement_), column);
+}
+
+std::string_view SqlCursor::text(int column) const {
+    auto* st = static_cast<sqlite3_stmt*>(statement_);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    if (!bytes) return {};
+    return {bytes, static_cast<size_t>(sqlite3_column_bytes(st, column))};
+}
+
+namespace {
+
+// The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
+// 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
+// 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
+// index that covers what a document's save reads of its rows, and the items' text index.
+constexpr int64_t kSchemaVersion = 6;
+
+constexpr const char* kNotOpen = "3095^Database is not open";
+constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
+constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
+constexpr const char* kRetriedOk = "SQL successful after {0} retries";
+constexpr const char* kLocked = "database is locked";
+constexpr const char* kMainDbLost =
+    "3190^The main database of the folder {0} is missing or empty while its local database still holds data: "
+    "the folder is not opened. Restore its main database from a backup.";
+constexpr const char* kPragmas =
+    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA journal_size_limit = 6144000;"
+    "PRAGMA cache_size = -32768;";
+
+struct Engine {
+    std::unique_ptr<SqliteConnection> main;
+    std::unique_ptr<SqliteConnection> local;
+    std::string dbName;
+};
+thread_local Engine engine;
+
+// A row (or the whole table, id 0) written on a connection, to announce once it is committed.
+struct NotedChange {
+    const SqliteConnection* connection;
+    std::string table;
+    int64_t id;
+    bool whole;
+};
+
+// The notes in one set per table, ids sorted and each once.
+ChangeSet changeSetOf(const std::vector<NotedChange>& notes) {
+    ChangeSet set;
+    size_t last = 0;
+    for (const NotedChange& n : notes) {
+        if (last >= set.tables.size() || set.tables[last].table != n.table) {
+            last = 0;
+            while (last < set.tables.size() && set.tables[last].table != n.table) ++last;
+            if (last == set.tables.size()) set.tables.push_back({n.table, false, {}});
+        }
+        TableChanges& t = set.tables[last];
+        if (n.whole) t.whole = true;
+        else if (!t.whole) t.ids.push_back(n.id);
+    }
+    for (TableChanges& t : set.tables) {
+        if (t.whole) {
+            t.ids.clear();
+            continue;
+        }
+        std::sort(t.ids.begin(), t.ids.end());
+        t.ids.erase(std::unique(t.ids.begin(), t.ids.end()), t.ids.end());
+    }
+    return set;
+}
+
+// What waits for the end of the outermost transaction of this thread.
+struct AfterWork {
+    int depth = 0;
+    std::vector<std::pair<std::string, std::function<void()>>> onCommit;
+    std::vector<std::function<void()>> onEnd;
+    // What the transactions wrote; a rollback takes out what it undid.
+    std::vector<NotedChange> changes;
+    // The tables of the open ChangeNotes::AsWholeTable scopes.
+    std::vector<std::pair<std::string, bool>> wholeTables;
+
+    // An action never takes the caller down with it.
+    static void run(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            LogService::error(std::string("Error after the transaction: ") + e.what());
+        } catch (...) {
+            LogService::error("Error after the transaction");
+        }
+    }
+    // Taken out before running: an action may open a transaction of its own.
+    void flush(bool committed) {
+        auto commitActions = std::move(onCommit);
+        auto endActions = std::move(onEnd);
+        auto written = std::move(changes);
+        onCommit.clear();
+        onEnd.clear();
+        changes.clear();
+        // What is left was committed, also after a failure: a write on a connection outside the
+        // failed transaction stayed.
+        if (!written.empty()) run([&written] { ChangeFeed::publish(changeSetOf(written)); });
+        if (committed)
+            for (const auto& [key, action] : commitActions) run(action);
+        for (const auto& action : endActions) run(action);
+    }
+};
+thread_local AfterWork afterWork;
+thread_local std::function<void(int)> beforeAttempt;
+thread_local std::function<void(int)> retryPause;
+// SingleAttempt scopes open on this thread.
+thread_local int singleAttempts = 0;
+std::atomic<bool (*)()> initialImportCheck{nullptr};
+
+bool initialImportRunning() {
+    bool (*check)() = initialImportCheck.load();
+    return check && check();
+}
+
+void pause() {
+    if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
+}
+
+// The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
+// handed to bind(position, value) as null, int64_t, double or text.
+template <class Bind>
+void bindValues(int expected, const SqlValues& values, Bind&& bind) {
+    if (expected != static_cast<int>(values.size()))
+        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
+                                    " parameters");
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        std::visit(
+            [&bind, at](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) bind(at, nullptr);
+                else if constexpr (std::is_same_v<T, bool>) bind(at, static_cast<int64_t>(v ? 1 : 0));
+                else if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, double> ||
+                                   std::is_same_v<T, std::string>)
+                    bind(at, v);
+                else bind(at, static_cast<int64_t>(v.millisecondsSinceEpoch()));
+            },
+            values[i].variant());
+    }
+}
+
+void bindAll(SQLite::Statement& st, const SqlValues& values) {
+    bindValues(st.getBindParameterCount(), values, [&st](int at, const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) st.bind(at);
+        else st.bind(at, v);
+    });
+}
+
+DynValue columnValue(const SQLite::Column& c) {
+    switch (c.getType()) {
+        case SQLITE_INTEGER: return DynValue(static_cast<int64_t>(c.getInt64()));
+        case SQLITE_FLOAT: return DynValue(c.getDouble());
+        case SQLITE_NULL: return DynValue();
+        default: return DynValue(c.getString());
+    }
+}
+
+SqlRows readRows(SQLite::Statement& st) {
+    auto columns = std::make_shared<SqlRow::Columns>();
+    const int n = st.getColumnCount();
+    for (int i = 0; i < n; ++i) {
+        columns->names.emplace_back(st.getColumnName(i));
+        columns->index.emplace(columns->names.back(), static_cast<size_t>(i));  // the first of a name wins
+    }
+    SqlRows rows;
+    while (st.executeStep()) {
+        std::vector<DynValue> values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
+        rows.emplace_back(columns, std::move(values));
+    }
+    return rows;
+}
+
+// Bound as bindAll binds them, on a statement of the engine's own interface.
+void bindAllRaw(sqlite3_stmt* st, const SqlValues& values) {
+    bindValues(sqlite3_bind_parameter_count(st), values, [st](int at, const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        int rc = SQLITE_OK;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) rc = sqlite3_bind_null(st, at);
+        else if constexpr (std::is_same_v<T, int64_t>) rc = sqlite3_bind_int64(st, at, v);
+        else if constexpr (std::is_same_v<T, double>) rc = sqlite3_bind_double(st, at, v);
+        else rc = sqlite3_bind_text(st, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errstr(rc));
+    });
+}
+
+void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
+          const std::function<void(const SqlCursor&)>& eachRow) {
+    sqlite3_stmt* st = c.preparedRaw(sql);
+    struct Done {
+        sqlite3_stmt* st;
+        ~Done() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } done{st};
+    bindAllRaw(st, values);
+    const SqlCursor cursor(st);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) eachRow(cursor);
+        else if (rc == SQLITE_DONE) return;
+        else throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+    }
+}
+
+// Every statement of a text without bound values; a placeholder in it is refused rather than
+// silently bound to NULL.
+void executeAll(SqliteConnection& c, const std::string& sql) {
+    sqlite3* handle = c.db.getHandle();
+    const char* rest = sql.c_str();
+    while (rest && *rest) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(handle, rest, -1, &raw, &next);
+        if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+        rest = next;
+        if (!st) continue;  // blanks or a comment
+        if (int n = sqlite3_bind_parameter_count(st.get()); n != 0)
+            throw std::invalid_argument("0 values given for " + std::to_string(n) + " parameters");
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
+    }
+}
+
+// A reused statement is reset as soon as it is done, so that none keeps a read snapshot open.
+struct ResetWhenDone {
+    SQLite::Statement& st;
+    ~ResetWhenDone() { st.tryReset(); }
+};
+
+void execute(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    if (values.empty()) {
+        executeAll(c, sql);
+        return;
+    }
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
+    bindAll(st, values);
+    while (st.executeStep()) {
+    }
+}
+
+SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    SQLite::Statement& st = c.prepared(sql);
+    ResetWhenDone done{st};
+    bindAll(st, values);
+    return readRows(st);
+}
+
+// Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts
+// times. "" or the formatted message of the last failure.
+std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
+    const bool retries = singleAttempts == 0;
+    for (int attempt = 1;; ++attempt) {
+        if (beforeAttempt) beforeAttempt(attempt);
+        try {
+            run();
+            if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
+            return "";
+        } catch (const std::exception& e) {
+            const std::string error = e.what();
+            std::string message =
+                TS::lArgs(isSelect ? kSelectError : kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
+            const bool locked = StringTools::contains(error, kLocked);
+            if (retries && locked && attempt < SqliteService::kMaxAttempts) {
+                LogService::info(message);
+                pause();
+                continue;
+            }
+            // A lock left to the level that retries is that level's to report.
+            if (locked && !retries) LogService::info(message);
+            else LogService::error(message + "\n" + error);
+            return message;
+        }
+    }
+}
+
+bool hasTables(SqliteConnection& c) {
+    SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    return st.executeStep() && st.getColumn(0).getInt64() > 0;
+}
+
+bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
+
+void rollback(SqliteConnection& c) {
+    if (!inTransactionOn(c)) return;  // the engine may have rolled back already
+    try {
+        c.db.exec("ROLLBACK");
+    } catch (const std::exception& e) {
+        LogService::error(std::string("ROLLBACK failed: ") + e.what());
+    }
+}
+
+// BEGIN IMMEDIATE on each connection, work, COMMIT on each (the last one first), with the retry
+// while locked (see runInTransaction). A connection already inside a transaction is joined:
+// that transaction decides for it.
+std::string transaction(const std::function<std::string()>& work, const std::vector<SqliteConnection*>& all) {
+    std::vector<SqliteConnection*> own;
+    for (SqliteConnection* c : all)
+        if (!inTransactionOn(*c)) own.push_back(c);
+    if (own.empty()) {
+        try {
+            return work();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    // Only a transaction that holds all its connections is run again whole: a joined one keeps
+    // what the failed attempt wrote.
+    const bool whole = own.size() == all.size();
+    // Such a transaction is the one level that retries: the statements of its work meet a lock
+    // once, and the whole runs again.
+    const bool retries = whole && singleAttempts == 0;
+    std::optional<SqliteService::SingleAttempt> once;
+    if (retries) once.emplace();
+    for (int attempt = 1;; ++attempt) {
+        if (beforeAttempt) beforeAttempt(attempt);
+        // What this attempt asks for after the commit goes with its rollback.
+        const size_t asked = afterWork.onCommit.size();
+        const size_t noted = afterWork.changes.size();
+        std::string error;
+        bool fromWork = false;
+        size_t committed = 0;
+        try {
+            for (SqliteConnection* c : own) c->db.exec("BEGIN IMMEDIATE");
+            fromWork = true;
+            error = work();
+            if (error.empty()) {
+                fromWork = false;
+                for (auto it = own.rbegin(); it != own.rend(); ++it) {
+                    (*it)->db.exec("COMMIT");
+                    ++committed;
+                }
+                if (attempt > 1) LogService::info(TS::lArgs(kRetriedOk, {attempt - 1}));
+                return "";
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        for (SqliteConnection* c : own) rollback(*c);
+        afterWork.onCommit.resize(asked);
+        // The commits ran from the last connection back: those that did keep their rows.
+        const std::vector<SqliteConnection*> undone(own.begin(), own.end() - static_cast<std::ptrdiff_t>(committed));
+        auto& changes = afterWork.changes;
+        changes.erase(std::remove_if(changes.begin() + static_cast<std::ptrdiff_t>(noted), changes.end(),
+                                     [&undone](const NotedChange& n) {
+                                         return std::find(undone.begin(), undone.end(), n.connection) != undone.end();
+                                     }),
+                      changes.end());
+        std::string message = TS::lArgs(kExecuteError, {attempt, SqliteService::kMaxAttempts, error});
+        const bool locked = StringTools::contains(error, kLocked);
+        // Once one connection has committed, running the work again would write it twice.
+        if (retries && locked && committed == 0 && attempt < SqliteService::kMaxAttempts) {
+            LogService::info(message);
+            pause();
+            continue;
+        }
+        if (whole && !retries && locked) {
+            LogService::info(message);
+            return fromWork ? error : message;
+        }
+        // The work's own failure is its caller's text, already logged where it arose, except a
+        // lock that its statements left to this level.
+        if (fromWork) {
+            if (retries && locked) LogService::error(message + "\n" + error);
+            return error;
+        }
+        LogService::error(message + "\n" + error);
+        return message;
+    }
+}
+
+// A transaction counted for afterCommit / afterTransaction: the outermost one of this thread
+// runs what waited for it.
+std::string tracked(const std::function<std::string()>& work, const std::vector<SqliteConnection*>& connections) {
+    ++afterWork.depth;
+    std::string result = transaction(work, connections);
+    if (--afterWork.depth == 0) afterWork.flush(result.empty());
+    return result;
+}
+
+// The number at the start of a text (after blanks and a "+"), 0 when there is none; "." is the
+// decimal mark whatever the process locale says.
+template <typename T>
+T leadingNumber(std::string_view s) {
+    while (!s.empty() && std::string_view(" \t\n\r\f\v").find(s.front()) != std::string_view::npos) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    T value{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() ? value : T{};
+}
+
+
+}  // namespace
+
+// --- Rows ---
+
+SqlRow::SqlRow(std::shared_ptr<const Columns> columns, std::vector<DynValue> values)
+    : columns_(std::move(columns)), values_(std::move(values)) {}
+
+const DynValue* SqlRow::find(std::string_view column) const {
+    auto it = columns_->index.find(column);
+    if (it == columns_->index.end() || it->second >= values_.size()) return nullptr;
+    return &values_[it->second];
+}
+
+const DynValue* SqlRow::find(std::string_view column, size_t& next) const {
+    // A repeated name answers its first column, which only the search knows.
+    const bool distinct = columns_->index.size() == columns_->names.size();
+    if (distinct && next < columns_->names.size() && next < values_.size() && columns_->names[next] == column)
+        return &values_[next++];
+    auto it = columns_->index.find(column);
+    if (it == columns_->index.end() || it->second >= values_.size()) return nullptr;
+    next = it->second + 1;
+    return &values_[it->second];
+}
+
+std::string SqlRow::text(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return "";
+    if (v->isString()) return v->asString();
+    if (v->isInt()) return std::to_string(v->asInt());
+    if (v->isDouble()) return NumericTools::formatShortest(v->asDouble());
+    return "";
+}
+
+int64_t SqlRow::integer(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return 0;
+    if (v->isInt()) return v->asInt();
+    if (v->isDouble()) return static_cast<int64_t>(v->asDouble());
+    if (v->isString()) return leadingNumber<int64_t>(v->asString());
+    return 0;
+}
+
+double SqlRow::real(std::string_view column) const {
+    const DynValue* v = find(column);
+    if (!v) return 0.0;
+    if (v->isDouble()) return v->asDouble();
+    if (v->isInt()) return static_cast<double>(v->asInt());
+    if (v->isString()) return leadingNumber<double>(v->asString());
+    return 0.0;
+}
+
+// --- Opening and closing ---
+
+bool SqliteService::open(const std::string& dbName) {
+    if (isOpen() && engine.dbName == dbName) return true;
+    return openNew(dbName);
+}
+
+bool SqliteService::openNew(const std::string& dbName) {
+    // One pair per thread: the previous folder's pair goes first.
+    close();
+    try {
+        if (!FileTools::isPlainName(dbName))
+            throw std::invalid_argument("the folder name must be a plain name");
+        const fs::path dir = FileTools::getDbDir(dbName);
+        const fs::path mainPath = dir / (dbName + ".db");
+        const fs::path localPath = dir / (dbName + "-local.db");
+        const bool mainExisted = fs::exists(mainPath);
+        setDbReady(mainExisted);
+
+        // A file without any table is new, also when an earlier open created it and then failed:
+        // the tables of one file are created all at once or not at all.
+        std::unique_ptr<SqliteConnection> db;
+        if (mainExisted) db = std::make_unique<SqliteConnection>(mainPath.string());
+        const bool mainIsNew = !db || !hasTables(*db);
+        if (mainIsNew) setDbReady(false);
+        std::unique_ptr<SqliteConnection> dbLocal;
+        if (mainIsNew && fs::exists(localPath)) {
+            // The main file lost or emptied while the local one holds tables is a damaged folder,
+            // not a new one: made afresh, its first login would make a user with any password.
+            // Refused before the main file is created or written.
+            dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+            if (hasTables(*dbLocal)) throw std::runtime_error(TS::lArgs(kMainDbLost, {dbName}));
+        }
+        if (!db) db = std::make_unique<SqliteConnection>(mainPath.string());
+        if (!dbLocal) dbLocal = std::make_unique<SqliteConnection>(localPath.string());
+        db->db.exec(kPragmas);
+        dbLocal->db.exec(kPragmas);
+        const bool localIsNew = !hasTables(*dbLocal);
+        if (mainIsNew || localIsNew) {
+            std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
+            if (!e.empty()) throw std::runtime_error(e);
+        }
+        // The status indicator asks twice a second whether a run goes on: the index keeps that
+        // ask short however many runs the folder kept. Without it the ask still answers, only slower.
+        try {
+            dbLocal->db.exec(
+                "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
+
+        engine.main = std::move(db);
+        engine.local = std::move(dbLocal);
+        engine.dbName = dbName;
+
+        if (mainIsNew) {
+            // Logged by the settings service; a lost mark only repeats the work at the next open.
+            ignoreError(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion)));
+            // A new folder is indexed at once rather than at its next open; only the first
+            // import from the server, which writes faster into bare tables, defers them.
+            bool indexed = !initialImportRunning() && createIndexes().empty();
+            // Logged by the settings service; a lost mark only repeats the work at the next open.
+            ignoreError(FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(!indexed)));
+        } else {
+            DynValue pending = FolderHooks::settingIsolate("sqlite_create_index", DynValue(false));
+            if (pending.isBool() && pending.asBool() && !initialImportRunning()) {
+                // A failed build stays pending, so that the next open tries again.
+                if (createIndexes().empty())
+                    // Logged by the settings service; a lost mark only repeats the work at the next open.
+                    ignoreError(FolderHooks::saveSettingIsolate("sqlite_create_index", DynValue(false)));
+            }
+            // A folder of an older generation gets the indexes added since (the first import
+            // still runs into bare tables, as above).
+            DynValue version = FolderHooks::settingIsolate("sqlite_schema_version", DynValue(0));
+            if (version.isInt() && version.asInt() < kSchemaVersion && !initialImportRunning()) {
+                // Columns first: the new indexes may be on them.
+                if (addMissingColumns().empty() && createIndexes().empty())
+                    // Logged by the settings service; a lost mark only repeats the work at the next open.
+                    ignoreError(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(kSchemaVersion)));
+            }
+        }
+
+        setDbReady(true);
+        lastError.clear();
+        return true;
+    } catch (const std::exception& e) {
+        lastError = "Error SqliteService.open('" + dbName + "') : " + e.what() + "\nat SqliteService::openNew";
+        close();
+        return false;
+    }
+}
+
+void SqliteService::close() {
+    engine.main.reset();
+    engine.local.reset();
+    engine.dbName.clear();
+}
+
+bool SqliteService::isOpen() { return engine.main && engine.local; }
+
+const std::string& SqliteService::dbName() { return engine.dbName; }
+
+// The session holds the flag, so that its readers and the engine never disagree.
+bool SqliteService::isDbReady() { return SessionService::isDbReady(); }
+void SqliteService::setDbReady(bool ready) { SessionService::setDbReady(ready); }
+
+SqliteConnection& SqliteService::get(bool isLocal) {
+    if (isLocal) return getLocal();
+    if (!engine.main) throw std::runtime_error("Sqlite database was not opened");
+    return *engine.main;
+}
+
+SqliteConnection& SqliteService::getLocal() {
+    if (!engine.local) throw std::runtime_error("Sqlite database local was not opened");
+    return *engine.local;
+}
+
+bool SqliteService::isLocalTable(const DicTable& table) { return table.apiName.empty(); }
+
+// --- Statements ---
+
+Result<SqlRows> SqliteService::trySelectSqlSync(const std::string& sql, const SqlValues& values, bool isLocal) {
+    lastError.clear();
+    if (!isOpen()) {
+        lastError = TS::l(kNotOpen);
+        return failure(lastError);
+    }
+    SqliteConnection& c = get(isLocal);
+    SqlRows rows;
+    std::string e = runWithRetry([&] { rows = select(c, sql, values); }, true);
+    if (!e.empty()) {
+        lastError = e;
+        return failure(e);
+    }
+    return rows;
+}
+
+std::string SqliteService::tryExecuteSqlSync(const std::string& sql, const SqlValues& values, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    return runWithRetry([&] { execute(c, sql, values); }, false);
+}
+
+std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValues& values,
+                                          const std::function<void()>& restart,
+                                          const std::function<void(const SqlCursor&)>& eachRow, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    bool first = true;
+    return runWithRetry(
+        [&] {
+            if (!first && restart) restart();
+            first = false;
+            scan(c, sql, values, eachRow);
+        },
+        true);
+}
+
+std::string SqliteService::tryExecuteSql(const std::string& sql) { return tryExecuteSqlSync(sql, {}, false); }
+
+std::string SqliteService::tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,
+                                                 const SqlValues& values) {
+    return runWithRetry([&] { execute(db, sql, values); }, false);
+}
+
+std::string SqliteService::runInTransaction(const std::function<std::string()>& work, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    return tracked(work, {&get(isLocal)});
+}
+
+std::string SqliteService::runInFolderTransaction(const std::function<std::string()>& work) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    return tracked(work, {engine.main.get(), engine.local.get()});
+}
+
+bool SqliteService::inTransaction() { return afterWork.depth > 0; }
+
+void SqliteService::afterCommit(std::function<void()> action, const std::string& key) {
+    if (afterWork.depth == 0) {
+        AfterWork::run(action);
+        return;
+    }
+    if (!key.empty()) {
+        for (const auto& pending : afterWork.onCommit)
+            if (pending.first == key) return;
+    }
+    afterWork.onCommit.emplace_back(key, std::move(action));
+}
+
+void SqliteService::afterTransaction(std::function<void()> action) {
+    if (afterWork.depth == 0) {
+        AfterWork::run(action);
+        return;
+    }
+    afterWork.onEnd.push_back(std::move(action));
+}
+
+// --- Change announcements ---
+
+namespace {
+
+void note(const std::string& table, bool isLocal, int64_t id, bool whole) {
+    if (!SqliteService::isOpen()) return;
+    const SqliteConnection* connection = &SqliteService::get(isLocal);
+    for (const auto& [name, local] : afterWork.wholeTables) {
+        if (name == table && local == isLocal) {
+            whole = true;
+            break;
+        }
+    }
+    if (whole) id = 0;
+    if (afterWork.depth == 0) {
+        AfterWork::run([&] { ChangeFeed::publish(changeSetOf({{connection, table, id, whole}})); });
+        return;
+    }
+    auto& changes = afterWork.changes;
+    // A bulk page notes its table once.
+    if (whole && !changes.empty() && changes.back().whole && changes.back().connection == connection &&
+        changes.back().table == table)
+        return;
+    changes.push_back({connection, table, id, whole});
+}
+
+}  // namespace
+
+void ChangeNotes::row(const std::string& table, int64_t id, bool isLocal) { note(table, isLocal, id, false); }
+
+void ChangeNotes::inserted(const std::string& table, bool isLocal) {
+    if (!SqliteService::isOpen()) return;
+    note(table, isLocal, sqlite3_last_insert_rowid(SqliteService::get(isLocal).db.getHandle()), false);
+}
+
+void ChangeNotes::wholeTable(const std::string& table, bool isLocal) { note(table, isLocal, 0, true); }
+
+ChangeNotes::AsWholeTable::AsWholeTable(const std::string& table, bool isLocal) {
+    afterWork.wholeTables.emplace_back(table, isLocal);
+}
+
+ChangeNotes::AsWholeTable::~AsWholeTable() { afterWork.wholeTables.pop_back(); }
+
+// --- About ---
+
+std::string SqliteService::getVersion() {
+    if (!isOpen()) return "DB not open";
+    auto rows = trySelectSqlSync("PRAGMA user_version");
+    if (!rows.ok() || rows->empty()) return "Error getting version: " + rows.error();
+    return rows->front().text("user_version");
+}
+
+bool SqliteService::keyIsTableNameId(std::string_view tableName) {
+    static const std::unordered_set<std::string_view> others = {
+        "AdminCompany", "AdminLog",      "AdminReseller", "AnalyticsStructure", "Analytics", "BatchSerial",
+        "Color",        "CustomField",   "CustomTable",   "Inventory",          "ItemComponent", "ItemMinStock",
+        "ItemOrder",    "Loyalty",       "ProcessBL",     "ProcessData",        "Status",    "Synchronization",
+    };
+    return others.find(tableName) == others.end();
+}
+
+void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
+    initialImportCheck.store(isInitialImportRunning);
+}
+
+SqliteService::SingleAttempt::SingleAttempt() { ++singleAttempts; }
+SqliteService::SingleAttempt::~SingleAttempt() { --singleAttempts; }
+
+void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
+void SqliteService::setRetryPauseForTest(std::function<void(int ms)> pauseMs) { retryPause = std::move(pauseMs); }
+
+}  // namespace neska

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/tools/dyn_value.h"
+#include "base/tools/result.h"
+
+namespace neska {
+
+class BaseConvert;
+class DicTable;
+
+// An open SQLite connection; what it wraps stays inside the engine.
+class SqliteConnection;
+
+// Values bound to the "?" placeholders of a statement, in order. Texts, integers and decimals
+// are bound as they are, a boolean as 1 or 0, a date-time as its milliseconds since 1970-01-01
+// UTC, and null as NULL.
+using SqlValues = std::vector<DynValue>;
+
+// One result row: its values by position and by column name. A value is null, an integer, a
+// decimal or a text (a blob reads as a text of its bytes).
+class SqlRow {
+public:
+    struct Columns {
+        std::vector<std::string> names;
+        std::map<std::string, size_t, std::less<>> index;
+    };
+
+    SqlRow(std::shared_ptr<const Columns> columns, std::vector<DynValue> values);
+
+    const std::vector<std::string>& columnNames() const { return columns_->names; }
+    size_t size() const { return values_.size(); }
+    bool has(std::string_view column) const { return find(column) != nullptr; }
+    // Null when the row has no such column.
+    const DynValue* find(std::string_view column) const;
+    // The same answer, looking first at position `next` (then moved past the column found): a
+    // reader that asks for the columns in their selected order finds each without a search.
+    const DynValue* find(std::string_view column, size_t& next) const;
+    const DynValue& at(size_t index) const { return values_.at(index); }
+
+    // Lenient reads: a missing column or NULL gives "", 0 or 0.0; a number read as text gives its
+    // text form; a text read as a number gives its leading number, else 0.
+    std::string text(std::string_view column) const;
+    int64_t integer(std::string_view column) const;
+    double real(std::string_view column) const;
+
+private:
+    std::shared_ptr<const Columns> columns_;
+    std::vector<DynValue> values_;
+};
+using SqlRows = std::vector<SqlRow>;
+
+// The current row of a statement being stepped, read by column position without copying: for
+// the scans that fold many rows into a few figures. Valid only during the call that receives it.
+class SqlCursor {
+public:
+    enum class Type { Integer, Real, Text, Blob, Null };
+    explicit SqlCursor(void* statement) : statement_(statement) {}
+    Type type(int column) const;
+    bool isNull(int column) const { return type(column) == Type::Null; }
+    // The engine's conversions: NULL gives 0, 0.0 or "".
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string_view text(int column) const;
+
+private:
+    void* statement_;
+};
+
+// The local database engine: the two SQLite databases of the open company folder.
+//
+// A folder has a main database "<dbName>.db" (every table the server also keeps, and the
+// administration log) and a local one "<dbName>-local.db" (the tables whose dictionary has no
+// server name), both in FileTools::getDbDir(dbName). Every thread has its own pair of
+// connections: a background worker opens the folder again and never sees the window thread's
+// connections; nothing is shared in memory, the threads meet only in the files.
+//
+// Statements for the stores:
+//   - trySelectSqlSync(sql, values, isLocal): the rows, or the error (also in lastError);
+//   - tryExecuteSqlSync(sql, values, isLocal): "" on success, else the error message;
+//   - runInTransaction(work, isLocal): work inside BEGIN IMMEDIATE / COMMIT.
+// Every value reaches SQL as a bound "?" parameter; table and column names come only from the
+// dictionary and are written quoted ([name]). Without bound values an execute may hold several
+// statements separated by ";"; with values, and for a select, the text is one statement.
+// A statement that fails with "database is locked" (another connection is writing) runs again,
+// at most 10 times, 200 ms apart; no busy timeout is set, so a lock surfaces at once. Only one
+// level retries: inside a transaction that runs again whole, its statements meet a lock once.
+class SqliteService {
+public:
+    static constexpr int kMaxAttempts = 10;
+    static constexpr int kRetryPauseMs = 200;
+
+    // The message of the last failed open or of the last failed select (a select empties it
+    // when it starts); empty after a successful open. Per thread.
+    static thread_local std::string lastError;
+
+    // --- Opening and closing ---
+
+    // true at once, touching nothing, when this folder is already open on this thread; else
+    // openNew(dbName).
+    static bool open(const std::string& dbName);
+    // Opens (creating them when absent) both databases of the folder, whose name must be a plain
+    // name; a new file gets its tables and the main one also its indexes. A main file that is
+    // missing or without tables beside a local file with tables is refused (a damaged folder is
+    // never made new) and nothing is created. false on failure, with
+    // lastError saying why and the engine closed; the files this open created are removed again,
+    // so that the next open starts afresh instead of finding a file without tables.
+    static bool openNew(const std::string& dbName);
+    static void close();
+    // Both connections are present.
+    static bool isOpen();
+    // The folder open on this thread ("" when none).
+    static const std::string& dbName();
+
+    // A folder's main database exists and has been opened on this thread: false before the first
+    // open and while a new folder's main database is being created; closing keeps it. The
+    // dictionary applies the folder's field sizes only once it is true.
+    static bool isDbReady();
+    static void setDbReady(bool ready);
+
+    // The local connection when isLocal, else the main one; throws std::runtime_error
+    // "Sqlite database was not opened" ("Sqlite database local was not opened") when absent.
+    static SqliteConnection& get(bool isLocal = false);
+    static SqliteConnection& getLocal();
+    // Whether the table lives in the local database (its dictionary has no server name).
+    static bool isLocalTable(const DicTable& table);
+
+    // --- Statements, with the retry while the database is locked ---
+
+    static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},
+                                            bool isLocal = false);
+    [[nodiscard]] static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {},
+                                                       bool isLocal = false);
+    // Steps the statement and hands each row to eachRow; "" or the engine's error. A run repeated
+    // after a lock calls restart first, so that what the rows were folded into starts afresh.
+    [[nodiscard]] static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,
+                                      const std::function<void()>& restart,
+                                      const std::function<void(const SqlCursor&)>& eachRow, bool isLocal = false);
+    // The same on the main connection without bound values.
+    static std::string tryExecuteSql(const std::string& sql);
+    // The same on a connection that is not (yet) the engine's own; does not ask whether the
+    // engine is open.
+    [[nodiscard]] static std::string tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,
+                                             const SqlValues& values = {});
+
+    // Runs work between BEGIN IMMEDIATE and COMMIT on the chosen connection and answers "" when
+    // both work and COMMIT succeed. A failure text or an exception of work, or a failed COMMIT,
+    // rolls everything back and is the answer. When the failure is a lock, the whole transaction
+    // is rolled back and run again (work included, so it must be safe to repeat), within the
+    // usual 10 attempts. Called while a transaction is already open on that connection, work
+    // just runs inside it.
+    [[nodiscard]] static std::string runInTransaction(const std::function<std::string()>& work, bool isLocal = false);
+
+    // The same on both connections of the folder at once (the main one and the local one): one
+    // failure rolls back both, the local one commits first. A connection already inside a
+    // transaction is joined; a lock re-runs the work only when neither was.
+    [[nodiscard]] static std::string runInFolderTransaction(const std::function<std::string()>& work);
+
+    // Whether a transaction of runInTransaction is open on this thread (on either connection).
+    static bool inTransaction();
+    // What must happen only once the work is in the files (an export, a message): at once when
+    // no transaction is open on this thread, else after the outermost one has committed, in the
+    // order asked; dropped when it rolls back (a lock's re-run asks again). A non-empty key is
+    // kept once per transaction: a second request with the same key is ignored.
+    static void afterCommit(std::function<void()> action, const std::string& key = "");
+    // What must happen whatever the outcome (a log line of the failure): at once when no
+    // transaction is open on this thread, else once the outermost one has ended, committed or
+    // rolled back.
+    static void afterTransaction(std::function<void()> action);
+
+    // --- About ---
+
+    // The main database's "PRAGMA user_version" ("0" for a database made here; the schema
+    // generation is the setting "sqlite_schema_version"), "DB not open", or
+    // "Error getting version: " and the error.
+    static std::string getVersion();
+    // false for the tables whose business key is not the table name followed by "Id".
+    static bool keyIsTableNameId(std::string_view tableName);
+
+    // --- Schema, built from the dictionary ---
+
+    // Creates every registered table with a server name on db and every other one on dbLocal
+    // (either may be null). "" when done, else "Error SqliteService.createTables() : " and the
+    // first failure; the tables before it stay.
+    [[nodiscard]] static std::string createTables(SqliteConnection* db, SqliteConnection* dbLocal);
+    // The table's CREATE TABLE IF NOT EXISTS on that connection; "" or the error text.
+    [[nodiscard]] static std::string createTable(SqliteConnection& db, const DicTable& table);
+    // The indexes of every registered table of the main database, in registry order; "" or the
+    // first error text (the tables after it are not indexed in this run). Needs the engine open.
+    [[nodiscard]] static std::string createIndexes();
+    // The common indexes of the table, then its own; stops at the first error text.
+    [[nodiscard]] static std::string createIndex(const DicTable& table);
+    [[nodiscard]] static std::string createCommonIndexes(const DicTable& table);
+    // Every dictionary column that a table of an older folder lacks, added with its default
+    // (ALTER TABLE ... ADD COLUMN), each file in one transaction; "" or the error text (logged).
+    [[nodiscard]] static std::string addMissingColumns();
+    // One plain index "idx_<table>_<columns>" (lower case) on the main database.
+    [[nodiscard]] static std::string createOneIndex(const std::string& table, const std::vector<std::string>& columns);
+
+    // --- Records and rows ---
+
+    // Inserts the record when it has no stored row, else updates the columns that changed (an
+    // unchanged record runs nothing). With updateObjectId a new row's id goes into the record.
+    // "" on success, else the message (already logged).
+    [[nodiscard]] static std::string saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId);
+    // Fills the record from one row (fields the row lacks keep their values). "" when every
+    // column was read, else the error naming the table, column and row (logged); the record is
+    // then partly filled and must be thrown away, never saved.
+    [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
+
+    // Whether the first full import from the server is running: a new folder's indexes then wait
+    // for a later open. The import installs its check at start-up, before any worker starts;
+    // null (the default) means no import is running.
+    static void setInitialImportCheck(bool (*isInitialImportRunning)());
+
+    // While one lives on this thread, a statement or transaction that meets a lock gives up at
+    // once instead of waiting: for writes whose caller retries already, or that are not worth a
+    // wait. Retries so never stack up.
+    class SingleAttempt {
+    public:
+        SingleAttempt();
+        ~SingleAttempt();
+        SingleAttempt(const SingleAttempt&) = delete;
+        SingleAttempt& operator=(const SingleAttempt&) = delete;
+    };
+
+    // Test seam: called on this thread before each run of a statement with the attempt number.
+    static void setBeforeAttemptForTest(std::function<void(int attempt)> hook);
+    // Test seam: called on this thread in place of the pause between two attempts, with its length.
+    static void setRetryPauseForTest(std::function<void(int ms)> pauseMs);
+};
+
+}  // namespace neska

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QLayout>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "screens/simple_form_generator/layout_plan.h"
+
+namespace neska {
+
+// Children left to right, wrapping onto the next line when the width runs out; each line's
+// children are centred on its vertical middle.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget* parent = nullptr);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int doLayout(const QRect& rect, bool apply) const;
+    std::vector<QLayoutItem*> items_;
+};
+
+// Draws a control's piece of a frame: the sides of its Stick (outline or inner line) and its
+// rounded corners, so that the pieces of a group join into one rounded box.
+void paintStick(QPainter& painter, const QRectF& rect, const Stick& stick);
+
+// One control on the page: its renderer inside the slot's insets, its piece of the frame drawn
+// around the renderer, its tooltip, and its box (fixed width, or natural width in steps).
+class SlotFrame : public QWidget {
+    Q_OBJECT
+public:
+    SlotFrame(const LayoutSlot& slot, ControlRenderer* renderer, QWidget* parent = nullptr);
+    ControlRenderer* renderer() const { return renderer_; }
+    const Stick& stick() const { return stick_; }
+    // The tooltip's background; 0 for the standard one.
+    ArgbColor tooltipBackground() const { return tooltipBackground_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Applies a box rule: W wide, or the natural width rounded up to a multiple of the step.
+    void applyBox(const LayoutBox& box);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    ControlRenderer* renderer_;
+    Stick stick_;
+    ArgbColor tooltipBackground_ = 0;
+    LayoutBox box_;
+};
+
+class DragNDropWidget;
+
+// The widgets of a laid-out control list, top to bottom: single elements, wrapping rows and
+// reorderable columns of cards. New controls of the same structure are taken in place by the
+// renderers (focus, caret and scroll kept), and so are the elements around the lines put in or
+// taken out of a card list at one place; any other change builds the page again.
+class FormLayoutWidget : public QWidget {
+    Q_OBJECT
+public:
+    FormLayoutWidget(FormLayoutContext context, LayoutOptions options, QWidget* parent = nullptr);
+    ~FormLayoutWidget() override;
+
+    // Lays out the controls; allControls (may be empty) is what the renderers hand to callbacks.
+    void setControls(GenControls controls, GenControls allControls = {});
+    void setOptions(LayoutOptions options);
+    // New options and controls at once: the plan is made once, from both.
+    void setControls(GenControls controls, GenControls allControls, LayoutOptions options);
+    const LayoutOptions& options() const { return options_; }
+    const LayoutPlan& plan() const { return *state_->plan; }
+    const FormLayoutContext& context() const { return state_->context; }
+
+    ControlRenderer* renderer(const std::string& fieldName) const;
+    SlotFrame* slotFrame(const std::string& fieldName) const;
+    std::vector<ControlRenderer*> renderers() const;
+    // The focus targets in tab order.
+    std::vector<QWidget*> tabOrder() const { return tabOrder_; }
+    // How many times the widgets were built (not taken in place).
+    int buildCount() const { return builds_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void clear();
+    // Hands each renderer its control of the new plan.
+    void updateInPlace();
+    // Takes a plan that differs only by card lines put in or taken out at one place: the widgets
+    // around them stay. False (nothing changed) when the plans differ otherwise.
+    bool spliceInPlace(const FormLayoutStatePtr& fresh);
+    void applyTabOrder();
+    SlotFrame* makeSlot(int slotIndex, QWidget* parent);
+    QWidget* makeItem(const LayoutItem& item, QWidget* parent);
+    void applyFirstFocus();
+
+    LayoutOptions options_;
+    FormLayoutStatePtr state_;
+    std::vector<SlotFrame*> frames_;  // by slot index
+    std::vector<QWidget*> tabOrder_;
+    QWidget* content_ = nullptr;
+    bool focusPending_ = false;
+    int builds_ = 0;
+};
+
+}  // namespace neska

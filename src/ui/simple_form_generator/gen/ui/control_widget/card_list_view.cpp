@@ -1,0 +1,522 @@
+#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui/simple_form_generator/gen/layout/card_painter.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
+
+namespace neska {
+
+namespace {
+
+// The loading row: a progress mark of this size, with 8 pixels around it.
+constexpr int kCardSpinnerSize = 24;
+constexpr int kCardSpinnerPadding = 8;
+
+// A card row's height before any card is loaded.
+constexpr int kCardEmptyRowHeight = kCardSpinnerSize + 2 * kCardSpinnerPadding;
+
+const CardListView* cardViewOf(const QStyleOptionViewItem& option) {
+    return qobject_cast<const CardListView*>(option.widget);
+}
+
+}  // namespace
+
+// ---- CardListModel ----
+
+CardListModel::CardListModel(std::shared_ptr<ListFetchController> controller, QObject* parent)
+    : QAbstractListModel(parent), controller_(std::move(controller)) {
+    shownCards_ = static_cast<int>(controller_->size());
+    loadingRow_ = controller_->loading();
+    controller_->setObserver(rowObserver());
+}
+
+ListObserver CardListModel::rowObserver() {
+    QPointer<CardListModel> self(this);
+    ListObserver o;
+    o.reset = [self] {
+        if (self) self->cardsReset();
+    };
+    o.appended = [self](std::size_t, std::size_t) {
+        if (self) self->cardsAppended();
+    };
+    o.changed = [self](std::size_t row) {
+        if (!self || static_cast<int>(row) >= self->shownCards_) return;
+        const QModelIndex at = self->index(static_cast<int>(row));
+        emit self->dataChanged(at, at);
+    };
+    o.loadingChanged = [self](bool loading) {
+        if (self) self->loadingChanged(loading);
+    };
+    return o;
+}
+
+void CardListModel::cardsReset() {
+    beginResetModel();
+    shownCards_ = static_cast<int>(controller_->size());
+    loadingRow_ = controller_->loading();
+    askedAt_ = -1;
+    endResetModel();
+}
+
+void CardListModel::cardsAppended() {
+    const int now = static_cast<int>(controller_->size());
+    if (now < shownCards_) {
+        cardsReset();
+        return;
+    }
+    if (now == shownCards_) return;
+    const int before = shownCards_;
+    // The rows go in before the loading row, which stays last.
+    beginInsertRows({}, before, now - 1);
+    shownCards_ = now;
+    endInsertRows();
+    // The previous last card loses its bottom line.
+    if (before > 0) emit dataChanged(index(before - 1), index(before - 1));
+}
+
+void CardListModel::loadingChanged(bool loading) {
+    if (loading == loadingRow_) return;
+    if (loading) {
+        beginInsertRows({}, shownCards_, shownCards_);
+        loadingRow_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, shownCards_, shownCards_);
+        loadingRow_ = false;
+        endRemoveRows();
+    }
+}
+
+int CardListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownCards_ + (loadingRow_ ? 1 : 0);
+}
+
+QModelIndex CardListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || parent.isValid() || row < 0 || row >= shownCards_ + (loadingRow_ ? 1 : 0)) return {};
+    return createIndex(row, 0);
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int row = index.row();
+    if (role == LoadingRole) return isLoadingRow(row);
+    const GenCardPtr card = cardAt(row);
+    if (!card) return {};
+    if (role == CardRole) return QVariant::fromValue(static_cast<qlonglong>(card->objectId));
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        QStringList texts;
+        for (const GenCardColumn& column : card->columns) {
+            const QString text = cardColumnText(column);
+            if (!text.isEmpty()) texts << QString(text).replace('\n', ' ');
+        }
+        return texts.join(QStringLiteral(", "));
+    }
+    return {};
+}
+
+Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (isLoadingRow(index.row())) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool CardListModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !started_ || shownCards_ == 0) return false;
+    if (fetchGate_ && !fetchGate_()) return false;
+    return controller_->attached() && controller_->canFetchMore() && askedAt_ != shownCards_;
+}
+
+void CardListModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    askedAt_ = shownCards_;
+    spawn(ListFetchController::loadMore(controller_), reportWidgetFailure(controller_->page(), "The list's next page failed"));
+}
+
+void CardListModel::requestMore() {
+    if (!started_ || shownCards_ == 0 || controller_->loading() || !controller_->attached()) return;
+    // Before the end mark the view's own fetchMore asks for the page of this scroll: one page per
+    // scroll to the end.
+    if (!controller_->atEnd()) return;
+    askedAt_ = shownCards_;
+    spawn(ListFetchController::loadMore(controller_), reportWidgetFailure(controller_->page(), "The list's next page failed"));
+}
+
+GenCardPtr CardListModel::cardAt(int row) const {
+    if (row < 0 || row >= shownCards_) return nullptr;
+    return controller_->cardAt(std::size_t(row));
+}
+
+bool CardListModel::isLoadingRow(int row) const { return loadingRow_ && row == shownCards_; }
+
+// ---- CardDelegate ----
+
+CardDelegate::CardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const CardListView* view = cardViewOf(option);
+    if (!view) return;
+    const int row = index.row();
+    if (view->cardModel()->isLoadingRow(row)) {
+        // A centred blue progress mark.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect box(option.rect.center().x() - kCardSpinnerSize / 2, option.rect.top() + kCardSpinnerPadding,
+                        kCardSpinnerSize, kCardSpinnerSize);
+        QPen pen{QColor::fromRgba(kSpinnerColor)};
+        pen.setWidthF(3);
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setPen(pen);
+        painter->drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+        painter->restore();
+        return;
+    }
+    const std::shared_ptr<CardLogic> logic = view->paintLogicAt(row);
+    if (!logic || !logic->card) return;
+    const CardPointerState pointer{view->hoveredRow() == row, view->pressedRow() == row};
+    paintCard(*painter, QRectF(option.rect), *logic, pointer, option.palette.color(QPalette::WindowText));
+    if (view->dropRow() == row || (view->dropRow() == row + 1 && row + 1 == view->cardModel()->cardCount())) {
+        // Where a dragged card would land.
+        painter->save();
+        const int y = view->dropRow() == row ? option.rect.top() : option.rect.bottom() - 1;
+        painter->fillRect(QRect(option.rect.left(), y, option.rect.width(), 2), QColor::fromRgba(kSpinnerColor));
+        painter->restore();
+    }
+}
+
+QSize CardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const CardListView* view = cardViewOf(option);
+    const int width = option.rect.width() > 0 ? option.rect.width() : (view ? view->viewport()->width() : 0);
+    if (!view) return {width, kCardEmptyRowHeight};
+    const int row = index.row();
+    const int first = view->cardModel()->cardCount() > 0 ? (view->cardModel()->isLoadingRow(row) ? 0 : row) : -1;
+    if (first < 0) return {width, kCardEmptyRowHeight};
+    const std::shared_ptr<CardLogic> logic = view->paintLogicAt(first);
+    if (!logic || !logic->card) return {width, kCardEmptyRowHeight};
+    return {width, cardContentHeight(*logic, option.fontMetrics)};
+}
+
+bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+    auto* cards = qobject_cast<CardListView*>(view);
+    if (event && cards && event->type() == QEvent::ToolTip && index.isValid()) {
+        const std::shared_ptr<CardLogic> logic = cards->paintLogicAt(index.row());
+        const CardLook look = logic ? logic->look() : CardLook{};
+        if (look.tooltip) {
+            // The developer tooltip stands out on its own colour.
+            QPalette tip = QApplication::palette("QTipLabel");
+            tip.setColor(QPalette::ToolTipBase, cardColor(look.tooltipBackground));
+            tip.setColor(QPalette::ToolTipText, Qt::white);
+            QToolTip::setPalette(tip);
+            QToolTip::showText(event->globalPos(), QString::fromStdString(*look.tooltip), view->viewport(),
+                               option.rect);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+// ---- CardListView ----
+
+CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWidget* parent)
+    : QListView(parent), controller_(std::move(controller)), model_(new CardListModel(controller_, this)) {
+    setObjectName("cardList");
+    setModel(model_);
+    setItemDelegate(new CardDelegate(this));
+    // Cards of one screen share one height: the view lays out any number of rows at once.
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Qt asks for more whenever the last row shows; the list asks only at the very end.
+    model_->setFetchGate([this] {
+        const QScrollBar* bar = verticalScrollBar();
+        return bar->maximum() == 0 || bar->value() == bar->maximum();
+    });
+    actionMenu_ = new QMenu(this);
+    actionMenu_->setObjectName("cardActions");
+}
+
+std::shared_ptr<CardLogic> CardListView::logicAt(int row) const {
+    if (row < 0 || row >= model_->cardCount()) return nullptr;
+    std::shared_ptr<CardLogic> logic = controller_->cardLogic(std::size_t(row));
+    if (!logic) return nullptr;
+    if (viewport()->width() > 0) logic->viewportWidth = viewport()->width();
+    QPointer<const CardListView> self(this);
+    const GenCardPtr card = logic->card;
+    logic->redraw = [self, card] {
+        if (!self || !card) return;
+        if (const auto row = self->controller_->rowOf(card->objectId))
+            self->viewport()->update(self->visualRect(self->model_->index(static_cast<int>(*row))));
+    };
+    return logic;
+}
+
+std::shared_ptr<CardLogic> CardListView::paintLogicAt(int row) const {
+    std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (logic) logic->isFocused = hasFocus() && currentIndex().row() == row;
+    return logic;
+}
+
+PageRef CardListView::page() const {
+    if (controller_->page().mounted()) return controller_->page();
+    if (PageHost* host = widgetPage(this)) return host->ref();
+    return PageRef{};
+}
+
+void CardListView::startTap(int row, CardTapCause cause) {
+    std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic) return;
+    const PageRef at = page();
+    spawn(CardLogic::onTap(logic, at, cause), reportWidgetFailure(at, "A card's flow failed"));
+}
+
+void CardListView::startKey(int row, CardKey key) {
+    std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic) return;
+    const PageRef at = page();
+    spawn(CardLogic::onKey(logic, at, key), reportWidgetFailure(at, "A card's flow failed"));
+}
+
+bool CardListView::draggable() const {
+    const GenCardPtr first = model_->cardAt(0);
+    return first && first->isDraggable;
+}
+
+void CardListView::startReorder(int from, int to) {
+    if (!draggable() || from < 0 || to < 0 || from >= model_->cardCount()) return;
+    const PageRef at = page();
+    spawn(ListFetchController::onReorder(controller_, std::size_t(from), std::size_t(to)),
+          reportWidgetFailure(at, "A card's drop failed"));
+}
+
+int CardListView::dropRowAt(QPoint point) const {
+    const QModelIndex at = indexAt(point);
+    if (!at.isValid() || at.row() >= model_->cardCount()) return model_->cardCount();
+    const QRect r = visualRect(at);
+    return point.y() < r.center().y() ? at.row() : at.row() + 1;
+}
+
+bool CardListView::openActions() {
+    const int row = currentIndex().row();
+    std::shared_ptr<CardLogic> logic = logicAt(row);
+    const std::optional<CardSlideLook> slide = logic ? logic->slideLook() : std::nullopt;
+    if (!slide) return false;
+    actionMenu_->clear();
+    for (std::size_t i = 0; i < slide->actions.size(); ++i) {
+        const CardActionLook& look = slide->actions[i];
+        QAction* action = actionMenu_->addAction(QString::fromStdString(look.label));
+        action->setObjectName(QString("cardAction%1").arg(i));
+        QPointer<CardListView> self(this);
+        connect(action, &QAction::triggered, this, [self, logic, i] {
+            if (!self) return;
+            const PageRef at = self->page();
+            spawn(CardLogic::onActionPressed(logic, at, i), reportWidgetFailure(at, "A card's action failed"));
+        });
+    }
+    const QRect r = visualRect(currentIndex());
+    actionMenu_->popup(viewport()->mapToGlobal(QPoint(r.right() - actionMenu_->sizeHint().width(), r.bottom())));
+    return true;
+}
+
+void CardListView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int row = currentIndex().row();
+    const bool onCard = row >= 0 && row < model_->cardCount();
+    if (onCard && mods == Qt::NoModifier) {
+        std::optional<CardKey> key;
+        if (event->key() == Qt::Key_Space) key = CardKey::space;
+        if (event->key() == Qt::Key_Return) key = CardKey::enter;
+        if (event->key() == Qt::Key_Enter) key = CardKey::numpadEnter;
+        if (key) {
+            startKey(row, *key);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Menu && openActions()) {
+            event->accept();
+            return;
+        }
+    }
+    if (onCard && mods == Qt::ControlModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        draggable()) {
+        // As a drag reports it: moving down counts the card's old place.
+        const bool up = event->key() == Qt::Key_Up;
+        if (up && row > 0) startReorder(row, row - 1);
+        if (!up && row + 1 < model_->cardCount()) startReorder(row, row + 2);
+        event->accept();
+        return;
+    }
+    if (onCard && mods == Qt::ShiftModifier && event->key() == Qt::Key_F10 && openActions()) {
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CardListView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() && at.row() < model_->cardCount()) {
+        pressedRow_ = at.row();
+        pressPoint_ = event->position().toPoint();
+        viewport()->update(visualRect(at));
+    }
+    // A press moves the current card without its focus tap: the click's own tap follows.
+    mousePressing_ = true;
+    QListView::mousePressEvent(event);
+    mousePressing_ = false;
+}
+
+void CardListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const QModelIndex at = indexAt(point);
+    const int hovered = at.isValid() && at.row() < model_->cardCount() ? at.row() : -1;
+    if (hovered != hoveredRow_) {
+        const int before = hoveredRow_;
+        hoveredRow_ = hovered;
+        if (before >= 0) viewport()->update(visualRect(model_->index(before)));
+        if (hovered >= 0) viewport()->update(visualRect(at));
+    }
+    if (pressedRow_ >= 0 && (event->buttons() & Qt::LeftButton) && draggable()) {
+        if (!dragging_ && (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging_ = true;
+            viewport()->setCursor(Qt::ClosedHandCursor);
+        }
+        if (dragging_) {
+            dropRow_ = dropRowAt(point);
+            viewport()->update();
+            event->accept();
+            return;
+        }
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void CardListView::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = pressedRow_;
+    pressedRow_ = -1;
+    if (pressed >= 0) viewport()->update(visualRect(model_->index(pressed)));
+    if (dragging_) {
+        dragging_ = false;
+        viewport()->unsetCursor();
+        viewport()->update();
+        const int target = dropRowAt(event->position().toPoint());
+        startReorder(pressed, target);
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+    const bool second = afterDoubleClick_;
+    afterDoubleClick_ = false;
+    if (event->button() != Qt::LeftButton || second) return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && at.row() == pressed) startTap(pressed, CardTapCause::tap);
+}
+
+void CardListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !at.isValid() || at.row() >= model_->cardCount()) return;
+    // The release that ends the double click taps no more.
+    afterDoubleClick_ = true;
+    pressedRow_ = at.row();
+    std::shared_ptr<CardLogic> logic = logicAt(at.row());
+    const PageRef here = page();
+    spawn(CardLogic::onDoubleTap(logic, here), reportWidgetFailure(here, "A card's flow failed"));
+}
+
+void CardListView::leaveEvent(QEvent* event) {
+    if (hoveredRow_ >= 0) viewport()->update(visualRect(model_->index(hoveredRow_)));
+    hoveredRow_ = -1;
+    QListView::leaveEvent(event);
+}
+
+bool CardListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave) {
+        if (hoveredRow_ >= 0) viewport()->update(visualRect(model_->index(hoveredRow_)));
+        hoveredRow_ = -1;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void CardListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex at = indexAt(event->pos());
+    if (at.isValid() && at.row() < model_->cardCount() && event->reason() == QContextMenuEvent::Mouse)
+        setCurrentIndex(at);
+    if (openActions()) event->accept();
+    else QListView::contextMenuEvent(event);
+}
+
+void CardListView::focusInEvent(QFocusEvent* event) {
+    const QModelIndex before = currentIndex();
+    QListView::focusInEvent(event);
+    // Entering the list with a current card already there previews it again (a new current card
+    // is previewed by currentChanged). Only the user entering it by key does: the focus handed
+    // back by the window (the preview just redrawn, a pop-up closed) would redraw the preview,
+    // which hands the focus back again, without end.
+    const Qt::FocusReason reason = event->reason();
+    const bool entered = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (before.isValid() && currentIndex() == before && entered) {
+        std::shared_ptr<CardLogic> logic = logicAt(before.row());
+        if (logic && logic->focusChanged(true).startTap) startTap(before.row(), CardTapCause::focus);
+    }
+    viewport()->update();
+}
+
+void CardListView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CardListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (previous.isValid()) viewport()->update(visualRect(previous));
+    if (!current.isValid() || current.row() >= model_->cardCount()) return;
+    viewport()->update(visualRect(current));
+    if (mousePressing_ || !hasFocus()) return;
+    // The keyboard moved to this card: it is previewed, never opened or chosen.
+    std::shared_ptr<CardLogic> logic = logicAt(current.row());
+    if (logic && logic->focusChanged(true).startTap) startTap(current.row(), CardTapCause::focus);
+}
+
+void CardListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    const int width = viewport()->width();
+    if (width != lastViewportWidth_) {
+        lastViewportWidth_ = width;
+        controller_->source().viewportWidth = width;
+        emit viewportWidthChanged(width);
+    }
+}
+
+void CardListView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    // A scroll that ends exactly at the bottom asks for one page more.
+    const QScrollBar* bar = verticalScrollBar();
+    if (dy < 0 && bar->maximum() > 0 && bar->value() == bar->maximum()) model_->requestMore();
+}
+
+void CardListView::paintEvent(QPaintEvent* event) { QListView::paintEvent(event); }
+
+}  // namespace neska

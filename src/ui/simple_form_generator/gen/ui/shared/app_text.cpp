@@ -1,0 +1,83 @@
+#include "ui/simple_form_generator/gen/ui/shared/app_text.h"
+
+#include <QFontMetrics>
+#include <QPalette>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace neska {
+
+namespace {
+
+// A look's weight (100 to 900) as Qt's.
+QFont::Weight qtWeight(int weight) {
+    return static_cast<QFont::Weight>(std::clamp(weight, 100, 900));
+}
+
+}  // namespace
+
+AppText::AppText(TextType type, const std::string& text, Options options, QWidget* parent)
+    : QLabel(parent), type_(type), text_(text) {
+    setTextFormat(Qt::PlainText);
+    // Its own colour, also inside a button (whose children would draw in the button's text role).
+    setForegroundRole(QPalette::WindowText);
+    restyle(type, std::move(options));
+}
+
+void AppText::restyle(TextType type, Options options) {
+    type_ = type;
+    options_ = std::move(options);
+    look_ = appTextLook(type_, options_.style, options_.fontSize);
+    setFont(fontOf(look_, QFont()));
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colorOf(look_.color));
+    setPalette(p);
+    setAlignment(options_.textAlign);
+    const int vertical = options_.isCompact ? 0 : 2;
+    setContentsMargins(2, vertical, 2, vertical);
+    setWordWrap(options_.maxLines > 1);
+    if (options_.maxLines <= 1) setMaximumHeight(QWIDGETSIZE_MAX);
+    applyText();
+}
+
+AppText::AppText(TextType type, const std::string& text, QWidget* parent) : AppText(type, text, Options{}, parent) {}
+
+void AppText::setAppText(const std::string& text) {
+    text_ = text;
+    applyText();
+}
+
+QFont AppText::fontOf(const AppTextLook& look, const QFont& base) {
+    QFont f = base;
+    if (!look.family.empty()) f.setFamily(QString::fromStdString(look.family));
+    f.setPixelSize(std::max(1, static_cast<int>(look.size + 0.5)));
+    // The window's font has no light face, only an extra-light one that reads too faintly for
+    // captions on colour: light looks are drawn with the regular face.
+    f.setWeight(qtWeight(std::max(look.weight, 400)));
+    f.setItalic(look.italic);
+    return f;
+}
+
+QColor AppText::colorOf(ArgbColor argb) { return QColor::fromRgba(argb); }
+
+void AppText::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (options_.maxLines <= 1) applyText();
+}
+
+void AppText::applyText() {
+    const QString shown = QString::fromStdString(withNonBreakingTrailingSpaces(text_));
+    const QFontMetrics metrics(font());
+    if (options_.maxLines <= 1) {
+        // One line: cut with an ellipsis when the room runs out.
+        const int room = contentsRect().width();
+        QLabel::setText(room > 0 ? metrics.elidedText(shown, Qt::ElideRight, room) : shown);
+        setToolTip(metrics.horizontalAdvance(shown) > room && room > 0 ? shown : QString());
+        return;
+    }
+    QLabel::setText(shown);
+    const QMargins m = contentsMargins();
+    setMaximumHeight(metrics.lineSpacing() * options_.maxLines + m.top() + m.bottom());
+}
+
+}  // namespace neska

@@ -1,9 +1,0 @@
-#include "ui_gen/start/before_login_job.h"
-
-#include <utility>
-
-namespace neska {
-
-Task<void> runBeforeLogin(std::function<void()> job) { co_await backgroundWithoutFolder(std::move(job)); }
-
-}  // namespace neska

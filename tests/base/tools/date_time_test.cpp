@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "base/tools/date_time.h"
+
+namespace neska {
+namespace {
+
+// The zone tests pin Europe/Brussels (UTC+1 in winter, UTC+2 in summer) themselves, so that they
+// hold whatever the environment of the run.
+class DateTimeZone : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", "Europe/Brussels", 1);
+        tzset();
+    }
+    static void TearDownTestSuite() {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    static inline std::optional<std::string> saved_;
+};
+
+TEST(DateTimeIso, RoundTrips) {
+    struct Case {
+        const char* in;
+        bool utc;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"2024-03-05T10:00:00Z", true, "2024-03-05T10:00:00.000Z"},
+        {"2024-03-05 10:00", false, "2024-03-05T10:00:00.000"},
+        {"2024-03-05", false, "2024-03-05T00:00:00.000"},
+        {"20240305T101530", false, "2024-03-05T10:15:30.000"},
+        {"2024-03-05T10:00:00.123Z", true, "2024-03-05T10:00:00.123Z"},
+        {"2024-03-05T10:00:00.123456", false, "2024-03-05T10:00:00.123456"},
+        {"2024-03-05T10:00:00.1234569", false, "2024-03-05T10:00:00.123456"},  // cut, not rounded
+        {"2024-03-05T10:00:00+01:00", true, "2024-03-05T09:00:00.000Z"},
+        {"2024-03-05T00:30:00+0130", true, "2024-03-04T23:00:00.000Z"},
+        {"2024-03-05T10:00:00-05:00", true, "2024-03-05T15:00:00.000Z"},
+    };
+    for (const auto& c : cases) {
+        auto d = DateTime::parseIso8601(c.in);
+        ASSERT_TRUE(d) << c.in;
+        EXPECT_EQ(d->isUtc(), c.utc) << c.in;
+        EXPECT_EQ(d->toIso8601(), c.out) << c.in;
+        EXPECT_EQ(DateTime::parseIso8601(d->toIso8601()), d) << c.in;
+    }
+}
+
+TEST(DateTimeIso, NotIsoReadsAsAbsent) {
+    for (const char* text : {"", "05/03/2024", "2024-03-05T", "2024-3-5", "2024-03-05T10:00:00Zjunk", "yesterday"})
+        EXPECT_FALSE(DateTime::parseIso8601(text)) << text;
+}
+
+TEST(DateTimeIso, MicrosecondsWrittenOnlyWhenNotZero) {
+    EXPECT_EQ(DateTime::local(2024, 1, 2, 3, 4, 5, 6).toIso8601(), "2024-01-02T03:04:05.006");
+    EXPECT_EQ(DateTime::local(2024, 1, 2, 3, 4, 5, 6, 7).toIso8601(), "2024-01-02T03:04:05.006007");
+    EXPECT_EQ(DateTime::utc(2024, 1, 2, 3, 4, 5, 0, 7).toIso8601(), "2024-01-02T03:04:05.000007Z");
+}
+
+TEST(DateTimeFormat, Patterns) {
+    const DateTime afternoon = DateTime::local(2024, 12, 31, 15, 4, 5, 678);
+    EXPECT_EQ(afternoon.format("dd/MM/yy HH:mm:ss"), "31/12/24 15:04:05");
+    EXPECT_EQ(afternoon.format("yyyy-MM-dd"), "2024-12-31");
+    EXPECT_EQ(afternoon.format("d/M/yyyy H:m:s.SSS"), "31/12/2024 15:4:5.678");
+    EXPECT_EQ(afternoon.format("hh:mm a"), "03:04 PM");
+    EXPECT_EQ(afternoon.format("'at' HH'h'"), "at 15h");
+    EXPECT_EQ(DateTime::local(2024, 1, 2, 0, 30).format("hh:mm"), "12:30");  // midnight hour is 12
+    EXPECT_EQ(DateTime::local(2024, 1, 2, 12, 30).format("hh:mm"), "12:30");
+    EXPECT_EQ(DateTime::local(2024, 1, 2, 9, 30).format("h:mm"), "9:30");
+    EXPECT_EQ(DateTime::local(2005, 1, 2).format("yy"), "05");
+}
+
+TEST(DateTimeFormat, DoubledQuoteIsALiteralQuote) {
+    const DateTime d = DateTime::local(2024, 1, 2, 5);
+    EXPECT_EQ(d.format("HH 'o''clock'"), "05 o'clock");
+    EXPECT_EQ(d.format("HH''mm"), "05'00");
+}
+
+TEST_F(DateTimeZone, LocalAndUtcMeetAtTheSameInstant) {
+    const DateTime winter = DateTime::local(2024, 1, 15, 12);
+    const DateTime summer = DateTime::local(2024, 7, 15, 12);
+    EXPECT_EQ(winter.toUtc(), DateTime::utc(2024, 1, 15, 11));
+    EXPECT_EQ(summer.toUtc(), DateTime::utc(2024, 7, 15, 10));
+    EXPECT_EQ(DateTime::utc(2024, 7, 15, 10).toLocal(), summer);
+    EXPECT_EQ(summer.microsSince(DateTime::utc(2024, 7, 15, 10)), 0);
+    EXPECT_TRUE(DateTime::utc(2024, 7, 15, 10, 0, 1) > summer);
+}
+
+TEST_F(DateTimeZone, LocalArithmeticCrossesSummerTimeByTheInstant) {
+    // 31 March 2024: 02:00 local becomes 03:00.
+    const DateTime before = DateTime::local(2024, 3, 31, 1, 30);
+    EXPECT_EQ(before.addSeconds(3600).toIso8601(), "2024-03-31T03:30:00.000");
+    EXPECT_EQ(before.addDays(1).toIso8601(), "2024-04-01T02:30:00.000");
+}
+
+TEST(DateTimeNow, UtcNowIsTheSameInstantAsLocalNow) {
+    const DateTime utc = DateTime::nowUtc();
+    const DateTime local = DateTime::now();
+    EXPECT_TRUE(utc.isUtc());
+    EXPECT_FALSE(local.isUtc());
+    EXPECT_LT(std::abs(local.microsSince(utc)), 5'000'000);
+}
+
+TEST(DateTimeFields, ReadBackAndStartOfDay) {
+    const DateTime d = DateTime::local(2024, 2, 29, 23, 59, 58, 123, 456);
+    EXPECT_EQ(d.year(), 2024);
+    EXPECT_EQ(d.month(), 2);
+    EXPECT_EQ(d.day(), 29);
+    EXPECT_EQ(d.hour(), 23);
+    EXPECT_EQ(d.minute(), 59);
+    EXPECT_EQ(d.second(), 58);
+    EXPECT_EQ(d.millisecond(), 123);
+    EXPECT_EQ(d.microsecond(), 456);
+    EXPECT_EQ(d.weekday(), 4);  // Thursday
+    EXPECT_EQ(d.startOfDay(), DateTime::local(2024, 2, 29));
+    EXPECT_EQ(DateTime::local(1969, 12, 31, 23, 59, 59).startOfDay(), DateTime::local(1969, 12, 31));
+}
+
+TEST(DateTimeCalendarDays, KeepTheTimeOfDayAcrossClockChanges) {
+    // Brussels leaves summer time on 2026-10-25 and enters it on 2026-03-29.
+    struct Case {
+        DateTime from;
+        int64_t days;
+        DateTime expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {DateTime::local(2026, 10, 10), 30, DateTime::local(2026, 11, 9)},
+             {DateTime::local(2026, 3, 28), 1, DateTime::local(2026, 3, 29)},
+             {DateTime::local(2026, 3, 28, 14, 25), 2, DateTime::local(2026, 3, 30, 14, 25)},
+             {DateTime::local(2026, 11, 9), -30, DateTime::local(2026, 10, 10)},
+             {DateTime::utc(2026, 10, 10), 30, DateTime::utc(2026, 11, 9)},
+         }) {
+        EXPECT_EQ(c.from.addCalendarDays(c.days), c.expected) << c.from.toIso8601() << " + " << c.days;
+    }
+    // Days of 86,400 seconds do not keep it: the local midnight becomes 23:00 the day before.
+    EXPECT_EQ(DateTime::local(2026, 10, 10).addDays(30).hour(), 23);
+}
+
+}  // namespace
+}  // namespace neska

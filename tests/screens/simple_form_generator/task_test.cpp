@@ -1,0 +1,128 @@
+#include "screens/simple_form_generator/task.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/services/background_worker.h"
+#include "base/services/session_service.h"
+#include "support/folder_test.h"
+
+namespace neska {
+namespace {
+
+using ::testing::HasSubstr;
+
+// What one flow over the real background() saw; the loop is the test's, run until the flow ends.
+struct BackgroundRun {
+    QEventLoop* loop = nullptr;
+    bool throwInJob = false;
+    std::thread::id jobThread;
+    std::thread::id resumedThread;
+    std::string folder;
+    std::optional<int> value;
+    std::string caught;
+    std::vector<std::string> errors;
+    bool ended = false;
+
+    void end() {
+        ended = true;
+        loop->quit();
+    }
+};
+
+Task<void> backgroundFlow(BackgroundRun* run, bool catchInFlow) {
+    try {
+        run->value = co_await background<int>([run] {
+            run->jobThread = std::this_thread::get_id();
+            run->folder = SessionService::dbName();
+            if (run->throwInJob) throw std::runtime_error("The job failed");
+            return 42;
+        });
+    } catch (const std::exception& e) {
+        if (!catchInFlow) throw;
+        run->caught = e.what();
+    }
+    run->resumedThread = std::this_thread::get_id();
+    run->end();
+}
+
+class BackgroundTest : public test::FolderTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "task_test";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+    }
+};
+
+// The job runs on a worker with the window's session; the flow goes on on the application's
+// thread with its value or what it threw; a session that cannot be rebuilt is an error text.
+TEST_F(BackgroundTest, AJobRunsOnAWorkerAndTheFlowResumesOnTheWindowThread) {
+    const struct {
+        const char* name;
+        bool throwInJob;
+        bool catchInFlow;
+        bool noFolder;
+        std::optional<int> value;
+        const char* caught;
+        const char* error;  // the part of onError's text, "" for none
+    } cases[] = {
+        {"a value", false, true, false, 42, "", ""},
+        {"thrown, caught by the flow", true, true, false, std::nullopt, "The job failed", ""},
+        {"thrown, left to spawn", true, false, false, std::nullopt, "", "The job failed"},
+        {"no session to rebuild", false, false, true, std::nullopt, "", "plain name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.noFolder) SessionService::setCloudDbAccess(std::nullopt);
+        QEventLoop loop;
+        BackgroundRun run;
+        run.loop = &loop;
+        run.throwInJob = c.throwInJob;
+        spawn(backgroundFlow(&run, c.catchInFlow), [&run](const std::string& text) {
+            run.errors.push_back(text);
+            run.end();
+        });
+        // The flow waits for the worker: nothing of it has run on this thread yet.
+        EXPECT_FALSE(run.ended);
+        // Only a guard against a flow that never comes back.
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!run.ended) loop.exec();
+        BackgroundWorker::waitAll();
+        if (c.noFolder) setFolderKind("local-only");
+
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.value, c.value);
+        EXPECT_EQ(run.caught, c.caught);
+        if (*c.error) {
+            ASSERT_EQ(run.errors.size(), 1u);
+            EXPECT_THAT(run.errors[0], HasSubstr(c.error));
+        } else {
+            EXPECT_TRUE(run.errors.empty());
+            EXPECT_EQ(run.resumedThread, std::this_thread::get_id());
+        }
+        if (!c.noFolder) {
+            EXPECT_NE(run.jobThread, std::thread::id());
+            EXPECT_NE(run.jobThread, std::this_thread::get_id());
+            EXPECT_EQ(run.folder, "acme");
+        } else {
+            EXPECT_EQ(run.jobThread, std::thread::id());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace neska

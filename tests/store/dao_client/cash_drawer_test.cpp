@@ -1,0 +1,332 @@
+#include <string>
+#include <vector>
+
+#include "store/dao_client/cash_drawer_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_sqlite/agent_pos_sdao.h"
+#include "store/dao_sqlite/cash_drawer_sdao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/doc_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "model/om_api/journal.h"
+#include "support/folder_test.h"
+#include "support/must.h"
+
+namespace neska {
+namespace {
+
+using test::must;
+
+struct CashDrawerPay {
+    std::string mode;
+    double amount = 0.0;
+};
+
+struct CashDrawerDocShape {
+    std::string journalId = "POS";
+    std::string journalType = "CD";
+    std::string posOperation{};
+    DateTime date = DateTime::local(2025, 3, 4, 10, 0);
+    std::vector<CashDrawerPay> payments{};
+    double amountToPay = 0.0;
+    bool isNew = false;
+    bool deleted = false;
+};
+
+class CashDrawerTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        test::FolderTest::SetUp();
+        PaymentModeLDAO::paymentModes().reset();
+    }
+    void TearDown() override {
+        PaymentModeLDAO::paymentModes().reset();
+        test::FolderTest::TearDown();
+    }
+
+    static void cashDrawerMode(const std::string& code, double order) {
+        LookupCode c = LookupCodeLDAO::create();
+        c.code = code;
+        c.valueAlphas.resize(2);
+        c.valueNumerics.resize(1);
+        c.valueAlphas[0] = code;
+        c.valueAlphas[1] = "Mode " + code;
+        c.valueNumerics[0] = order;
+        ASSERT_EQ(LookupCodeLDAO("PAYMODE").save(c), "");
+    }
+    // Cash first, then card; a bank mode that the point of sale does not show.
+    static void cashDrawerModes() {
+        cashDrawerMode("CASH", 1);
+        cashDrawerMode("CARD", 2);
+        cashDrawerMode("BANK", 0);
+    }
+    static Journal cashDrawerJournal(const std::string& id, const std::string& type, bool vatIncluded = true) {
+        Journal j;
+        j.journalId = id;
+        j.type = type;
+        j.warehouseCode = "W1";
+        j.isVatIncluded = vatIncluded;
+        j.isInputPayment = true;
+        j.sysUId = "uid-cdj-" + id;
+        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        return j;
+    }
+    // A document and its payment lines straight into the store.
+    static Doc cashDrawerDoc(const CashDrawerDocShape& shape) {
+        static int made = 0;
+        ++made;
+        Doc doc;
+        doc.docId = "CDD" + std::to_string(made);
+        doc.sysUId = "uid-cdd-" + std::to_string(made);
+        doc.journalId = shape.journalId;
+        doc.journalType = shape.journalType;
+        doc.number = made;
+        doc.posOperation = shape.posOperation;
+        doc.date = shape.date;
+        doc.amountToPay = shape.amountToPay;
+        doc.isNew = shape.isNew;
+        doc.deleted = shape.deleted;
+        doc.agentCode = "AG1";
+        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        for (const CashDrawerPay& p : shape.payments) {
+            ++made;
+            DocPayment line;
+            line.doc_id = doc.id;
+            line.paymentModeCode = p.mode;
+            line.amount = p.amount;
+            line.docPaymentId = "CDP" + std::to_string(made);
+            line.sysUId = "uid-cdp-" + std::to_string(made);
+            EXPECT_EQ(DocPaymentSDAO().justSaveSync(line), "");
+        }
+        return doc;
+    }
+    static DateTime at(int hour, int minute = 0) { return DateTime::local(2025, 3, 4, hour, minute); }
+    static std::vector<double> cashDrawerAmounts(const std::vector<DocPayment>& lines) {
+        std::vector<double> out;
+        for (const DocPayment& l : lines) out.push_back(l.amount);
+        return out;
+    }
+    static std::vector<double> cashDrawerComputed(const std::vector<DocPayment>& lines) {
+        std::vector<double> out;
+        for (const DocPayment& l : lines) out.push_back(l.amountComputed());
+        return out;
+    }
+};
+
+TEST_F(CashDrawerTest, OperationSignsAndHandEntryList) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"FC", 1}, {"CL", 1}, {"AC", 1}, {"DD", -1}, {"PF", -1}, {"TB", -1},
+        {"RD", 1}, {"PC", 1}, {"FB", 1}, {"XX", 0},  {"", 0},    {"dd", 0},
+    };
+    for (const auto& [code, sign] : cases) EXPECT_EQ(CashDrawerLDAO::cashDrawerGetOperationSign(code), sign) << code;
+
+    std::vector<std::string> codes;
+    for (const CashDrawerOperation& op : CashDrawerLDAO::cashDrawerGetOperations()) {
+        codes.push_back(op.code);
+        EXPECT_FALSE(op.label.empty()) << op.code;
+        EXPECT_EQ(op.label.find('^'), std::string::npos) << op.label;
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"DD", "PF", "TB", "RD", "PC", "FB"}));
+}
+
+TEST_F(CashDrawerTest, OpenOrClosedFollowsTheLatestOpeningOrClosingByDate) {
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));  // neither
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerGetLastOpening()).has_value());
+
+    // Stored out of date order: the store order must not decide.
+    const Doc late = cashDrawerDoc({.posOperation = "FC", .date = at(9), .payments = {{"CASH", 50}}});
+    cashDrawerDoc({.posOperation = "FC", .date = at(8), .payments = {{"CASH", 40}}});
+    cashDrawerDoc({.posOperation = "DD", .date = at(12), .payments = {{"CASH", -3}}});  // not a state change
+    EXPECT_TRUE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+    EXPECT_EQ(must(CashDrawerLDAO::cashDrawerGetLastOpening())->id, late.id);
+
+    cashDrawerDoc({.posOperation = "CL", .date = at(11)});
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+
+    // A deleted closing does not count; a later opening reopens.
+    cashDrawerDoc({.posOperation = "CL", .date = at(14), .deleted = true});
+    const Doc reopened = cashDrawerDoc({.posOperation = "FC", .date = at(13)});
+    EXPECT_TRUE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+    EXPECT_EQ(must(CashDrawerLDAO::cashDrawerGetLastOpening())->id, reopened.id);
+    cashDrawerDoc({.posOperation = "FC", .date = at(15), .deleted = true});
+    EXPECT_EQ(must(CashDrawerLDAO::cashDrawerGetLastOpening())->id, reopened.id);
+}
+
+TEST_F(CashDrawerTest, StoreQueriesTakeDocumentsStrictlyAfterTheDate) {
+    cashDrawerDoc({.date = at(10)});
+    const Doc after = cashDrawerDoc({.date = at(10, 1)});
+    const Doc fresh = cashDrawerDoc({.date = at(11), .isNew = true});
+    cashDrawerDoc({.date = at(12), .deleted = true});
+    cashDrawerDoc({.date = at(9)});
+
+    const CashDrawerSDAO store;
+    std::vector<int64_t> ids;
+    for (const Doc& d : must(store.getDocumentsForStats(at(10)))) ids.push_back(d.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{after.id}));
+    ids.clear();
+    for (const Doc& d : must(store.getDocumentsAfterDate(at(10)))) ids.push_back(d.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{after.id, fresh.id}));
+}
+
+TEST_F(CashDrawerTest, StatisticsWithoutOpeningOrWithoutModes) {
+    EXPECT_FALSE(CashDrawerLDAO::cashDrawerGetStat().ok());  // no point-of-sale mode: no cash mode
+    EXPECT_FALSE(CashDrawerLDAO::cashDrawerComputeClosing().ok());
+
+    cashDrawerModes();
+    const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+    EXPECT_FALSE(stat.openingDate.has_value());
+    EXPECT_EQ(stat.expectedCash, 0.0);
+    std::vector<std::string> modes;
+    for (const DocPayment& l : stat.salesPayments) modes.push_back(l.paymentModeCode);
+    EXPECT_EQ(modes, (std::vector<std::string>{"CASH", "CARD", "?"}));
+    EXPECT_EQ(stat.ordersPayments.size(), 3u);
+}
+
+TEST_F(CashDrawerTest, StatisticsAndClosingAgreeOnTheCashSinceTheOpening) {
+    cashDrawerModes();
+    cashDrawerJournal("POS", "CD");
+    cashDrawerJournal("ORD", "CO");
+    cashDrawerJournal("INV", "VF");
+    cashDrawerDoc({.posOperation = "FC", .date = at(8), .payments = {{"CASH", 100}}});
+    cashDrawerDoc({.date = at(7), .payments = {{"CASH", 999}}});  // before the opening
+    cashDrawerDoc({.date = at(9), .payments = {{"CASH", 20}, {"CARD", 30}}, .amountToPay = 50});
+    cashDrawerDoc({.posOperation = "DD", .date = at(9, 5), .payments = {{"CASH", -5}}});
+    cashDrawerDoc({.posOperation = "RD", .date = at(9, 10), .payments = {{"CASH", 8}}});
+    cashDrawerDoc({.posOperation = "PF", .date = at(9, 12), .payments = {{"CASH", 0}}});  // zero is cash out
+    cashDrawerDoc({.posOperation = "TB", .date = at(9, 13)});                              // no line at all
+    // Another journal type: its cash counts, it is not a sale.
+    cashDrawerDoc({.journalId = "INV", .journalType = "VF", .date = at(9, 20), .payments = {{"CASH", 1.1}},
+                   .amountToPay = 1.1});
+    // An order paid by card and in a mode the point of sale does not know.
+    cashDrawerDoc({.journalId = "ORD", .journalType = "CO", .date = at(9, 30),
+                   .payments = {{"CARD", 12.345}, {"BANK", 7}}, .amountToPay = 19.35});
+    // A ticket still being rung up is not settled: counted by neither.
+    cashDrawerDoc({.date = at(9, 40), .payments = {{"CASH", 500}}, .isNew = true});
+    // A deposit: its money is the order's payment line, the deposit document does not add it again.
+    cashDrawerDoc({.posOperation = "AC", .date = at(9, 50), .payments = {{"CASH", 40}}});
+    cashDrawerDoc({.journalId = "ORD", .journalType = "CO", .date = at(9, 50), .payments = {{"CASH", 40}},
+                   .amountToPay = 40});
+
+    const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+    EXPECT_EQ(stat.openingDate, at(8));
+    EXPECT_EQ(stat.agentName, "AG1");  // no agent of that code: the code
+    EXPECT_EQ(stat.startingCash, 100.0);
+    EXPECT_EQ(stat.cashPayments, 61.1);  // 20 + 1.1 + 40
+    EXPECT_EQ(stat.cashOut, -5.0);
+    EXPECT_EQ(stat.cashIn, 8.0);
+    EXPECT_EQ(stat.expectedCash, 164.1);
+    EXPECT_EQ(stat.salesCount, 1);
+    EXPECT_EQ(stat.salesNetTotal, 50.0);
+    EXPECT_EQ(cashDrawerAmounts(stat.salesPayments), (std::vector<double>{20, 30, 0}));
+    EXPECT_EQ(stat.ordersCount, 2);
+    EXPECT_EQ(stat.ordersNetTotal, 59.35);
+    EXPECT_EQ(cashDrawerAmounts(stat.ordersPayments), (std::vector<double>{40, 12.35, 7}));
+    EXPECT_NE(logText().find("payment mode 'BANK' unknown"), std::string::npos);
+
+    const std::vector<DocPayment> closing = must(CashDrawerLDAO::cashDrawerComputeClosing());
+    ASSERT_EQ(closing.size(), 2u);
+    EXPECT_EQ(closing[0].paymentModeCode, "CASH");
+    EXPECT_EQ(cashDrawerComputed(closing), (std::vector<double>{stat.expectedCash, 42.35}));
+    EXPECT_EQ(closing[0].comment, "164.10");
+    EXPECT_EQ(cashDrawerAmounts(closing), (std::vector<double>{0, 0}));  // the counted amounts are the user's
+}
+
+TEST_F(CashDrawerTest, ClosingWithoutOpeningStartsAtMidnightWithNothing) {
+    cashDrawerModes();
+    const DateTime today = DateTime::now().startOfDay();
+    cashDrawerDoc({.date = today.addSeconds(-60), .payments = {{"CASH", 70}}});  // yesterday
+    cashDrawerDoc({.date = today.addSeconds(1), .payments = {{"CASH", 4}, {"CARD", 6}}});
+    cashDrawerDoc({.posOperation = "DD", .date = today.addSeconds(2), .payments = {{"CASH", -1.5}}});
+
+    const std::vector<DocPayment> closing = must(CashDrawerLDAO::cashDrawerComputeClosing());
+    EXPECT_EQ(cashDrawerComputed(closing), (std::vector<double>{2.5, 6}));
+    EXPECT_NE(logText().find("last cash drawer opening: none"), std::string::npos);
+}
+
+TEST_F(CashDrawerTest, DiscountOfRowsFollowsTheJournalsVatMode) {
+    cashDrawerJournal("NOVAT", "CD", false);
+    cashDrawerJournal("VAT", "CD", true);
+    struct Case {
+        const char* journal;
+        double pc, qty, unitPrice, vatPc, amountVatIncluded, expected;
+    };
+    const std::vector<Case> cases = {
+        {"NOVAT", 10, 2, 10, 21, 21.78, 2.42},  // 2 x 10 x 1.21 = 24.20
+        {"VAT", 10, 2, 10, 21, 18, 2},
+        {"VAT", 0, 2, 10, 21, 15, 0},  // no discount rate: not a discount
+        {"NOVAT", 5, 3, 3.35, 6, 10.07, 0.58},  // 10.653 - 10.07, to the cent
+    };
+    for (const Case& c : cases) {
+        Doc doc = cashDrawerDoc({.journalId = c.journal});
+        DocRow row;
+        row.doc_id = doc.id;
+        row.docRowId = "CDR-" + doc.docId;
+        row.sysUId = "uid-cdr-" + doc.docId;
+        row.discountPc = c.pc;
+        row.qty = c.qty;
+        row.unitPrice = c.unitPrice;
+        row.vatPc = c.vatPc;
+        row.amountVatIncluded = c.amountVatIncluded;
+        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+        EXPECT_EQ(must(CashDrawerLDAO::_cashDrawerGetDiscountAmount(doc)), c.expected) << c.journal << " " << c.pc;
+    }
+}
+
+TEST_F(CashDrawerTest, ExampleDayFromOpeningToClosing) {
+    cashDrawerModes();
+    const Journal pos = cashDrawerJournal("POS", "CD");
+    cashDrawerJournal("ORD", "CO");
+    ASSERT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+
+    AgentPos agent;
+    agent.agentPosId = "AP1";
+    agent.agentCode = "AG1";
+    agent.name = "Alice";
+    agent.sysUId = "uid-cd-agent";
+    ASSERT_EQ(AgentPosSDAO().justSaveSync(agent), "");
+
+    const Doc opening = must(CashDrawerLDAO::cashDrawerAddOpening(pos, "AG1"));
+    ASSERT_TRUE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+    const DateTime t0 = *opening.date;
+
+    cashDrawerDoc({.date = t0.addSeconds(10), .payments = {{"CASH", 12.5}}, .amountToPay = 12.5});
+    cashDrawerDoc({.date = t0.addSeconds(20), .payments = {{"CARD", 30.25}}, .amountToPay = 30.25});
+    cashDrawerDoc({.journalId = "ORD", .journalType = "CO", .date = t0.addSeconds(30), .payments = {{"CASH", 25}},
+                   .amountToPay = 100});
+    cashDrawerDoc({.posOperation = "AC", .date = t0.addSeconds(30), .payments = {{"CASH", 25}}});
+    const Doc expense = must(CashDrawerLDAO::cashDrawerAddTransaction(pos, "AG1"));
+    EXPECT_EQ(must(DocLDAO::amountCash(*must(DocLDAO::getSync(expense.id)))), -10.0);
+
+    const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+    EXPECT_EQ(stat.agentName, "Alice");
+    EXPECT_EQ(stat.startingCash, 1000.0);
+    EXPECT_EQ(stat.cashPayments, 37.5);
+    EXPECT_EQ(stat.cashOut, -10.0);
+    EXPECT_EQ(stat.cashIn, 0.0);
+    EXPECT_EQ(stat.expectedCash, 1027.5);
+    EXPECT_EQ(stat.salesCount, 2);
+    EXPECT_EQ(stat.salesNetTotal, 42.75);
+    EXPECT_EQ(stat.ordersCount, 1);
+
+    std::vector<DocPayment> closing = must(CashDrawerLDAO::cashDrawerComputeClosing());
+    EXPECT_EQ(cashDrawerComputed(closing), (std::vector<double>{1027.5, 30.25}));
+
+    // The counted amounts are recorded: the drawer is closed.
+    Doc close = must(DocLDAO::createInJournal(pos, "AG1", "CL", expense.date->addSeconds(60)));
+    for (DocPayment& line : closing) line.amount = line.amountComputed();
+    close.setDocPayments(closing);
+    ASSERT_EQ(DocLDAO::save(close), "");
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+    Doc storedClose;
+    storedClose.id = close.id;
+    EXPECT_EQ(cashDrawerAmounts(must(DocPaymentLDAO::getListByDocSync(storedClose))),
+              (std::vector<double>{1027.5, 30.25}));
+    // The closing is no cash movement: the figures stay as they were.
+    EXPECT_EQ(must(CashDrawerLDAO::cashDrawerGetStat()).expectedCash, 1027.5);
+}
+
+}  // namespace
+}  // namespace neska

@@ -1,0 +1,232 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "model/om_api/journal.h"
+#include "support/doc_fixture.h"
+#include "support/folder_test.h"
+#include "support/must.h"
+#include "base/tools/date_time.h"
+
+namespace neska {
+namespace {
+
+using test::must;
+
+struct TotalsRowShape {
+    std::string code;
+    double pc = 0.0;
+    double amount = 0.0;
+    bool deleted = false;
+    int64_t rowOrder = 0;  // 0: after the rows made before
+};
+
+size_t totalsCountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class DocTotalsTest : public test::FolderTest {
+protected:
+    static void totalsJournal(const std::string& id) {
+        Journal j;
+        j.journalId = id;
+        j.type = "CI";
+        j.warehouseCode = "W1";
+        j.sysUId = "uid-tj-" + id;
+        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    }
+    // Rows stored as they are, their head fields those of the stored document.
+    static std::vector<int64_t> totalsRows(const Doc& doc, const std::vector<TotalsRowShape>& shapes) {
+        static int made = 0;
+        std::vector<int64_t> ids;
+        int64_t order = 0;
+        for (const TotalsRowShape& shape : shapes) {
+            ++made;
+            DocRow r;
+            r.doc_id = doc.id;
+            r.rowOrder = shape.rowOrder != 0 ? shape.rowOrder : ++order;
+            r.itemId = "IT";
+            r.vatCode = shape.code;
+            r.vatPc = shape.pc;
+            r.amount = shape.amount;
+            r.amountVatIncluded = shape.amount * (1 + shape.pc / 100);
+            r.deleted = shape.deleted;
+            r.date = doc.date;
+            r.journalType = "CI";
+            r.thirdPartyId = doc.thirdPartyId;
+            r.docRowId = "TR" + std::to_string(made);
+            r.sysUId = "uid-trow-" + std::to_string(made);
+            EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+            ids.push_back(r.id);
+        }
+        return ids;
+    }
+    static DocRow storedTotalsRow(int64_t id) { return *must(DocRowSDAO().getSync(id)); }
+};
+
+TEST_F(DocTotalsTest, SumsLeaveDeletedRowsOutAndKeepEachCodeAndRateInFirstOccurrenceOrder) {
+    struct Case {
+        const char* name;
+        std::vector<TotalsRowShape> rows;
+        std::vector<std::string> codes;
+        std::vector<double> pcs;
+        std::vector<double> bases;
+        std::vector<double> vats;
+    };
+    const std::vector<Case> cases = {
+        {"deleted rows count for nothing, even as the first of their code",
+         {{"6", 6, 999, true}, {"21", 21, 10}, {"6", 6, 5}, {"21", 21, 999, true}},
+         {"21", "6"}, {21, 6}, {10.00, 5.00}, {2.10, 0.30}},
+        {"one code at two rates, interleaved",
+         {{"21", 21, 10}, {"6", 6, 10}, {"21", 6, 10}, {"21", 21, 10}, {"21", 6, 10}},
+         {"21", "6", "21"}, {21, 6, 6}, {20.00, 10.00, 20.00}, {4.20, 0.60, 1.20}},
+        // Occurrence goes by rowOrder, not by storage order.
+        {"stored out of order", {{"0", 0, 1, false, 3}, {"21", 21, 2, false, 1}, {"6", 6, 3, false, 2}},
+         {"21", "6", "0"}, {21, 6, 0}, {2.00, 3.00, 1.00}, {0.42, 0.18, 0.00}},
+        {"rows without a code", {{"", 0, 4}, {"", 0, 6}}, {""}, {0}, {10.00}, {0.00}},
+        {"only deleted rows", {{"21", 21, 50, true}}, {}, {}, {}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string jnl = "T" + std::to_string(++n);
+        totalsJournal(jnl);
+        Doc doc = test::storeDoc(jnl, "CI");
+        totalsRows(doc, c.rows);
+        ASSERT_EQ(DocLDAO::save(doc), "");
+        EXPECT_EQ(doc.totalVatCodes, c.codes);
+        EXPECT_EQ(doc.totalVatPcs, c.pcs);
+        EXPECT_EQ(doc.totalBaseAmounts, c.bases);
+        EXPECT_EQ(doc.totalVatAmounts, c.vats);
+    }
+}
+
+TEST_F(DocTotalsTest, ManySmallAmountsAreRoundedOnceAtTheEnd) {
+    totalsJournal("TM");
+    Doc doc = test::storeDoc("TM", "CI");
+    // 1,000 x 0.01 summed in binary is not 10.00 exactly; the cents must still come out right.
+    totalsRows(doc, std::vector<TotalsRowShape>(1000, {"21", 21, 0.01}));
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    EXPECT_EQ(doc.totalBaseAmounts, std::vector<double>{10.00});
+    EXPECT_EQ(doc.totalVatAmounts, std::vector<double>{2.10});
+    EXPECT_EQ(doc.amountToPay, 12.10);
+}
+
+TEST_F(DocTotalsTest, EveryVatLineSurvivesAReadAndASecondSave) {
+    totalsJournal("TV");
+    Doc doc = test::storeDoc("TV", "CI");
+    // More lines than the folder's VAT count: four rates, and one code at a second rate.
+    totalsRows(doc, {{"21", 21, 100}, {"12", 12, 50}, {"6", 6, 20}, {"0", 0, 10}, {"21", 6, 5}});
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    const std::vector<std::string> codes = {"21", "12", "6", "0", "21"};
+    const std::vector<double> bases = {100.00, 50.00, 20.00, 10.00, 5.00};
+    const std::vector<double> vats = {21.00, 6.00, 1.20, 0.00, 0.30};
+    ASSERT_EQ(doc.totalVatCodes, codes);
+    ASSERT_EQ(doc.amountToPay, 213.50);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "read back" : "read back after a second save");
+        Doc read = *must(DocLDAO::getSync(doc.id));
+        EXPECT_EQ(read.totalVatCodes, codes);
+        EXPECT_EQ(read.totalVatPcs, (std::vector<double>{21, 12, 6, 0, 6}));
+        EXPECT_EQ(read.totalBaseAmounts, bases);
+        EXPECT_EQ(read.totalVatAmounts, vats);
+        EXPECT_EQ(read.amountToPay, 213.50);
+        ASSERT_EQ(DocLDAO::save(read), "");
+        EXPECT_EQ(read.totalBaseAmounts, bases);
+        EXPECT_EQ(read.totalVatAmounts, vats);
+        EXPECT_EQ(read.amountToPay, 213.50);
+    }
+    // A document with fewer lines is still brought up to the count, with empty entries.
+    totalsJournal("TW");
+    Doc small = test::storeDoc("TW", "CI");
+    totalsRows(small, {{"21", 21, 10}});
+    ASSERT_EQ(DocLDAO::save(small), "");
+    Doc readSmall = *must(DocLDAO::getSync(small.id));
+    EXPECT_EQ(readSmall.totalVatCodes, (std::vector<std::string>{"21", "", ""}));
+    EXPECT_EQ(readSmall.totalBaseAmounts, (std::vector<double>{10.00, 0, 0}));
+}
+
+TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
+    totalsJournal("TH");
+    Doc doc = test::storeDoc("TH", "CI");
+    std::vector<int64_t> ids = totalsRows(doc, {{"21", 21, 1}, {"21", 21, 2}, {"21", 21, 3}});
+
+    // In step with the head: nothing is written.
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 0u);
+
+    // One row stale in each head field, one deleted and stale (left alone).
+    DocRow staleDate = storedTotalsRow(ids[0]);
+    staleDate.date = DateTime::local(2024, 1, 1, 0, 0);
+    DocRow staleType = storedTotalsRow(ids[1]);
+    staleType.journalType = "CD";
+    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDate), "");
+    ASSERT_EQ(DocRowSDAO().justSaveSync(staleType), "");
+    const int64_t deleted = totalsRows(doc, {{"21", 21, 9, true}})[0];
+    DocRow staleDeleted = storedTotalsRow(deleted);
+    staleDeleted.thirdPartyId = "OTHER";
+    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDeleted), "");
+
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 2u);
+    for (int64_t id : ids) {
+        const DocRow row = storedTotalsRow(id);
+        EXPECT_EQ(row.date, doc.date);
+        EXPECT_EQ(row.journalType, "CI");
+        EXPECT_EQ(row.thirdPartyId, doc.thirdPartyId);
+    }
+    EXPECT_EQ(storedTotalsRow(deleted).thirdPartyId, "OTHER");
+
+    // The head changes: every row follows it, an undated head included.
+    test::storeDocThirdParty("TP2");
+    doc.thirdPartyId = "TP2";
+    doc.date = DateTime::local(2025, 4, 2, 12, 30);
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    for (int64_t id : ids) {
+        const DocRow row = storedTotalsRow(id);
+        EXPECT_EQ(row.thirdPartyId, "TP2");
+        EXPECT_EQ(row.date, doc.date);
+    }
+    doc.date.reset();
+    ASSERT_EQ(DocLDAO::computeTotals(doc), "");
+    for (int64_t id : ids) EXPECT_FALSE(storedTotalsRow(id).date.has_value());
+    EXPECT_EQ(doc.totalBaseAmounts, std::vector<double>{6.00});
+}
+
+TEST_F(DocTotalsTest, ASaveRenumbersRowsOutOfPlaceWritingOnlyThose) {
+    totalsJournal("TR");
+    Doc doc = test::storeDoc("TR", "CI");
+    // Orders 4, 1, 3 with a deleted row at 2; two rows at 5 keep their storage order.
+    std::vector<int64_t> ids = totalsRows(doc, {{"21", 21, 4, false, 4},
+                                                {"6", 6, 1, false, 1},
+                                                {"0", 0, 3, false, 3},
+                                                {"21", 21, 2, true, 2},
+                                                {"21", 21, 5, false, 5},
+                                                {"21", 21, 6, false, 5}});
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    EXPECT_EQ(totalsCountOf(logText(), "renumbered"), 3u);
+    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 3u);
+    const std::vector<std::pair<int64_t, int64_t>> expected = {
+        {ids[1], 1}, {ids[2], 2}, {ids[0], 3}, {ids[4], 4}, {ids[5], 5}};
+    for (const auto& [id, order] : expected) EXPECT_EQ(storedTotalsRow(id).rowOrder, order);
+    EXPECT_EQ(storedTotalsRow(ids[3]).rowOrder, 2);
+    // First occurrence follows the rows' places: 6 (row 1), 0 (row 2), 21 (row 3).
+    EXPECT_EQ(doc.totalVatCodes, (std::vector<std::string>{"6", "0", "21"}));
+    EXPECT_EQ(doc.totalBaseAmounts, (std::vector<double>{1.00, 3.00, 15.00}));
+
+    // Saved again: in place, nothing written.
+    ASSERT_EQ(DocLDAO::save(doc), "");
+    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 3u);
+}
+
+}  // namespace
+}  // namespace neska

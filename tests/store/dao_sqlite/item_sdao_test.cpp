@@ -1,0 +1,176 @@
+#include "store/dao_sqlite/item_sdao.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/services/log_service.h"
+#include "store/services/sqlite_service.h"
+#include "support/folder_test.h"
+#include "support/must.h"
+
+namespace neska {
+namespace {
+
+using test::must;
+
+class ItemSDAOTest : public test::FolderTest {
+protected:
+    static Item item(const std::string& itemId, std::vector<std::string> names, const std::string& family = "",
+                     std::vector<std::string> analytics = {}) {
+        Item i;
+        i.itemId = itemId;
+        i.names = std::move(names);
+        i.familyCode = family;
+        i.analyticsIds = std::move(analytics);
+        i.sysUId = SessionService::sysUId();
+        return i;
+    }
+    static std::vector<int64_t> ids(const std::vector<Item>& items) {
+        std::vector<int64_t> out;
+        for (const Item& i : items) out.push_back(i.id);
+        return out;
+    }
+    // The rows the items' text index holds for the text, asked as one phrase.
+    static std::vector<int64_t> indexed(const std::string& text) {
+        std::string phrase = "\"";
+        for (char c : text) phrase += c == '"' ? std::string(2, c) : std::string(1, c);
+        std::vector<int64_t> out;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT rowid AS [id] FROM [fts_item] WHERE [fts_item] MATCH ?", {phrase + "\""})))
+            out.push_back(r.integer("id"));
+        return out;
+    }
+    static bool holds(const std::vector<int64_t>& all, const std::vector<int64_t>& part) {
+        for (int64_t id : part)
+            if (std::find(all.begin(), all.end(), id) == all.end()) return false;
+        return true;
+    }
+};
+
+// The page of the list search, served by the text index, finds what the plain substring search
+// of the generic list finds: the index only proposes rows.
+TEST_F(ItemSDAOTest, TextIndexSearchFindsWhatTheSubstringSearchFinds) {
+    ItemSDAO store;
+    std::vector<Item> items = {
+        item("CAF-1", {"Café crème", "Coffee"}, "DRINK", {"HOT"}),
+        item("CAF-2", {"CAFÉ NOIR"}, "DRINK", {"HOT"}),
+        item("SHIRT-1", {"Blue shirt 1", "Chemise bleue"}, "TOP", {"SPORT", "MEN"}),
+        item("SHIRT-2", {"BLUE SHIRT"}, "TOP", {"CITY"}),
+        item("SALE-1", {"50% off"}, "PROMO"),
+        item("SALE-2", {"500 off"}, "PROMO"),
+        item("AB-1", {"A_B"}, "MISC"),
+        item("AB-2", {"AXB"}, "MISC"),
+        item("Q-1", {"say \"hi\""}, "MISC"),
+        item("BS-1", {"dir a\\b"}, "MISC"),
+        item("HIDDEN-1", {"Blue hidden"}, "TOP"),
+        item("GONE-1", {"Gone blue"}, "TOP"),
+        item("OLD-1", {"Oldname"}, "TOP"),
+        item("DEL-1", {"Removed blue"}, "TOP"),
+    };
+    items[10].isHidden = true;
+    items[11].deleted = true;
+    for (Item& i : items) ASSERT_EQ(store.justSaveSync(i), "");
+    // Changed after the insert, and one row taken out of the table.
+    Item changed = must(store.getSync(items[12].id)).value();
+    changed.names = {"Newname"};
+    changed.familyCode = "RENAMED";
+    ASSERT_EQ(store.justSaveSync(changed), "");
+    store.deleteSync(items[13].id);
+    Item late = item("LATE-1", {"Added later"}, "LATE", {"BLUEISH"});
+    ASSERT_EQ(store.justSaveSync(late), "");
+
+    // Texts of one or two characters make no trigram: the index cannot serve them.
+    const struct {
+        std::string text;
+        size_t found;
+        bool indexed = true;
+    } cases[] = {
+        {"blue", 3},        // SHIRT-1, SHIRT-2 and the analytic code of LATE-1; not hidden, deleted, removed
+        {"BLUE", 3},        // ASCII case ignored
+        {"café", 1},        // a case the index folds but the search does not: CAFÉ stays out
+        {"CAFÉ", 1},
+        {"crème", 1},
+        {"50%", 1},         // "%" is a character
+        {"A_B", 1},         // "_" is a character
+        {"%", 1, false},    // the whole table is searched
+        {"_", 1, false},
+        {"é", 1, false},    // one character in two bytes
+        {"fé", 1, false},   // two characters in three bytes
+        {"ab", 2, false},   // AB-1 and AB-2 by their codes
+        {"drink", 2},       // the family
+        {"sport", 1},       // an analytic code
+        {"t 1|Ch", 1},      // across two names as stored
+        {"\"hi\"", 1},      // quotes of the index's query syntax
+        {"a\\b", 1},        // the escape character of the substring search
+        {"Oldname", 0},     // changed after the insert
+        {"Newname", 1},
+        {"renamed", 1},
+        {"Removed", 0},     // the row is gone
+        {"later", 1},       // stored after the others
+        {"zzz", 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Item> plain = must(store.getListFilterSync(
+            {.filters = {{"deleted", false}, {"isHidden", false}},
+             .listSearchProperties = {"itemId", "names", "analyticsIds", "familyCode"},
+             .search = c.text,
+             .sortProperties = {SqlSortProperty::asc("itemId"), SqlSortProperty::asc("id")}}));
+        EXPECT_EQ(plain.size(), c.found) << c.text;
+        EXPECT_EQ(ids(must(store.getListSync({.search = c.text, .count = 100}))), ids(plain)) << c.text;
+        // The index, kept by the triggers, holds every row found.
+        if (c.indexed) {
+            EXPECT_TRUE(holds(indexed(c.text), ids(plain))) << c.text;
+        }
+    }
+    // What the search leaves out is in the index all the same: its conditions decide.
+    EXPECT_TRUE(holds(indexed("blue"), {items[10].id, items[11].id}));
+    EXPECT_TRUE(indexed("Removed").empty());
+    EXPECT_TRUE(indexed("Oldname").empty());
+    // A page after the first, by offset and by key.
+    const std::vector<Item> firstPage = must(store.getListSync({.search = "blue", .count = 1}));
+    ASSERT_EQ(firstPage.size(), 1u);
+    EXPECT_EQ(firstPage[0].itemId, "LATE-1");
+    EXPECT_EQ(must(store.getListSync({.search = "blue", .offset = 1, .count = 1}))[0].itemId, "SHIRT-1");
+    EXPECT_EQ(must(store.getListSync({.search = "blue",
+                                      .count = 5,
+                                      .after = ItemListCursor{firstPage[0].itemId, firstPage[0].id}}))
+                  .size(),
+              2u);
+}
+
+// A folder of the generation before the index gets it at its next open, filled with the items
+// it already holds and kept in step from then on.
+TEST_F(ItemSDAOTest, AFolderWithoutTheTextIndexGetsItAtOpen) {
+    Item kept = item("KEPT-1", {"Stored before"}, "OLD");
+    ASSERT_EQ(ItemSDAO().justSaveSync(kept), "");
+    for (const char* drop : {"DROP TRIGGER [fts_item_insert]", "DROP TRIGGER [fts_item_update]",
+                             "DROP TRIGGER [fts_item_delete]", "DROP TABLE [fts_item]"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(drop), "") << drop;
+    // Until the open builds it (as after a first import), the search answers without it, and
+    // does not log its absence as an error at every search.
+    EXPECT_EQ(ids(must(ItemSDAO().getListSync({.search = "before", .count = 10}))), std::vector<int64_t>{kept.id});
+    {
+        std::ifstream in(LogService::dailyLogFilePath(), std::ios::binary);
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_EQ(log.str().find("fts_item"), std::string::npos);
+    }
+    setSetting("sqlite_schema_version", DynValue(int64_t{5}));
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+
+    EXPECT_EQ(indexed("before"), std::vector<int64_t>{kept.id});
+    Item added = item("ADDED-1", {"Stored after"}, "NEW");
+    ASSERT_EQ(ItemSDAO().justSaveSync(added), "");
+    EXPECT_EQ(indexed("Stored"), (std::vector<int64_t>{kept.id, added.id}));
+    EXPECT_EQ(ids(must(ItemSDAO().getListSync({.search = "stored", .count = 10}))),
+              (std::vector<int64_t>{added.id, kept.id}));
+}
+
+}  // namespace
+}  // namespace neska

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "model/dictionary/tables/dic_action.h"
+#include "model/dictionary/tables/dic_admin_log.h"
+#include "model/dictionary/tables/dic_doc.h"
+#include "model/dictionary/tables/dic_item_order.h"
+#include "model/dictionary/tables/dic_lookup_code.h"
+#include "model/om_api/action.h"
+#include "model/om_api/admin_log.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/om_client/item_order.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "store/services/sqlite_service.h"
+#include "support/folder_state.h"
+#include "support/temp_dir.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+
+namespace neska {
+namespace {
+
+class SqliteRecordMapTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
+
+    // The stored row of a record, as the stores select it.
+    static SqlRow row(const std::string& table, int64_t id, bool isLocal = false) {
+        auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [" + table + "] WHERE [id] = ?", {id}, isLocal);
+        if (!rows.ok() || rows->size() != 1) throw std::runtime_error("no row " + std::to_string(id) + " in " + table);
+        return rows->front();
+    }
+    template <typename R>
+    static R reread(const R& saved, const DicTable& dic) {
+        R fresh;
+        EXPECT_EQ(SqliteService::getObj(fresh, row(dic.name, saved.id, SqliteService::isLocalTable(dic)), dic), "");
+        return fresh;
+    }
+    std::string log() {
+        std::ifstream in(LogService::dailyLogFilePath());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    test::SandboxHome home;
+    test::FolderState state;
+    DicLookupCode codes;
+};
+
+TEST_F(SqliteRecordMapTest, ARecordWithOnlyItsUidStoresDefaultsAndReadsBackEmpty) {
+    LookupCode c;
+    c.sysUId = "u-1";
+    ASSERT_EQ(SqliteService::saveObj(c, codes, true), "");
+    ASSERT_GE(c.id, 1);
+    const SqlRow stored = row("LookupCode", c.id);
+    EXPECT_EQ(stored.text("sysUId"), "u-1");
+    EXPECT_EQ(stored.text("valueAlphas"), "");
+    EXPECT_EQ(stored.integer("lookupTableId"), 0);
+    EXPECT_EQ(stored.integer("sysCreationDateTime"), 0);
+
+    LookupCode back = reread(c, codes);
+    EXPECT_EQ(back.id, c.id);
+    EXPECT_EQ(back.sysUId, "u-1");
+    EXPECT_EQ(back.code, "");
+    EXPECT_EQ(back.valueComment, std::optional<std::string>(""));
+    EXPECT_EQ(back.valueAlphas, std::vector<std::string>(6));  // the configured count
+    EXPECT_FALSE(back.deleted);
+    EXPECT_FALSE(back.sysCreationDateTime);
+}
+
+TEST_F(SqliteRecordMapTest, ALocalRecordWithNothingToWriteIsRefused) {
+    DicItemOrder dic;
+    ItemOrder order(0, "", "", "");
+    EXPECT_EQ(SqliteService::saveObj(order, dic, true), "Cannot add an empty 'ItemOrder'");
+    EXPECT_EQ(SqliteService::trySelectSqlSync("SELECT * FROM [ItemOrder]", {}, true)->size(), 0u);
+
+    // With a value it goes to the local database, and its id comes back.
+    order.itemId = "I1";
+    order.errors = {0, 0, 0};
+    ASSERT_EQ(SqliteService::saveObj(order, dic, true), "");
+    ASSERT_GE(order.id, 1);
+    EXPECT_EQ(row("ItemOrder", order.id, true).text("errors"), "");
+    ItemOrder back(0, "", "", "");
+    back.errors = {7};
+    EXPECT_EQ(SqliteService::getObj(back, row("ItemOrder", order.id, true), dic), "");
+    EXPECT_EQ(back.itemId, "I1");
+    EXPECT_EQ(back.errors, std::vector<int64_t>{7});  // sized by its data alone: an empty column leaves it
+}
+
+TEST_F(SqliteRecordMapTest, TextsAreStoredAsTheyAre) {
+    for (const std::string& text : {std::string(40, 'a'), std::string(41, 'b'), std::string("a,b"),
+                                   std::string("it's"), std::string("line\nbreak\r"), std::string("x'); DROP TABLE [Color]; --"),
+                                   std::string("été €")}) {
+        LookupCode c;
+        c.sysUId = "u";
+        c.code = text;
+        c.valueComment = text;
+        ASSERT_EQ(SqliteService::saveObj(c, codes, true), "") << text;
+        LookupCode back = reread(c, codes);
+        EXPECT_EQ(back.code, text);
+        EXPECT_EQ(back.valueComment, text);
+    }
+    // The list escape reads back as a bar in a single text too.
+    LookupCode c;
+    c.code = "a&#124;b";
+    ASSERT_EQ(SqliteService::saveObj(c, codes, true), "");
+    EXPECT_EQ(reread(c, codes).code, "a|b");
+}
+
+TEST_F(SqliteRecordMapTest, ListsAreJoinedWithBarsWithoutTrailingEmpties) {
+    LookupCode c;
+    c.valueAlphas = {"a", "", "b|c", "", ""};
+    c.valueNumerics = {2.50, 0.0, 3.0, 1.0 / 3.0, 0.0};
+    c.valueBooleans = {true, false, true, false};
+    ASSERT_EQ(SqliteService::saveObj(c, codes, true), "");
+    const SqlRow stored = row("LookupCode", c.id);
+    EXPECT_EQ(stored.text("valueAlphas"), "a||b&#124;c");
+    EXPECT_EQ(stored.text("valueNumerics"), "2.5|0|3|0.333333333");
+    EXPECT_EQ(stored.text("valueBooleans"), "1|0|1");
+
+    LookupCode back = reread(c, codes);
+    EXPECT_EQ(back.valueAlphas, (std::vector<std::string>{"a", "", "b|c", "", "", ""}));
+    EXPECT_EQ(back.valueNumerics, (std::vector<double>{2.5, 0.0, 3.0, 0.333333333, 0.0}));
+    EXPECT_EQ(back.valueBooleans, (std::vector<bool>{true, false, true, false, false}));
+}
+
+TEST_F(SqliteRecordMapTest, DecimalsDatesAndBooleansTakeTheirStoredForm) {
+    DicAction dic;
+    Action a;
+    a.actionId = "A1";
+    a.unitPrice = 0.125;  // an exact half: away from zero
+    a.qty = 2.675;        // just below the half in binary
+    a.dueDate = DateTime::local(2024, 3, 5);
+    a.closeDate = DateTime::utc(1970, 1, 1);  // the epoch itself is "no date"
+    a.deleted = true;
+    ASSERT_EQ(SqliteService::saveObj(a, dic, true), "");
+    const SqlRow stored = row("Action", a.id);
+    EXPECT_EQ(stored.real("unitPrice"), 0.13);
+    EXPECT_EQ(stored.real("qty"), NumericTools::toDouble(2.675, 2));
+    EXPECT_EQ(stored.integer("dueDate"), DateTime::local(2024, 3, 5).millisecondsSinceEpoch());
+    EXPECT_EQ(stored.integer("closeDate"), 0);
+    EXPECT_EQ(stored.integer("deleted"), 1);
+
+    Action back = reread(a, dic);
+    EXPECT_EQ(back.dueDate, DateTime::local(2024, 3, 5));
+    EXPECT_FALSE(back.closeDate);
+    EXPECT_TRUE(back.deleted);
+    EXPECT_EQ(back.body, std::optional<std::string>(""));
+}
+
+TEST_F(SqliteRecordMapTest, ColumnsNamedLikeSqlWordsWork) {
+    DicDoc dic;
+    Doc d;
+    d.docId = "D1";
+    d.number = 12;
+    d.date = DateTime::local(2024, 1, 31);
+    d.status = "OK";
+    ASSERT_EQ(SqliteService::saveObj(d, dic, true), "");
+    d.number = 13;
+    ASSERT_EQ(SqliteService::saveObj(d, dic, true), "");
+    Doc back = reread(d, dic);
+    EXPECT_EQ(back.number, 13);
+    EXPECT_EQ(back.date, DateTime::local(2024, 1, 31));
+    EXPECT_EQ(back.status, "OK");
+}
+
+TEST_F(SqliteRecordMapTest, NewIdsAndUpdates) {
+    LookupCode kept;
+    kept.code = "A";
+    kept.id = 0;
+    ASSERT_EQ(SqliteService::saveObj(kept, codes, false), "");
+    EXPECT_EQ(kept.id, 0);
+
+    // An id without a row is a new row with a new id.
+    LookupCode stray;
+    stray.code = "B";
+    stray.id = 500;
+    ASSERT_EQ(SqliteService::saveObj(stray, codes, true), "");
+    EXPECT_NE(stray.id, 500);
+    EXPECT_EQ(row("LookupCode", stray.id).text("code"), "B");
+
+    int statements = 0;
+    SqliteService::setBeforeAttemptForTest([&](int) { ++statements; });
+    ASSERT_EQ(SqliteService::saveObj(stray, codes, true), "");
+    EXPECT_EQ(statements, 1);  // read the stored row, nothing to write
+
+    stray.code = "C";
+    stray.externalIntId = 77;
+    stray.valueAlphas = {"x"};
+    ASSERT_EQ(SqliteService::saveObj(stray, codes, true), "");
+    EXPECT_EQ(statements, 3);
+    LookupCode back = reread(stray, codes);
+    EXPECT_EQ(back.code, "C");
+    EXPECT_EQ(back.externalIntId, 77);
+    EXPECT_EQ(back.valueAlphas[0], "x");
+}
+
+TEST_F(SqliteRecordMapTest, CommonFieldsRoundTrip) {
+    LookupCode c;
+    c.externalIntId = 9;
+    c.options = "o";
+    c.customs = R"({"a":1})";
+    c.isToSynchronize = true;
+    c.synchronizeError = "no, never";
+    c.sysCreationDateTime = DateTime::local(2024, 5, 6, 7, 8, 9, 123);
+    c.sysModificationDateTime = DateTime::local(2024, 5, 7);
+    c.sysCreationUserId = "AB it's";
+    c.sysModificationUserId = "CD";
+    c.sysUId = "uid";
+    ASSERT_EQ(SqliteService::saveObj(c, codes, true), "");
+    LookupCode back = reread(c, codes);
+    EXPECT_EQ(back.externalIntId, 9);
+    EXPECT_EQ(back.options, "o");
+    EXPECT_EQ(back.customs, c.customs);
+    EXPECT_TRUE(back.isToSynchronize);
+    EXPECT_EQ(back.synchronizeError, "no, never");
+    EXPECT_EQ(back.sysCreationDateTime, c.sysCreationDateTime);
+    EXPECT_EQ(back.sysModificationDateTime, c.sysModificationDateTime);
+    EXPECT_EQ(back.sysCreationUserId, "AB it's");
+    EXPECT_EQ(back.sysModificationUserId, "CD");
+
+    back.isToSynchronize = false;
+    back.deleted = true;
+    ASSERT_EQ(SqliteService::saveObj(back, codes, true), "");
+    LookupCode again = reread(back, codes);
+    EXPECT_FALSE(again.isToSynchronize);
+    EXPECT_TRUE(again.deleted);
+}
+
+TEST_F(SqliteRecordMapTest, ARowReadsTheSameInAnyColumnOrderAndARepeatedNameTakesItsFirstColumn) {
+    LookupCode first;
+    first.sysUId = "u-first";
+    first.code = "F";
+    first.options = "of";
+    first.valueAlphas = {"F", "x", "y"};
+    first.valueNumerics = {1.5, 0.0, 2.0};
+    first.valueBooleans = {false, true};
+    first.externalIntId = 4;
+    LookupCode other;
+    other.sysUId = "u-other";
+    other.code = "O";
+    other.valueAlphas = {"O", "z"};
+    other.valueNumerics = {9.0};
+    other.externalIntId = 8;
+    ASSERT_EQ(SqliteService::saveObj(first, codes, true), "");
+    ASSERT_EQ(SqliteService::saveObj(other, codes, true), "");
+    const LookupCode expected = reread(first, codes);
+    ASSERT_EQ(expected.code, "F");
+
+    std::vector<std::string> reversed;
+    for (const std::string& c : SqliteSchema::columns(codes)) reversed.insert(reversed.begin(), "[" + c + "]");
+    const struct {
+        const char* what;
+        std::string sql;
+        SqlValues values;
+    } cases[] = {
+        {"as stored", "SELECT * FROM [LookupCode] WHERE [id] = ?", {first.id}},
+        {"reversed", "SELECT " + StringTools::join(reversed, ", ") + " FROM [LookupCode] WHERE [id] = ?", {first.id}},
+        {"the record, then another one under the same names",
+         "SELECT f.*, o.* FROM [LookupCode] f, [LookupCode] o WHERE f.[id] = ? AND o.[id] = ?", {first.id, other.id}},
+        {"another one's code, then the record",
+         "SELECT o.[code], f.* FROM [LookupCode] f, [LookupCode] o WHERE f.[id] = ? AND o.[id] = ?", {first.id, other.id}},
+    };
+    for (const auto& c : cases) {
+        auto rows = SqliteService::trySelectSqlSync(c.sql, c.values);
+        ASSERT_TRUE(rows.ok()) << c.what << ": " << rows.error();
+        ASSERT_EQ(rows->size(), 1u) << c.what;
+        LookupCode back;
+        ASSERT_EQ(SqliteService::getObj(back, rows->front(), codes), "") << c.what;
+        const bool otherCodeFirst = c.sql.rfind("SELECT o.[code]", 0) == 0;
+        EXPECT_EQ(back.id, first.id) << c.what;
+        EXPECT_EQ(back.code, otherCodeFirst ? "O" : "F") << c.what;
+        EXPECT_EQ(back.externalIntId, 4) << c.what;
+        EXPECT_EQ(back.sysUId, "u-first") << c.what;
+        EXPECT_EQ(back.options, "of") << c.what;
+        EXPECT_EQ(back.valueAlphas, expected.valueAlphas) << c.what;
+        EXPECT_EQ(back.valueNumerics, expected.valueNumerics) << c.what;
+        EXPECT_EQ(back.valueBooleans, expected.valueBooleans) << c.what;
+        if (!otherCodeFirst) EXPECT_EQ(back.toJsonText(), expected.toJsonText()) << c.what;
+    }
+}
+
+TEST_F(SqliteRecordMapTest, AdministrationRecordsUseTheirOwnCommonFields) {
+    DicAdminLog dic;
+    AdminLog entry;
+    entry.message = "disk full";
+    entry.level = 5;
+    entry.count = 2;
+    entry.isToSynchronize = true;
+    entry.created = DateTime::local(2024, 2, 3, 4, 5, 6);
+    entry.modified = entry.created;
+    entry.createdBy = "AB USER";
+    entry.modifiedBy = "AB USER";
+    ASSERT_EQ(SqliteService::saveObj(entry, dic, true), "");
+    ASSERT_GE(entry.id, 1);
+    AdminLog back;
+    EXPECT_EQ(SqliteService::getObj(back, row("AdminLog", entry.id), dic), "");
+    EXPECT_EQ(back.id, entry.id);
+    EXPECT_EQ(back.message, "disk full");
+    EXPECT_EQ(back.count, 2);
+    EXPECT_TRUE(back.isToSynchronize);
+    EXPECT_EQ(back.created, entry.created);
+    EXPECT_EQ(back.createdBy, "AB USER");
+
+    back.count = 3;
+    back.isToSynchronize = false;
+    ASSERT_EQ(SqliteService::saveObj(back, dic, true), "");
+    const SqlRow stored = row("AdminLog", entry.id);
+    EXPECT_EQ(stored.integer("count"), 3);
+    EXPECT_EQ(stored.integer("isToSynchronize"), 0);
+}
+
+TEST_F(SqliteRecordMapTest, AnUnexpectedValueStopsTheReadingAndIsLogged) {
+    DicAction dic;
+    Action a;
+    a.actionId = "A1";
+    a.userId = "U1";
+    ASSERT_EQ(SqliteService::saveObj(a, dic, true), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Action] SET [priority] = ? WHERE [id] = ?", {"high", a.id}), "");
+
+    Action back;
+    const std::string error = SqliteService::getObj(back, row("Action", a.id), dic);
+    EXPECT_EQ(error, "The stored record cannot be read (table 'Action', column 'priority', row id " +
+                         std::to_string(a.id) + "): a text value in a column of type I");
+    EXPECT_EQ(back.actionId, "A1");  // before the bad column
+    EXPECT_EQ(back.priority, 0);
+    EXPECT_EQ(back.userId, "");  // after it: not read
+    EXPECT_NE(log().find("table: 'Action' field: 'priority' index: null"), std::string::npos);
+}
+
+TEST_F(SqliteRecordMapTest, EveryStoredColumnMustBeReadable) {
+    // A value of the wrong kind planted with raw SQL in a dictionary column or one of the common
+    // columns: each one fails the whole row, naming table, column and row. (A text column keeps
+    // any value as text, so only number columns can hold one of the wrong kind.)
+    struct Case {
+        const char* column;
+        DynValue value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"lookupTableId", DynValue("two"), "column 'lookupTableId', row id "},
+        {"externalIntId", DynValue("x1"), "column 'externalIntId', row id "},
+        {"deleted", DynValue("yes"), "column 'deleted', row id "},
+        {"sysCreationDateTime", DynValue(1.5), "column 'sysCreationDateTime', row id "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.value, code.id}),
+                  "");
+        LookupCode back;
+        const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        EXPECT_NE(error.find("table 'LookupCode', " + std::string(c.says) + std::to_string(code.id)), std::string::npos)
+            << error;
+    }
+}
+
+TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
+    // Planted with raw SQL: an element that is no value of the list's type fails the row, naming
+    // its column and element; empty elements and blanks around a number still read as empty.
+    struct Case {
+        const char* column;
+        const char* stored;
+        int element;  // -1: readable
+    };
+    const Case cases[] = {
+        {"valueNumerics", "2.5|x|3", 1},
+        {"valueNumerics", "1,5", 0},
+        {"valueNumerics", "4|5|6abc", 2},
+        {"valueNumerics", "nan", 0},
+        {"valueBooleans", "1|yes", 1},
+        {"valueBooleans", "0|2", 1},
+        {"valueNumerics", "2.5|| 3 ", -1},
+        {"valueBooleans", "1||0", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = '" + c.stored + "'");
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
+                  "");
+        LookupCode back;
+        const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        if (c.element < 0) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_NE(error.find("column '" + std::string(c.column) + "' element " + std::to_string(c.element) +
+                             ", row id " + std::to_string(code.id)),
+                  std::string::npos)
+            << error;
+    }
+
+    // An integer list of a local table, sized by its data.
+    DicItemOrder orders;
+    ItemOrder order(0, "I1", "", "");
+    order.errors = {3, 4};
+    ASSERT_EQ(SqliteService::saveObj(order, orders, true), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ItemOrder] SET [errors] = '3|4.5' WHERE [id] = ?",
+                                               {order.id}, true),
+              "");
+    ItemOrder back(0, "", "", "");
+    EXPECT_NE(SqliteService::getObj(back, row("ItemOrder", order.id, true), orders).find("column 'errors' element 1"),
+              std::string::npos);
+}
+
+TEST_F(SqliteRecordMapTest, SavingWithTheEngineClosedAnswersWhy) {
+    SqliteService::close();
+    LookupCode c;
+    c.code = "A";
+    EXPECT_EQ(SqliteService::saveObj(c, codes, true), "Database is not open");
+}
+
+}  // namespace
+}  // namespace neska

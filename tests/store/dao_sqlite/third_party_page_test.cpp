@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "store/dao_sqlite/third_party_sdao.h"
+#include "sdao_fixture.h"
+#include "support/must.h"
+
+namespace neska::test {
+namespace {
+
+class ThirdPartyPageTest : public SdaoTest {};
+
+std::vector<int64_t> thirdPartyPageIds(const std::vector<ThirdParty>& parties) {
+    std::vector<int64_t> ids;
+    for (const ThirdParty& t : parties) ids.push_back(t.id);
+    return ids;
+}
+
+// A text that thousands of third parties hold, met only far down the names (beyond the first
+// walk and across several statements of the index walk), names repeated so that the id decides
+// at chunk edges, and a non-ASCII case that the text index folds and the search itself does not:
+// every page equals the plain pass's, which a folder without the index (dropped here) gives.
+TEST_F(ThirdPartyPageTest, CommonTextsMetFarDownTheNamesPageAsThePlainPass) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11000)
+INSERT INTO [ThirdParty] ([thirdPartyId], [thirdPartyCode], [name], [isCustomer], [isSupplier], [isHidden], [deleted],
+                          [sysUId])
+SELECT 'T' || i, 'T' || i,
+       CASE WHEN i <= 6000 THEN 'Alpha ' || printf('%05d', i)
+            WHEN i % 2 = 0 THEN 'Garage ' || printf('%04d', i % 2500)
+            WHEN i % 3 = 0 THEN 'école ' || printf('%04d', i % 2500)
+            ELSE 'École ' || printf('%04d', i % 2500) END,
+       CASE WHEN i % 5 = 0 THEN 0 ELSE 1 END, CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END,
+       CASE WHEN i % 50 = 4 THEN 1 ELSE 0 END, CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-p-' || i
+FROM n)"),
+              "");
+    struct Case {
+        ThirdPartyType type;
+        std::string search;
+        bool isHidden;
+    };
+    const std::vector<Case> cases = {
+        {ThirdPartyType::all, "Garage", false},      {ThirdPartyType::customer, "garage", false},
+        {ThirdPartyType::supplier, "GARAGE", false}, {ThirdPartyType::customerPos, "école", false},
+        {ThirdPartyType::all, "École", false},       {ThirdPartyType::customer, "Garage", true},
+        {ThirdPartyType::all, "arage 01", false},
+    };
+    const ThirdPartySDAO store;
+    auto pages = [&](const Case& c) {
+        std::vector<int64_t> out;
+        for (int64_t count : {7, 20}) {
+            std::optional<ThirdPartyListCursor> after;
+            for (int64_t offset : {int64_t{0}, count, 2 * count, int64_t{2000}}) {
+                ThirdPartyListQuery q{.type = c.type, .isHidden = c.isHidden, .search = c.search, .offset = offset, .count = count};
+                const std::vector<int64_t> byOffset = thirdPartyPageIds(must(store.getListPageSync(q)));
+                if (offset < 2000) {
+                    q.after = after;
+                    const std::vector<ThirdParty> keyed = must(store.getListPageSync(q));
+                    EXPECT_EQ(thirdPartyPageIds(keyed), byOffset) << c.search << " count " << count << " at " << offset;
+                    if (!keyed.empty()) after = ThirdPartyListCursor{keyed.back().name, keyed.back().id};
+                }
+                out.insert(out.end(), byOffset.begin(), byOffset.end());
+            }
+        }
+        return out;
+    };
+    std::vector<std::vector<int64_t>> indexed;
+    for (const Case& c : cases) indexed.push_back(pages(c));
+    EXPECT_EQ(indexed[0].size(), 4u * 7 + 4u * 20) << "a full page at every place";
+
+    for (const auto& [type, name] : SqliteSchema::textIndexObjects("ThirdParty"))
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync((type == "table" ? "DROP TABLE " : "DROP TRIGGER ") +
+                                                   SqliteSchema::quote(name)),
+                  "")
+            << name;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(pages(cases[i]), indexed[i]) << cases[i].search;
+}
+
+}  // namespace
+}  // namespace neska::test

@@ -1,0 +1,156 @@
+// One table of filters run against both stores: the SQLite store (a real database file) and the
+// object-database reading over the same records, as read back from that file. Both read the
+// filter grammar, so each filter must select the same records on both.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "store/dao_sqlite/sdao_fixture.h"
+#include "store/dao_sqlite/sql_filter.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/object_db_filter.h"
+#include "support/must.h"
+
+namespace neska::test {
+namespace {
+
+Item item(const char* id, const char* family, std::optional<std::string> comment, const char* supplierReference,
+          double salePrice, int64_t delay, bool hidden) {
+    Item r;
+    r.itemId = id;
+    r.familyCode = family;
+    r.comment = std::move(comment);
+    r.supplierReference = supplierReference;
+    r.salePrice = salePrice;
+    r.purchaseDelayInDay = delay;
+    r.isHidden = hidden;
+    r.names = {std::string(id) + " name"};
+    return r;
+}
+
+using Ids = std::vector<std::string>;
+
+class FilterEnginesTest : public SdaoTest {
+protected:
+    const DateTime created_ = DateTime::local(2024, 3, 1, 9, 30);
+
+    void SetUp() override {
+        SdaoTest::SetUp();
+        std::vector<Item> items = {
+            item("A1", "CHAIR", "50% off", "A_B", 12.5, 3, false),
+            item("b2", "chair", "A_B", "AXB", 2.0, 15, true),
+            item("C3", "TABLE", "500", "a\\b", 0.0, 0, false),
+            item("\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", std::nullopt, "50%", 0.0, 7, false),  // "Été", "été"
+        };
+        items[0].sysCreationDateTime = created_;
+        for (Item& r : items) ASSERT_EQ(store_.justSaveSync(r), "");
+        stored_ = test::must(store_.getListFilterSync());
+        ASSERT_EQ(stored_.size(), items.size());
+    }
+
+    static Ids sorted(Ids ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    Ids onSqlite(const SqlListQuery& query) const {
+        Ids ids;
+        for (const Item& r : test::must(store_.getListFilterSync(query))) ids.push_back(r.itemId);
+        return sorted(ids);
+    }
+
+    Ids onObjectDb(const SqlListQuery& query) const {
+        ObjectDbFilter f;
+        const std::string error =
+            ObjectDbFilter::fromFilters(query.filters, query.search, query.listSearchProperties, Item::recordSchema(), f);
+        EXPECT_EQ(error, "");
+        Ids ids;
+        for (const Item& r : stored_)
+            if (f.matches(r)) ids.push_back(r.itemId);
+        return sorted(ids);
+    }
+
+    ItemSDAO store_;
+    std::vector<Item> stored_;
+};
+
+TEST_F(FilterEnginesTest, EveryFilterSelectsTheSameRecordsOnBothStores) {
+    const std::string ete = "\xC3\x89t\xC3\xA9";
+    struct Case {
+        const char* what;
+        SqlListQuery query;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {"no suffix is exact", {.filters = {{"familyCode", "CHAIR"}}}, {"A1"}},
+        {"= is exact", {.filters = {{"familyCode=", "chair"}}}, {"b2"}},
+        {"== is exact", {.filters = {{"familyCode==", "Chair"}}}, {}},
+        {"not equal", {.filters = {{"familyCode!=", "CHAIR"}}}, {"C3", "b2", ete}},
+        {"contains, ASCII case ignored", {.filters = {{"familyCode?", "HAI"}}}, {"A1", "b2"}},
+        {"other letters keep their case", {.filters = {{"familyCode?", "\xC3\x89T"}}}, {}},
+        {"starts with", {.filters = {{"familyCode[", "t"}}}, {"C3"}},
+        {"ends with", {.filters = {{"familyCode]", "IR"}}}, {"A1", "b2"}},
+        {"% is a character", {.filters = {{"comment?", "50%"}}}, {"A1"}},
+        {"_ is a character", {.filters = {{"supplierReference?", "A_B"}}}, {"A1"}},
+        {"_ is not any character", {.filters = {{"supplierReference[", "A_"}}}, {"A1"}},
+        {"ends with %", {.filters = {{"supplierReference]", "%"}}}, {ete}},
+        {"the escape character is a character", {.filters = {{"supplierReference?", "\\"}}}, {"C3"}},
+        {"decimal greater", {.filters = {{"salePrice>", 2.0}}}, {"A1"}},
+        {"decimal greater or equal", {.filters = {{"salePrice>=", 2}}}, {"A1", "b2"}},
+        {"integer less or equal", {.filters = {{"purchaseDelayInDay<=", 3}}}, {"A1", "C3"}},
+        {"boolean", {.filters = {{"isHidden", true}}}, {"b2"}},
+        {"booleans order false first", {.filters = {{"isHidden>", false}}}, {"b2"}},
+        {"nothing above true", {.filters = {{"isHidden>", true}}}, {}},
+        {"an integer by its text", {.filters = {{"purchaseDelayInDay[", 1}}}, {"b2"}},
+        {"a decimal by its text", {.filters = {{"salePrice?", "2.5"}}}, {"A1"}},
+        {"a list is one of", {.filters = {{"itemId", {"A1", "C3", "zz"}}}}, {"A1", "C3"}},
+        {"a list is one of, whatever the suffix", {.filters = {{"itemId!=", {"A1"}}}}, {"A1"}},
+        {"an empty list selects nothing", {.filters = {{"itemId", std::vector<DynValue>{}}}}, {}},
+        {"keys are all required", {.filters = {{"isHidden", false}, {"familyCode?", "a"}}}, {"A1", "C3"}},
+        {"a date-time", {.filters = {{"sysCreationDateTime>=", created_}}}, {"A1"}},
+        {"null is an absent date-time", {.filters = {{"sysCreationDateTime", DynValue()}}}, {"C3", "b2", ete}},
+        {"search: any column, % a character",
+         {.listSearchProperties = {"comment", "supplierReference"}, .search = "50%"},
+         {"A1", ete}},
+        {"search: _ a character, ASCII case ignored",
+         {.listSearchProperties = {"supplierReference"}, .search = "a_b"},
+         {"A1"}},
+        {"search and filter",
+         {.filters = {{"isHidden", false}}, .listSearchProperties = {"comment", "familyCode"}, .search = "a"},
+         {"A1", "C3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(onSqlite(c.query), sorted(c.expected));
+        EXPECT_EQ(onObjectDb(c.query), sorted(c.expected));
+    }
+}
+
+// A key that names no field is refused by both, with the same text: "<>" is not an operator.
+TEST_F(FilterEnginesTest, KeysOfNoFieldAreRefusedAlike) {
+    const SqlFilter sql(store_.dicTable());
+    const SqlListQuery queries[] = {
+        {.filters = {{"itemId<>", "A1"}}},
+        {.filters = {{"deleted", false}, {"nothere", 1}}},
+        {.listSearchProperties = {"comment", "nothere"}, .search = "x"},
+    };
+    const char* errors[] = {"Field itemId< not found in Item", "Field nothere not found in Item",
+                            "Field nothere not found in Item"};
+    for (size_t i = 0; i < std::size(queries); ++i) {
+        SqlStatement statement;
+        EXPECT_EQ(sql.listStatement(queries[i], statement), errors[i]);
+        ObjectDbFilter f = ObjectDbFilter::orGroup({});
+        EXPECT_EQ(ObjectDbFilter::fromFilters(queries[i].filters, queries[i].search, queries[i].listSearchProperties,
+                                              Item::recordSchema(), f),
+                  errors[i]);
+        EXPECT_EQ(f, ObjectDbFilter::orGroup({})) << "left as it was";
+        // The store refuses the same filter with an error, never as "nothing found".
+        EXPECT_FALSE(store_.getListFilterSync(queries[i]).ok());
+    }
+}
+
+}  // namespace
+}  // namespace neska::test

@@ -1,0 +1,556 @@
+#include "store/services/sqlite_service.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "model/dictionary/tables/tables.h"
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "logic/services/settings_service.h"
+#include "support/folder_state.h"
+#include "support/must.h"
+#include "support/temp_dir.h"
+
+namespace neska {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> namesOf(const std::string& type, bool isLocal) {
+    std::set<std::string> out;
+    auto rows = SqliteService::trySelectSqlSync(
+        "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'", {type}, isLocal);
+    if (rows.ok())
+        for (const auto& r : rows.value()) out.insert(r.text("name"));
+    return out;
+}
+
+class SqliteServiceTest : public ::testing::Test {
+protected:
+    fs::path dbDir(const std::string& name) { return FileTools::getDbDir(name); }
+    std::string log() {
+        std::ifstream in(LogService::dailyLogFilePath());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    test::SandboxHome home;
+    test::FolderState state;
+};
+
+// Holds the write lock of a folder's main database from another thread (with its own
+// connections) until released.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& dbName) {
+        thread_ = std::thread([this, dbName] {
+            SqliteService::open(dbName);
+            EXPECT_EQ(SqliteService::tryExecuteSqlSync("BEGIN IMMEDIATE"), "");
+            std::unique_lock lock(m_);
+            held_ = true;
+            cv_.notify_all();
+            cv_.wait(lock, [this] { return release_; });
+            lock.unlock();
+            EXPECT_EQ(SqliteService::tryExecuteSqlSync("COMMIT"), "");
+            SqliteService::close();
+            std::lock_guard guard(m_);
+            done_ = true;
+            cv_.notify_all();
+        });
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return held_; });
+    }
+    // Commits and waits until the holder has let go; again is harmless.
+    void release() {
+        std::unique_lock lock(m_);
+        release_ = true;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return done_; });
+    }
+    ~LockHolder() {
+        release();
+        thread_.join();
+    }
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, release_ = false, done_ = false;
+};
+
+TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSettings) {
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_TRUE(SqliteService::isOpen());
+    EXPECT_TRUE(SqliteService::isDbReady());
+    EXPECT_EQ(SqliteService::lastError, "");
+    EXPECT_TRUE(fs::exists(dbDir("acme") / "acme.db"));
+    EXPECT_TRUE(fs::exists(dbDir("acme") / "acme-local.db"));
+
+    std::set<std::string> mainTables, localTables;
+    Tables tables;
+    for (const auto& t : tables.tables()) {
+        (t->apiName.empty() ? localTables : mainTables).insert(t->name);
+        // Its text index, with the tables FTS5 keeps it in.
+        if (const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(t->name))
+            for (const char* suffix : {"", "_config", "_content", "_data", "_docsize", "_idx"})
+                mainTables.insert(index->name + suffix);
+    }
+    EXPECT_TRUE(mainTables.count("fts_item") && mainTables.count("fts_doc"));
+    EXPECT_EQ(namesOf("table", false), mainTables);
+    EXPECT_EQ(namesOf("table", true), localTables);
+
+    // Indexed at once, not at the next open.
+    const auto indexes = namesOf("index", false);
+    for (const char* i : {"idx_lookupcode_externalintid", "idx_lookupcode_lookupcodeid", "idx_lookupcode_sysuid",
+                          "idx_lookupcode_lookuptableid_code"})
+        EXPECT_TRUE(indexes.count(i)) << i;
+    // The local file's one index: the status indicator's ask for a running synchronisation.
+    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running"}));
+
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
+    EXPECT_EQ(SqliteService::getVersion(), "0");
+}
+
+TEST_F(SqliteServiceTest, OpeningTheOpenFolderAgainRunsNothing) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    int statements = 0;
+    SqliteService::setBeforeAttemptForTest([&](int) { ++statements; });
+    EXPECT_TRUE(SqliteService::open("acme"));
+    EXPECT_EQ(statements, 0);
+}
+
+TEST_F(SqliteServiceTest, IndexesWaitForAnOpenAfterTheInitialImport) {
+    SqliteService::setInitialImportCheck([] { return true; });
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).empty());
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(false)), DynValue(true));
+
+    // Still importing: nothing changes.
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).empty());
+
+    SqliteService::setInitialImportCheck(nullptr);
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).count("idx_lookupcode_externalintid"));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
+}
+
+TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOpen) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [idx_inventory_itemid_colorid_warehousecode_batchserialnumber]"),
+              "");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(1)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
+}
+
+TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [DocRow] ([docRowId], [qty]) VALUES ('R1', 2.5)"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRow] DROP COLUMN [isStockApplied]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRow] DROP COLUMN [warehouseCodeTo]"), "");
+    auto columnsOfDocRow = [] {
+        std::set<std::string> names;
+        for (const SqlRow& r : test::must(SqliteService::trySelectSqlSync("PRAGMA table_info([DocRow])")))
+            names.insert(r.text("name"));
+        return names;
+    };
+    ASSERT_FALSE(columnsOfDocRow().count("isStockApplied"));
+
+    // The same generation: nothing is added.
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_FALSE(columnsOfDocRow().count("isStockApplied"));
+
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(4)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const auto names = columnsOfDocRow();
+    EXPECT_TRUE(names.count("isStockApplied"));
+    EXPECT_TRUE(names.count("warehouseCodeTo"));
+    SqlRows rows = test::must(SqliteService::trySelectSqlSync(
+        "SELECT [qty], [isStockApplied], [warehouseCodeTo] FROM [DocRow] WHERE [docRowId] = 'R1'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].real("qty"), 2.5);
+    EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
+    EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(6));
+}
+
+TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    for (bool isLocal : {false, true}) {
+        auto mode = SqliteService::trySelectSqlSync("PRAGMA journal_mode", {}, isLocal);
+        auto sync = SqliteService::trySelectSqlSync("PRAGMA synchronous", {}, isLocal);
+        auto limit = SqliteService::trySelectSqlSync("PRAGMA journal_size_limit", {}, isLocal);
+        ASSERT_TRUE(mode.ok() && sync.ok() && limit.ok());
+        EXPECT_EQ(mode->front().at(0).asString(), "wal");
+        EXPECT_EQ(sync->front().at(0).asInt(), 1);  // NORMAL
+        EXPECT_EQ(limit->front().at(0).asInt(), 6144000);
+    }
+}
+
+TEST_F(SqliteServiceTest, AMissingLocalFileIsMadeAgainAndTheMainFileKept) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"red"}), "");
+    SqliteService::close();
+    for (const char* f : {"acme-local.db", "acme-local.db-wal", "acme-local.db-shm"}) fs::remove(dbDir("acme") / f);
+
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_EQ(namesOf("table", true).count("ItemOrder"), 1u);
+    auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().text("colorId"), "red");
+}
+
+TEST_F(SqliteServiceTest, AFailedOpenSaysWhyLeavesTheEngineClosedAndTheNextOpenStartsAfresh) {
+    // The local file cannot be opened: the main file has been created, but not its tables.
+    fs::create_directories(dbDir("acme") / "acme-local.db");
+    EXPECT_FALSE(SqliteService::open("acme"));
+    EXPECT_FALSE(SqliteService::isOpen());
+    EXPECT_FALSE(SqliteService::isDbReady());
+    EXPECT_EQ(SqliteService::lastError.rfind("Error SqliteService.open('acme') : ", 0), 0u) << SqliteService::lastError;
+
+    fs::remove(dbDir("acme") / "acme-local.db");
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_TRUE(namesOf("table", false).count("LookupCode"));
+    EXPECT_EQ(SqliteService::lastError, "");
+}
+
+TEST_F(SqliteServiceTest, AFolderNameFromOutsideMustBeAPlainName) {
+    for (const char* name : {"", "..", "../acme", "a/b"}) {
+        EXPECT_FALSE(SqliteService::open(name)) << name;
+        EXPECT_NE(SqliteService::lastError, "");
+    }
+}
+
+TEST_F(SqliteServiceTest, AClosedEngineRunsNothing) {
+    auto closed = SqliteService::trySelectSqlSync("SELECT 1");
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(closed.error(), "Database is not open");
+    EXPECT_EQ(SqliteService::lastError, "Database is not open");
+    EXPECT_EQ(SqliteService::tryExecuteSqlSync("SELECT 1"), "Database is not open");
+    EXPECT_EQ(SqliteService::runInTransaction([] { return std::string(); }), "Database is not open");
+    EXPECT_EQ(SqliteService::getVersion(), "DB not open");
+    try {
+        SqliteService::get();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Sqlite database was not opened");
+    }
+    EXPECT_THROW(SqliteService::get(true), std::runtime_error);
+}
+
+TEST_F(SqliteServiceTest, ValuesAreBoundAndNamesQuoted) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const std::string hostile = "x'); DROP TABLE [Color]; --";
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId], [deleted]) VALUES (?, ?)",
+                                               {hostile, true}),
+              "");
+    auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [Color] WHERE [colorId] = ?", {hostile});
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().integer("deleted"), 1);
+    EXPECT_FALSE(rows->front().has("nothing"));
+
+    // One value per placeholder, no more, no less.
+    EXPECT_NE(SqliteService::tryExecuteSqlSync("DELETE FROM [Color] WHERE [colorId] = ?", {}), "");
+    EXPECT_NE(SqliteService::tryExecuteSqlSync("DELETE FROM [Color] WHERE [colorId] = ?", {"a", "b"}), "");
+}
+
+TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    for (const char* id : {"red", "blue", "green"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id}), "");
+    struct Seen {
+        std::string id;
+        SqlCursor::Type idType, nullType, realType;
+        int64_t whole;
+        double real;
+    };
+    std::vector<Seen> seen;
+    const std::string error = SqliteService::tryScanSqlSync(
+        "SELECT [colorId], NULL, 2.5, 7 FROM [Color] WHERE [colorId] <> ? ORDER BY [colorId]", {"blue"},
+        [&] { seen.clear(); },
+        [&](const SqlCursor& c) {
+            seen.push_back({std::string(c.text(0)), c.type(0), c.type(1), c.type(2), c.integer(3), c.real(2)});
+            EXPECT_EQ(c.text(1), "");
+            EXPECT_EQ(c.integer(1), 0);
+        });
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].id, "green");
+    EXPECT_EQ(seen[1].id, "red");
+    EXPECT_EQ(seen[0].idType, SqlCursor::Type::Text);
+    EXPECT_EQ(seen[0].nullType, SqlCursor::Type::Null);
+    EXPECT_EQ(seen[0].realType, SqlCursor::Type::Real);
+    EXPECT_EQ(seen[0].whole, 7);
+    EXPECT_EQ(seen[0].real, 2.5);
+
+    // The errors of a select; the statement is usable again afterwards.
+    auto none = [](const SqlCursor&) {};
+    EXPECT_EQ(SqliteService::tryScanSqlSync("SELECT [nothing] FROM [Color]", {}, {}, none),
+              "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_NE(SqliteService::tryScanSqlSync("SELECT [colorId] FROM [Color] WHERE [colorId] = ?", {}, {}, none), "");
+    int rows = 0;
+    EXPECT_EQ(SqliteService::tryScanSqlSync("SELECT [colorId] FROM [Color] WHERE [colorId] = ?", {"red"}, {},
+                                            [&](const SqlCursor&) { ++rows; }),
+              "");
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(SqliteServiceTest, AStatementThatKeepsMeetingALockRunsTenTimes) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    LockHolder holder("acme");
+    int runs = 0;
+    SqliteService::setBeforeAttemptForTest([&](int) { ++runs; });
+    std::vector<int> pauses;
+    SqliteService::setRetryPauseForTest([&](int ms) { pauses.push_back(ms); });
+    std::string answer = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"red"});
+
+    EXPECT_EQ(runs, 10);
+    EXPECT_EQ(pauses, std::vector<int>(9, 200));  // a pause between two runs, none after the last
+    EXPECT_EQ(answer, "Error executing SQL (10/10): database is locked");
+    const std::string text = log();
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(count(text, "Error executing SQL (" + std::to_string(i) + "/10): database is locked"), 1u) << i;
+    EXPECT_EQ(count(text, "ERR:Error executing SQL (10/10): database is locked\ndatabase is locked"), 1u);
+}
+
+TEST_F(SqliteServiceTest, AStatementGoesThroughOnceTheLockIsGone) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    LockHolder holder("acme");
+    SqliteService::setRetryPauseForTest([](int) {});
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 3) holder.release();
+    });
+    EXPECT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"red"}), "");
+    EXPECT_EQ(count(log(), "SQL successful after 2 retries"), 1u);
+}
+
+TEST_F(SqliteServiceTest, OtherErrorsAreNotRetried) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    int runs = 0;
+    SqliteService::setBeforeAttemptForTest([&](int) { ++runs; });
+    auto failed = SqliteService::trySelectSqlSync("SELECT [nothing] FROM [Color]");
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(failed.error(), "Error executing SQL (1/10):\nno such column: nothing");
+    EXPECT_EQ(SqliteService::lastError, failed.error());
+    EXPECT_EQ(SqliteService::tryExecuteSql("SELEC 1"), "Error executing SQL (1/10): near \"SELEC\": syntax error");
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(SqliteServiceTest, EveryThreadHasItsOwnConnections) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    bool openElsewhere = true;
+    std::string written = "not run";
+    std::thread worker([&] {
+        openElsewhere = SqliteService::isOpen();
+        if (SqliteService::open("acme"))
+            written = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"blue"});
+        SqliteService::close();
+    });
+    worker.join();
+    EXPECT_FALSE(openElsewhere);
+    EXPECT_EQ(written, "");
+    EXPECT_TRUE(SqliteService::isOpen());  // the worker's close is its own
+    auto rows = SqliteService::trySelectSqlSync("SELECT [colorId] FROM [Color]");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().text("colorId"), "blue");
+}
+
+TEST_F(SqliteServiceTest, ATransactionKeepsAllOrNothing) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto insert = [](const std::string& id) {
+        return SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+    };
+    auto colors = [] { return SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(); };
+
+    EXPECT_EQ(SqliteService::runInTransaction([&] { return insert("a") + insert("b"); }), "");
+    EXPECT_EQ(colors(), 2u);
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  insert("c");
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(SqliteService::runInTransaction([&]() -> std::string {
+                  insert("d");
+                  throw std::runtime_error("broken");
+              }),
+              "broken");
+    EXPECT_EQ(colors(), 2u);
+
+    // A transaction inside a transaction is part of it.
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  insert("e");
+                  EXPECT_EQ(SqliteService::runInTransaction([&] { return insert("f"); }), "");
+                  return std::string("undo both");
+              }),
+              "undo both");
+    EXPECT_EQ(colors(), 2u);
+}
+
+TEST_F(SqliteServiceTest, ATransactionThatMeetsALockRunsAgainWhole) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    LockHolder holder("acme");
+    SqliteService::setRetryPauseForTest([](int) {});
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 2) holder.release();
+    });
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  ++works;
+                  return SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"a"});
+              }),
+              "");
+    EXPECT_EQ(works, 1);  // BEGIN IMMEDIATE met the lock before any work ran
+    EXPECT_EQ(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(), 1u);
+}
+
+TEST_F(SqliteServiceTest, WhatWaitsForTheCommitRunsAfterItAndNeverAfterARollback) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto insert = [](const std::string& id) {
+        return SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+    };
+    std::vector<std::string> ran;
+    auto note = [&ran](const std::string& what) {
+        return [&ran, what] {
+            ran.push_back(what + (SqliteService::inTransaction() ? " inside" : ""));
+        };
+    };
+
+    // No transaction: at once.
+    SqliteService::afterCommit(note("commit"));
+    SqliteService::afterTransaction(note("end"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"commit", "end"}));
+
+    // Inside: after the outermost commit, in the order asked, a key once; a nested transaction's
+    // end is not the commit.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("first"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  SqliteService::afterCommit(note("first again"), "export Color");
+                  EXPECT_EQ(SqliteService::runInTransaction([&] {
+                                SqliteService::afterCommit(note("nested"));
+                                return insert("a");
+                            }),
+                            "");
+                  EXPECT_TRUE(ran.empty());
+                  return insert("b");
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "end"}));
+
+    // A rollback drops what waited for the commit, not what waited for the end.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit(note("lost"), "export Color");
+                  SqliteService::afterTransaction(note("end"));
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(ran, (std::vector<std::string>{"end"}));
+    EXPECT_FALSE(SqliteService::inTransaction());
+
+    // An action that throws is logged; the others still run.
+    ran.clear();
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  SqliteService::afterCommit([] { throw std::runtime_error("export broke"); });
+                  SqliteService::afterCommit(note("after it"));
+                  return std::string();
+              }),
+              "");
+    EXPECT_EQ(ran, (std::vector<std::string>{"after it"}));
+    EXPECT_NE(log().find("Error after the transaction: export broke"), std::string::npos);
+}
+
+TEST_F(SqliteServiceTest, ARunAgainAfterALockAsksAgainForWhatFollowsTheCommit) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    std::vector<int> exported;
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInTransaction([&] {
+                  const int attempt = ++works;
+                  SqliteService::afterCommit([&exported, attempt] { exported.push_back(attempt); }, "export");
+                  return attempt == 1 ? std::string("database is locked") : std::string();
+              }),
+              "");
+    EXPECT_EQ(works, 2);
+    EXPECT_EQ(exported, std::vector<int>{2});
+}
+
+TEST_F(SqliteServiceTest, AFolderTransactionHoldsBothDatabases) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto writeBoth = [](const std::string& id) {
+        std::string e = SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id});
+        if (e.empty()) e = SqliteService::tryExecuteSqlSync("INSERT INTO [ItemOrder] ([itemId]) VALUES (?)", {id}, true);
+        return e;
+    };
+    auto counts = [] {
+        return std::make_pair(SqliteService::trySelectSqlSync("SELECT * FROM [Color]")->size(),
+                              SqliteService::trySelectSqlSync("SELECT * FROM [ItemOrder]", {}, true)->size());
+    };
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  EXPECT_TRUE(SqliteService::inTransaction());
+                  // A store's own transaction on either connection joins it.
+                  EXPECT_EQ(SqliteService::runInTransaction([&] { return writeBoth("a"); }, true), "");
+                  return std::string("refused");
+              }),
+              "refused");
+    EXPECT_EQ(counts(), std::make_pair(size_t{0}, size_t{0}));
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] { return writeBoth("b"); }), "");
+    EXPECT_EQ(counts(), std::make_pair(size_t{1}, size_t{1}));
+
+    // A lock on the main database: the whole runs again once it is free.
+    LockHolder holder("acme");
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        if (attempt == 2) holder.release();
+    });
+    int works = 0;
+    EXPECT_EQ(SqliteService::runInFolderTransaction([&] {
+                  ++works;
+                  return writeBoth("c");
+              }),
+              "");
+    EXPECT_EQ(works, 1);
+    EXPECT_EQ(counts(), std::make_pair(size_t{2}, size_t{2}));
+
+    SqliteService::close();
+    EXPECT_EQ(SqliteService::runInFolderTransaction([] { return std::string(); }), "Database is not open");
+}
+
+TEST_F(SqliteServiceTest, KeyColumnRule) {
+    EXPECT_TRUE(SqliteService::keyIsTableNameId("Doc"));
+    EXPECT_TRUE(SqliteService::keyIsTableNameId("ThirdParty"));
+    for (const char* t : {"Status", "AdminCompany", "AdminLog", "BatchSerial", "Synchronization"})
+        EXPECT_FALSE(SqliteService::keyIsTableNameId(t)) << t;
+}
+
+}  // namespace
+}  // namespace neska

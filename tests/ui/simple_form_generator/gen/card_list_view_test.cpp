@@ -1,0 +1,631 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "screens/simple_form_generator/debouncer.h"
+#include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
+#include "screens/simple_form_generator/text_replacement.h"
+#include "store/dao_client/text_replacement_ldao.h"
+#include "base/services/network_guard.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "store/services/change_feed.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+
+using namespace neska;
+
+namespace {
+
+constexpr ArgbColor kListWhite = 0xFFFFFFFF;
+constexpr ArgbColor kListOver = 0xFFAABBCC;
+constexpr ArgbColor kListPressed = 0xFF336699;
+
+// A screen of `count` numbered cards, paged as the list asks; it notes what it was asked.
+class NumberedCards : public GenListForm {
+public:
+    NumberedCards(std::string table, int count) : GenListForm(std::move(table)), count(count) {}
+
+    struct Ask {
+        std::string filter;
+        int offset = 0;
+    };
+    int count;
+    bool draggable = false;
+    bool withActions = false;
+    bool withHeader = false;
+    // The text of a card asked alone (a refresh).
+    std::string refreshedText = "refreshed";
+    std::vector<std::int64_t> cardsAsked;
+    std::vector<std::size_t> pressed;
+    std::vector<Ask> asked;
+    std::vector<std::int64_t> previews;
+    std::vector<std::pair<std::int64_t, std::int64_t>> drops;  // (target, dragged)
+
+    GenCardPtr cardOf(std::int64_t id) {
+        GenCardArgs args;
+        args.backColor = std::vector<ArgbColor>{kListWhite};
+        args.backColorOver = std::vector<ArgbColor>{kListOver};
+        args.backColorPressed = std::vector<ArgbColor>{kListPressed};
+        args.isDraggable = draggable;
+        NumberedCards* self = this;
+        if (withActions) {
+            for (std::size_t i = 0; i < 2; ++i)
+                args.actions.emplace_back(0xFFD32F2F, std::nullopt, i == 0 ? "Delete" : "Copy",
+                                          [self, i] { return self->notePress(i); });
+        }
+        GenCardPtr card = GenCard::make({GenCardColumn::variableWidth({GenControl::text("Card " + std::to_string(id))}, 100)},
+                                        id, std::move(args));
+        card->onDrop = [self, id](GenCardPtr dragged) { return self->noteDrop(id, std::move(dragged)); };
+        return card;
+    }
+    Task<std::string> noteDrop(std::int64_t target, GenCardPtr dragged) {
+        drops.emplace_back(target, dragged ? dragged->objectId : 0);
+        co_return std::string();
+    }
+
+    Task<std::string> notePress(std::size_t index) {
+        pressed.push_back(index);
+        co_return std::string();
+    }
+    Task<GenControls> genListFirstControls(GenRequest) override {
+        if (!withHeader) co_return GenControls{};
+        co_return GenControls{GenControl::text("Only the open ones", {.fieldName = "filterCaption"})};
+    }
+    Task<GenCards> genListGetCards(GenRequest r) override {
+        asked.push_back({r.filter, r.offset});
+        GenCards out;
+        for (int i = r.offset; i < std::min(count, r.offset + 20); ++i) out.push_back(cardOf(i + 1));
+        co_return out;
+    }
+    Task<GenCardPtr> genListGetCard(GenRequest r) override {
+        cardsAsked.push_back(r.objectId);
+        GenCardPtr card = cardOf(r.objectId);
+        card->columns = {GenCardColumn::variableWidth({GenControl::text(refreshedText)}, 100)};
+        co_return card;
+    }
+    Task<GenControls> genPreviewGetControls(GenRequest r) override {
+        if (!listPreview) co_return GenControls{};
+        previews.push_back(r.objectId);
+        co_return GenControls{GenControl::text("Preview of " + std::to_string(r.objectId))};
+    }
+    int fetchesFrom(int offset) const {
+        return static_cast<int>(std::count_if(asked.begin(), asked.end(), [offset](const Ask& a) { return a.offset == offset; }));
+    }
+};
+
+// The body the next "/host" route shows.
+std::function<QWidget*()> hostBody;
+
+std::optional<PageRoute> listTestRoute(const RouteSettings& requested) {
+    PageRoute route;
+    route.settings = requested;
+    auto* page = new QWidget();
+    page->setObjectName(QString::fromStdString(requested.name));
+    if (requested.name == "/host" && hostBody) {
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(hostBody());
+    }
+    route.page = page;
+    route.ownsPage = true;
+    return route;
+}
+
+Task<void> pushAndKeep(PageStack* stack, RouteSettings route, std::shared_ptr<std::optional<PageResult>> out) {
+    PageResult result = co_await stack->push(std::move(route));
+    *out = std::move(result);
+}
+
+class CardListViewTest : public test::FolderTest {
+protected:
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
+
+    void SetUp() override {
+        test::FolderTest::SetUp();
+        screen = std::make_shared<NumberedCards>("Numbers", 45);
+        GenListForm::registerForm(screen);
+        controller = std::make_shared<GenControllerImpl>();
+        stack = std::make_unique<PageStack>(listTestRoute);
+        stack->resize(1000, 700);
+        ASSERT_TRUE(stack->pushNamed("/base"));
+    }
+
+    void TearDown() override {
+        stack.reset();
+        QTest::qWait(0);
+        hostBody = {};
+        GenListForm::clearRegisteredAll();
+        test::FolderTest::TearDown();
+    }
+
+    GenList::Args listArgs(const std::string& table = "Numbers") {
+        GenList::Args a;
+        a.controller = controller;
+        a.arguments.tableName = table;
+        a.onPreview = [this](GenControls, std::int64_t id) { previewed.push_back(id); };
+        a.notifier = std::make_shared<CardRefreshNotifier>();
+        return a;
+    }
+
+    // Shows the page list on a "/host" route over "/base", loaded.
+    void openList(GenList::Args args, std::shared_ptr<std::optional<PageResult>> result = nullptr) {
+        hostBody = [this, args] {
+            list = new GenList(args);
+            return list;
+        };
+        if (result) spawn(pushAndKeep(stack.get(), RouteSettings{"/host", {}}, result), [](const std::string&) {});
+        else ASSERT_TRUE(stack->pushNamed("/host"));
+        stack->show();
+        QApplication::setActiveWindow(stack.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view() && view()->cardModel()->cardCount() > 0; }));
+    }
+
+    CardListView* view() const { return list ? list->list()->cardView() : nullptr; }
+    QRect rowRect(int row) const { return view()->visualRect(view()->cardModel()->index(row)); }
+    QRgb pixelOfRow(int row) const {
+        const QImage image = view()->viewport()->grab().toImage();
+        const QRect r = rowRect(row);
+        return image.pixel(image.width() - 10, r.center().y()) | 0xFF000000;
+    }
+    const RouteSettings& topRoute() const { return stack->top()->settings; }
+
+    std::shared_ptr<NumberedCards> screen;
+    std::shared_ptr<GenController> controller;
+    std::unique_ptr<PageStack> stack;
+    GenList* list = nullptr;
+    std::vector<std::int64_t> previewed;
+};
+
+TEST_F(CardListViewTest, RowsGrowPageByPageAndAnEmptyPageEndsTheAsking) {
+    struct Case {
+        const char* name;
+        int windowHeight;
+        bool scrollByHand;
+    };
+    // A short window scrolls to the end by hand; a tall one is not filled, so the view asks itself.
+    const Case cases[] = {{"scrolled to the end", 500, true}, {"a window the cards do not fill", 1400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->count = 20;
+        screen->asked.clear();
+        stack->resize(1000, c.windowHeight);
+        GenList::Args args = listArgs();
+        openList(args);
+        EXPECT_EQ(view()->cardModel()->cardCount(), 20);
+        if (c.scrollByHand) {
+            EXPECT_EQ(screen->fetchesFrom(20), 0);
+            QScrollBar* bar = view()->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 0);
+            // One pixel above the end asks nothing.
+            bar->setValue(bar->maximum() - 1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(screen->fetchesFrom(20), 0);
+            bar->setValue(bar->maximum());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->fetchesFrom(20) == 1; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        // Exactly one page more, empty: the 20 cards stay and nobody asks again.
+        EXPECT_EQ(screen->fetchesFrom(20), 1);
+        EXPECT_EQ(screen->asked.size(), 2u);
+        EXPECT_EQ(view()->cardModel()->rowCount(), 20);
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+TEST_F(CardListViewTest, SelectedFocusedAndHoveredCardsTakeTheirColours) {
+    GenList::Args args = listArgs();
+    args.selectedId = 3;  // row 2
+    openList(args);
+    EXPECT_EQ(pixelOfRow(2), QRgb(kListOver));
+    EXPECT_EQ(pixelOfRow(1), QRgb(kListWhite));
+    EXPECT_EQ(pixelOfRow(5), QRgb(kListWhite));
+
+    view()->setFocus(Qt::OtherFocusReason);
+    view()->setCurrentIndex(view()->cardModel()->index(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixelOfRow(1) == QRgb(kListOver); }));
+    EXPECT_EQ(pixelOfRow(0), QRgb(kListWhite));
+
+    // The pointer goes back where it was, so that no later window opens under it.
+    const QPoint pointerWas = QCursor::pos();
+    QTest::mouseMove(view()->viewport(), rowRect(5).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hoveredRow() == 5; }));
+    EXPECT_EQ(pixelOfRow(5), QRgb(kListOver));
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, rowRect(6).center());
+    EXPECT_EQ(pixelOfRow(6), QRgb(kListPressed));
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, rowRect(6).center());
+    QTest::mouseMove(stack.get(), stack->mapFromGlobal(pointerWas));
+}
+
+TEST_F(CardListViewTest, TheDeveloperTooltipNamesTheRecord) {
+    GenList::Args args = listArgs();
+    args.developerMode = true;
+    openList(args);
+    const QPoint at = rowRect(3).center();
+    QHelpEvent help(QEvent::ToolTip, at, view()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QString("objectId: 4"));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFF, 0x78, 0x00));
+    QToolTip::hideText();
+}
+
+TEST_F(CardListViewTest, ArrowsOnlyPreviewAndEnterOpensTheForm) {
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "with a preview" : "without a preview");
+        screen->listPreview = preview;
+        screen->previews.clear();
+        previewed.clear();
+        GenList::Args args = listArgs();
+        args.hasPreviewPanel = preview;
+        args.previewShown = preview;
+        openList(args);
+        const std::size_t previewsAtStart = previewed.size();
+        view()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
+        QTest::keyClick(view(), Qt::Key_Down);
+        QTest::keyClick(view(), Qt::Key_Down);
+        EXPECT_EQ(view()->currentIndex().row(), 2);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        // Moving through the cards never opens a form.
+        EXPECT_EQ(stack->size(), 2u);
+        if (preview) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !previewed.empty() && previewed.back() == 3; }));
+            EXPECT_GT(previewed.size(), previewsAtStart);
+        } else {
+            EXPECT_EQ(previewed.size(), previewsAtStart);
+            QTest::keyClick(view(), Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3; }));
+            const auto& form = std::get<GenFormArguments>(topRoute().arguments);
+            EXPECT_EQ(form.objectId, 3);
+            EXPECT_EQ(form.tableName, "Numbers");
+            ASSERT_TRUE(stack->pop());
+        }
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+TEST_F(CardListViewTest, ADoubleClickChoosesTheCardOnALargeScreen) {
+    screen->listPreview = true;
+    GenList::Args args = listArgs();
+    args.arguments.isSelect = true;
+    args.hasPreviewPanel = true;
+    args.previewShown = true;
+    auto result = std::make_shared<std::optional<PageResult>>();
+    openList(args, result);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, rowRect(3).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<std::int64_t>(**result));
+    EXPECT_EQ(std::get<std::int64_t>(**result), 4);
+}
+
+TEST_F(CardListViewTest, TheSearchTakesTextReplacementsAndSearchesTheReplacedTextOnce) {
+    NetworkGuard::setFailOnWindowThreadForTest(false);
+    ASSERT_EQ(TextReplacementLDAO::save(0, "gd", "", "Garage Dupont"), "");
+    NetworkGuard::setFailOnWindowThreadForTest(true);
+    TextReplacementConfig::instance().clear();
+    openList(listArgs());
+    QLineEdit* search = list->list()->searchField();
+    ASSERT_NE(search, nullptr);
+    screen->asked.clear();
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TextReplacementConfig::instance().isLoaded(); }, 3000));
+    QTest::keyClicks(search, ":gd");
+    ASSERT_NE(list->list()->searchReplacements()->popup(), nullptr);
+    QTest::keyClick(search, Qt::Key_Space);
+    EXPECT_EQ(search->text(), QString("Garage Dupont"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->asked.empty(); }));
+    QTest::qWait(250);
+    ASSERT_EQ(screen->asked.size(), 1u);
+    EXPECT_EQ(screen->asked[0].filter, "Garage Dupont");
+    TextReplacementConfig::instance().clear();
+}
+
+TEST_F(CardListViewTest, TheSearchWaitsForAPauseAndItsClearIconReloads) {
+    openList(listArgs());
+    QLineEdit* search = list->list()->searchField();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->placeholderText(), QString("Search"));
+    screen->asked.clear();
+    search->setFocus();
+    QTest::keyClicks(search, "abc");
+    // Typing starts nothing until the pause.
+    EXPECT_TRUE(screen->asked.empty());
+    EXPECT_TRUE(list->list()->searchPause()->pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->asked.empty(); }));
+    ASSERT_EQ(screen->asked.size(), 1u);
+    EXPECT_EQ(screen->asked[0].filter, "abc");
+    EXPECT_EQ(screen->asked[0].offset, 0);
+
+    QAction* clear = search->findChild<QAction*>("clearSearch");
+    ASSERT_NE(clear, nullptr);
+    clear->trigger();
+    EXPECT_TRUE(search->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->asked.size() == 2; }));
+    EXPECT_EQ(screen->asked[1].filter, "");
+    EXPECT_EQ(screen->asked[1].offset, 0);
+    EXPECT_FALSE(list->list()->searchPause()->pending());
+}
+
+TEST_F(CardListViewTest, DownInTheSearchFieldGoesToTheFirstCard) {
+    openList(listArgs());
+    QLineEdit* search = list->list()->searchField();
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_TRUE(view()->hasFocus());
+    EXPECT_EQ(view()->currentIndex().row(), 0);
+}
+
+TEST_F(CardListViewTest, ThePlusButtonFloatsAtTheBottomRightAndOpensANewRecord) {
+    openList(listArgs());
+    QPushButton* add = list->list()->addButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->size(), QSize(40, 40));
+    const QRect area = view()->geometry();
+    EXPECT_EQ(add->geometry().right() + 1, list->list()->width() - 16);
+    EXPECT_EQ(add->geometry().bottom() + 1, area.bottom() + 1 - 16);
+    EXPECT_TRUE(add->isVisible());
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3; }));
+    const auto& form = std::get<GenFormArguments>(topRoute().arguments);
+    EXPECT_EQ(form.objectId, 0);
+    EXPECT_EQ(form.tableName, "Numbers");
+
+    // From the keyboard: Enter on the focused button, once the first flow has ended.
+    ASSERT_TRUE(stack->pop());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->topHost()->actions().busy(); }));
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->hasFocus(); }));
+    QTest::keyClick(add, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3; }));
+
+    // A screen without listAdd has no button.
+    ASSERT_TRUE(stack->pop());
+    ASSERT_TRUE(stack->pop());
+    screen->listAdd = false;
+    openList(listArgs());
+    EXPECT_EQ(list->list()->addButton(), nullptr);
+}
+
+TEST_F(CardListViewTest, AListControlInAFormIsAFiveHundredPixelBoxOfTheChildCards) {
+    auto children = std::make_shared<NumberedCards>("Children", 7);
+    GenListForm::registerForm(children);
+    installControlRenderers();
+    FormLayoutWidget* form = nullptr;
+    hostBody = [&] {
+        LayoutOptions options;
+        options.arguments.tableName = "Numbers";
+        options.arguments.objectId = 5;
+        options.maxWidth = 800;
+        options.screen = ScreenMetrics{1000, 700};
+        FormLayoutContext context;
+        context.controller = controller;
+        form = new FormLayoutWidget(context, options);
+        form->setControls({GenControl::text("Colours"), GenControl::list("Children", 5)});
+        return form;
+    };
+    ASSERT_TRUE(stack->pushNamed("/host"));
+    stack->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
+    const QList<GenListWidget*> lists = form->findChildren<GenListWidget*>();
+    ASSERT_EQ(lists.size(), 1);
+    GenListWidget* inForm = lists.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inForm->cardView()->cardModel()->cardCount() == 7; }));
+    EXPECT_EQ(inForm->parentWidget()->height(), 500);
+    EXPECT_EQ(children->fetchesFrom(0), 1);
+    EXPECT_EQ(screen->asked.size(), 0u);
+
+    // The form draws again with another query of the control: the list loads its first page with
+    // it; the same query again loads nothing.
+    for (const char* query : {"oil", "oil"}) {
+        GenControlPtr again = GenControl::list("Children", 5);
+        again->query = query;
+        form->setControls({GenControl::text("Colours"), again});
+        ASSERT_EQ(form->findChildren<GenListWidget*>(), QList<GenListWidget*>{inForm});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return children->fetchesFrom(0) == 2; }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(children->fetchesFrom(0), 2);
+    EXPECT_EQ(children->asked.back().filter, "oil");
+    RendererRegistry::instance().reset();
+}
+
+TEST_F(CardListViewTest, OnlyCrossingThePhoneSizeReloads) {
+    openList(listArgs());
+    GenListWidget* widget = list->list();
+    EXPECT_EQ(widget->loadCount(), 1);
+    const int firstPages = screen->fetchesFrom(0);
+    struct Step {
+        const char* name;
+        QSize size;
+        int loads;
+    };
+    const Step steps[] = {
+        {"narrower, still large", {900, 650}, 1},
+        {"599 high: a phone", {900, 599}, 2},
+        {"a smaller phone", {500, 580}, 2},
+        {"600 high again", {900, 600}, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        stack->resize(s.size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->resizePause()->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !widget->resizePause()->isActive(); }));
+        EXPECT_EQ(widget->loadCount(), s.loads);
+        // The cards' columns share the viewport, not the window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->cardCount() > 0; }));
+        EXPECT_EQ(view()->logicAt(0)->viewportWidth, std::optional<double>(view()->viewport()->width()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->fetchesFrom(0) == firstPages + 2; }));
+}
+
+TEST_F(CardListViewTest, PageListCommandsCloseRebuildOrLeaveTheList) {
+    auto result = std::make_shared<std::optional<PageResult>>();
+    openList(listArgs(), result);
+    GenCommandHandler handler = list->commandHandler();
+    const std::int64_t first = list->uniqueNumber();
+
+    spawn(handler(std::nullopt, std::string("UPDATE_SINGLE_GEN_CARD"), nullptr), [](const std::string&) {});
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(list->uniqueNumber(), first);
+
+    spawn(handler(std::nullopt, std::string("REFRESH_LIST"), nullptr), [](const std::string&) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->uniqueNumber() != first; }));
+    EXPECT_GT(list->uniqueNumber(), first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->cardCount() == 20; }));
+
+    spawn(handler(std::nullopt, std::string("CLOSE_FORM"), nullptr), [](const std::string&) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }));
+    EXPECT_EQ(stack->size(), 1u);
+}
+
+TEST_F(CardListViewTest, DraggableCardsMoveByCtrlArrowsAndByMouse) {
+    screen->draggable = true;
+    openList(listArgs());
+    view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
+    QTest::keyClick(view(), Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->drops.size() == 1; }));
+    EXPECT_EQ(screen->drops[0].second, 1);
+    EXPECT_NE(screen->drops[0].first, 1);
+
+    // With the mouse: card 5 dragged onto the upper half of card 2 lands in front of it; the
+    // drag's release taps nothing.
+    const QPoint pointerWas = QCursor::pos();
+    QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, rowRect(4).center());
+    for (int y = rowRect(4).center().y(); y > rowRect(1).top() + 3; y -= 8)
+        QTest::mouseMove(view()->viewport(), QPoint(rowRect(1).center().x(), y));
+    QTest::mouseMove(view()->viewport(), QPoint(rowRect(1).center().x(), rowRect(1).top() + 3));
+    EXPECT_EQ(view()->dropRow(), 1);
+    QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, QPoint(rowRect(1).center().x(), rowRect(1).top() + 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->drops.size() == 2; }));
+    EXPECT_EQ(screen->drops[1].second, 5);
+    EXPECT_EQ(screen->drops[1].first, 2);
+    EXPECT_EQ(view()->dropRow(), -1);
+    EXPECT_EQ(stack->size(), 2u);
+    QTest::mouseMove(stack.get(), stack->mapFromGlobal(pointerWas));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardListViewTest, TheNotifierAndTheChangeAnnouncementsRefreshCardsInPlace) {
+    GenList::Args args = listArgs();
+    args.selectedId = 3;
+    std::shared_ptr<CardRefreshNotifier> notifier = args.notifier;
+    openList(args);
+    const QString before = view()->cardModel()->index(2).data().toString();
+
+    // A bump refreshes the selected card.
+    notifier->bump();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->cardsAsked.size() == 1; }));
+    EXPECT_EQ(screen->cardsAsked[0], 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->index(2).data().toString() == "refreshed"; }));
+    EXPECT_NE(before, "refreshed");
+
+    // A committed change of card 6 of the table refreshes that card, queued on the window thread.
+    screen->refreshedText = "saved elsewhere";
+    ChangeFeed::publish(ChangeSet{{TableChanges{"Numbers", false, {6}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->index(5).data().toString() == "saved elsewhere"; }));
+    EXPECT_EQ(screen->cardsAsked.back(), 6);
+    EXPECT_EQ(view()->cardModel()->cardCount(), 20);
+}
+
+TEST_F(CardListViewTest, TheMenuKeyOffersTheCardsActions) {
+    screen->withActions = true;
+    openList(listArgs());
+    view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
+    QTest::keyClick(view(), Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Menu);
+    QMenu* menu = view()->actionMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QString("Copy"));
+    menu->actions()[1]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->pressed.size() == 1; }));
+    EXPECT_EQ(screen->pressed[0], 1u);
+    menu->hide();
+}
+
+TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header ? "a header" : "no header");
+        screen->withHeader = header;
+        openList(listArgs());
+        FormLayoutWidget* top = list->list()->header();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return top->isVisible() == header; }));
+        if (header) {
+            ASSERT_NE(top->renderer("filterCaption"), nullptr);
+            QLineEdit* search = list->list()->searchField();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return top->geometry().bottom() < search->mapTo(list->list(), QPoint(0, 0)).y(); }));
+            EXPECT_EQ(top->plan().options.arguments.objectId, -1);
+        }
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardListViewTest, ThePlusButtonRisesWhenTheListRunsBelowTheWindow) {
+    GenList::Args args = listArgs();
+    hostBody = [this, args] {
+        auto* scroll = new QScrollArea();
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        list = new GenList(args);
+        list->setFixedHeight(1000);
+        column->addWidget(list);
+        column->addStretch();
+        content->setFixedHeight(1200);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        return scroll;
+    };
+    ASSERT_TRUE(stack->pushNamed("/host"));
+    stack->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view() && view()->cardModel()->cardCount() > 0; }));
+    QPushButton* add = list->list()->addButton();
+    ASSERT_NE(add, nullptr);
+    // 36 above the window's bottom (the overflow and 16 + 20), not 16 above the list's.
+    const int bottomInWindow = add->mapTo(stack.get(), QPoint(0, add->height())).y();
+    EXPECT_EQ(bottomInWindow, stack->height() - 36);
+}
+
+}  // namespace
