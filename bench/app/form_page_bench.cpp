@@ -18,15 +18,15 @@
 #include <string>
 
 #include "app/main/app_routes.h"
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
-#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
-#include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "base/tools/date_time.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "support/bench_folder.h"
 #include "support/long_form.h"
-#include "base/tools/date_time.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
 
 using namespace neska;
 

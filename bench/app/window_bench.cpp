@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "app/main/app_routes.h"
-#include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "support/bench_folder.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
 
 using namespace neska;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/settings/settings.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/services/settings/settings.h"
 #include "support/bench_folder.h"
 
 using namespace neska;

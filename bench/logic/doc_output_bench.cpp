@@ -13,13 +13,13 @@
 #include <map>
 #include <string>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/bench_folder.h"
 
 using namespace neska;

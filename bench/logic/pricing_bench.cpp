@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/discount_ldao.h"
-#include "store/dao_client/item_price_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "base/services/cache_service.h"
+#include "base/tools/date_time.h"
 #include "logic/services/count.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
+#include "store/dao_client/discount_ldao.h"
+#include "store/dao_client/item_price_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/bench_folder.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

@@ -10,18 +10,18 @@
 #include <cstdint>
 #include <string>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_pdf_hooks.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/file_tools.h"
 #include "logic/invoice/ubl/ubl3.h"
+#include "logic/services/settings_service.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/vat.h"
-#include "base/services/file_tools.h"
-#include "logic/services/settings_service.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_pdf_hooks.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/bench_folder.h"
 
 using namespace neska;

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/unit_of_work.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "screens/simple_form_generator/task.h"
-#include "support/bench_folder.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/unit_of_work.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "support/bench_folder.h"
 
 using namespace neska;
 

@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/journal.h"
+#include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/field/field.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
 #include "store/services/sqlite_service.h"
-#include "screens/simple_form_generator/task.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
-#include "screens/ui_gen/doc/ui_gen_doc.h"
-#include "screens/ui_gen/field/field.h"
 
 using namespace neska;
 

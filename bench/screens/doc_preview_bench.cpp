@@ -10,22 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/size_grid.h"
+#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/size_grid.h"
-#include "logic/services/count.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/bench_folder.h"
-#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 
 using namespace neska;
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "screens/simple_form_generator/task.h"
 #include "support/bench_folder.h"
-#include "screens/ui_gen/doc/ui_gen_doc_row.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 using namespace neska;
 

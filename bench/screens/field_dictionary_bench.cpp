@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "model/dictionary/tables/dic_item.h"
+#include "model/om_api/item.h"
+#include "model/om_api/third_party.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/field/field_dictionary.h"
 #include "store/dao_client/custom_field_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "model/dictionary/tables/dic_item.h"
-#include "model/om_api/item.h"
-#include "model/om_api/third_party.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/field/field_dictionary.h"
 
 using namespace neska;
 

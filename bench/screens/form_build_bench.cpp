@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
+#include "base/tools/date_time.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "support/bench_folder.h"
 #include "support/long_form.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

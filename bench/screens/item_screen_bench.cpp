@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/session_service.h"
+#include "base/tools/date_time.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/item.h"
+#include "model/om_api/size_grid.h"
+#include "model/om_api/third_party.h"
+#include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/gen_item/item.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/item.h"
-#include "model/om_api/size_grid.h"
-#include "model/om_api/third_party.h"
-#include "base/services/cache_service.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/session_service.h"
-#include "logic/services/count.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
-#include "screens/simple_form_generator/task.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
-#include "base/tools/date_time.h"
-#include "screens/ui_gen/gen_item/item.h"
 
 using namespace neska;
 

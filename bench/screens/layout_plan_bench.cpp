@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 
+#include "base/tools/date_time.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/layout_plan.h"
 #include "support/bench_folder.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/string_tools.h"
+#include "screens/simple_form_generator/text_replacement.h"
 #include "store/dao_client/text_replacement_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "screens/simple_form_generator/text_replacement.h"
 #include "support/bench_folder.h"
-#include "base/tools/string_tools.h"
 
 using namespace neska;
 

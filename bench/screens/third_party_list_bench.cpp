@@ -16,11 +16,11 @@
 #include <string>
 
 #include "model/om_api/list_kinds.h"
-#include "store/services/sqlite_service.h"
 #include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/master_data/ui_gen_third_party.h"
+#include "store/services/sqlite_service.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
-#include "screens/ui_gen/master_data/ui_gen_third_party.h"
 
 using namespace neska;
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_tools.h"
 #include "base/services/cloud_db_access.h"
-#include "stand_ins/dbf_server/dbf_server.h"
 #include "base/services/session_service.h"
+#include "stand_ins/dbf_server/dbf_server.h"
+#include "store/dao_client/bridge/dbf_tools.h"
 #include "support/bench_folder.h"
 
 using namespace neska;

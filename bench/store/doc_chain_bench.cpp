@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
 #include "model/om_api/doc.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_list_ldao.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
+#include "store/dao_client/doc_list_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 

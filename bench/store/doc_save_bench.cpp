@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_payment.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/third_party.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

@@ -23,6 +23,14 @@
 #include <variant>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/open_records.h"
+#include "base/services/session_service.h"
+#include "base/tools/date_time.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/record_json.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_engine.h"
 #include "store/dao/server_table_import.h"
@@ -32,17 +40,9 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
-#include "model/om_api/record_json.h"
-#include "base/services/file_tools.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/open_records.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 #include "support/import_server.h"
-#include "base/tools/date_time.h"
 
 namespace fs = std::filesystem;
 using namespace neska;

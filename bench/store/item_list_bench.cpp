@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

@@ -13,15 +13,15 @@
 #include <map>
 #include <string>
 
+#include "base/tools/date_time.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 #include "support/bench_pos.h"
-#include "base/tools/date_time.h"
 
 using namespace neska;
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
-#include "store/services/sqlite_service.h"
-#include "support/bench_folder.h"
 #include "base/tools/date_time.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "support/bench_folder.h"
 
 namespace fs = std::filesystem;
 using namespace neska;

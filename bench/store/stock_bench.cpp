@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "base/services/log_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 

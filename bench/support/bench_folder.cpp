@@ -11,12 +11,12 @@
 #include <set>
 #include <utility>
 
-#include "store/dao_client/local_db_only.h"
+#include "app/wiring/app_hooks.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "store/dao_client/local_db_only.h"
 #include "store/services/sqlite_service.h"
-#include "app/wiring/app_hooks.h"
 
 namespace fs = std::filesystem;
 

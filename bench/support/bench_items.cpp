@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
-#include "base/tools/date_time.h"
 
 namespace neska::bench {
 

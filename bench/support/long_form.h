@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "screens/simple_form_generator/gen_control.h"
 #include "base/tools/date_time.h"
+#include "screens/simple_form_generator/gen_control.h"
 
 namespace neska::bench {
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "screens/simple_form_generator/dropdown_rules.h"
+#include "support/bench_folder.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
-#include "support/bench_folder.h"
 
 using namespace neska;
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "support/bench_folder.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
 using namespace neska;
 

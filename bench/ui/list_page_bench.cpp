@@ -22,17 +22,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
+#include "base/tools/date_time.h"
+#include "base/tools/numeric_tools.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/list_fetch_controller.h"
 #include "screens/simple_form_generator/page_host.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
-#include "base/tools/date_time.h"
-#include "base/tools/numeric_tools.h"
-#include "screens/ui_gen/gen_controller_impl.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 
 using namespace neska;
 

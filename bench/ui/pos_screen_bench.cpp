@@ -21,25 +21,25 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/session_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/session_service.h"
-#include "store/services/sqlite_service.h"
-#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/task.h"
-#include "support/bench_answer.h"
-#include "support/bench_folder.h"
-#include "support/bench_pos.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "support/bench_answer.h"
+#include "support/bench_folder.h"
+#include "support/bench_pos.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 
 using namespace neska;
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "screens/simple_form_generator/gen_control.h"
+#include "support/bench_folder.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
-#include "screens/simple_form_generator/gen_control.h"
-#include "support/bench_folder.h"
 
 using namespace neska;
 

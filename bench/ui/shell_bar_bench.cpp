@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "store/dao_client/synchronization_ldao.h"
 #include "base/services/toast.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "support/bench_folder.h"
 #include "ui/simple_form_generator/gen/ui/shared/synchronization_status_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
-#include "support/bench_folder.h"
 
 using namespace neska;
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "screens/simple_form_generator/menu_frame.h"
+#include "screens/ui_gen/ui_gen_menu.h"
+#include "support/bench_folder.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
-#include "screens/simple_form_generator/menu_frame.h"
-#include "support/bench_folder.h"
-#include "screens/ui_gen/ui_gen_menu.h"
 
 using namespace neska;
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring/app_hooks.h"
+#include "base/services/session_service.h"
 #include "store/dao/doc_rows_payments_dao.h"
 #include "store/dao/journal_dao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
-#include "app/wiring/app_hooks.h"
 
 int main(int argc, char** argv) {
     using namespace neska;

@@ -10,10 +10,10 @@
 #include "screen_state.h"
 #include "screens/simple_form_generator/chart_example.h"
 #include "screens/simple_form_generator/chart_map.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/chart_control.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 
 namespace neska {
 namespace {

@@ -6,6 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/main/app_start.h"
+#include "app/main/main_page.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/size_grid.h"
+#include "model/om_api/third_party.h"
+#include "screen_state.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -14,17 +26,6 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "app/main/app_start.h"
-#include "app/main/main_page.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/size_grid.h"
-#include "model/om_api/third_party.h"
-#include "screen_state.h"
-#include "logic/services/count.h"
-#include "logic/services/use.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -32,7 +33,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace doc_preview_states {

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
+#include "logic/services/use.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "screen_state.h"
-#include "logic/services/use.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace doc_rows_states {

@@ -5,12 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_payment_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "model/om_api/action.h"
@@ -19,14 +13,20 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/ui_gen/doc/ui_gen_doc.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace docs_states {

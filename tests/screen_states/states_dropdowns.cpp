@@ -4,10 +4,10 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 
 namespace neska {
 namespace {

@@ -8,28 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
-#include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
-#include "model/om_api/item.h"
-#include "model/om_api/size_grid.h"
-#include "model/om_api/third_party.h"
-#include "screen_state.h"
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
+#include "model/om_api/item.h"
+#include "model/om_api/size_grid.h"
+#include "model/om_api/third_party.h"
+#include "screen_state.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace items_states {

@@ -4,10 +4,10 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 
 namespace neska {
 namespace {

@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_pos_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
+#include "base/services/session_service.h"
+#include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
@@ -19,17 +16,20 @@
 #include "model/om_api/size_grid.h"
 #include "model/om_api/third_party.h"
 #include "screen_state.h"
-#include "base/services/session_service.h"
-#include "logic/services/use.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_pos_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/ui_gen/gen_list_forms.h"
-#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 
 namespace neska {
 namespace pos_states {

@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "app/main/app_start.h"
+#include "app/main/main_page.h"
+#include "base/services/session_service.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "screen_state.h"
+#include "screens/simple_form_generator/form_page_model.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -13,22 +26,9 @@
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "app/main/app_start.h"
-#include "app/main/main_page.h"
-#include "model/om_api/agent_pos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "screen_state.h"
-#include "base/services/session_service.h"
-#include "screens/simple_form_generator/form_page_model.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/gen_list_forms.h"
-#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 
 namespace neska {
 namespace pos_payment_states {

@@ -8,16 +8,16 @@
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
-#include "screen_state.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "screen_state.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/grid_export.h"
+#include "screens/simple_form_generator/sheet_viewer_rules.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/grid_export.h"
-#include "screens/simple_form_generator/sheet_viewer_rules.h"
 
 namespace neska {
 namespace {

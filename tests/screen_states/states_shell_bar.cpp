@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "screen_state.h"
 #include "base/services/toast.h"
+#include "screen_state.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/synchronization_status_widget.h"

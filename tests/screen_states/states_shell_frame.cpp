@@ -4,10 +4,10 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "screen_state.h"
-#include "ui/simple_form_generator/gen/pages/gen_page.h"
-#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "screens/simple_form_generator/menu_frame.h"
 #include "screens/ui_gen/ui_gen_menu.h"
+#include "ui/simple_form_generator/gen/pages/gen_page.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 
 namespace neska {
 namespace {

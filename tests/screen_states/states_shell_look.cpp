@@ -13,12 +13,12 @@
 
 #include "screen_state.h"
 #include "screens/simple_form_generator/app_text_style.h"
+#include "screens/simple_form_generator/layout_plan.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
-#include "screens/simple_form_generator/layout_plan.h"
 
 namespace neska {
 

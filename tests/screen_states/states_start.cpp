@@ -1,12 +1,12 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
-#include "screen_state.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
+#include "screen_state.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 

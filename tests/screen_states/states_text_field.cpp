@@ -2,16 +2,16 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "store/dao_client/text_replacement_ldao.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/text_replacement.h"
+#include "store/dao_client/text_replacement_ldao.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/text_replacement.h"
 
 namespace neska {
 namespace {

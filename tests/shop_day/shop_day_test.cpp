@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "logic/services/login_service.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
@@ -20,18 +27,11 @@
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
-#include "model/om_api/journal.h"
-#include "base/services/cache_service.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/login_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/comma_locale.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 namespace {

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "base/tools/string_tools.h"
 #include "logic/invoice/ubl/zavivi_credentials.h"
 #include "logic/invoice/ubl/zavivi_request_base.h"
-#include "base/tools/string_tools.h"
 
 namespace neska::test {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/session_service.h"
 #include "model/om_api/analytics.h"
 #include "model/om_api/analytics_structure.h"
-#include "base/services/session_service.h"
+#include "store/dao_sqlite/table_sdaos.h"
 
 namespace neska::test {
 

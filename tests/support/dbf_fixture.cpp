@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "stand_ins/dbf_server/dbf_table.h"
 #include "base/tools/result.h"
+#include "stand_ins/dbf_server/dbf_table.h"
 
 namespace neska::test {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/tools/date_time.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/tools/date_time.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 
 namespace neska::test {
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "store/dao_client/synchronization_ldao.h"
 #include "base/services/background_worker.h"
 #include "logic/services/sync_service_import.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "support/must.h"
 
 namespace neska::test {

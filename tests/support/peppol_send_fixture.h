@@ -7,21 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "logic/services/settings_service.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/vat.h"
-#include "logic/services/settings_service.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/access_point_server.h"
 #include "support/pdf_readback.h"
-#include "base/tools/date_time.h"
-#include "base/tools/dyn_value.h"
 
 namespace neska::test {
 

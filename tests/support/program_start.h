@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/menu/register_menus.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 
 namespace neska::test {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "store/dao_client/attachment_ldao.h"
 #include "base/services/file_tools.h"
+#include "store/dao_client/attachment_ldao.h"
 
 namespace neska::test {
 

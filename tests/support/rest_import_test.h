@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "store/dao/server_table_engine.h"
-#include "store/dao_client/synchronization_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "store/dao/server_table_engine.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "support/rest_server.h"
 
 namespace neska::test {

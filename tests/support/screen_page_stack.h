@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
-#include "ui/simple_form_generator/gen/pages/gen_list_page.h"
-#include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "screens/simple_form_generator/gen_controller.h"
 #include "screens/simple_form_generator/list_page_model.h"
 #include "screens/ui_gen/gen_controller_impl.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
+#include "ui/simple_form_generator/gen/pages/gen_list_page.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
 
 namespace neska::test {
 

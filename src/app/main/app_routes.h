@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
-#include "screens/simple_form_generator/gen_form_arguments.h"
-#include "screens/simple_form_generator/page_host.h"
 
 namespace neska {
 

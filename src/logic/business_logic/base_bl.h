@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/process_bl.h"
 #include "logic/services/heartbeat.h"
 #include "logic/services/isolate_tools.h"
+#include "model/om_client/process_bl.h"
 
 namespace neska {
 

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "logic/services/settings/settings_email.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "logic/services/settings/settings_email.h"
 
 namespace neska {
 

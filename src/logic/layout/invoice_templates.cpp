@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "logic/invoice/pdf/create_pdf_invoice.h"
-#include "logic/layout/invoice_text.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "logic/invoice/pdf/create_pdf_invoice.h"
+#include "logic/layout/invoice_text.h"
 
 namespace neska {
 

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_sqlite/sqlite_record_map.h"
-#include "logic/layout/layout_variables.h"
 #include "base/services/log_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/layout_variables.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 
 namespace neska {
 

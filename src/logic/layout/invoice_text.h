@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/om_api/doc.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "store/dao_client/item_ldao.h"
 #include "model/dictionary/tables/dic_barcode.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/om_api/item.h"
+#include "store/dao_client/item_ldao.h"
 
 namespace neska {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/om_api/barcode.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "logic/layout/layout_variables.h"
 #include "base/services/log_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/layout_variables.h"
 
 namespace neska {
 

@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "logic/invoice/pdf/pdf_text.h"
-#include "logic/invoice/pdf/styles/text_style.h"
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
+#include "logic/invoice/pdf/pdf_text.h"
+#include "logic/invoice/pdf/styles/text_style.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "logic/layout/barcode_picture.h"
 #include "base/tools/result.h"
+#include "logic/layout/barcode_picture.h"
 
 namespace neska {
 

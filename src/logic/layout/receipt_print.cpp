@@ -16,13 +16,13 @@
 #include <exception>
 #include <memory>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "model/dictionary/expression_solver.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/settings/settings.h"
+#include "model/dictionary/expression_solver.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 
 namespace neska {
 

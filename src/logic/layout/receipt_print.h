@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

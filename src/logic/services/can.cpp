@@ -1,11 +1,11 @@
 #include "logic/services/can.h"
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "model/om_api/action.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/pos_rights_ldao.h"
-#include "model/om_api/action.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "store/services/right_service.h"
 
 namespace neska {

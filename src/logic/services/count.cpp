@@ -4,11 +4,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "base/services/session_service.h"
+#include "base/tools/dyn_value.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/use.h"
-#include "base/tools/dyn_value.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

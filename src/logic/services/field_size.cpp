@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "base/services/log_service.h"
-#include "logic/services/settings_service.h"
 #include "base/tools/dyn_value.h"
+#include "logic/services/settings_service.h"
 
 namespace neska {
 

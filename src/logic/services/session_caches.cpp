@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "store/dao_client/agent_pos_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/right_service.h"
 
 namespace neska {

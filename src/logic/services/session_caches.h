@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/base_sdao.h"
-#include "model/om_api/lookup_code.h"
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_sqlite/base_sdao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <set>
 
-#include "store/dao_client/synchronization_ldao.h"
 #include "base/services/background_worker.h"
 #include "base/services/file_tools.h"
 #include "base/services/http_client.h"
@@ -12,9 +11,10 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/heartbeat.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/ignore_error.h"
+#include "logic/services/heartbeat.h"
+#include "store/dao_client/synchronization_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/synchronization.h"
 #include "logic/services/isolate_tools.h"
+#include "model/om_client/synchronization.h"
 
 namespace neska {
 

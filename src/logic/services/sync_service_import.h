@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/server_table_engine.h"
 #include "model/om_api/table_last_sync.h"
 #include "model/om_client/synchronization.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

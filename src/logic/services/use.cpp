@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "store/dao_sqlite/base_sdao.h"
-#include "model/dictionary/tables/dic_item.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/settings_service.h"
+#include "model/dictionary/tables/dic_item.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

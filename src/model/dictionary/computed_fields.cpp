@@ -5,6 +5,13 @@
 #include <exception>
 #include <filesystem>
 
+#include "base/services/file_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/string_from.h"
 #include "model/om_api/attachment.h"
@@ -14,13 +21,6 @@
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/size_grid.h"
-#include "base/services/file_tools.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "model/dictionary/dic_table.h"
-#include "model/om_api/base_om.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "model/om_api/base_om.h"
 
 namespace neska {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "model/dictionary/string_from.h"
-#include "model/om_api/base_om.h"
 #include "base/services/folder_hooks.h"
 #include "base/tools/list_tools.h"
+#include "model/dictionary/string_from.h"
+#include "model/om_api/base_om.h"
 
 namespace neska {
 

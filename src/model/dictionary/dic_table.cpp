@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "model/om_api/base_om.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/base_om.h"
 
 namespace neska {
 

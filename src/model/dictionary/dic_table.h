@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/dictionary/dic_field.h"
 #include "base/tools/date_time.h"
+#include "model/dictionary/dic_field.h"
 
 namespace neska {
 

@@ -4,13 +4,13 @@
 #include <exception>
 #include <utility>
 
-#include "model/dictionary/language_table.h"
-#include "model/om_api/language_context.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/secure_storage.h"
 #include "base/services/translation_service.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/language_table.h"
+#include "model/om_api/language_context.h"
 
 namespace neska {
 

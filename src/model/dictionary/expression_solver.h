@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/dictionary/dic_table.h"
 #include "model/om_api/barcode.h"
 #include "model/om_api/doc.h"
@@ -16,7 +17,6 @@
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

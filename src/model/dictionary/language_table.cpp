@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "model/om_api/language_context.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/language_context.h"
 
 namespace neska {
 

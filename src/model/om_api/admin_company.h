@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "model/om_api/admin_record.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/admin_record.h"
 
 namespace neska {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/om_api/base_convert.h"
-#include "model/om_api/record_schema.h"
 #include "base/tools/date_time.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/base_convert.h"
+#include "model/om_api/record_schema.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "model/om_api/record_schema.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/record_schema.h"
 
 namespace neska {
 

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "model/om_api/record_json.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/record_json.h"
 
 namespace neska {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "model/om_api/base_om.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/base_om.h"
 
 namespace neska {
 

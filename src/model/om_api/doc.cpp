@@ -1,8 +1,8 @@
 #include "model/om_api/doc.h"
 
+#include "base/tools/record_id.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

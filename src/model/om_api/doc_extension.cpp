@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "model/om_api/doc.h"
 #include "base/services/file_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/doc.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/base_om.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/base_om.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "model/om_client/payment_mode.h"
 
-#include "model/om_api/lookup_code.h"
 #include "base/tools/numeric_tools.h"
+#include "model/om_api/lookup_code.h"
 
 namespace neska {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "base/tools/record_id.h"
 #include "model/om_api/base_convert.h"
 #include "model/om_api/record_schema.h"
 #include "model/sheet/neska_sheet.h"
-#include "base/tools/date_time.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

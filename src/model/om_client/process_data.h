@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tools/record_id.h"
 #include "model/om_api/base_convert.h"
 #include "model/om_api/record_schema.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

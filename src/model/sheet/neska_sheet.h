@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/sheet/header_layout.h"
 #include "model/sheet/sheet_cell.h"
 #include "model/sheet/sheet_rows.h"
 #include "model/sheet/sheet_text_measurer.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

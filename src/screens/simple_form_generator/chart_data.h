@@ -7,9 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/tools/result.h"
 #include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/gen_value.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "screens/simple_form_generator/page_operations.h"
 #include "base/tools/string_tools.h"
+#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "screens/simple_form_generator/chart_map.h"
 #include "base/tools/numeric_tools.h"
+#include "screens/simple_form_generator/chart_map.h"
 
 namespace neska {
 

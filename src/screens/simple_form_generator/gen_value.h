@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "screens/simple_form_generator/gen_style.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "screens/simple_form_generator/gen_style.h"
 
 namespace neska {
 

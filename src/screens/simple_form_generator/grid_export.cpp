@@ -19,13 +19,13 @@
 #include <type_traits>
 #include <unistd.h>
 
-#include "logic/invoice/pdf/pdf_text.h"
-#include "logic/invoice/pdf/styles/generic_style.h"
-#include "logic/invoice/pdf/styles/text_style.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/pdf/pdf_text.h"
+#include "logic/invoice/pdf/styles/generic_style.h"
+#include "logic/invoice/pdf/styles/text_style.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "screens/simple_form_generator/gen_card.h"
 #include "base/tools/string_tools.h"
+#include "screens/simple_form_generator/gen_card.h"
 
 namespace neska {
 

@@ -10,7 +10,6 @@
 #include <map>
 #include <vector>
 
-#include "store/services/change_feed.h"
 #include "screens/simple_form_generator/card_logic.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -20,6 +19,7 @@
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/simple_form_generator/task.h"
+#include "store/services/change_feed.h"
 
 namespace neska {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/user.h"
 
 namespace neska {
 

@@ -9,8 +9,8 @@
 
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
-#include "screens/simple_form_generator/app_text_style.h"
 #include "base/tools/string_tools.h"
+#include "screens/simple_form_generator/app_text_style.h"
 
 namespace neska {
 

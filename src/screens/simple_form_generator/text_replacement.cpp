@@ -1,13 +1,13 @@
 #include "screens/simple_form_generator/text_replacement.h"
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings_service.h"
+#include "screens/simple_form_generator/task.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/text_replacement_ldao.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
-#include "screens/simple_form_generator/task.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

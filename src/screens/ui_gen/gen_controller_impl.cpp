@@ -3,9 +3,9 @@
 #include <exception>
 #include <functional>
 
-#include "store/dao/base_dao.h"
 #include "base/services/log_service.h"
 #include "screens/ui_gen/ui_gen.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

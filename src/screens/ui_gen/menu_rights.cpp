@@ -7,9 +7,9 @@
 #include "base/services/log_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/translation_service.h"
-#include "store/services/right_service.h"
 #include "base/tools/string_tools.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/services/right_service.h"
 
 namespace neska {
 

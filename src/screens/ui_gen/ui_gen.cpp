@@ -3,12 +3,12 @@
 #include <map>
 #include <utility>
 
-#include "store/dao_client/lookup_table_ldao.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu_rights.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

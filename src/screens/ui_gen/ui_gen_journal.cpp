@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/journal_ldao.h"
 #include "model/om_api/journal.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

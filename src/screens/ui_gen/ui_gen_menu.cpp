@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
 #include "screens/ui_gen/menu_rights.h"
 
 namespace neska {

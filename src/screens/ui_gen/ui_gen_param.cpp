@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "store/dao_client/lookup_code_ldao.h"
 #include "base/services/cache_service.h"
 #include "base/services/secure_storage.h"
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
 #include "screens/simple_form_generator/gen_list_form.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/server_table_engine.h"
 #include "model/om_api/action.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao/action_type_dao.h"
 
+#include "model/dictionary/tables/dic_action_type.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_action_type.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/admin_log.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/admin_log.h"
 
 namespace neska {
 

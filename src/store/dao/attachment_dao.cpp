@@ -1,10 +1,10 @@
 #include "store/dao/attachment_dao.h"
 
+#include "base/services/log_service.h"
+#include "model/dictionary/tables/dic_attachment.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_attachment.h"
-#include "base/services/log_service.h"
 
 namespace neska {
 

@@ -5,15 +5,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "model/om_api/base_om.h"
-#include "model/om_api/record_json.h"
-#include "model/om_api/record_schema.h"
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/base_om.h"
+#include "model/om_api/record_json.h"
+#include "model/om_api/record_schema.h"
 
 namespace neska {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/om_api/base_convert.h"
 #include "base/services/http_client.h"
 #include "base/tools/date_time.h"
 #include "base/tools/result.h"
+#include "model/om_api/base_convert.h"
 
 namespace neska {
 

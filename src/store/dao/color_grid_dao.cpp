@@ -1,9 +1,9 @@
 #include "store/dao/color_grid_dao.h"
 
+#include "model/dictionary/tables/dic_color_grid.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_color_grid.h"
 
 namespace neska {
 

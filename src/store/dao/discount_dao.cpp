@@ -1,10 +1,10 @@
 #include "store/dao/discount_dao.h"
 
+#include "base/tools/record_id.h"
+#include "model/dictionary/tables/dic_discount.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_discount.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

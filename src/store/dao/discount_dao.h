@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/server_table_engine.h"
-#include "model/om_api/discount.h"
 #include "base/tools/result.h"
+#include "model/om_api/discount.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

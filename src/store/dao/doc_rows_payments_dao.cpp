@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "base/services/internet_service.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/tools/string_tools.h"
+#include "model/dictionary/data_check.h"
+#include "model/dictionary/tables/dic_doc.h"
+#include "model/dictionary/tables/dic_doc_payment.h"
+#include "model/dictionary/tables/dic_doc_row.h"
+#include "model/om_api/record_json.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/doc_dao.h"
 #include "store/dao/doc_payment_dao.h"
 #include "store/dao/doc_row_dao.h"
 #include "store/dao/server_table_engine.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/data_check.h"
-#include "model/dictionary/tables/dic_doc.h"
-#include "model/dictionary/tables/dic_doc_payment.h"
-#include "model/dictionary/tables/dic_doc_row.h"
-#include "model/om_api/record_json.h"
-#include "base/services/internet_service.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

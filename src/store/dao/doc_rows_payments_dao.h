@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/doc_rows_payments.h"
 #include "model/om_client/synchronization.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "store/dao/base_dao.h"
 #include "base/services/http_client.h"
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

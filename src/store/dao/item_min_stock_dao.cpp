@@ -1,9 +1,9 @@
 #include "store/dao/item_min_stock_dao.h"
 
+#include "model/dictionary/tables/dic_item_min_stock.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_item_min_stock.h"
 
 namespace neska {
 

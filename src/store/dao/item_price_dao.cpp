@@ -1,9 +1,9 @@
 #include "store/dao/item_price_dao.h"
 
+#include "model/dictionary/tables/dic_item_price.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_item_price.h"
 
 namespace neska {
 

@@ -1,10 +1,10 @@
 #include "store/dao/journal_dao.h"
 
+#include "base/services/session_service.h"
+#include "model/dictionary/tables/dic_journal.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_journal.h"
-#include "base/services/session_service.h"
 
 namespace neska {
 

@@ -1,13 +1,13 @@
 #include "store/dao/lookup_code_dao.h"
 
-#include "store/dao/base_dao.h"
-#include "store/dao/server_table_import.h"
-#include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_lookup_code.h"
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/tables/dic_lookup_code.h"
+#include "store/dao/base_dao.h"
+#include "store/dao/server_table_import.h"
+#include "store/dao/server_table_post.h"
 
 namespace neska {
 

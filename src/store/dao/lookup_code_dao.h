@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/server_table_engine.h"
 #include "model/om_api/lookup_code.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

@@ -1,10 +1,10 @@
 #include "store/dao/lookup_table_dao.h"
 
+#include "base/services/session_service.h"
+#include "model/dictionary/tables/dic_lookup_table.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao/server_table_post.h"
-#include "model/dictionary/tables/dic_lookup_table.h"
-#include "base/services/session_service.h"
 
 namespace neska {
 

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao/base_dao.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/http_client.h"
 #include "base/services/log_service.h"
@@ -13,6 +12,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao/server_table_engine.h"
 
-#include "store/dao/server_table_import.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "store/dao/server_table_import.h"
 
 namespace neska {
 

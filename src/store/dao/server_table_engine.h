@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/base_dao.h"
-#include "model/om_api/table_last_sync.h"
-#include "model/om_client/synchronization.h"
 #include "base/tools/date_time.h"
 #include "base/tools/result.h"
+#include "model/om_api/table_last_sync.h"
+#include "model/om_client/synchronization.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "store/dao/server_table_engine.h"
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/tools/dyn_value.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

@@ -12,10 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "store/dao/server_table_engine.h"
-#include "model/dictionary/data_check.h"
-#include "model/dictionary/dic_table.h"
-#include "model/om_api/record_json.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
@@ -23,6 +19,10 @@
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/data_check.h"
+#include "model/dictionary/dic_table.h"
+#include "model/om_api/record_json.h"
+#include "store/dao/server_table_engine.h"
 
 namespace neska {
 

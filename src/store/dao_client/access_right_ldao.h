@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/access_right.h"
 #include "base/tools/result.h"
+#include "model/om_api/access_right.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/action_folder.h"
 #include "base/tools/result.h"
+#include "model/om_api/action_folder.h"
 
 namespace neska {
 

@@ -1,5 +1,12 @@
 #include "store/dao_client/action_ldao.h"
 
+#include "base/services/date_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/network_guard.h"
+#include "base/services/toast.h"
+#include "base/tools/numeric_tools.h"
+#include "model/dictionary/tables/dic_action.h"
+#include "model/services/maps.h"
 #include "store/dao/action_dao.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/action_type_ldao.h"
@@ -8,13 +15,6 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_action.h"
-#include "base/services/date_tools.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/network_guard.h"
-#include "base/services/toast.h"
-#include "model/services/maps.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

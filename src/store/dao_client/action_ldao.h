@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/action.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/zavivi_outbound_document.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -2,11 +2,11 @@
 
 #include <exception>
 
+#include "base/services/folder_hooks.h"
+#include "model/dictionary/tables/dic_action_type.h"
 #include "store/dao/action_type_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_action_type.h"
-#include "base/services/folder_hooks.h"
 
 namespace neska {
 

@@ -6,14 +6,14 @@
 #include <optional>
 #include <utility>
 
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/admin_log_sdao.h"
-#include "model/om_api/admin_log.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/admin_log.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/admin_log_sdao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/agent_pos.h"
 #include "base/tools/result.h"
+#include "model/om_api/agent_pos.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

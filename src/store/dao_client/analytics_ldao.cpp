@@ -1,11 +1,11 @@
 #include "store/dao_client/analytics_ldao.h"
 
+#include "base/services/network_guard.h"
+#include "model/dictionary/tables/dic_analytics.h"
 #include "store/dao/analytics_dao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_analytics.h"
-#include "base/services/network_guard.h"
 
 namespace neska {
 

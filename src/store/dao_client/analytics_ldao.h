@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/analytics.h"
 #include "model/om_client/code_name.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao_client/analytics_structure_ldao.h"
 
+#include "model/dictionary/tables/dic_analytics_structure.h"
 #include "store/dao/analytics_structure_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_analytics_structure.h"
 
 namespace neska {
 

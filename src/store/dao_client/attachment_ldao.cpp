@@ -2,13 +2,13 @@
 
 #include <chrono>
 
+#include "base/services/file_tools.h"
+#include "base/services/network_guard.h"
+#include "model/dictionary/tables/dic_attachment.h"
 #include "store/dao/attachment_dao.h"
 #include "store/dao_client/file_share_hooks.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_attachment.h"
-#include "base/services/file_tools.h"
-#include "base/services/network_guard.h"
 #include "store/services/right_service.h"
 
 namespace neska {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/attachment.h"
 #include "base/tools/result.h"
+#include "model/om_api/attachment.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

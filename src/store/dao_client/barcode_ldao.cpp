@@ -4,15 +4,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/services/folder_hooks.h"
+#include "base/tools/numeric_tools.h"
 #include "store/dao/barcode_dao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/folder_hooks.h"
 #include "store/services/sqlite_service.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

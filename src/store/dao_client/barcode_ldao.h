@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/barcode.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -5,9 +5,9 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/stack_trace.h"
 #include "base/tools/string_tools.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

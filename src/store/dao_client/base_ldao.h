@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/dyn_value.h"
 #include "store/dao_sqlite/sql_filter.h"
 #include "store/objectdb_dao/object_db_filter.h"
-#include "base/tools/dyn_value.h"
 
 namespace neska {
 

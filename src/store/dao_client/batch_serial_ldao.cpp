@@ -1,9 +1,9 @@
 #include "store/dao_client/batch_serial_ldao.h"
 
+#include "base/services/network_guard.h"
 #include "store/dao/batch_serial_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/network_guard.h"
 
 namespace neska {
 

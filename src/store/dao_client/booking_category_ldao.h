@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/booking_category.h"
 #include "base/tools/result.h"
+#include "model/om_api/booking_category.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -6,6 +6,10 @@
 #include <memory>
 #include <utility>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
@@ -13,10 +17,6 @@
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/cash_drawer_sdao.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "base/tools/result.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
 #include "model/om_client/payment_mode.h"
-#include "base/tools/date_time.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

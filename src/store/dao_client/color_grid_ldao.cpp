@@ -1,11 +1,11 @@
 #include "store/dao_client/color_grid_ldao.h"
 
+#include "model/dictionary/tables/dic_color_grid.h"
 #include "store/dao/color_grid_dao.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_color_grid.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao_client/color_ldao.h"
 
+#include "model/dictionary/tables/dic_color.h"
 #include "store/dao/color_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_color.h"
 
 namespace neska {
 

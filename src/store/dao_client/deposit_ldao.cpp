@@ -5,15 +5,15 @@
 #include <exception>
 #include <unordered_set>
 
+#include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/record_id.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/order_ldao.h"
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/unit_of_work.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/doc.h"
 #include "base/tools/result.h"
+#include "model/om_api/doc.h"
 
 namespace neska {
 

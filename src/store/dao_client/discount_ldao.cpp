@@ -3,18 +3,18 @@
 #include <atomic>
 #include <map>
 
+#include "base/services/cache_service.h"
+#include "base/services/date_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/tools/numeric_tools.h"
+#include "model/dictionary/tables/dic_discount.h"
+#include "model/dictionary/tables/dic_item.h"
 #include "store/dao/discount_dao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_discount.h"
-#include "model/dictionary/tables/dic_item.h"
-#include "base/services/cache_service.h"
-#include "base/services/date_tools.h"
-#include "base/services/folder_hooks.h"
 #include "store/services/sqlite_service.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

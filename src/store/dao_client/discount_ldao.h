@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/date_time.h"
+#include "base/tools/result.h"
 #include "model/dictionary/dic_field.h"
 #include "model/om_api/discount.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
-#include "base/tools/date_time.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

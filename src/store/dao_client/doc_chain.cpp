@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/deposit_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -16,11 +21,6 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_sdao.h"
-#include "model/om_api/journal.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 

@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -10,11 +15,6 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 

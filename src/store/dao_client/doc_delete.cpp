@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/network_guard.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/journal.h"
 #include "store/dao/doc_dao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/doc_ldao.h"
@@ -14,11 +19,6 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_sdao.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/network_guard.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <system_error>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_pdf_hooks.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
-#include "model/om_api/journal.h"
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/journal.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_pdf_hooks.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

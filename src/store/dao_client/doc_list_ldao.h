@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/tools/date_time.h"
 #include "base/tools/result.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

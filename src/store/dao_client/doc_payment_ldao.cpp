@@ -3,12 +3,12 @@
 #include <exception>
 #include <utility>
 
+#include "base/tools/record_id.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

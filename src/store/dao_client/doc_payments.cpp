@@ -2,14 +2,14 @@
 #include <exception>
 #include <utility>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/journal.h"
+#include "model/services/maps.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/payment_mode_hooks.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "model/services/maps.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

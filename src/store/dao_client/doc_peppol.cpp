@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_extend/peppol_status_texts.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 

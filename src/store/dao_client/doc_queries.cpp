@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "base/tools/date_time.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 

@@ -3,11 +3,11 @@
 #include <mutex>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "store/dao_client/doc_ldao.h"
 
 namespace neska {
 

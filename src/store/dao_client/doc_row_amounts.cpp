@@ -4,6 +4,12 @@
 #include <string_view>
 #include <memory>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/discount_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -11,12 +17,6 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/row_vat_hooks.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

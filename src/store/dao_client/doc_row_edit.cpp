@@ -1,14 +1,14 @@
 #include <cmath>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "model/om_api/doc.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/order_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
-#include "model/om_api/doc.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 
 namespace neska {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/sql_filter.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
 #include "base/tools/date_time.h"
 #include "base/tools/result.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -5,6 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/record_id.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_client/deposit_ldao.h"
@@ -17,14 +25,6 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_pos_sdao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/tools/result.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -1,5 +1,11 @@
 #include "store/dao_client/doc_row_ldao.h"
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/record_id.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/deposit_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -8,12 +14,6 @@
 #include "store/dao_client/order_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/record_id.h"
 
 // The row writes that move stock: each runs its stock effect (and order recount) in the
 // transaction of the row write.

@@ -1,9 +1,9 @@
 #include "store/dao_client/doc_row_ldao.h"
 
+#include "base/tools/record_id.h"
+#include "model/om_api/doc.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
-#include "model/om_api/doc.h"
-#include "base/tools/record_id.h"
 
 // The document's totals from its rows, summed by the store without reading the rows as records.
 

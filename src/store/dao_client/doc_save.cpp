@@ -4,19 +4,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/tools/numeric_tools.h"
+#include "model/dictionary/tables/dic_doc.h"
+#include "model/om_api/doc_deposit.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/unit_of_work.h"
-#include "model/dictionary/tables/dic_doc.h"
-#include "model/om_api/doc_deposit.h"
-#include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "store/services/right_service.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/network_guard.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/doc_rows_payments_dao.h"
 #include "store/dao_client/deposit_ldao.h"
@@ -17,14 +25,6 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_sdao.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/network_guard.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

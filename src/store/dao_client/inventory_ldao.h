@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/list_kinds.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

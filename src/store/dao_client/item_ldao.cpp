@@ -2,14 +2,14 @@
 
 #include <chrono>
 
+#include "base/services/folder_hooks.h"
+#include "model/dictionary/tables/dic_item.h"
 #include "store/dao/item_dao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_item.h"
-#include "base/services/folder_hooks.h"
 
 namespace neska {
 

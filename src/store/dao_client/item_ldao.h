@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_client/item_color.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/item_sdao.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -3,6 +3,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/services/folder_hooks.h"
+#include "base/tools/list_tools.h"
+#include "base/tools/string_tools.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -12,11 +15,8 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/folder_hooks.h"
 #include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
-#include "base/tools/list_tools.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

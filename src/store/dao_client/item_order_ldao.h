@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/item_order.h"
 #include "base/tools/result.h"
+#include "model/om_client/item_order.h"
 
 namespace neska {
 

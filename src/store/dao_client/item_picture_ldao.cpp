@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <tuple>
 
-#include "store/dao_client/attachment_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "store/dao_client/attachment_ldao.h"
 
 namespace neska {
 

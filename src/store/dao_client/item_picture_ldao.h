@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/attachment.h"
 #include "base/tools/result.h"
+#include "model/om_api/attachment.h"
 
 namespace neska {
 

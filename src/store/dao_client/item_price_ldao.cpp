@@ -3,14 +3,14 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "base/services/cache_service.h"
+#include "base/services/folder_hooks.h"
+#include "model/dictionary/tables/dic_item_price.h"
 #include "store/dao/item_price_dao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_item_price.h"
-#include "base/services/cache_service.h"
-#include "base/services/folder_hooks.h"
 
 namespace neska {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/date_time.h"
+#include "base/tools/result.h"
 #include "model/om_api/item.h"
 #include "model/om_api/item_price.h"
 #include "model/om_api/journal.h"
-#include "base/tools/date_time.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

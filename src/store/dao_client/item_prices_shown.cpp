@@ -1,8 +1,8 @@
 #include "store/dao_client/item_ldao.h"
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "store/dao_sqlite/table_sdaos.h"
 
 // Whether the prices shown are final, from the VAT mode of the sale journals.
 

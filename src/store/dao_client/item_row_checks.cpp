@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "store/dao_client/batch_serial_ldao.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "store/dao_client/batch_serial_ldao.h"
 
 // The checks of an item on a document row: colour, size, batch or serial number.
 

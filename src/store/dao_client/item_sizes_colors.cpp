@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/dao_client/size_grid_ldao.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
+#include "store/dao_client/size_grid_ldao.h"
 
 // What the folder options make of an item: its sizes and colours.
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "model/dictionary/tables/dic_journal.h"
+#include "model/om_api/list_kinds.h"
 #include "store/dao/journal_dao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
-#include "model/dictionary/tables/dic_journal.h"
-#include "model/om_api/list_kinds.h"
 
 namespace neska {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/journal.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

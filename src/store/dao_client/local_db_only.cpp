@@ -5,6 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "model/dictionary/tables/dic_doc.h"
+#include "model/dictionary/tables/dic_item.h"
+#include "model/dictionary/tables/dic_journal.h"
+#include "model/dictionary/tables/dic_lookup_table.h"
+#include "model/dictionary/tables/dic_third_party.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -14,16 +24,6 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
-#include "model/dictionary/tables/dic_doc.h"
-#include "model/dictionary/tables/dic_item.h"
-#include "model/dictionary/tables/dic_journal.h"
-#include "model/dictionary/tables/dic_lookup_table.h"
-#include "model/dictionary/tables/dic_third_party.h"
-#include "base/services/cache_service.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_client/code_name.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -1,12 +1,12 @@
 #include "store/dao_client/lookup_table_ldao.h"
 
-#include "store/dao/lookup_table_dao.h"
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/lookup_table_sdao.h"
-#include "model/dictionary/tables/dic_lookup_table.h"
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/network_guard.h"
+#include "model/dictionary/tables/dic_lookup_table.h"
+#include "store/dao/lookup_table_dao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/lookup_table_sdao.h"
 
 namespace neska {
 

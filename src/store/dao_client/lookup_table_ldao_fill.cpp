@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <string>
 
-#include "store/dao_client/lookup_table_ldao.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/translation_service.h"
-#include "model/services/maps.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
+#include "model/services/maps.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

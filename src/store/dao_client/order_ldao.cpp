@@ -4,16 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/record_id.h"
 #include "store/dao_client/deposit_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/unit_of_work.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

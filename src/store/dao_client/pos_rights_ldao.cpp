@@ -1,8 +1,8 @@
 #include "store/dao_client/pos_rights_ldao.h"
 
-#include "store/dao_client/journal_ldao.h"
-#include "model/om_api/agent_pos.h"
 #include "base/services/session_service.h"
+#include "model/om_api/agent_pos.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

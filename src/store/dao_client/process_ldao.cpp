@@ -4,18 +4,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_client/unit_of_work.h"
-#include "store/dao_sqlite/process_data_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/record_id.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_client/unit_of_work.h"
+#include "store/dao_sqlite/process_data_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

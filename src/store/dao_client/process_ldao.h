@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/process_bl.h"
-#include "model/sheet/neska_sheet.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "model/om_client/process_bl.h"
+#include "model/sheet/neska_sheet.h"
 
 namespace neska {
 

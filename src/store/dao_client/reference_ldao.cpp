@@ -1,16 +1,16 @@
 #include "store/dao_client/reference_ldao.h"
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/dao_sqlite/user_sdao.h"
+#include "base/services/date_tools.h"
 #include "model/dictionary/tables/dic_access_right.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/dictionary/tables/dic_third_party.h"
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/dic_user_group.h"
-#include "base/services/date_tools.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_sqlite/user_sdao.h"
 
 namespace neska {
 

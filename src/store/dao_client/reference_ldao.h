@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/access_right.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "model/om_api/third_party.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/services/open_records.h"
 #include "store/dao/server_table_engine.h"
 #include "store/dao_client/unit_of_work.h"
-#include "base/services/open_records.h"
 
 namespace neska {
 

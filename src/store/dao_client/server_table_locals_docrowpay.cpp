@@ -3,12 +3,12 @@
 
 #include <stdexcept>
 
+#include "model/om_api/doc_rows_payments.h"
 #include "store/dao/doc_rows_payments_dao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "model/om_api/doc_rows_payments.h"
 
 namespace neska {
 namespace {

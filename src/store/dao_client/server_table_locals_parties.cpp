@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
 #include "store/dao/action_dao.h"
 #include "store/dao/action_folder_dao.h"
 #include "store/dao/attachment_dao.h"
@@ -16,8 +18,6 @@
 #include "store/dao_client/contact_ldao.h"
 #include "store/dao_client/server_table_locals.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "base/services/file_tools.h"
-#include "base/services/log_service.h"
 
 namespace neska {
 namespace {

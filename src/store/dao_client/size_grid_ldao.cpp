@@ -1,12 +1,12 @@
 #include "store/dao_client/size_grid_ldao.h"
 
+#include "base/services/folder_hooks.h"
+#include "model/dictionary/tables/dic_size_grid.h"
 #include "store/dao/size_grid_dao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_size_grid.h"
-#include "base/services/folder_hooks.h"
 
 namespace neska {
 

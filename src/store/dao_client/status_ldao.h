@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
+#include "base/tools/result.h"
 #include "model/om_api/status.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "store/dao_client/process_ldao.h"
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "model/services/maps.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
+#include "model/services/maps.h"
+#include "store/dao_client/process_ldao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

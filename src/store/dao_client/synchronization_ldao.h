@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/om_client/synchronization.h"
 #include "base/tools/result.h"
+#include "model/om_client/synchronization.h"
 
 namespace neska {
 

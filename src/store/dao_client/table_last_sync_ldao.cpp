@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/dao/base_dao.h"
 #include "base/services/http_client.h"
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/tools/string_tools.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/om_api/table_last_sync.h"
 #include "base/tools/result.h"
+#include "model/om_api/table_last_sync.h"
 
 namespace neska {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/network_guard.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/result.h"
+#include "base/tools/string_tools.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/base_ldao.h"
 #include "store/dao_client/sync_tables.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/base_sdao.h"
-#include "base/services/log_service.h"
-#include "base/services/network_guard.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 #include "store/services/right_service.h"
-#include "base/tools/result.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -1,8 +1,8 @@
 #include "store/dao_client/text_replacement_ldao.h"
 
+#include "base/tools/record_id.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

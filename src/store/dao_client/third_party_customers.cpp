@@ -1,14 +1,14 @@
 #include "store/dao_client/third_party_ldao.h"
 
+#include "base/services/folder_hooks.h"
+#include "base/tools/date_time.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/user.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/third_party_setting.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/user.h"
-#include "base/services/folder_hooks.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 

@@ -1,10 +1,10 @@
 #include "store/dao_client/third_party_ldao.h"
 
+#include "model/dictionary/tables/dic_third_party.h"
 #include "store/dao/third_party_dao.h"
 #include "store/dao_client/reference_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "model/dictionary/tables/dic_third_party.h"
 
 namespace neska {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sql_filter.h"
-#include "store/dao_sqlite/third_party_sdao.h"
+#include "base/tools/result.h"
 #include "model/om_api/list_kinds.h"
 #include "model/om_api/third_party.h"
-#include "base/tools/result.h"
+#include "store/dao_sqlite/sql_filter.h"
+#include "store/dao_sqlite/third_party_sdao.h"
 
 namespace neska {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/network_guard.h"
+#include "base/services/toast.h"
+#include "model/services/maps.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/third_party_setting.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/network_guard.h"
-#include "base/services/toast.h"
-#include "model/services/maps.h"
 
 namespace neska {
 

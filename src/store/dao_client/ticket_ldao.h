@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -1,11 +1,11 @@
 #include "store/dao_client/user_group_ldao.h"
 
+#include "base/services/network_guard.h"
+#include "model/dictionary/tables/dic_user_group.h"
 #include "store/dao/user_group_dao.h"
 #include "store/dao_client/reference_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_user_group.h"
-#include "base/services/network_guard.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao_client/user_ldao.h"
 
+#include "model/dictionary/tables/dic_user.h"
 #include "store/dao/user_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/user_sdao.h"
-#include "model/dictionary/tables/dic_user.h"
 
 namespace neska {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/user.h"
 
 namespace neska {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <exception>
 
-#include "store/dao_extend/peppol_status_texts.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
-#include "model/services/maps.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "model/services/maps.h"
+#include "store/dao_extend/peppol_status_texts.h"
+#include "store/dao_sqlite/table_sdaos.h"
 
 namespace neska {
 

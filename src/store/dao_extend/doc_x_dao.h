@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/action.h"
 #include "model/om_api/doc.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

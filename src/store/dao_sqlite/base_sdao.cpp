@@ -7,11 +7,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "model/dictionary/dic_table.h"
 #include "base/services/log_service.h"
-#include "store/services/change_feed.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "store/services/change_feed.h"
 
 namespace neska {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "store/dao_sqlite/sql_filter.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/services/sqlite_service.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

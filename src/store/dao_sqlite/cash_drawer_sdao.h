@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "model/om_api/doc.h"
 #include "store/dao_sqlite/base_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
-#include "model/om_api/doc.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "store/dao_sqlite/sqlite_record_map.h"
-#include "store/dao_sqlite/sqlite_schema.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/dictionary/tables/dic_doc.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska {
 

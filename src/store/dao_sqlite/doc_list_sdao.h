@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
-#include "model/om_api/doc.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/doc.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

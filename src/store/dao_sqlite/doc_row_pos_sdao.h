@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_sqlite/doc_row_sdao.h"
 #include "model/om_api/doc_row.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
 
 namespace neska {
 

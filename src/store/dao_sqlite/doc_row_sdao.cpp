@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "store/dao_sqlite/sqlite_record_map.h"
 #include "model/dictionary/tables/dic_doc_row.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 
 namespace neska {
 

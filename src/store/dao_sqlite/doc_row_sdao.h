@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
-#include "model/om_api/doc_row.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/doc_row.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

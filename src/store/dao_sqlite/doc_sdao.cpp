@@ -1,7 +1,7 @@
 #include "store/dao_sqlite/doc_sdao.h"
 
-#include "store/dao_sqlite/sqlite_schema.h"
 #include "model/dictionary/tables/dic_doc.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
 
 namespace neska {

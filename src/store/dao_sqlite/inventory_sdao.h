@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "model/om_api/inventory.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "model/dictionary/tables/dic_item.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/tables/dic_item.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "model/om_api/journal.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "model/om_api/lookup_code.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "model/om_client/process_data.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

@@ -1,8 +1,8 @@
 #include "store/dao_sqlite/sql_filter.h"
 
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "model/dictionary/dic_table.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska {
 

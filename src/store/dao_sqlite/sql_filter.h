@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/dictionary/filter_grammar.h"
 #include "base/tools/dyn_value.h"
+#include "model/dictionary/filter_grammar.h"
 
 namespace neska {
 

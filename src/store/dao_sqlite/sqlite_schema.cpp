@@ -5,14 +5,14 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "model/dictionary/dic_table.h"
-#include "model/dictionary/tables/tables.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "model/dictionary/tables/tables.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 

@@ -5,11 +5,6 @@
 
 #include "store/dao_sqlite/base_sdao.h"
 // Moved to its own file; kept reachable from here for the code that includes this one.
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/journal_sdao.h"
-#include "store/dao_sqlite/third_party_sdao.h"
 #include "model/om_api/access_right.h"
 #include "model/om_api/action.h"
 #include "model/om_api/action_folder.h"
@@ -45,6 +40,11 @@
 #include "model/om_client/item_order.h"
 #include "model/om_client/process_bl.h"
 #include "model/om_client/synchronization.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/doc_sdao.h"
+#include "store/dao_sqlite/item_sdao.h"
+#include "store/dao_sqlite/journal_sdao.h"
+#include "store/dao_sqlite/third_party_sdao.h"
 
 namespace neska {
 

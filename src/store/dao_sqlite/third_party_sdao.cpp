@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "model/dictionary/tables/dic_third_party.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/tables/dic_third_party.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/base_sdao.h"
 #include "model/om_api/list_kinds.h"
 #include "model/om_api/third_party.h"
+#include "store/dao_sqlite/base_sdao.h"
 
 namespace neska {
 

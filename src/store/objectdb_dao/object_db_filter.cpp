@@ -6,10 +6,10 @@
 #include <optional>
 #include <type_traits>
 
+#include "base/tools/string_tools.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_api/base_om.h"
 #include "model/om_api/record_schema.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/om_api/base_om.h"
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/base_om.h"
+#include "model/om_api/user.h"
 
 namespace neska {
 

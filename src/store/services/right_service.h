@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_api/access_right.h"
 #include "base/tools/result.h"
+#include "model/om_api/access_right.h"
 
 namespace neska {
 

@@ -15,16 +15,16 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/dictionary/dic_table.h"
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/change_feed.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "store/services/change_feed.h"
 
 namespace neska {
 

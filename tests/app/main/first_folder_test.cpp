@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
-#include "store/dao_client/user_ldao.h"
 #include "app/main/app_start.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
-#include "store/services/sqlite_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/temp_dir.h"
 
 namespace neska {

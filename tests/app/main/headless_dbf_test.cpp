@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/main/app_start.h"
+#include "base/services/secure_storage.h"
+#include "base/tools/pause.h"
+#include "logic/services/login_service.h"
+#include "model/om_api/action.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/bridge/dbf_bridge_fixture.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
@@ -17,14 +22,9 @@
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
-#include "app/main/app_start.h"
-#include "model/om_api/action.h"
-#include "base/services/secure_storage.h"
-#include "logic/services/login_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/access_point_server.h"
 #include "support/peppol_send_fixture.h"
-#include "base/tools/pause.h"
 
 namespace neska {
 namespace {

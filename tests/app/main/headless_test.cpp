@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/temp_dir.h"
 

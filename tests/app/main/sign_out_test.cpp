@@ -7,22 +7,22 @@
 #include <optional>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/menu_frame.h"
+#include "screens/ui_gen/ui_gen_menu.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "support/temp_dir.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/menu_frame.h"
-#include "support/temp_dir.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/ui_gen_menu.h"
 
 using namespace neska;
 

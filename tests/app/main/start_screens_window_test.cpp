@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/log_service.h"
@@ -18,17 +17,18 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
-#include "ui/simple_form_generator/gen/pages/gen_page.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
-#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
-#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/menu/register_menus.h"
+#include "screens/ui_gen/register/register_gen_list_form.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "support/program_start.h"
 #include "support/rest_server.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
-#include "screens/ui_gen/menu/register_menus.h"
-#include "screens/ui_gen/register/register_gen_list_form.h"
+#include "ui/simple_form_generator/gen/pages/gen_page.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 
 namespace neska {
 namespace start_screens_window_test {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "base/services/session_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 
 namespace neska {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "store/dao_client/bridge/dbf_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "store/dao_client/bridge/dbf_tools.h"
 #include "support/temp_dir.h"
 
 using namespace neska;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <thread>
 
-#include "store/dao_client/ticket_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/user.h"
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/timer_host.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/ticket_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/manual_timer_host.h"
 #include "support/temp_dir.h"

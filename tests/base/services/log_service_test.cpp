@@ -6,9 +6,9 @@
 #include <regex>
 #include <thread>
 
-#include "model/om_api/admin_log.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
+#include "model/om_api/admin_log.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
 

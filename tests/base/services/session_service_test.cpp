@@ -3,12 +3,12 @@
 #include <set>
 #include <thread>
 
+#include "base/services/session_service.h"
+#include "base/tools/string_tools.h"
 #include "model/om_api/base_om.h"
 #include "model/om_api/user.h"
-#include "base/services/session_service.h"
 #include "screens/simple_form_generator/gen_menu_item.h"
 #include "support/folder_state.h"
-#include "base/tools/string_tools.h"
 
 using namespace neska;
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "store/dao_client/process_ldao.h"
 #include "base/services/background_worker.h"
 #include "base/services/session_service.h"
+#include "store/dao_client/process_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/ticket_ldao.h"
+#include "base/tools/string_tools.h"
 #include "logic/email/mailgun.h"
 #include "logic/services/email_service.h"
 #include "logic/services/settings/settings_email.h"
+#include "store/dao_client/ticket_ldao.h"
 #include "support/folder_test.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
-#include "base/tools/string_tools.h"
 
 namespace neska::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "logic/file_sync/azure_sync.h"
 #include "base/services/file_tools.h"
+#include "logic/file_sync/azure_sync.h"
 #include "support/file_share_server.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
@@ -19,8 +21,6 @@
 #include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/layout_variables.h"
-#include "base/services/file_tools.h"
-#include "base/services/translation_service.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/temp_dir.h"

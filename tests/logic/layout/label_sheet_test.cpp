@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/text_style.h"
 #include "model/om_api/item.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"

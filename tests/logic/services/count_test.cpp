@@ -5,18 +5,18 @@
 #include <functional>
 #include <stdexcept>
 
-#include "model/dictionary/tables/tables.h"
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/ignore_error.h"
 #include "logic/services/field_size.h"
 #include "logic/services/settings_service.h"
-#include "store/services/sqlite_service.h"
 #include "logic/services/use.h"
+#include "model/dictionary/tables/tables.h"
+#include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
-#include "base/tools/ignore_error.h"
 
 namespace neska {
 namespace {

@@ -5,13 +5,13 @@
 
 #include <thread>
 
-#include "store/dao_client/access_right_ldao.h"
-#include "model/om_api/agent_pos.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/access_right_ldao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"

@@ -3,14 +3,14 @@
 #include <memory>
 #include <thread>
 
-#include "store/dao_client/access_right_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/action.h"
-#include "model/om_api/agent_pos.h"
-#include "model/om_api/user.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/can.h"
+#include "model/om_api/action.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/access_right_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"

@@ -4,20 +4,20 @@
 
 #include <functional>
 
-#include "store/dao_client/access_right_ldao.h"
-#include "store/dao_client/agent_pos_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "model/om_api/user.h"
 #include "base/services/cache_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/count.h"
 #include "logic/services/field_size.h"
 #include "logic/services/settings/settings.h"
+#include "logic/services/use.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

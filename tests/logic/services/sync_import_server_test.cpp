@@ -9,15 +9,15 @@
 #include <vector>
 #include <string>
 
+#include "base/services/background_worker.h"
+#include "base/services/session_service.h"
+#include "logic/services/settings_service.h"
+#include "logic/services/sync_service_import.h"
 #include "store/dao/base_dao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "base/services/background_worker.h"
-#include "base/services/session_service.h"
-#include "logic/services/settings_service.h"
-#include "logic/services/sync_service_import.h"
 #include "support/ended_run.h"
 #include "support/must.h"
 #include "support/rest_file_share.h"

@@ -5,9 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "store/dao/base_dao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/synchronization_ldao.h"
 #include "base/services/background_worker.h"
 #include "base/services/session_service.h"
 #include "base/services/timer_host.h"
@@ -16,6 +13,9 @@
 #include "logic/services/sync_guard.h"
 #include "logic/services/sync_service_import.h"
 #include "logic/services/use.h"
+#include "store/dao/base_dao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "support/manual_timer_host.h"
 #include "support/must.h"
 #include "support/rest_server.h"

@@ -7,17 +7,17 @@
 #include <set>
 #include <stdexcept>
 
-#include "model/dictionary/tables/tables.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/ignore_error.h"
 #include "logic/services/settings_service.h"
+#include "model/dictionary/tables/tables.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
-#include "base/tools/ignore_error.h"
 
 namespace neska {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/table_sdaos.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_email.h"
 #include "model/dictionary/string_from.h"
 #include "model/dictionary/tables/dic_barcode.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/om_api/language_context.h"
-#include "logic/services/settings/settings.h"
-#include "logic/services/settings/settings_email.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"

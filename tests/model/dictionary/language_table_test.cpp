@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/services/session_service.h"
 #include "model/om_api/language_context.h"
 #include "model/om_api/user.h"
-#include "base/services/session_service.h"
 
 namespace neska {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "model/dictionary/dic_table.h"
 #include "model/om_api/base_om.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_deposit.h"
 #include "model/om_api/doc_extension.h"
@@ -20,8 +22,6 @@
 #include "model/om_api/record_json.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/payment_mode.h"
-#include "base/services/file_tools.h"
-#include "base/services/session_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
 

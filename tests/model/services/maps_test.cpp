@@ -9,11 +9,11 @@
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
+#include "base/tools/map_tools.h"
 #include "logic/services/use.h"
+#include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
-#include "base/tools/map_tools.h"
 
 using namespace neska;
 using neska::test::SandboxHome;

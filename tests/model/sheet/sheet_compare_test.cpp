@@ -4,8 +4,8 @@
 #include <limits>
 #include <random>
 
-#include "model/sheet/neska_sheet.h"
 #include "base/tools/string_tools.h"
+#include "model/sheet/neska_sheet.h"
 
 namespace neska {
 namespace sheet_compare_test {

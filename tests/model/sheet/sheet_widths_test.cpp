@@ -6,9 +6,9 @@
 #include <mutex>
 #include <random>
 
+#include "base/tools/string_tools.h"
 #include "model/sheet/neska_sheet.h"
 #include "support/must.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 namespace sheet_widths_test {

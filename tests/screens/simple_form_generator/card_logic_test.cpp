@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 // A named namespace: the test files of this folder share one unit in the merged build.
 namespace neska::list_page_model_test {

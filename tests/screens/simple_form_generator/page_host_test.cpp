@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
+#include "base/services/session_service.h"
 #include "model/om_api/item.h"
 #include "model/om_api/user.h"
-#include "base/services/session_service.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"

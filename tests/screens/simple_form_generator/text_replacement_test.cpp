@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/text_replacement_ldao.h"
 #include "base/services/cache_service.h"
-#include "support/folder_test.h"
 #include "base/tools/string_tools.h"
+#include "store/dao_client/text_replacement_ldao.h"
+#include "support/folder_test.h"
 
 namespace neska::text_replacement_test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "logic/services/isolate_tools.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 

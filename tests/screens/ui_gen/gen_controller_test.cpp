@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "support/folder_test.h"
-#include "support/recording_page_host.h"
 #include "base/tools/string_tools.h"
 #include "screens/ui_gen/stand_in_screens.h"
 #include "screens/ui_gen/ui_gen.h"
+#include "support/folder_test.h"
+#include "support/recording_page_host.h"
 
 namespace neska {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "store/dao_client/journal_ldao.h"
 #include "model/om_api/journal.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "base/services/cache_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "screens/simple_form_generator/menu_frame.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "support/temp_dir.h"
 
 namespace neska {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
 #include "base/services/cache_service.h"
 #include "base/services/translation_service.h"
+#include "screens/ui_gen/ui_gen_access_denied.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/ui_gen_access_denied.h"
 
 namespace neska {
 namespace {

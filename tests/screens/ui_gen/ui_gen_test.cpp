@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/string_tools.h"
+#include "screens/ui_gen/stand_in_screens.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/stand_in_screens.h"
 
 namespace neska {
 namespace {

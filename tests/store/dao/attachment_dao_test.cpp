@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "store/dao/attachment_dao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/file_tools.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "support/must.h"
 #include "support/rest_file_share.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/dao/base_dao.h"
 #include "base/services/session_service.h"
+#include "store/dao/base_dao.h"
 
 using namespace neska;
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/base_dao.h"
-#include "store/dao/lookup_code_dao.h"
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "support/rest_server.h"
 #include "base/tools/string_tools.h"
+#include "store/dao/base_dao.h"
+#include "store/dao/lookup_code_dao.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace {

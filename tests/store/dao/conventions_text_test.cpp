@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/base_dao.h"
 #include "model/om_api/list_kinds.h"
+#include "store/dao/base_dao.h"
 
 using namespace neska;
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "store/dao/analytics_dao.h"
 #include "store/dao/analytics_structure_dao.h"
 #include "store/dao/custom_field_dao.h"
@@ -15,8 +17,6 @@
 #include "store/dao_client/custom_table_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"

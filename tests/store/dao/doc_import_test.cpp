@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "model/dictionary/tables/dic_doc.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/doc_dao.h"
 #include "store/dao/doc_payment_dao.h"
@@ -15,10 +19,6 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_doc.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"

@@ -6,16 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/session_service.h"
+#include "logic/services/isolate_tools.h"
 #include "store/dao/doc_rows_payments_dao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/cache_service.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/session_service.h"
-#include "logic/services/isolate_tools.h"
 #include "store/services/sqlite_service.h"
 #include "support/doc_fixture.h"
 #include "support/must.h"

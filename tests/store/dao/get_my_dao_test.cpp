@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "store/dao/admin_log_dao.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/get_my_dao.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "support/rest_account.h"
 #include "support/rest_server.h"
 

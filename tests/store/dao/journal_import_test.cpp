@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/open_records.h"
+#include "base/services/session_service.h"
+#include "model/dictionary/tables/dic_journal.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/journal_dao.h"
 #include "store/dao/server_table_import.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "model/dictionary/tables/dic_journal.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/open_records.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"

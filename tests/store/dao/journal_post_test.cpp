@@ -6,15 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "store/dao/journal_dao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/synchronization_ldao.h"
-#include "model/om_api/record_json.h"
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/isolate_tools.h"
+#include "model/om_api/record_json.h"
+#include "store/dao/journal_dao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
 #include "support/rest_server.h"

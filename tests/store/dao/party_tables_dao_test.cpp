@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "store/dao/action_dao.h"
 #include "store/dao/action_folder_dao.h"
 #include "store/dao/attachment_dao.h"
@@ -18,9 +21,6 @@
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/loyalty_dao.h"
 #include "store/dao/payment_dao.h"
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/payment_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/peppol_dao.h"
-#include "logic/invoice/ubl/zavivi_credentials.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "logic/invoice/ubl/zavivi_credentials.h"
+#include "store/dao/peppol_dao.h"
 #include "support/access_point_server.h"
 #include "support/rest_peppol.h"
 #include "support/rest_server.h"

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/services/cache_service.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "base/services/cache_service.h"
 #include "support/doc_fixture.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/table_last_sync.h"
 #include "store/dao/access_right_dao.h"
 #include "store/dao/base_dao.h"
 #include "store/dao/user_dao.h"
@@ -12,11 +17,6 @@
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
-#include "model/om_api/table_last_sync.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"

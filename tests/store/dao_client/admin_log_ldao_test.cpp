@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/admin_log_sdao.h"
-#include "model/om_api/admin_log.h"
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
+#include "model/om_api/admin_log.h"
+#include "store/dao_sqlite/admin_log_sdao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "store/dao_client/reference_ldao.h"
 #include "logic/services/sync_service_export.h"
+#include "store/dao_client/reference_ldao.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

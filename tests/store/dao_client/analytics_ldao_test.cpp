@@ -1,7 +1,7 @@
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/services/sync_service_export.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

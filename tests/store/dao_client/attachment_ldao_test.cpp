@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/attachment_ldao.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
+#include "store/dao_client/attachment_ldao.h"
 #include "support/file_share_server.h"
 #include "support/folder_test.h"
 #include "support/must.h"

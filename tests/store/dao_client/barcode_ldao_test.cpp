@@ -4,12 +4,12 @@
 #include <set>
 #include <thread>
 
-#include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/size_grid.h"
 #include "base/services/log_service.h"
 #include "logic/services/settings/settings.h"
-#include "store/services/sqlite_service.h"
 #include "logic/services/use.h"
+#include "model/om_api/size_grid.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sdao_fixture.h"
-#include "model/om_api/lookup_code.h"
 #include "base/services/file_tools.h"
 #include "logic/services/settings_service.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_sqlite/sdao_fixture.h"
 
 namespace neska {
 namespace {

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/journal.h"
 #include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
@@ -11,7 +12,6 @@
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

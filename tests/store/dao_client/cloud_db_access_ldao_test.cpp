@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "base/services/crypto_tools.h"
 #include "base/services/file_tools.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "support/must.h"
 #include "support/rest_server.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 #include "store/dao_client/color_ldao.h"
 
-#include "store/dao_client/color_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "logic/services/count.h"
 #include "logic/services/sync_service_export.h"
+#include "store/dao_client/color_grid_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/doc_deposit.h"
+#include "model/om_api/lookup_code.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/journal_sdao.h"
-#include "model/om_api/doc_deposit.h"
-#include "model/om_api/lookup_code.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "store/dao_client/device_ldao.h"
 #include "base/services/cache_service.h"
 #include "base/services/shared_pref.h"
+#include "store/dao_client/device_ldao.h"
 #include "support/temp_dir.h"
 
 namespace neska {

@@ -6,6 +6,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "base/services/file_tools.h"
+#include "base/services/translation_service.h"
+#include "logic/services/sync_service_export.h"
+#include "logic/services/use.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -15,12 +20,7 @@
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
-#include "base/services/file_tools.h"
-#include "base/services/translation_service.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/sync_service_export.h"
-#include "logic/services/use.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"

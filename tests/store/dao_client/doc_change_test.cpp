@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -10,9 +13,6 @@
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
 #include "store/services/sqlite_service.h"
 #include "support/cloud_folder_test.h"
 #include "support/doc_fixture.h"

@@ -1,15 +1,15 @@
 #include "store/dao_client/doc_ldao.h"
 
+#include "base/tools/record_id.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings_service.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "logic/services/settings/settings.h"
-#include "logic/services/settings_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
@@ -14,7 +15,6 @@
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 namespace {

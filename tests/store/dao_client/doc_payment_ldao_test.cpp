@@ -1,13 +1,13 @@
 #include "store/dao_client/doc_payment_ldao.h"
 
+#include "base/tools/record_id.h"
+#include "model/services/maps.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/services/maps.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 namespace {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/invoice/ubl/zavivi_tools.h"
+#include "logic/services/settings/settings.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
@@ -9,8 +11,6 @@
 #include "store/dao_extend/peppol_status_texts.h"
 #include "store/dao_sqlite/doc_list_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "logic/services/settings/settings.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

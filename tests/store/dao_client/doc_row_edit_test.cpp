@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -12,7 +13,6 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 namespace {

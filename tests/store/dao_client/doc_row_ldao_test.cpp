@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/use.h"
+#include "model/om_api/record_json.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/order_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/record_json.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/use.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_client/doc_ldao.h"
@@ -10,7 +11,6 @@
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"

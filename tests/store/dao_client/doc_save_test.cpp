@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
 #include "store/services/sqlite_service.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"

@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 namespace {

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <thread>
 
+#include "logic/services/use.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/services/use.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

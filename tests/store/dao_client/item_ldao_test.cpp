@@ -2,15 +2,15 @@
 
 #include <httplib.h>
 
+#include "logic/services/sync_service_export.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/size_grid.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/size_grid.h"
-#include "logic/services/sync_service_export.h"
-#include "logic/services/use.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -1,9 +1,9 @@
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

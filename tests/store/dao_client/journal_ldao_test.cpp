@@ -1,8 +1,8 @@
 #include "store/dao_client/journal_ldao.h"
 
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/services/sync_service_export.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

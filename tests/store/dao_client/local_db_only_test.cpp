@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "model/dictionary/tables/dic_journal.h"
+#include "model/dictionary/tables/dic_lookup_table.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/local_db_only.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -15,12 +21,6 @@
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
-#include "model/dictionary/tables/dic_journal.h"
-#include "model/dictionary/tables/dic_lookup_table.h"
-#include "base/services/file_tools.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"

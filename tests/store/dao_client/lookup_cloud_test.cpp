@@ -1,6 +1,6 @@
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "logic/services/sync_service_export.h"
 #include "support/cloud_folder_test.h"
 #include "support/must.h"
 

@@ -1,8 +1,8 @@
 #include "store/dao_client/lookup_code_ldao.h"
 
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "logic/services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

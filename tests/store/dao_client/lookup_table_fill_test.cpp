@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_sqlite/sdao_fixture.h"
 #include "base/services/file_tools.h"
 #include "base/services/translation_service.h"
 #include "logic/services/count.h"
 #include "logic/services/settings/settings_company.h"
 #include "logic/services/settings_service.h"
+#include "store/dao_client/lookup_table_ldao.h"
+#include "store/dao_sqlite/sdao_fixture.h"
 #include "support/must.h"
 
 namespace neska {

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "logic/services/isolate_tools.h"
 #include "store/dao/lookup_code_dao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
-#include "logic/services/isolate_tools.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/session_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
-#include "base/services/session_service.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 
 namespace neska {

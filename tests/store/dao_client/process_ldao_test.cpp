@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/services/date_tools.h"
 #include "store/dao_sqlite/process_data_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/date_tools.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

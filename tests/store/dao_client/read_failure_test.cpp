@@ -1,12 +1,12 @@
 // A read that fails is not "nothing found": the callers that write on the strength of a read
 // (new ids, new codes, new tables, settings) stop with the error and write nothing.
 
+#include "logic/services/settings_service.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "logic/services/settings_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

@@ -1,12 +1,12 @@
 #include "store/dao_client/reference_ldao.h"
 
-#include "store/dao_client/access_right_ldao.h"
-#include "store/dao_client/user_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_third_party.h"
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/dic_user_group.h"
+#include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

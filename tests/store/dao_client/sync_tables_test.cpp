@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/base_dao.h"
 #include "model/dictionary/sample_table.h"
 #include "model/dictionary/tables/tables.h"
 #include "model/om_api/action.h"
@@ -30,6 +29,7 @@
 #include "model/om_api/third_party.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
+#include "store/dao/base_dao.h"
 
 namespace neska::test {
 namespace {

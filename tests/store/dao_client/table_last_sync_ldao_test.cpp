@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/dao_client/table_last_sync_ldao.h"
 #include "base/services/translation_service.h"
+#include "store/dao_client/table_last_sync_ldao.h"
 #include "support/must.h"
 #include "support/rest_server.h"
 

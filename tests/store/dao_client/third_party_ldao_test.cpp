@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/toast.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings/settings.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "base/services/file_tools.h"
-#include "base/services/toast.h"
-#include "logic/services/settings/settings.h"
 #include "support/access_point_server.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 namespace {

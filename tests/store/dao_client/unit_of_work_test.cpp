@@ -5,14 +5,14 @@
 
 #include <functional>
 
+#include "base/services/file_tools.h"
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "base/services/file_tools.h"
 #include "store/services/change_feed.h"
-#include "logic/services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

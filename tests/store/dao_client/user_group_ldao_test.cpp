@@ -1,8 +1,8 @@
 #include "store/dao_client/user_group_ldao.h"
 
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/user_ldao.h"
-#include "logic/services/sync_service_export.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -1,8 +1,8 @@
 #include "store/dao_client/user_ldao.h"
 
-#include "store/dao_client/reference_ldao.h"
-#include "model/om_api/agent_pos.h"
 #include "logic/services/sync_service_export.h"
+#include "model/om_api/agent_pos.h"
+#include "store/dao_client/reference_ldao.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"

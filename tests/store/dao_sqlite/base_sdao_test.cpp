@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include "base/services/file_tools.h"
+#include "sdao_fixture.h"
 #include "store/dao_sqlite/lookup_table_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "sdao_fixture.h"
-#include "base/services/file_tools.h"
 #include "support/must.h"
 
 namespace neska {

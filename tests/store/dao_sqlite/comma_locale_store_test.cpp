@@ -3,14 +3,14 @@
 #include <clocale>
 #include <locale>
 
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/item.h"
+#include "sdao_fixture.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/item.h"
-#include "sdao_fixture.h"
 #include "support/comma_locale.h"
 #include "support/must.h"
-#include "base/tools/numeric_tools.h"
 
 namespace neska {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "logic/services/count.h"
+#include "model/om_api/doc.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
-#include "model/om_api/doc.h"
-#include "logic/services/count.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "model/dictionary/dic_table.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/date_time.h"
+#include "model/dictionary/dic_table.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
-#include "base/tools/date_time.h"
 
 namespace neska::test {
 

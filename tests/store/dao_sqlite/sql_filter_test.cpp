@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_sqlite/sqlite_schema.h"
 #include "model/dictionary/sample_table.h"
 #include "model/dictionary/tables/dic_admin_log.h"
 #include "model/dictionary/tables/dic_process_data.h"
 #include "model/om_api/base_om.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska::test {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/tables/dic_admin_log.h"
 #include "model/dictionary/tables/dic_color.h"
@@ -11,8 +13,6 @@
 #include "model/dictionary/tables/dic_process_data.h"
 #include "model/dictionary/tables/dic_size_grid.h"
 #include "model/dictionary/tables/tables.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"

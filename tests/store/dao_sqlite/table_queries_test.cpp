@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "logic/services/settings_service.h"
+#include "sdao_fixture.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
 #include "store/dao_sqlite/lookup_table_sdao.h"
 #include "store/dao_sqlite/process_data_sdao.h"
 #include "store/dao_sqlite/user_sdao.h"
-#include "sdao_fixture.h"
-#include "logic/services/settings_service.h"
 #include "support/must.h"
 
 namespace neska {

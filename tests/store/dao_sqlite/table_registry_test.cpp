@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao/base_dao.h"
-#include "store/dao_client/sync_tables.h"
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "store/dao_sqlite/table_store_list.h"
 #include "model/dictionary/sample_table.h"
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/tables.h"
 #include "model/om_api/record_fields.h"
 #include "model/om_api/record_json.h"
+#include "store/dao/base_dao.h"
+#include "store/dao_client/sync_tables.h"
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "store/dao_sqlite/table_store_list.h"
 
 namespace neska::test {
 namespace {

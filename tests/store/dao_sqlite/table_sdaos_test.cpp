@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "store/dao_sqlite/table_store_list.h"
 #include "sdao_fixture.h"
+#include "store/dao_sqlite/table_store_list.h"
 #include "support/must.h"
 
 namespace neska {

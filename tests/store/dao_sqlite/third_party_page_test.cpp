@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "sdao_fixture.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/third_party_sdao.h"
-#include "sdao_fixture.h"
 #include "support/must.h"
 
 namespace neska::test {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "store/dao_sqlite/sqlite_schema.h"
-#include "model/dictionary/tables/tables.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/settings_service.h"
+#include "model/dictionary/tables/tables.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/process_ldao.h"
-#include "model/om_api/doc.h"
 #include "base/services/translation_service.h"
 #include "base/tools/ignore_error.h"
 #include "base/tools/stack_trace.h"
+#include "model/om_api/doc.h"
+#include "store/dao_client/process_ldao.h"
 
 namespace neska {
 

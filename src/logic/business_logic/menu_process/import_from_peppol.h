@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/date_time.h"
+#include "base/tools/result.h"
+#include "base/tools/xml_tools.h"
 #include "logic/business_logic/base_bl.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "model/om_api/zavivi_inbound_document.h"
-#include "base/tools/date_time.h"
-#include "base/tools/result.h"
-#include "base/tools/xml_tools.h"
 
 namespace neska {
 

@@ -4,19 +4,19 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/pause.h"
+#include "base/tools/stack_trace.h"
+#include "logic/invoice/ubl/zavivi_tools.h"
+#include "logic/services/settings_service.h"
+#include "model/om_api/action.h"
+#include "model/om_api/doc.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "model/om_api/action.h"
-#include "model/om_api/doc.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
-#include "base/tools/pause.h"
-#include "base/tools/stack_trace.h"
 
 namespace neska {
 

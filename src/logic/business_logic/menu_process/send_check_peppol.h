@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "logic/business_logic/base_bl.h"
-#include "model/om_client/process_bl.h"
 #include "logic/services/isolate_tools.h"
+#include "model/om_client/process_bl.h"
 
 namespace neska {
 

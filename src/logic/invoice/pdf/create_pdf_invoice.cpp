@@ -21,17 +21,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/stack_trace.h"
 #include "logic/invoice/pdf/pdf_page.h"
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/border_style.h"
 #include "logic/invoice/pdf/styles/generic_style.h"
 #include "logic/invoice/pdf/styles/image_style.h"
 #include "logic/invoice/pdf/styles/text_style.h"
-#include "base/services/file_tools.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/stack_trace.h"
 
 namespace neska {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/invoice/pdf/pdf_page.h"
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/border_style.h"
 #include "logic/invoice/pdf/styles/generic_style.h"
 #include "logic/invoice/pdf/styles/image_style.h"
 #include "logic/invoice/pdf/styles/text_style.h"
-#include "base/services/session_service.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

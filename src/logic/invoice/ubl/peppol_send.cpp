@@ -3,20 +3,20 @@
 #include <string>
 #include <system_error>
 
-#include "store/dao_client/action_ldao.h"
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
-#include "logic/invoice/ubl/ubl3.h"
-#include "logic/invoice/ubl/zavivi_request_outbound_document.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "logic/invoice/ubl/ubl3.h"
+#include "logic/invoice/ubl/zavivi_request_outbound_document.h"
+#include "logic/invoice/ubl/zavivi_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
-#include "base/tools/string_tools.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "store/dao_client/action_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

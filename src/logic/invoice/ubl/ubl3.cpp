@@ -7,6 +7,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/stack_trace.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings/settings_company.h"
+#include "logic/services/settings_service.h"
+#include "model/om_api/journal.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_pdf_hooks.h"
@@ -16,17 +27,6 @@
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
-#include "model/om_api/journal.h"
-#include "base/services/file_tools.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings_company.h"
-#include "logic/services/settings_service.h"
-#include "base/tools/date_time.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/stack_trace.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

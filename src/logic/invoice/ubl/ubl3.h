@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/currency.h"
-#include "base/tools/result.h"
 
 namespace pugi {
 class xml_node;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "logic/invoice/ubl/ubl3.h"
-#include "model/om_client/vat.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/ubl/ubl3.h"
+#include "model/om_client/vat.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
 
 namespace neska {
 

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "store/dao/base_dao.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
-#include "base/tools/string_tools.h"
+#include "store/dao/base_dao.h"
 
 namespace neska {
 

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "logic/invoice/ubl/zavivi_credentials.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/ubl/zavivi_credentials.h"
 
 namespace neska {
 

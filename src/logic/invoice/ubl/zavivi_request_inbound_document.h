@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "logic/invoice/ubl/zavivi_request_base.h"
 #include "model/om_api/zavivi_inbound_document.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/om_api/zavivi_supplier.h"
 #include "base/tools/result.h"
+#include "model/om_api/zavivi_supplier.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "logic/invoice/ubl/zavivi_tools.h"
 
-#include "store/dao_extend/peppol_status_texts.h"
 #include "base/services/translation_service.h"
+#include "store/dao_extend/peppol_status_texts.h"
 
 namespace neska {
 

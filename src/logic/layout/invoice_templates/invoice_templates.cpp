@@ -1,12 +1,12 @@
 #include "logic/layout/invoice_templates/invoice_templates.h"
 
+#include "base/services/session_service.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/invoice_with_address_background_image.h"
 #include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
 #include "logic/layout/invoice_templates/template_receipt.h"
-#include "base/services/session_service.h"
 
 namespace neska {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "logic/layout/invoice_templates/invoice_template.h"
 #include "model/om_api/doc.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

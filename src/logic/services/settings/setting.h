@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "model/services/maps.h"
 #include "base/tools/dyn_value.h"
+#include "model/services/maps.h"
 
 namespace neska {
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings/settings_accounting.h"
 #include "logic/services/settings/settings_analytics.h"
 #include "logic/services/settings/settings_company.h"
@@ -23,7 +24,6 @@
 #include "logic/services/settings/settings_standard_layout.h"
 #include "logic/services/settings/settings_tax.h"
 #include "logic/services/settings_service.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "logic/services/settings/setting.h"
 #include "base/tools/dyn_value.h"
+#include "logic/services/settings/setting.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 
 #include "base/services/date_tools.h"
 #include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/settings_service.h"
 
 namespace neska {
 

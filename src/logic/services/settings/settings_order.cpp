@@ -1,9 +1,9 @@
 #include "logic/services/settings/settings_order.h"
 
-#include "store/dao_client/lookup_codes/warehouse_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/settings/settings.h"
+#include "store/dao_client/lookup_codes/warehouse_ldao.h"
 
 namespace neska {
 

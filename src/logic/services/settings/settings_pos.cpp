@@ -4,15 +4,15 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "base/services/translation_service.h"
+#include "base/tools/ignore_error.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings_service.h"
+#include "model/om_api/analytics_structure.h"
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/analytics_structure.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
-#include "logic/services/settings_service.h"
-#include "base/tools/ignore_error.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/code_name.h"
 #include "logic/services/settings/setting.h"
+#include "model/om_client/code_name.h"
 
 namespace neska {
 

@@ -1,7 +1,7 @@
 #include "logic/services/settings/settings_standard_layout.h"
 
-#include "logic/layout/invoice_templates/invoice_templates.h"
 #include "base/services/translation_service.h"
+#include "logic/layout/invoice_templates/invoice_templates.h"
 
 namespace neska {
 

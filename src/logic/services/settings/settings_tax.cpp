@@ -2,10 +2,10 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/count.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
+#include "base/services/log_service.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/om_api/doc.h"
-#include "base/services/log_service.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/doc/ui_gen_doc_search.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
 
 namespace neska {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_list_ldao.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/doc/doc_filters.h"
+#include "store/dao_client/doc_list_ldao.h"
 
 namespace neska {
 

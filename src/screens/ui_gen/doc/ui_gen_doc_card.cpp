@@ -8,23 +8,23 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/date_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_company.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "screens/simple_form_generator/shared_look.h"
+#include "screens/ui_gen/field/field.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "base/services/date_tools.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
-#include "logic/services/settings/settings_company.h"
-#include "screens/simple_form_generator/shared_look.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/field/field.h"
 
 namespace neska {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/tools/date_time.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
-#include "base/tools/date_time.h"
 
 namespace neska {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "store/dao_client/doc_ldao.h"
-#include "model/om_api/doc.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "store/dao_client/doc_ldao.h"
 
 namespace neska {
 

@@ -15,21 +15,21 @@
 
 #include <fmt/format.h>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "logic/services/count.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/count.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
-#include "base/tools/numeric_tools.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 
 namespace neska {
 

@@ -7,21 +7,21 @@
 #include <variant>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/sqlite_record_map.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/session_caches.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/session_caches.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_card.h"
 #include "screens/ui_gen/doc/ui_gen_doc_search.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_dictionary.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 
 namespace neska {
 

@@ -6,25 +6,25 @@
 #include <string>
 #include <utility>
 
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "logic/invoice/ubl/zavivi_tools.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_company.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_card.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
-#include "logic/services/settings/settings_company.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/doc/ui_gen_doc.h"
-#include "screens/ui_gen/doc/ui_gen_doc_card.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 

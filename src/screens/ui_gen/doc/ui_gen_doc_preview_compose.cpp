@@ -6,20 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "screens/simple_form_generator/page_primitives.h"
 #include "base/tools/numeric_tools.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 

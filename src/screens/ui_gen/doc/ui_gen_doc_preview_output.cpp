@@ -11,27 +11,27 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/barcode_ldao.h"
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
-#include "model/dictionary/expression_solver.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/toast.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/email/email_sender.h"
 #include "logic/email/mailgun.h"
 #include "logic/layout/invoice_text.h"
 #include "logic/layout/label.h"
 #include "logic/layout/pdf_labels.h"
-#include "model/om_api/doc.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/toast.h"
-#include "base/services/translation_service.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_email.h"
 #include "logic/services/use.h"
+#include "model/dictionary/expression_solver.h"
+#include "model/om_api/doc.h"
 #include "screens/simple_form_generator/gen_list_form.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/barcode_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

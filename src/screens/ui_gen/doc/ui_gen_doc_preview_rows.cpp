@@ -8,21 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/journal_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "logic/services/use.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/use.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/page_primitives.h"
-#include "base/tools/numeric_tools.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

@@ -4,18 +4,18 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_payment.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/can.h"
 #include "base/tools/numeric_tools.h"
+#include "logic/services/can.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "model/om_api/doc.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/doc.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 
 namespace neska {
 

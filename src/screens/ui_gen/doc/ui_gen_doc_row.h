@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "screens/simple_form_generator/gen_list_form.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -4,17 +4,17 @@
 #include <string>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/page_primitives.h"
-#include "base/tools/numeric_tools.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/field/field_row.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
 
 namespace neska {
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/use.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
 
 namespace neska {
 

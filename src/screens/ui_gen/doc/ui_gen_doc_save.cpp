@@ -9,21 +9,21 @@
 #include <system_error>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_analytics.h"
 #include "screens/ui_gen/field/field_doc.h"
 #include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

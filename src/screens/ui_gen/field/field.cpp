@@ -4,13 +4,13 @@
 #include <set>
 #include <utility>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/base_om.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "screens/simple_form_generator/tap_targets.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/base_om.h"
+#include "screens/simple_form_generator/tap_targets.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 

@@ -3,15 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
-#include "store/dao_client/analytics_ldao.h"
-#include "store/dao_client/analytics_structure_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/count.h"
-#include "screens/simple_form_generator/page_primitives.h"
 #include "base/tools/list_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/count.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/analytics_ldao.h"
+#include "store/dao_client/analytics_structure_ldao.h"
 
 namespace neska {
 

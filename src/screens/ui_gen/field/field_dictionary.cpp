@@ -5,17 +5,17 @@
 #include <unordered_map>
 #include <utility>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
-#include "model/dictionary/dic_table.h"
-#include "model/om_api/base_om.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
-#include "logic/services/use.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/settings_service.h"
+#include "logic/services/use.h"
+#include "model/dictionary/dic_table.h"
+#include "model/om_api/base_om.h"
 #include "screens/ui_gen/field/field_setting.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/custom_field.h"
 #include "model/om_api/record_schema.h"
 #include "screens/simple_form_generator/gen_control.h"
-#include "base/tools/result.h"
 #include "screens/ui_gen/field/field.h"
 
 namespace neska {

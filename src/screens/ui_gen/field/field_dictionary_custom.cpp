@@ -4,13 +4,13 @@
 #include <exception>
 #include <utility>
 
-#include "store/dao_client/custom_field_ldao.h"
-#include "model/dictionary/dic_table.h"
-#include "model/om_api/base_om.h"
 #include "base/services/log_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
+#include "model/om_api/base_om.h"
 #include "screens/ui_gen/field/field_dictionary.h"
+#include "store/dao_client/custom_field_ldao.h"
 
 namespace neska {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <utility>
 
-#include "store/dao_client/journal_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

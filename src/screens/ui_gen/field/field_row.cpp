@@ -5,16 +5,16 @@
 #include <memory>
 #include <utility>
 
-#include "store/dao_client/batch_serial_ldao.h"
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/batch_serial_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
 
 namespace neska {
 

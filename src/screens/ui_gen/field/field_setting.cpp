@@ -10,13 +10,13 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/count.h"
 #include "logic/services/field_size.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/field/field.h"
 
 namespace neska {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/tools/result.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/task.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

@@ -3,6 +3,11 @@
 #include <functional>
 #include <utility>
 
+#include "base/services/log_service.h"
+#include "base/tools/stack_trace.h"
+#include "base/tools/string_tools.h"
+#include "screens/ui_gen/field/field_setting.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/action_folder_ldao.h"
 #include "store/dao_client/action_type_ldao.h"
 #include "store/dao_client/color_grid_ldao.h"
@@ -12,11 +17,6 @@
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "base/services/log_service.h"
-#include "base/tools/stack_trace.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/field/field_setting.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 

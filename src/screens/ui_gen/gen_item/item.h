@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/simple_form_generator/gen_list_form.h"
 #include "base/tools/result.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 
 namespace neska {
 

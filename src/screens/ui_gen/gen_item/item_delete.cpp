@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/item_ldao.h"
 #include "model/om_api/item.h"
 #include "screens/ui_gen/gen_item/item.h"
+#include "store/dao_client/item_ldao.h"
 
 namespace neska {
 

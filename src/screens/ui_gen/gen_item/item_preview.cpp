@@ -8,24 +8,24 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/item.h"
+#include "model/om_api/item_price.h"
+#include "model/om_api/size_grid.h"
+#include "model/om_api/third_party.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_primitives.h"
+#include "screens/ui_gen/gen_item/item_settings.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "model/om_api/item.h"
-#include "model/om_api/item_price.h"
-#include "model/om_api/size_grid.h"
-#include "model/om_api/third_party.h"
-#include "base/services/translation_service.h"
-#include "logic/services/count.h"
-#include "logic/services/use.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/page_primitives.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/gen_item/item_settings.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "screens/simple_form_generator/gen_control.h"
 #include "base/tools/result.h"
+#include "screens/simple_form_generator/gen_control.h"
 #include "screens/ui_gen/ui_tools.h"
 
 namespace neska {

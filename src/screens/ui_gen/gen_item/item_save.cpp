@@ -10,18 +10,18 @@
 
 #include <QDebug>
 
-#include "store/dao_client/color_ldao.h"
-#include "store/dao_client/item_ldao.h"
+#include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "logic/services/use.h"
 #include "model/om_api/color.h"
 #include "model/om_api/item.h"
-#include "logic/plugin/plugin_register.h"
-#include "base/services/translation_service.h"
-#include "logic/services/use.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_form.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/color_ldao.h"
+#include "store/dao_client/item_ldao.h"
 
 namespace neska {
 

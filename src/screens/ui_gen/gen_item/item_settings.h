@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "logic/services/settings_service.h"
 #include "base/tools/result.h"
+#include "logic/services/settings_service.h"
 
 namespace neska {
 

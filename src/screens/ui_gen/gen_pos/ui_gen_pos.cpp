@@ -6,17 +6,17 @@
 #include <string>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "model/om_api/agent_pos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "screens/simple_form_generator/page_primitives.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_ldao.h"
 
 namespace neska {
 

@@ -5,21 +5,21 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/unit_of_work.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/third_party.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/third_party.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_card.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 

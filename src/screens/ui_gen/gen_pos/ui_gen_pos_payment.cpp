@@ -11,24 +11,24 @@
 #include <system_error>
 #include <utility>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_payment_ldao.h"
-#include "store/dao_client/journal_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/settings/settings.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_card.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <utility>
 
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/item_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "logic/services/use.h"
 #include "model/om_api/batch_serial.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
-#include "base/services/log_service.h"
-#include "base/services/translation_service.h"
-#include "logic/services/use.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 
 namespace neska {
 

@@ -6,8 +6,8 @@
 
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "screens/simple_form_generator/gen_control.h"
 #include "base/tools/string_tools.h"
+#include "screens/simple_form_generator/gen_control.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_dictionary.h"
 

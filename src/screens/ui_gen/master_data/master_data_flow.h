@@ -12,8 +12,8 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 #include "base/tools/result.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 
 namespace neska {
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/agent_pos_ldao.h"
+#include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_agent_pos.h"
 #include "model/om_api/agent_pos.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_dictionary.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/agent_pos_ldao.h"
 
 namespace neska {
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/base_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
-#include "model/om_api/third_party.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/third_party.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/base_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_sqlite/third_party_sdao.h"
 #include "model/om_api/list_kinds.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/master_data/master_data_flow.h"
+#include "store/dao_sqlite/third_party_sdao.h"
 
 namespace neska {
 

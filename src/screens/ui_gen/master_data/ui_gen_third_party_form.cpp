@@ -9,21 +9,21 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/use.h"
 #include "model/dictionary/dic_field.h"
 #include "model/dictionary/tables/dic_third_party.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/log_service.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
 #include "model/services/maps.h"
-#include "logic/services/use.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

@@ -8,19 +8,19 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/agent_pos_ldao.h"
-#include "store/dao_client/user_group_ldao.h"
-#include "store/dao_client/user_ldao.h"
-#include "store/dao_client/user_password.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/count.h"
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/dic_user_group.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
-#include "logic/services/count.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_dictionary.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/user_group_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/dao_client/user_password.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "screens/ui_gen/menu/ui_gen_menu_main.h"
 
-#include "model/om_api/user.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/use.h"
+#include "model/om_api/user.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "screens/ui_gen/menu_rights.h"

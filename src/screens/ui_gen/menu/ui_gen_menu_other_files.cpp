@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <map>
 
-#include "store/dao_client/analytics_structure_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
-#include "model/services/maps.h"
-#include "logic/services/use.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/use.h"
+#include "model/services/maps.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "screens/ui_gen/menu_rights.h"
 #include "screens/ui_gen/ui_gen.h"
+#include "store/dao_client/analytics_structure_ldao.h"
 
 namespace neska {
 

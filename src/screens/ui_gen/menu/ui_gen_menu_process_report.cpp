@@ -1,11 +1,11 @@
 #include "screens/ui_gen/menu/ui_gen_menu_process_report.h"
 
-#include "store/dao_client/journal_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "screens/ui_gen/menu_rights.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "logic/business_logic/tasks_bl.h"
 #include "base/services/log_service.h"
+#include "logic/business_logic/tasks_bl.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "screens/ui_gen/gen_list_forms.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_tools.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "store/dao_client/bridge/dbf_tools.h"
 
 namespace neska {
 

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/start/before_login_job.h"
 #include "screens/ui_gen/start/ui_gen_login.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 
 namespace neska {
 

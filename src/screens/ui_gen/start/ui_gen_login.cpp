@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
@@ -17,6 +16,7 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/start/plugin_runtimes.h"
 #include "screens/ui_gen/start/ui_gen_initialize.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 
 namespace neska {
 

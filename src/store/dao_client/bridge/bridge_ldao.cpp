@@ -4,17 +4,17 @@
 #include <limits>
 #include <string_view>
 
-#include "store/dao_client/doc_list_ldao.h"
-#include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/log_service.h"
+#include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/dictionary/tables/dic_third_party.h"
 #include "model/om_api/record_json.h"
-#include "base/services/log_service.h"
-#include "base/tools/string_tools.h"
+#include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

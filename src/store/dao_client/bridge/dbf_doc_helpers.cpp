@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_tools.h"
-#include "store/dao_client/journal_ldao.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/record_json.h"
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/tools/date_time.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/record_json.h"
+#include "store/dao_client/bridge/dbf_tools.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 

@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/services/log_service.h"
+#include "base/tools/pause.h"
+#include "base/tools/string_tools.h"
+#include "model/om_api/action.h"
+#include "model/om_api/doc.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
-#include "model/om_api/action.h"
-#include "model/om_api/doc.h"
-#include "base/services/log_service.h"
-#include "base/tools/pause.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -8,6 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/date_tools.h"
+#include "base/services/session_service.h"
+#include "base/services/toast.h"
+#include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
+#include "base/tools/string_tools.h"
+#include "model/om_api/action.h"
+#include "model/om_api/attachment.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/record_json.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
@@ -19,21 +34,6 @@
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
-#include "model/om_api/action.h"
-#include "model/om_api/attachment.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/lookup_code.h"
-#include "model/om_api/record_json.h"
-#include "model/om_api/third_party.h"
-#include "base/services/cache_service.h"
-#include "base/services/date_tools.h"
-#include "base/services/session_service.h"
-#include "base/services/toast.h"
-#include "base/services/translation_service.h"
-#include "base/tools/date_time.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

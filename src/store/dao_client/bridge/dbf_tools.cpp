@@ -10,15 +10,15 @@
 #include <optional>
 #include <string_view>
 
-#include "model/om_api/lookup_code.h"
-#include "model/om_api/record_json.h"
 #include "base/services/dbf_package.h"
-#include "stand_ins/dbf_server/dbf_server.h"
-#include "stand_ins/dbf_server/dbf_table.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/record_json.h"
+#include "stand_ins/dbf_server/dbf_server.h"
+#include "stand_ins/dbf_server/dbf_table.h"
 
 namespace neska {
 

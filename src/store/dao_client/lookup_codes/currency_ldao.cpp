@@ -3,13 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_codes/lookup_code_view.h"
-#include "model/om_api/lookup_code.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
-#include "store/services/right_service.h"
 #include "base/tools/record_id.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/lookup_code_view.h"
+#include "store/services/right_service.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "model/om_client/currency.h"
 #include "base/tools/result.h"
+#include "model/om_client/currency.h"
 
 namespace neska {
 

@@ -1,9 +1,9 @@
 #include "store/dao_client/lookup_codes/lookup_code_view.h"
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/record_id.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

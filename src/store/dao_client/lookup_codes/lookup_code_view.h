@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/om_api/lookup_code.h"
 #include "base/tools/result.h"
+#include "model/om_api/lookup_code.h"
 
 namespace neska {
 

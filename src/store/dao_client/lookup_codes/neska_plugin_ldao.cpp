@@ -1,12 +1,12 @@
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 
+#include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/record_id.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/lookup_code_view.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "base/services/session_service.h"
-#include "base/services/translation_service.h"
-#include "base/tools/record_id.h"
 
 namespace neska {
 

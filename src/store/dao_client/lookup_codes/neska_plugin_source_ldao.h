@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_client/neska_plugin_source.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

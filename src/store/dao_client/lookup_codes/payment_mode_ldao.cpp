@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "model/om_api/lookup_code.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/om_client/payment_mode.h"
 #include "base/tools/result.h"
+#include "model/om_client/payment_mode.h"
 
 namespace neska {
 

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
-#include "model/om_api/lookup_code.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 
 namespace neska {
 

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_codes/lookup_code_view.h"
-#include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/folder_hooks.h"
+#include "base/services/session_service.h"
+#include "base/tools/numeric_tools.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
-#include "base/services/folder_hooks.h"
-#include "base/services/session_service.h"
-#include "base/tools/numeric_tools.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/lookup_code_view.h"
+#include "store/dao_client/lookup_table_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 

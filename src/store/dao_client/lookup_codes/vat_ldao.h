@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "model/om_client/vat.h"
 #include "model/services/maps.h"
-#include "base/tools/result.h"
 
 namespace neska {
 

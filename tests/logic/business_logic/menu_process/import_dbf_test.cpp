@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/translation_service.h"
 #include "logic/business_logic/menu_process/import_dbf.h"
 #include "store/dao_client/bridge/dbf_bridge_fixture.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 namespace {

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/action_ldao.h"
-#include "store/dao_client/doc_ldao.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "model/om_api/action.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
+#include "base/tools/pause.h"
+#include "logic/invoice/ubl/zavivi_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
+#include "model/om_api/action.h"
+#include "store/dao_client/action_ldao.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/access_point_server.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/peppol_send_fixture.h"
-#include "base/tools/pause.h"
 
 namespace neska {
 namespace {

@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/file_tools.h"
 #include "logic/invoice/pdf/create_pdf_invoice.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
@@ -26,8 +25,9 @@
 #include "logic/layout/invoice_templates/invoice_with_address_background_image.h"
 #include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
 #include "logic/layout/invoice_templates/template_receipt.h"
-#include "base/services/file_tools.h"
 #include "logic/services/settings_service.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"

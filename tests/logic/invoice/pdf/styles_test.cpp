@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/services/file_tools.h"
 #include "logic/invoice/pdf/styles/border_style.h"
 #include "logic/invoice/pdf/styles/generic_style.h"
 #include "logic/invoice/pdf/styles/image_style.h"
 #include "logic/invoice/pdf/styles/text_style.h"
-#include "base/services/file_tools.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
 #include "support/pdf_readback.h"

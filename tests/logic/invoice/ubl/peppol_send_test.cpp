@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
+#include "logic/invoice/ubl/zavivi_tools.h"
+#include "model/om_api/action.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
-#include "logic/invoice/ubl/zavivi_tools.h"
-#include "model/om_api/action.h"
-#include "base/services/file_tools.h"
-#include "base/services/session_service.h"
 #include "support/access_point_server.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -15,7 +15,18 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
 #include "logic/business_logic/menu_process/import_from_peppol.h"
+#include "logic/invoice/ubl/ubl3.h"
+#include "logic/layout/receipt_print.h"
+#include "logic/services/settings_service.h"
+#include "model/dictionary/tables/dic_doc_row.h"
+#include "model/dictionary/tables/dic_third_party.h"
+#include "model/om_api/journal.h"
+#include "model/om_client/vat.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -23,23 +34,12 @@
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/dictionary/tables/dic_doc_row.h"
-#include "model/dictionary/tables/dic_third_party.h"
-#include "logic/invoice/ubl/ubl3.h"
-#include "logic/layout/receipt_print.h"
-#include "model/om_api/journal.h"
-#include "model/om_client/vat.h"
-#include "base/services/file_tools.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
-#include "base/tools/numeric_tools.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 namespace {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/analytics.h"
-#include "model/om_api/analytics_structure.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_order.h"
 #include "logic/services/settings/settings_pos.h"
 #include "logic/services/settings/settings_tax.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/use.h"
+#include "model/om_api/analytics.h"
+#include "model/om_api/analytics_structure.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/analytics_fixture.h"
 #include "support/folder_test.h"
 

@@ -4,22 +4,22 @@
 
 #include <set>
 
-#include "model/dictionary/tables/dic_analytics_structure.h"
-#include "model/om_api/analytics_structure.h"
 #include "base/services/cache_service.h"
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings/settings_company.h"
 #include "logic/services/settings/settings_email.h"
 #include "logic/services/settings/settings_pos.h"
 #include "logic/services/settings/settings_price.h"
 #include "logic/services/settings_service.h"
+#include "model/dictionary/tables/dic_analytics_structure.h"
+#include "model/om_api/analytics_structure.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
+#include "logic/services/field_size.h"
 #include "model/dictionary/sample_table.h"
 #include "model/dictionary/tables/dic_admin_log.h"
 #include "model/dictionary/tables/dic_analytics.h"
@@ -24,8 +26,6 @@
 #include "model/om_client/process_bl.h"
 #include "model/om_client/process_data.h"
 #include "model/om_client/synchronization.h"
-#include "base/services/session_service.h"
-#include "logic/services/field_size.h"
 
 namespace neska::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "model/dictionary/sample_table.h"
 #include "model/dictionary/tables/dic_access_right.h"
 #include "model/dictionary/tables/dic_custom_field.h"
@@ -24,7 +25,6 @@
 #include "model/om_api/status.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
-#include "base/services/session_service.h"
 
 namespace neska::test {
 namespace {

@@ -8,6 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "base/services/session_service.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/field_size.h"
 #include "model/dictionary/tables/dic_doc_payment.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/dictionary/tables/dic_journal.h"
@@ -21,12 +24,9 @@
 #include "model/om_api/payment.h"
 #include "model/om_api/purchase_voucher.h"
 #include "model/om_api/record_json.h"
-#include "base/services/session_service.h"
-#include "logic/services/field_size.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
-#include "base/tools/string_tools.h"
 
 namespace neska::test {
 namespace {

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
+#include "logic/services/field_size.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/use.h"
 #include "model/dictionary/computed_fields.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/om_api/attachment.h"
@@ -17,12 +22,7 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/record_json.h"
 #include "model/om_api/size_grid.h"
-#include "base/services/file_tools.h"
-#include "base/services/session_service.h"
-#include "logic/services/field_size.h"
-#include "logic/services/settings/settings.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "model/dictionary/string_from.h"
 #include "model/dictionary/tables/dic_action.h"
 #include "model/dictionary/tables/dic_action_type.h"
@@ -11,7 +12,6 @@
 #include "model/om_api/action_type.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/record_json.h"
-#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"

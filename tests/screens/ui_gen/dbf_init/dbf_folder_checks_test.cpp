@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_tools.h"
-#include "dbf_package_folder.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
+#include "dbf_package_folder.h"
+#include "store/dao_client/bridge/dbf_tools.h"
 #include "support/folder_test.h"
 #include "support/temp_dir.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 namespace dbf_folder_checks_test {

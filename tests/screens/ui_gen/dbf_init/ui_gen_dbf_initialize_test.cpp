@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_table_ldao.h"
-#include "dbf_package_folder.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "dbf_package_folder.h"
 #include "screens/simple_form_generator/app_navigator.h"
+#include "store/dao_client/lookup_table_ldao.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"

@@ -9,10 +9,10 @@
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/page_primitives.h"
-#include "support/answer_of.h"
-#include "support/recording_page_host.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
+#include "support/answer_of.h"
+#include "support/recording_page_host.h"
 
 namespace neska::doc_preview_fixture {
 

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -15,14 +21,8 @@
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "screens/simple_form_generator/gen_control.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "screens/ui_gen/doc/ui_gen_doc.h"
 
 namespace neska::doc_screen_fixture {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_payment_ldao.h"
-#include "doc_screen_fixture.h"
 #include "base/services/translation_service.h"
-#include "support/answer_of.h"
-#include "support/recording_page_host.h"
+#include "doc_screen_fixture.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_doc.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "support/answer_of.h"
+#include "support/recording_page_host.h"
 
 namespace neska {
 namespace ui_gen_doc_cash_drawer_test {

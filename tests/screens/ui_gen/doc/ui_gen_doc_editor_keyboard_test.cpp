@@ -9,12 +9,18 @@
 #include <optional>
 #include <string>
 
+#include "doc_screen_fixture.h"
+#include "screens/simple_form_generator/list_page_model.h"
+#include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
-#include "doc_screen_fixture.h"
+#include "support/screen_page_stack.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -22,12 +28,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/list_page_model.h"
-#include "support/screen_page_stack.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/doc/ui_gen_doc_row.h"
-#include "screens/ui_gen/gen_controller_impl.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace ui_gen_doc_editor_keyboard_test {

@@ -9,8 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/journal_ldao.h"
 #include "doc_screen_fixture.h"
+#include "screens/simple_form_generator/list_page_model.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/journal_ldao.h"
+#include "support/screen_page_stack.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -22,11 +27,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/list_page_model.h"
-#include "support/screen_page_stack.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace ui_gen_doc_keyboard_test {

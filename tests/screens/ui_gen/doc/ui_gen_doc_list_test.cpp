@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_list_ldao.h"
-#include "doc_screen_fixture.h"
-#include "model/om_api/user.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "doc_screen_fixture.h"
 #include "logic/services/session_caches.h"
-#include "support/answer_of.h"
-#include "support/recording_page_host.h"
+#include "model/om_api/user.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/doc_list_ldao.h"
+#include "support/answer_of.h"
+#include "support/recording_page_host.h"
 
 namespace neska {
 namespace ui_gen_doc_list_test {

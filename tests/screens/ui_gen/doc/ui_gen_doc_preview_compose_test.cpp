@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/attachment_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "doc_preview_fixture.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/doc_extension.h"
 #include "model/om_api/item.h"
 #include "model/om_api/size_grid.h"
-#include "base/services/file_tools.h"
-#include "base/services/session_service.h"
-#include "logic/services/count.h"
-#include "logic/services/use.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/attachment_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_compose_test {

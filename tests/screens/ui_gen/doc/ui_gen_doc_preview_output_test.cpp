@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/session_service.h"
+#include "base/services/toast.h"
+#include "base/tools/string_tools.h"
 #include "doc_screen_fixture.h"
 #include "logic/email/email_sender.h"
 #include "logic/email/mailgun.h"
 #include "logic/layout/pdf_labels.h"
-#include "model/om_api/item.h"
-#include "base/services/session_service.h"
-#include "base/services/toast.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_email.h"
+#include "model/om_api/item.h"
+#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/smtp_server.h"
 #include "support/widget_app.h"
-#include "base/tools/string_tools.h"
-#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 
 namespace neska {
 namespace {

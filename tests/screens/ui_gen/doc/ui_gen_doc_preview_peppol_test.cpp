@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_tools.h"
-#include "doc_preview_fixture.h"
-#include "stand_ins/dbf_server/dbf_server.h"
 #include "base/services/session_service.h"
+#include "doc_preview_fixture.h"
 #include "logic/services/settings/settings_company.h"
-#include "support/dbf_fixture.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
+#include "stand_ins/dbf_server/dbf_server.h"
+#include "store/dao_client/bridge/dbf_tools.h"
+#include "support/dbf_fixture.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_peppol_test {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "doc_screen_fixture.h"
-#include "model/om_api/doc_extension.h"
 #include "base/services/file_tools.h"
 #include "base/services/translation_service.h"
+#include "doc_screen_fixture.h"
+#include "model/om_api/doc_extension.h"
+#include "screens/ui_gen/field/field.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/field/field.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_test {

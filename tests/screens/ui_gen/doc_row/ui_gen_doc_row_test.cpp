@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/field/field_row.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/register/register_gen_list_form.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
 #include "store/services/sqlite_service.h"
-#include "logic/services/use.h"
 #include "support/answer_of.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/field/field_row.h"
-#include "screens/ui_gen/gen_list_forms.h"
-#include "screens/ui_gen/register/register_gen_list_form.h"
 
 namespace neska {
 namespace doc_row_screen_test {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "logic/services/count.h"
+#include "screens/simple_form_generator/page_primitives.h"
+#include "screens/ui_gen/field/field.h"
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/base_ldao.h"
-#include "logic/services/count.h"
 #include "store/services/sqlite_service.h"
-#include "screens/simple_form_generator/page_primitives.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "screens/ui_gen/field/field.h"
 
 namespace neska {
 namespace field_analytics_test {

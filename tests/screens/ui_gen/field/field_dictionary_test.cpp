@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/custom_field_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/cache_service.h"
+#include "logic/services/use.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/dictionary/tables/dic_synchronization.h"
 #include "model/dictionary/tables/dic_third_party.h"
 #include "model/om_api/item.h"
 #include "model/om_api/third_party.h"
-#include "base/services/cache_service.h"
-#include "logic/services/use.h"
+#include "store/dao_client/custom_field_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

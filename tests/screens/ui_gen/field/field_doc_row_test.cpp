@@ -6,20 +6,20 @@
 #include <tuple>
 #include <vector>
 
-#include "store/dao_client/journal_ldao.h"
-#include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/session_service.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/vat.h"
-#include "base/services/session_service.h"
-#include "support/folder_test.h"
-#include "support/must.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_doc.h"
 #include "screens/ui_gen/field/field_row.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "support/folder_test.h"
+#include "support/must.h"
 
 namespace neska {
 namespace field_doc_row_test {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "screens/ui_gen/field/field_setting.h"
 #include "store/dao_client/action_folder_ldao.h"
 #include "store/dao_client/action_type_ldao.h"
 #include "store/dao_client/color_grid_ldao.h"
@@ -12,7 +13,6 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "support/folder_test.h"
-#include "screens/ui_gen/field/field_setting.h"
 
 namespace neska {
 namespace field_setting_codes_test {

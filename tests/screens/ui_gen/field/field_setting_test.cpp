@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
 #include "logic/services/count.h"
 #include "logic/services/field_size.h"
 #include "logic/services/settings/settings.h"
-#include "store/services/sqlite_service.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
+#include "screens/ui_gen/field/field.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
-#include "screens/ui_gen/field/field.h"
 
 namespace neska {
 namespace field_setting_test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
 #include "model/om_api/item.h"
 #include "screens/simple_form_generator/tap_targets.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"

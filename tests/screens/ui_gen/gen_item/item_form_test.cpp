@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_code_ldao.h"
 #include "item_screen_fixture.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
 namespace item_form_test {

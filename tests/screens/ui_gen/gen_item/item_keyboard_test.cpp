@@ -9,8 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/item_ldao.h"
 #include "item_screen_fixture.h"
+#include "screens/simple_form_generator/list_page_model.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/item_ldao.h"
+#include "support/screen_page_stack.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -20,11 +25,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/list_page_model.h"
-#include "support/screen_page_stack.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
-#include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
 namespace item_keyboard_test {

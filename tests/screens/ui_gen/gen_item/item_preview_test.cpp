@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/item_price_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "item_screen_fixture.h"
 #include "model/om_api/item_price.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/gen_item/item_preview.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_price_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
 
 namespace neska {
 namespace item_preview_test {

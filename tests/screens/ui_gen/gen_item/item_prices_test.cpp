@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
-#include "store/dao_client/third_party_ldao.h"
 #include "item_screen_fixture.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_item/item_form.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 namespace item_prices_test {

@@ -8,27 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/color_ldao.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_client/lookup_codes/currency_ldao.h"
-#include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/cache_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
 #include "model/om_api/color.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/size_grid.h"
 #include "model/om_api/third_party.h"
-#include "logic/plugin/plugin_register.h"
-#include "base/services/cache_service.h"
-#include "logic/services/count.h"
-#include "logic/services/use.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_item/item.h"
+#include "store/dao_client/color_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
-#include "screens/ui_gen/gen_item/item.h"
 
 namespace neska::item_screen_fixture {
 

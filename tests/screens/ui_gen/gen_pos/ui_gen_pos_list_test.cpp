@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/translation_service.h"
+#include "logic/services/settings/settings.h"
 #include "model/om_api/analytics.h"
 #include "model/om_api/analytics_structure.h"
 #include "model/om_api/lookup_code.h"
-#include "base/services/translation_service.h"
-#include "logic/services/settings/settings.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/analytics_fixture.h"
 #include "ui_gen_pos_screen_fixture.h"

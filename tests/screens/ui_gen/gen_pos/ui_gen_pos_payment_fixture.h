@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -20,23 +31,12 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/agent_pos.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/third_party.h"
-#include "base/services/session_service.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 #include "support/answer_of.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
-#include "screens/ui_gen/doc/ui_gen_doc.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/gen_pos/ui_gen_pos.h"
-#include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
-#include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 
 namespace neska::pos_payment_fixture {
 

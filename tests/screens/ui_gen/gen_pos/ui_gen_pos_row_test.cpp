@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_row_pos_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/field/field_row.h"
+#include "store/dao_client/doc_row_pos_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/doc_row_pos_ldao.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
+#include "store/dao_client/doc_row_pos_ldao.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {

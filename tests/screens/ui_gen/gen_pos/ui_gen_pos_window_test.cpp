@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "screens/simple_form_generator/page_primitives.h"
+#include "support/screen_page_stack.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -14,9 +17,6 @@
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/page_primitives.h"
-#include "support/screen_page_stack.h"
-#include "support/widget_app.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {

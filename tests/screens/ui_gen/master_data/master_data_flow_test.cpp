@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/agent_pos_ldao.h"
-#include "store/dao_client/user_group_ldao.h"
-#include "store/dao_client/user_ldao.h"
 #include "master_data_fixture.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
-#include "support/answer_of.h"
 #include "screens/ui_gen/master_data/master_data_flow.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/user_group_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "support/answer_of.h"
 
 namespace neska {
 namespace master_data_flow_test {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/agent_pos_ldao.h"
 #include "master_data_fixture.h"
 #include "model/om_api/agent_pos.h"
 #include "screens/ui_gen/field/field_dictionary.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "store/dao_client/agent_pos_ldao.h"
 
 namespace neska {
 namespace ui_gen_agent_pos_test {

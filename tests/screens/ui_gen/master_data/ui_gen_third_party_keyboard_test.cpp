@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/third_party_ldao.h"
 #include "master_data_fixture.h"
+#include "screens/simple_form_generator/list_page_model.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "screens/ui_gen/master_data/ui_gen_third_party.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "support/screen_page_stack.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -21,11 +26,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
-#include "screens/simple_form_generator/list_page_model.h"
-#include "support/screen_page_stack.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
-#include "screens/ui_gen/master_data/ui_gen_third_party.h"
 
 namespace neska {
 namespace ui_gen_third_party_keyboard_test {

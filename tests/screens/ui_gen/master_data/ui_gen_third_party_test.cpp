@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/third_party_ldao.h"
+#include "base/services/session_service.h"
 #include "master_data_fixture.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/session_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 namespace ui_gen_third_party_test {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/agent_pos_ldao.h"
-#include "store/dao_client/user_group_ldao.h"
-#include "store/dao_client/user_ldao.h"
-#include "store/dao_client/user_password.h"
 #include "master_data_fixture.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
 #include "screens/ui_gen/field/field_dictionary.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/user_group_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/dao_client/user_password.h"
 
 namespace neska {
 namespace ui_gen_user_test {

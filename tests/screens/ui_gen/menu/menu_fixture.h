@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
+#include "base/services/shared_pref.h"
+#include "logic/plugin/plugin_register.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/user.h"
+#include "screens/simple_form_generator/gen_menu_item.h"
+#include "screens/ui_gen/menu/register_menus.h"
+#include "screens/ui_gen/ui_gen_menu.h"
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/user.h"
-#include "logic/plugin/plugin_register.h"
-#include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
-#include "logic/services/count.h"
 #include "store/services/right_service.h"
-#include "logic/services/use.h"
-#include "screens/simple_form_generator/gen_menu_item.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
-#include "screens/ui_gen/menu/register_menus.h"
-#include "screens/ui_gen/ui_gen_menu.h"
 
 namespace neska::test {
 

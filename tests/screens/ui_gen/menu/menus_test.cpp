@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "logic/business_logic/tasks_bl.h"
 #include "base/services/translation_service.h"
+#include "logic/business_logic/tasks_bl.h"
 #include "screens/ui_gen/menu/menu_fixture.h"
 #include "screens/ui_gen/menu/ui_gen_menu_main.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"

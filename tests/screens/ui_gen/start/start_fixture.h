@@ -15,25 +15,25 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
-#include "store/dao_client/user_ldao.h"
-#include "store/dao_client/user_password.h"
 #include "base/services/network_guard.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/translation_service.h"
 #include "logic/services/login_service.h"
-#include "store/services/sqlite_service.h"
 #include "screens/simple_form_generator/app_navigator.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/register/register_gen_list_form.h"
+#include "screens/ui_gen/start/plugin_runtimes.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/dao_client/user_password.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/rest_server.h"
-#include "screens/ui_gen/field/field.h"
-#include "screens/ui_gen/register/register_gen_list_form.h"
-#include "screens/ui_gen/start/plugin_runtimes.h"
 
 namespace neska::start_test {
 

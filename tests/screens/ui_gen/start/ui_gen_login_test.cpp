@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings_service.h"
 #include "screens/simple_form_generator/text_replacement.h"
-#include "support/dbf_fixture.h"
-#include "base/tools/string_tools.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/start/start_fixture.h"
 #include "screens/ui_gen/start/ui_gen_initialize.h"
+#include "support/dbf_fixture.h"
 
 namespace neska {
 namespace login_test {

@@ -1,7 +1,7 @@
 #include "store/dao_client/bridge/bridge_ldao.h"
 
-#include "store/dao_sqlite/table_sdaos.h"
 #include "model/om_api/record_json.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

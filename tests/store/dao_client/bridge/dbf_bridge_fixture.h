@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "store/dao_client/bridge/dbf_tools.h"
-#include "stand_ins/dbf_server/dbf_server.h"
 #include "base/services/session_service.h"
+#include "stand_ins/dbf_server/dbf_server.h"
+#include "store/dao_client/bridge/dbf_tools.h"
 #include "support/dbf_fixture.h"
 #include "support/folder_test.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_bridge_fixture.h"
-#include "store/dao_client/journal_ldao.h"
+#include "base/tools/date_time.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
-#include "base/tools/date_time.h"
+#include "store/dao_client/bridge/dbf_bridge_fixture.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "store/dao_client/bridge/dbf_bridge_fixture.h"
+#include "base/services/session_service.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
 #include "stand_ins/dbf_server/dbf_server.h"
-#include "base/services/session_service.h"
+#include "store/dao_client/bridge/dbf_bridge_fixture.h"
 
 namespace neska {
 namespace {

@@ -4,6 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "base/services/toast.h"
+#include "base/services/translation_service.h"
+#include "model/om_api/action.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/bridge/dbf_bridge_fixture.h"
 #include "store/dao_client/doc_ldao.h"
@@ -12,14 +20,6 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "model/om_api/action.h"
-#include "model/om_api/doc.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/journal.h"
-#include "model/om_api/lookup_code.h"
-#include "model/om_api/third_party.h"
-#include "base/services/toast.h"
-#include "base/services/translation_service.h"
 
 namespace neska {
 namespace {

@@ -1,8 +1,8 @@
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 
+#include "base/services/folder_hooks.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "base/services/folder_hooks.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

@@ -1,9 +1,9 @@
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 
+#include "logic/services/sync_service_export.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "logic/services/sync_service_export.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

@@ -1,11 +1,11 @@
 #include "store/dao_client/lookup_codes/unit_ldao.h"
 #include "store/dao_client/lookup_codes/warehouse_ldao.h"
 
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "model/om_api/doc_row.h"
-#include "model/om_api/item.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

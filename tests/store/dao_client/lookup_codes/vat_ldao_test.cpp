@@ -1,13 +1,13 @@
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 
-#include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "base/services/folder_hooks.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "base/services/folder_hooks.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 

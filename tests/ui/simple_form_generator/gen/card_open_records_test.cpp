@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "base/services/open_records.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

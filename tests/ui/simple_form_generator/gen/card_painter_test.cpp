@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "screens/simple_form_generator/card_logic.h"
-#include "ui/simple_form_generator/gen/layout/card_painter.h"
-#include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/card_painter.h"
+#include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 
 namespace neska {
 namespace card_painter_test {

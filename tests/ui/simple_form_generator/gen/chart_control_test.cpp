@@ -26,10 +26,10 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/chart_map.h"
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "support/recording_page_host.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
 using namespace neska;
 

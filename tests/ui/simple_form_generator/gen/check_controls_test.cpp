@@ -10,14 +10,14 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -14,10 +18,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "support/folder_test.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska::choice_keyboard_test {
 namespace {

@@ -14,14 +14,14 @@
 #include <qcoro/qcorosignal.h>
 
 #include "screens/simple_form_generator/field_rules.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/date_time_picker.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/date_time_field.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 namespace neska {
 namespace {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska::dropdown_controls_test {
 namespace {

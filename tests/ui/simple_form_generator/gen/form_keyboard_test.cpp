@@ -8,18 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "store/dao_client/text_replacement_ldao.h"
 #include "base/services/network_guard.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/text_replacement.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "store/dao_client/text_replacement_ldao.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/text_replacement.h"
-#include "support/folder_test.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska::form_keyboard_test {
 namespace {

@@ -19,15 +19,15 @@
 #include <qcoro/qcorosignal.h>
 
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/gen_card.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/card_band.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/drag_n_drop_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/layout/widget_from_future.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
-#include "screens/simple_form_generator/gen_card.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

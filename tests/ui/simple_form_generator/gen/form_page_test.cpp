@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska {
 namespace {

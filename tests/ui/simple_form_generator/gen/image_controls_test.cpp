@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/file_tools.h"
 #include "base/services/translation_service.h"
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
+#include "logic/plugin/plugin_register.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
 
 namespace neska {
 namespace {

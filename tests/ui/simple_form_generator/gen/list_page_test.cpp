@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -18,10 +22,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "support/folder_test.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 using namespace neska;
 

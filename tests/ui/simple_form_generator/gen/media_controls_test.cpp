@@ -21,18 +21,18 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/timer_host.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "support/manual_timer_host.h"
+#include "support/recording_page_host.h"
+#include "support/temp_dir.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/media_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
-#include "support/manual_timer_host.h"
-#include "support/recording_page_host.h"
-#include "support/temp_dir.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

@@ -16,9 +16,9 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 using namespace std::chrono_literals;

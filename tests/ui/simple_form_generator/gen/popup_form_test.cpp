@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "logic/plugin/plugin_register.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 namespace neska {
 namespace {

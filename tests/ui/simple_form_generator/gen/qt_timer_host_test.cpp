@@ -5,8 +5,8 @@
 #include <QThread>
 #include <thread>
 
-#include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
 using namespace neska;
 

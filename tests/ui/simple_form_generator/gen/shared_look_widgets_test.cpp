@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "screens/simple_form_generator/layout_plan.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
-#include "screens/simple_form_generator/layout_plan.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "base/services/translation_service.h"
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
-#include "ui/simple_form_generator/gen/ui/shared/popups.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
+#include "ui/simple_form_generator/gen/ui/shared/popups.h"
 
 using namespace neska;
 

@@ -11,6 +11,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "screens/simple_form_generator/menu_frame.h"
+#include "screens/ui_gen/ui_gen_menu.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
@@ -18,10 +22,6 @@
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
-#include "screens/simple_form_generator/menu_frame.h"
-#include "support/folder_test.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/ui_gen_menu.h"
 
 using namespace neska;
 

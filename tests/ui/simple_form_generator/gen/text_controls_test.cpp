@@ -11,6 +11,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include "base/services/translation_service.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
@@ -19,8 +21,6 @@
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/text_replacement_ldao.h"
 #include "base/services/network_guard.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/text_replacement.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "store/dao_client/text_replacement_ldao.h"
+#include "support/folder_test.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
@@ -20,12 +26,6 @@
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/text_replacement.h"
-#include "support/folder_test.h"
-#include "support/recording_page_host.h"
-#include "support/widget_app.h"
-#include "screens/ui_gen/gen_controller_impl.h"
 
 namespace neska::text_field_test {
 namespace {

@@ -13,15 +13,15 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "base/services/log_service.h"
 #include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "base/services/log_service.h"
+#include "support/folder_test.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/synchronization_status_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
-#include "support/folder_test.h"
-#include "support/widget_app.h"
 
 using namespace neska;
 

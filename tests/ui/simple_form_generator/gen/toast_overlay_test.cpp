@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "base/services/toast.h"
-#include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 
 using namespace neska;
 using namespace std::chrono_literals;

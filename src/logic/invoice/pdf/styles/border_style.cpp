@@ -1,7 +1,7 @@
 #include "logic/invoice/pdf/styles/border_style.h"
 
-#include "logic/invoice/pdf/styles/generic_style.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/pdf/styles/generic_style.h"
 
 #include <nlohmann/json.hpp>
 

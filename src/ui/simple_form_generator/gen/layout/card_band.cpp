@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "base/services/log_service.h"
-#include "ui/simple_form_generator/gen/layout/card_painter.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "ui/simple_form_generator/gen/layout/card_painter.h"
 
 namespace neska {
 

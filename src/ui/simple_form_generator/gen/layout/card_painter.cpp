@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "screens/simple_form_generator/app_text_style.h"
+#include "screens/simple_form_generator/gen_card.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
-#include "screens/simple_form_generator/gen_card.h"
 
 namespace neska {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/page_primitives.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
-#include "screens/simple_form_generator/page_primitives.h"
 
 namespace neska {
 

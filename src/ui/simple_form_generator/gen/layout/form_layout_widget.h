@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "screens/simple_form_generator/layout_plan.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 
 namespace neska {
 

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -14,8 +16,6 @@
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/page_primitives.h"
 
 namespace neska {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/list_page_model.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
-#include "screens/simple_form_generator/list_page_model.h"
 
 namespace neska {
 

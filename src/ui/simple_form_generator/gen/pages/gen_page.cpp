@@ -6,12 +6,12 @@
 
 #include "base/services/log_service.h"
 #include "base/services/shared_pref.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/bar_icon_button.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/gen_list_form.h"
-#include "screens/simple_form_generator/page_primitives.h"
 
 namespace neska {
 

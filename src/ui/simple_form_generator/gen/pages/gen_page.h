@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
 #include "screens/simple_form_generator/gen_controller.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/menu_frame.h"
+#include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
 
 namespace neska {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/page_host.h"
+#include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
 

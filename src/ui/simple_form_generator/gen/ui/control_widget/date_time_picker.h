@@ -6,8 +6,8 @@
 #include <string>
 
 #include "screens/simple_form_generator/control_validation.h"
-#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "screens/simple_form_generator/page_commands.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 
 namespace neska {
 

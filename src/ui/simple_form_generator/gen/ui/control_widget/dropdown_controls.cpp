@@ -13,12 +13,12 @@
 #include <cmath>
 
 #include "screens/simple_form_generator/field_rules.h"
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

@@ -11,8 +11,8 @@
 
 #include "screens/simple_form_generator/control_validation.h"
 #include "screens/simple_form_generator/dropdown_rules.h"
-#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "screens/simple_form_generator/page_commands.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 
 class QLabel;
 

@@ -23,13 +23,13 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/window_changes.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/page_operations.h"
-#include "screens/simple_form_generator/window_changes.h"
 
 namespace neska {
 

@@ -10,14 +10,14 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/shared_look.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/page_operations.h"
-#include "screens/simple_form_generator/shared_look.h"
 
 namespace neska {
 

@@ -20,16 +20,16 @@
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/timer_host.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/media_rules.h"
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
-#include "screens/simple_form_generator/media_rules.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

@@ -11,9 +11,10 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include "logic/plugin/plugin_register.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
 #include "screens/simple_form_generator/app_text_style.h"
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
@@ -21,7 +22,6 @@
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

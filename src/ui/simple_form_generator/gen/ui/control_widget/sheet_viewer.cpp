@@ -20,11 +20,11 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/settings/saved_google_sign_in.h"
+#include "screens/simple_form_generator/gen_control_sheet_cell.h"
+#include "screens/simple_form_generator/grid_export.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
-#include "screens/simple_form_generator/gen_control_sheet_cell.h"
-#include "screens/simple_form_generator/grid_export.h"
 
 namespace neska {
 

@@ -15,11 +15,11 @@
 
 #include "model/sheet/google_sheets_writer.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/sheet_viewer_rules.h"
+#include "screens/simple_form_generator/task.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
-#include "screens/simple_form_generator/sheet_viewer_rules.h"
-#include "screens/simple_form_generator/task.h"
 
 namespace neska {
 

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

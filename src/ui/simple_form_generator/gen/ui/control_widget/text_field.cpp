@@ -14,13 +14,13 @@
 
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/field_rules.h"
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
 #include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/menu_frame.h"
+#include "ui/simple_form_generator/gen/ui/shared/title_bar.h"
 
 class QVBoxLayout;
 

@@ -15,12 +15,12 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "screens/simple_form_generator/page_operations.h"
 
 namespace neska {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "screens/simple_form_generator/sync_indicator_state.h"
 #include "store/dao_client/admin_log_ldao.h"
 #include "ui/simple_form_generator/gen/ui/shared/bar_icon_button.h"
-#include "screens/simple_form_generator/sync_indicator_state.h"
 
 namespace neska {
 

@@ -13,9 +13,9 @@
 #include <QToolButton>
 
 #include "base/services/log_service.h"
+#include "base/tools/string_tools.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
-#include "base/tools/string_tools.h"
 
 namespace neska {
 

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "screens/simple_form_generator/toast_layout.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 
 namespace neska {
 
