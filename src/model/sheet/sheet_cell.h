@@ -15,7 +15,7 @@
 namespace neska {
 
 // A control shown in a sheet cell. The sheet only reads its label and fieldName; the screens
-// wrap their own control in it (simple_form_generator/gen_control_sheet_cell.h). It lives in
+// wrap their own control in it (screens/simple_form_generator/gen_control_sheet_cell.h). It lives in
 // memory only: a stored sheet keeps the label as text.
 class SheetControl {
 public:

@@ -17,7 +17,7 @@ namespace neska {
 // A save outside any unit is its own transaction and starts its export after it.
 //
 // Once the unit has committed, the tables and ids it wrote are announced once, as one set, to
-// the subscribers of the ChangeFeed (services/store/change_feed.h; the window thread's through
+// the subscribers of the ChangeFeed (store/services/change_feed.h; the window thread's through
 // WindowChanges); nothing of a rolled-back unit, or of a run repeated after a lock, is.
 class UnitOfWork {
 public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screens/simple_form_generator/page_primitives.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"

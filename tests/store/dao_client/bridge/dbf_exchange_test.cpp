@@ -16,12 +16,14 @@
 #include "model/om_api/third_party.h"
 #include "stand_ins/dbf_server/dbf_server.h"
 #include "store/dao_client/bridge/dbf_bridge_fixture.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
 
 namespace fs = std::filesystem;
 using test::DbfTestRow;
+using test::must;
 using Json = nlohmann::ordered_json;
 
 class DbfExchangeTest : public test::DbfBridgeTest {
