@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# scripts/check-includes, on a worktree of the checkout's commit: a new file that leans on an
+# include it lacks fails; a header that loses an include line has the files that include it
+# checked again, and the one that leaned on that line fails; a header changed otherwise has only
+# itself checked.
+set -u
+top=$1
+fail() { echo "FAIL: $*"; exit 1; }
+passed=0
+
+work=$(mktemp -d)
+tree="$work/tree"
+cleanup() { git -C "$top" worktree remove --force "$tree" >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+git -C "$top" worktree add --detach "$tree" HEAD >/dev/null 2>&1 || fail "no worktree of HEAD"
+cd "$tree" || fail "no worktree"
+git config user.email check@neska.invalid && git config user.name check
+# The checkout's script as it is, run on the worktree's files.
+cp "$top/scripts/check-includes" scripts/check-includes
+export BUILD_DIR=build-includes JOBS=${JOBS:-2}
+check=scripts/check-includes
+
+# A new test that uses a container it never includes.
+printf '#include <gtest/gtest.h>\nTEST(Probe, Set) { std::unordered_multiset<int> s; EXPECT_TRUE(s.empty()); }\n' \
+    > tests/base/tools/zz_probe_test.cpp
+out=$("$check" tests/base/tools/zz_probe_test.cpp) && fail "a file without its include passed: $out"
+grep -q 'tests/base/tools/zz_probe_test.cpp does not compile on its own' <<<"$out" || fail "the file was not named: $out"
+passed=$((passed + 1))
+rm tests/base/tools/zz_probe_test.cpp
+
+# A header and a test that leans on its include of <unordered_set>, committed as checked.
+printf '#pragma once\n\n#include <string>\n#include <unordered_set>\n\nnamespace neska {\ninline std::string zzProbe() { return "x"; }\n}  // namespace neska\n' \
+    > src/base/tools/zz_probe.h
+printf '#include <gtest/gtest.h>\n\n#include "base/tools/zz_probe.h"\n\nTEST(Probe, Leans) { std::unordered_multiset<int> m; EXPECT_EQ(neska::zzProbe(), "x"); }\n' \
+    > tests/base/tools/zz_probe_map_test.cpp
+git add -A src tests scripts && git commit -qm probe || fail "no commit"
+git rev-parse HEAD > scripts/includes-checked
+
+# Nothing changed since: nothing to check.
+out=$("$check") || fail "an unchanged tree failed: $out"
+grep -q 'ok (nothing to check)' <<<"$out" || fail "an unchanged tree was checked: $out"
+passed=$((passed + 1))
+
+# The header changes its text but keeps its include lines: it alone is checked.
+sed -i 's/return "x"/return std::string("x")/' src/base/tools/zz_probe.h
+out=$("$check") || fail "a header that keeps its includes failed: $out"
+grep -q '^check-includes: 1 files changed' <<<"$out" || fail "more than the header was checked: $out"
+passed=$((passed + 1))
+
+# The header loses its include of <unordered_set>: the test that leaned on it fails, though it is unchanged.
+sed -i '/#include <unordered_set>/d' src/base/tools/zz_probe.h
+out=$("$check") && fail "a file that leaned on a lost include passed: $out"
+grep -q 'tests/base/tools/zz_probe_map_test.cpp does not compile on its own' <<<"$out" ||
+    fail "the file that leaned on the lost include was not named: $out"
+grep -q 'src/base/tools/zz_probe.h does not compile' <<<"$out" && fail "the header itself was named: $out"
+passed=$((passed + 1))
+
+echo "check-includes: $passed passed, 0 failed"
