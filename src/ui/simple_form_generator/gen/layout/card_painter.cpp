@@ -35,13 +35,11 @@ bool isRowMarker(GenControlType type) {
 // The fonts of one paint or measure, each made and measured once: a list holds few distinct ones.
 class CardFonts {
 public:
-    // plain: the font of controls without a text style; the styled ones start from the
+    // plain: font 0, that of controls without a text style; the styled ones start from the
     // application's font, so that measuring and painting agree without a widget at hand.
     CardFonts(QFont plain, const QFontMetricsF& plainMetrics) {
         entries_.push_back({std::move(plain), plainMetrics, {}});
     }
-
-    static constexpr int kPlain = 0;
 
     int styled(const TextStyle& style) {
         QFont font;
