@@ -31,7 +31,9 @@ rm tests/base/tools/zz_probe_test.cpp
 # A header and a test that leans on its include of <unordered_set>, committed as checked.
 printf '#pragma once\n\n#include <string>\n#include <unordered_set>\n\nnamespace neska {\ninline std::string zzProbe() { return "x"; }\n}  // namespace neska\n' \
     > src/base/tools/zz_probe.h
-printf '#include <gtest/gtest.h>\n\n#include "base/tools/zz_probe.h"\n\nTEST(Probe, Leans) { std::unordered_multiset<int> m; EXPECT_EQ(neska::zzProbe(), "x"); }\n' \
+# The test reaches the header through a second one, which changes too but keeps its includes.
+printf '#pragma once\n\n#include "base/tools/zz_probe.h"\n\n// through\n' > src/base/tools/zz_probe_through.h
+printf '#include <gtest/gtest.h>\n\n#include "base/tools/zz_probe_through.h"\n\nTEST(Probe, Leans) { std::unordered_multiset<int> m; EXPECT_EQ(neska::zzProbe(), "x"); }\n' \
     > tests/base/tools/zz_probe_map_test.cpp
 git add -A src tests scripts && git commit -qm probe || fail "no commit"
 git rev-parse HEAD > scripts/includes-checked
@@ -47,8 +49,10 @@ out=$("$check") || fail "a header that keeps its includes failed: $out"
 grep -q '^check-includes: 1 files changed' <<<"$out" || fail "more than the header was checked: $out"
 passed=$((passed + 1))
 
-# The header loses its include of <unordered_set>: the test that leaned on it fails, though it is unchanged.
+# The header loses its include of <unordered_set>: the test that leaned on it fails, though it is
+# unchanged and reaches the header through a changed one.
 sed -i '/#include <unordered_set>/d' src/base/tools/zz_probe.h
+sed -i 's|// through|// through it|' src/base/tools/zz_probe_through.h
 out=$("$check") && fail "a file that leaned on a lost include passed: $out"
 grep -q 'tests/base/tools/zz_probe_map_test.cpp does not compile on its own' <<<"$out" ||
     fail "the file that leaned on the lost include was not named: $out"
