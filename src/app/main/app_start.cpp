@@ -88,6 +88,14 @@ std::string openFirstFolder(const std::string& dbName) {
     return LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
 }
 
+InitAppResult firstFolderStart(const std::string& dbName) {
+    const std::string error = openFirstFolder(dbName);
+    if (!error.empty()) LogService::error("The first folder " + dbName + " is not ready: " + error);
+    InitAppResult init = initAppData();
+    if (init.data) init.data->sessionOpen = error.empty() && SessionService::user().has_value();
+    return init;
+}
+
 namespace {
 
 int fail(const std::string& text) {
@@ -198,12 +206,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
 
     // A first start from scripts/run: a local-only folder to look around in, made once.
     if (const char* first = std::getenv("NESKA_FIRST_FOLDER"); first && *first) {
-        const std::string error = openFirstFolder(first);
-        if (!error.empty()) LogService::error("The first folder " + std::string(first) + " is not ready: " + error);
-        init = initAppData();
+        init = firstFolderStart(first);
         if (!init.data) return fail(init.error);
-        // Logged in already: the window opens on the folder's home page, not on the login form.
-        if (error.empty() && SessionService::user()) init.data->initialRoute = "/home";
     }
 
     if (SharedPref::isAutoUpdate()) {

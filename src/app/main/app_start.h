@@ -13,6 +13,8 @@ namespace neska {
 
 struct InitAppData {
     std::string initialRoute;  // "/login" or "/initialize"
+    // The first start opened its folder already: the window opens what a login opens.
+    bool sessionOpen = false;
 };
 
 // --name=value arguments; anything else is ignored.
@@ -33,6 +35,9 @@ InitAppResult initAppData();
 // While the folder list is empty: lists dbName as a local-only folder, remembers it as the last
 // folder and logs in to it as ADMIN (its first user). "" or the error; with a list, nothing is done.
 [[nodiscard]] std::string openFirstFolder(const std::string& dbName);
+// The start data of a first start on dbName (scripts/run): openFirstFolder, then initAppData,
+// with the session marked open when the login went through. Its failure is logged.
+InitAppResult firstFolderStart(const std::string& dbName);
 
 // Language and country of a platform locale name such as "fr_BE".
 std::string platformLocaleLanguage(const std::string& localeName);

@@ -11,6 +11,8 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "screens/simple_form_generator/app_navigator.h"
 #include "screens/simple_form_generator/menu_frame.h"
+#include "screens/simple_form_generator/page_host.h"
+#include "screens/ui_gen/start/ui_gen_login.h"
 
 namespace neska {
 
@@ -38,14 +40,18 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     std::string initial = data_.initialRoute;
     pages_ = new PageStack([initial](const RouteSettings& s) { return generateRoute(s, initial); }, this);
     setCentralWidget(pages_);
-    // As for a deep first route: the root first, then the first screen on top of it.
-    pages_->pushNamed("/");
-    pages_->pushNamed(initial);
     QPointer<MainPage> self(this);
     installSignOut([self] {
         if (self) self->signOut();
     });
     AppNavigator::install([self](const RouteSettings& route) { return self && self->pageStack()->replaceAll(route); });
+    // A session open from the start shows its first screen as the root, as after a login.
+    if (data_.sessionOpen) UiGenLogin::openSession(PageRef());
+    if (pages_->size() == 0) {
+        // As for a deep first route: the root first, then the first screen on top of it.
+        pages_->pushNamed("/");
+        pages_->pushNamed(initial);
+    }
 }
 
 void MainPage::signOut() {

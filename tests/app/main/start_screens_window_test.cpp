@@ -181,6 +181,42 @@ TEST_F(StartWindowTest, EnterOnTheLoginFormOpensTheFirstScreenWithItsSideMenu) {
     EXPECT_EQ(menu.title, "Other files");
 }
 
+// The first start as scripts/run makes it, on an empty folder list: the local folder is made and
+// opened, and the window shows what a login shows, the first screen as the only page, with the
+// menu button in place of a back arrow and the side menu behind it.
+TEST_F(StartWindowTest, TheFirstStartOpensTheFirstScreenAsTheRootWithItsSideMenu) {
+    InitAppResult init = firstFolderStart("demo");
+    ASSERT_TRUE(init.data) << init.error;
+    ASSERT_TRUE(SessionService::user().has_value());
+    window = std::make_unique<MainPage>(*init.data);
+    window->resize(1000, 800);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    PageStack* pages = window->pageStack();
+    ASSERT_EQ(pages->size(), 1u);
+    EXPECT_EQ(topRoute().name, "/gen_form");
+    EXPECT_EQ(topTableName(), "Dashboard");
+    auto* page = qobject_cast<GenPage*>(pages->currentWidget());
+    ASSERT_NE(page, nullptr);
+    AppScaffold* frame = page->scaffold();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* button = frame->titleBar() ? frame->titleBar()->findChild<QWidget*>("menu") : nullptr;
+        return button && button->isVisible();
+    }, 10000));
+    EXPECT_EQ(frame->titleBar()->findChild<QWidget*>("back"), nullptr);
+    EXPECT_TRUE(frame->drawerDragEnabled());
+
+    auto* menuButton = frame->titleBar()->findChild<QWidget*>("menu");
+    menuButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(menuButton, Qt::Key_Return);
+    ASSERT_TRUE(frame->isDrawerOpen());
+    SideMenu* drawer = frame->sideMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view() == SideMenu::View::rows; }, 10000));
+    EXPECT_FALSE(drawer->rows().empty());
+}
+
 // Without any folder the window opens on the initialise form; connecting (pressed twice while the
 // server holds its answer: one request) stores the account's folders and opens the login form
 // over it. The account stays in memory until the sign-out.

@@ -8,6 +8,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
+#include "base/services/toast.h"
 #include "base/services/translation_service.h"
 #include "logic/services/login_service.h"
 #include "screens/simple_form_generator/app_navigator.h"
@@ -45,7 +46,9 @@ void startPluginRuntimes(const PageRef& page) {
     if (error.empty()) return;
     LogService::debugPrint(TS::lArgs("337^Error loading plugin runtimes\n{0}\n\n{1}",
                                      {DynValue(error), DynValue(std::string())}));
-    page.toast(TS::l("338^Error loading plugin runtimes"));
+    // A session opened before any page (the first start) tells it over the window.
+    if (page.mounted()) page.toast(TS::l("338^Error loading plugin runtimes"));
+    else Toast::show(TS::l("338^Error loading plugin runtimes"));
 }
 
 void storePreference(const std::string& name, const std::string& value) {
@@ -163,13 +166,17 @@ Task<std::string> UiGenLogin::signIn(std::shared_ptr<UiGenLogin> self, GenContro
     }
     if (!page.mounted()) co_return std::string("context not mounted");
 
+    openSession(page);
+    co_return std::string();
+}
+
+void UiGenLogin::openSession(const PageRef& page) {
     startPluginRuntimes(page);
     if (SessionService::isPos()) {
         if (!AppNavigator::replaceAll(agentSelectRoute())) LogService::warning("The agent selection could not be shown");
     } else {
         navigateToFirstForm();
     }
-    co_return std::string();
 }
 
 Task<std::string> UiGenLogin::logIn(CloudDbAccess access, std::string password, std::string userName, PageRef page) {

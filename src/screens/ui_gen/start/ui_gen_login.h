@@ -4,6 +4,7 @@
 
 #include "base/services/cloud_db_access.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_host.h"
 
 namespace neska {
 
@@ -22,6 +23,10 @@ public:
     static RouteSettings route();
     // The agent selection a point-of-sale session starts on, without the side menu.
     static RouteSettings agentSelectRoute();
+    // What a login opens once the folder is open: the plug-in runtimes, then the agent selection
+    // of a point-of-sale session or the session's first screen, as the only page. page (may be
+    // none) shows a runtime's failure; without one the window does.
+    static void openSession(const PageRef& page);
 
 private:
     static Task<std::string> signIn(std::shared_ptr<UiGenLogin> self, GenControls controls, PageRef page);
