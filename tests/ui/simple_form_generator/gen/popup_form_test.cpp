@@ -11,6 +11,7 @@
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         registerPopupFormControl();
         registerTextFieldControl();
+        registerCheckControls();
     }
     void TearDown() override {
         layout.reset();
@@ -231,6 +233,50 @@ TEST_F(PopupFormTest, TabMovesInsideThePopupAndEnterOnOkPressesIt) {
     ASSERT_EQ(script->buttonsSeen.size(), 1u);
     EXPECT_EQ(script->buttonsSeen[0], GenValue(1));
     EXPECT_EQ(w->openDialog(), nullptr);
+}
+
+// Escape where the keyboard is inside the pop-up does what its close button does: CANCEL (its
+// check told 0) where it has one, else it just closes. A pop-up list of switches does the same.
+TEST_F(PopupFormTest, EscapeClosesThePopupAsItsCloseButtonDoes) {
+    struct Case {
+        bool buttons;
+        bool switches;
+        std::string answer;  // the check's answer to CANCEL
+        bool staysOpen;
+    };
+    for (const Case& c : {Case{true, false, "", false}, Case{true, true, "", false}, Case{false, false, "", false},
+                          Case{false, true, "", false}, Case{true, false, "Note 1 is missing", true}}) {
+        SCOPED_TRACE(std::to_string(c.buttons) + std::to_string(c.switches) + c.answer);
+        script->buttonsSeen.clear();
+        script->answers = {c.answer};
+        GenControls list = controls({.showPopupWidgets = c.buttons, .validate = scripted()});
+        if (c.switches) {
+            list[2] = GenControl::switchBox("note1", false, "A - First");
+            list[3] = GenControl::switchBox("note2", true, "B - Second");
+        }
+        PopUpWidget* w = show(std::move(list));
+        PopUpFormDialog* d = open(w);
+        ASSERT_NE(d, nullptr);
+        QWidget* inside = d->form()->renderer("note1")->focusTarget();
+        ASSERT_NE(inside, nullptr);
+        inside->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == inside; }, 2000));
+        QTest::keyClick(inside, Qt::Key_Escape);
+        QTest::qWait(0);
+        if (c.buttons) {
+            ASSERT_EQ(script->buttonsSeen.size(), 1u);
+            EXPECT_EQ(script->buttonsSeen[0], GenValue(0));
+        } else {
+            EXPECT_TRUE(script->buttonsSeen.empty());
+        }
+        if (c.staysOpen) {
+            EXPECT_EQ(w->openDialog(), d);
+            EXPECT_EQ(d->message(), c.answer);
+            d->done(QDialog::Rejected);
+            QTest::qWait(0);
+        }
+        EXPECT_EQ(w->openDialog(), nullptr);
+    }
 }
 
 TEST_F(PopupFormTest, WithoutPopupWidgetsThereIsNeitherOkNorCancel) {

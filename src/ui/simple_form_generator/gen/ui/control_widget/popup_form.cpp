@@ -188,6 +188,14 @@ void PopUpFormDialog::done(int result) {
     answer();
 }
 
+void PopUpFormDialog::reject() {
+    if (cancel_) {
+        cancel_->press();
+        return;
+    }
+    LookPopup::reject();
+}
+
 void PopUpFormDialog::answer() {
     if (answered_) return;
     answered_ = true;

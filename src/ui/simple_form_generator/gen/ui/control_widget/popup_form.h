@@ -41,6 +41,9 @@ public:
     void fitHeight(int maxHeight);
 
     void done(int result) override;
+    // Escape and the window's close button: CANCEL when the pop-up has it (its check runs and may
+    // keep it open), else it closes.
+    void reject() override;
 
 signals:
     void answered();
