@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 
 namespace neska {
 namespace {
@@ -231,6 +233,55 @@ TEST_F(ImageControlsTest, TheIconsAfterHookReplacesTheTextOfValidate) {
         EXPECT_EQ(page.popups[0].message, c.shown);
         EXPECT_EQ(page.popups[0].buttons, std::vector<std::string>{"OK"});
     }
+}
+
+// The keyboard reaches an icon that acts, in its place after the field before it, and Enter or
+// Space act as its click; a plain icon is passed over, and neither takes the page's first focus.
+TEST_F(ImageControlsTest, TabReachesAnIconThatActsAndEnterOrSpaceClickIt) {
+    registerTextFieldControl();
+    GenControlPtr tool = GenControl::iconFunction(GenIcon{"settings", std::nullopt}, answering("from validate"), "tool");
+    GenControlPtr first = GenControl::iconFunction(GenIcon{"info", std::nullopt}, answering("first"), "lead");
+    FormLayoutContext context;
+    context.page = page.ref();
+    LayoutOptions options;
+    options.arguments.tableName = "Item";
+    options.screen = {900, 600};
+    options.maxWidth = 900;
+    options.embedded = true;
+    layout = std::make_unique<FormLayoutWidget>(context, options);
+    layout->setControls({first, GenControl::textField("name", "Name"), tool,
+                         GenControl::iconControl(GenIcon{"home", std::nullopt}, "plain"),
+                         GenControl::textField("city", "City")});
+    layout->resize(600, 400);
+    layout->show();
+    layout->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(layout.get()));
+    QWidget* name = layout->renderer("name")->focusTarget();
+    QWidget* city = layout->renderer("city")->focusTarget();
+    auto* icon = qobject_cast<IconControl*>(layout->renderer("tool"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->focusTarget(), icon);
+    EXPECT_EQ(layout->renderer("plain")->focusTarget(), nullptr);
+    EXPECT_EQ(layout->renderer("plain")->focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 2000));
+
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), icon);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        events->clear();
+        page.popups.clear();
+        QTest::keyClick(icon, key);
+        QTest::qWait(0);
+        EXPECT_EQ(*events, std::vector<std::string>{"validate"}) << key;
+        ASSERT_EQ(page.popups.size(), 1u) << key;
+        EXPECT_EQ(page.popups[0].message, "from validate");
+    }
+    QTest::keyClick(icon, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), city);
+    // The icon before every counted control comes first.
+    name->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(name, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), layout->renderer("lead"));
 }
 
 TEST_F(ImageControlsTest, TheIconFollowsTextAlignAndTheAssetImageItsBuiltInPicture) {

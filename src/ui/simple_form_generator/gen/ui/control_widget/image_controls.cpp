@@ -16,6 +16,7 @@
 #include "screens/simple_form_generator/page_operations.h"
 #include "screens/simple_form_generator/shared_look.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kImageControlSize = 160;
 constexpr int kIconControlSize = 24;
+constexpr ArgbColor kIconFocusRing = 0xFF1967D2;
 
 std::shared_ptr<ImagePicker>& imagePickerSlot() {
     static std::shared_ptr<ImagePicker> picker;
@@ -251,9 +253,15 @@ IconControl::IconControl(const RendererInput& input, QWidget* parent)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     glyph_ = label;
     row->addWidget(label);
-    setCursor(Qt::PointingHandCursor);
     redraw();
 }
+
+bool IconControl::hasAction() const {
+    return static_cast<bool>(control_->validate) || imageControlsHasHook(*state_, *control_, true) ||
+           imageControlsHasHook(*state_, *control_, false);
+}
+
+QWidget* IconControl::focusTarget() const { return hasAction() ? const_cast<IconControl*>(this) : nullptr; }
 
 std::string IconControl::iconName() const {
     if (control_->value.is<GenIcon>()) return control_->value.get<GenIcon>().name;
@@ -282,19 +290,54 @@ void IconControl::redraw() {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, QColor::fromRgba(color.value_or(0xFF1967D2)));
     label->setPalette(pal);
+    const bool acts = hasAction();
+    setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(acts ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void IconControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) click();
 }
 
+void IconControl::keyPressEvent(QKeyEvent* event) {
+    if (hasAction() && isPressKey(event->key()) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat()) click();
+        return;
+    }
+    ControlRenderer::keyPressEvent(event);
+}
+
+void IconControl::paintEvent(QPaintEvent*) {
+    // Reached by the keyboard, the icon shows that it has the focus.
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(kIconFocusRing), 2));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
 void IconControl::click() {
+    if (running_) return;
+    running_ = true;
     const PageRef page = pageOfWidget(this, state_->context);
-    spawn(validate(QPointer<IconControl>(this)), reportWidgetFailure(page, "The icon's check failed"));
+    const FlowError report = reportWidgetFailure(page, "The icon's check failed");
+    spawn(validate(QPointer<IconControl>(this)), [self = QPointer<IconControl>(this), report](const std::string& text) {
+        if (self) self->running_ = false;
+        report(text);
+    });
 }
 
 Task<void> IconControl::validate(QPointer<IconControl> self) {
     if (!self) co_return;
+    // One check at a time: the flag goes down however the check ends.
+    struct Done {
+        QPointer<IconControl> self;
+        ~Done() {
+            if (self) self->running_ = false;
+        }
+    } done{self};
+    self->running_ = true;
     const GenControlPtr control = self->control_;
     const FormLayoutStatePtr state = self->state_;
     const PageRef page = pageOfWidget(self, state->context);

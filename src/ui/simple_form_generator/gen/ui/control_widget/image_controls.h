@@ -88,6 +88,8 @@ private:
 };
 
 // The icon control: the control's icon aligned by textAlign, which runs validate when clicked.
+// An icon with an action (validate or a plug-in check) is reached by Tab, in the place of the
+// control before it, and Enter or Space act as a click; it never takes a page's first focus.
 class IconControl : public ControlRenderer {
     Q_OBJECT
 public:
@@ -97,19 +99,25 @@ public:
     std::string iconName() const;
     QWidget* glyph() const { return glyph_; }
     Qt::Alignment alignment() const;
+    bool hasAction() const;
+    QWidget* focusTarget() const override;
 
     // The before hook and validate, or validate with the after hook; the text shown with "OK".
     static Task<void> validate(QPointer<IconControl> self);
-    // Starts validate.
+    // Starts validate (ignored while one runs).
     void click();
+    bool isRunning() const { return running_; }
 
 protected:
     void updateFrom(const GenControl& control) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void redraw();
     QWidget* glyph_ = nullptr;
+    bool running_ = false;
 };
 
 // Installs the renderers in the renderer registry.
