@@ -8,6 +8,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/text_replacement_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -17,6 +18,8 @@ constexpr const char* kTriggerSetting = "text_replacement_trigger_char";
 const std::u16string kDefaultTrigger = u":";
 
 std::u16string u16(std::string_view text) { return StringTools::toUtf16(text); }
+
+bool folderOpen() { return SqliteService::isOpen(); }
 
 }  // namespace
 
@@ -29,6 +32,9 @@ TextReplacementConfig& TextReplacementConfig::instance() {
 }
 
 std::u16string TextReplacementConfig::triggerChar() {
+    // Before a folder is open (the start-up forms) the default stands; the folder's own is read
+    // once one is.
+    if (!trigger_ && !folderOpen()) return kDefaultTrigger;
     if (!trigger_) {
         const DynValue v = SettingsService::getSettingIsolateSync(kTriggerSetting, DynValue(std::string(":")));
         trigger_ = v.isString() ? u16(v.asString()) : kDefaultTrigger;
@@ -39,7 +45,7 @@ std::u16string TextReplacementConfig::triggerChar() {
 void TextReplacementConfig::setTriggerChar(const std::string& trigger) { trigger_ = u16(trigger); }
 
 void TextReplacementConfig::ensureLoaded() {
-    if (loaded_ || triggerChar().empty()) return;
+    if (loaded_ || !folderOpen() || triggerChar().empty()) return;
     loadFromDatabase();
 }
 
@@ -61,6 +67,12 @@ void TextReplacementConfig::setRules(const std::vector<LookupCode>& codes) {
 }
 
 void TextReplacementConfig::loadFromDatabase() {
+    // No folder, no replacements: nothing to read, and the next load after a login reads them.
+    if (!folderOpen()) {
+        rules_.clear();
+        loaded_ = false;
+        return;
+    }
     // A field's look never makes the table: a folder without it has no replacement.
     Result<int64_t> table = LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false);
     if (table.ok() && table.value() == 0) {
@@ -122,7 +134,7 @@ struct TextReplacementLoad {
 };
 
 void TextReplacementConfig::loadInBackground(std::function<void()> whenLoaded) {
-    if (loaded_ || triggerChar().empty()) {
+    if (loaded_ || !folderOpen() || triggerChar().empty()) {
         if (whenLoaded) whenLoaded();
         return;
     }
@@ -159,6 +171,11 @@ void TextReplacementEngine::check(const std::u16string& text, int caret) {
     if (!enabled_) return;
     if (text.empty()) {
         clearTrigger();
+        return;
+    }
+    // Without a folder there is no replacement, nor a list of them to offer.
+    if (!folderOpen()) {
+        if (current_ || special_) clearTrigger();
         return;
     }
     TextReplacementConfig& config = TextReplacementConfig::instance();

@@ -24,7 +24,8 @@ struct TextReplacementRule {
 
 // The rules and the trigger character of the window thread, shared by all its fields. Dropped
 // with the session caches at login and logout, so that one folder's replacements never show in
-// another; the next check reads them again from the open folder.
+// another; the next check reads them again from the open folder. With no folder open nothing is
+// read: there are no rules and the trigger character is ":".
 class TextReplacementConfig {
 public:
     static TextReplacementConfig& instance();
@@ -70,7 +71,8 @@ private:
 };
 
 // The typing check of one text field: text, caret and keys in; the text to show, the caret, the
-// pop-up's state and whether a key was consumed out. The field feeds it and draws what it says.
+// pop-up's state and whether a key was consumed out. The field feeds it and draws what it says;
+// with no folder open it finds no trigger.
 class TextReplacementEngine {
 public:
     struct Edit {

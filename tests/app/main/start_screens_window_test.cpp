@@ -21,6 +21,7 @@
 #include "screens/ui_gen/menu/register_menus.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/program_start.h"
 #include "support/rest_server.h"
 #include "support/temp_dir.h"
@@ -93,6 +94,13 @@ protected:
     std::string topTableName() const {
         const auto* form = std::get_if<GenFormArguments>(&topRoute().arguments);
         return form ? form->tableName : std::string();
+    }
+
+    static std::string logText() {
+        std::ifstream in(LogService::dailyLogFilePath(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     std::vector<std::string> filesHolding(const std::string& text) const {
@@ -179,6 +187,41 @@ TEST_F(StartWindowTest, EnterOnTheLoginFormOpensTheFirstScreenWithItsSideMenu) {
     const auto& menu = std::get<GenMenuArguments>(topRoute().arguments);
     EXPECT_EQ(menu.childTableName, "OtherFiles");
     EXPECT_EQ(menu.title, "Other files");
+}
+
+// The start-up forms with no folder open read nothing of a folder: typing in their fields logs no
+// failed read of settings or text replacements, neither in the log nor on the terminal.
+TEST_F(StartWindowTest, TheStartFormsReadNoFolderBeforeOneIsOpen) {
+    struct Case {
+        std::string route;
+        std::vector<std::string> fields;
+    };
+    for (const Case& c : {Case{"/initialize", {"apiUserName", "deviceDescription"}},
+                          Case{"/login", {"userName", "password"}}}) {
+        SCOPED_TRACE(c.route);
+        if (c.route == "/login") {
+            ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({localFolder("demo")}), "");
+            ASSERT_EQ(SharedPref::set("lastDb", "demo"), "");
+        }
+        const size_t logged = logText().size();
+        ::testing::internal::CaptureStderr();
+        window.reset();
+        openWindow(c.route);
+        std::vector<QLineEdit*> edits;
+        for (const std::string& field : c.fields) edits.push_back(editOf(field));
+        for (QLineEdit* edit : edits)
+            if (edit) typeInto(edit, "ANNA :x :?");
+        QTest::qWait(200);
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        for (QLineEdit* edit : edits) ASSERT_NE(edit, nullptr);
+        ASSERT_FALSE(SqliteService::isOpen());
+        const std::string text = logText().substr(logged);
+        for (const std::string& said : {text, terminal}) {
+            EXPECT_EQ(said.find("Database is not open"), std::string::npos) << said;
+            EXPECT_EQ(said.find("could not be read"), std::string::npos) << said;
+            EXPECT_EQ(said.find("ERR:"), std::string::npos) << said;
+        }
+    }
 }
 
 // The first start as scripts/run makes it, on an empty folder list: the local folder is made and

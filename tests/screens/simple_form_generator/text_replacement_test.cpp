@@ -219,5 +219,41 @@ TEST_F(TextReplacementTest, TriggerCharacterComesFromTheFolderAndGoesWithTheCach
     EXPECT_FALSE(TextReplacementConfig::instance().isLoaded());
 }
 
+// With the folder closed (the start-up forms) nothing is read: no trigger, no list offered, the
+// default trigger character kept unread; once a folder is open again its replacements work.
+TEST_F(TextReplacementTest, NothingIsReadWhileNoFolderIsOpen) {
+    TextReplacementConfig& config = TextReplacementConfig::instance();
+    SqliteService::close();
+    const size_t logged = logText().size();
+    ::testing::internal::CaptureStderr();
+    Engine e;
+    Engine background(true, false);
+    typeAtEnd(e, ":adr");
+    const bool adrShown = e.popupShown();
+    typeAtEnd(e, "x :?");
+    const bool listOffered = e.popupShown();
+    typeAtEnd(background, ":adr");
+    bool answered = false;
+    config.loadInBackground([&answered] { answered = true; });
+    config.ensureLoaded();
+    config.loadFromDatabase();
+    const std::u16string trigger = config.triggerChar();
+    const std::string terminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(adrShown);
+    EXPECT_FALSE(listOffered);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(config.isLoading());
+    EXPECT_FALSE(config.isLoaded());
+    EXPECT_TRUE(config.rules().empty());
+    EXPECT_EQ(trigger, u":");
+    EXPECT_EQ(terminal, "");
+    EXPECT_EQ(logText().substr(logged), "");
+
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    typeAtEnd(e, ":adr");
+    EXPECT_TRUE(e.popupShown());
+    EXPECT_EQ(e.popupText(), "Rue de la Station 12");
+}
+
 }  // namespace
 }  // namespace neska::text_replacement_test
