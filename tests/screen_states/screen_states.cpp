@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "app/main/app_globals.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_look.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "base/services/file_tools.h"
 #include "logic/services/settings_service.h"
@@ -431,6 +433,8 @@ int run(int argc, char** argv) {
         for (const ScreenState& s : states()) chosen.push_back(&s);
 
     QApplication app(argc, argv);
+    // The program's own look, as it starts.
+    applyAppLook();
     QCoreApplication::setApplicationName("Neska");
     AppHooks::install();
     TimerHost::install(std::make_shared<QtTimerHost>());
@@ -457,7 +461,9 @@ int run(int argc, char** argv) {
                 for (int page = 2; page <= s->pdfPages; ++page) written += ", " + pdfPageFile(file, page);
             }
             std::cout << "screens: " << s->name << " -> " << written.toStdString() << " (font "
-                      << QFontInfo(QApplication::font()).family().toStdString() << ")\n";
+                      << QFontInfo(QApplication::font()).family().toStdString() << " "
+                      << QFontInfo(QApplication::font()).pixelSize() << " px, "
+                      << QApplication::style()->name().toStdString() << ")\n";
         } else {
             std::cerr << "screens: " << s->name << " failed: " << error << "\n";
             ++failed;

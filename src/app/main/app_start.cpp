@@ -27,6 +27,7 @@
 #include "base/services/toast.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_look.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "screens/simple_form_generator/gen_list_form.h"
@@ -173,6 +174,7 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     std::unique_ptr<QCoreApplication> app;
     if (named.empty()) {
         app = std::make_unique<QApplication>(argc, argv);
+        applyAppLook();
     } else {
         // Always offscreen: a platform named for the desktop would need a display it may not have.
         qputenv("QT_QPA_PLATFORM", "offscreen");
