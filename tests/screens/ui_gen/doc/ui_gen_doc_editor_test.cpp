@@ -511,6 +511,56 @@ TEST_F(DocEditorTest, ADeletedDocumentOffersOnlyUndeleteAndTotalsFollowTheJourna
     EXPECT_TRUE(Field::getControl(controls, "btnSave"));
 }
 
+// A deleted document is shown, not edited: no row can be added, its cards do nothing, its fields
+// are read-only, and only Undelete is offered.
+TEST_F(DocEditorTest, ADeletedDocumentIsReadOnly) {
+    Doc gone = storedDoc("VF", 11, 2);
+    gone.deleted = true;
+    ASSERT_EQ(DocLDAO::justSaveSync(gone), "");
+    const GenControls controls = build(gone.id);
+    ASSERT_TRUE(screen->doc);
+    EXPECT_FALSE(Field::getControl(controls, "btnAddRow"));
+    EXPECT_FALSE(Field::getControl(controls, "row"));
+    EXPECT_FALSE(Field::getControl(controls, "btnSaveRow"));
+    EXPECT_FALSE(Field::getControl(controls, "btnSave"));
+    EXPECT_FALSE(Field::getControl(controls, "btnPay"));
+    ASSERT_EQ(cardsOf(controls).size(), 2u);
+    for (const auto& [rowId, index] : cardsOf(controls)) {
+        SCOPED_TRACE(rowId);
+        const GenControlPtr c = Field::getControl(controls, "card" + std::to_string(rowId));
+        ASSERT_TRUE(c && c->genCard);
+        EXPECT_TRUE(c->genCard->actions.empty());
+        EXPECT_FALSE(c->genCard->isDraggable);
+        EXPECT_FALSE(c->genCard->onDrop);
+        // Tapping the card opens no row form.
+        EXPECT_EQ(c->childTableName, "");
+    }
+    for (const char* name : {"thirdParty_id", "date", "paymentTerm", "dueDate", "agentCode", "currencyCode",
+                             "currencyRate", "comment", "vatTotalsExcluded"}) {
+        SCOPED_TRACE(name);
+        const GenControlPtr c = Field::getControl(controls, name);
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->isReadOnly);
+    }
+    const GenControlPtr undelete = Field::getControl(controls, "btnDelete");
+    ASSERT_TRUE(undelete);
+    EXPECT_EQ(undelete->label, TS::l("75^Undelete"));
+
+    // A save that comes anyway is refused and stores nothing.
+    GenControls typed = controls;
+    Field::stringSet(typed, "typed", FieldDoc::kComment);
+    GenRequest r;
+    r.objectId = gone.id;
+    r.controls = typed;
+    r.fromSaveButton = true;
+    r.context = host.ref();
+    EXPECT_EQ(answerOf(screen->genFormSave(r)), 0);
+    EXPECT_EQ(screen->lastError, "This document is deleted: undelete it before changing it.");
+    EXPECT_TRUE(stored(gone.id).deleted);
+    EXPECT_EQ(stored(gone.id).comment.value_or(""), "");
+    EXPECT_EQ(screen->doc->comment.value_or(""), "");
+}
+
 TEST_F(DocEditorTest, TheRowDumpRunsOnlyAtDebugLevel) {
     const Doc d = storedDoc("VF", 10, 2);
     now = 10'000;
