@@ -97,9 +97,14 @@ public:
     // "" or the refusal or error; a failure stores nothing and leaves the object as it was.
     [[nodiscard]] static std::string save(Doc& doc, bool callCanSave = true, bool isToSynchronize = true,
                             bool timeStamp = true);
-    // "" when the document may be saved, else the message: rights, docId, journal, date, and the
-    // third party that a customer, supplier, factory or transfer document needs.
+    // "" when the document may be saved, else the message: not deleted, rights, docId, journal,
+    // date, and the third party that a customer, supplier, factory or transfer document needs.
     [[nodiscard]] static std::string canSave(const Doc& doc);
+    // A deleted document is read-only until it is restored: the refusal of every write to it.
+    static constexpr const char* kDeletedRefusal = "This document is deleted: undelete it before changing it.";
+    // The refusal when the document, or its stored version (an object held since before its
+    // delete), is deleted; the read's error; else "".
+    [[nodiscard]] static std::string refusalIfDeleted(const Doc& doc);
     // The journal type, the VAT entries (one per code and rate, in first-occurrence order, each
     // value to the cent) and the amount to pay; the rows take the head's date, type and third
     // party (stored at once). When the journal takes payments, the payments are rounded and a

@@ -118,6 +118,8 @@ std::string DocRowLDAO::saveDocAndRow(Doc& doc, DocRow& row, const Item* item) {
     std::string error = UnitOfWork::run([&]() -> std::string {
         doc = docBefore;  // run again after a lock: from the same start
         row = rowBefore;
+        // Read in the transaction: a document deleted meanwhile takes no row either.
+        if (std::string refusal = DocLDAO::refusalIfDeleted(doc); !refusal.empty()) return refusal;
         if (isNewRecordId(doc.id)) {
             const std::shared_ptr<const Journal> journal = doc.journal();
             if (!journal) return TS::l("1425^Journal is not defined");

@@ -1,11 +1,14 @@
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/record_id.h"
 #include "base/tools/numeric_tools.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/om_api/doc_deposit.h"
@@ -76,6 +79,7 @@ std::string docSavePayments(Doc& doc, bool hasRows) {
 
 std::string DocLDAO::canSave(const Doc& doc) {
     LogService::info("DocLDAO.canSave: " + doc.toString());
+    if (doc.deleted) return TS::l(kDeletedRefusal);
     if (std::string message = RightService::canSaveObj(doc); !message.empty()) return message;
     if (doc.docId.empty()) {
         LogService::error("DocLDAO.canSave: docId is empty");
@@ -87,6 +91,15 @@ std::string DocLDAO::canSave(const Doc& doc) {
     if (doc.posOperation.empty() && !doc.thirdParty() && docSaveNeedsThirdParty(journal->type))
         return DicDoc().required("thirdPartyId", JournalLDAO::getThirdPartyLabel(journal.get()));
     LogService::info("  => DocLDAO.canSave: OK");
+    return "";
+}
+
+std::string DocLDAO::refusalIfDeleted(const Doc& doc) {
+    if (doc.deleted) return TS::l(kDeletedRefusal);
+    if (isNewRecordId(doc.id)) return "";
+    Result<std::optional<Doc>> stored = getSync(doc.id);
+    if (!stored.ok()) return stored.error();
+    if (stored.value() && stored.value()->deleted) return TS::l(kDeletedRefusal);
     return "";
 }
 

@@ -90,6 +90,8 @@ std::string DocLDAO::terminateAndSave(Doc& doc, const TerminateOptions& options)
     std::string error = UnitOfWork::run([&]() -> std::string {
         // A run repeated after a lock starts again from the caller's object.
         doc = before;
+        // The object may be older than the document's delete: the store says.
+        if (std::string refusal = refusalIfDeleted(doc); !refusal.empty()) return refusal;
         if (doc.isNew) doc.date = DateTime::now();
         doc.isEditing = false;
         doc.isNew = false;

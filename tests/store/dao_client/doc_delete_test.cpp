@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "base/tools/record_id.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
 #include "model/om_api/journal.h"
+#include "model/om_client/return_action_message.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
@@ -158,6 +163,69 @@ TEST_F(DocDeleteTest, DeleteTakesBackTheInvoiceAndDeletingAgainRestoresWhatItToo
     EXPECT_EQ(ddStored(doc.id).amountToPay, 181.50);
 }
 
+// A deleted document takes no write: neither a new row (whose stock would move), nor a save, nor
+// a termination; the object held before the delete, not knowing it, is refused as well.
+TEST_F(DocDeleteTest, ADeletedDocumentRefusesARowASaveAndATerminationAndMovesNoStock) {
+    DdInvoice inv = ddInvoice();
+    const Doc unaware = inv.doc;
+    ASSERT_EQ(DocLDAO::softDelete(inv.doc), "");
+    ASSERT_EQ(ddStock("BOX"), 0);
+    const Doc gone = ddStored(inv.doc.id);
+    const Item box = *must(ItemLDAO::getByItemIdSync("BOX"));
+    const std::string refusal = "This document is deleted: undelete it before changing it.";
+    const int64_t rowsBefore = must(DocRowLDAO::getListFilter({{"doc_id", inv.doc.id}})).size();
+
+    struct Case {
+        const char* name;
+        Doc doc;
+    };
+    for (const Case& c : {Case{"the deleted object", inv.doc}, Case{"an object of before the delete", unaware}}) {
+        SCOPED_TRACE(c.name);
+        Doc doc = c.doc;
+        DocRow row = must(DocRowLDAO::newWithDoc(doc));
+        row.itemId = "BOX";
+        row.qty = 5;
+        row.warehouseCode = "W1";
+        row.vatCode = "21";
+        const DocRow rowBefore = row;
+        EXPECT_EQ(DocRowLDAO::saveDocAndRow(doc, row, &box), refusal);
+        EXPECT_EQ(row.docRowId, rowBefore.docRowId);
+        EXPECT_TRUE(isNewRecordId(row.id));
+
+        doc.comment = "changed";
+        if (doc.deleted) {
+            EXPECT_EQ(DocLDAO::save(doc), refusal);
+            const ReturnActionMessage can = DocLDAO::canTerminateAndSave(doc);
+            EXPECT_EQ(can.result, 0);
+            EXPECT_EQ(can.message, refusal);
+        }
+        EXPECT_EQ(DocLDAO::terminateAndSave(doc), refusal);
+        EXPECT_EQ(doc.comment.value_or(""), "changed");
+        EXPECT_EQ(doc.deleted, c.doc.deleted);
+
+        // Nothing reached the folder: no row, no stock, the head as the delete left it.
+        EXPECT_EQ(static_cast<int64_t>(must(DocRowLDAO::getListFilter({{"doc_id", inv.doc.id}})).size()), rowsBefore);
+        EXPECT_EQ(ddStock("BOX"), 0);
+        EXPECT_EQ(ddStock("CUP"), 0);
+        const Doc still = ddStored(inv.doc.id);
+        EXPECT_TRUE(still.deleted);
+        EXPECT_EQ(still.comment.value_or(""), gone.comment.value_or(""));
+        EXPECT_EQ(still.number, gone.number);
+        EXPECT_EQ(still.sysModificationDateTime, gone.sysModificationDateTime);
+        EXPECT_TRUE(ddPaid(still).empty());
+    }
+
+    // Restored, it takes rows again.
+    ASSERT_EQ(DocLDAO::undelete(inv.doc), "");
+    DocRow row = must(DocRowLDAO::newWithDoc(inv.doc));
+    row.itemId = "BOX";
+    row.qty = 5;
+    row.warehouseCode = "W1";
+    row.vatCode = "21";
+    EXPECT_EQ(DocRowLDAO::saveDocAndRow(inv.doc, row, &box), "");
+    EXPECT_EQ(ddStock("BOX"), -8);
+}
+
 TEST_F(DocDeleteTest, ADeliveryDeleteLowersTheOrderDeliveredQuantitiesAndItsRestoreRaisesThem) {
     Doc order = ddDoc("ORD", "CO");
     DocRow ordered = ddRow(order, "BOX", 10, 100);
@@ -180,6 +248,28 @@ TEST_F(DocDeleteTest, ADeliveryDeleteLowersTheOrderDeliveredQuantitiesAndItsRest
     EXPECT_EQ(ddStoredRow(ordered.id).dlv, 4);
     EXPECT_EQ(ddStock("BOX"), -4);
     EXPECT_EQ(ddRowCount(delivery), 1);
+}
+
+// A deleted order is no write of its delivery's delete or restore: neither is refused for it.
+TEST_F(DocDeleteTest, TheDeliveryOfADeletedOrderIsStillDeletedAndRestored) {
+    Doc order = ddDoc("ORD", "CO");
+    DocRow ordered = ddRow(order, "BOX", 10, 100);
+    Doc delivery = ddDoc("DLV", "CD");
+    DocRow dlvRow = must(DocRowLDAO::newWithDoc(delivery));
+    dlvRow.itemId = "BOX";
+    dlvRow.qty = 4;
+    dlvRow.warehouseCode = "W1";
+    dlvRow.docRowId2 = ordered.docRowId;
+    ASSERT_EQ(DocRowLDAO::save(dlvRow, delivery, true, true), "");
+    ASSERT_EQ(DocLDAO::softDelete(order), "");
+
+    ASSERT_EQ(DocLDAO::softDelete(delivery), "");
+    EXPECT_EQ(ddStock("BOX"), 0);
+    EXPECT_TRUE(ddStored(order.id).deleted);
+    ASSERT_EQ(DocLDAO::undelete(delivery), "");
+    EXPECT_EQ(ddStock("BOX"), -4);
+    EXPECT_EQ(ddRowCount(delivery), 1);
+    EXPECT_TRUE(ddStored(order.id).deleted);
 }
 
 TEST_F(DocDeleteTest, APointOfSaleCashOperationKeepsItsRowsAndLines) {

@@ -270,7 +270,8 @@ TEST_F(DocSaveTest, OnlyAnUndeletedDocumentOfACloudFolderIsMarkedWhenAsked) {
         Doc doc = test::storeDoc("EXP", "KM");
         doc.deleted = c.deleted;
         doc.isToSynchronize = !c.marked;
-        ASSERT_EQ(DocLDAO::save(doc, true, c.toSynchronize), "");
+        // The checked save refuses a deleted document; the unchecked one (bookkeeping) writes it.
+        ASSERT_EQ(DocLDAO::save(doc, !c.deleted, c.toSynchronize), "");
         EXPECT_EQ(stored(doc.id).isToSynchronize, c.marked);
     }
     setFolderKind("local-only");

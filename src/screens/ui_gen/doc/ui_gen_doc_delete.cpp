@@ -1,9 +1,15 @@
-// The document form's delete: the data layer's soft delete, whose refusals (a document the
-// server already has, attachments) are passed on as they are.
+// The document form's delete: the data layer's soft delete, or the restore of a deleted document
+// (the editor's Undelete), whose refusals (a document the server already has, attachments, a key
+// taken meanwhile) are passed on as they are.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "model/om_api/doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
@@ -27,13 +33,23 @@ Task<std::int64_t> UiGenDoc::genFormDelete(GenRequest r) {
         lastError = TS::lArgs("892^NewDocument id {0} not found", {DynValue(r.objectId)});
         co_return 0;
     }
-    Doc& gone = *found.value();
-    if (std::string e = DocLDAO::softDelete(gone); !e.empty()) {
-        lastError = e;
+    Doc gone = std::move(*found.value());
+    const bool restore = gone.deleted;
+    std::string error;
+    if (!restore) {
+        error = DocLDAO::softDelete(gone);
+    } else if (SessionService::isDbCloud() && r.context.get()) {
+        // The restore asks the server whether the keys are still free.
+        error = co_await r.context.background<std::string>([gone]() mutable { return DocLDAO::undelete(gone); });
+    } else {
+        error = DocLDAO::undelete(gone);
+    }
+    if (!error.empty()) {
+        lastError = error;
         co_return 0;
     }
-    LogService::info("UiGenDocDelete: deleted " + logIds(gone));
-    // The editor no longer holds a deleted document.
+    LogService::info(std::string("UiGenDocDelete: ") + (restore ? "undeleted " : "deleted ") + logIds(gone));
+    // The editor holds no copy of before: the next build reads the document again.
     if (doc && doc->id == r.objectId) doc.reset();
     co_return r.objectId;
 }

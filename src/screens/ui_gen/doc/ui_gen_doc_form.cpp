@@ -296,6 +296,11 @@ void UiGenDoc::mainFormControls(GenControls& controls, Doc& d, const std::shared
     controls.back()->fieldName = "popupFormEnd";
     controls.push_back(FieldDoc::yourReferenceControl(d.yourReference));
     controls.push_back(Field::stick("headerEnd"));
+    // A deleted document is shown, not edited (its pop-up still opens, on read-only fields).
+    if (d.deleted)
+        for (int i = findControl(controls, "headerBegin"); i >= 0 && i < static_cast<int>(controls.size()); ++i)
+            if (controls[static_cast<std::size_t>(i)]->fieldName != kPopupForm)
+                controls[static_cast<std::size_t>(i)]->isReadOnly = true;
     addRowsPart(controls, d, editor);
     addBtnPaySaveOrUndelete(controls, d, editor);
 }

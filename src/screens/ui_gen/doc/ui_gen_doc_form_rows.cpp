@@ -112,7 +112,8 @@ void UiGenDoc::addRowsPart(GenControls& controls, Doc& d, const std::shared_ptr<
                 for (const DocRow& row : rows.value()) controls.push_back(cardControl(d, row, editor));
             controls.push_back(Field::stick(kCardsEnd));
             addTotals(controls, d);
-            addBtnAddRow(controls, editor);
+            // A deleted document takes no row until it is restored.
+            if (!d.deleted) addBtnAddRow(controls, editor);
         } else {
             // A long document: its rows page through the list; adding goes through the editor's
             // cards only, so the list refuses a new row.
@@ -132,6 +133,14 @@ GenControlPtr UiGenDoc::cardControl(const Doc& d, const DocRow& row, const std::
     GenCardPtr card = UiGenDocRowCard::getGenCard(row, &d);
     card->objectId = row.id;
     card->index = static_cast<int>(row.rowOrder);
+    if (d.deleted) {
+        // Shown only: no insert, delete, move, nor row form.
+        card->actions.clear();
+        card->isDraggable = false;
+        GenControlPtr c = GenControl::genCardControl(std::move(card), "card" + std::to_string(row.id));
+        c->validate = [](GenControls, PageRef) -> Task<std::string> { co_return std::string(); };
+        return c;
+    }
     card->isDraggable = true;
     std::weak_ptr<UiGenDoc> weak = self();
     std::weak_ptr<GenCard> weakCard = card;

@@ -1,6 +1,6 @@
 // The document form's save: the controls are read into a copy of the held document, which takes
-// them only once every check has passed; a started row is saved instead of the document, and the
-// save button terminates the document.
+// them only once the store took them; a started row is saved instead of the document, and the
+// save button terminates the document. A refusal leaves the held document as it was.
 
 #include <charconv>
 #include <exception>
@@ -153,11 +153,11 @@ Task<std::int64_t> UiGenDoc::genFormSave(GenRequest r) {
         lastError = "context not mounted";
         co_return 0;
     }
-    // Every check passed: the held document takes the form's values (in place, since the row
-    // editor may hold the same object).
-    *doc = std::move(copy);
-
     if (hasStartedRow(r.controls)) {
+        // The row screen stores the held document with the row: it takes the form's values (in
+        // place, since the row editor may hold the same object), and loses them on a refusal.
+        const Doc previous = *doc;
+        *doc = std::move(copy);
         std::shared_ptr<GenListForm> rows = GenListForm::get(GenListForms::docRow);
         GenRequest rowRequest;
         rowRequest.controls = r.controls;
@@ -170,6 +170,7 @@ Task<std::int64_t> UiGenDoc::genFormSave(GenRequest r) {
         lastError = rows->lastError;
         if (rowId <= 0) {
             if (lastError.empty()) lastError = std::string(kSaveHead) + "the row was not saved";
+            if (doc) *doc = previous;
             co_return 0;
         }
         Result<std::optional<DocRow>> row = DocRowLDAO::getSync(rowId);
@@ -191,25 +192,28 @@ Task<std::int64_t> UiGenDoc::genFormSave(GenRequest r) {
         co_return -1;
     }
 
+    // The copy is checked and stored; the held document takes it only when the store did.
     if (r.fromSaveButton) {
-        const ReturnActionMessage can = DocLDAO::canTerminateAndSave(*doc);
+        const ReturnActionMessage can = DocLDAO::canTerminateAndSave(copy);
         if (can.result != 1) {
             lastError = can.message;
             co_return 0;
         }
-        if (std::string e = DocLDAO::terminateAndSave(*doc); !e.empty()) {
+        if (std::string e = DocLDAO::terminateAndSave(copy); !e.empty()) {
             lastError = e;
             co_return 0;
         }
+        *doc = std::move(copy);
         const std::int64_t savedId = doc->id;
         LogService::info("UiGenDocSave: terminated " + logIds(*doc));
         doc.reset();
         co_return savedId;
     }
-    if (std::string e = DocLDAO::save(*doc); !e.empty()) {
+    if (std::string e = DocLDAO::save(copy); !e.empty()) {
         lastError = e;
         co_return 0;
     }
+    *doc = std::move(copy);
     const std::int64_t savedId = doc->id;
     co_return savedId;
 }

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "doc_screen_fixture.h"
+#include "model/om_api/inventory.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/list_page_model.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
@@ -225,6 +228,57 @@ TEST_F(DocEditorKeyboardTest, AnInvoiceOfTwoRowsIsMadeAndSavedByTheKeyboardAlone
     EXPECT_DOUBLE_EQ(rows[0].amount + rows[1].amount, 17.5);
     EXPECT_DOUBLE_EQ(test::must(DocLDAO::getTotalQtySync(invoice)), 4);
     EXPECT_GE(invoice.amountToPay, 17.5);
+}
+
+// The real form page of a deleted invoice: nothing to edit or add, and its Undelete, pressed by
+// keyboard, brings the invoice back with its row and the row's stock.
+TEST_F(DocEditorKeyboardTest, ADeletedDocumentIsShownReadOnlyAndUndeleteBringsItsStockBack) {
+    doc_screen_fixture::DocShape shape;
+    shape.isEditing = true;
+    Doc invoice = storeDoc(shape);
+    DocRow row = test::must(DocRowLDAO::newWithDoc(invoice));
+    row.itemId = "PEN";
+    row.qty = 4;
+    row.warehouseCode = "W1";
+    ASSERT_EQ(DocRowLDAO::justSaveWithStockSync(row, invoice), "");
+    ASSERT_EQ(DocLDAO::save(invoice), "");
+    const auto stock = [] {
+        return test::must(InventoryLDAO::getByItemColorWarehouseBatchSerial("PEN", "", "W1", "")).stockQty;
+    };
+    ASSERT_EQ(stock(), -4);
+    ASSERT_EQ(DocLDAO::softDelete(invoice), "");
+    ASSERT_EQ(stock(), 0);
+
+    stack->resize(1200, 900);
+    stack->show();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    ASSERT_TRUE(stack->pushNamed("/", {}));
+    GenFormArguments args;
+    args.tableName = GenListForms::doc;
+    args.objectId = invoice.id;
+    args.hasTitleBar = true;
+    ASSERT_TRUE(stack->pushNamed("/gen_form", args));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return formPage() && field("btnDelete"); }, 5000));
+    EXPECT_FALSE(field("btnAddRow"));
+    EXPECT_FALSE(field("rowItem_id"));
+    EXPECT_FALSE(field("btnSave"));
+    ControlRenderer* reference = field("vatTotalsExcluded");
+    ASSERT_TRUE(reference && reference->focusTarget());
+    EXPECT_FALSE(reference->focusTarget()->isEnabled());
+    // Enter on the customer opens no list to choose another from.
+    const std::size_t pages = stack->size();
+    ASSERT_TRUE(focusOn("thirdParty_id"));
+    editorPress(Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_EQ(stack->size(), pages);
+    EXPECT_TRUE(formPage());
+
+    ASSERT_TRUE(pressButton("btnDelete"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stored(invoice.id).deleted; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stack->size() == pages - 1; }, 3000));
+    EXPECT_EQ(stock(), -4);
+    EXPECT_EQ(test::must(DocRowLDAO::countSync(stored(invoice.id))), 1);
 }
 
 }  // namespace ui_gen_doc_editor_keyboard_test

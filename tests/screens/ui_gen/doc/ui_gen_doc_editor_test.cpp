@@ -511,6 +511,104 @@ TEST_F(DocEditorTest, ADeletedDocumentOffersOnlyUndeleteAndTotalsFollowTheJourna
     EXPECT_TRUE(Field::getControl(controls, "btnSave"));
 }
 
+// A deleted document is shown, not edited: no row can be added, its cards do nothing, its fields
+// are read-only, and only Undelete is offered.
+TEST_F(DocEditorTest, ADeletedDocumentIsReadOnly) {
+    Doc gone = storedDoc("VF", 11, 2);
+    gone.deleted = true;
+    ASSERT_EQ(DocLDAO::justSaveSync(gone), "");
+    const GenControls controls = build(gone.id);
+    ASSERT_TRUE(screen->doc);
+    EXPECT_FALSE(Field::getControl(controls, "btnAddRow"));
+    EXPECT_FALSE(Field::getControl(controls, "row"));
+    EXPECT_FALSE(Field::getControl(controls, "btnSaveRow"));
+    EXPECT_FALSE(Field::getControl(controls, "btnSave"));
+    EXPECT_FALSE(Field::getControl(controls, "btnPay"));
+    ASSERT_EQ(cardsOf(controls).size(), 2u);
+    for (const auto& [rowId, index] : cardsOf(controls)) {
+        SCOPED_TRACE(rowId);
+        const GenControlPtr c = Field::getControl(controls, "card" + std::to_string(rowId));
+        ASSERT_TRUE(c && c->genCard);
+        EXPECT_TRUE(c->genCard->actions.empty());
+        EXPECT_FALSE(c->genCard->isDraggable);
+        EXPECT_FALSE(c->genCard->onDrop);
+        // Tapping the card opens no row form.
+        EXPECT_EQ(c->childTableName, "");
+    }
+    for (const char* name : {"thirdParty_id", "date", "paymentTerm", "dueDate", "agentCode", "currencyCode",
+                             "currencyRate", "comment", "vatTotalsExcluded"}) {
+        SCOPED_TRACE(name);
+        const GenControlPtr c = Field::getControl(controls, name);
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->isReadOnly);
+    }
+    const GenControlPtr undelete = Field::getControl(controls, "btnDelete");
+    ASSERT_TRUE(undelete);
+    EXPECT_EQ(undelete->label, TS::l("75^Undelete"));
+
+    // A save that comes anyway is refused and stores nothing.
+    GenControls typed = controls;
+    Field::stringSet(typed, "typed", FieldDoc::kComment);
+    GenRequest r;
+    r.objectId = gone.id;
+    r.controls = typed;
+    r.fromSaveButton = true;
+    r.context = host.ref();
+    EXPECT_EQ(answerOf(screen->genFormSave(r)), 0);
+    EXPECT_EQ(screen->lastError, "This document is deleted: undelete it before changing it.");
+    EXPECT_TRUE(stored(gone.id).deleted);
+    EXPECT_EQ(stored(gone.id).comment.value_or(""), "");
+    EXPECT_EQ(screen->doc->comment.value_or(""), "");
+}
+
+// A termination that is refused leaves the held document as it was: the next row save stores the
+// document's earlier values, not those of the refused save.
+TEST_F(DocEditorTest, ARefusedTerminationLeavesTheHeldDocumentAsItWas) {
+    Journal orders;
+    orders.journalId = "CDE";
+    orders.names = {"Orders"};
+    orders.type = "CO";
+    orders.warehouseCode = "W1";
+    orders.counterSaleThirdPartyId = "CASH";
+    orders.sysUId = "uid-editor-cde";
+    ASSERT_EQ(JournalSDAO().justSaveSync(orders), "");
+    thirdParty("CASH", "Counter");
+    DocShape s;
+    s.journalId = "CDE";
+    s.journalType = "CO";
+    s.thirdPartyId = "CASH";
+    s.yourReference = "REF-1";
+    s.isEditing = true;
+    const Doc order = storeDoc(s);
+
+    GenControls controls = build(order.id);
+    Field::stringSet(controls, "refused", FieldDoc::kComment);
+    Field::stringSet(controls, "REF-2", FieldDoc::kYourReference);
+    GenRequest r;
+    r.objectId = order.id;
+    r.controls = controls;
+    r.fromSaveButton = true;
+    r.context = host.ref();
+    EXPECT_EQ(answerOf(screen->genFormSave(r)), 0);
+    EXPECT_EQ(screen->lastError, TS::l("1400^You have to define the client before to register the order"));
+    ASSERT_TRUE(screen->doc);
+    EXPECT_EQ(screen->doc->comment.value_or(""), "");
+    EXPECT_EQ(screen->doc->yourReference, "REF-1");
+
+    // A row saved in the editor stores its document too.
+    EXPECT_EQ(press(controls, "btnAddRow"), "{CMD:FOCUS=rowItem_id}{CMD:REFRESH_ALL}");
+    controls = refetch(order.id);
+    Field::getControl(controls, FieldRow::kName)->value = GenValue(std::string("Cake"));
+    Field::getControl(controls, FieldRow::kQty)->value = GenValue(std::string("2"));
+    EXPECT_EQ(press(controls, "btnSaveRow"), "{CMD:FOCUS=btnAddRow}{CMD:REFRESH_ALL}");
+    ASSERT_EQ(storedOf(order).size(), 1u);
+    const Doc back = stored(order.id);
+    EXPECT_EQ(back.comment.value_or(""), "");
+    EXPECT_EQ(back.yourReference, "REF-1");
+    EXPECT_EQ(back.number, 0);
+    EXPECT_TRUE(back.isEditing);
+}
+
 TEST_F(DocEditorTest, TheRowDumpRunsOnlyAtDebugLevel) {
     const Doc d = storedDoc("VF", 10, 2);
     now = 10'000;

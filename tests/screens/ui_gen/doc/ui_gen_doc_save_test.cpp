@@ -8,6 +8,8 @@
 
 #include "base/services/translation_service.h"
 #include "doc_screen_fixture.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_doc.h"
@@ -16,7 +18,9 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/item_sdao.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -460,6 +464,55 @@ TEST_F(DocSaveTest, DeleteSoftDeletesAndPassesTheDataLayersRefusalOn) {
     EXPECT_EQ(screen->lastError, "");
     EXPECT_TRUE(stored(invoice.id).deleted);
     EXPECT_FALSE(screen->doc);
+}
+
+// The delete of a deleted document, the editor's Undelete, restores it: its rows come back and
+// move the stock again as before its delete.
+TEST_F(DocSaveTest, DeleteOfADeletedDocumentUndeletesItStockIncluded) {
+    Item box;
+    box.itemId = "BOX";
+    box.names = {"Box"};
+    box.stockMethod = 1;
+    box.sysUId = "uid-save-box";
+    ASSERT_EQ(ItemSDAO().justSaveSync(box), "");
+    const auto stock = [] { return must(InventoryLDAO::getByItemColorWarehouseBatchSerial("BOX", "", "W1", "")).stockQty; };
+    for (double qty : {3.0, 2.0}) {
+        DocRow row = must(DocRowLDAO::newWithDoc(invoice));
+        row.itemId = "BOX";
+        row.qty = qty;
+        row.warehouseCode = "W1";
+        row.vatCode = "21";
+        row.vatPc = 21;
+        row.amount = 10 * qty;
+        row.amountVatIncluded = 12.1 * qty;
+        ASSERT_EQ(DocRowLDAO::justSaveWithStockSync(row, invoice), "");
+    }
+    ASSERT_EQ(DocLDAO::save(invoice), "");
+    ASSERT_EQ(stock(), -5);
+    const double toPay = stored(invoice.id).amountToPay;
+    ASSERT_GT(toPay, 0);
+
+    hold(invoice);
+    GenRequest r;
+    r.objectId = invoice.id;
+    r.context = host.ref();
+    EXPECT_EQ(answerOf(screen->genFormDelete(r)), invoice.id);
+    EXPECT_EQ(screen->lastError, "");
+    EXPECT_TRUE(stored(invoice.id).deleted);
+    EXPECT_EQ(stock(), 0);
+    EXPECT_EQ(must(DocRowLDAO::countSync(invoice)), 0);
+
+    // The editor of the deleted document offers Undelete, which runs the same delete.
+    screen->doc = std::make_shared<Doc>(stored(invoice.id));
+    EXPECT_EQ(answerOf(screen->genFormDelete(r)), invoice.id);
+    EXPECT_EQ(screen->lastError, "");
+    const Doc back = stored(invoice.id);
+    EXPECT_FALSE(back.deleted);
+    EXPECT_EQ(stock(), -5);
+    EXPECT_EQ(must(DocRowLDAO::countSync(back)), 2);
+    EXPECT_DOUBLE_EQ(back.amountToPay, toPay);
+    // The editor no longer holds the deleted copy.
+    EXPECT_FALSE(screen->doc && screen->doc->deleted);
 }
 
 TEST_F(DocSaveTest, TheFormOfADbfFolderOnlySaysThatItCannotAddDocuments) {
