@@ -416,8 +416,9 @@ Task<std::int64_t> UiGenThirdParty::genFormSave(GenRequest r) {
     if (has("discount")) t.discountPc = UiTools::getControlValueDouble(c, "discount");
     if (has("loyaltyDiscount") && Use::get("FIDELITY")) t.loyaltyDiscountPc = UiTools::getControlValueDouble(c, "loyaltyDiscount");
     if (has("note")) t.comment = Field::stringGet(c, "note");
-    // Checked on the record as written: a country that the form does not show still counts.
-    if (std::string e = vatNumberCheck(t); !e.empty()) {
+    // Checked on the record as written, so that a country the form does not show still counts;
+    // a form without the number (a warehouse's) cannot mend it and is not stopped by it.
+    if (std::string e = has(kTpVatNumber) ? vatNumberCheck(t) : ""; !e.empty()) {
         lastError = e;
         co_return 0;
     }

@@ -297,6 +297,15 @@ TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAs
     EXPECT_EQ(save(*screen, form, t.id), 0);
     EXPECT_EQ(screen->lastError, "is not valid");
     EXPECT_EQ(must(ThirdPartyLDAO::get(t.id))->vatNumber, "");
+
+    // A warehouse's form shows no VAT number: what it holds cannot stop its save.
+    ThirdParty w = party({"W1", "Depot", false, false, "W1"});
+    w.addrCountryCode = "BE";
+    w.vatNumber = "0123.456.748";
+    ASSERT_EQ(ThirdPartySDAO().justSaveSync(w), "");
+    auto warehouses = screenOf(ThirdPartyType::warehouse);
+    const GenControls depot = answerOf(warehouses->genFormGetControls(request(w.id)));
+    EXPECT_EQ(save(*warehouses, depot, w.id), w.id) << warehouses->lastError;
 }
 
 TEST_F(ThirdPartyScreenTest, APeppolSchemeRewritesTheIdentifierAndLongOnesAreRefused) {
