@@ -51,11 +51,12 @@ void InitFile::load() {
     }
 }
 
-void InitFile::save() const {
+std::string InitFile::save() const {
     std::string path = getFilePath();
     if (path.empty()) {
-        LogService::error("InitFile.save(): no ini file for the folder name '" + SessionService::dbName() + "'");
-        return;
+        const std::string e = "InitFile.save(): no ini file for the folder name '" + SessionService::dbName() + "'";
+        LogService::error(e);
+        return e;
     }
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
@@ -65,9 +66,10 @@ void InitFile::save() const {
     try {
         err = UserFiles::writeAtomic(path, j.dump(), 0644);
     } catch (const Json::exception& e) {
-        err = e.what();
+        err = "cannot write " + path + ": " + e.what();
     }
     if (!err.empty()) LogService::error("InitFile.save(): " + err);
+    return err;
 }
 
 }  // namespace neska

@@ -10,8 +10,8 @@ struct InitFile {
 
     // Reads the file when it exists; a missing file changes nothing.
     void load();
-    // Writes {"dbfPath": ...}; a failure is not reported.
-    void save() const;
+    // Writes {"dbfPath": ...}: "" when written, else why not (naming the file).
+    [[nodiscard]] std::string save() const;
     std::string getFilePath() const;
 };
 

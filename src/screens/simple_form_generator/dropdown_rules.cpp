@@ -4,6 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace neska::DropdownRules {
 
@@ -48,11 +53,24 @@ bool addUnknownValue(GenControl& control) {
     return control.dropdownItems->emplace(*code, kUnknownName).second;
 }
 
+std::vector<std::pair<std::string, std::string>> orderedItems(const GenControl& control) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!control.dropdownItems) return out;
+    const std::map<std::string, std::string>& items = *control.dropdownItems;
+    out.reserve(items.size());
+    std::set<std::string> placed;
+    for (const std::string& code : control.dropdownOrder) {
+        auto it = items.find(code);
+        if (it != items.end() && placed.insert(code).second) out.emplace_back(*it);
+    }
+    for (const auto& item : items)
+        if (!placed.count(item.first)) out.emplace_back(item);
+    return out;
+}
+
 std::vector<DropdownEntry> entriesOf(const GenControl& control, GenDropdownDisplay display) {
     std::vector<DropdownEntry> out;
-    if (!control.dropdownItems) return out;
-    out.reserve(control.dropdownItems->size());
-    for (const auto& [code, name] : *control.dropdownItems) out.push_back({code, textForItem(display, code, name)});
+    for (const auto& [code, name] : orderedItems(control)) out.push_back({code, textForItem(display, code, name)});
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/simple_form_generator/gen_control.h"
@@ -31,7 +32,10 @@ struct DropdownEntry {
     std::string text;
     bool operator==(const DropdownEntry&) const = default;
 };
-// The entries of a control's list, in the choices' order (sorted by code).
+// The choices (code, name) in the order they are offered: the control's dropdownOrder first,
+// then the codes it leaves out, sorted.
+std::vector<std::pair<std::string, std::string>> orderedItems(const GenControl& control);
+// The entries of a control's list, in the order of orderedItems.
 std::vector<DropdownEntry> entriesOf(const GenControl& control, GenDropdownDisplay display);
 // The text of the chosen code by the display (its name from the choices, empty when missing); "" for none.
 std::string chosenText(const GenControl& control);

@@ -350,6 +350,9 @@ struct GenControl {
     std::optional<ArgbColor> backColor;
     std::shared_ptr<const ButtonStyles> buttonStyle;
     std::optional<std::map<std::string, std::string>> dropdownItems;
+    // The codes of dropdownItems in the order they are offered, where that is not the codes'
+    // order (the sizes of a grid); codes it leaves out follow in code order.
+    std::vector<std::string> dropdownOrder;
     GenDropdownDisplay dropdownDisplayList = GenDropdownDisplay::codeAndName;
     GenDropdownDisplay dropdownDisplayControl = GenDropdownDisplay::codeAndName;
     std::optional<ShortCut> shortcut;

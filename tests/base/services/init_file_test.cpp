@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/init_file.h"
@@ -68,7 +71,7 @@ TEST_F(InitFileTest, SaveWritesOnlyDbfPathAndReadsBack) {
     writeIni(R"({"dbfPath": "/old", "other": 1})");
     InitFile ini;
     ini.dbfPath = "/data/dbf \"quoted\"";
-    ini.save();
+    EXPECT_EQ(ini.save(), "");
     EXPECT_EQ(FileTools::fileToString(iniPath().string()).first, R"({"dbfPath":"/data/dbf \"quoted\""})");
     InitFile again;
     again.load();
@@ -76,7 +79,7 @@ TEST_F(InitFileTest, SaveWritesOnlyDbfPathAndReadsBack) {
 
     // The company folder is made when it is not there yet.
     selectFolder("NEW");
-    ini.save();
+    EXPECT_EQ(ini.save(), "");
     EXPECT_TRUE(fs::is_regular_file(home.documents() / "Neska" / "NEW" / "neska.ini"));
 }
 
@@ -86,12 +89,39 @@ TEST_F(InitFileTest, FolderNameThatIsNotAPlainNameIsRefused) {
         InitFile ini;
         EXPECT_EQ(ini.getFilePath(), "") << name;
         ini.dbfPath = "/x";
-        ini.save();
+        EXPECT_NE(ini.save(), "") << name;
         ini.load();
         EXPECT_EQ(ini.dbfPath, "/x");
     }
     EXPECT_FALSE(fs::exists(home.documents() / "outside"));
     EXPECT_FALSE(fs::exists(home.documents() / "Neska" / "a"));
+}
+
+TEST_F(InitFileTest, AFileThatCannotBeWrittenSaysWhichAndWhy) {
+    // Permission bits do not stop root: the company folder's name is taken by a file, or the ini
+    // file's by a folder.
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::function<void(const fs::path&)> block;
+    };
+    const std::vector<Case> cases = {
+        {"the folder is a file", "FILE",
+         [](const fs::path& ini) { std::ofstream(ini.parent_path(), std::ios::binary) << "x"; }},
+        {"the ini file is a folder", "DIR", [](const fs::path& ini) { fs::create_directories(ini / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path ini = home.documents() / "Neska" / c.folder / "neska.ini";
+        fs::create_directories(ini.parent_path().parent_path());
+        c.block(ini);
+        selectFolder(c.folder);
+        InitFile file;
+        file.dbfPath = "/x";
+        const std::string e = file.save();
+        EXPECT_NE(e.find("cannot write " + ini.string() + ": "), std::string::npos) << e;
+        EXPECT_FALSE(fs::is_regular_file(ini));
+    }
 }
 
 }  // namespace

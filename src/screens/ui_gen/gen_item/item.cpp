@@ -1,11 +1,14 @@
 #include "screens/ui_gen/gen_item/item.h"
 
+#include <memory>
+
 #include "model/om_api/item.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/master_data/master_data_flow.h"
 
 namespace neska {
 
-UiGenItem::UiGenItem() : GenListForm(GenListForms::item) {
+UiGenItem::UiGenItem() : GenListForm(GenListForms::item), shown_(std::make_shared<MasterDataShown>()) {
     isFolderSpecific = true;
     listSearch = true;
     listPreview = true;

@@ -13,6 +13,7 @@ namespace neska {
 
 struct Item;
 class FieldDictionary;
+class MasterDataShown;
 
 // The screen of the items. The operations are grouped by concern in the files beside this one:
 // the list and its cards (item_list.cpp), the form and its validations (item_form.cpp), the
@@ -39,10 +40,10 @@ public:
 
     // --- Delete (item_delete.cpp) ---
 
-    // Deletes a live item; an item already deleted stays deleted unless the arguments hold
-    // kArgUndelete true, which undeletes it. The id, or 0 with lastError.
+    // Deletes a live item, and undeletes a deleted one whose form showed it deleted (its delete
+    // action is then the undelete). A delete whose item changed state since its form was shown
+    // (deleted elsewhere, or pressed twice) changes nothing. The id, or 0 with lastError.
     Task<std::int64_t> genFormDelete(GenRequest r) override;
-    static constexpr const char* kArgUndelete = "undelete";
 
     // --- Form (item_form.cpp) ---
 
@@ -62,6 +63,9 @@ public:
 
 private:
     std::weak_ptr<UiGenItem> self();
+
+    // Whether each item's last form showed it live or deleted.
+    std::shared_ptr<MasterDataShown> shown_;
 };
 
 // The cards of the item list, shared with the point of sale's item list.

@@ -1,6 +1,7 @@
-// Deleting an item: the data layer's soft delete. A card can be stale (the item was deleted
-// elsewhere meanwhile): deleting it again leaves it deleted, and only an explicit undelete
-// brings it back.
+// Deleting an item: the data layer's soft delete, which undeletes an item already deleted. A
+// form can be stale (the item was deleted elsewhere meanwhile, or its delete was pressed twice):
+// only the state that the form showed is changed, so a delete never undeletes and an undelete
+// never deletes.
 
 #include <memory>
 #include <optional>
@@ -8,19 +9,10 @@
 
 #include "model/om_api/item.h"
 #include "screens/ui_gen/gen_item/item.h"
+#include "screens/ui_gen/master_data/master_data_flow.h"
 #include "store/dao_client/item_ldao.h"
 
 namespace neska {
-
-namespace {
-
-bool itemDeleteIsUndelete(const GenRequest& r) {
-    if (!r.args) return false;
-    auto it = r.args->find(UiGenItem::kArgUndelete);
-    return it != r.args->end() && it->second.isBool() && it->second.asBool();
-}
-
-}  // namespace
 
 Task<std::int64_t> UiGenItem::genFormDelete(GenRequest r) {
     lastError.clear();
@@ -34,8 +26,8 @@ Task<std::int64_t> UiGenItem::genFormDelete(GenRequest r) {
         co_return 0;
     }
     Item item = std::move(*found.value());
-    // Asked to delete, already deleted (or asked to undelete, not deleted): nothing to do.
-    if (item.deleted != itemDeleteIsUndelete(r)) co_return item.id;
+    // Changed since its form was shown: nothing to do, and the list shows it as it is.
+    if (!shown_->check(item.id, item.deleted, "item").empty()) co_return item.id;
     if (item.externalIntId != 0) {
         // The server deletes it first: no network wait on the window thread. The screen stays
         // while the job runs, even if the folder closes meanwhile.

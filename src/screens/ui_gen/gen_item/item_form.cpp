@@ -23,6 +23,7 @@
 #include "screens/ui_gen/field/field_analytics.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_form.h"
+#include "screens/ui_gen/master_data/master_data_flow.h"
 #include "screens/ui_gen/ui_tools.h"
 
 namespace neska {
@@ -174,6 +175,8 @@ Task<GenControls> UiGenItem::genFormGetControls(GenRequest r) {
         if (!found.value())
             co_return fail("ERROR genFormGetControls: the item id " + std::to_string(r.objectId) + " does not exist");
         item = std::move(*found.value());
+        // The delete action of this form deletes or undeletes what it shows.
+        if (r.subForm.empty()) shown_->remember(item.id, item.deleted);
     } else {
         Result<Item> made = ItemLDAO::create();
         if (!made.ok()) co_return fail(made.error());

@@ -83,7 +83,10 @@ GenControls UiGenPosRow::getControlsPos(GenControlPtr held, const Doc&, const Do
         Result<Maps::CodeLabels> sizes = ItemLDAO::getSizesMap(*item);
         if (!sizes.ok()) return getErrorControls(sizes.error());
         controls.push_back(Field::textControl(kSizesText));
-        controls.push_back(posRowChoice(UiGenDocRow::kSizeId, row.size, sizes.value()));
+        GenControlPtr size = posRowChoice(UiGenDocRow::kSizeId, row.size, sizes.value());
+        // The buttons follow the grid (S, M, L), not the names' order.
+        for (const auto& choice : sizes.value()) size->dropdownOrder.push_back(choice.first);
+        controls.push_back(std::move(size));
     }
     if (item && ItemLDAO::isColor(*item)) {
         controls.push_back(Field::textControl(kColorsText));

@@ -143,11 +143,16 @@ Task<GenControls> UiGenAgentPos::genFormGetControls(GenRequest r) {
 }
 
 Task<std::int64_t> UiGenAgentPos::genFormSave(GenRequest r) {
-    co_return AgentPosFlow::save(*this, r, [](AgentPos& agent, GenControls& controls) -> std::string {
+    const bool isNew = r.objectId == 0;
+    co_return AgentPosFlow::save(*this, r, [isNew](AgentPos& agent, GenControls& controls) -> std::string {
         const std::string stored = agent.password;
+        const std::string storedCode = agent.agentCode;
         DicAgentPos dic;
         FieldDictionary fields(dic, &agent);
         if (std::string e = fields.saveControlsToObj(controls); !e.empty()) return e;
+        // The code of a stored agent is read-only; a code since gone from the "AGENT" table reads
+        // back empty from its drop-down, and must not be lost.
+        if (!isNew) agent.agentCode = storedCode;
         if (Field::booleanGet(controls, kRemovePassword)) agent.password.clear();
         else if (agent.password.empty()) agent.password = stored;
         // What was typed is not kept in the form once written.

@@ -43,8 +43,10 @@ public:
     // The sale VAT drop-down ("purchaseVatCode" for suppliers) follows the VAT country, else the
     // address country; a chosen code the country lacks stays, shown as "???".
     static void _updateDropdownVatCode(const GenControls& controls, const std::string& fieldName);
-    // The Belgian check of "vatNumber" against "vatCountry": "" or the field's error.
+    // The Belgian check of the VAT number against the third party's VAT country (the VAT
+    // country, else the address country, else the company's): "" or the field's error.
     static std::string vatNumberCheck(const GenControls& controls);
+    static std::string vatNumberCheck(const ThirdParty& thirdParty);
     // "peppolGln": 13 characters for a bare GLN; "scheme/id" with a known scheme and an id
     // without blank or second "/". "" or the field's error.
     static std::string peppolGlnCheck(const std::string& value);

@@ -97,9 +97,17 @@ void UiGenThirdParty::_updateDropdownVatCode(const GenControls& controls, const 
 
 std::string UiGenThirdParty::vatNumberCheck(const GenControls& controls) {
     const GenControlPtr number = Field::getControl(controls, kTpVatNumber);
-    const GenControlPtr country = Field::getControl(controls, kTpVatCountry);
-    if (!number || !country || tpTextOf(country).empty()) return "";
-    return ThirdPartyLDAO::isValidVatNumber(tpTextOf(number), tpTextOf(country));
+    if (!number) return "";
+    ThirdParty t;
+    t.vatNumber = tpTextOf(number);
+    t.vatCountryCode = tpTextOf(Field::getControl(controls, kTpVatCountry));
+    t.addrCountryCode = tpTextOf(Field::getControl(controls, kTpAddrCountry));
+    return vatNumberCheck(t);
+}
+
+std::string UiGenThirdParty::vatNumberCheck(const ThirdParty& t) {
+    // The country that invoicing will put before the number.
+    return ThirdPartyLDAO::isValidVatNumber(t.vatNumber, ThirdPartyLDAO::getVatCountryCode(t));
 }
 
 std::string UiGenThirdParty::peppolGlnCheck(const std::string& raw) {
@@ -340,11 +348,9 @@ Task<std::int64_t> UiGenThirdParty::genFormSave(GenRequest r) {
     const GenControls& c = r.controls;
     const auto has = [&](const char* name) { return Field::getControl(c, name) != nullptr; };
     // The field checks of the form stop the save too.
-    for (const std::string& e : {vatNumberCheck(c), has(kTpGln) ? peppolGlnCheck(Field::stringGet(c, kTpGln)) : ""}) {
-        if (!e.empty()) {
-            lastError = e;
-            co_return 0;
-        }
+    if (std::string e = has(kTpGln) ? peppolGlnCheck(Field::stringGet(c, kTpGln)) : ""; !e.empty()) {
+        lastError = e;
+        co_return 0;
     }
     std::optional<ThirdParty> record;
     if (r.objectId != 0) {
@@ -410,6 +416,12 @@ Task<std::int64_t> UiGenThirdParty::genFormSave(GenRequest r) {
     if (has("discount")) t.discountPc = UiTools::getControlValueDouble(c, "discount");
     if (has("loyaltyDiscount") && Use::get("FIDELITY")) t.loyaltyDiscountPc = UiTools::getControlValueDouble(c, "loyaltyDiscount");
     if (has("note")) t.comment = Field::stringGet(c, "note");
+    // Checked on the record as written, so that a country the form does not show still counts;
+    // a form without the number (a warehouse's) cannot mend it and is not stopped by it.
+    if (std::string e = has(kTpVatNumber) ? vatNumberCheck(t) : ""; !e.empty()) {
+        lastError = e;
+        co_return 0;
+    }
     if (r.objectId == 0) {
         Result<std::optional<ThirdParty>> same = ThirdPartyLDAO::getSameKeyObject(t);
         if (!same.ok()) {

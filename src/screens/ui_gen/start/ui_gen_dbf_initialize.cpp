@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <utility>
 
+#include "base/services/init_file.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
@@ -116,10 +118,17 @@ Task<std::string> UiGenDbfInitialize::confirm(std::shared_ptr<UiGenDbfInitialize
     if (self) self->lastError = refused;
     if (!refused.empty()) co_return refused;
 
-    // Kept even when an import fails below: the folder itself passed.
+    // Kept even when an import fails below: the folder itself passed. Nothing is imported for a
+    // path that the folder would not remember.
     InitFile& ini = SessionService::initFile();
+    const std::string before = ini.dbfPath;
     ini.dbfPath = path;
-    ini.save();
+    if (const std::string unsaved = ini.save(); !unsaved.empty()) {
+        ini.dbfPath = before;
+        const std::string message = "The path to Zuzuridur was not kept, so nothing was imported: " + unsaved;
+        if (self) self->lastError = message;
+        co_return message;
+    }
 
     Importer import = importer;
     if (!import) import = [](std::vector<DbfQuery> queries) { return DbfTools::importDbf(queries); };

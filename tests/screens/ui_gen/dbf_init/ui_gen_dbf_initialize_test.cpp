@@ -279,6 +279,30 @@ TEST_F(UiGenDbfInitializeTest, AfterBothImportsTheDocumentImportFormIsTheOnlyPag
     EXPECT_EQ(iniFileText(), "{\"dbfPath\":\"" + package.str() + "\"}");
 }
 
+TEST_F(UiGenDbfInitializeTest, AnIniFileThatCannotBeWrittenStopsBeforeTheImports) {
+    importAnswering({"", ""});
+    // Root writes through permission bits: the ini file's name is taken by a folder instead.
+    SessionService::initFile().dbfPath = "/srv/before";
+    const fs::path ini = iniFilePath();
+    fs::create_directories(ini / "inside");
+    const GenControls fields = controls();
+    typePath(fields, package.str());
+    const std::string shown = press(fields, "377^OK");
+    EXPECT_EQ(shown.rfind("The path to Zuzuridur was not kept, so nothing was imported: cannot write " +
+                              ini.string() + ": ",
+                          0),
+              0u)
+        << shown;
+    EXPECT_EQ(screen->lastError, shown);
+    // Nothing after the write: no import, no toast, no page; the path held is the one before.
+    EXPECT_TRUE(imports.empty());
+    EXPECT_EQ(page.backgroundJobs, 0);
+    EXPECT_TRUE(page.toasts.empty());
+    EXPECT_TRUE(routes.empty());
+    EXPECT_EQ(SessionService::initFile().dbfPath, "/srv/before");
+    EXPECT_TRUE(fs::is_directory(ini / "inside"));
+}
+
 TEST_F(UiGenDbfInitializeTest, APageThatWentDuringTheImportsOpensNothing) {
     UiGenDbfInitialize::importer = [this](std::vector<DbfQuery>) -> Result<DbfRecords> {
         page.unmount();

@@ -144,7 +144,7 @@ TEST_F(ItemListTest, AReadThatCannotRunAnswersARedErrorCard) {
     EXPECT_EQ(page[0]->columns[0].controls[0]->textStyle->color, 0xFFFF0000u);
 }
 
-TEST_F(ItemListTest, DeleteDeletesOnceAndOnlyAnExplicitUndeleteBringsTheItemBack) {
+TEST_F(ItemListTest, DeleteDeletesOnceAndOnlyTheFormOfTheDeletedItemBringsItBack) {
     const Item bolt = storeItem({.itemId = "BOLT", .name = "Bolt"});
     GenRequest r;
     r.objectId = 7;
@@ -160,10 +160,13 @@ TEST_F(ItemListTest, DeleteDeletesOnceAndOnlyAnExplicitUndeleteBringsTheItemBack
     EXPECT_EQ(answerOf(screen->genFormDelete(r)), bolt.id);
     EXPECT_TRUE(stored(bolt.id).deleted);
 
-    r.args = GenArgs{{UiGenItem::kArgUndelete, true}};
+    // Its form shows it deleted: that form's delete undeletes it.
+    GenRequest form;
+    form.objectId = bolt.id;
+    EXPECT_FALSE(answerOf(screen->genFormGetControls(form)).empty());
     EXPECT_EQ(answerOf(screen->genFormDelete(r)), bolt.id);
     EXPECT_FALSE(stored(bolt.id).deleted);
-    // Undelete of a live item changes nothing.
+    // The same undelete pressed again changes nothing.
     EXPECT_EQ(answerOf(screen->genFormDelete(r)), bolt.id);
     EXPECT_FALSE(stored(bolt.id).deleted);
 }

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/dropdown_rules.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "screens/ui_gen/field/field_row.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
@@ -98,6 +108,42 @@ TEST_F(PosRowFormTest, TheFormShowsTheChoicesTheItemNeeds) {
     EXPECT_EQ(sizes->dropdownItems->count("M"), 1u);
     ASSERT_TRUE(Field::getControl(shirt, "rowColorId")->dropdownItems);
     EXPECT_EQ(Field::getControl(shirt, "rowColorId")->dropdownItems->at("R"), "Red");
+}
+
+TEST_F(PosRowFormTest, TheSizeButtonsFollowTheGridNotTheNames) {
+    // The grid "G3" holds S, M, L: by name they would be L, M, S.
+    test::ensureWidgetApplication();
+    installControlRenderers();
+    const GenControls controls = newLineForm("SOCKS");
+    const GenControlPtr sizes = Field::getControl(controls, "rowSizeId");
+    ASSERT_TRUE(sizes);
+    std::vector<std::string> listed;
+    for (const DropdownRules::DropdownEntry& e : DropdownRules::entriesOf(*sizes, GenDropdownDisplay::name))
+        listed.push_back(e.code);
+    EXPECT_EQ(listed, (std::vector<std::string>{"S", "M", "L"}));
+
+    // As the window draws them.
+    auto window = std::make_unique<QWidget>();
+    window->resize(800, 600);
+    FormLayoutContext context;
+    context.page = host.ref();
+    context.controller = std::make_shared<GenControllerImpl>();
+    LayoutOptions options;
+    options.screen = {800, 600};
+    options.embedded = true;
+    options.arguments.tableName = "DocRowPos";
+    auto* layout = new FormLayoutWidget(std::move(context), options, window.get());
+    layout->setControls(controls);
+    layout->resize(800, 600);
+    window->show();
+    auto* row = qobject_cast<ButtonRowDropdown*>(layout->renderer("rowSizeId"));
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> drawn;
+    for (TinyButton* b : row->buttons()) drawn.push_back(b->objectName().toStdString());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"SS", "MM", "LL"}));
+    window.reset();
+    QTest::qWait(0);
+    RendererRegistry::instance().reset();
 }
 
 TEST_F(PosRowFormTest, DiscountAndQuantityButtonsWorkOnTheControlsAlone) {

@@ -117,5 +117,27 @@ TEST_F(AgentPosScreenTest, SaveRefusalsOfTheDataLayer) {
     EXPECT_EQ(answerOf(screen->genFormGetTitle(request(a.id))), "modify POS agent");
 }
 
+TEST_F(AgentPosScreenTest, AStoredCodeMissingFromTheAgentTableIsKeptAndANewAgentNeedsOne) {
+    // Imported so, or its code removed from "AGENT" since.
+    const AgentPos a = agent("GONE");
+    GenControls form = answerOf(screen->genFormGetControls(request(a.id)));
+    ASSERT_EQ(save(form, a.id), a.id) << screen->lastError;
+    EXPECT_EQ(screen->lastError, "");
+    EXPECT_EQ(must(AgentPosLDAO::get(a.id))->agentCode, "GONE");
+    // Another field changed: the code still stays.
+    set(form, "@name", GenValue(std::string("Bob")));
+    ASSERT_EQ(save(form, a.id), a.id) << screen->lastError;
+    EXPECT_EQ(must(AgentPosLDAO::get(a.id))->agentCode, "GONE");
+    EXPECT_EQ(must(AgentPosLDAO::get(a.id))->name, "Bob");
+
+    // A new agent without code: the code is asked first.
+    GenControls fresh = answerOf(screen->genFormGetControls(request(0)));
+    EXPECT_EQ(save(fresh, 0), 0);
+    EXPECT_EQ(screen->lastError, "Agent Code is required");
+    set(fresh, "@name", GenValue(std::string("Carol")));
+    EXPECT_EQ(save(fresh, 0), 0);
+    EXPECT_EQ(screen->lastError, "Agent Code is required");
+}
+
 }  // namespace ui_gen_agent_pos_test
 }  // namespace neska

@@ -254,6 +254,60 @@ TEST_F(ThirdPartyScreenTest, BelgianVatNumbersAreCheckedAndStopTheSave) {
     EXPECT_GT(save(*screen, form, 0), 0) << screen->lastError;
 }
 
+TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAsInvoicingDoes) {
+    auto screen = screenOf(ThirdPartyType::customer);
+    struct Case {
+        const char* name;
+        const char* vatCountry;
+        const char* addrCountry;
+        const char* number;
+        const char* refusal;  // "" saves
+    };
+    const std::vector<Case> cases = {
+        {"a bad Belgian number by the address", "", "BE", "0123.456.748", "is not valid"},
+        {"a good Belgian number by the address", "", "BE", "0123.456.749", ""},
+        {"the VAT country first", "FR", "BE", "0123.456.748", ""},
+        {"the VAT country Belgian", "BE", "FR", "12345", "must contain 10 digits"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GenControls form = answerOf(screen->genFormGetControls(request(0)));
+        set(form, "thirdPartyCode", GenValue("C" + std::to_string(++n)));
+        set(form, "companyName", GenValue(std::string("Customer")));
+        set(form, "vatCountry", GenValue(std::string(c.vatCountry)));
+        set(form, "addrCountry", GenValue(std::string(c.addrCountry)));
+        set(form, "vatNumber", GenValue(std::string(c.number)));
+        EXPECT_EQ(validate(form, "vatNumber"), c.refusal);
+        const std::int64_t id = save(*screen, form, 0);
+        EXPECT_EQ(screen->lastError, c.refusal);
+        EXPECT_EQ(id > 0, std::string(c.refusal).empty());
+        if (id > 0) {
+            const ThirdParty stored = *must(ThirdPartyLDAO::get(id));
+            EXPECT_EQ(ThirdPartyLDAO::isValidVatNumber(stored.vatNumber, ThirdPartyLDAO::getVatCountryCode(stored)), "");
+        }
+    }
+    // A stored one whose form shows no country: the stored address country counts at save.
+    ThirdParty t = party({"C9", "Beta"});
+    t.addrCountryCode = "BE";
+    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    GenControls form = answerOf(screen->genFormGetControls(request(t.id)));
+    std::erase_if(form, [](const GenControlPtr& c) { return c && (c->fieldName == "addrCountry" || c->fieldName == "vatCountry"); });
+    set(form, "vatNumber", GenValue(std::string("0123.456.748")));
+    EXPECT_EQ(save(*screen, form, t.id), 0);
+    EXPECT_EQ(screen->lastError, "is not valid");
+    EXPECT_EQ(must(ThirdPartyLDAO::get(t.id))->vatNumber, "");
+
+    // A warehouse's form shows no VAT number: what it holds cannot stop its save.
+    ThirdParty w = party({"W1", "Depot", false, false, "W1"});
+    w.addrCountryCode = "BE";
+    w.vatNumber = "0123.456.748";
+    ASSERT_EQ(ThirdPartySDAO().justSaveSync(w), "");
+    auto warehouses = screenOf(ThirdPartyType::warehouse);
+    const GenControls depot = answerOf(warehouses->genFormGetControls(request(w.id)));
+    EXPECT_EQ(save(*warehouses, depot, w.id), w.id) << warehouses->lastError;
+}
+
 TEST_F(ThirdPartyScreenTest, APeppolSchemeRewritesTheIdentifierAndLongOnesAreRefused) {
     auto screen = screenOf(ThirdPartyType::customer);
     ThirdParty t = party({"C1", "Alpha"});

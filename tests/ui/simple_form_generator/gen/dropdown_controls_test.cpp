@@ -340,6 +340,39 @@ TEST_F(DropdownControlsTest, TheButtonRow) {
     EXPECT_EQ(row->selectedValue(), "01");
 }
 
+TEST_F(DropdownControlsTest, AGivenOrderLeadsTheListAndTheButtonsAndTheRestFollowByCode) {
+    const std::map<std::string, std::string> sizes{{"L", "L"}, {"M", "M"}, {"S", "S"}, {"XL", "XL"}};
+    GenControlArgs::Dropdown args;
+    args.dropdownItems = sizes;
+    args.dropdownDisplayControl = GenDropdownDisplay::name;
+    args.dropdownDisplayList = GenDropdownDisplay::name;
+    GenControlPtr list = GenControl::dropdown("size", "Size", args);
+    args.isButtons = true;
+    GenControlPtr buttons = GenControl::dropdown("sizes", "Sizes", args);
+    // "XL" is left out of the order; a code that is no choice and a repeated one count nowhere.
+    for (const GenControlPtr& c : {list, buttons}) c->dropdownOrder = {"S", "M", "XXL", "L", "S"};
+    show({list, buttons});
+
+    auto* combo = renderer<SearchableDropdown>("size");
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> listed;
+    for (const DropdownRules::DropdownEntry& e : combo->model()->entries()) listed.push_back(e.code);
+    EXPECT_EQ(listed, (std::vector<std::string>{"S", "M", "L", "XL"}));
+    // Found by code whatever the order.
+    EXPECT_EQ(combo->model()->rowOf("S"), 0);
+    EXPECT_EQ(combo->model()->rowOf("XL"), 3);
+    EXPECT_EQ(combo->model()->rowOf("XXL"), -1);
+    emit combo->comboBox()->activated(combo->model()->rowOf("L"));
+    QApplication::processEvents();
+    EXPECT_EQ(list->value, GenValue("L"));
+
+    auto* row = renderer<ButtonRowDropdown>("sizes");
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> drawn;
+    for (TinyButton* b : row->buttons()) drawn.push_back(b->objectName().toStdString());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"SS", "MM", "LL", "XLXL"}));
+}
+
 GenControlPtr dropdownTestJournal(std::int64_t id, std::shared_ptr<int> validated) {
     GenControlArgs::Dropdown args;
     args.childTableName = "DropdownTestJournal";

@@ -152,9 +152,10 @@ void DropdownEntryModel::setEntries(std::vector<DropdownRules::DropdownEntry> en
 }
 
 int DropdownEntryModel::rowOf(const std::string& code) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), code,
-                               [](const DropdownRules::DropdownEntry& e, const std::string& c) { return e.code < c; });
-    if (it == entries_.end() || it->code != code) return -1;
+    // The entries follow the control's order, which need not be the codes' order.
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&code](const DropdownRules::DropdownEntry& e) { return e.code == code; });
+    if (it == entries_.end()) return -1;
     return int(it - entries_.begin());
 }
 
@@ -493,7 +494,7 @@ void ButtonRowDropdown::buildButtons() {
     codes_.clear();
     builtItems_ = control_->dropdownItems.value_or(std::map<std::string, std::string>{});
     QPointer<ButtonRowDropdown> self(this);
-    for (const auto& [code, name] : *builtItems_) {
+    for (const auto& [code, name] : DropdownRules::orderedItems(*control_)) {
         if (name.empty()) continue;
         const std::string text = DropdownRules::textForItem(control_->dropdownDisplayControl, code, name);
         TinyButton::Options o;
