@@ -76,6 +76,9 @@ public:
     // The record class (as its schema names it) whose records this screen's forms edit; empty when
     // it edits none. A shown record counts as open for editing.
     virtual std::string recordClassName() const { return {}; }
+    // The store tables whose rows the list's cards show, by their record ids: a change announced
+    // on one of them refreshes the list. Base: the record class, else the screen's name.
+    virtual std::vector<std::string> listTables() const;
 
     // The operations (T is tableName). Each reads the request fields named.
     // parentId, parentTableName, args. Base: T.

@@ -7,6 +7,7 @@
 
 #include "logic/plugin/plugin_register.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/window_changes.h"
 
 namespace neska {
 
@@ -420,6 +421,34 @@ void ListFetchController::onChanges(std::shared_ptr<ListFetchController> self, c
     for (const std::int64_t id : changes.ids) {
         if (self->rowOf(id)) spawn(refreshCard(self, id), {});
     }
+}
+
+void ListFetchController::onChanges(std::shared_ptr<ListFetchController> self, const ChangeSet& changes) {
+    if (!self || !self->attached()) return;
+    for (const TableChanges& table : changes.tables) {
+        if (!table.whole) continue;
+        onChanges(self, table);
+        return;
+    }
+    for (const TableChanges& table : changes.tables) onChanges(self, table);
+}
+
+std::vector<std::string> ListFetchController::changeTables() const {
+    if (!source_.controller) return {};
+    std::vector<std::string> tables = source_.controller->genListTables(source_.cardTable());
+    std::erase(tables, std::string());
+    return tables;
+}
+
+ChangeSubscription ListFetchController::watchChanges(const std::shared_ptr<ListFetchController>& self) {
+    if (!self) return {};
+    std::vector<std::string> tables = self->changeTables();
+    // No table would mean every table.
+    if (tables.empty()) return {};
+    std::weak_ptr<ListFetchController> weak = self;
+    return WindowChanges::subscribe(std::move(tables), [weak](const ChangeSet& set) {
+        if (std::shared_ptr<ListFetchController> list = weak.lock()) onChanges(std::move(list), set);
+    });
 }
 
 std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const {

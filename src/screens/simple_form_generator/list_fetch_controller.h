@@ -196,6 +196,13 @@ public:
     // The change announcements of the card table: the loaded cards named are refreshed in place;
     // a change of the whole table reloads from offset 0.
     static void onChanges(std::shared_ptr<ListFetchController> self, const TableChanges& changes);
+    static void onChanges(std::shared_ptr<ListFetchController> self, const ChangeSet& changes);
+    // The store tables whose rows the cards show, as the screen names them (not the screen's name:
+    // "Customer" lists third parties).
+    std::vector<std::string> changeTables() const;
+    // The announcements of those tables, taken on the window thread while the subscription lives;
+    // the list is held weakly. An empty subscription when the screen names no table.
+    [[nodiscard]] static ChangeSubscription watchChanges(const std::shared_ptr<ListFetchController>& self);
 
     // The logic of the card at row, filled as the list fills its cards.
     std::shared_ptr<CardLogic> cardLogic(std::size_t row) const;
