@@ -117,7 +117,8 @@ std::optional<std::size_t> reorderTarget(std::size_t oldIndex, std::size_t newIn
 //
 // Fetches are serialised: each reset (offset 0) starts a new generation and an answer of an
 // earlier one is dropped; a load-more while a fetch runs is ignored; an empty page marks the end
-// until the user scrolls to the end again. Once detached (the list left the screen) every answer
+// until the user scrolls to the end again. A page whose last card carries a key (a screen whose
+// order allows it) is followed by the page after that key, not by an offset. Once detached (the list left the screen) every answer
 // is dropped and nothing more runs.
 class ListFetchController : public std::enable_shared_from_this<ListFetchController> {
 public:
@@ -212,6 +213,8 @@ private:
     void resetCards();
     void appendCards(const GenCards& cards);
     void replaceCard(std::size_t row, GenCardPtr card);
+    // The key of the page fetched at offset, for the fetch of the page after it.
+    void notePageKey(int offset, const GenCards& cards);
 
     ListSource source_;
     ListObserver observer_;
@@ -224,6 +227,10 @@ private:
     std::string searchText_;
     std::string lastQuery_;
     int nextOffset_ = 0;
+    // Where the page after the last one fetched starts (the key its last card carried), for a
+    // fetch at keyOffset_; none: by offset.
+    std::optional<GenPageKey> nextKey_;
+    int keyOffset_ = -1;
     bool loading_ = false;
     bool atEnd_ = false;
     std::uint64_t generation_ = 0;

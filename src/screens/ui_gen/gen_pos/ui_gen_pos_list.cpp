@@ -272,7 +272,7 @@ Task<GenCards> UiGenPos::genListGetCards(GenRequest r) {
         Dropdowns::setCode(static_cast<int>(*i), Field::dropdownGet(r.controls, c->fieldName));
     }
     const std::string search = Field::stringGet(r.controls, kSearch);
-    GenCards cards = UiGenItemList::genListGetCards(Dropdowns::codes(), r.count, search, r.offset);
+    GenCards cards = UiGenItemList::genListGetCards(Dropdowns::codes(), r.count, search, r.offset, r.after);
     const std::weak_ptr<UiGenPos> weak = self();
     for (const GenCardPtr& card : cards) {
         if (!card || card->objectId == 0) continue;
