@@ -118,8 +118,8 @@ std::optional<std::size_t> reorderTarget(std::size_t oldIndex, std::size_t newIn
 // Fetches are serialised: each reset (offset 0) starts a new generation and an answer of an
 // earlier one is dropped; a load-more while a fetch runs is ignored; an empty page marks the end
 // until the user scrolls to the end again. A page whose last card carries a key (a screen whose
-// order allows it) is followed by the page after that key, not by an offset. Once detached (the list left the screen) every answer
-// is dropped and nothing more runs.
+// order allows it) is followed by the page after that key, not by an offset. Once detached (the
+// list left the screen) every answer is dropped and nothing more runs.
 class ListFetchController : public std::enable_shared_from_this<ListFetchController> {
 public:
     static constexpr int kPageSize = 20;
