@@ -62,6 +62,14 @@ struct GenCardArgs {
     std::string uniqueId;
 };
 
+// Where a list whose order allows it continues: after the record with that sort value and
+// record id (the id orders the records of one sort value).
+struct GenPageKey {
+    std::string value;
+    std::int64_t id = 0;
+    bool operator==(const GenPageKey&) const = default;
+};
+
 // One row of a list page (and of a list or card control).
 struct GenCard {
     std::string uniqueId;
@@ -77,6 +85,9 @@ struct GenCard {
     GenSelect select;
     // Run on this card when another card of its list is dropped on it.
     std::function<Task<std::string>(GenCardPtr dragged)> onDrop;
+    // On the last card of a page: the key the next page starts after; none: the list pages by
+    // offset.
+    std::optional<GenPageKey> pageKey;
 
     using Args = GenCardArgs;
     GenCard(std::vector<GenCardColumn> columns, std::int64_t objectId, Args args = {});

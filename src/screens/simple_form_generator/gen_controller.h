@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
 
@@ -28,6 +29,9 @@ public:
     virtual Task<std::string> genGetDropdownDisplay(std::string tableName, GenRequest r) = 0;
     virtual Task<std::string> genGetSearchCode(std::string tableName, GenRequest r) = 0;
     virtual GenProperty genGetProperty(const std::string& tableName) = 0;
+    // The store tables whose change announcements refresh the screen's list. Base: the name
+    // itself.
+    virtual std::vector<std::string> genListTables(const std::string& tableName) { return {tableName}; }
     virtual std::string genLastError(const std::string& tableName) = 0;
 };
 

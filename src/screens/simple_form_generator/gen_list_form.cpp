@@ -88,6 +88,13 @@ GenProperty GenListForm::genGetProperty() const {
                        formDelete, formSave,    formMaxWidth, backgroundColors};
 }
 
+std::vector<std::string> GenListForm::listTables() const {
+    // The store announces its tables by record class; a screen named after its table needs no more.
+    std::string table = recordClassName();
+    if (table.empty()) table = tableName;
+    return {std::move(table)};
+}
+
 GenControls GenListForm::getErrorControls(const std::string& message) {
     return {GenControl::text(message, {.textStyle = TextStyle{.color = kErrorRed}})};
 }

@@ -50,6 +50,9 @@ struct GenRequest {
     bool fromSaveButton = false;
     // The list was opened to choose a record.
     bool isSelect = false;
+    // The page continues after the last card the list holds, which carried this key; offset still
+    // counts the cards held. Absent: the page starts at offset.
+    std::optional<GenPageKey> after;
 };
 
 // The base of every screen: a screen answers the pages' operations with titles, controls and cards,
@@ -76,14 +79,17 @@ public:
     // The record class (as its schema names it) whose records this screen's forms edit; empty when
     // it edits none. A shown record counts as open for editing.
     virtual std::string recordClassName() const { return {}; }
+    // The store tables whose rows the list's cards show, by their record ids: a change announced
+    // on one of them refreshes the list. Base: the record class, else the screen's name.
+    virtual std::vector<std::string> listTables() const;
 
     // The operations (T is tableName). Each reads the request fields named.
     // parentId, parentTableName, args. Base: T.
     virtual Task<std::string> genListGetTitle(GenRequest r);
     // parentId, parentTableName, args: the controls above the cards. Base: none.
     virtual Task<GenControls> genListFirstControls(GenRequest r);
-    // parentTableName, parentId, filter, offset, count, controls, args. Base: the error card
-    // "T.genListGetCards not implemented".
+    // parentTableName, parentId, filter, offset, count, controls, args, after. Base: the error
+    // card "T.genListGetCards not implemented".
     virtual Task<GenCards> genListGetCards(GenRequest r);
     // args, controls, objectId, parentId, parentTableName. Base: the error card
     // "T.genListGetCard not implemented".

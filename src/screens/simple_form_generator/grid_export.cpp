@@ -62,7 +62,9 @@ const GridCell& cellAt(const std::vector<GridCell>& row, size_t column) {
     return column < row.size() ? row[column] : none;
 }
 
-std::string dateText(const DateTime& d) { return d.format("dd/MM/yyyy HH:mm"); }
+// As the grid shows a date-time and a boolean.
+std::string dateText(const DateTime& d) { return d.format("dd/MM/yy HH:mm"); }
+const char* boolText(bool v) { return v ? kCheckMark : ""; }
 
 // A number as the grid writes it before its column's format: 2 decimals, exponent form from 1e21.
 std::string twoDecimals(double value) {
@@ -91,7 +93,7 @@ std::string pdfText(const GridCell& cell) {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(int64_t v) const { return twoDecimals(v); }
         std::string operator()(double v) const { return twoDecimals(v); }
-        std::string operator()(bool v) const { return v ? "true" : "false"; }
+        std::string operator()(bool v) const { return boolText(v); }
         std::string operator()(const DateTime& d) const { return dateText(d); }
         std::string operator()(const GridControlCell& c) const { return c.label; }
     };
@@ -479,7 +481,7 @@ std::string writeWorkbook(const GridSnapshot& grid, const std::string& path, con
                         check(worksheet_write_number(sheet, r, col, number, numberFormats[c]));
                         return nullptr;
                     } else if constexpr (std::is_same_v<T, bool>) {
-                        return v ? "true" : "false";
+                        return boolText(v);
                     } else if constexpr (std::is_same_v<T, DateTime>) {
                         return (scratch = dateText(v)).c_str();
                     } else {

@@ -17,7 +17,8 @@ struct GridControlCell {
     bool operator==(const GridControlCell&) const = default;
 };
 
-// One cell of a grid as shown: none, text, integer, decimal, boolean, date-time or a control.
+// One cell of a grid as shown: none, text, integer, decimal, boolean (a tick or nothing),
+// date-time ("dd/MM/yy HH:mm") or a control.
 using GridCell = std::variant<std::monostate, std::string, int64_t, double, bool, DateTime, GridControlCell>;
 
 // The kinds of a sheet's columns; integer and decimal columns are the numeric ones.

@@ -7,6 +7,7 @@
 
 #include "logic/plugin/plugin_register.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/window_changes.h"
 
 namespace neska {
 
@@ -167,6 +168,9 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     r.controls = self->headerControls_;
     r.args = source.arguments.getArgs;
     r.context = self->page_;
+    // An offset deep in a long list reads and drops every record before it: the page right after
+    // the last one fetched starts after its last card instead.
+    if (!reset && self->nextKey_ && offset == self->keyOffset_) r.after = self->nextKey_;
     GenCards cards = co_await source.controller->genListGetCards(source.cardTable(), std::move(r));
     if (!self->attached() || generation != self->generation_) co_return;
     self->notifyLoading(false);
@@ -175,6 +179,7 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
         co_return;
     }
     self->appendCards(cards);
+    self->notePageKey(offset, cards);
 
     // The first card is previewed after the first page only, and only while nothing is shown:
     // later pages and a chosen card keep the preview where the user left it.
@@ -422,6 +427,34 @@ void ListFetchController::onChanges(std::shared_ptr<ListFetchController> self, c
     }
 }
 
+void ListFetchController::onChanges(std::shared_ptr<ListFetchController> self, const ChangeSet& changes) {
+    if (!self || !self->attached()) return;
+    for (const TableChanges& table : changes.tables) {
+        if (!table.whole) continue;
+        onChanges(self, table);
+        return;
+    }
+    for (const TableChanges& table : changes.tables) onChanges(self, table);
+}
+
+std::vector<std::string> ListFetchController::changeTables() const {
+    if (!source_.controller) return {};
+    std::vector<std::string> tables = source_.controller->genListTables(source_.cardTable());
+    std::erase(tables, std::string());
+    return tables;
+}
+
+ChangeSubscription ListFetchController::watchChanges(const std::shared_ptr<ListFetchController>& self) {
+    if (!self) return {};
+    std::vector<std::string> tables = self->changeTables();
+    // No table would mean every table.
+    if (tables.empty()) return {};
+    std::weak_ptr<ListFetchController> weak = self;
+    return WindowChanges::subscribe(std::move(tables), [weak](const ChangeSet& set) {
+        if (std::shared_ptr<ListFetchController> list = weak.lock()) onChanges(std::move(list), set);
+    });
+}
+
 std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const {
     auto c = std::make_shared<CardLogic>();
     c->controller = source_.controller;
@@ -460,6 +493,8 @@ void ListFetchController::resetCards() {
     cards_.clear();
     rowById_.clear();
     nextOffset_ = 0;
+    nextKey_.reset();
+    keyOffset_ = -1;
     if (observer_.reset) observer_.reset();
 }
 
@@ -472,6 +507,17 @@ void ListFetchController::appendCards(const GenCards& cards) {
     }
     nextOffset_ += static_cast<int>(cards.size());
     if (observer_.appended) observer_.appended(first, cards.size());
+}
+
+void ListFetchController::notePageKey(int offset, const GenCards& cards) {
+    const GenCardPtr& last = cards.back();
+    if (last && last->pageKey) {
+        nextKey_ = *last->pageKey;
+        keyOffset_ = offset + static_cast<int>(cards.size());
+    } else {
+        nextKey_.reset();
+        keyOffset_ = -1;
+    }
 }
 
 void ListFetchController::replaceCard(std::size_t row, GenCardPtr card) {

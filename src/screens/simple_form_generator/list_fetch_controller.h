@@ -117,8 +117,9 @@ std::optional<std::size_t> reorderTarget(std::size_t oldIndex, std::size_t newIn
 //
 // Fetches are serialised: each reset (offset 0) starts a new generation and an answer of an
 // earlier one is dropped; a load-more while a fetch runs is ignored; an empty page marks the end
-// until the user scrolls to the end again. Once detached (the list left the screen) every answer
-// is dropped and nothing more runs.
+// until the user scrolls to the end again. A page whose last card carries a key (a screen whose
+// order allows it) is followed by the page after that key, not by an offset. Once detached (the
+// list left the screen) every answer is dropped and nothing more runs.
 class ListFetchController : public std::enable_shared_from_this<ListFetchController> {
 public:
     static constexpr int kPageSize = 20;
@@ -196,6 +197,13 @@ public:
     // The change announcements of the card table: the loaded cards named are refreshed in place;
     // a change of the whole table reloads from offset 0.
     static void onChanges(std::shared_ptr<ListFetchController> self, const TableChanges& changes);
+    static void onChanges(std::shared_ptr<ListFetchController> self, const ChangeSet& changes);
+    // The store tables whose rows the cards show, as the screen names them (not the screen's name:
+    // "Customer" lists third parties).
+    std::vector<std::string> changeTables() const;
+    // The announcements of those tables, taken on the window thread while the subscription lives;
+    // the list is held weakly. An empty subscription when the screen names no table.
+    [[nodiscard]] static ChangeSubscription watchChanges(const std::shared_ptr<ListFetchController>& self);
 
     // The logic of the card at row, filled as the list fills its cards.
     std::shared_ptr<CardLogic> cardLogic(std::size_t row) const;
@@ -205,6 +213,8 @@ private:
     void resetCards();
     void appendCards(const GenCards& cards);
     void replaceCard(std::size_t row, GenCardPtr card);
+    // The key of the page fetched at offset, for the fetch of the page after it.
+    void notePageKey(int offset, const GenCards& cards);
 
     ListSource source_;
     ListObserver observer_;
@@ -217,6 +227,10 @@ private:
     std::string searchText_;
     std::string lastQuery_;
     int nextOffset_ = 0;
+    // Where the page after the last one fetched starts (the key its last card carried), for a
+    // fetch at keyOffset_; none: by offset.
+    std::optional<GenPageKey> nextKey_;
+    int keyOffset_ = -1;
     bool loading_ = false;
     bool atEnd_ = false;
     std::uint64_t generation_ = 0;

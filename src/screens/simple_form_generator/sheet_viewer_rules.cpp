@@ -200,7 +200,9 @@ GridSnapshot SheetViewerRules::gridSnapshot(const NeskaSheet& sheet, const std::
     for (const SheetRow& row : sheet.data()) {
         std::vector<GridCell> cells;
         cells.reserve(columns.size());
-        for (size_t i : columns) cells.push_back(i < row.size() ? sheetViewerGridCell(row[i]) : GridCell{});
+        // What the grid holds, not the sheet's raw value: a tick, a date as the grid writes it.
+        for (size_t i : columns)
+            cells.push_back(i < row.size() ? sheetViewerGridCell(cellValue(row[i], sheet.columnType(i))) : GridCell{});
         grid.rows.push_back(std::move(cells));
     }
     for (SheetColumnType t : sheet.types()) grid.types.push_back(sheetViewerGridType(t));

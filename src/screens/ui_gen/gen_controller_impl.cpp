@@ -164,6 +164,15 @@ GenProperty GenControllerImpl::genGetProperty(const std::string& tableName) {
     }
 }
 
+std::vector<std::string> GenControllerImpl::genListTables(const std::string& tableName) {
+    try {
+        return UiGen::genListTables(tableName);
+    } catch (...) {
+        failureText(tableName, "genListTables", std::current_exception());
+        return {};
+    }
+}
+
 std::string GenControllerImpl::genLastError(const std::string& tableName) {
     try {
         return UiGen::genLastError(tableName);

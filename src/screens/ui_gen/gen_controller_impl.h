@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens/simple_form_generator/gen_controller.h"
 
@@ -27,6 +28,7 @@ public:
     Task<std::string> genGetDropdownDisplay(std::string tableName, GenRequest r) override;
     Task<std::string> genGetSearchCode(std::string tableName, GenRequest r) override;
     GenProperty genGetProperty(const std::string& tableName) override;
+    std::vector<std::string> genListTables(const std::string& tableName) override;
     std::string genLastError(const std::string& tableName) override;
 };
 

@@ -328,6 +328,11 @@ GenProperty UiGen::genGetProperty(const std::string& tableName) {
     return denied;
 }
 
+std::vector<std::string> UiGen::genListTables(const std::string& tableName) {
+    if (!MenuRights::canOpen(tableName).empty()) return {};
+    return GenListForm::get(tableName)->listTables();
+}
+
 std::string UiGen::genLastError(const std::string& tableName) {
     std::shared_ptr<GenListForm> holder = lastErrorHolder(tableName);
     return holder ? holder->lastError : std::string();

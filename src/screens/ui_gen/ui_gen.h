@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
 
@@ -36,6 +37,8 @@ public:
     static Task<std::string> genGetDropdownDisplay(std::string tableName, GenRequest r);
     static Task<std::string> genGetSearchCode(std::string tableName, GenRequest r);
     static GenProperty genGetProperty(const std::string& tableName);
+    // The tables the screen's list shows (its listTables); none for a screen the user may not open.
+    static std::vector<std::string> genListTables(const std::string& tableName);
     static std::string genLastError(const std::string& tableName);
     // Sets the last error that genLastError(tableName) answers next (the controller's failure form
     // of a save or delete that threw).

@@ -1,10 +1,13 @@
 #include "screens/ui_gen/ui_gen_param.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/services/cache_service.h"
 #include "base/services/secure_storage.h"
 #include "base/services/translation_service.h"
+#include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/lookup_code_ldao.h"
 
@@ -25,6 +28,8 @@ std::string valueLine(const LookupCode& code) {
 }  // namespace
 
 UiGenParam::UiGenParam() : GenListForm(GenListForms::param) {}
+
+std::vector<std::string> UiGenParam::listTables() const { return {LookupCode::recordSchema().className}; }
 
 Task<std::string> UiGenParam::genListGetTitle(GenRequest) { co_return TS::l("819^All settings"); }
 

@@ -11,6 +11,8 @@ class UiGenParam : public GenListForm {
 public:
     UiGenParam();
 
+    // The list shows codes of a lookup table.
+    std::vector<std::string> listTables() const override;
     Task<std::string> genListGetTitle(GenRequest r) override;
     // filter "deleted": the deleted codes; any other filter: the matching codes not deleted.
     Task<GenCards> genListGetCards(GenRequest r) override;

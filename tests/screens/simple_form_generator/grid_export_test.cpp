@@ -263,8 +263,9 @@ TEST(GridExport, ExcelCellsAndFormatsReadBack) {
     // Beyond the formats, and without an index: "0.00".
     number("D2", "7.25", "0.00");
     number("H2", "3", "0.00");
-    EXPECT_EQ(text("E2"), "05/03/2024 14:30");
-    EXPECT_EQ(text("F2"), "true");
+    // A date-time and a boolean as the grid shows them.
+    EXPECT_EQ(text("E2"), "05/03/24 14:30");
+    EXPECT_EQ(text("F2"), "✓");
     EXPECT_EQ(text("G2"), "Open");
 
     // A number in a text column takes that column's format all the same.
@@ -274,7 +275,8 @@ TEST(GridExport, ExcelCellsAndFormatsReadBack) {
     EXPECT_EQ(text("C3"), "Infinity");
     EXPECT_EQ(text("D3").substr(0, 9), "a<b & \"c\"");
     EXPECT_EQ(text("E3"), "(none)");
-    EXPECT_EQ(text("F3"), "false");
+    // False shows nothing.
+    EXPECT_EQ(text("F3"), "(none)");
     EXPECT_EQ(text("G3"), "(none)");
 
     // A text longer than a cell holds is cut, not refused.

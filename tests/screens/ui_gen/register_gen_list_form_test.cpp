@@ -182,6 +182,22 @@ protected:
 
 // The back-office row editor's parent is the document the registered document screen holds,
 // also after the screens were registered again at a login.
+// The tables a list is refreshed by are the store's, whatever the screen is called.
+TEST_F(RegistryTest, EveryListNamesTheStoreTablesItShows) {
+    login();
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"NewDocument", {"Doc"}},       {"DocRow", {"DocRow"}},          {"Item", {"Item"}},
+        {"Pos", {"Item"}},              {"ThirdParty", {"ThirdParty"}},  {"Customer", {"ThirdParty"}},
+        {"CustomerPos", {"ThirdParty"}}, {"Supplier", {"ThirdParty"}},   {"Warehouse", {"ThirdParty"}},
+        {"User", {"User"}},             {"UserGroup", {"UserGroup"}},    {"AgentPos", {"AgentPos"}},
+        {"PARAM", {"LookupCode"}},      {"Color", {"Color"}},
+    };
+    for (const auto& [name, tables] : expected) {
+        ASSERT_NE(GenListForm::getRegistered(name), nullptr) << name;
+        EXPECT_EQ(GenListForm::getRegistered(name)->listTables(), tables) << name;
+    }
+}
+
 TEST_F(RegistryTest, TheRowEditorWorksOnTheDocumentScreensDocument) {
     login();
     auto screen = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));

@@ -31,7 +31,7 @@ public:
 
     // "527^items".
     Task<std::string> genListGetTitle(GenRequest r) override;
-    // filter, offset, count: the cards of the items neither hidden nor deleted, by code.
+    // filter, offset (or after), count: the cards of the items neither hidden nor deleted, by code.
     Task<GenCards> genListGetCards(GenRequest r) override;
     // The card of one item, always code and first name (the card settings are not read).
     Task<GenCardPtr> genListGetCard(GenRequest r) override;
@@ -72,9 +72,12 @@ private:
 class UiGenItemList {
 public:
     // codes: up to two drop-down codes matched against the point-of-sale search properties 1 and
-    // 2 (none for the item list). A failed read answers one error card with its text.
+    // 2 (none for the item list). A failed read answers one error card with its text. The page
+    // starts after the key `after` when given (offset then counts for nothing); its last card
+    // carries the key of its item (code, local id), the list's order.
     static GenCards genListGetCards(const std::vector<std::string>& codes, std::int64_t count,
-                                    const std::string& filter, std::int64_t offset);
+                                    const std::string& filter, std::int64_t offset,
+                                    const std::optional<GenPageKey>& after = std::nullopt);
     struct CardArgs {
         std::string titleExp;
         std::string bodyExp;

@@ -59,11 +59,12 @@ const std::vector<std::string>& itemCardColumns() {
 Task<std::string> UiGenItem::genListGetTitle(GenRequest) { co_return TS::l("527^items"); }
 
 Task<GenCards> UiGenItem::genListGetCards(GenRequest r) {
-    co_return UiGenItemList::genListGetCards({}, r.count, r.filter, r.offset);
+    co_return UiGenItemList::genListGetCards({}, r.count, r.filter, r.offset, r.after);
 }
 
 GenCards UiGenItemList::genListGetCards(const std::vector<std::string>& codes, std::int64_t count,
-                                        const std::string& filter, std::int64_t offset) {
+                                        const std::string& filter, std::int64_t offset,
+                                        const std::optional<GenPageKey>& after) {
     Result<bool> finalShown = ItemLDAO::isFinalPriceDisplayed();
     if (!finalShown.ok()) return UiTools::genListCardError(finalShown.error());
 
@@ -84,7 +85,10 @@ GenCards UiGenItemList::genListGetCards(const std::vector<std::string>& codes, s
     }
     // The search text is passed as it is: "deleted" has no meaning here.
     query.search = filter;
-    query.offset = offset;
+    // Every condition above keeps the order by code and id: the page after a key costs what the
+    // first one does, where an offset reads every item before it.
+    if (after) query.after = ItemListCursor{after->value, after->id};
+    else query.offset = offset;
     query.count = count;
     // Without expressions a card shows a few fields: only those are read.
     if (!isExpression) query.columns = itemCardColumns();
@@ -100,6 +104,8 @@ GenCards UiGenItemList::genListGetCards(const std::vector<std::string>& codes, s
     }
     // One read per supplier code of the page.
     std::map<std::string, std::shared_ptr<ThirdParty>> suppliers;
+    std::optional<GenPageKey> key;
+    if (!page->empty()) key = GenPageKey{page->back().itemId, page->back().id};
 
     GenCards cards;
     cards.reserve(page->size());
@@ -136,6 +142,8 @@ GenCards UiGenItemList::genListGetCards(const std::vector<std::string>& codes, s
         }
         cards.push_back(getGenCard(item, finalShown.value(), args));
     }
+    // An error card in the last item's place carries the key all the same.
+    if (!cards.empty()) cards.back()->pageKey = std::move(key);
     return cards;
 }
 

@@ -70,12 +70,17 @@ public:
 
     // --- List side ---
 
+    // The list shows items.
+    std::vector<std::string> listTables() const override;
     // "800^New ticket", " #" and the ticket's local id once stored.
     Task<std::string> genListGetTitle(GenRequest r) override;
     // The header: the ticket card on a narrow screen, the dropdowns and the search field.
     Task<GenControls> genListFirstControls(GenRequest r) override;
     // The items of the item list filtered by the dropdowns and the search; a tap chooses the item.
     Task<GenCards> genListGetCards(GenRequest r) override;
+    // The card of one item as the list shows it (code and first name), for the refresh of a
+    // changed item.
+    Task<GenCardPtr> genListGetCard(GenRequest r) override;
 
     // --- Ticket side ---
 

@@ -262,6 +262,8 @@ Task<GenControls> UiGenPos::genListFirstControls(GenRequest) {
     co_return controls;
 }
 
+std::vector<std::string> UiGenPos::listTables() const { return {Item::recordSchema().className}; }
+
 Task<GenCards> UiGenPos::genListGetCards(GenRequest r) {
     for (const GenControlPtr& c : r.controls) {
         if (!c || !StringTools::startsWith(c->fieldName, kDropdown)) continue;
@@ -270,13 +272,26 @@ Task<GenCards> UiGenPos::genListGetCards(GenRequest r) {
         Dropdowns::setCode(static_cast<int>(*i), Field::dropdownGet(r.controls, c->fieldName));
     }
     const std::string search = Field::stringGet(r.controls, kSearch);
-    GenCards cards = UiGenItemList::genListGetCards(Dropdowns::codes(), r.count, search, r.offset);
+    GenCards cards = UiGenItemList::genListGetCards(Dropdowns::codes(), r.count, search, r.offset, r.after);
     const std::weak_ptr<UiGenPos> weak = self();
     for (const GenCardPtr& card : cards) {
         if (!card || card->objectId == 0) continue;
         card->select = [weak](PageRef context, std::int64_t id) { return onItemCard(weak, std::move(context), id); };
     }
     co_return cards;
+}
+
+Task<GenCardPtr> UiGenPos::genListGetCard(GenRequest r) {
+    Result<std::optional<Item>> found = ItemLDAO::get(r.objectId);
+    if (!found.ok()) co_return getErrorCard(found.error());
+    if (!found.value())
+        co_return getErrorCard(tableName + ".genListGetCard: item id " + std::to_string(r.objectId) + " not found");
+    Result<bool> finalShown = ItemLDAO::isFinalPriceDisplayed();
+    if (!finalShown.ok()) co_return getErrorCard(finalShown.error());
+    GenCardPtr card = UiGenItemList::getGenCard(*found.value(), finalShown.value());
+    const std::weak_ptr<UiGenPos> weak = self();
+    card->select = [weak](PageRef context, std::int64_t id) { return onItemCard(weak, std::move(context), id); };
+    co_return card;
 }
 
 Task<std::optional<std::string>> UiGenPos::onSearchChanged(std::weak_ptr<UiGenPos> weak, GenControls controls) {

@@ -94,9 +94,11 @@ Task<GenCards> UiGenThirdParty::genListGetCards(GenRequest r) {
                                   .isDeleted = keywords.showDeleted,
                                   .isHidden = keywords.showHidden,
                                   .offset = r.offset};
-    // The next page of the same list starts after the last card shown.
-    if (r.offset > 0 && nextPage_ && nextPage_->offset == r.offset && nextPage_->search == keywords.rest &&
-        nextPage_->isDeleted == keywords.showDeleted && nextPage_->isHidden == keywords.showHidden)
+    // The next page of the same list starts after the last card shown: the list says which, else
+    // the page this screen served last.
+    if (r.after) options.after = ThirdPartyListCursor{r.after->value, r.after->id};
+    else if (r.offset > 0 && nextPage_ && nextPage_->offset == r.offset && nextPage_->search == keywords.rest &&
+             nextPage_->isDeleted == keywords.showDeleted && nextPage_->isHidden == keywords.showHidden)
         options.after = nextPage_->after;
     Result<std::vector<ThirdParty>> page = ThirdPartyLDAO::getList(thirdPartyType, options);
     if (!page.ok()) {
@@ -111,6 +113,7 @@ Task<GenCards> UiGenThirdParty::genListGetCards(GenRequest r) {
     GenCards cards;
     cards.reserve(page->size());
     for (const ThirdParty& t : page.value()) cards.push_back(card(t));
+    if (!cards.empty()) cards.back()->pageKey = GenPageKey{page->back().name, page->back().id};
     co_return cards;
 }
 

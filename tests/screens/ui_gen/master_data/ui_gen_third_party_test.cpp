@@ -128,6 +128,24 @@ TEST_F(ThirdPartyScreenTest, PagesFollowOneAnotherByNameWhateverTheirSize) {
     EXPECT_EQ(found, idsOf(whole));
 }
 
+// The list hands the key of its last card: another list of the same screen served meanwhile,
+// and a third party stored in front, change nothing of the page after it.
+TEST_F(ThirdPartyScreenTest, APageAfterTheListsLastCardFollowsItWhateverTheScreenServedSince) {
+    for (int i = 0; i < 45; ++i) party({"P" + std::to_string(i), "Same name"});
+    auto screen = screenOf(ThirdPartyType::customer);
+    const V all = idsOf(answerOf(screen->genListGetCards(listRequest("", 0, 0))));
+    ASSERT_EQ(all.size(), 45u);
+    const GenCards first = answerOf(screen->genListGetCards(listRequest("", 0, 20)));
+    ASSERT_EQ(first.size(), 20u);
+    ASSERT_TRUE(first.back()->pageKey.has_value());
+    EXPECT_EQ(*first.back()->pageKey, (GenPageKey{"Same name", all[19]}));
+    party({"A0", "A name in front"});
+    (void)answerOf(screen->genListGetCards(listRequest("", 0, 20)));
+    GenRequest next = listRequest("", 20, 20);
+    next.after = first.back()->pageKey;
+    EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(next))), V(all.begin() + 20, all.begin() + 40));
+}
+
 TEST_F(ThirdPartyScreenTest, CardsShowTheCodeUnlessAutomaticAndTheRoleInTheirColour) {
     ThirdParty company = party({"ACME", "Acme", false, true});
     company.civilityCode = "SA";

@@ -93,8 +93,12 @@ TEST_F(GridExportPdf, CellTextsAlignmentAndOneUnicodeFont) {
     // Titles without their index.
     for (const char* title : {"Name", "Qty", "Price", "Note", "When", "Plain"}) EXPECT_TRUE(find(words, title)) << title;
     EXPECT_FALSE(find(words, "1^Qty"));
-    for (const char* t : {"Ελληνικά", "Кириллица", "€", "\u2713", "05/03/2024", "14:30", "true", "Open", "NaN"})
+    for (const char* t : {"Ελληνικά", "Кириллица", "€", "\u2713", "05/03/24", "14:30", "Open", "NaN"})
         EXPECT_TRUE(find(words, t)) << t;
+    // A boolean as the grid shows it: a tick (beside the text that holds one), never "true".
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == "\u2713"; }), 2);
+    EXPECT_FALSE(find(words, "true"));
+    EXPECT_FALSE(find(words, "05/03/2024"));
     // Numeric columns by their format; numbers elsewhere with 2 decimals.
     for (const char* t : {"1,234", "1,234.50", "Infinity", "7.25", "12.50", "3.00"}) EXPECT_TRUE(find(words, t)) << t;
     EXPECT_FALSE(find(words, "12.500"));

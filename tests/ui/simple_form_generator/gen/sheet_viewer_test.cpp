@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
 #include "support/folder_test.h"
+#include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
@@ -278,6 +281,56 @@ TEST_F(SheetViewerTest, ExcelSentSaysWhereTheFileWent) {
     EXPECT_EQ(chooser->processingIcon(), nullptr);
     EXPECT_EQ(chooser->lineText().toStdString(), v->exportedPath());
     v->popup()->close();
+}
+
+TEST_F(SheetViewerTest, ExportsWriteTheTicksAndDatesTheGridShows) {
+    auto made = NeskaSheet::create({.titles = {"Item", "Done", "When"},
+                                    .types = {SheetColumnType::String, SheetColumnType::Bool, SheetColumnType::DateTime}});
+    ASSERT_TRUE(made.ok());
+    auto sheet = std::make_shared<NeskaSheet>(std::move(made.value()));
+    ASSERT_EQ(sheet->addData({"pen", true, DateTime::local(2024, 3, 5, 14, 30)}), "");
+    ASSERT_EQ(sheet->addData({"ink", false, DateTime::local(2025, 12, 31, 9, 5)}), "");
+    ASSERT_EQ(sheet->addData({"cap", "true", "2026-07-01T08:15:00"}), "");
+    auto w = layOut({GenControl::neskaSheetViewer(sheet, "Sales", "sheet")});
+    auto* v = viewerOf(*w, "sheet");
+    // What the grid shows.
+    auto* m = v->dataSource();
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "\u2713");
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "05/03/24 14:30");
+
+    auto exported = [&](const char* format) {
+        v->onTap();
+        ExportSheetWidget* chooser = v->chooser();
+        if (!chooser) return std::string();
+        chooser->selectFormat(format);
+        chooser->share(false);
+        EXPECT_TRUE(exportEnds(v)) << format;
+        return v->exportedPath();
+    };
+    const std::string pdf = exported("pdf");
+    ASSERT_FALSE(pdf.empty());
+    std::vector<std::string> words;
+    for (const test::PdfWord& word : test::pdfWords(pdf, 0)) words.push_back(word.text);
+    auto has = [&words](const std::string& text) { return std::find(words.begin(), words.end(), text) != words.end(); };
+    // The ticks of true (a text "true" too) and nothing for false; the dates as the grid writes them.
+    EXPECT_EQ(std::count(words.begin(), words.end(), "\u2713"), 2);
+    for (const char* shown : {"05/03/24", "14:30", "31/12/25", "09:05", "01/07/26", "08:15"}) EXPECT_TRUE(has(shown)) << shown;
+    for (const char* raw : {"true", "false", "05/03/2024", "31/12/2025"}) EXPECT_FALSE(has(raw)) << raw;
+
+    const std::string xlsx = exported("excel");
+    ASSERT_FALSE(xlsx.empty());
+    int status = -1;
+    const std::string cells = test::commandOutput("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml", &status);
+    ASSERT_EQ(status, 0);
+    auto countOf = [&cells](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = cells.find(text); at != std::string::npos; at = cells.find(text, at + text.size())) ++n;
+        return n;
+    };
+    EXPECT_EQ(countOf(">\u2713<"), 2u) << cells;
+    for (const char* shown : {">05/03/24 14:30<", ">31/12/25 09:05<", ">01/07/26 08:15<"}) EXPECT_EQ(countOf(shown), 1u) << shown;
+    for (const char* raw : {">true<", ">false<", "2024", "2025"}) EXPECT_EQ(countOf(raw), 0u) << raw;
 }
 
 TEST_F(SheetViewerTest, FailedExportsOpenNothingAndSayWhy) {

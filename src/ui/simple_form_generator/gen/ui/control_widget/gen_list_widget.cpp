@@ -24,7 +24,6 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/page_operations.h"
-#include "screens/simple_form_generator/window_changes.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
@@ -178,15 +177,8 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
     resizePause_->setInterval(kResizePauseMs);
     connect(resizePause_, &QTimer::timeout, this, [this] { sizeSettled(); });
 
-    // Announced changes of the card table refresh the cards named.
-    const std::string table = src.cardTable();
-    if (!table.empty()) {
-        changes_ = WindowChanges::subscribe({table}, [weak, table](const ChangeSet& set) {
-            std::shared_ptr<ListFetchController> list = weak.lock();
-            if (!list) return;
-            if (const TableChanges* changes = set.find(table)) ListFetchController::onChanges(list, *changes);
-        });
-    }
+    // Announced changes of the tables the cards show refresh the cards named.
+    changes_ = ListFetchController::watchChanges(controller_);
 }
 
 GenListWidget::~GenListWidget() {
