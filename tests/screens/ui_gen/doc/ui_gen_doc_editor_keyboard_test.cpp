@@ -265,8 +265,9 @@ TEST_F(DocEditorKeyboardTest, TheRowCardsActionsInsertAndDeleteRowsByTheKeyboard
     // Past the guard against a double insertion or deletion.
     now += 1000;
 
-    // The page's first focus settles before the card takes it.
+    // The page's first focus and layout settle before the card takes the focus.
     QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(penCard)->isVisible() && field(penCard)->width() > 100; }));
     ASSERT_TRUE(focusOn(penCard));
     ASSERT_EQ(editorFocused(), field(penCard));
     QTest::keyClick(editorFocused(), Qt::Key_F10, Qt::ShiftModifier);
@@ -279,6 +280,12 @@ TEST_F(DocEditorKeyboardTest, TheRowCardsActionsInsertAndDeleteRowsByTheKeyboard
     EXPECT_EQ(pane->buttons()[1]->text(), QString("Delete\nrow"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->revealed() == pane->extent(); }));
     EXPECT_EQ(pane->extent(), static_cast<int>(std::lround(0.4 * field(penCard)->width())));
+    // A card laid out to another width keeps its band over its end.
+    ControlRenderer* band = field(penCard);
+    band->resize(band->width() - 100, band->height());
+    EXPECT_EQ(pane->extent(), static_cast<int>(std::lround(0.4 * band->width())));
+    EXPECT_EQ(pane->geometry().right(), band->rect().right());
+    EXPECT_EQ(editorFocused(), insert);
     editorPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedRows().size() == 3; }, 3000));
     EXPECT_EQ(storedRows(), (Rows{{"", 1}, {"PEN", 2}, {"CAP", 3}}));
@@ -294,6 +301,7 @@ TEST_F(DocEditorKeyboardTest, TheRowCardsActionsInsertAndDeleteRowsByTheKeyboard
     now += 1000;
 
     // The Menu key on the pen's card, Right to "Delete row", Enter.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(penCard)->isVisible() && field(penCard)->width() > 100; }));
     ASSERT_TRUE(focusOn(penCard));
     editorPress(Qt::Key_Menu);
     pane = qobject_cast<CardBand*>(field(penCard))->slidePane();
@@ -319,7 +327,7 @@ TEST_F(DocEditorKeyboardTest, TheRowCardsActionsInsertAndDeleteRowsByTheKeyboard
 
     // The pointer: a drag towards the start of the (draggable) card reveals its band; it neither
     // moves the card nor opens the row's form.
-    ControlRenderer* band = field(capCard);
+    band = field(capCard);
     const std::size_t pages = stack->size();
     const QPoint from(band->width() / 2, band->height() / 2);
     QTest::mousePress(band, Qt::LeftButton, {}, from);

@@ -137,8 +137,9 @@ void CardBand::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CardBand::resizeEvent(QResizeEvent* event) {
-    if (slide_) slide_->dismiss();
     ControlRenderer::resizeEvent(event);
+    // The page laid out again: the band stays over the card's end.
+    if (slide_) slide_->follow(rect());
 }
 
 void CardBand::mouseReleaseEvent(QMouseEvent* event) {

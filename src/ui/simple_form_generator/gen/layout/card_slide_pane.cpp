@@ -1,5 +1,6 @@
 #include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
@@ -177,6 +178,18 @@ int CardSlidePane::extentFor(const CardSlideLook& look, int cardWidth) {
 void CardSlidePane::open(const QRect& card, bool focusFirst) {
     if (CardSlidePane* other = openPane().data(); other && other != this) other->dismiss();
     openPane() = this;
+    layOut(card);
+    place(0);
+    show();
+    raise();
+    if (focusFirst && !buttons_.empty()) buttons_.front()->setFocus(Qt::PopupFocusReason);
+    motion_->stop();
+    motion_->setStartValue(0);
+    motion_->setEndValue(extent_);
+    motion_->start();
+}
+
+void CardSlidePane::layOut(const QRect& card) {
     card_ = card;
     extent_ = extentFor(look_, card.width());
     const int count = static_cast<int>(buttons_.size());
@@ -186,14 +199,17 @@ void CardSlidePane::open(const QRect& card, bool focusFirst) {
         const int right = extent_ * (i + 1) / std::max(1, count);
         buttons_[static_cast<std::size_t>(i)]->setGeometry(left, 0, right - left, card.height());
     }
-    place(0);
-    show();
-    raise();
-    if (focusFirst && !buttons_.empty()) buttons_.front()->setFocus(Qt::PopupFocusReason);
-    motion_->stop();
-    motion_->setStartValue(0);
-    motion_->setEndValue(extent_);
-    motion_->start();
+}
+
+void CardSlidePane::follow(const QRect& card) {
+    if (dismissed_ || card == card_) return;
+    const int before = extent_;
+    layOut(card);
+    if (motion_->state() == QAbstractAnimation::Running) {
+        motion_->setEndValue(extent_);
+        return;
+    }
+    place(before > 0 ? revealed_ * extent_ / before : extent_);
 }
 
 void CardSlidePane::place(int revealed) {

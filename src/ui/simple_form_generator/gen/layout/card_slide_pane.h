@@ -45,6 +45,8 @@ public:
     // Slides open over the card's rectangle (host coordinates); focusFirst: the first button
     // takes the keyboard focus.
     void open(const QRect& card, bool focusFirst);
+    // The card moved or took another size: the band follows it, at the same stage of its motion.
+    void follow(const QRect& card);
     // Closes at once; the owner hands the focus back to the card when the band held it.
     void dismiss();
     // The width shown now, growing to extent() as the band slides in.
@@ -72,6 +74,7 @@ protected:
 
 private:
     void place(int revealed);
+    void layOut(const QRect& card);
     void moveFocus(int step);
     bool holdsFocus() const;
 
