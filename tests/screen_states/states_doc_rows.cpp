@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,10 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "ui/simple_form_generator/gen/layout/card_band.h"
+#include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
@@ -139,12 +145,54 @@ std::string waitForRows(QWidget& window) {
     return "";
 }
 
+// The same invoice in the document editor.
+std::unique_ptr<QWidget> openRowEditor() {
+    if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
+    const std::int64_t docId = storeSizedInvoice();
+    auto window = std::make_unique<MainPage>(InitAppData{"/login"});
+    window->resize(900, 760);
+    GenFormArguments args;
+    args.tableName = GenListForms::doc;
+    args.objectId = docId;
+    args.hasTitleBar = true;
+    if (!window->pageStack()->pushNamed("/gen_form", args)) throw std::runtime_error("no form page");
+    return window;
+}
+
+// The third row's card focused, its actions opened by the keyboard (Shift+F10).
+std::string openCardActions(QWidget& window) {
+    auto* main = qobject_cast<MainPage*>(&window);
+    auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
+    if (!page) return "the window shows no form page";
+    const auto bands = [page] {
+        return page->layoutWidget() ? page->layoutWidget()->findChildren<CardBand*>() : QList<CardBand*>{};
+    };
+    const int expected = static_cast<int>(std::size(kRows));
+    if (!QTest::qWaitFor([&] { return bands().size() == expected; }, 5000)) return "the editor shows no row cards";
+    QTest::qWait(50);
+    // The cards in their order on the page.
+    QList<CardBand*> cards = bands();
+    std::sort(cards.begin(), cards.end(),
+              [](CardBand* a, CardBand* b) { return a->mapToGlobal(QPoint(0, 0)).y() < b->mapToGlobal(QPoint(0, 0)).y(); });
+    CardBand* card = cards[2];
+    card->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([card] { return card->hasFocus(); }, 2000)) return "the card takes no focus";
+    QTest::keyClick(card, Qt::Key_F10, Qt::ShiftModifier);
+    CardSlidePane* pane = card->slidePane();
+    if (!pane) return "the card's actions did not open";
+    if (!QTest::qWaitFor([pane] { return pane->revealed() == pane->extent(); }, 2000)) return "the band did not open";
+    QTest::qWait(50);
+    return "";
+}
+
 }  // namespace doc_rows_states
 
 std::vector<ScreenState> docRowStates() {
     return {
         {"doc-rows-sized", "the rows of an invoice of items sold by size, one card each", doc_rows_states::openRowList,
          doc_rows_states::waitForRows},
+        {"doc-rows-card-actions", "the same invoice in the editor, a row card's actions opened by the keyboard",
+         doc_rows_states::openRowEditor, doc_rows_states::openCardActions},
     };
 }
 

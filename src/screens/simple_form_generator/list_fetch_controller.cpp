@@ -484,6 +484,35 @@ std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const
     return c;
 }
 
+void ListFetchController::dropCards(std::size_t first, std::size_t count) {
+    for (std::size_t row = first; row < cards_.size() && row < first + count; ++row) cards_[row] = nullptr;
+}
+
+Task<void> ListFetchController::fetchAgain(std::shared_ptr<ListFetchController> self, std::size_t first,
+                                           std::size_t count) {
+    if (!self || !self->attached() || !self->source_.controller || count == 0) co_return;
+    const ListSource& source = self->source_;
+    GenRequest r;
+    r.parentId = source.arguments.parentId;
+    r.parentTableName = source.arguments.parentTableName;
+    r.filter = self->lastQuery_;
+    r.offset = static_cast<int>(first);
+    r.count = static_cast<int>(count);
+    r.controls = self->headerControls_;
+    r.args = source.arguments.getArgs;
+    r.context = self->page_;
+    const std::uint64_t generation = self->generation_;
+    GenCards cards = co_await self->source_.controller->genListGetCards(self->source_.cardTable(), std::move(r));
+    if (!self->attached() || generation != self->generation_) co_return;
+    for (std::size_t i = 0; i < cards.size() && i < count; ++i) {
+        const std::size_t row = first + i;
+        // A row refreshed meanwhile keeps its newer card.
+        if (row >= self->cards_.size() || self->cards_[row]) continue;
+        self->cards_[row] = cards[i];
+        if (self->observer_.changed) self->observer_.changed(row);
+    }
+}
+
 void ListFetchController::notifyLoading(bool loading) {
     loading_ = loading;
     if (observer_.loadingChanged) observer_.loadingChanged(loading);

@@ -208,6 +208,13 @@ public:
     // The logic of the card at row, filled as the list fills its cards.
     std::shared_ptr<CardLogic> cardLogic(std::size_t row) const;
 
+    // Lets go of the cards of rows [first, first + count): the rows stay (cardAt answers null for
+    // them) until fetchAgain reads them again.
+    void dropCards(std::size_t first, std::size_t count);
+    // The cards of rows [first, first + count) read again with the list's query, each row that
+    // had let go of its card reported as changed; an answer of an earlier generation is dropped.
+    static Task<void> fetchAgain(std::shared_ptr<ListFetchController> self, std::size_t first, std::size_t count);
+
 private:
     void notifyLoading(bool loading);
     void resetCards();

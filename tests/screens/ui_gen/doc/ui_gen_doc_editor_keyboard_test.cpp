@@ -24,6 +24,8 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "support/screen_page_stack.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/card_band.h"
+#include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -279,6 +281,116 @@ TEST_F(DocEditorKeyboardTest, ADeletedDocumentIsShownReadOnlyAndUndeleteBringsIt
     EXPECT_TRUE(QTest::qWaitFor([&] { return stack->size() == pages - 1; }, 3000));
     EXPECT_EQ(stock(), -4);
     EXPECT_EQ(test::must(DocRowLDAO::countSync(stored(invoice.id))), 1);
+}
+
+// The invoice's row cards: Shift+F10 on a focused card opens its band, whose first button inserts
+// a blank row before it; the Menu key, Right and Enter delete a row. Each time the rows in the
+// store are what the cards show.
+TEST_F(DocEditorKeyboardTest, TheRowCardsActionsInsertAndDeleteRowsByTheKeyboard) {
+    std::int64_t now = 1'000'000;
+    screen->nowMs = [&now] { return now; };
+    doc_screen_fixture::DocShape shape;
+    shape.isEditing = true;
+    const Doc invoice = storeDoc(shape);
+    const DocRow pen = storeRow(invoice, 1, "PEN", 2);
+    const DocRow cap = storeRow(invoice, 2, "CAP", 1);
+    const auto storedRows = [&] {
+        std::vector<std::pair<std::string, std::int64_t>> out;
+        for (const DocRow& r : test::must(DocRowLDAO::getListOfDocSync(stored(invoice.id))))
+            out.emplace_back(r.itemId, r.rowOrder);
+        return out;
+    };
+    using Rows = std::vector<std::pair<std::string, std::int64_t>>;
+    ASSERT_EQ(storedRows(), (Rows{{"PEN", 1}, {"CAP", 2}}));
+
+    stack->resize(1200, 900);
+    stack->show();
+    stack->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+    ASSERT_TRUE(stack->pushNamed("/", {}));
+    GenFormArguments args;
+    args.objectId = invoice.id;
+    args.tableName = GenListForms::doc;
+    args.hasTitleBar = true;
+    ASSERT_TRUE(stack->pushNamed("/gen_form", args));
+    const std::string penCard = "card" + std::to_string(pen.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return formPage() && field(penCard) && field("btnAddRow"); }, 5000));
+    ASSERT_TRUE(idle());
+    // Past the guard against a double insertion or deletion.
+    now += 1000;
+
+    // The page's first focus and layout settle before the card takes the focus.
+    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(penCard)->isVisible() && field(penCard)->width() > 100; }));
+    ASSERT_TRUE(focusOn(penCard));
+    ASSERT_EQ(editorFocused(), field(penCard));
+    QTest::keyClick(editorFocused(), Qt::Key_F10, Qt::ShiftModifier);
+    CardSlidePane* pane = qobject_cast<CardBand*>(field(penCard))->slidePane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->buttons().size(), 2u);
+    auto* insert = qobject_cast<CardSlideButton*>(editorFocused());
+    ASSERT_EQ(insert, pane->buttons()[0]);
+    EXPECT_EQ(insert->text(), QString("Insert\nrow"));
+    EXPECT_EQ(pane->buttons()[1]->text(), QString("Delete\nrow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->revealed() == pane->extent(); }));
+    EXPECT_EQ(pane->extent(), static_cast<int>(std::lround(0.4 * field(penCard)->width())));
+    // A card laid out to another width keeps its band over its end.
+    ControlRenderer* band = field(penCard);
+    band->resize(band->width() - 100, band->height());
+    EXPECT_EQ(pane->extent(), static_cast<int>(std::lround(0.4 * band->width())));
+    EXPECT_EQ(pane->geometry().right(), band->rect().right());
+    EXPECT_EQ(editorFocused(), insert);
+    editorPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRows().size() == 3; }, 3000));
+    EXPECT_EQ(storedRows(), (Rows{{"", 1}, {"PEN", 2}, {"CAP", 3}}));
+    // The page shows the new card above the pen's.
+    const auto shownCards = [&] {
+        int n = 0;
+        for (CardBand* band : formPage()->layoutWidget()->findChildren<CardBand*>()) n += band->isVisible() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return field(penCard) && field("card" + std::to_string(cap.id)) && shownCards() == 3; }, 3000));
+    ASSERT_TRUE(idle());
+    now += 1000;
+
+    // The Menu key on the pen's card, Right to "Delete row", Enter.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field(penCard)->isVisible() && field(penCard)->width() > 100; }));
+    ASSERT_TRUE(focusOn(penCard));
+    editorPress(Qt::Key_Menu);
+    pane = qobject_cast<CardBand*>(field(penCard))->slidePane();
+    ASSERT_NE(pane, nullptr);
+    editorPress(Qt::Key_Right);
+    ASSERT_EQ(editorFocused(), pane->buttons()[1]);
+    editorPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRows().size() == 2; }, 3000));
+    EXPECT_EQ(storedRows(), (Rows{{"", 1}, {"CAP", 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field(penCard) && shownCards() == 2; }, 3000));
+
+    // Escape closes a band and leaves the rows as they are.
+    const std::string capCard = "card" + std::to_string(cap.id);
+    ASSERT_TRUE(idle());
+    now += 1000;
+    ASSERT_TRUE(focusOn(capCard));
+    editorPress(Qt::Key_Menu);
+    ASSERT_NE(qobject_cast<CardBand*>(field(capCard))->slidePane(), nullptr);
+    editorPress(Qt::Key_Escape);
+    EXPECT_EQ(qobject_cast<CardBand*>(field(capCard))->slidePane(), nullptr);
+    EXPECT_TRUE(inside(editorFocused(), field(capCard)));
+    EXPECT_EQ(storedRows(), (Rows{{"", 1}, {"CAP", 2}}));
+
+    // The pointer: a drag towards the start of the (draggable) card reveals its band; it neither
+    // moves the card nor opens the row's form.
+    band = field(capCard);
+    const std::size_t pages = stack->size();
+    const QPoint from(band->width() / 2, band->height() / 2);
+    QTest::mousePress(band, Qt::LeftButton, {}, from);
+    for (int dx = 4; dx <= 48; dx += 4) QTest::mouseMove(band, from - QPoint(dx, 0));
+    QTest::mouseRelease(band, Qt::LeftButton, {}, from - QPoint(48, 0));
+    ASSERT_NE(qobject_cast<CardBand*>(band)->slidePane(), nullptr);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(stack->size(), pages);
+    EXPECT_EQ(storedRows(), (Rows{{"", 1}, {"CAP", 2}}));
 }
 
 }  // namespace ui_gen_doc_editor_keyboard_test

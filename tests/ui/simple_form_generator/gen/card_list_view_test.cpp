@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,10 +15,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ui/simple_form_generator/gen/layout/card_painter.h"
+#include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -57,7 +59,11 @@ public:
     int count;
     bool draggable = false;
     bool withActions = false;
+    // The actions a card has when withActions is set.
+    std::size_t actionCount = 2;
     bool withHeader = false;
+    // The cards of these records have three lines instead of one.
+    std::set<std::int64_t> tall;
     // The text of a card asked alone (a refresh).
     std::string refreshedText = "refreshed";
     std::vector<std::int64_t> cardsAsked;
@@ -74,12 +80,16 @@ public:
         args.isDraggable = draggable;
         NumberedCards* self = this;
         if (withActions) {
-            for (std::size_t i = 0; i < 2; ++i)
-                args.actions.emplace_back(0xFFD32F2F, std::nullopt, i == 0 ? "Delete" : "Copy",
-                                          [self, i] { return self->notePress(i); });
+            const char* labels[] = {"Delete", "Copy", "Move"};
+            for (std::size_t i = 0; i < actionCount && i < 3; ++i)
+                args.actions.emplace_back(0xFFD32F2F, std::nullopt, labels[i], [self, i] { return self->notePress(i); });
         }
-        GenCardPtr card = GenCard::make({GenCardColumn::variableWidth({GenControl::text("Card " + std::to_string(id))}, 100)},
-                                        id, std::move(args));
+        GenControls lines{GenControl::text("Card " + std::to_string(id))};
+        if (tall.count(id)) {
+            lines.push_back(GenControl::text("second line"));
+            lines.push_back(GenControl::text("third line"));
+        }
+        GenCardPtr card = GenCard::make({GenCardColumn::variableWidth(std::move(lines), 100)}, id, std::move(args));
         card->onDrop = [self, id](GenCardPtr dragged) { return self->noteDrop(id, std::move(dragged)); };
         return card;
     }
@@ -569,14 +579,173 @@ TEST_F(CardListViewTest, TheMenuKeyOffersTheCardsActions) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
     QTest::keyClick(view(), Qt::Key_Down);
     QTest::keyClick(view(), Qt::Key_Menu);
-    QMenu* menu = view()->actionMenu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[1]->text(), QString("Copy"));
-    menu->actions()[1]->trigger();
+    CardSlidePane* pane = view()->slidePane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible(); }));
+    EXPECT_EQ(view()->slideRow(), 1);
+    ASSERT_EQ(pane->buttons().size(), 2u);
+    EXPECT_EQ(pane->buttons()[1]->text(), QString("Copy"));
+    // The first button holds the focus; Right goes to the second, Enter presses it and closes the
+    // band, and the focus goes back to the card.
+    ASSERT_TRUE(pane->buttons()[0]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(pane->buttons()[1]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->pressed.size() == 1; }));
     EXPECT_EQ(screen->pressed[0], 1u);
-    menu->hide();
+    EXPECT_EQ(view()->slidePane(), nullptr);
+    EXPECT_TRUE(view()->hasFocus());
+    EXPECT_EQ(view()->currentIndex().row(), 1);
+}
+
+TEST_F(CardListViewTest, TheSlideBandTakesItsShareOfTheCardAndClosesAsItOpened) {
+    struct Case {
+        const char* name;
+        std::size_t actions;
+        double share;
+    };
+    const Case cases[] = {{"two actions", 2, 0.4}, {"three actions", 3, 0.7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->withActions = true;
+        screen->actionCount = c.actions;
+        screen->pressed.clear();
+        openList(listArgs());
+        view()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view()->currentIndex().row() == 0; }));
+        // Shift+F10 on the current card: the band slides in at the card's end and the card's
+        // content moves aside with it.
+        QTest::keyClick(view(), Qt::Key_F10, Qt::ShiftModifier);
+        CardSlidePane* pane = view()->slidePane();
+        ASSERT_NE(pane, nullptr);
+        const QRect card = rowRect(0);
+        EXPECT_EQ(pane->extent(), static_cast<int>(std::lround(c.share * card.width())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->revealed() == pane->extent(); }));
+        EXPECT_EQ(pane->geometry(), QRect(card.right() + 1 - pane->extent(), card.top(), pane->extent(), card.height()));
+        ASSERT_EQ(pane->buttons().size(), c.actions);
+        for (CardSlideButton* b : pane->buttons()) EXPECT_NEAR(b->width(), pane->extent() / double(c.actions), 1.0);
+        // Escape closes it, nothing pressed, the focus back on the card.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(view()->slidePane(), nullptr);
+        EXPECT_TRUE(view()->hasFocus());
+
+        // The pointer: a drag towards the start of card 3 opens its band, and its release taps
+        // nothing (no form opens); a press beside the band closes it.
+        const QPoint pointerWas = QCursor::pos();
+        const QPoint from = rowRect(2).center();
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, from);
+        for (int dx = 4; dx <= 40; dx += 4) QTest::mouseMove(view()->viewport(), from - QPoint(dx, 0));
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, from - QPoint(40, 0));
+        ASSERT_NE(view()->slidePane(), nullptr);
+        EXPECT_EQ(view()->slideRow(), 2);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(stack->size(), 2u);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, rowRect(5).center());
+        EXPECT_EQ(view()->slidePane(), nullptr);
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, rowRect(5).center());
+        QTest::mouseMove(stack.get(), stack->mapFromGlobal(pointerWas));
+        EXPECT_TRUE(screen->pressed.empty());
+        if (stack->size() == 3) ASSERT_TRUE(stack->pop());
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+TEST_F(CardListViewTest, CardsOfDifferentHeightsAreEachDrawnWhole) {
+    screen->tall = {2, 4};
+    openList(listArgs());
+    const auto contentHeight = [&](int row) {
+        return cardContentHeight(*view()->paintLogicAt(row), view()->fontMetrics());
+    };
+    const int one = contentHeight(0), three = contentHeight(1);
+    ASSERT_GT(three, one);
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const QRect r = rowRect(row);
+        EXPECT_EQ(r.height(), row == 1 || row == 3 ? three : one);
+        if (row > 0) EXPECT_EQ(r.top(), rowRect(row - 1).bottom() + 1);
+    }
+    // The third line of the tall card is drawn inside its own row, not cut by the next one.
+    const QImage image = view()->viewport()->grab().toImage();
+    const QRect tallRow = rowRect(1);
+    // Three lines of the height one line takes, centred between the band's paddings.
+    const int line = (three - one) / 2;
+    const int thirdLineTop = tallRow.top() + (one - line) / 2 + 2 * line;
+    bool inked = false;
+    for (int y = thirdLineTop; y < thirdLineTop + line && !inked; ++y)
+        for (int x = tallRow.left() + 8; x < tallRow.left() + 120 && !inked; ++x)
+            inked = qGray(image.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked);
+
+    // The tall card refreshed to one line (the refresh draws one) takes its new height at once;
+    // the cards under it move up.
+    ChangeFeed::publish(ChangeSet{{TableChanges{"Numbers", false, {2}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->cardModel()->index(1).data().toString() == "refreshed"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowRect(1).height() == one; }));
+    EXPECT_EQ(rowRect(2).top(), rowRect(1).bottom() + 1);
+    EXPECT_EQ(rowRect(3).height(), three);
+}
+
+TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShowsTheSameCards) {
+    screen->count = 400;
+    GenList::Args args = listArgs();
+    args.selectedId = 7;  // row 6, page 0
+    openList(args);
+    CardListModel* model = view()->cardModel();
+    const std::shared_ptr<ListFetchController> controller = list->list()->controller();
+    QScrollBar* bar = view()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bar->setValue(bar->maximum());
+        return model->cardCount() >= 40;
+    }));
+    view()->setFocus(Qt::OtherFocusReason);
+    view()->setCurrentIndex(model->index(30));  // page 1
+    // Down to the end, one page at a time.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bar->setValue(bar->maximum());
+            return model->cardCount() == 400 && controller->atEnd();
+        },
+        20000));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const auto held = [&] {
+        std::size_t n = 0;
+        for (const GenCardPtr& card : controller->cards()) n += card ? 1 : 0;
+        return n;
+    };
+    const int lastShown = view()->indexAt(QPoint(1, view()->viewport()->height() - 1)).row();
+    const int firstShown = view()->indexAt(QPoint(1, 0)).row();
+    const int lowest = firstShown / 20 - CardListModel::kPagesKept;
+    for (const int page : model->heldPages()) {
+        SCOPED_TRACE(page);
+        // Near the view, or the current card's page.
+        EXPECT_TRUE((page >= lowest && page <= lastShown / 20 + CardListModel::kPagesKept) || page == 1);
+    }
+    EXPECT_FALSE(model->heldPages().count(0));
+    EXPECT_LT(held(), 200u);
+    EXPECT_EQ(model->cardCount(), 400);
+    EXPECT_EQ(model->cardAt(0), nullptr);
+
+    // Back to the top: the first page is read again and shows the same cards, the scroll stays
+    // where it was put and the selection and current card are kept.
+    const int askedFirst = screen->fetchesFrom(0);
+    bar->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->cardAt(0) != nullptr; }));
+    EXPECT_EQ(screen->fetchesFrom(0), askedFirst + 1);
+    EXPECT_EQ(bar->value(), 0);
+    for (int row = 0; row < 10; ++row) EXPECT_EQ(model->index(row).data().toString(), QString("Card %1").arg(row + 1));
+    EXPECT_TRUE(view()->paintLogicAt(6)->isSelected);
+    EXPECT_EQ(pixelOfRow(6), QRgb(kListOver));
+    EXPECT_EQ(view()->currentIndex().row(), 30);
+    // A place in the middle: the row at the top stays the row at the top once its cards are back.
+    const int middle = rowRect(200).top() + bar->value();
+    bar->setValue(middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->cardAt(200) != nullptr; }));
+    EXPECT_EQ(bar->value(), middle);
+    EXPECT_EQ(view()->indexAt(QPoint(1, 0)).row(), 200);
+    EXPECT_EQ(model->index(200).data().toString(), QString("Card 201"));
+    EXPECT_FALSE(model->heldPages().count(0));
 }
 
 TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {

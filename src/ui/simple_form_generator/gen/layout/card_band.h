@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -9,9 +10,12 @@
 
 namespace neska {
 
+class CardSlidePane;
+
 // A card control drawn by the shared card painter: its columns' texts side by
 // side at the card's widths, its colours, its top line and, when last of its run, its bottom
-// line. A click or Space taps it; Enter as the card's key flow says.
+// line. A click or Space taps it; Enter as the card's key flow says. A card with actions opens
+// its slide band by a drag towards its start side, a right click, the Menu key or Shift+F10.
 class CardBand : public ControlRenderer {
     Q_OBJECT
 public:
@@ -19,11 +23,20 @@ public:
     QWidget* focusTarget() const override { return const_cast<CardBand*>(this); }
     const std::shared_ptr<CardLogic>& logic() const { return logic_; }
     QSize sizeHint() const override;
+    // Opens the slide band; focus: its first button takes the keyboard focus. False when the card
+    // has no actions.
+    bool openActions(bool focus);
+    // The open slide band, else null.
+    CardSlidePane* slidePane() const;
 
 protected:
     void updateFrom(const GenControl& control) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -35,6 +48,12 @@ private:
     // What the band last showed.
     std::optional<CardPicture> picture_;
     bool hover_ = false;
+    QPointer<CardSlidePane> slide_;
+    QPoint pressAt_;
+    bool pressing_ = false;
+    // The press's drag opened the band: its release taps nothing.
+    bool slid_ = false;
+    bool focusBack_ = false;
 };
 
 ControlRenderer* makeCardBand(const RendererInput& input, QWidget* parent);

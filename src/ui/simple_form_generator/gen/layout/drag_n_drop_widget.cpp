@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "ui/simple_form_generator/gen/layout/card_band.h"
 
 namespace neska {
 
@@ -45,6 +47,14 @@ int DragNDropWidget::indexHolding(const QWidget* widget) const {
     return -1;
 }
 
+bool DragNDropWidget::hasActions(int index) const {
+    if (index < 0 || index >= count()) return false;
+    QWidget* child = children_[static_cast<size_t>(index)];
+    auto* band = qobject_cast<CardBand*>(child);
+    if (!band) band = child->findChild<CardBand*>();
+    return band && band->logic()->card && !band->logic()->card->actions.empty();
+}
+
 int DragNDropWidget::indexAt(QPoint position) const {
     for (size_t i = 0; i < children_.size(); ++i) {
         const QRect g = children_[i]->geometry();
@@ -78,6 +88,12 @@ bool DragNDropWidget::eventFilter(QObject* watched, QEvent* event) {
             if (pressed_ < 0 || !(e->buttons() & Qt::LeftButton)) break;
             const QPoint at = widget->mapTo(this, e->position().toPoint());
             if (!dragging_ && (at - pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
+                // A sideways drag on a card with actions is the card's own (its slide band).
+                const QPoint moved = at - pressPosition_;
+                if (std::abs(moved.x()) > std::abs(moved.y()) && hasActions(pressed_)) {
+                    pressed_ = -1;
+                    break;
+                }
                 dragging_ = true;
                 setCursor(Qt::ClosedHandCursor);
             }

@@ -32,6 +32,8 @@ protected:
 
 private:
     int indexAt(QPoint position) const;
+    // Whether the card at index has slide actions.
+    bool hasActions(int index) const;
     int indexHolding(const QWidget* widget) const;
 
     std::vector<QWidget*> children_;

@@ -1,20 +1,24 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
 
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
+#include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "screens/simple_form_generator/task.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
 
 namespace neska {
@@ -28,8 +32,15 @@ constexpr int kCardSpinnerPadding = 8;
 // A card row's height before any card is loaded.
 constexpr int kCardEmptyRowHeight = kCardSpinnerSize + 2 * kCardSpinnerPadding;
 
-const CardListView* cardViewOf(const QStyleOptionViewItem& option) {
-    return qobject_cast<const CardListView*>(option.widget);
+// A page's cards read again; the page is no longer in flight once the read ended, whatever came.
+Task<void> cardPageAgain(std::shared_ptr<ListFetchController> controller, std::size_t first, std::size_t count,
+                         std::shared_ptr<std::set<int>> inFlight, int page) {
+    struct Done {
+        std::shared_ptr<std::set<int>> pages;
+        int page;
+        ~Done() { pages->erase(page); }
+    } done{std::move(inFlight), page};
+    co_await ListFetchController::fetchAgain(std::move(controller), first, count);
 }
 
 }  // namespace
@@ -40,6 +51,7 @@ CardListModel::CardListModel(std::shared_ptr<ListFetchController> controller, QO
     : QAbstractListModel(parent), controller_(std::move(controller)) {
     shownCards_ = static_cast<int>(controller_->size());
     loadingRow_ = controller_->loading();
+    holdRows(0, shownCards_);
     controller_->setObserver(rowObserver());
 }
 
@@ -54,6 +66,8 @@ ListObserver CardListModel::rowObserver() {
     };
     o.changed = [self](std::size_t row) {
         if (!self || static_cast<int>(row) >= self->shownCards_) return;
+        if (row == 0)
+            if (const GenCardPtr card = self->controller_->cardAt(0)) self->firstDraggable_ = card->isDraggable;
         const QModelIndex at = self->index(static_cast<int>(row));
         emit self->dataChanged(at, at);
     };
@@ -68,7 +82,52 @@ void CardListModel::cardsReset() {
     shownCards_ = static_cast<int>(controller_->size());
     loadingRow_ = controller_->loading();
     askedAt_ = -1;
+    held_.clear();
+    // Reads of the list before stay in flight, but what they bring is dropped (a new generation).
+    refetching_ = std::make_shared<std::set<int>>();
+    firstDraggable_ = false;
+    holdRows(0, shownCards_);
     endResetModel();
+}
+
+void CardListModel::holdRows(int first, int end) {
+    for (int page = first / kPageRows; page * kPageRows < end; ++page) held_.insert(page);
+    if (const GenCardPtr card = controller_->cardAt(0)) firstDraggable_ = card->isDraggable;
+}
+
+void CardListModel::keepNear(int first, int last, int current) {
+    if (shownCards_ == 0) return;
+    const int pages = (shownCards_ + kPageRows - 1) / kPageRows;
+    first = std::clamp(first, 0, shownCards_ - 1);
+    last = std::clamp(last, first, shownCards_ - 1);
+    const int low = std::max(0, first / kPageRows - kPagesKept);
+    const int high = std::min(pages - 1, last / kPageRows + kPagesKept);
+    const int kept = current >= 0 && current < shownCards_ ? current / kPageRows : -1;
+    for (auto it = held_.begin(); it != held_.end();) {
+        const int page = *it;
+        if ((page >= low && page <= high) || page == kept || refetching_->count(page)) {
+            ++it;
+            continue;
+        }
+        controller_->dropCards(std::size_t(page) * kPageRows, kPageRows);
+        it = held_.erase(it);
+    }
+    // The pages shown first, then those around them.
+    for (int page = first / kPageRows; page <= last / kPageRows; ++page) fetchPageAgain(page);
+    for (int page = low; page <= high; ++page) fetchPageAgain(page);
+    if (kept >= 0) fetchPageAgain(kept);
+}
+
+void CardListModel::fetchPageAgain(int page) {
+    if (held_.count(page) || refetching_->count(page) || !controller_->attached()) return;
+    const int first = page * kPageRows;
+    const int count = std::min(kPageRows, shownCards_ - first);
+    if (count <= 0) return;
+    // Held from the ask on: the read fills the rows as it answers.
+    held_.insert(page);
+    refetching_->insert(page);
+    spawn(cardPageAgain(controller_, std::size_t(first), std::size_t(count), refetching_, page),
+          reportWidgetFailure(controller_->page(), "A page of the list failed"));
 }
 
 void CardListModel::cardsAppended() {
@@ -82,6 +141,7 @@ void CardListModel::cardsAppended() {
     // The rows go in before the loading row, which stays last.
     beginInsertRows({}, before, now - 1);
     shownCards_ = now;
+    holdRows(before, now);
     endInsertRows();
     // The previous last card loses its bottom line.
     if (before > 0) emit dataChanged(index(before - 1), index(before - 1));
@@ -163,10 +223,10 @@ bool CardListModel::isLoadingRow(int row) const { return loadingRow_ && row == s
 
 // ---- CardDelegate ----
 
-CardDelegate::CardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+CardDelegate::CardDelegate(CardListView* view) : QStyledItemDelegate(view), view_(view) {}
 
 void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const CardListView* view = cardViewOf(option);
+    const CardListView* view = view_;
     if (!view) return;
     const int row = index.row();
     if (view->cardModel()->isLoadingRow(row)) {
@@ -186,7 +246,17 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const std::shared_ptr<CardLogic> logic = view->paintLogicAt(row);
     if (!logic || !logic->card) return;
     const CardPointerState pointer{view->hoveredRow() == row, view->pressedRow() == row};
-    paintCard(*painter, QRectF(option.rect), *logic, pointer, option.palette.color(QPalette::WindowText));
+    const CardSlidePane* slide = view->slideRow() == row ? view->slidePane() : nullptr;
+    if (slide && slide->revealed() > 0) {
+        // The content moves aside for the band sliding in over its end.
+        painter->save();
+        painter->setClipRect(option.rect);
+        paintCard(*painter, QRectF(option.rect.translated(-slide->revealed(), 0)), *logic, pointer,
+                  option.palette.color(QPalette::WindowText));
+        painter->restore();
+    } else {
+        paintCard(*painter, QRectF(option.rect), *logic, pointer, option.palette.color(QPalette::WindowText));
+    }
     if (view->dropRow() == row || (view->dropRow() == row + 1 && row + 1 == view->cardModel()->cardCount())) {
         // Where a dragged card would land.
         painter->save();
@@ -197,15 +267,11 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 }
 
 QSize CardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const CardListView* view = cardViewOf(option);
+    // Asked for every row at each layout of the view: the height comes from the view's cache.
+    const CardListView* view = view_;
     const int width = option.rect.width() > 0 ? option.rect.width() : (view ? view->viewport()->width() : 0);
     if (!view) return {width, kCardEmptyRowHeight};
-    const int row = index.row();
-    const int first = view->cardModel()->cardCount() > 0 ? (view->cardModel()->isLoadingRow(row) ? 0 : row) : -1;
-    if (first < 0) return {width, kCardEmptyRowHeight};
-    const std::shared_ptr<CardLogic> logic = view->paintLogicAt(first);
-    if (!logic || !logic->card) return {width, kCardEmptyRowHeight};
-    return {width, cardContentHeight(*logic, option.fontMetrics)};
+    return {width, view->rowHeight(index.row(), option)};
 }
 
 bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -238,7 +304,8 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
     setObjectName("cardList");
     setModel(model_);
     setItemDelegate(new CardDelegate(this));
-    // Cards of one screen share one height: the view lays out any number of rows at once.
+    // While every card measured shares one height the view lays out any number of rows at once;
+    // a card of another height turns this off (measureRows).
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -254,8 +321,81 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
         const QScrollBar* bar = verticalScrollBar();
         return bar->maximum() == 0 || bar->value() == bar->maximum();
     });
-    actionMenu_ = new QMenu(this);
-    actionMenu_->setObjectName("cardActions");
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measureRows(first, last); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { measureRows(from.row(), to.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        closeActions();
+        clearHeights();
+    });
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (slideRow() >= first && slideRow() <= last) closeActions();
+    });
+}
+
+int CardListView::rowHeight(int row, const QStyleOptionViewItem& option) const {
+    const int count = model_->cardCount();
+    if (row < 0 || row >= count) return kCardEmptyRowHeight;
+    if (heights_.size() != std::size_t(count)) heights_.resize(std::size_t(count), kNoHeight);
+    int& height = heights_[std::size_t(row)];
+    if (height >= 0) return height;
+    // Only a card at hand is measured; a row that let go of its card before it was measured is
+    // as tall as the last card measured, until its card is back.
+    if (!model_->cardAt(row)) return lastHeight_ >= 0 ? lastHeight_ : kCardEmptyRowHeight;
+    const std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic || !logic->card) return kCardEmptyRowHeight;
+    height = cardContentHeight(*logic, option.fontMetrics);
+    lastHeight_ = height;
+    if (sharedHeight_ == kNoHeight) sharedHeight_ = height;
+    else if (sharedHeight_ != height) sharedHeight_ = kMixedHeights;
+    return height;
+}
+
+void CardListView::measureRows(int first, int last) {
+    const int count = model_->cardCount();
+    if (heights_.size() != std::size_t(count)) heights_.resize(std::size_t(count), kNoHeight);
+    last = std::min(last, count - 1);
+    if (first < 0 || first > last) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    bool changed = false;
+    for (int row = first; row <= last; ++row) {
+        // A row whose card was let go keeps the height it had: nothing of it changed.
+        if (!model_->cardAt(row)) continue;
+        const int before = heights_[std::size_t(row)];
+        heights_[std::size_t(row)] = kNoHeight;
+        changed = rowHeight(row, option) != before || changed;
+    }
+    const bool uniform = sharedHeight_ != kMixedHeights;
+    if (uniform != uniformItemSizes()) {
+        setUniformItemSizes(uniform);
+        changed = true;
+    }
+    // The view lays out again by itself after new rows, not after a card of a new height.
+    if (changed) scheduleDelayedItemsLayout();
+}
+
+void CardListView::clearHeights() {
+    heights_.assign(std::size_t(model_->cardCount()), kNoHeight);
+    sharedHeight_ = kNoHeight;
+    lastHeight_ = kNoHeight;
+    setUniformItemSizes(true);
+    measureRows(0, model_->cardCount() - 1);
+    scheduleDelayedItemsLayout();
+}
+
+void CardListView::widthChanged() {
+    // The cards at hand are measured again; those let go keep their heights until they are back,
+    // or take the one height all cards share.
+    const bool mixed = sharedHeight_ == kMixedHeights;
+    if (!mixed) sharedHeight_ = kNoHeight;
+    for (const int page : model_->heldPages())
+        measureRows(page * CardListModel::kPageRows, (page + 1) * CardListModel::kPageRows - 1);
+    if (sharedHeight_ >= 0)
+        for (int row = 0; row < static_cast<int>(heights_.size()); ++row)
+            if (!model_->cardAt(row)) heights_[std::size_t(row)] = sharedHeight_;
+    scheduleDelayedItemsLayout();
 }
 
 std::shared_ptr<CardLogic> CardListView::logicAt(int row) const {
@@ -299,10 +439,7 @@ void CardListView::startKey(int row, CardKey key) {
     spawn(CardLogic::onKey(logic, at, key), reportWidgetFailure(at, "A card's flow failed"));
 }
 
-bool CardListView::draggable() const {
-    const GenCardPtr first = model_->cardAt(0);
-    return first && first->isDraggable;
-}
+bool CardListView::draggable() const { return model_->cardCount() > 0 && model_->firstDraggable(); }
 
 void CardListView::startReorder(int from, int to) {
     if (!draggable() || from < 0 || to < 0 || from >= model_->cardCount()) return;
@@ -318,26 +455,61 @@ int CardListView::dropRowAt(QPoint point) const {
     return point.y() < r.center().y() ? at.row() : at.row() + 1;
 }
 
-bool CardListView::openActions() {
-    const int row = currentIndex().row();
+bool CardListView::openActions(int row, bool focus) {
+    if (row < 0) row = currentIndex().row();
     std::shared_ptr<CardLogic> logic = logicAt(row);
     const std::optional<CardSlideLook> slide = logic ? logic->slideLook() : std::nullopt;
     if (!slide) return false;
-    actionMenu_->clear();
-    for (std::size_t i = 0; i < slide->actions.size(); ++i) {
-        const CardActionLook& look = slide->actions[i];
-        QAction* action = actionMenu_->addAction(QString::fromStdString(look.label));
-        action->setObjectName(QString("cardAction%1").arg(i));
-        QPointer<CardListView> self(this);
-        connect(action, &QAction::triggered, this, [self, logic, i] {
-            if (!self) return;
-            const PageRef at = self->page();
-            spawn(CardLogic::onActionPressed(logic, at, i), reportWidgetFailure(at, "A card's action failed"));
-        });
-    }
-    const QRect r = visualRect(currentIndex());
-    actionMenu_->popup(viewport()->mapToGlobal(QPoint(r.right() - actionMenu_->sizeHint().width(), r.bottom())));
+    closeActions();
+    auto* pane = new CardSlidePane(*slide, viewport());
+    slide_ = pane;
+    slideId_ = logic->card->objectId;
+    const QRect card = visualRect(model_->index(row));
+    QPointer<CardListView> self(this);
+    connect(pane, &CardSlidePane::revealedChanged, this, [self, pane](int) {
+        if (self && self->slide_ == pane) self->viewport()->update(self->visualRect(self->model_->index(self->slideRow())));
+    });
+    connect(pane, &CardSlidePane::dismissed, this, [self, pane](bool hadFocus) {
+        if (!self) return;
+        const int row = self->slideRow();
+        if (self->slide_ == pane) self->slide_ = nullptr;
+        if (row >= 0) self->viewport()->update(self->visualRect(self->model_->index(row)));
+        if (hadFocus) self->setFocus(Qt::OtherFocusReason);
+    });
+    connect(pane, &CardSlidePane::actionPressed, this, [self, logic](std::size_t i) {
+        if (!self) return;
+        const PageRef at = self->page();
+        spawn(CardLogic::onActionPressed(logic, at, i), reportWidgetFailure(at, "A card's action failed"));
+    });
+    pane->open(card, focus);
     return true;
+}
+
+CardSlidePane* CardListView::slidePane() const {
+    return slide_ && !slide_->isDismissed() ? slide_.data() : nullptr;
+}
+
+int CardListView::slideRow() const {
+    if (!slide_ || slide_->isDismissed()) return -1;
+    const std::optional<std::size_t> row = controller_->rowOf(slideId_);
+    return row ? static_cast<int>(*row) : -1;
+}
+
+void CardListView::closeActions() {
+    if (slide_) slide_->dismiss();
+    slide_ = nullptr;
+}
+
+void CardListView::keepPagesNearView() {
+    // Dropping and reading pages changes rows the view is laying out: never inside itself.
+    if (keeping_ || model_->cardCount() == 0) return;
+    keeping_ = true;
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+    const int last = model_->cardCount() - 1;
+    const int first = top.isValid() ? std::min(top.row(), last) : 0;
+    model_->keepNear(first, bottom.isValid() ? std::min(bottom.row(), last) : last, currentIndex().row());
+    keeping_ = false;
 }
 
 void CardListView::keyPressEvent(QKeyEvent* event) {
@@ -376,6 +548,9 @@ void CardListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CardListView::mousePressEvent(QMouseEvent* event) {
+    // A press beside an open band closes it (a press on the band is the band's).
+    closeActions();
+    slid_ = false;
     const QModelIndex at = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && at.isValid() && at.row() < model_->cardCount()) {
         pressedRow_ = at.row();
@@ -398,8 +573,27 @@ void CardListView::mouseMoveEvent(QMouseEvent* event) {
         if (before >= 0) viewport()->update(visualRect(model_->index(before)));
         if (hovered >= 0) viewport()->update(visualRect(at));
     }
+    if (pressedRow_ >= 0 && (event->buttons() & Qt::LeftButton) && !dragging_ && !slid_) {
+        // A drag towards the card's start side reveals its band at the end side; an upright one
+        // moves a draggable card.
+        const QPoint moved = point - pressPoint_;
+        const int towardsStart = layoutDirection() == Qt::RightToLeft ? moved.x() : -moved.x();
+        if (towardsStart >= QApplication::startDragDistance() && std::abs(moved.x()) > std::abs(moved.y()) &&
+            openActions(pressedRow_, true)) {
+            slid_ = true;
+            const int pressed = pressedRow_;
+            pressedRow_ = -1;
+            viewport()->update(visualRect(model_->index(pressed)));
+            event->accept();
+            return;
+        }
+    }
     if (pressedRow_ >= 0 && (event->buttons() & Qt::LeftButton) && draggable()) {
-        if (!dragging_ && (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        const QPoint moved = point - pressPoint_;
+        // A card with actions moves by an upright drag only: a sideways one is its band's.
+        const GenCardPtr card = model_->cardAt(pressedRow_);
+        const bool sideways = card && !card->actions.empty() && std::abs(moved.x()) > std::abs(moved.y());
+        if (!dragging_ && moved.manhattanLength() >= QApplication::startDragDistance() && !sideways) {
             dragging_ = true;
             viewport()->setCursor(Qt::ClosedHandCursor);
         }
@@ -429,6 +623,11 @@ void CardListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
     const bool second = afterDoubleClick_;
     afterDoubleClick_ = false;
+    // The drag that opened the band taps nothing.
+    if (slid_) {
+        slid_ = false;
+        return;
+    }
     if (event->button() != Qt::LeftButton || second) return;
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid() && at.row() == pressed) startTap(pressed, CardTapCause::tap);
@@ -506,12 +705,19 @@ void CardListView::resizeEvent(QResizeEvent* event) {
     if (width != lastViewportWidth_) {
         lastViewportWidth_ = width;
         controller_->source().viewportWidth = width;
+        // The cards wrap their texts at the new width.
+        closeActions();
+        widthChanged();
         emit viewportWidthChanged(width);
     }
+    keepPagesNearView();
 }
 
 void CardListView::scrollContentsBy(int dx, int dy) {
+    // The band stays with its card no further than the card stays put.
+    if (dy != 0) closeActions();
     QListView::scrollContentsBy(dx, dy);
+    keepPagesNearView();
     // A scroll that ends exactly at the bottom asks for one page more.
     const QScrollBar* bar = verticalScrollBar();
     if (dy < 0 && bar->maximum() > 0 && bar->value() == bar->maximum()) model_->requestMore();

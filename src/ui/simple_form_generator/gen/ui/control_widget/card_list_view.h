@@ -2,21 +2,27 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "screens/simple_form_generator/card_logic.h"
 #include "screens/simple_form_generator/list_fetch_controller.h"
 
-class QMenu;
-
 namespace neska {
+
+class CardSlidePane;
 
 // The loaded cards of a list as rows, one per card, plus a last row with a progress indicator
 // while a page loads. fetchMore asks the controller for the next page; the rows grow as its
-// answers come.
+// answers come. Only the pages of rows near the view keep their cards: the rows of a page let go
+// stay (their heights too, so the scroll stays where it is) and their cards are read again when
+// the view comes back to them.
 class CardListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -54,10 +60,24 @@ public:
     // end, or when the cards do not fill it); absent: always.
     void setFetchGate(std::function<bool()> gate) { fetchGate_ = std::move(gate); }
 
+    // Rows of a page, as the store pages them.
+    static constexpr int kPageRows = ListFetchController::kPageSize;
+    // Pages kept on each side of those shown.
+    static constexpr int kPagesKept = 2;
+    // The view shows rows first to last (current: the current row, whose page stays too): pages
+    // farther than kPagesKept let go of their cards, pages nearer that had let go read theirs again.
+    void keepNear(int first, int last, int current);
+    // The pages whose cards are held, in order.
+    const std::set<int>& heldPages() const { return held_; }
+    // Whether the first card of the list can be dragged (known once it was loaded).
+    bool firstDraggable() const { return firstDraggable_; }
+
 private:
     void cardsReset();
     void cardsAppended();
     void loadingChanged(bool loading);
+    void holdRows(int first, int end);
+    void fetchPageAgain(int page);
 
     std::shared_ptr<ListFetchController> controller_;
     bool loadingRow_ = false;
@@ -66,26 +86,38 @@ private:
     // The card count at the last ask: the view does not ask again until the rows changed.
     int askedAt_ = -1;
     std::function<bool()> fetchGate_;
+    std::set<int> held_;
+    // Pages read again now; shared with the reads, which may end after the model.
+    std::shared_ptr<std::set<int>> refetching_ = std::make_shared<std::set<int>>();
+    bool firstDraggable_ = false;
 };
 
 // Paints a row of a CardListModel as its card: the band's colours by state (selected, focused,
 // hovered, pressed), the 1-px lines, the columns' texts at the card's widths, the developer tooltip.
+class CardListView;
+
 class CardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit CardDelegate(QObject* parent = nullptr);
+    explicit CardDelegate(CardListView* view);
     // The colour of the loading row's progress mark.
     static constexpr QRgb kSpinnerColor = 0xFF1967D2;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+private:
+    CardListView* view_ = nullptr;
 };
 
 // The card area of a list: one QListView over the cards, never a widget per card. A click, Space or
 // Enter acts on the current card through its CardLogic; moving the current card (arrows, Tab into
 // the list) only previews; a double click selects (not on a phone); a scroll that ends at the bottom
-// asks for one page more; draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down.
+// asks for one page more; draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down. A
+// card with actions opens its slide band by a drag towards its start side, by a right click, or on
+// the current card by the Menu key or Shift+F10. Each card takes its own height, measured once and
+// kept until its card or the view's width changes.
 class CardListView : public QListView {
     Q_OBJECT
 public:
@@ -102,10 +134,16 @@ public:
     int hoveredRow() const { return hoveredRow_; }
     // The row a drag would drop in front of while one runs, else -1.
     int dropRow() const { return dragging_ ? dropRow_ : -1; }
-    // Opens the menu of the current card's slide actions (the Menu key, a right click); false
-    // when the card has none.
-    bool openActions();
-    QMenu* actionMenu() const { return actionMenu_; }
+    // Opens the slide band of the card at row (the current one when -1); focus: its first button
+    // takes the keyboard focus. False when the card has no actions.
+    bool openActions(int row = -1, bool focus = true);
+    // The open slide band, else null.
+    CardSlidePane* slidePane() const;
+    // The row whose slide band is open, else -1.
+    int slideRow() const;
+    // The height of the card at row at the view's width: measured once, kept until the card or the
+    // width changes; a row whose card was let go keeps the height it had.
+    int rowHeight(int row, const QStyleOptionViewItem& option) const;
 
 signals:
     // The view's viewport width changed (the cards' columns share it).
@@ -131,19 +169,38 @@ private:
     void startTap(int row, CardTapCause cause);
     void startKey(int row, CardKey key);
     void startReorder(int from, int to);
+    void closeActions();
+    void keepPagesNearView();
+    // Heights: measured again for the rows given (their cards changed), all forgotten (new cards),
+    // or measured again at a new width.
+    void measureRows(int first, int last);
+    void clearHeights();
+    void widthChanged();
     // The row in front of which a drop at the point lands (the count after the last card).
     int dropRowAt(QPoint point) const;
     bool draggable() const;
 
     std::shared_ptr<ListFetchController> controller_;
     CardListModel* model_ = nullptr;
-    QMenu* actionMenu_ = nullptr;
+    QPointer<CardSlidePane> slide_;
+    // The record whose band is open (its row may move).
+    std::int64_t slideId_ = 0;
+    // The height of each row, -1 when not measured; mutable: measured when the view asks.
+    mutable std::vector<int> heights_;
+    // The height every measured card shares; kMixedHeights once two differ.
+    mutable int sharedHeight_ = kNoHeight;
+    mutable int lastHeight_ = kNoHeight;
+    static constexpr int kNoHeight = -1;
+    static constexpr int kMixedHeights = -2;
+    bool keeping_ = false;
     int pressedRow_ = -1;
     int hoveredRow_ = -1;
     bool mousePressing_ = false;
     bool afterDoubleClick_ = false;
     QPoint pressPoint_;
     bool dragging_ = false;
+    // The press's drag opened the band: its release taps nothing.
+    bool slid_ = false;
     int dropRow_ = -1;
     int lastViewportWidth_ = -1;
 };
