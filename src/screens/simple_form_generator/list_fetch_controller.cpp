@@ -501,6 +501,7 @@ Task<void> ListFetchController::fetchAgain(std::shared_ptr<ListFetchController> 
     r.controls = self->headerControls_;
     r.args = source.arguments.getArgs;
     r.context = self->page_;
+    if (const auto key = self->pageKeys_.find(r.offset); r.offset > 0 && key != self->pageKeys_.end()) r.after = key->second;
     const std::uint64_t generation = self->generation_;
     GenCards cards = co_await self->source_.controller->genListGetCards(self->source_.cardTable(), std::move(r));
     if (!self->attached() || generation != self->generation_) co_return;
@@ -524,6 +525,7 @@ void ListFetchController::resetCards() {
     nextOffset_ = 0;
     nextKey_.reset();
     keyOffset_ = -1;
+    pageKeys_.clear();
     if (observer_.reset) observer_.reset();
 }
 
@@ -543,6 +545,7 @@ void ListFetchController::notePageKey(int offset, const GenCards& cards) {
     if (last && last->pageKey) {
         nextKey_ = *last->pageKey;
         keyOffset_ = offset + static_cast<int>(cards.size());
+        pageKeys_.insert_or_assign(keyOffset_, *last->pageKey);
     } else {
         nextKey_.reset();
         keyOffset_ = -1;

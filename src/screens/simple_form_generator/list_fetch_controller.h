@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "screens/simple_form_generator/card_logic.h"
@@ -238,6 +238,9 @@ private:
     // fetch at keyOffset_; none: by offset.
     std::optional<GenPageKey> nextKey_;
     int keyOffset_ = -1;
+    // The key each fetched page ended on, by the offset of the page after it: a page let go of
+    // deep in a long list is read again after that key, not through every record before it.
+    std::map<int, GenPageKey> pageKeys_;
     bool loading_ = false;
     bool atEnd_ = false;
     std::uint64_t generation_ = 0;

@@ -55,8 +55,12 @@ public:
     struct Ask {
         std::string filter;
         int offset = 0;
+        std::optional<GenPageKey> after;
     };
     int count;
+    // Pages end on a key (the card's number), and a page asked after a key starts there, as a
+    // list in the order of a key.
+    bool keyed = false;
     bool draggable = false;
     bool withActions = false;
     // The actions a card has when withActions is set.
@@ -107,9 +111,11 @@ public:
         co_return GenControls{GenControl::text("Only the open ones", {.fieldName = "filterCaption"})};
     }
     Task<GenCards> genListGetCards(GenRequest r) override {
-        asked.push_back({r.filter, r.offset});
+        asked.push_back({r.filter, r.offset, r.after});
+        const int from = r.after ? static_cast<int>(r.after->id) : r.offset;
         GenCards out;
-        for (int i = r.offset; i < std::min(count, r.offset + 20); ++i) out.push_back(cardOf(i + 1));
+        for (int i = from; i < std::min(count, from + 20); ++i) out.push_back(cardOf(i + 1));
+        if (keyed && !out.empty()) out.back()->pageKey = GenPageKey{std::to_string(out.back()->objectId), out.back()->objectId};
         co_return out;
     }
     Task<GenCardPtr> genListGetCard(GenRequest r) override {
@@ -689,6 +695,7 @@ TEST_F(CardListViewTest, CardsOfDifferentHeightsAreEachDrawnWhole) {
 
 TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShowsTheSameCards) {
     screen->count = 400;
+    screen->keyed = true;
     GenList::Args args = listArgs();
     args.selectedId = 7;  // row 6, page 0
     openList(args);
@@ -746,6 +753,17 @@ TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShows
     EXPECT_EQ(view()->indexAt(QPoint(1, 0)).row(), 200);
     EXPECT_EQ(model->index(200).data().toString(), QString("Card 201"));
     EXPECT_FALSE(model->heldPages().count(0));
+    // A page read again deep in the list starts after the key its page before ended on, not at
+    // an offset; the first page has no key before it.
+    for (const NumberedCards::Ask& ask : screen->asked) {
+        SCOPED_TRACE(ask.offset);
+        if (ask.offset == 0) {
+            EXPECT_FALSE(ask.after);
+            continue;
+        }
+        ASSERT_TRUE(ask.after.has_value());
+        EXPECT_EQ(ask.after->id, ask.offset);
+    }
 }
 
 TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {

@@ -249,7 +249,7 @@ TEST_F(PopupFormTest, EscapeClosesThePopupAsItsCloseButtonDoes) {
         SCOPED_TRACE(std::to_string(c.buttons) + std::to_string(c.switches) + c.answer);
         script->buttonsSeen.clear();
         script->answers = {c.answer};
-        GenControls list = controls({.showPopupWidgets = c.buttons, .validate = scripted()});
+        GenControls list = controls({.validate = scripted(), .showPopupWidgets = c.buttons});
         if (c.switches) {
             list[2] = GenControl::switchBox("note1", false, "A - First");
             list[3] = GenControl::switchBox("note2", true, "B - Second");
