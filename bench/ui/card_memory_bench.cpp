@@ -1,6 +1,6 @@
-// The memory a list of 100,000 item cards holds: the cards of the item list (its own card
-// builder) on an offscreen card view of 1200 x 800, scrolled to the end page by page as a user
-// who keeps scrolling to the bottom, then the process's resident size. Run by hand:
+// The memory a list of 100,000 item cards holds: the item screen's own list on an offscreen card
+// view of 1200 x 800, scrolled to the end page by page as a user who keeps scrolling to the
+// bottom, then the process's resident size. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/card_memory_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
@@ -23,8 +22,6 @@
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "screens/ui_gen/gen_item/item.h"
-#include "store/dao_client/item_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
@@ -34,41 +31,8 @@ using namespace neska;
 namespace {
 
 const int kItems = bench::sized(100'000, 2'000);
-constexpr int kPage = ListFetchController::kPageSize;
 constexpr const char* kFolder = "benchcardmemory";
-constexpr const char* kScreen = "BenchItemCards";
 constexpr double kScrollBudgetSeconds = 1200;
-
-// The item list's cards, each page read after the last key of the page before it (an offset
-// through 100,000 items would take the scroll hours); a page asked again by offset is read by
-// the key remembered for the page before it.
-class ItemCardScreen : public GenListForm {
-public:
-    ItemCardScreen() : GenListForm(kScreen) {
-        listPreview = false;
-        listAdd = false;
-    }
-
-    Task<GenCards> genListGetCards(GenRequest r) override {
-        const int count = r.count > 0 ? r.count : kPage;
-        ItemListQuery query{.count = count,
-                            .columns = {"itemId", "names", "salePrice", "finalPrice", "isToSynchronize",
-                                        "synchronizeError", "isHidden", "deleted"}};
-        if (auto before = keys_.find(r.offset); r.offset > 0 && before != keys_.end()) query.after = before->second;
-        else query.offset = r.offset;
-        Result<std::vector<Item>> items = ItemLDAO::getList(query);
-        if (!items.ok()) co_return getErrorCards(items.error());
-        if (!items->empty()) keys_[r.offset + static_cast<int>(items->size())] = {items->back().itemId, items->back().id};
-        GenCards cards;
-        cards.reserve(items->size());
-        for (const Item& item : items.value()) cards.push_back(UiGenItemList::getGenCard(item, false));
-        co_return cards;
-    }
-
-private:
-    // The key after which the page at each offset starts.
-    std::unordered_map<int, ItemListCursor> keys_;
-};
 
 class MemoryBenchPage : public PageHost {
 public:
@@ -103,14 +67,13 @@ void settle() {
 
 void BM_HundredThousandItemCards(benchmark::State& state) {
     bench::fillItems(kFolder, kItems, false);
-    auto screen = std::make_shared<ItemCardScreen>();
-    GenListForm::registerForm(screen);
+    GenListForm::registerForm(std::make_shared<UiGenItem>());
     for (auto _ : state) {
         MemoryBenchPage page;
         ListSource source;
         source.controller = std::make_shared<GenControllerImpl>();
         source.translation = std::make_shared<TranslationServiceImpl>();
-        source.arguments.tableName = kScreen;
+        source.arguments.tableName = "Item";
         source.fieldName = "list_control";
         source.cardWidth = 1000;
         source.screen = ScreenMetrics{1600, 900};
