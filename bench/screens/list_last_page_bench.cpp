@@ -28,6 +28,7 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
+#include "support/inline_page.h"
 
 using namespace neska;
 
@@ -38,23 +39,6 @@ constexpr int kPage = ListFetchController::kPageSize;
 // The offset of the last page (99,980 of 100,000) and of the page before it.
 const int kLastPage = kItems - kPage;
 constexpr const char* kFolder = "benchlistlastpage";
-
-// The page the list lives on: every wait answers at once, a background job runs inline.
-class LastPageHost : public PageHost {
-public:
-    ~LastPageHost() override { detach(); }
-    Task<PageResult> push(RouteSettings) override { co_return PageResult{}; }
-    Task<std::string> popup(PopupRequest) override { co_return std::string(); }
-    void close(PageResult) override {}
-    void rebuild() override {}
-    void focusField(const std::string&) override {}
-    void toast(const std::string&) override {}
-    Task<void> runInBackground(std::function<void()> job) override {
-        job();
-        co_return;
-    }
-    bool mounted() const override { return true; }
-};
 
 // Once per run: the items and the two screens registered as a folder's are.
 std::int64_t lastItemId() {
@@ -70,7 +54,7 @@ std::int64_t lastItemId() {
     return id;
 }
 
-std::shared_ptr<ListFetchController> listOf(LastPageHost& page, const std::string& screen) {
+std::shared_ptr<ListFetchController> listOf(bench::InlinePage& page, const std::string& screen) {
     ListSource source;
     source.controller = std::make_shared<GenControllerImpl>();
     source.translation = std::make_shared<TranslationServiceImpl>();
@@ -102,7 +86,7 @@ std::string runFlow(Task<void> flow) {
 // end does (at its offset: the jump left the list's own count at one page).
 void BM_LastPage(benchmark::State& state, std::string screen) {
     const std::int64_t last = lastItemId();
-    LastPageHost page;
+    bench::InlinePage page;
     std::shared_ptr<ListFetchController> list;
     for (auto _ : state) {
         state.PauseTiming();

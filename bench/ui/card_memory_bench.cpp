@@ -24,6 +24,7 @@
 #include "screens/ui_gen/gen_item/item.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
+#include "support/inline_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 
 using namespace neska;
@@ -33,22 +34,6 @@ namespace {
 const int kItems = bench::sized(100'000, 2'000);
 constexpr const char* kFolder = "benchcardmemory";
 constexpr double kScrollBudgetSeconds = 1200;
-
-class MemoryBenchPage : public PageHost {
-public:
-    ~MemoryBenchPage() override { detach(); }
-    Task<PageResult> push(RouteSettings) override { co_return PageResult{}; }
-    Task<std::string> popup(PopupRequest) override { co_return std::string(); }
-    void close(PageResult) override {}
-    void rebuild() override {}
-    void focusField(const std::string&) override {}
-    void toast(const std::string&) override {}
-    Task<void> runInBackground(std::function<void()> job) override {
-        job();
-        co_return;
-    }
-    bool mounted() const override { return true; }
-};
 
 // A line of /proc/self/status in MB ("VmRSS", "VmHWM"); -1 when not there.
 double statusMb(const std::string& key) {
@@ -69,7 +54,7 @@ void BM_HundredThousandItemCards(benchmark::State& state) {
     bench::fillItems(kFolder, kItems, false);
     GenListForm::registerForm(std::make_shared<UiGenItem>());
     for (auto _ : state) {
-        MemoryBenchPage page;
+        bench::InlinePage page;
         ListSource source;
         source.controller = std::make_shared<GenControllerImpl>();
         source.translation = std::make_shared<TranslationServiceImpl>();

@@ -32,6 +32,7 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "support/bench_folder.h"
 #include "support/bench_items.h"
+#include "support/inline_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 
 using namespace neska;
@@ -139,23 +140,6 @@ private:
     std::string keysText_;
 };
 
-// The page the list lives on: every wait answers at once, a background job runs inline.
-class ListBenchPage : public PageHost {
-public:
-    ~ListBenchPage() override { detach(); }
-    Task<PageResult> push(RouteSettings) override { co_return PageResult{}; }
-    Task<std::string> popup(PopupRequest) override { co_return std::string(); }
-    void close(PageResult) override {}
-    void rebuild() override {}
-    void focusField(const std::string&) override {}
-    void toast(const std::string&) override {}
-    Task<void> runInBackground(std::function<void()> job) override {
-        job();
-        co_return;
-    }
-    bool mounted() const override { return true; }
-};
-
 std::shared_ptr<BenchItemScreen> benchScreen() {
     static std::shared_ptr<BenchItemScreen> screen = [] {
         bench::fillItems(kFolder, kItems, false);
@@ -166,7 +150,7 @@ std::shared_ptr<BenchItemScreen> benchScreen() {
     return screen;
 }
 
-std::shared_ptr<ListFetchController> listOf(ListBenchPage& page) {
+std::shared_ptr<ListFetchController> listOf(bench::InlinePage& page) {
     ListSource source;
     source.controller = std::make_shared<GenControllerImpl>();
     source.translation = std::make_shared<TranslationServiceImpl>();
@@ -211,7 +195,7 @@ std::string listBenchCheck(const ListFetchController& list, std::size_t expected
 
 void BM_FirstPage(benchmark::State& state) {
     std::shared_ptr<BenchItemScreen> screen = benchScreen();
-    ListBenchPage page;
+    bench::InlinePage page;
     std::shared_ptr<ListFetchController> list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -232,7 +216,7 @@ void BM_LastPage(benchmark::State& state) {
     std::shared_ptr<BenchItemScreen> screen = benchScreen();
     screen->pageByKey = state.range(0) != 0;
     screen->forgetKeys();
-    ListBenchPage page;
+    bench::InlinePage page;
     std::shared_ptr<ListFetchController> list = listOf(page);
     // The page before it, served once so that the screen knows its last key.
     if (std::string e = runFlow(ListFetchController::fetchCards(list, "", kLastPage - kPage)); !e.empty()) {
@@ -260,7 +244,7 @@ void BM_LastPage(benchmark::State& state) {
 void BM_SearchReload(benchmark::State& state) {
     std::shared_ptr<BenchItemScreen> screen = benchScreen();
     screen->likeSearch = state.range(0) != 0;
-    ListBenchPage page;
+    bench::InlinePage page;
     std::shared_ptr<ListFetchController> list = listOf(page);
     if (std::string e = runFlow(ListFetchController::loadData(list)); !e.empty()) {
         state.SkipWithError(e.c_str());
@@ -298,7 +282,7 @@ void BM_ScrollToEnd(benchmark::State& state) {
     std::size_t cards = 0;
     bool complete = false;
     for (auto _ : state) {
-        ListBenchPage page;
+        bench::InlinePage page;
         std::shared_ptr<ListFetchController> list = listOf(page);
         auto view = std::make_unique<CardListView>(list);
         view->resize(1200, 800);

@@ -86,6 +86,9 @@ public:
     static GenCardPtr getGenCard(const Item& item, bool isFinalPriceDisplayed) {
         return getGenCard(item, isFinalPriceDisplayed, CardArgs{});
     }
+    // The card of one stored item, as a list refreshes it; an error card (its text naming the
+    // screen) when the item cannot be read or is gone.
+    static GenCardPtr getGenCardOf(const std::string& screenName, std::int64_t objectId);
 };
 
 }  // namespace neska

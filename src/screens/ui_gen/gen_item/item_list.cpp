@@ -176,14 +176,18 @@ GenCardPtr UiGenItemList::getGenCard(const Item& item, bool isFinalPriceDisplaye
                          item.id, std::move(cardArgs));
 }
 
-Task<GenCardPtr> UiGenItem::genListGetCard(GenRequest r) {
-    Result<std::optional<Item>> found = ItemLDAO::get(r.objectId);
-    if (!found.ok()) co_return getErrorCard(found.error());
+GenCardPtr UiGenItemList::getGenCardOf(const std::string& screenName, std::int64_t objectId) {
+    Result<std::optional<Item>> found = ItemLDAO::get(objectId);
+    if (!found.ok()) return GenListForm::getErrorCard(found.error());
     if (!found.value())
-        co_return getErrorCard(tableName + ".genListGetCard: item id " + std::to_string(r.objectId) + " not found");
+        return GenListForm::getErrorCard(screenName + ".genListGetCard: item id " + std::to_string(objectId) + " not found");
     Result<bool> finalShown = ItemLDAO::isFinalPriceDisplayed();
-    if (!finalShown.ok()) co_return getErrorCard(finalShown.error());
-    co_return UiGenItemList::getGenCard(*found.value(), finalShown.value());
+    if (!finalShown.ok()) return GenListForm::getErrorCard(finalShown.error());
+    return getGenCard(*found.value(), finalShown.value());
+}
+
+Task<GenCardPtr> UiGenItem::genListGetCard(GenRequest r) {
+    co_return UiGenItemList::getGenCardOf(tableName, r.objectId);
 }
 
 Task<std::string> UiGenItem::genGetDropdownDisplay(GenRequest r) {

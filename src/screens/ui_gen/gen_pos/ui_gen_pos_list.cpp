@@ -282,13 +282,8 @@ Task<GenCards> UiGenPos::genListGetCards(GenRequest r) {
 }
 
 Task<GenCardPtr> UiGenPos::genListGetCard(GenRequest r) {
-    Result<std::optional<Item>> found = ItemLDAO::get(r.objectId);
-    if (!found.ok()) co_return getErrorCard(found.error());
-    if (!found.value())
-        co_return getErrorCard(tableName + ".genListGetCard: item id " + std::to_string(r.objectId) + " not found");
-    Result<bool> finalShown = ItemLDAO::isFinalPriceDisplayed();
-    if (!finalShown.ok()) co_return getErrorCard(finalShown.error());
-    GenCardPtr card = UiGenItemList::getGenCard(*found.value(), finalShown.value());
+    GenCardPtr card = UiGenItemList::getGenCardOf(tableName, r.objectId);
+    if (!card || card->objectId == 0) co_return card;
     const std::weak_ptr<UiGenPos> weak = self();
     card->select = [weak](PageRef context, std::int64_t id) { return onItemCard(weak, std::move(context), id); };
     co_return card;
