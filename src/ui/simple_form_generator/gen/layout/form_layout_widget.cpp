@@ -63,6 +63,18 @@ void FlowLayout::setGeometry(const QRect& rect) {
     doLayout(rect, true);
 }
 
+namespace {
+
+// An item's size on its line: its width, and the height it needs at that width.
+QSize flowSizeOf(const QLayoutItem* item) {
+    if (item->isEmpty()) return {0, 0};
+    QSize hint = item->sizeHint();
+    if (item->hasHeightForWidth()) hint.setHeight(item->heightForWidth(hint.width()));
+    return hint;
+}
+
+}  // namespace
+
 int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     const int left = rect.x(), right = rect.x() + rect.width();
     int y = rect.y();
@@ -72,20 +84,18 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
         size_t end = i;
         int x = left, lineHeight = 0;
         while (end < items_.size()) {
-            QLayoutItem* item = items_[end];
-            const QSize hint = item->isEmpty() ? QSize(0, 0) : item->sizeHint();
-            if (end > i && x + hint.width() > right) break;
-            x += hint.width();
-            lineHeight = std::max(lineHeight, hint.height());
+            const QSize size = flowSizeOf(items_[end]);
+            if (end > i && x + size.width() > right) break;
+            x += size.width();
+            lineHeight = std::max(lineHeight, size.height());
             ++end;
         }
         if (apply) {
             x = left;
             for (size_t k = i; k < end; ++k) {
-                QLayoutItem* item = items_[k];
-                const QSize hint = item->isEmpty() ? QSize(0, 0) : item->sizeHint();
-                item->setGeometry(QRect(QPoint(x, y + (lineHeight - hint.height()) / 2), hint));
-                x += hint.width();
+                const QSize size = flowSizeOf(items_[k]);
+                items_[k]->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+                x += size.width();
             }
         }
         y += lineHeight;
@@ -395,7 +405,9 @@ void FormLayoutWidget::build() {
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // No alignment of the column itself: an aligned layout takes its one-line height, which
+    // would squeeze the rows whose items wrap. Rows take the whole width to wrap in; single
+    // elements stand at the left; the stretch at the end keeps them all at the top.
     for (const LayoutEntry& entry : plan.entries) {
         if (entry.kind == LayoutEntryKind::row) {
             auto* row = new QWidget(content_);
@@ -410,6 +422,7 @@ void FormLayoutWidget::build() {
         }
         for (const LayoutItem& item : entry.items) column->addWidget(makeItem(item, content_), 0, Qt::AlignLeft);
     }
+    column->addStretch(1);
     layout()->addWidget(content_);
     applyTabOrder();
     content_->show();
