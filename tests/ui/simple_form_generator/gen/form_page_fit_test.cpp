@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
@@ -169,6 +172,62 @@ TEST_F(FormPageFitTest, EveryControlIsWholeInsideThePageAndNoneOverlapsAnother) 
                     << shown[k]->fieldName() << " (" << fitText(fitRectIn(shown[k], page)) << ") overlap";
         // Nothing else on the window stands over another control or outside its parent either.
         for (const std::string& fault : test::layoutFaults(stack.get())) ADD_FAILURE() << fault;
+    }
+}
+
+TEST_F(FormPageFitTest, OnAFormTallerThanThePageTheScrollBarNarrowsTheBoxes) {
+    // A phone, and a large screen (its shorter side 600 or more).
+    for (const QSize low : {QSize(360, 420), QSize(1200, 600)}) {
+        const int width = low.width();
+        SCOPED_TRACE(width);
+        GenFormPage* page = showForm(width, low.height());
+        ASSERT_NE(page, nullptr);
+        auto* scroll = page->findChild<QScrollArea*>("formScroll");
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 2000));
+        QTest::qWait(50);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        const QWidget* view = scroll->viewport();
+        FormLayoutWidget* form = page->layoutWidget();
+        EXPECT_LE(fitRectIn(form, view).right(), view->rect().right());
+        // Every control is whole across; only the scrolling cuts it, at the top or the bottom.
+        int shown = 0;
+        for (ControlRenderer* r : form->renderers()) {
+            if (!r->isVisible() || r->width() <= 0 || r->height() <= 0) continue;
+            ++shown;
+            SCOPED_TRACE(r->fieldName());
+            const QRect rect = fitRectIn(r, view);
+            EXPECT_GE(rect.left(), 0) << fitText(rect);
+            EXPECT_LE(rect.right(), view->rect().right()) << fitText(rect) << " in a view of " << fitText(view->rect());
+            const QRect part = fitShownIn(r, form);
+            EXPECT_EQ(part.width(), r->width()) << "only " << fitText(part) << " of " << fitText(rect);
+        }
+        EXPECT_GE(shown, 10);
+        for (const std::string& fault : test::layoutFaults(stack.get())) ADD_FAILURE() << fault;
+
+        // Typing while the scroll bar comes and goes: the form is laid out again, not built again.
+        auto* name = qobject_cast<QLineEdit*>(form->renderer("name")->focusTarget());
+        ASSERT_NE(name, nullptr);
+        stack->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(stack.get()));
+        name->setFocus(Qt::MouseFocusReason);
+        name->end(false);
+        QTest::keyClicks(name, " SA");
+        const int builds = form->buildCount();
+        const int narrowed = form->slotFrame("vat")->width();
+        stack->resize(width, 1600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }, 2000));
+        QTest::qWait(50);
+        EXPECT_GT(form->slotFrame("vat")->width(), narrowed);
+        QTest::keyClicks(name, "RL");
+        stack->resize(low);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }, 2000));
+        QTest::qWait(50);
+        EXPECT_EQ(form->slotFrame("vat")->width(), narrowed);
+        EXPECT_EQ(form->buildCount(), builds);
+        EXPECT_EQ(name->text().toStdString(), "Garage Dupont SARL");
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        stack.reset();
     }
 }
 

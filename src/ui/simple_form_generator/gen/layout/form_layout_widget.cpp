@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -136,19 +137,21 @@ SlotFrame::SlotFrame(const LayoutSlot& slot, ControlRenderer* renderer, QWidget*
     if (!slot.drawn) setFixedHeight(0);
 }
 
-void SlotFrame::applyBox(const LayoutBox& box) {
-    box_ = box;
+int SlotFrame::boxWidth(const LayoutBox& box) const {
     const int natural = QWidget::sizeHint().width();
     switch (box.kind) {
-        case LayoutBoxKind::fixedWidth: setFixedWidth(static_cast<int>(std::lround(box.width))); break;
+        case LayoutBoxKind::fixedWidth: return static_cast<int>(std::lround(box.width));
         case LayoutBoxKind::intrinsicStep:
-            if (box.width > 0)
-                setFixedWidth(static_cast<int>(std::ceil(natural / box.width) * box.width));
-            else
-                setFixedWidth(natural);
-            break;
+            return box.width > 0 ? static_cast<int>(std::ceil(natural / box.width) * box.width) : natural;
         case LayoutBoxKind::unchanged: break;
     }
+    return natural;
+}
+
+void SlotFrame::applyBox(const LayoutBox& box, int room) {
+    if (box.kind == LayoutBoxKind::unchanged) return;
+    const int width = boxWidth(box);
+    setFixedWidth(room > 0 ? std::min(width, room) : width);
 }
 
 QSize SlotFrame::sizeHint() const {
@@ -330,6 +333,7 @@ bool FormLayoutWidget::spliceInPlace(const FormLayoutStatePtr& fresh) {
         w->show();
     }
     updateInPlace();
+    fitBoxes();
     applyTabOrder();
     return true;
 }
@@ -372,24 +376,111 @@ SlotFrame* FormLayoutWidget::makeSlot(int slotIndex, QWidget* parent) {
 QWidget* FormLayoutWidget::makeItem(const LayoutItem& item, QWidget* parent) {
     if (!item.isDragGroup) {
         SlotFrame* frame = makeSlot(item.slotIndexes.front(), parent);
-        frame->applyBox(item.box);
+        fitItem(item, frame);
         return frame;
     }
     std::vector<QWidget*> cards;
     GenControls controls;
     for (int index : item.slotIndexes) {
         SlotFrame* frame = makeSlot(index, nullptr);
-        frame->applyBox(state_->plan->controlSlots[static_cast<size_t>(index)].box);
         cards.push_back(frame);
         controls.push_back(frame->renderer()->control());
     }
     auto* group = new DragNDropWidget(std::move(cards), std::move(controls), state_, parent);
     group->setObjectName("dragGroup");
-    switch (item.box.kind) {
-        case LayoutBoxKind::fixedWidth: group->setFixedWidth(static_cast<int>(std::lround(item.box.width))); break;
-        default: break;
-    }
+    fitItem(item, group);
     return group;
+}
+
+namespace {
+
+// The rule's box in a room narrower than the rule's width: a share of the page becomes the same
+// share of the room (scale below 1); a width of its own stays, the room caps it.
+LayoutBox scaledBox(LayoutBox box, const LayoutSlot& slot, double scale) {
+    const bool share = slot.width > 0 && !(slot.control && slot.control->maxWidth > 0);
+    if (share && box.kind != LayoutBoxKind::unchanged) box.width *= scale;
+    return box;
+}
+
+}  // namespace
+
+int FormLayoutWidget::fitItem(const LayoutItem& item, QWidget* element) {
+    const LayoutPlan& plan = *state_->plan;
+    const int room = fittedTo_;
+    auto scaleOf = [&](const LayoutSlot& slot) {
+        const double rule = layoutAvailableWidth(plan.options, slot.splitView);
+        return room > 0 && rule > room ? room / rule : 1.0;
+    };
+    auto slotOf = [&](int index) -> const LayoutSlot& { return plan.controlSlots[static_cast<size_t>(index)]; };
+    if (!item.isDragGroup) {
+        auto* frame = qobject_cast<SlotFrame*>(element);
+        if (!frame) return 0;
+        const LayoutSlot& slot = slotOf(item.slotIndexes.front());
+        frame->applyBox(scaledBox(item.box, slot, scaleOf(slot)), room);
+        return frame->boxWidth(item.box);
+    }
+    int ruleWidth = 0;
+    int cardRoom = room;
+    const LayoutSlot& first = slotOf(item.slotIndexes.front());
+    if (item.box.kind == LayoutBoxKind::fixedWidth) {
+        ruleWidth = static_cast<int>(std::lround(item.box.width));
+        cardRoom = static_cast<int>(std::lround(scaledBox(item.box, first, scaleOf(first)).width));
+        if (room > 0) cardRoom = std::min(cardRoom, room);
+        element->setFixedWidth(cardRoom);
+    }
+    for (int index : item.slotIndexes) {
+        SlotFrame* frame = frames_[static_cast<size_t>(index)];
+        if (!frame) continue;
+        const LayoutSlot& slot = slotOf(index);
+        frame->applyBox(scaledBox(slot.box, slot, scaleOf(slot)), cardRoom);
+        ruleWidth = std::max(ruleWidth, frame->boxWidth(slot.box));
+    }
+    return ruleWidth;
+}
+
+void FormLayoutWidget::fitBoxes() {
+    if (!content_) return;
+    const LayoutPlan& plan = *state_->plan;
+    int widest = 0;
+    for (const LayoutEntry& entry : plan.entries) {
+        // A row's elements stand on one line as far as the rule goes.
+        int line = 0;
+        for (const LayoutItem& item : entry.items) {
+            SlotFrame* frame = frames_[static_cast<size_t>(item.slotIndexes.front())];
+            QWidget* element = frame;
+            if (item.isDragGroup)
+                while (element && !qobject_cast<DragNDropWidget*>(element)) element = element->parentWidget();
+            if (!element) continue;
+            const int width = fitItem(item, element);
+            line = entry.kind == LayoutEntryKind::row ? line + width : std::max(line, width);
+        }
+        widest = std::max(widest, line);
+    }
+    if (widest != ruleWidth_) {
+        ruleWidth_ = widest;
+        updateGeometry();
+    }
+}
+
+QSize FormLayoutWidget::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), ruleWidth_));
+    return hint;
+}
+
+QSize FormLayoutWidget::minimumSizeHint() const {
+    // Its boxes narrow to the width it gets: the fixed widths they have now hold nothing.
+    QSize least = QWidget::minimumSizeHint();
+    least.setWidth(0);
+    return least;
+}
+
+void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == fittedTo_) return;
+    // Only the widths change: the widgets, the focus and what is typed stay.
+    fittedTo_ = width();
+    fitBoxes();
 }
 
 void FormLayoutWidget::build() {
@@ -424,6 +515,7 @@ void FormLayoutWidget::build() {
     }
     column->addStretch(1);
     layout()->addWidget(content_);
+    fitBoxes();
     applyTabOrder();
     content_->show();
     focusPending_ = plan.firstFocus.has_value();
