@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "screen_state.h"
+#include "support/shown_controls.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -362,6 +363,20 @@ std::string renderPdfPages(const ScreenState& state, const QString& file) {
     return "";
 }
 
+// What the shown windows (the state's and what it opened over it) show wrongly: controls that
+// overlap or that their layout put outside their parent, and texts saying "not implemented".
+std::string faultsShown() {
+    std::string out;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        const std::string name = window->metaObject()->className();
+        for (const std::string& fault : test::layoutFaults(window)) out += "\n  " + name + ": " + fault;
+        for (const QString& text : test::shownTextsSaying(window, "not implemented"))
+            out += "\n  " + name + " shows \"" + text.toStdString() + "\"";
+    }
+    return out;
+}
+
 // Shows the window at the screen's corner, activates it, drives it, lets its events run, and grabs
 // the screen's area under it, so that a pop-up over it is in the picture too.
 std::string render(const ScreenState& state, const QString& file) {
@@ -397,7 +412,7 @@ std::string render(const ScreenState& state, const QString& file) {
     if (picture.isNull()) return "the screen could not be grabbed";
     if (oneColour(picture.toImage())) return "the picture is all one colour: nothing was drawn";
     if (!picture.save(file, "PNG")) return "cannot write " + file.toStdString();
-    return "";
+    return faultsShown();
 }
 
 int run(int argc, char** argv) {

@@ -92,6 +92,7 @@ std::vector<ScreenState> formPageStates() {
          waitForForm},
         {"form-page-1200", "the same form 1200 wide", openCustomerForm(1200, 760), waitForForm},
         {"form-page-phone", "the same form on a phone", openCustomerForm(400, 780), waitForForm},
+        {"form-page-599", "the same form on the widest phone, 599 wide", openCustomerForm(599, 780), waitForForm},
     };
 }
 

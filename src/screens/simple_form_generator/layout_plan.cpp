@@ -215,6 +215,12 @@ LayoutBox addToRowBox(GenControlType kind, double width, double step) {
     return {LayoutBoxKind::fixedWidth, width};
 }
 
+double layoutAvailableWidth(const LayoutOptions& options, bool splitView) {
+    if (splitView) return options.screen.width / 2;
+    const EdgeInsets pagePadding = AppPadding{false, false, true, options.maxWidth}.getPadding(options.screen);
+    return options.screen.width - pagePadding.left - pagePadding.right;
+}
+
 LayoutPlan layoutControls(GenControls controls, GenControls allControls, LayoutOptions options) {
     LayoutPlan plan;
     plan.controls = std::move(controls);
@@ -245,9 +251,8 @@ LayoutPlan layoutControls(GenControls controls, GenControls allControls, LayoutO
 
     // The available width, shared with a preview (halved, no insets) or not.
     const ScreenMetrics screen = o.screen;
-    const EdgeInsets pagePadding = AppPadding{false, false, true, o.maxWidth}.getPadding(screen);
-    const double fullWidth = screen.width - pagePadding.left - pagePadding.right;
-    const double halfWidth = screen.width / 2;
+    const double fullWidth = layoutAvailableWidth(o, false);
+    const double halfWidth = layoutAvailableWidth(o, true);
     const bool largeScreen = std::min(std::abs(screen.width), std::abs(screen.height)) >= kSplitShortSide;
 
     bool inStick = false;

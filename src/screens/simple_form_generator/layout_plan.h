@@ -202,6 +202,10 @@ struct LayoutPlan {
     LayoutStructureKey structure;
 };
 
+// The width the percentages of a control's width are taken of: the page's column (the screen less
+// its page padding), or half the screen while the content shares it with a preview.
+double layoutAvailableWidth(const LayoutOptions& options, bool splitView);
+
 // Lays out `controls`; `allControls` (may be empty) is what the renderers hand to callbacks.
 LayoutPlan layoutControls(GenControls controls, GenControls allControls, LayoutOptions options);
 

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <map>
 #include <memory>
 #include <optional>
@@ -321,6 +323,34 @@ TEST_F(FormLayoutTest, ARowWrapsWhenTheWidthRunsOutAndBoxesTakeTheirWidths) {
     EXPECT_EQ(w->slotFrame("a")->y(), w->slotFrame("b")->y());
     EXPECT_GT(w->slotFrame("c")->y(), w->slotFrame("a")->y());
     EXPECT_EQ(w->slotFrame("c")->x(), w->slotFrame("a")->x());
+}
+
+TEST_F(FormLayoutTest, ARowLineIsAsTallAsItsItemsNeedAtTheirWidths) {
+    // A slot 120 wide holding a wrapped text beside a box 200 wide: the line takes the slot's
+    // height at 120, and the box stands on the line's vertical middle.
+    QWidget row;
+    auto* flow = new FlowLayout(&row);
+    auto* slot = new QWidget();
+    auto* column = new QVBoxLayout(slot);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* note = new QLabel("Deliveries before noon only; the workshop is closed on Mondays and on the last Friday.");
+    note->setWordWrap(true);
+    column->addWidget(note);
+    slot->setFixedWidth(120);
+    auto* box = new QWidget();
+    box->setFixedSize(200, 20);
+    flow->addWidget(slot);
+    flow->addWidget(box);
+    const int noteHeight = slot->heightForWidth(120);
+    ASSERT_GT(noteHeight, 3 * note->fontMetrics().height());
+    EXPECT_EQ(flow->heightForWidth(400), noteHeight);
+    row.resize(400, flow->heightForWidth(400));
+    row.show();
+    flow->activate();
+    EXPECT_EQ(slot->geometry(), QRect(0, 0, 120, noteHeight));
+    EXPECT_EQ(box->geometry(), QRect(120, (noteHeight - 20) / 2, 200, 20));
+    // Too narrow for both: two lines, the box on the second.
+    EXPECT_EQ(flow->heightForWidth(300), noteHeight + 20);
 }
 
 TEST_F(FormLayoutTest, TheFrameExampleGetsItsInsetsAndSticks) {

@@ -13,8 +13,10 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "support/folder_test.h"
+#include "support/shown_controls.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -61,6 +63,32 @@ public:
     }
 };
 
+Task<std::string> listPageNothing(GenControls, PageRef) { co_return std::string(); }
+
+// The fruits with filters above the cards: a journal field sharing a row with its button, a
+// search field across the width and a drop-down of a width of its own, all made for the page's
+// whole column.
+class ListPageFilterScreen : public ListPageFruitScreen {
+public:
+    ListPageFilterScreen() : ListPageFruitScreen("FilteredFruit", true) {}
+    Task<GenControls> genListFirstControls(GenRequest) override {
+        GenControl::TextFieldArgs journal;
+        journal.widthPercentage = 70;
+        GenControl::TextFieldArgs search;
+        search.widthPercentage = 100;
+        GenControlPtr shop = GenControl::dropdown("shop", "Shop");
+        shop->maxWidth = 700;
+        co_return GenControls{GenControl::row(),
+                              GenControl::textField("@journalId", "Journal", journal),
+                              GenControl::buttonFunction("", listPageNothing,
+                                                         {.fieldName = "btnSearch", .icon = GenIcon{"search", std::nullopt},
+                                                          .isSmall = true}),
+                              GenControl::row(),
+                              GenControl::textField("search", "Search", search),
+                              shop};
+    }
+};
+
 class ListPageTest : public test::FolderTest {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
@@ -72,6 +100,7 @@ protected:
         plain = std::make_shared<ListPageFruitScreen>("PlainFruit", false);
         GenListForm::registerForm(withPreview);
         GenListForm::registerForm(plain);
+        GenListForm::registerForm(std::make_shared<ListPageFilterScreen>());
         notifier = std::make_shared<CardRefreshNotifier>(110);
         auto controller = std::make_shared<GenControllerImpl>();
         auto translation = std::make_shared<TranslationServiceImpl>();
@@ -260,6 +289,40 @@ TEST_F(ListPageTest, OnALargeScreenListAndPreviewShareTheWidthHalfAndHalf) {
     stack->resize(400, 800);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownLayout() != ListLayout::split; }));
     EXPECT_EQ(page->list(), list.data());
+}
+
+TEST_F(ListPageTest, BesideThePreviewTheFiltersFitTheListsHalf) {
+    GenListPage* page = openList(1200, 800, "FilteredFruit");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->previewPage() && page->preview(); }));
+    auto* header = page->list()->findChild<FormLayoutWidget*>("listHeader");
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->isVisible() && header->renderer("shop"); }));
+    QTest::qWait(50);
+    const QWidget* pane = page->previewPage()->listPart();
+    const QRect paneRect(pane->mapTo(stack.get(), QPoint(0, 0)), pane->size());
+    ASSERT_LT(pane->width(), 620);
+    // Every filter shows whole inside the list's half.
+    ASSERT_EQ(header->renderers().size(), 4u);
+    for (ControlRenderer* r : header->renderers()) {
+        SCOPED_TRACE(r->fieldName());
+        const QRect rect(r->mapTo(stack.get(), QPoint(0, 0)), r->size());
+        EXPECT_TRUE(paneRect.contains(rect)) << "x " << rect.x() << " width " << rect.width() << " in x "
+                                             << paneRect.x() << " width " << paneRect.width();
+    }
+    // Shares of the column become shares of the half: the journal keeps its button beside it.
+    SlotFrame* journal = header->slotFrame("@journalId");
+    ASSERT_NE(journal, nullptr);
+    EXPECT_NEAR(journal->width(), header->width() * 0.70, 1);
+    for (ControlRenderer* r : header->renderers())
+        if (r->control()->controlType == GenControlType::button) {
+            const QRect button = r->parentWidget()->geometry();
+            EXPECT_LT(button.top(), journal->geometry().bottom());
+            EXPECT_GE(button.left(), journal->geometry().right());
+        }
+    EXPECT_EQ(header->slotFrame("search")->width(), header->width());
+    EXPECT_EQ(header->slotFrame("shop")->width(), header->width());
+    for (const std::string& fault : test::layoutFaults(stack.get())) ADD_FAILURE() << fault;
 }
 
 TEST_F(ListPageTest, KeyboardOnlySearchCardsPreviewAndBack) {

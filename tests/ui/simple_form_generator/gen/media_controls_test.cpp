@@ -398,7 +398,13 @@ TEST_F(MediaBarcodeTest, ThePdfViewShowsAFileAndAnEmptyBoxOtherwise) {
         ASSERT_NE(r->view(), nullptr);
         EXPECT_EQ(r->shownFile(), file);
         EXPECT_EQ(r->document()->pageCount(), 1);
-        EXPECT_EQ(r->size(), QSize(400, 516));
+        // The height is the width's; the view fills its 400 wide slot inside the 8 of padding each side.
+        EXPECT_EQ(r->boxWidth(), 400);
+        EXPECT_EQ(r->size(), QSize(384, 516));
+        const QWidget* slot = r->parentWidget();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->width(), 400);
+        EXPECT_TRUE(slot->rect().contains(r->geometry()));
     }
     for (const std::string& path : {(dir.path() / "missing.pdf").string(), file.substr(0, file.size() - 4) + ".txt",
                                     std::string()}) {

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -63,6 +64,18 @@ void FlowLayout::setGeometry(const QRect& rect) {
     doLayout(rect, true);
 }
 
+namespace {
+
+// An item's size on its line: its width, and the height it needs at that width.
+QSize flowSizeOf(const QLayoutItem* item) {
+    if (item->isEmpty()) return {0, 0};
+    QSize hint = item->sizeHint();
+    if (item->hasHeightForWidth()) hint.setHeight(item->heightForWidth(hint.width()));
+    return hint;
+}
+
+}  // namespace
+
 int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     const int left = rect.x(), right = rect.x() + rect.width();
     int y = rect.y();
@@ -72,20 +85,18 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
         size_t end = i;
         int x = left, lineHeight = 0;
         while (end < items_.size()) {
-            QLayoutItem* item = items_[end];
-            const QSize hint = item->isEmpty() ? QSize(0, 0) : item->sizeHint();
-            if (end > i && x + hint.width() > right) break;
-            x += hint.width();
-            lineHeight = std::max(lineHeight, hint.height());
+            const QSize size = flowSizeOf(items_[end]);
+            if (end > i && x + size.width() > right) break;
+            x += size.width();
+            lineHeight = std::max(lineHeight, size.height());
             ++end;
         }
         if (apply) {
             x = left;
             for (size_t k = i; k < end; ++k) {
-                QLayoutItem* item = items_[k];
-                const QSize hint = item->isEmpty() ? QSize(0, 0) : item->sizeHint();
-                item->setGeometry(QRect(QPoint(x, y + (lineHeight - hint.height()) / 2), hint));
-                x += hint.width();
+                const QSize size = flowSizeOf(items_[k]);
+                items_[k]->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+                x += size.width();
             }
         }
         y += lineHeight;
@@ -126,19 +137,21 @@ SlotFrame::SlotFrame(const LayoutSlot& slot, ControlRenderer* renderer, QWidget*
     if (!slot.drawn) setFixedHeight(0);
 }
 
-void SlotFrame::applyBox(const LayoutBox& box) {
-    box_ = box;
+int SlotFrame::boxWidth(const LayoutBox& box) const {
     const int natural = QWidget::sizeHint().width();
     switch (box.kind) {
-        case LayoutBoxKind::fixedWidth: setFixedWidth(static_cast<int>(std::lround(box.width))); break;
+        case LayoutBoxKind::fixedWidth: return static_cast<int>(std::lround(box.width));
         case LayoutBoxKind::intrinsicStep:
-            if (box.width > 0)
-                setFixedWidth(static_cast<int>(std::ceil(natural / box.width) * box.width));
-            else
-                setFixedWidth(natural);
-            break;
+            return box.width > 0 ? static_cast<int>(std::ceil(natural / box.width) * box.width) : natural;
         case LayoutBoxKind::unchanged: break;
     }
+    return natural;
+}
+
+void SlotFrame::applyBox(const LayoutBox& box, int room) {
+    if (box.kind == LayoutBoxKind::unchanged) return;
+    const int width = boxWidth(box);
+    setFixedWidth(room > 0 ? std::min(width, room) : width);
 }
 
 QSize SlotFrame::sizeHint() const {
@@ -320,6 +333,7 @@ bool FormLayoutWidget::spliceInPlace(const FormLayoutStatePtr& fresh) {
         w->show();
     }
     updateInPlace();
+    fitBoxes();
     applyTabOrder();
     return true;
 }
@@ -362,24 +376,111 @@ SlotFrame* FormLayoutWidget::makeSlot(int slotIndex, QWidget* parent) {
 QWidget* FormLayoutWidget::makeItem(const LayoutItem& item, QWidget* parent) {
     if (!item.isDragGroup) {
         SlotFrame* frame = makeSlot(item.slotIndexes.front(), parent);
-        frame->applyBox(item.box);
+        fitItem(item, frame);
         return frame;
     }
     std::vector<QWidget*> cards;
     GenControls controls;
     for (int index : item.slotIndexes) {
         SlotFrame* frame = makeSlot(index, nullptr);
-        frame->applyBox(state_->plan->controlSlots[static_cast<size_t>(index)].box);
         cards.push_back(frame);
         controls.push_back(frame->renderer()->control());
     }
     auto* group = new DragNDropWidget(std::move(cards), std::move(controls), state_, parent);
     group->setObjectName("dragGroup");
-    switch (item.box.kind) {
-        case LayoutBoxKind::fixedWidth: group->setFixedWidth(static_cast<int>(std::lround(item.box.width))); break;
-        default: break;
-    }
+    fitItem(item, group);
     return group;
+}
+
+namespace {
+
+// The rule's box in a room narrower than the rule's width: a share of the page becomes the same
+// share of the room (scale below 1); a width of its own stays, the room caps it.
+LayoutBox scaledBox(LayoutBox box, const LayoutSlot& slot, double scale) {
+    const bool share = slot.width > 0 && !(slot.control && slot.control->maxWidth > 0);
+    if (share && box.kind != LayoutBoxKind::unchanged) box.width *= scale;
+    return box;
+}
+
+}  // namespace
+
+int FormLayoutWidget::fitItem(const LayoutItem& item, QWidget* element) {
+    const LayoutPlan& plan = *state_->plan;
+    const int room = fittedTo_;
+    auto scaleOf = [&](const LayoutSlot& slot) {
+        const double rule = layoutAvailableWidth(plan.options, slot.splitView);
+        return room > 0 && rule > room ? room / rule : 1.0;
+    };
+    auto slotOf = [&](int index) -> const LayoutSlot& { return plan.controlSlots[static_cast<size_t>(index)]; };
+    if (!item.isDragGroup) {
+        auto* frame = qobject_cast<SlotFrame*>(element);
+        if (!frame) return 0;
+        const LayoutSlot& slot = slotOf(item.slotIndexes.front());
+        frame->applyBox(scaledBox(item.box, slot, scaleOf(slot)), room);
+        return frame->boxWidth(item.box);
+    }
+    int ruleWidth = 0;
+    int cardRoom = room;
+    const LayoutSlot& first = slotOf(item.slotIndexes.front());
+    if (item.box.kind == LayoutBoxKind::fixedWidth) {
+        ruleWidth = static_cast<int>(std::lround(item.box.width));
+        cardRoom = static_cast<int>(std::lround(scaledBox(item.box, first, scaleOf(first)).width));
+        if (room > 0) cardRoom = std::min(cardRoom, room);
+        element->setFixedWidth(cardRoom);
+    }
+    for (int index : item.slotIndexes) {
+        SlotFrame* frame = frames_[static_cast<size_t>(index)];
+        if (!frame) continue;
+        const LayoutSlot& slot = slotOf(index);
+        frame->applyBox(scaledBox(slot.box, slot, scaleOf(slot)), cardRoom);
+        ruleWidth = std::max(ruleWidth, frame->boxWidth(slot.box));
+    }
+    return ruleWidth;
+}
+
+void FormLayoutWidget::fitBoxes() {
+    if (!content_) return;
+    const LayoutPlan& plan = *state_->plan;
+    int widest = 0;
+    for (const LayoutEntry& entry : plan.entries) {
+        // A row's elements stand on one line as far as the rule goes.
+        int line = 0;
+        for (const LayoutItem& item : entry.items) {
+            SlotFrame* frame = frames_[static_cast<size_t>(item.slotIndexes.front())];
+            QWidget* element = frame;
+            if (item.isDragGroup)
+                while (element && !qobject_cast<DragNDropWidget*>(element)) element = element->parentWidget();
+            if (!element) continue;
+            const int width = fitItem(item, element);
+            line = entry.kind == LayoutEntryKind::row ? line + width : std::max(line, width);
+        }
+        widest = std::max(widest, line);
+    }
+    if (widest != ruleWidth_) {
+        ruleWidth_ = widest;
+        updateGeometry();
+    }
+}
+
+QSize FormLayoutWidget::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), ruleWidth_));
+    return hint;
+}
+
+QSize FormLayoutWidget::minimumSizeHint() const {
+    // Its boxes narrow to the width it gets: the fixed widths they have now hold nothing.
+    QSize least = QWidget::minimumSizeHint();
+    least.setWidth(0);
+    return least;
+}
+
+void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == fittedTo_) return;
+    // Only the widths change: the widgets, the focus and what is typed stay.
+    fittedTo_ = width();
+    fitBoxes();
 }
 
 void FormLayoutWidget::build() {
@@ -395,7 +496,9 @@ void FormLayoutWidget::build() {
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // No alignment of the column itself: an aligned layout takes its one-line height, which
+    // would squeeze the rows whose items wrap. Rows take the whole width to wrap in; single
+    // elements stand at the left; the stretch at the end keeps them all at the top.
     for (const LayoutEntry& entry : plan.entries) {
         if (entry.kind == LayoutEntryKind::row) {
             auto* row = new QWidget(content_);
@@ -410,7 +513,9 @@ void FormLayoutWidget::build() {
         }
         for (const LayoutItem& item : entry.items) column->addWidget(makeItem(item, content_), 0, Qt::AlignLeft);
     }
+    column->addStretch(1);
     layout()->addWidget(content_);
+    fitBoxes();
     applyTabOrder();
     content_->show();
     focusPending_ = plan.firstFocus.has_value();

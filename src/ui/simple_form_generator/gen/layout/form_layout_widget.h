@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <QSize>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -51,8 +52,11 @@ public:
     ArgbColor tooltipBackground() const { return tooltipBackground_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    // Applies a box rule: W wide, or the natural width rounded up to a multiple of the step.
-    void applyBox(const LayoutBox& box);
+    // Applies a box rule: W wide, or the natural width rounded up to a multiple of the step; never
+    // wider than room when room is above 0.
+    void applyBox(const LayoutBox& box, int room = 0);
+    // The width the box rule gives, whatever the room.
+    int boxWidth(const LayoutBox& box) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +66,6 @@ private:
     ControlRenderer* renderer_;
     Stick stick_;
     ArgbColor tooltipBackground_ = 0;
-    LayoutBox box_;
 };
 
 class DragNDropWidget;
@@ -93,9 +96,13 @@ public:
     std::vector<QWidget*> tabOrder() const { return tabOrder_; }
     // How many times the widgets were built (not taken in place).
     int buildCount() const { return builds_; }
+    // As wide as the boxes' rules make it; it can be narrower, and its boxes then narrow with it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -109,6 +116,11 @@ private:
     SlotFrame* makeSlot(int slotIndex, QWidget* parent);
     QWidget* makeItem(const LayoutItem& item, QWidget* parent);
     void applyFirstFocus();
+    // Sets the boxes' widths for the width the widget has: a control's share of the page becomes
+    // its share of that width, and no box is wider than it.
+    void fitBoxes();
+    // Fits one element (its frame, or a drag group and its cards); answers the width its rule gives.
+    int fitItem(const LayoutItem& item, QWidget* element);
 
     LayoutOptions options_;
     FormLayoutStatePtr state_;
@@ -117,6 +129,10 @@ private:
     QWidget* content_ = nullptr;
     bool focusPending_ = false;
     int builds_ = 0;
+    // The width the boxes were fitted to; 0 before the widget was first laid out.
+    int fittedTo_ = 0;
+    // The widest the boxes' rules make the content.
+    int ruleWidth_ = 0;
 };
 
 }  // namespace neska

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QtPdf/QPdfDocument>
 #include <QtPdfWidgets/QPdfView>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -499,9 +500,13 @@ void PdfControl::refresh() {
     view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     layout()->addWidget(view_);
     shown_ = wanted;
-    const int h = static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_)));
-    setFixedSize(width_, std::max(h, 0));
+    // Its height is the width's; the width is at most what its slot leaves inside the padding.
+    const int h = std::max(static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_))), 0);
+    setMinimumSize(0, h);
+    setMaximumSize(width_, h);
 }
+
+QSize PdfControl::sizeHint() const { return view_ ? QSize(width_, maximumHeight()) : QSize(0, 0); }
 
 // ---- FileSyncControl
 

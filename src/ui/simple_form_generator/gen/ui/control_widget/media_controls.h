@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,7 @@ public:
     // The file shown; "" while the box is empty.
     const std::string& shownFile() const { return shown_; }
     int boxWidth() const { return width_; }
+    QSize sizeHint() const override;
 
 protected:
     void updateFrom(const GenControl& control) override;
