@@ -5,63 +5,17 @@
 #include "app/main/main_page.h"
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "support/customer_form_screen.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 
 namespace neska {
 namespace {
 
-Task<std::string> formPageStateNothing(GenControls, PageRef) { co_return std::string(); }
-
-// A customer form of a screen registered in code: framed groups, a row, a note and a button.
-class CustomerFormScreen : public GenListForm {
-public:
-    CustomerFormScreen() : GenListForm("ScreenCustomer") { formMaxWidth = 900; }
-
-    Task<GenControls> genFormGetControls(GenRequest) override {
-        const auto field = [](const char* name, const char* label, const char* value, double width = 100) {
-            GenControl::TextFieldArgs args;
-            args.initialValue = GenValue(std::string(value));
-            args.widthPercentage = width;
-            return GenControl::textField(name, label, args);
-        };
-        GenControlPtr save = GenControl::buttonFunction("Check VAT number", formPageStateNothing);
-        save->shortcut = ShortCut{"Enter"};
-        co_return GenControls{
-            GenControl::text("Customer", {.fieldName = "title"}),
-            GenControl::stick(),
-            GenControl::startRow(),
-            field("code", "Code", "C1024", 30),
-            field("name", "Name", "Garage Dupont", 70),
-            GenControl::startRow(),
-            GenControl::row(),
-            field("street", "Street", "Rue de la Station", 80),
-            field("number", "Number", "12", 20),
-            GenControl::row(),
-            GenControl::endRow(),
-            field("zip", "Zip", "4000", 30),
-            field("city", "City", "Liège", 70),
-            GenControl::endRow(),
-            GenControl::stick(),
-            GenControl::separator("Contact"),
-            GenControl::stick(),
-            GenControl::startRow(),
-            field("phone", "Phone", "+32 4 123 45 67", 50),
-            field("email", "E-mail", "info@garage-dupont.example", 50),
-            GenControl::startRow(),
-            GenControl::endRow(),
-            field("vat", "VAT number", "BE0123456789"),
-            GenControl::endRow(),
-            GenControl::stick(),
-            save,
-        };
-    }
-};
-
 std::function<std::unique_ptr<QWidget>()> openCustomerForm(int width, int height) {
     return [width, height]() -> std::unique_ptr<QWidget> {
         if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
-        GenListForm::registerForm(std::make_shared<CustomerFormScreen>());
+        GenListForm::registerForm(std::make_shared<test::CustomerFormScreen>("ScreenCustomer", false));
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
         window->resize(width, height);
         GenFormArguments args;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "support/customer_form_screen.h"
 #include "support/folder_test.h"
 #include "support/screen_page_stack.h"
 #include "support/shown_controls.h"
@@ -29,61 +30,6 @@
 namespace neska::form_page_fit_test {
 namespace {
 
-Task<std::string> fitNothing(GenControls, PageRef) { co_return std::string(); }
-
-// A customer form: framed groups of rows whose fields share the width by percentages, a
-// separator, a lone field in a row, a row of a wrapping note beside a field, and a button.
-class FitCustomerScreen : public GenListForm {
-public:
-    FitCustomerScreen() : GenListForm("FitCustomer") { formMaxWidth = 900; }
-
-    Task<GenControls> genFormGetControls(GenRequest) override {
-        const auto field = [](const char* name, const char* label, const char* value, double width) {
-            GenControl::TextFieldArgs args;
-            args.initialValue = GenValue(std::string(value));
-            args.widthPercentage = width;
-            return GenControl::textField(name, label, args);
-        };
-        // A note that wraps onto more lines the narrower its half of the row.
-        GenControlPtr note = GenControl::text(
-            "Deliveries before noon only; the workshop is closed on Mondays and on the last Friday of the month.",
-            {.fieldName = "note"});
-        note->widthPercentage = 50;
-        co_return GenControls{
-            GenControl::text("Customer", {.fieldName = "title"}),
-            GenControl::stick(),
-            GenControl::startRow(),
-            field("code", "Code", "C1024", 30),
-            field("name", "Name", "Garage Dupont", 70),
-            GenControl::startRow(),
-            GenControl::row(),
-            field("street", "Street", "Rue de la Station", 80),
-            field("number", "Number", "12", 20),
-            GenControl::row(),
-            GenControl::endRow(),
-            field("zip", "Zip", "4000", 30),
-            field("city", "City", "Liège", 70),
-            GenControl::endRow(),
-            GenControl::stick(),
-            GenControl::separator("Contact"),
-            GenControl::stick(),
-            GenControl::startRow(),
-            field("phone", "Phone", "+32 4 123 45 67", 50),
-            field("email", "E-mail", "info@garage-dupont.example", 50),
-            GenControl::startRow(),
-            GenControl::endRow(),
-            field("vat", "VAT number", "BE0123456789", 100),
-            GenControl::endRow(),
-            GenControl::stick(),
-            GenControl::row(),
-            note,
-            field("reference", "Reference", "PO 4471", 50),
-            GenControl::row(),
-            GenControl::buttonFunction("Check VAT number", fitNothing),
-        };
-    }
-};
-
 class FormPageFitTest : public test::FolderTest {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
@@ -91,7 +37,7 @@ protected:
         FolderTest::SetUp();
         installControlRenderers();
         GenListForm::clearRegisteredAll();
-        GenListForm::registerForm(std::make_shared<FitCustomerScreen>());
+        GenListForm::registerForm(std::make_shared<test::CustomerFormScreen>("FitCustomer", true));
     }
     void TearDown() override {
         stack.reset();
