@@ -170,7 +170,7 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     r.context = self->page_;
     // An offset deep in a long list reads and drops every record before it: the page right after
     // the last one fetched starts after its last card instead.
-    if (!reset && self->nextKey_ && offset == self->keyOffset_) r.after = self->nextKey_;
+    r.after = self->keyBefore(offset);
     GenCards cards = co_await source.controller->genListGetCards(source.cardTable(), std::move(r));
     if (!self->attached() || generation != self->generation_) co_return;
     self->notifyLoading(false);
@@ -501,7 +501,7 @@ Task<void> ListFetchController::fetchAgain(std::shared_ptr<ListFetchController> 
     r.controls = self->headerControls_;
     r.args = source.arguments.getArgs;
     r.context = self->page_;
-    if (const auto key = self->pageKeys_.find(r.offset); r.offset > 0 && key != self->pageKeys_.end()) r.after = key->second;
+    r.after = self->keyBefore(r.offset);
     const std::uint64_t generation = self->generation_;
     GenCards cards = co_await self->source_.controller->genListGetCards(self->source_.cardTable(), std::move(r));
     if (!self->attached() || generation != self->generation_) co_return;
@@ -523,8 +523,6 @@ void ListFetchController::resetCards() {
     cards_.clear();
     rowById_.clear();
     nextOffset_ = 0;
-    nextKey_.reset();
-    keyOffset_ = -1;
     pageKeys_.clear();
     if (observer_.reset) observer_.reset();
 }
@@ -542,14 +540,13 @@ void ListFetchController::appendCards(const GenCards& cards) {
 
 void ListFetchController::notePageKey(int offset, const GenCards& cards) {
     const GenCardPtr& last = cards.back();
-    if (last && last->pageKey) {
-        nextKey_ = *last->pageKey;
-        keyOffset_ = offset + static_cast<int>(cards.size());
-        pageKeys_.insert_or_assign(keyOffset_, *last->pageKey);
-    } else {
-        nextKey_.reset();
-        keyOffset_ = -1;
-    }
+    if (last && last->pageKey) pageKeys_.insert_or_assign(offset + static_cast<int>(cards.size()), *last->pageKey);
+}
+
+std::optional<GenPageKey> ListFetchController::keyBefore(int offset) const {
+    const auto key = pageKeys_.find(offset);
+    if (offset <= 0 || key == pageKeys_.end()) return std::nullopt;
+    return key->second;
 }
 
 void ListFetchController::replaceCard(std::size_t row, GenCardPtr card) {

@@ -222,6 +222,8 @@ private:
     void replaceCard(std::size_t row, GenCardPtr card);
     // The key of the page fetched at offset, for the fetch of the page after it.
     void notePageKey(int offset, const GenCards& cards);
+    // The key the page at offset starts after; none: read by offset.
+    std::optional<GenPageKey> keyBefore(int offset) const;
 
     ListSource source_;
     ListObserver observer_;
@@ -234,12 +236,8 @@ private:
     std::string searchText_;
     std::string lastQuery_;
     int nextOffset_ = 0;
-    // Where the page after the last one fetched starts (the key its last card carried), for a
-    // fetch at keyOffset_; none: by offset.
-    std::optional<GenPageKey> nextKey_;
-    int keyOffset_ = -1;
-    // The key each fetched page ended on, by the offset of the page after it: a page let go of
-    // deep in a long list is read again after that key, not through every record before it.
+    // The key each fetched page ended on, by the offset of the page after it: the next page, or a
+    // page let go of deep in a long list, starts after that key, not through every record before it.
     std::map<int, GenPageKey> pageKeys_;
     bool loading_ = false;
     bool atEnd_ = false;

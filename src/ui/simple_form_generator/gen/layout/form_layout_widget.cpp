@@ -325,6 +325,8 @@ bool FormLayoutWidget::spliceInPlace(const FormLayoutStatePtr& fresh) {
     for (size_t e = head; e < nb - tail; ++e) {
         const LayoutItem& item = after.entries[e].items[0];
         QWidget* w = makeItem(item, content_);
+        // Fitted now, so that its first geometry has its width.
+        fitItem(item, w);
         w->setGeometry(QRect(QPoint(0, y), w->sizeHint()));
         y += w->height();
         column->insertWidget(at++, w, 0, Qt::AlignLeft);
@@ -375,9 +377,8 @@ SlotFrame* FormLayoutWidget::makeSlot(int slotIndex, QWidget* parent) {
 
 QWidget* FormLayoutWidget::makeItem(const LayoutItem& item, QWidget* parent) {
     if (!item.isDragGroup) {
-        SlotFrame* frame = makeSlot(item.slotIndexes.front(), parent);
-        fitItem(item, frame);
-        return frame;
+        // Its width is set by fitItem, once it stands in the content.
+        return makeSlot(item.slotIndexes.front(), parent);
     }
     std::vector<QWidget*> cards;
     GenControls controls;
@@ -388,7 +389,6 @@ QWidget* FormLayoutWidget::makeItem(const LayoutItem& item, QWidget* parent) {
     }
     auto* group = new DragNDropWidget(std::move(cards), std::move(controls), state_, parent);
     group->setObjectName("dragGroup");
-    fitItem(item, group);
     return group;
 }
 
