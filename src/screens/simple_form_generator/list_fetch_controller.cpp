@@ -1,5 +1,6 @@
 #include "screens/simple_form_generator/list_fetch_controller.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <utility>
@@ -180,6 +181,10 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     }
     self->appendCards(cards);
     self->notePageKey(offset, cards);
+    // A page of cards that stand for no record (an error, a message) would be answered again at
+    // every next offset: the list ends with it.
+    if (std::all_of(cards.begin(), cards.end(), [](const GenCardPtr& c) { return !c || c->objectId == 0; }))
+        self->atEnd_ = true;
 
     // The first card is previewed after the first page only, and only while nothing is shown:
     // later pages and a chosen card keep the preview where the user left it.

@@ -35,6 +35,8 @@ public:
 
     int rowCount = 0;
     bool holdFetch = false;
+    // Answered as an error card at every offset, as a screen that cannot list does.
+    std::string errorText;
     GenControls header;
     std::map<std::int64_t, std::string> codes;
     // What genListGetCard answers for an id: that id, unless refreshAs names another.
@@ -54,6 +56,7 @@ public:
     }
     Task<GenCards> genListGetCards(GenRequest r) override {
         fetches.push_back(r);
+        if (!errorText.empty()) co_return getErrorCards(errorText);
         if (holdFetch) {
             holdFetch = false;
             co_await r.context.popup(PopupRequest{"", "held fetch", {}, true});
@@ -324,6 +327,18 @@ TEST_F(ListFetchControllerTest, ExactlyTwentyCardsThenAnEmptyPageMarksTheEnd) {
     EXPECT_EQ(screen->fetches.back().filter, "x");
     EXPECT_EQ(screen->fetches.back().offset, 0);
     EXPECT_EQ(list->size(), 20u);
+}
+
+TEST_F(ListFetchControllerTest, AnErrorCardEndsTheListInsteadOfRepeatingAtEveryOffset) {
+    screen->errorText = "rows.genListGetCards: no group";
+    auto list = newList(pageSource());
+    run(ListFetchController::loadData(list));
+    EXPECT_EQ(list->size(), 1u);
+    EXPECT_TRUE(list->atEnd());
+    EXPECT_FALSE(list->canFetchMore());
+    run(ListFetchController::fetchCards(list, list->searchText()));
+    EXPECT_EQ(offsetsAsked(), (std::vector<int>{0}));
+    EXPECT_EQ(list->size(), 1u);
 }
 
 TEST_F(ListFetchControllerTest, TheFirstCardIsPreviewedAfterTheFirstPageOnly) {
