@@ -117,8 +117,13 @@ Result<int64_t> ColorLDAO::getCountFilter(const SqlFilterMap& filters) { return 
 
 Result<std::vector<Color>> ColorLDAO::getList(const std::string& colorGridId, const ListOptions& o) {
     SqlFilterMap filters{{"colorGridId", colorGridId}};
-    // Listing the deleted ones shows every colour of the grid.
-    if (!o.isDeleted) filters.set("deleted", false);
+    // Listing the deleted ones shows every colour of the grid, unless asked as listed.
+    if (o.asListed) {
+        filters.set("deleted", o.isDeleted);
+        filters.set("colorId>", std::string());
+    } else if (!o.isDeleted) {
+        filters.set("deleted", false);
+    }
     return ColorOps::list("getList", [&](const ColorSDAO& s) {
         return s.getListFilterSync({.count = o.count,
                                     .filters = filters,

@@ -64,6 +64,9 @@ public:
         std::string filter{};  // looked for in the code and the names
         bool isDeleted = false;  // true: deleted and not-deleted colours alike
         int64_t offset = 0;
+        // As the colour list of a grid shows them: only the colours whose deleted flag is
+        // isDeleted, and only those that have a code.
+        bool asListed = false;
     };
     // A page of the colours of one grid, by code.
     static Result<std::vector<Color>> getList(const std::string& colorGridId, const ListOptions& options);

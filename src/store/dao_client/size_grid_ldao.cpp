@@ -81,6 +81,8 @@ Result<std::optional<SizeGrid>> SizeGridLDAO::get(int64_t id) {
     return found;
 }
 
+Result<std::optional<SizeGrid>> SizeGridLDAO::getAsStored(int64_t id) { return SizeGridOps::getSync(id); }
+
 Result<std::optional<SizeGrid>> SizeGridLDAO::getBySizeGridIdSync(const std::string& sizeGridId) {
     if (sizeGridId.empty()) return std::optional<SizeGrid>{};
     return SizeGridOps::read("getBySizeGridIdSync", [&](const SizeGridSDAO& s) { return s.getByKeySync(sizeGridId); });

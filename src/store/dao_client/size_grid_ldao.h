@@ -27,6 +27,9 @@ public:
 
     // A found grid comes sized.
     static Result<std::optional<SizeGrid>> get(int64_t id);
+    // The grid as stored, its lists as long as they were saved: what a save must keep beyond
+    // the configured counts.
+    static Result<std::optional<SizeGrid>> getAsStored(int64_t id);
     // The not-deleted grid with that code; none for an empty code.
     static Result<std::optional<SizeGrid>> getBySizeGridIdSync(const std::string& sizeGridId);
     static Result<std::optional<SizeGrid>> getBySizeGridId(const std::string& sizeGridId) {

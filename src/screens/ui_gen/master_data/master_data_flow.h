@@ -74,7 +74,7 @@ private:
 //   static std::string singular();       // translated, for the form title
 //   static std::string saveNotFound(std::int64_t id);
 //   static std::string deleteNotFound(std::int64_t id);
-//   static std::string duplicateMessage();
+//   static std::string duplicateMessage();  // or duplicateMessage(const Record& holder)
 //   static std::string dropdownNotFound(std::int64_t id);
 //   static Result<std::optional<Record>> get(std::int64_t id);
 //   static Result<Record> create();
@@ -154,7 +154,13 @@ public:
         if (r.objectId == 0) {
             Result<std::optional<Record>> same = Traits::sameKey(*record);
             if (!same.ok()) return refuse(screen, same.error(), false);
-            if (same.value()) return refuse(screen, Traits::duplicateMessage(), false);
+            if (same.value()) {
+                // Some screens name the record that holds the key.
+                if constexpr (requires { Traits::duplicateMessage(*same.value()); })
+                    return refuse(screen, Traits::duplicateMessage(*same.value()), false);
+                else
+                    return refuse(screen, Traits::duplicateMessage(), false);
+            }
         }
         if (std::string e = Traits::save(*record); !e.empty()) return refuse(screen, e, false);
         return record->id;

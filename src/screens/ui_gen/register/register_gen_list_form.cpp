@@ -14,6 +14,9 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_color.h"
+#include "screens/ui_gen/master_data/ui_gen_color_grid.h"
+#include "screens/ui_gen/master_data/ui_gen_size_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -64,8 +67,8 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::cashOperationInOut));
     registerFolder(plain(GenListForms::cashOperationOpen));
     registerFolder(plain("ChartExamples"));
-    registerFolder(plain("Color"));
-    registerFolder(plain(GenListForms::colorGrid));
+    registerFolder(std::make_shared<UiGenColor>());
+    registerFolder(std::make_shared<UiGenColorGrid>());
     registerFolder(plain(GenListForms::dashboard));
     registerFolder(plain(GenListForms::dbBackupRestore));
     registerFolder(plain(GenListForms::dbfImportDoc));
@@ -119,7 +122,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenPosPayment>());
     registerFolder(plain(GenListForms::processOrderToSupplier));
     registerFolder(plain("process.OrderToSupplierParam"));
-    registerFolder(plain(GenListForms::sizeGrid));
+    registerFolder(std::make_shared<UiGenSizeGrid>());
     registerFolder(plain("StockViewZoom"));
     registerFolder(plain(GenListForms::synchronization));
     registerFolder(plain("TestForm"));
