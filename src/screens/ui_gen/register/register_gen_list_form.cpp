@@ -14,6 +14,7 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -57,7 +58,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
     registerFolder(plain("Analytics"));
     registerFolder(plain(GenListForms::baseBL));
-    registerFolder(plain(GenListForms::batchSerial));
+    registerFolder(std::make_shared<UiGenBatchSerial>());
     registerFolder(plain(GenListForms::browseTable));
     registerFolder(plain(GenListForms::cashDrawer));
     registerFolder(plain(GenListForms::cashOperationClose));
