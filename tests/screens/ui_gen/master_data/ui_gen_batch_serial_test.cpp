@@ -16,6 +16,7 @@
 #include "model/om_api/item.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/field/field_dictionary.h"
+#include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
@@ -245,6 +246,31 @@ TEST_F(BatchSerialScreenTest, FromTheRowFormTheArgumentsAreTheFormsAndTheSavesCo
         EXPECT_EQ(screen->lastError, c.error);
     }
     EXPECT_EQ(must(BatchSerialLDAO::countAll()), before);
+}
+
+// The arguments as the row form's batch field makes them from its item and colour controls.
+TEST_F(BatchSerialScreenTest, TheRowFormsBatchFieldOpensTheNumbersOfItsItemAndColour) {
+    number("SHIRT", "R", "R-1");
+    number("SHIRT", "B", "B-1");
+    const GenControlPtr batch = FieldRow::batchSerialChooserControl("");
+    ASSERT_TRUE(batch->getArgs);
+    EXPECT_EQ(batch->childTableName, "BatchSerial");
+    struct Case {
+        std::int64_t item_id;
+        std::string colorId;
+        std::vector<std::string> cards;
+    };
+    for (const Case& c : std::vector<Case>{{shirt.id, "B", {"B-1"}},
+                                           {shirt.id, "R", {"R-1"}},
+                                           {0, "", {"Please define the item before to search the batch/serial numbers"}}}) {
+        const GenControls rowForm{FieldRow::item_idControl(true, c.item_id), FieldRow::colorIdControl(c.colorId), batch};
+        const std::optional<GenArgs> fromRow = batch->getArgs(rowForm);
+        ASSERT_TRUE(fromRow);
+        EXPECT_EQ(numbersOf(cards(0, fromRow)), c.cards) << c.colorId;
+    }
+    const GenControls rowForm{FieldRow::item_idControl(true, shirt.id), FieldRow::colorIdControl("B"), batch};
+    const std::optional<GenArgs> fromRow = batch->getArgs(rowForm);
+    EXPECT_EQ(numberKeyOf(add("B-2", 0, fromRow)), "SHIRT|B|B-2");
 }
 
 // A number of another item or colour is never saved under a context, also when the page sends
