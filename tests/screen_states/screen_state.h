@@ -52,5 +52,6 @@ std::vector<ScreenState> docPreviewStates();   // states_doc_preview.cpp: the do
 std::vector<ScreenState> posStates();          // states_pos.cpp: the point of sale, its ticket and its row form
 std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
+std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
 
 }  // namespace neska

@@ -17,6 +17,7 @@
 #include "screens/ui_gen/master_data/ui_gen_color.h"
 #include "screens/ui_gen/master_data/ui_gen_color_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_size_grid.h"
+#include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -60,7 +61,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
     registerFolder(plain("Analytics"));
     registerFolder(plain(GenListForms::baseBL));
-    registerFolder(plain(GenListForms::batchSerial));
+    registerFolder(std::make_shared<UiGenBatchSerial>());
     registerFolder(plain(GenListForms::browseTable));
     registerFolder(plain(GenListForms::cashDrawer));
     registerFolder(plain(GenListForms::cashOperationClose));
