@@ -54,6 +54,11 @@ std::int64_t saveForm(UiGenLookupTable& screen, const GenControls& form, std::in
 }
 
 std::optional<LookupTable> byName(const std::string& name) { return must(LookupTableLDAO::getByNameSync(name, false)); }
+// The local id of the live table of that name, 0 without one.
+std::int64_t liveId(const std::string& name) {
+    const std::optional<LookupTable> t = byName(name);
+    return t ? t->id : 0;
+}
 
 class LookupTableScreenTest : public master_data_fixture::MasterDataTest {
 protected:
@@ -281,13 +286,13 @@ TEST_F(LookupTableScreenTest, NoUndeleteOverALiveTableOfThatName) {
                                      std::to_string(stored(fresh).lookupTableId) + ")");
     EXPECT_TRUE(stored(old).deleted);
     EXPECT_FALSE(stored(fresh).deleted);
-    EXPECT_EQ(byName("SIZES")->id, fresh);
+    EXPECT_EQ(liveId("SIZES"), fresh);
 
     // Once the other one is deleted, the old one comes back.
     form(fresh);
     ASSERT_EQ(remove(fresh), fresh) << screen->lastError;
     ASSERT_EQ(remove(old), old) << screen->lastError;
-    EXPECT_EQ(byName("SIZES")->id, old);
+    EXPECT_EQ(liveId("SIZES"), old);
 }
 
 TEST_F(LookupTableScreenTest, ATableTheServerHasIsNeitherDeletedNorUndeleted) {
