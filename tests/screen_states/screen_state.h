@@ -51,5 +51,6 @@ std::vector<ScreenState> docEditorStates();    // states_doc_editor.cpp: the doc
 std::vector<ScreenState> docPreviewStates();   // states_doc_preview.cpp: the document preview by width, height, sizes
 std::vector<ScreenState> posStates();          // states_pos.cpp: the point of sale, its ticket and its row form
 std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
+std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
 
 }  // namespace neska
