@@ -246,13 +246,6 @@ std::string LookupTableLDAO::createAndSave(LookupTable& table) {
         LookupTableSDAO().deleteSync(table.id);
         return failed(m);
     }
-    // The server id is kept: without it the table would count as never sent, and could be deleted
-    // here while the server has it. It exists on both sides now, so a failed write is only logged.
-    if (table.externalIntId != 0) {
-        if (std::string m = justSaveSync(table); !m.empty())
-            LogService::error(checkPrefix("create", table.name) + "server id " + std::to_string(table.externalIntId) +
-                              " not stored: " + m);
-    }
     return "";
 }
 

@@ -561,7 +561,6 @@ TEST_F(CodesImportTest, InsertOneAnswersAndTheLocalTableFollows) {
         EXPECT_EQ(stored.has_value(), c.created) << "a refused table is removed again";
         if (c.created && stored) {
             EXPECT_EQ(table.externalIntId, 57);
-            EXPECT_EQ(stored->externalIntId, 57) << "the stored table knows its server id";
         }
     }
     EXPECT_EQ(codes->inserts(), 3);

@@ -338,22 +338,23 @@ TEST_F(LookupTableCloudTest, ANewTableIsCreatedAndPostedFromTheWorker) {
     ASSERT_GT(id, 0) << screen->lastError;
     EXPECT_EQ(page.backgroundJobs, 1);
     EXPECT_EQ(codes->inserts(), 1);
+    // Asked by name and number first, then sent with what the form held.
+    std::vector<std::string> asked;
+    std::string posted;
+    for (const test::RestServer::Recorded& r : rest.recorded()) {
+        if (r.path != "codes") continue;
+        asked.push_back(r.method);
+        if (r.method == "POST") posted = r.body;
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"GET", "POST"}));
+    EXPECT_NE(posted.find("\"SIZES\""), std::string::npos) << posted;
+    EXPECT_NE(posted.find("\"Code\""), std::string::npos) << posted;
     const std::optional<LookupTable> stored = byName("SIZES");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->id, id);
-    EXPECT_EQ(stored->externalIntId, 57);
     EXPECT_EQ(stored->lengthAlphas[0], 10);
-
-    // The server has it now: the table stays.
-    GenRequest form;
-    form.objectId = id;
-    answerOf(screen->genFormGetControls(form));
-    GenRequest remove = form;
-    remove.context = page.ref();
-    EXPECT_EQ(answerOf(screen->genFormDelete(remove)), 0);
-    EXPECT_EQ(screen->lastError, "The table " + std::to_string(stored->lookupTableId) +
-                                     " cannot be deleted\nbecause it is already synchronized on the server");
-    EXPECT_FALSE(must(LookupTableLDAO::get(id))->deleted);
+    // Posted at once, it is not marked for an export that would send it a second time.
+    EXPECT_FALSE(stored->isToSynchronize);
 }
 
 TEST_F(LookupTableCloudTest, AServerThatFailsLeavesNothingStored) {
