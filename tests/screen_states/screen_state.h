@@ -53,5 +53,6 @@ std::vector<ScreenState> posStates();          // states_pos.cpp: the point of s
 std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
+std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
 
 }  // namespace neska

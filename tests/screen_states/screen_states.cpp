@@ -267,7 +267,8 @@ const std::vector<ScreenState>& states() {
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates,
-                           &batchSerialStates})
+                           &batchSerialStates,
+                           &lookupTableStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -18,6 +18,7 @@
 #include "screens/ui_gen/master_data/ui_gen_color_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_size_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
+#include "screens/ui_gen/master_data/ui_gen_lookup_table.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -108,7 +109,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::logFile));
     registerFolder(plain(GenListForms::logoPicture));
     registerFolder(plain(GenListForms::lookupCode));
-    registerFolder(plain(GenListForms::lookupTable));
+    registerFolder(std::make_shared<UiGenLookupTable>());
     registerFolder(plain(GenListForms::methodLookup));
     registerFolder(std::make_shared<UiGenParam>());
     registerFolder(plain(GenListForms::peppolSupplier));
