@@ -14,12 +14,12 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_journal.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
-#include "screens/ui_gen/ui_gen_journal.h"
 #include "screens/ui_gen/ui_gen_param.h"
 
 namespace neska {
