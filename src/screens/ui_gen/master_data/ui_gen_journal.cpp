@@ -215,8 +215,12 @@ GenCardPtr UiGenJournal::_getGenCard(const Journal& j) {
     const std::optional<std::string> vat =
         j.isVatIncluded ? std::optional<std::string>(TS::l("190^VAT included")) : std::optional<std::string>();
     GenControls body{Field::textControl(j.journalId + " (" + getJournalTypeName(j.type) + ")", {.textStyle = kJournalTitle})};
-    if (std::string lines = StringTools::concatenate({j.name, first, vat}, "\n"); !lines.empty())
-        body.push_back(Field::textControl(std::move(lines), {.textStyle = kJournalBody}));
+    if (std::string lines = StringTools::concatenate({j.name, first, vat}, "\n"); !lines.empty()) {
+        GenControlPtr text = Field::textControl(std::move(lines), {.textStyle = kJournalBody});
+        // One line each: the card wraps only a text that says it may.
+        text->isMultiline = true;
+        body.push_back(std::move(text));
+    }
     GenControls right{Field::textControl(j.displayOrder == 0 ? std::string() : std::to_string(j.displayOrder)),
                       Field::textControl(""), Field::textControl(j.warehouseCode, {.textStyle = kJournalTitle})};
     return GenCard::make({GenCardColumn::fixedWidth(std::move(avatar), 50),

@@ -25,6 +25,7 @@
 #include "screens/ui_gen/field/field_dictionary.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/local_db_only.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/status_ldao.h"
@@ -485,6 +486,25 @@ TEST_F(JournalScreenTest, TheCodeAndTheNamesFillEachOther) {
     EXPECT_EQ(validate(controls, "@names[0"), "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(textOf(controls, "@names[1"), "Sales inv");
     EXPECT_EQ(validate(controls, "@names[1"), "<no validate>");
+}
+
+// A fresh local-only folder's journals, as the document list's header offers them: listed, and
+// shown by the drop-down once chosen.
+class FreshLocalFolderTest : public test::FolderTest {};
+
+TEST_F(FreshLocalFolderTest, ItsJournalsAreListedAndShown) {
+    ASSERT_EQ(LocalDbOnly::initializeLocalDb(), "");
+    auto screen = std::make_shared<UiGenJournal>();
+    GenRequest list;
+    list.count = 20;
+    const GenCards cards = answerOf(screen->genListGetCards(list));
+    std::vector<std::string> codes;
+    for (const GenCardPtr& c : cards) codes.push_back(must(JournalLDAO::getJournalIdFrom_idSync(c->objectId)));
+    EXPECT_EQ(codes, (std::vector<std::string>{"INV", "CN"}));
+    ASSERT_FALSE(cards.empty());
+    GenRequest chosen;
+    chosen.objectId = cards[0]->objectId;
+    EXPECT_EQ(answerOf(screen->genGetDropdownDisplay(chosen)), "INV - Invoice");
 }
 
 // The deletes of a cloud folder, whose server the data layer asks: on the page's background job.
