@@ -396,6 +396,31 @@ TEST_F(JournalScreenTest, TheFormAddsOnlyLayoutsKnownToBeMissing) {
     EXPECT_EQ(rows("REFUSED"), 0u);
 }
 
+// A layout group holds its name, description and send switch, and its statuses with the option.
+TEST_F(JournalScreenTest, ALayoutGroupHoldsItsStatusesOnlyWithTheOption) {
+    kind("logistics");
+    const Journal j = journal("VF", "CI");
+    for (const bool on : {false, true}) {
+        ASSERT_EQ(Use::saveSync("STATUS", on), "");
+        CacheService::clear();
+        const GenControls controls = form(j.id);
+        std::vector<std::string> group;
+        bool inGroup = false;
+        for (const GenControlPtr& c : controls) {
+            if (c->fieldName == "layout#1") inGroup = true;
+            else if (inGroup && c->controlType == GenControlType::popupForm) break;
+            else if (inGroup && !c->fieldName.empty() && c->controlType != GenControlType::stick)
+                group.push_back(FieldDictionary::getJustFieldNameOfControl(c->fieldName));
+        }
+        const std::vector<std::string> expected =
+            on ? std::vector<std::string>{"layouts", "layoutDescriptions", "layoutIfStatuss", "layoutNewStatuss",
+                                          "layoutSendAttachments"}
+               : std::vector<std::string>{"layouts", "layoutDescriptions", "layoutSendAttachments"};
+        EXPECT_EQ(group, expected) << on;
+        EXPECT_EQ(Field::getControl(controls, "layout#1")->label, "Layout 2");
+    }
+}
+
 // The session's journal lists are read again after a journal was saved or deleted.
 TEST_F(JournalScreenTest, ASaveOrADeleteDropsTheSessionsJournals) {
     kind("logistics");
