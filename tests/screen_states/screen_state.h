@@ -50,6 +50,7 @@ std::vector<ScreenState> itemStates();         // states_items.cpp: the item lis
 std::vector<ScreenState> docEditorStates();    // states_doc_editor.cpp: the document editor, cash-drawer and row forms
 std::vector<ScreenState> docPreviewStates();   // states_doc_preview.cpp: the document preview by width, height, sizes
 std::vector<ScreenState> posStates();          // states_pos.cpp: the point of sale, its ticket and its row form
+std::vector<ScreenState> journalStates();       // states_journals.cpp: the journal list and the journal form by folder kind
 std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form

@@ -268,7 +268,7 @@ const std::vector<ScreenState>& states() {
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates,
                            &batchSerialStates,
-                           &lookupTableStates})
+                           &lookupTableStates, &journalStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -120,6 +120,8 @@ std::string SessionCaches::getAgentName(const std::string& agentCode) {
 bool SessionCaches::hasJournals() { return lists().journals.has_value(); }
 bool SessionCaches::hasAgents() { return lists().agents.has_value(); }
 
+void SessionCaches::clearJournals() { lists().journals.reset(); }
+
 void SessionCaches::clear() {
     lists().journals.reset();
     lists().agents.reset();

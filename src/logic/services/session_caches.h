@@ -33,6 +33,8 @@ public:
     static bool hasJournals();
     static bool hasAgents();
     static void clear();
+    // Drops the journals alone (a journal was saved or deleted).
+    static void clearJournals();
 };
 
 }  // namespace neska

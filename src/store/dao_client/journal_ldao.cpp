@@ -239,7 +239,10 @@ Result<std::vector<Journal>> JournalLDAO::getList(int64_t count, const std::stri
                                     .listSearchProperties = {"journalId", "name", "names"},
                                     .offset = offset,
                                     .search = search,
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("displayOrder")}});
+                                    // Code, then local id, part the journals of one display order, so that no
+                                    // page repeats or skips one of them.
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("displayOrder"),
+                                                       BaseLDAO::sqlSortAsc("journalId"), BaseLDAO::sqlSortAsc("id")}});
     });
 }
 

@@ -129,7 +129,7 @@ public:
     static Result<std::vector<int64_t>> getExternalIds();
 
     // A page (count 0: all) of the journals with that deleted flag whose code, name or names
-    // contain the search text, by display order.
+    // contain the search text, by display order, then code, then local id.
     static Result<std::vector<Journal>> getList(int64_t count, const std::string& search, bool deleted,
                                                 int64_t offset = 0);
     static Result<std::vector<Journal>> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0);
