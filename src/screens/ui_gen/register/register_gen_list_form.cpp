@@ -14,6 +14,7 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_lookup_code.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -103,7 +104,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
     registerFolder(plain(GenListForms::logoPicture));
-    registerFolder(plain(GenListForms::lookupCode));
+    registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(plain(GenListForms::lookupTable));
     registerFolder(plain(GenListForms::methodLookup));
     registerFolder(std::make_shared<UiGenParam>());
