@@ -46,7 +46,8 @@ using Texts = std::vector<std::string>;
 // What the lookup-code tests share: the tables by name, a code stored as given, the screen's
 // operations with the page they run under.
 struct LookupCodeKit {
-    static std::int64_t tableId(const std::string& name) { return must(LookupTableLDAO::get_idByName(name)); }
+    // The table's local id (made on first use).
+    static std::int64_t tableId(const std::string& name) { return must(LookupTableLDAO::getByName(name)).id; }
     static LookupTable table(const std::string& name) { return *must(LookupTableLDAO::getByNameSync(name, false)); }
 
     struct Stored {
@@ -665,8 +666,9 @@ TEST_F(LookupCodeRightsTest, GuardedTablesAreRefusedInEveryOperation) {
         if (c.refused) EXPECT_EQ(screen->lastError, "Access denied");
     }
     // A code of a guarded table is not shown under another table either.
-    const LookupCode param = *must(LookupCodeLDAO(GenListForms::param).getByCode("SOME_KEY"));
-    const GenControls other = form(tableId("UNIT"), param.id);
+    const std::optional<LookupCode> param = must(LookupCodeLDAO(GenListForms::param).getByCode("SOME_KEY"));
+    ASSERT_TRUE(param);
+    const GenControls other = form(tableId("UNIT"), param->id);
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0]->label.find("hidden-value"), std::string::npos);
 }
