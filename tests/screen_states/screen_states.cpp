@@ -265,6 +265,7 @@ const std::vector<ScreenState>& states() {
                            &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
                            &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
+                           &lookupCodeStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
