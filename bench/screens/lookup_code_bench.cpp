@@ -78,7 +78,9 @@ const Fixture& prepare() {
     }
     bench::check(SqliteService::runInTransaction([&] { return LookupCodeLDAO::justSaveAllSync(codes); }), "codes");
     bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
-    f.someCode = codes[static_cast<size_t>(kCodes / 2)].id;
+    Result<std::optional<LookupCode>> some = LookupCodeLDAO(kTable).getByCode(codes[static_cast<size_t>(kCodes / 2)].code);
+    bench::check(some.ok() && some.value() ? "" : "no code half way", "a code");
+    f.someCode = some.value()->id;
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -196,6 +197,58 @@ TEST_F(LookupCodeScreenTest, TheTypedCodeIsTrimmedAndUpperCasedBeforeTheDuplicat
     }
 }
 
+TEST_F(LookupCodeScreenTest, TheListSearchesTheTableTextsWhetherFewOrManyHoldThem) {
+    // Many codes hold "crate", a few "Blue"; other tables and deleted codes hold them too.
+    std::vector<LookupCode> many;
+    for (int i = 0; i < 620; ++i) {
+        LookupCode c = LookupCodeLDAO::create();
+        c.lookupTableId = table("SHADES").lookupTableId;
+        c.code = "C" + std::to_string(100000 + (i * 7919) % 1000);
+        c.valueAlphas.at(0) = c.code;
+        c.valueAlphas.at(1) = "Crate " + std::to_string(i);
+        many.push_back(std::move(c));
+    }
+    ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(many), "");
+    // Read back without a search, for their ids.
+    many = must(LookupCodeLDAO("SHADES").getList());
+    ASSERT_EQ(many.size(), 620u);
+    const LookupCode navy = store("SHADES", {.code = "NAVY", .alphas = {"Dark blue"}});
+    const LookupCode sky = store("SHADES", {.code = "SKY", .alphas = {"", "Bleu ciel", "BLUE sky"}});
+    store("SHADES", {.code = "OLDBLUE", .alphas = {"Old blue"}, .deleted = true});
+    store("UNIT", {.code = "BLUEBOX", .alphas = {"Blue box"}});
+    store("UNIT", {.code = "CR", .alphas = {"Crate"}});
+    // The codes holding a text, worked out here: in code order.
+    std::sort(many.begin(), many.end(), [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; });
+    const auto holding = [&](const std::string& text) {
+        std::vector<std::int64_t> ids;
+        for (const LookupCode& c : many)
+            if (c.valueAlphas[1].find(text) != std::string::npos) ids.push_back(c.id);
+        return ids;
+    };
+    const std::vector<std::int64_t> crates = holding("Crate");
+    const std::vector<std::int64_t> sixes = holding("rate 6");
+    ASSERT_EQ(sixes.size(), 31u);
+    struct Case {
+        std::string filter;
+        int offset;
+        std::vector<std::int64_t> ids;
+    };
+    const std::vector<Case> cases = {
+        {"blue", 0, {navy.id, sky.id}},
+        {"bLu", 0, {navy.id, sky.id}},
+        {"ciel", 0, {sky.id}},
+        {"none of them", 0, {}},
+        {"crate", 0, std::vector<std::int64_t>(crates.begin(), crates.begin() + 20)},
+        {"crate", 600, std::vector<std::int64_t>(crates.begin() + 600, crates.end())},
+        {"rate 6", 0, std::vector<std::int64_t>(sixes.begin(), sixes.begin() + 20)},
+        {"rate 6", 20, std::vector<std::int64_t>(sixes.begin() + 20, sixes.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter + " from " + std::to_string(c.offset));
+        EXPECT_EQ(idsOf(cards(tableId("SHADES"), c.filter, c.offset)), c.ids);
+    }
+}
+
 TEST_F(LookupCodeScreenTest, TheCodeValidationUpperCasesAndNamesATranslatedCode) {
     struct Case {
         const char* table;
@@ -203,7 +256,7 @@ TEST_F(LookupCodeScreenTest, TheCodeValidationUpperCasesAndNamesATranslatedCode)
         const char* description;  // before
         Texts after;              // code, description
     };
-    // "SIZE4" is a plain table made on first use: translated too. ZIP is not translated.
+    // ZIP is not translated.
     const std::vector<Case> cases = {
         {"SHADES", " dark blue ", "", {"DARK BLUE", "Dark blue"}},
         {"SHADES", "red", "Crimson", {"RED", "Crimson"}},
