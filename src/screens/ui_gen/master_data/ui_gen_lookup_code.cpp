@@ -422,6 +422,10 @@ Task<std::int64_t> UiGenLookupCode::genFormSave(GenRequest r) {
 
     LookupCodeLDAO codes(table.name);
     LookupCode code;
+    if (!stored && typed.empty()) {
+        const std::string label = table.titleAlphas.empty() ? std::string("Code") : table.titleAlphas[0];
+        co_return refuse(TS::lArgs("2304^The field '{0}' is required", {DynValue(label)}), false);
+    }
     if (!stored) {
         Result<std::optional<LookupCode>> same = codes.getByCode(typed);
         if (!same.ok()) co_return refuse(same.error(), false);

@@ -174,6 +174,8 @@ TEST_F(LookupCodeScreenTest, TheTypedCodeIsTrimmedAndUpperCasedBeforeTheDuplicat
         {"SHADES", "abc  ", "The code 'ABC' already exist for 'Alphabet'", ""},
         {"SHADES", " xyz ", "", "XYZ"},
         {"SHADES", "Xyz", "The code 'XYZ' already exist for 'Xyz'", ""},
+        // A code of blanks is no code.
+        {"SHADES", "   ", "The field 'Code' is required", ""},
         // The same code in another table is another code.
         {"UNIT", " abc", "", "ABC"},
     };
