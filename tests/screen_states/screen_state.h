@@ -46,6 +46,7 @@ std::vector<ScreenState> docRowStates();       // states_doc_rows.cpp: the row l
 std::vector<ScreenState> startStates();        // states_start.cpp: the initialise and login screens
 std::vector<ScreenState> docStates();          // states_docs.cpp: the document list, its header, filters and cards
 std::vector<ScreenState> masterDataStates();   // states_master_data.cpp: the third-party list, preview and editors
+std::vector<ScreenState> lookupCodeStates();   // states_lookup_codes.cpp: the VAT codes and a VAT code's form
 std::vector<ScreenState> itemStates();         // states_items.cpp: the item list and the item editor
 std::vector<ScreenState> docEditorStates();    // states_doc_editor.cpp: the document editor, cash-drawer and row forms
 std::vector<ScreenState> docPreviewStates();   // states_doc_preview.cpp: the document preview by width, height, sizes

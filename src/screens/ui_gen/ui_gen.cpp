@@ -1,9 +1,15 @@
 #include "screens/ui_gen/ui_gen.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/result.h"
+#include "model/om_api/lookup_code.h"
 #include "base/tools/string_tools.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu_rights.h"
@@ -80,6 +86,20 @@ std::shared_ptr<GenListForm> deniedScreen() {
 
 std::string deniedText() { return TS::l("399^Access denied"); }
 
+// The local id of the lookup table of that name. A stored table is read here; a missing one is
+// created, which in a cloud folder asks the server: a job of the page's, inline without a page.
+Task<Result<std::int64_t>> lookupTableIdOf(std::string name, PageRef context) {
+    Result<std::optional<LookupTable>> stored = LookupTableLDAO::getByNameSync(name, false);
+    if (stored.ok() && stored.value()) co_return stored.value()->id;
+    // A failed read is the creation's own first read again, which stops it before any request.
+    if (stored.ok() && SessionService::isDbCloud() && context.get()) {
+        Result<std::int64_t> made = co_await context.background<Result<std::int64_t>>(
+            [name] { return LookupTableLDAO::get_idByName(name); });
+        co_return made;
+    }
+    co_return LookupTableLDAO::get_idByName(name);
+}
+
 Task<GenControls> afterBuild(std::string tableName, UiType type, GenControls controls) {
     // A copy: the hook may be replaced while it runs.
     UiGen::AfterBuildHook hook = afterBuildHook();
@@ -110,7 +130,7 @@ Task<std::string> UiGen::genListGetTitle(std::string tableName, GenRequest r) {
     }
     if (isLookupTableName(tableName)) {
         std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
-        Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
+        Result<std::int64_t> id = co_await lookupTableIdOf(tableName, r.context);
         if (!id.ok()) co_return id.error();
         GenRequest l;
         l.parentId = id.value();
@@ -144,7 +164,7 @@ Task<GenCards> UiGen::genListGetCards(std::string tableName, GenRequest r) {
     }
     if (isLookupTableName(tableName)) {
         std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
-        Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
+        Result<std::int64_t> id = co_await lookupTableIdOf(tableName, r.context);
         if (!id.ok()) co_return screen->getErrorCards(id.error());
         GenRequest l;
         l.parentId = id.value();
@@ -160,6 +180,13 @@ Task<GenCards> UiGen::genListGetCards(std::string tableName, GenRequest r) {
 
 Task<GenCardPtr> UiGen::genListGetCard(std::string tableName, GenRequest r) {
     if (isRefused(tableName, r)) co_return deniedScreen()->getErrorCard(deniedText());
+    if (isLookupTableName(tableName)) {
+        // A saved code's card is redrawn by the screen that made it.
+        std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
+        GenRequest l;
+        l.objectId = r.objectId;
+        co_return co_await screen->genListGetCard(std::move(l));
+    }
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     co_return co_await screen->genListGetCard(std::move(r));
 }
@@ -184,7 +211,7 @@ Task<std::string> UiGen::genFormGetTitle(std::string tableName, GenRequest r) {
     }
     if (isLookupTableName(tableName)) {
         std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
-        Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
+        Result<std::int64_t> id = co_await lookupTableIdOf(tableName, r.context);
         if (!id.ok()) co_return id.error();
         GenRequest l;
         l.parentId = id.value();
@@ -210,7 +237,7 @@ Task<GenControls> UiGen::genFormGetControls(std::string tableName, GenRequest r)
         controls = co_await screen->genFormGetControls(std::move(a));
     } else if (isLookupTableName(tableName)) {
         std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::lookupCode);
-        Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
+        Result<std::int64_t> id = co_await lookupTableIdOf(tableName, r.context);
         // The failure is shown as it is; plug-ins amend what a screen built.
         if (!id.ok()) co_return screen->getErrorControls(id.error());
         GenRequest l;
@@ -241,7 +268,7 @@ Task<std::int64_t> UiGen::genFormSave(std::string tableName, GenRequest r) {
     }
     if (isLookupTableName(tableName)) {
         std::shared_ptr<GenListForm> screen = screenForSave(GenListForms::lookupCode);
-        Result<std::int64_t> id = LookupTableLDAO::get_idByName(tableName);
+        Result<std::int64_t> id = co_await lookupTableIdOf(tableName, r.context);
         if (!id.ok()) {
             screen->lastError = id.error();
             co_return 0;
@@ -250,6 +277,8 @@ Task<std::int64_t> UiGen::genFormSave(std::string tableName, GenRequest r) {
         l.parentId = id.value();
         l.controls = std::move(r.controls);
         l.objectId = r.objectId;
+        l.context = r.context;
+        l.fromSaveButton = r.fromSaveButton;
         co_return co_await screen->genFormSave(std::move(l));
     }
     std::shared_ptr<GenListForm> screen = screenForSave(tableName);
@@ -272,6 +301,7 @@ Task<std::int64_t> UiGen::genFormDelete(std::string tableName, GenRequest r) {
         std::shared_ptr<GenListForm> screen = screenForSave(GenListForms::lookupCode);
         GenRequest l;
         l.objectId = r.objectId;
+        l.context = r.context;
         co_return co_await screen->genFormDelete(std::move(l));
     }
     std::shared_ptr<GenListForm> screen = screenForSave(tableName);

@@ -18,13 +18,6 @@ namespace {
 constexpr ArgbColor kBlack = 0xFF000000;
 constexpr ArgbColor kGrey = 0xFF898989;
 
-// The value line: a secret is shown as set, never as itself, as the settings log does.
-std::string valueLine(const LookupCode& code) {
-    const std::string value = code.valueAlphas.size() > 1 ? code.valueAlphas[1] : std::string();
-    if (!value.empty() && SecureStorage::isSecretKey(code.code)) return "****";
-    return value;
-}
-
 }  // namespace
 
 UiGenParam::UiGenParam() : GenListForm(GenListForms::param) {}
@@ -71,6 +64,13 @@ Task<std::int64_t> UiGenParam::genFormSave(GenRequest) {
 Task<std::int64_t> UiGenParam::genFormDelete(GenRequest) {
     lastError = TS::l("821^There is no delete action for this form");
     co_return 0;
+}
+
+// A secret is shown as set, never as itself, as the settings log does.
+std::string UiGenParam::valueLine(const LookupCode& code) {
+    const std::string value = code.valueAlphas.size() > 1 ? code.valueAlphas[1] : std::string();
+    if (!value.empty() && SecureStorage::isSecretKey(code.code)) return "****";
+    return value;
 }
 
 GenCardPtr UiGenParam::cardOf(const LookupCode& code) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/om_api/lookup_code.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 
@@ -24,6 +27,8 @@ public:
 
     // The card of one code: the key in bold, below it the value (masked for a secret key).
     static GenCardPtr cardOf(const LookupCode& code);
+    // The value a card shows: "****" for a secret key that holds one.
+    static std::string valueLine(const LookupCode& code);
 };
 
 }  // namespace neska

@@ -77,7 +77,8 @@ Result<int64_t> LookupTableLDAO::getTableId(const std::string& name) {
 Result<int64_t> LookupTableLDAO::get_idByName(const std::string& name) {
     Result<LookupTable> table = getByName(name);
     if (!table.ok()) return failure(table.error());
-    return table->lookupTableId;
+    // The local id, as the screens address a table by it.
+    return table->id;
 }
 
 Result<std::optional<std::string>> LookupTableLDAO::getNameByLookupTableId(int64_t lookupTableId) {

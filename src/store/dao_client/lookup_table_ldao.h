@@ -33,7 +33,7 @@ public:
     // The same, creating a missing table; the error (also in lastError) when it cannot be
     // created.
     static Result<int64_t> getTableId(const std::string& name);
-    // The id of getByName(name); not cached.
+    // The local id of getByName(name) (creating a missing table); not cached.
     static Result<int64_t> get_idByName(const std::string& name);
     static Result<std::optional<std::string>> getNameByLookupTableId(int64_t lookupTableId);
 

@@ -116,13 +116,16 @@ std::optional<SqlStatement> BaseSDAOCore::textIndexCondition(const std::string& 
                         {DynValue(SqliteSchema::textIndexPhrase(search))}};
 }
 
-Result<std::vector<int64_t>> BaseSDAOCore::textIndexMatches(const std::string& search) const {
+Result<std::vector<int64_t>> BaseSDAOCore::textIndexMatches(const std::string& search, int64_t atMost) const {
     const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName());
     if (!index || !SqliteSchema::textIndexServes(search)) return failure(tableName() + ": no text index serves the search");
     const std::string fts = SqliteSchema::quote(index->name);
     std::vector<int64_t> ids;
-    std::string e = scanRows("SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid",
-                             {DynValue(SqliteSchema::textIndexPhrase(search))}, [&] { ids.clear(); },
+    SqlValues values{DynValue(SqliteSchema::textIndexPhrase(search))};
+    if (atMost > 0) values.emplace_back(atMost);
+    std::string e = scanRows("SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?" +
+                                 (atMost > 0 ? std::string(" LIMIT ?") : std::string(" ORDER BY rowid")),
+                             values, [&] { ids.clear(); },
                              [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
     if (!e.empty()) return failure(e);
     if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());

@@ -122,7 +122,9 @@ protected:
                                                    const std::vector<std::string>& columns) const;
     // The local ids that the text index names for the text, ascending; an error when the index
     // cannot serve it (see textIndexCondition, whose conditions must have been accepted first).
-    Result<std::vector<int64_t>> textIndexMatches(const std::string& search) const;
+    // atMost above 0 reads no more than that many (any of them), so that a common text costs
+    // little to tell.
+    Result<std::vector<int64_t>> textIndexMatches(const std::string& search, int64_t atMost = 0) const;
     // The rows of a list search; an unreadable query is an error (logged).
     Result<SqlRows> listRows(const SqlListQuery& query) const;
     // Non-deleted rows whose key starts with one of the prefixes (main database).

@@ -83,6 +83,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTab
         {"Item", {"itemId", "names", "analyticsIds", "familyCode"}},
         {"ThirdParty", {"thirdPartyCode", "name", "email", "addrCity", "addrZip", "contactFirstName", "contactName"}},
         {"Doc", {"thirdPartyCode", "thirdPartyName", "yourReference", "agentCode"}},
+        {"LookupCode", {"valueAlphas"}},
     };
     return t;
 }

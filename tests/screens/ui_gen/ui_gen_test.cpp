@@ -118,7 +118,8 @@ TEST_F(UiGenTest, EachOperationIsRoutedByItsTableName) {
         {Op::cards, 9, {"LookupCode(p{p} f n3/20 a)", "LookupCode(p{v} f n3/20 a)", "new:Analytics¨D¨1(p7 f n3/20)",
                         "new:Analytics(p7 f n3/20)", ".genListGetCards not implemented", "123.genListGetCards not implemented",
                         "Shelves.genListGetCards not implemented"}},
-        {Op::card, 9, {"PARAM" + all, "VAT.genListGetCard not implemented", "Analytics¨D¨1.genListGetCard not implemented",
+        // A lookup code's single card too: a saved code's card is redrawn.
+        {Op::card, 9, {"LookupCode(o9)", "LookupCode(o9)", "Analytics¨D¨1.genListGetCard not implemented",
                        "Analytics" + all, ".genListGetCard not implemented", "123.genListGetCard not implemented",
                        "Shelves.genListGetCard not implemented"}},
         {Op::listBack, 9, {"PARAM" + all, "", "", "Analytics" + all, "", "", ""}},
@@ -126,10 +127,10 @@ TEST_F(UiGenTest, EachOperationIsRoutedByItsTableName) {
         {Op::formControls, 9, {"LookupCode(p{p} o9)", "LookupCode(p{v} o9)", "new:Analytics¨D¨1(p7 o9)", "new:Analytics(p7 o9)",
                                ".genFormGetControls not implemented", "123.genFormGetControls not implemented",
                                "Shelves.genFormGetControls not implemented"}},
-        {Op::save, 9, {"0 LookupCode(p{p} o9 c1)", "0 LookupCode(p{v} o9 c1)", "0 new:Analytics¨D¨1(p7 o9 c1 b ctx)",
+        {Op::save, 9, {"0 LookupCode(p{p} o9 c1 b ctx)", "0 LookupCode(p{v} o9 c1 b ctx)", "0 new:Analytics¨D¨1(p7 o9 c1 b ctx)",
                        "0 new:Analytics(p7 o9 c1 b ctx)", "0 .genFormSave not implemented", "0 123.genFormSave not implemented",
                        "0 Shelves.genFormSave not implemented"}},
-        {Op::remove, 9, {"0 LookupCode(o9)", "0 LookupCode(o9)", "0 new:Analytics¨D¨1(o9 ctx)", "0 new:Analytics(o9 ctx)",
+        {Op::remove, 9, {"0 LookupCode(o9 ctx)", "0 LookupCode(o9 ctx)", "0 new:Analytics¨D¨1(o9 ctx)", "0 new:Analytics(o9 ctx)",
                          "0 .genFormDelete not implemented", "0 123.genFormDelete not implemented", "0 Shelves.genFormDelete not implemented"}},
         {Op::formBack, 9, {"PARAM" + all, "", "", "Analytics" + all, "", "", ""}},
         // Only a screen with a preview is asked for one.

@@ -18,6 +18,7 @@
 #include "screens/ui_gen/master_data/ui_gen_color.h"
 #include "screens/ui_gen/master_data/ui_gen_color_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_journal.h"
+#include "screens/ui_gen/master_data/ui_gen_lookup_code.h"
 #include "screens/ui_gen/master_data/ui_gen_lookup_table.h"
 #include "screens/ui_gen/master_data/ui_gen_size_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
@@ -108,7 +109,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
     registerFolder(plain(GenListForms::logoPicture));
-    registerFolder(plain(GenListForms::lookupCode));
+    registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
     registerFolder(plain(GenListForms::methodLookup));
     registerFolder(std::make_shared<UiGenParam>());

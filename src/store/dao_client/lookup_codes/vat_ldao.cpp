@@ -27,16 +27,6 @@ int64_t& vatCachedTableId() {
     return id;
 }
 
-bool vatTypeMatches(int64_t codeType, const std::optional<int64_t>& asked) {
-    if (!asked || codeType == *asked) return true;
-    return codeType == 3 && (*asked == 1 || *asked == 2);
-}
-
-bool vatRegionMatches(int64_t codeRegion, int64_t asked) {
-    if (asked == 0 || codeRegion == asked) return true;
-    return codeRegion == 4 && asked >= 1 && asked <= 3;
-}
-
 std::string vatSetting(const char* key) { return FolderHooks::setting(key, true).asString(); }
 
 std::string vatFirstNonEmpty(std::initializer_list<std::string> values) {
@@ -91,6 +81,16 @@ Result<int64_t> VatLDAO::tableId() {
 
 void VatLDAO::clearCache() { vatCachedTableId() = 0; }
 
+bool VatLDAO::typeMatches(int64_t codeType, const std::optional<int64_t>& asked) {
+    if (!asked || codeType == *asked) return true;
+    return codeType == 3 && (*asked == 1 || *asked == 2);
+}
+
+bool VatLDAO::regionMatches(int64_t codeRegion, int64_t asked) {
+    if (asked == 0 || codeRegion == asked) return true;
+    return codeRegion == 4 && asked >= 1 && asked <= 3;
+}
+
 Vat VatLDAO::fromLookupCode(const LookupCode& c) {
     Vat v;
     v.code = c.code;
@@ -126,7 +126,7 @@ Result<std::vector<Vat>> VatLDAO::getList(int64_t region, std::optional<int64_t>
     std::vector<Vat> out;
     for (const LookupCode& c : codes.value()) {
         Vat v = fromLookupCode(c);
-        if (vatTypeMatches(v.type, type) && vatRegionMatches(v.region, region)) out.push_back(std::move(v));
+        if (typeMatches(v.type, type) && regionMatches(v.region, region)) out.push_back(std::move(v));
     }
     return out;
 }

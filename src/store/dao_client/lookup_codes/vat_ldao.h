@@ -35,6 +35,9 @@ public:
     static Result<std::optional<Vat>> get(const std::string& code);
     // The not-deleted, non-empty codes in code order; region 0 and no type mean any.
     static Result<std::vector<Vat>> getList(int64_t region = 0, std::optional<int64_t> type = std::nullopt);
+    // Whether a code of that type or region is listed for the one asked (no type, region 0: any).
+    static bool typeMatches(int64_t codeType, const std::optional<int64_t>& asked);
+    static bool regionMatches(int64_t codeRegion, int64_t asked);
     // The codes of the country's region for sales (else purchases when asked, else any type),
     // with an empty entry first when addEmptyCode and no empty code is listed.
     static Result<std::vector<Vat>> getListOnCountryCode(const std::string& countryCode, bool sale = true,
