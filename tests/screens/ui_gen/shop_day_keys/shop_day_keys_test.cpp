@@ -17,8 +17,14 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "app/main/app_start.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/third_party.h"
 #include "app/main/main_page.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
@@ -177,41 +183,59 @@ protected:
         return QTest::qWaitFor([&] { return pages()->size() == before + 1 && formPage(); }, 5000);
     }
 
+    // A new local-only folder opened in the program's window, logged in by the keyboard, on the
+    // dashboard.
+    void logIn(const char* dbName) {
+        CloudDbAccess folder;
+        folder.dbType = "local-only";
+        folder.dbName = dbName;
+        folder.dbToken = "local";
+        folder.prefixId = "SH";
+        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
+        ASSERT_EQ(SharedPref::set("lastDb", dbName), "");
+        InitAppResult init = initAppData();
+        ASSERT_TRUE(init.data) << init.error;
+        ASSERT_EQ(init.data->initialRoute, "/login");
+        window = std::make_unique<MainPage>(*init.data);
+        window->resize(1280, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+        // Log in: the password, Enter.
+        QLineEdit* password = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
+            return password && password->isVisible();
+        }, 5000));
+        password->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(password, "first-Secret-1");
+        QTest::keyClick(password, Qt::Key_Return);
+        QTest::keyClick(dayFocused() ? dayFocused() : window.get(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
+            << topTable();
+        ASSERT_TRUE(SessionService::user().has_value());
+    }
+
+    // A customer made by "+", its code and name, Save.
+    std::optional<ThirdParty> addCustomer() {
+        if (!openList("Customer") || !QTest::qWaitFor([&] { return listOf(listPage()) != nullptr; }, 5000))
+            return std::nullopt;
+        const std::size_t list = pages()->size();
+        if (!plus() || !typeInto("thirdPartyCode", "dupont") || !typeInto("companyName", "Garage Dupont") ||
+            !pressButton("btnSave") || !QTest::qWaitFor([&] { return pages()->size() == list; }, 5000))
+            return std::nullopt;
+        return test::must(ThirdPartyLDAO::getByThirdPartyCode("DUPONT"));
+    }
+
     test::SandboxHome home;
     std::unique_ptr<MainPage> window;
     std::vector<std::string> opened;
 };
 
 TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard) {
-    CloudDbAccess folder;
-    folder.dbType = "local-only";
-    folder.dbName = "shop";
-    folder.dbToken = "local";
-    folder.prefixId = "SH";
-    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-    ASSERT_EQ(SharedPref::set("lastDb", "shop"), "");
-    InitAppResult init = initAppData();
-    ASSERT_TRUE(init.data) << init.error;
-    ASSERT_EQ(init.data->initialRoute, "/login");
-    window = std::make_unique<MainPage>(*init.data);
-    window->resize(1280, 900);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-
-    // Log in: the password, Enter.
-    QLineEdit* password = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
-        return password && password->isVisible();
-    }, 5000));
-    password->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(password, "first-Secret-1");
-    QTest::keyClick(password, Qt::Key_Return);
-    QTest::keyClick(dayFocused() ? dayFocused() : window.get(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
-        << topTable();
-    ASSERT_TRUE(SessionService::user().has_value());
+    logIn("shop");
+    if (HasFatalFailure()) return;
 
     // A customer: "+", its code and name, Save.
     ASSERT_TRUE(openList("Customer"));
@@ -333,6 +357,88 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
     const Doc stored = *test::must(DocLDAO::getSync(invoice->id));
     EXPECT_NE(text.find(NumericTools::formatFixed(stored.amountToPay, 2)), std::string::npos)
         << stored.amountToPay << "\n" << text;
+}
+
+TEST_F(ShopDayKeysTest, AnItemWithItsUnitAndVatCodeAndAnInvoiceInTheJournalChosenInTheHeader) {
+    logIn("counter");
+    if (HasFatalFailure()) return;
+
+    // An item in the short editor: its unit and its VAT code chosen in their lists.
+    ASSERT_TRUE(openList(GenListForms::item));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::item && listOf(listPage()); }, 5000));
+    ASSERT_TRUE(plus());
+    ASSERT_TRUE(typeInto("@itemId", "oil"));
+    ASSERT_TRUE(typeInto("@names[0", "Engine oil"));
+    ASSERT_TRUE(typeInto("€salePrice", "12.5"));
+    const std::optional<LookupCode> litre = test::must(LookupCodeLDAO("UNIT").getByCode("L"));
+    ASSERT_TRUE(litre);
+    ASSERT_TRUE(pick("@unit", litre->id));
+    ASSERT_TRUE(idle());
+    const std::optional<LookupCode> six = test::must(LookupCodeLDAO("VAT").getByCode("6"));
+    ASSERT_TRUE(six);
+    ASSERT_TRUE(pick("@saleVatCodeNational", six->id));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(pressButton("btnSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::item && listPage(); }, 5000))
+        << GenListForm::getRegistered(GenListForms::item)->lastError;
+    const std::optional<Item> oil = test::must(ItemLDAO::getByItemId("OIL"));
+    ASSERT_TRUE(oil);
+    EXPECT_EQ(oil->unit, "L");
+    EXPECT_EQ(oil->saleVatCodeNational, "6");
+
+    const std::optional<ThirdParty> customer = addCustomer();
+    ASSERT_TRUE(customer) << GenListForm::getRegistered("Customer")->lastError;
+
+    // The document list: the journal in the header by Enter, Down, Enter.
+    ASSERT_TRUE(openList(GenListForms::doc));
+    GenListPage* docs = nullptr;
+    ControlRenderer* journal = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        docs = listPage();
+        GenListWidget* list = listOf(docs);
+        journal = list && list->header() ? list->header()->renderer("@journalId") : nullptr;
+        return journal && journal->focusTarget() && list->addButton();
+    }, 5000));
+    ASSERT_TRUE(idle());
+    const std::size_t listPages = pages()->size();
+    journal->focusTarget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dayInside(dayFocused(), journal); }, 2000));
+    dayPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listPages + 1 && listPage() && cardCount(listPage()) > 0; },
+                                5000))
+        << topTable();
+    EXPECT_EQ(topTable(), GenListForms::journal);
+    dayPress(Qt::Key_Down);
+    dayPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listPages && listPage() == docs; }, 5000));
+    auto docScreen = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));
+    ASSERT_TRUE(docScreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docScreen->journalId == "INV"; }, 5000)) << docScreen->journalId;
+
+    // "+", the customer and the item picked, Save.
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(plus()) << pages()->size() << " pages, top " << topTable();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("rowItem_id") != nullptr; }, 5000));
+    ASSERT_TRUE(pick("thirdParty_id", customer->id));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(pick("rowItem_id", oil->id));
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(pressButton("btnSaveRow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("btnAddRow") && !field("btnSaveRow"); }, 5000));
+    ASSERT_TRUE(pressButton("btnSave"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listPages && listPage() == docs; }, 5000));
+
+    std::optional<Doc> invoice;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        Result<std::optional<Doc>> first = DocLDAO::getByJournalIdNumberSync("INV", 1);
+        if (first.ok() && first.value()) invoice = first.value();
+        return invoice.has_value();
+    }, 5000));
+    EXPECT_EQ(invoice->thirdPartyId, customer->thirdPartyId);
+    const std::vector<DocRow> rows = test::must(DocRowLDAO::getListOfDocSync(*invoice));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().itemId, "OIL");
+    EXPECT_EQ(rows.front().vatCode, "6");
 }
 
 }  // namespace shop_day_keys_test
