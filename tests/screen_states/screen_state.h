@@ -9,6 +9,9 @@
 
 namespace neska {
 
+class GenFormPage;
+class GenListPage;
+
 // One named state of the window that scripts/screens draws into a PNG. A state opens its window
 // (not yet shown) on the fixture folder made for it, or throws why not; drive, when given, then
 // acts on the shown and activated window (opens a pop-up, say) and answers "" or what went wrong.
@@ -56,5 +59,14 @@ std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the o
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
 std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
+
+// The page on top of a program window (shown_page.cpp), or null.
+GenListPage* shownListPage(QWidget& window);
+GenFormPage* shownFormPage(QWidget& window);
+// "" once the list page on top shows at least minCards cards and its title (and, when asked, its
+// preview beside the list); else what it lacks.
+std::string waitForShownCards(QWidget& window, int minCards, bool preview = false);
+// "" once the form page on top shows its controls; else what it lacks.
+std::string waitForShownForm(QWidget& window);
 
 }  // namespace neska

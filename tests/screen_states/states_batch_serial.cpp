@@ -107,39 +107,15 @@ std::function<std::unique_ptr<QWidget>()> bsOpenForm() {
     };
 }
 
-std::string bsWaitForCards(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    GenListPage* page = main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no list page";
-    const auto cards = [&]() -> CardListView* {
-        return page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return cards() && cards()->model()->rowCount() >= 4; }, 3000))
-        return "the list shows no cards";
-    if (!QTest::qWaitFor([&] { return page->title().has_value(); })) return "the list has no title";
-    QTest::qWait(120);
-    return "";
-}
-
-std::string bsWaitForForm(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no form page";
-    if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }))
-        return "the form page shows no controls";
-    QTest::qWait(120);
-    return "";
-}
-
 }  // namespace batch_serial_states
 
 std::vector<ScreenState> batchSerialStates() {
     using namespace batch_serial_states;
     return {
         {"row_batch_numbers", "the serial numbers of a document row's red shirt, one with an end of warranty",
-         bsOpenList(), bsWaitForCards},
+         bsOpenList(), [](QWidget& w) { return waitForShownCards(w, 4); }},
         {"row_batch_number_form", "the form of that number: the item and colour read-only, the number and its date",
-         bsOpenForm(), bsWaitForForm},
+         bsOpenForm(), waitForShownForm},
     };
 }
 

@@ -94,11 +94,7 @@ std::function<std::unique_ptr<QWidget>()> gridOpenForm(const char* tableName, st
 
 // The form drawn, and the cards of a list in it when it has one.
 std::string gridWaitForForm(QWidget& window, int cards) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no form page";
-    if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }))
-        return "the form page shows no controls";
+    if (std::string e = waitForShownForm(window); !e.empty()) return e;
     if (cards > 0) {
         const auto view = [&]() -> CardListView* {
             const QList<CardListView*> views = window.findChildren<CardListView*>();

@@ -140,30 +140,12 @@ std::function<std::unique_ptr<QWidget>()> journalOpenForm(const std::string& dbT
     };
 }
 
-std::string journalWaitForCards(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no list page";
-    const auto cards = [&]() -> CardListView* {
-        return page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return cards() && cards()->model()->rowCount() >= 5; }, 3000))
-        return "the list shows no cards";
-    if (!QTest::qWaitFor([&] { return page->title().has_value(); })) return "the list has no title";
-    QTest::qWait(120);
-    return "";
-}
-
 // Waits for the form, scrolled (the form is taller than the screen) to show the control of that
 // name near its top, or to its end for "end".
 std::function<std::string(QWidget&)> journalWaitForForm(std::string scrollTo) {
     return [scrollTo](QWidget& window) -> std::string {
-        auto* main = qobject_cast<MainPage*>(&window);
-        auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-        if (!page) return "the window shows no form page";
-        if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }, 3000))
-            return "the form page shows no controls";
-        QTest::qWait(120);
+        if (std::string e = waitForShownForm(window); !e.empty()) return e;
+        GenFormPage* page = shownFormPage(window);
         QScrollBar* bar = page->scrollArea()->verticalScrollBar();
         if (scrollTo == "end") {
             bar->setValue(bar->maximum());
@@ -185,7 +167,7 @@ std::vector<ScreenState> journalStates() {
     return {
         {"journal_list", "the journals of a cloud folder by display order: avatar by type, code and type, names, "
                          "VAT included, display order and warehouse",
-         journalOpenList(), journalWaitForCards},
+         journalOpenList(), [](QWidget& w) { return waitForShownCards(w, 5); }},
         {"journal_form_cloud", "the sales invoice journal of a cloud folder, its first groups: identification, "
                                "options with the type's statuses, linked journals",
          journalOpenForm("logistics", 1000), journalWaitForForm("")},

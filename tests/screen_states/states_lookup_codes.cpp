@@ -88,30 +88,6 @@ std::function<std::unique_ptr<QWidget>()> openVatForm() {
     };
 }
 
-std::string waitForCards(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no list page";
-    const auto cards = [&]() -> CardListView* {
-        return page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return cards() && cards()->model()->rowCount() >= 5; }, 3000))
-        return "the list shows no cards";
-    if (!QTest::qWaitFor([&] { return page->title().has_value(); })) return "the list has no title";
-    QTest::qWait(120);
-    return "";
-}
-
-std::string waitForForm(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no form page";
-    if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }))
-        return "the form page shows no controls";
-    QTest::qWait(80);
-    return "";
-}
-
 }  // namespace lookup_code_states
 
 std::vector<ScreenState> lookupCodeStates() {
@@ -119,9 +95,9 @@ std::vector<ScreenState> lookupCodeStates() {
     return {
         {"vat_codes_list", "the VAT codes: sale codes with their Peppol category in green or missing in red, a "
                            "purchase code without the line",
-         openVatList(), lookup_code_states::waitForCards},
+         openVatList(), [](QWidget& w) { return waitForShownCards(w, 5); }},
         {"vat_form_suggestion", "a VAT sale code's form: the Peppol category suggested by its code, in green",
-         openVatForm(), lookup_code_states::waitForForm},
+         openVatForm(), waitForShownForm},
     };
 }
 

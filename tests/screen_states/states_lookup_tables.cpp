@@ -70,24 +70,10 @@ std::unique_ptr<QWidget> openShoeSizes() {
     return window;
 }
 
-GenFormPage* ltShownForm(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    return main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-}
-
-std::string ltWaitForForm(QWidget& window) {
-    GenFormPage* page = ltShownForm(window);
-    if (!page) return "the window shows no form page";
-    if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }))
-        return "the form page shows no controls";
-    QTest::qWait(80);
-    return "";
-}
-
 // The numeric values, the first with a picture that offers choices on the code form.
 std::string ltScrollToNumerics(QWidget& window) {
-    if (std::string e = ltWaitForForm(window); !e.empty()) return e;
-    GenFormPage* page = ltShownForm(window);
+    if (std::string e = waitForShownForm(window); !e.empty()) return e;
+    GenFormPage* page = shownFormPage(window);
     ControlRenderer* target = page->layoutWidget()->renderer("numerics");
     if (!target) return "no numeric separator";
     const int top = target->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y();
@@ -98,8 +84,8 @@ std::string ltScrollToNumerics(QWidget& window) {
 
 // The end of the form: the logical titles, the memo's title, the buttons and the list of codes.
 std::string ltScrollToEnd(QWidget& window) {
-    if (std::string e = ltWaitForForm(window); !e.empty()) return e;
-    QScrollBar* bar = ltShownForm(window)->scrollArea()->verticalScrollBar();
+    if (std::string e = waitForShownForm(window); !e.empty()) return e;
+    QScrollBar* bar = shownFormPage(window)->scrollArea()->verticalScrollBar();
     if (bar->maximum() == 0) return "the form does not scroll";
     bar->setValue(bar->maximum());
     QTest::qWait(80);
@@ -114,7 +100,7 @@ std::vector<ScreenState> lookupTableStates() {
         {"lookup_table_form", "the form of a stored user table: its name read-only, two display names framed, one "
                               "frame per alphanumeric and numeric value, the logical titles, the memo title, the "
                               "buttons and the list of its codes",
-         [] { return openShoeSizes(); }, [](QWidget& w) { return ltWaitForForm(w); }},
+         [] { return openShoeSizes(); }, [](QWidget& w) { return waitForShownForm(w); }},
         {"lookup_table_form_numerics", "the same form at its numeric values: the width, whose picture offers "
                                        "three choices on the code form, and the unused values",
          [] { return openShoeSizes(); }, [](QWidget& w) { return ltScrollToNumerics(w); }},

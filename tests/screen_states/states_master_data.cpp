@@ -163,36 +163,6 @@ std::function<std::unique_ptr<QWidget>()> mdOpenForm(const char* tableName, bool
     };
 }
 
-GenListPage* mdShownList(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    return main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-}
-
-std::string mdWaitForCards(QWidget& window, bool preview) {
-    GenListPage* page = mdShownList(window);
-    if (!page) return "the window shows no list page";
-    const auto cards = [&]() -> CardListView* {
-        return page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return cards() && cards()->model()->rowCount() >= 5; }, 3000))
-        return "the list shows no cards";
-    if (!QTest::qWaitFor([&] { return page->title().has_value(); })) return "the list has no title";
-    if (preview && !QTest::qWaitFor([&] { return page->previewPage() != nullptr; }, 3000))
-        return "no preview beside the list";
-    QTest::qWait(120);
-    return "";
-}
-
-std::string mdWaitForForm(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    auto* page = main ? qobject_cast<GenFormPage*>(main->pageStack()->currentWidget()) : nullptr;
-    if (!page) return "the window shows no form page";
-    if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }))
-        return "the form page shows no controls";
-    QTest::qWait(80);
-    return "";
-}
-
 }  // namespace master_data_states
 
 std::vector<ScreenState> masterDataStates() {
@@ -200,15 +170,15 @@ std::vector<ScreenState> masterDataStates() {
     return {
         {"third-parties-list", "the third-party list: companies with their code, a supplier in red, a private "
                                "person's icon without code",
-         mdOpenList(560), [](QWidget& w) { return mdWaitForCards(w, false); }},
+         mdOpenList(560), [](QWidget& w) { return waitForShownCards(w, 5, false); }},
         {"third-party-preview", "the same list 1200 wide with the preview of its first card: payment term, "
                                 "discount, Peppol status and the loyalty cards",
-         mdOpenList(1200), [](QWidget& w) { return mdWaitForCards(w, true); }},
+         mdOpenList(1200), [](QWidget& w) { return waitForShownCards(w, 5, true); }},
         {"third-party-editor-company", "the editor of a customer company: VAT number, Peppol scheme and identifier",
-         mdOpenForm("Customer", true), mdWaitForForm},
+         mdOpenForm("Customer", true), waitForShownForm},
         {"third-party-editor-private", "the editor of a private point-of-sale customer: the contact block first, the "
                                        "company block after the buttons",
-         mdOpenForm("CustomerPos", false), mdWaitForForm},
+         mdOpenForm("CustomerPos", false), waitForShownForm},
     };
 }
 
