@@ -28,7 +28,6 @@
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 
 namespace neska {
@@ -178,24 +177,6 @@ std::function<std::unique_ptr<QWidget>()> itOpenEditor(ItemEditor kind) {
     };
 }
 
-GenListPage* itShownList(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    return main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-}
-
-std::string itWaitForCards(QWidget& window) {
-    GenListPage* page = itShownList(window);
-    if (!page) return "the window shows no list page";
-    const auto cards = [&]() -> CardListView* {
-        return page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
-    };
-    if (!QTest::qWaitFor([&] { return cards() && cards()->model()->rowCount() >= 6; }, 3000))
-        return "the list shows no cards";
-    if (!QTest::qWaitFor([&] { return page->title().has_value(); })) return "the list has no title";
-    QTest::qWait(120);
-    return "";
-}
-
 // Waits for the form; scrolled so that the control of that name is shown, when one is given.
 std::function<std::string(QWidget&)> itWaitForForm(std::string scrollTo) {
     return [scrollTo](QWidget& window) -> std::string {
@@ -225,9 +206,9 @@ std::vector<ScreenState> itemStates() {
     return {
         {"items-list", "the item list without card settings: code and name, a red and a blue sync icon, one item "
                        "priced 0",
-         itOpenList(false), itWaitForCards},
+         itOpenList(false), [](QWidget& w) { return waitForShownCards(w, 6); }},
         {"items-list-card-settings", "the same list with card settings naming the supplier and the purchase price",
-         itOpenList(true), itWaitForCards},
+         itOpenList(true), [](QWidget& w) { return waitForShownCards(w, 6); }},
         {"item-editor-short", "the short editor of a new item in a local-only folder", itOpenEditor(ItemEditor::shortForm),
          itWaitForForm("")},
         {"item-editor-full", "the full editor of an item with one price per item, its purchase and sale blocks",

@@ -1,11 +1,14 @@
 #include "screens/ui_gen/master_data/master_data_flow.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/dyn_value.h"
+#include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/ui_gen/field/field.h"
@@ -78,12 +81,22 @@ void MasterDataCommon::attachCodeAndNames(const GenControls& controls, const std
     for (size_t i = 0; i + 1 < names.size(); ++i) names[i]->validate = nameValidate(codeFieldName, languageCount, languageKey);
 }
 
-Task<std::string> MasterDataCommon::runDelete(PageRef context, std::function<std::string()> job) {
+Task<std::string> MasterDataCommon::runServerJob(PageRef context, std::function<std::string()> job) {
     if (SessionService::isDbCloud() && context.get()) {
         const std::string answer = co_await context.background<std::string>(std::move(job));
         co_return answer;
     }
     co_return job();
+}
+
+std::int64_t MasterDataCommon::argInteger(const GenArgs& args, const std::string& key) {
+    const auto at = args.find(key);
+    if (at == args.end()) return 0;
+    const DynValue& v = at->second;
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble()) return NumericTools::toInt(v.asDouble());
+    if (v.isString()) return NumericTools::parseInt(StringTools::trim(v.asString())).value_or(0);
+    return 0;
 }
 
 // --- What was shown ---

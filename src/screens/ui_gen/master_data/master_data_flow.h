@@ -43,9 +43,13 @@ public:
     static void attachCodeAndNames(const GenControls& controls, const std::string& codeFieldName, int languageCount,
                                    std::string languageKey = "COMPANY_LANG");
 
-    // Runs a delete or undelete of the data layer: through the page's background job in a cloud
-    // folder (the server may be asked), here and now otherwise.
-    static Task<std::string> runDelete(PageRef context, std::function<std::string()> job);
+    // Runs work of the data layer that may ask a cloud folder's server (a delete, an undelete, a
+    // creation): through the page's background job in a cloud folder, here and now otherwise.
+    static Task<std::string> runServerJob(PageRef context, std::function<std::string()> job);
+
+    // The value of an argument as a whole number (a decimal truncated, a text read trimmed); 0
+    // when it is absent or no number.
+    static std::int64_t argInteger(const GenArgs& args, const std::string& key);
 };
 
 // Whether each record was shown live or deleted by the last form or preview of a screen. A delete
@@ -185,7 +189,7 @@ public:
             co_return refuse(*screen, stale, false);
         const std::int64_t id = r.objectId;
         const std::string e =
-            co_await MasterDataCommon::runDelete(r.context, [record] { return Traits::remove(*record); });
+            co_await MasterDataCommon::runServerJob(r.context, [record] { return Traits::remove(*record); });
         if (!e.empty()) co_return refuse(*screen, e, false);
         // The button stays the one shown: pressed again, it finds the record changed and stops.
         co_return id;

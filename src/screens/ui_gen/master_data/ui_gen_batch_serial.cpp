@@ -13,7 +13,7 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
-#include "base/tools/numeric_tools.h"
+#include "base/tools/result.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_field.h"
 #include "model/dictionary/tables/dic_batch_serial.h"
@@ -48,15 +48,12 @@ struct BatchSerialTraits {
 
 using BatchSerialFlow = MasterDataFlow<BatchSerialTraits>;
 
-// The local id of the item in the arguments: a whole number, or its text; 0 when absent.
-std::int64_t batchArgItem_id(const GenArgs& args) {
-    const auto at = args.find(UiGenBatchSerial::kArgItem_id);
-    if (at == args.end()) return 0;
-    const DynValue& v = at->second;
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return NumericTools::toInt(v.asDouble());
-    if (v.isString()) return NumericTools::parseInt(StringTools::trim(v.asString())).value_or(0);
-    return 0;
+// The item and colour of a stored document row; none when there is no such row.
+Result<std::optional<UiGenBatchSerial::Context>> batchRowContext(std::int64_t rowId) {
+    Result<std::optional<DocRow>> row = DocRowLDAO::get(rowId);
+    if (!row.ok()) return failure(row.error());
+    if (!row.value()) return std::optional<UiGenBatchSerial::Context>();
+    return std::optional<UiGenBatchSerial::Context>(UiGenBatchSerial::Context{row.value()->itemId, row.value()->colorId});
 }
 
 std::string batchArgColorId(const GenArgs& args) {
@@ -89,7 +86,7 @@ std::optional<UiGenBatchSerial::Context> UiGenBatchSerial::resolve(std::int64_t 
         return std::nullopt;
     };
     if (args) {
-        const std::int64_t item_id = batchArgItem_id(*args);
+        const std::int64_t item_id = MasterDataCommon::argInteger(*args, UiGenBatchSerial::kArgItem_id);
         if (item_id == 0) return fail(TS::l("929^Please define the item before to search the batch/serial numbers"));
         Result<std::optional<Item>> item = ItemLDAO::get(item_id);
         if (!item.ok()) return fail(item.error());
@@ -152,8 +149,9 @@ GenCardPtr UiGenBatchSerial::_getGenCard(const BatchSerial& b) {
 }
 
 Task<std::string> UiGenBatchSerial::genFormGetTitle(GenRequest r) {
-    if (r.objectId == 0) co_return TS::l("43^add");
-    co_return TS::l("44^modify") + " " + TS::l("937^batch/serial number") + " " + of(r.parentId, r.args);
+    std::string title = MasterDataCommon::formTitle(r.objectId, TS::l("937^batch/serial number"));
+    if (r.objectId != 0) title += " " + of(r.parentId, r.args);
+    co_return title;
 }
 
 Task<GenControls> UiGenBatchSerial::genFormGetControls(GenRequest r) {
@@ -170,11 +168,11 @@ Task<GenControls> UiGenBatchSerial::genFormGetControls(GenRequest r) {
         context = std::move(*resolved);
     } else {
         if (r.parentId == 0) co_return GenListForm::getErrorControls("requires parentId != 0");
-        Result<std::optional<DocRow>> row = DocRowLDAO::get(r.parentId);
+        Result<std::optional<Context>> row = batchRowContext(r.parentId);
         if (!row.ok()) co_return GenListForm::getErrorControls(row.error());
         if (!row.value())
             co_return GenListForm::getErrorControls("document row id " + std::to_string(r.parentId) + " not found");
-        context = Context{row.value()->itemId, row.value()->colorId};
+        context = std::move(*row.value());
     }
     std::optional<BatchSerial> record;
     if (r.objectId != 0) {
@@ -225,11 +223,11 @@ Task<std::int64_t> UiGenBatchSerial::genFormSave(GenRequest r) {
         context = std::move(*resolved);
     } else {
         if (r.parentId == 0) co_return zeroLogLastError("FormSave requires a parentId != 0");
-        Result<std::optional<DocRow>> row = DocRowLDAO::get(r.parentId);
+        Result<std::optional<Context>> row = batchRowContext(r.parentId);
         if (!row.ok()) co_return zeroLogLastError("FormSave " + row.error());
         if (!row.value())
             co_return zeroLogLastError("FormSave document row id " + std::to_string(r.parentId) + " not found");
-        context = Context{row.value()->itemId, row.value()->colorId};
+        context = std::move(*row.value());
     }
     const auto differs = [this, &context](const std::string& itemId, const std::string& colorId) -> bool {
         if (itemId != context.itemId) {

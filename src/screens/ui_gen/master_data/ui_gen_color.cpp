@@ -112,9 +112,8 @@ GenCardPtr UiGenColor::_getGenCard(const Color& c) {
 }
 
 Task<std::string> UiGenColor::genFormGetTitle(GenRequest r) {
-    if (r.objectId == 0) co_return TS::l("43^add");
-    std::string title = TS::l("44^modify") + " " + TS::l("824^color");
-    if (r.parentId != 0) title += " " + of(r.parentId);
+    std::string title = ColorFlow::formTitle(r.objectId);
+    if (r.objectId != 0 && r.parentId != 0) title += " " + of(r.parentId);
     co_return title;
 }
 

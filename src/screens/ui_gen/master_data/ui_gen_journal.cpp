@@ -53,8 +53,6 @@ constexpr const char* kDocumentEntity = "D";
 const TextStyle kJournalTitle{.color = 0xFF000000, .fontSize = 16, .fontWeight = 700};
 const TextStyle kJournalBody{.color = 0xFF898989, .fontSize = 14};
 
-bool isLocalKind() { return SessionService::isDbLocalOnly() || SessionService::isDbDbf(); }
-
 Task<std::string> journalText(std::string text) { co_return text; }
 
 std::string firstName(const Journal& j) {
@@ -273,7 +271,7 @@ std::string UiGenJournal::_addMissingLayout(const std::string& layoutName) {
 
 Task<GenControls> UiGenJournal::genFormGetControls(GenRequest r) {
     lastError.clear();
-    const bool local = isLocalKind();
+    const bool local = Use::isLightVersion();
     if (r.objectId == 0 && local) {
         lastError = localFolderAddRefusal();
         co_return UiTools::genFormError(lastError);
@@ -441,7 +439,7 @@ Task<std::int64_t> UiGenJournal::genFormSave(GenRequest r) {
     lastError.clear();
     const bool isNew = r.objectId == 0;
     // The form refuses it too; the save holds whatever sent it.
-    if (isNew && isLocalKind()) {
+    if (isNew && Use::isLightVersion()) {
         lastError = localFolderAddRefusal();
         co_return 0;
     }
@@ -469,7 +467,6 @@ Task<std::int64_t> UiGenJournal::genFormSave(GenRequest r) {
     }
     const std::int64_t id = JournalFlow::save(*this, r, [isNew](Journal& journal, GenControls& controls) -> std::string {
         const std::string storedCode = journal.journalId;
-        JournalLDAO::resize(journal);
         DicJournal dic;
         FieldDictionary fields(dic, &journal);
         if (std::string e = fields.saveControlsToObj(controls); !e.empty()) return e;
@@ -483,7 +480,7 @@ Task<std::int64_t> UiGenJournal::genFormSave(GenRequest r) {
 
 Task<std::int64_t> UiGenJournal::genFormDelete(GenRequest r) {
     lastError.clear();
-    if (isLocalKind()) {
+    if (Use::isLightVersion()) {
         lastError = localFolderDeleteRefusal();
         co_return 0;
     }

@@ -3,7 +3,6 @@
 
 #include "screens/ui_gen/master_data/ui_gen_lookup_code.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -21,7 +20,6 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings_service.h"
-#include "model/om_client/vat.h"
 #include "model/services/maps.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_card.h"
@@ -32,6 +30,7 @@
 #include "screens/ui_gen/ui_gen_param.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/lookup_code_view.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 
@@ -57,13 +56,7 @@ std::string tableNotFound(const char* operation, std::int64_t id) {
     return std::string("UiGenLookupCode.") + operation + ": LookupTable id " + std::to_string(id) + " not found";
 }
 
-std::string alphaOf(const LookupCode& code, size_t i) {
-    return i < code.valueAlphas.size() ? code.valueAlphas[i] : std::string();
-}
-double numericOf(const LookupCode& code, size_t i) {
-    return i < code.valueNumerics.size() ? code.valueNumerics[i] : 0.0;
-}
-std::int64_t wholeOf(const LookupCode& code, size_t i) { return static_cast<std::int64_t>(std::trunc(numericOf(code, i))); }
+using V = LookupCodeView;
 
 bool isVat(const LookupTable& table) { return table.name == kVat; }
 bool isParam(const LookupTable& table) { return table.name == GenListForms::param; }
@@ -141,7 +134,7 @@ Task<std::string> layoutButton(GenControls controls, PageRef) {
 
 // The Peppol VAT category of a sale code, with the suggestion its booking code makes.
 void addPeppolCategory(GenControls& controls, const LookupCode& code) {
-    if (wholeOf(code, 3) == 1) return;  // a purchase code has none
+    if (V::whole(code, 3) == 1) return;  // a purchase code has none
     const std::string memo = code.valueComment.value_or("");
     const std::string suggested = VatLDAO::didazedu2Peppol(code.code);
     std::string value = memo;
@@ -166,22 +159,6 @@ void addPeppolCategory(GenControls& controls, const LookupCode& code) {
         text->textStyle = TextStyle{.color = colour, .fontSize = 12};
         controls.push_back(std::move(text));
     }
-}
-
-// The value of an args key as a whole number: 0 when it is not one.
-std::int64_t argNumber(const GenArgs& args, const char* key) {
-    auto it = args.find(key);
-    if (it == args.end()) return 0;
-    const DynValue& v = it->second;
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble()) return static_cast<std::int64_t>(std::trunc(v.asDouble()));
-    if (v.isString()) {
-        const std::string text = StringTools::trim(v.asString());
-        std::int64_t n = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec == std::errc() && end == text.data() + text.size()) return n;
-    }
-    return 0;
 }
 
 // The text of a control that must hold one; the error when it holds something else.
@@ -221,7 +198,7 @@ std::string writeControls(const LookupTable& table, LookupCode& code, GenControl
             std::optional<std::string> text = textValue(*c, error);
             if (!text) return error;
             if (!text->empty() || !isMasked(table, code, kComment)) code.valueComment = std::move(*text);
-        } else if (isVat(table) && wholeOf(code, 3) == 1) {
+        } else if (isVat(table) && V::whole(code, 3) == 1) {
             code.valueComment = std::string();  // a purchase code has no Peppol category
         }
     }
@@ -251,15 +228,14 @@ Task<GenCards> UiGenLookupCode::genListGetCards(GenRequest r) {
     GenCards cards;
     if (isVat(table) && r.args && r.args->count("type") && r.args->count("region")) {
         // Counted as the VAT reads count them: a type of 0 and a region of 0 ask for any.
-        const std::int64_t type = argNumber(*r.args, "type");
-        const std::int64_t region = argNumber(*r.args, "region");
+        const std::int64_t type = MasterDataCommon::argInteger(*r.args, "type");
+        const std::int64_t region = MasterDataCommon::argInteger(*r.args, "region");
         Result<std::vector<LookupCode>> all = codes.getList({.filter = r.filter});
         if (!all.ok()) co_return getErrorCards(all.error());
         std::int64_t skipped = 0;
         for (const LookupCode& code : all.value()) {
-            const Vat vat = VatLDAO::fromLookupCode(code);
-            if (!VatLDAO::typeMatches(vat.type, type == 0 ? std::nullopt : std::optional<std::int64_t>(type)) ||
-                !VatLDAO::regionMatches(vat.region, region))
+            if (!VatLDAO::typeMatches(V::whole(code, 3), type == 0 ? std::nullopt : std::optional<std::int64_t>(type)) ||
+                !VatLDAO::regionMatches(V::whole(code, 4), region))
                 continue;
             if (skipped++ < r.offset) continue;
             cards.push_back(cardOf(code, table));
@@ -295,9 +271,8 @@ Task<std::string> UiGenLookupCode::genFormGetTitle(GenRequest r) {
     if (!table.ok()) co_return table.error();
     if (!table.value()) co_return tableNotFound("genFormGetTitle", r.parentId);
     if (std::string refused = refusalOf(*table.value()); !refused.empty()) co_return refused;
-    if (r.objectId == 0) co_return TS::l("43^add");
     const std::vector<std::string>& names = table.value()->names;
-    co_return TS::l("44^modify") + " " + (names.empty() ? table.value()->name : names[0]);
+    co_return MasterDataCommon::formTitle(r.objectId, names.empty() ? table.value()->name : names[0]);
 }
 
 Task<GenControls> UiGenLookupCode::genFormGetControls(GenRequest r) {
@@ -416,7 +391,7 @@ Task<std::int64_t> UiGenLookupCode::genFormSave(GenRequest r) {
         if (!text) co_return refuse(error, true);
         typed = std::move(*text);
     }
-    const bool takesTyped = !stored || alphaOf(*stored, 0).empty();
+    const bool takesTyped = !stored || V::alpha(*stored, 0).empty();
     // The code as its validation leaves it, whether or not the field was validated.
     if (takesTyped) typed = StringTools::toUpper(typed);
 
@@ -431,7 +406,7 @@ Task<std::int64_t> UiGenLookupCode::genFormSave(GenRequest r) {
         if (!same.ok()) co_return refuse(same.error(), false);
         if (same.value())
             co_return refuse(TS::lArgs("456^The code '{0}' already exist for '{1}'",
-                                       {DynValue(typed), DynValue(alphaOf(*same.value(), 1))}),
+                                       {DynValue(typed), DynValue(V::alpha(*same.value(), 1))}),
                              false);
         code = LookupCodeLDAO::create();
         code.lookupTableId = table.lookupTableId;
@@ -440,7 +415,7 @@ Task<std::int64_t> UiGenLookupCode::genFormSave(GenRequest r) {
     } else {
         code = std::move(*stored);
     }
-    const std::string storedCode = alphaOf(code, 0);
+    const std::string storedCode = V::alpha(code, 0);
     if (!storedCode.empty() && storedCode != typed)
         co_return refuse("LookupCode " + std::to_string(r.objectId) + ": the code '" + storedCode +
                              "' is modified by '" + typed + "'",
@@ -489,7 +464,7 @@ Task<std::int64_t> UiGenLookupCode::genFormDelete(GenRequest r) {
     // Held across the wait: the job may outlive this frame's page.
     [[maybe_unused]] std::shared_ptr<GenListForm> self = shared_from_this();
     const std::int64_t id = r.objectId;
-    const std::string e = co_await MasterDataCommon::runDelete(r.context, [code] { return LookupCodeLDAO::delete_(*code); });
+    const std::string e = co_await MasterDataCommon::runServerJob(r.context, [code] { return LookupCodeLDAO::delete_(*code); });
     if (!e.empty()) co_return refuse(e, false);
     co_return id;
 }
@@ -505,12 +480,12 @@ Task<std::string> UiGenLookupCode::genGetDropdownDisplay(GenRequest r) {
 
 GenCardPtr UiGenLookupCode::cardOf(const LookupCode& code, const LookupTable& table) {
     // A secret setting is shown as set, never as itself.
-    const std::string second = isParam(table) ? UiGenParam::valueLine(code) : alphaOf(code, 1);
+    const std::string second = isParam(table) ? UiGenParam::valueLine(code) : V::alpha(code, 1);
     GenControls main = {
-        GenControl::text(alphaOf(code, 0), {.textStyle = TextStyle{.color = kBlack, .fontSize = 16, .fontWeight = 700}}),
+        GenControl::text(V::alpha(code, 0), {.textStyle = TextStyle{.color = kBlack, .fontSize = 16, .fontWeight = 700}}),
         GenControl::text(second, {.textStyle = TextStyle{.color = kGrey, .fontSize = 14}}),
     };
-    if (isVat(table) && wholeOf(code, 3) >= 2) {
+    if (isVat(table) && V::whole(code, 3) >= 2) {
         const std::string memo = code.valueComment.value_or("");
         const std::string shown = memo.empty() ? TS::l("2943^missing") : memo;
         main.push_back(GenControl::text(TS::lArgs("2942^Peppol VAT category: {0}", {DynValue(shown)}),

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/services/log_service.h"
-#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
@@ -124,16 +122,6 @@ void tableValueFrames(GenControls& controls, const std::vector<std::string>& tit
                                                 i < pictures.size() ? pictures[i] : std::string()));
         controls.push_back(Field::stick());
     }
-}
-
-// A creation may ask a cloud folder's server: the window thread hands it to the page's worker.
-Task<std::string> tableCreate(PageRef context, std::shared_ptr<LookupTable> table) {
-    std::function<std::string()> job = [table] { return LookupTableLDAO::createAndSave(*table); };
-    if (SessionService::isDbCloud() && context.get()) {
-        const std::string answer = co_await context.background<std::string>(std::move(job));
-        co_return answer;
-    }
-    co_return job();
 }
 
 }  // namespace
@@ -325,7 +313,8 @@ Task<std::int64_t> UiGenLookupTable::genFormSave(GenRequest r) {
         lastError = e;
         co_return 0;
     }
-    const std::string e = co_await tableCreate(r.context, table);
+    const std::string e =
+        co_await MasterDataCommon::runServerJob(r.context, [table] { return LookupTableLDAO::createAndSave(*table); });
     lastError = e;
     co_return e.empty() ? table->id : 0;
 }

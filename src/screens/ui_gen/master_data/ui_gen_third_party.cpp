@@ -153,7 +153,7 @@ Task<std::int64_t> UiGenThirdParty::genFormDelete(GenRequest r) {
     }
     const std::int64_t id = r.objectId;
     const std::string e =
-        co_await MasterDataCommon::runDelete(r.context, [record] { return ThirdPartyLDAO::delete_(*record); });
+        co_await MasterDataCommon::runServerJob(r.context, [record] { return ThirdPartyLDAO::delete_(*record); });
     keep->lastError = e;
     if (!e.empty()) co_return 0;
     co_return id;
