@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace neska {
@@ -49,6 +51,30 @@ void dbfTablePutBigEndian(std::string& bytes, size_t at, uint32_t v) {
 
 constexpr uint32_t kDbfMemoBlockSize = 64;
 constexpr size_t kDbfMemoHeaderSize = 512;
+
+// The block size of a memo file's header. A size of 0 would put every block at the header, where
+// each memo reads as an empty text: such a file is refused.
+Result<uint32_t> dbfTableMemoBlockSize(const std::string& header, const fs::path& file) {
+    if (header.size() < 8) return failure("the memo file '" + file.string() + "' has no header");
+    const uint32_t size = (static_cast<uint32_t>(static_cast<unsigned char>(header[6])) << 8) |
+                          static_cast<unsigned char>(header[7]);
+    if (size == 0) return failure("the memo file '" + file.string() + "' gives a block size of 0");
+    return size;
+}
+
+// The memo file of a table with memo columns is checked when the table opens, so that a broken
+// one is refused before any row is read.
+std::string dbfTableCheckMemoFile(const fs::path& tableFile) {
+    const fs::path file = dbfMemoPath(tableFile, true);
+    if (file.empty()) return "";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot read '" + file.string() + "'";
+    std::string header(8, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<size_t>(in.gcount()));
+    Result<uint32_t> size = dbfTableMemoBlockSize(header, file);
+    return size.ok() ? "" : size.error();
+}
 
 }  // namespace
 
@@ -182,6 +208,26 @@ Result<std::shared_ptr<DbfTable>> DbfTable::open(const fs::path& file) {
     }
     t->recordLength_ = h->nRecordLength;
     const int rows = DBFGetRecordCount(h);
+    // The header's record count is checked against the file before anything is reserved: a
+    // count of billions would otherwise ask for that much memory.
+    std::error_code sizeError;
+    const uintmax_t fileSize = fs::file_size(file, sizeError);
+    const uintmax_t needed = static_cast<uintmax_t>(h->nHeaderLength) +
+                             static_cast<uintmax_t>(rows < 0 ? 0 : rows) * static_cast<uintmax_t>(t->recordLength_);
+    if (sizeError || rows < 0 || t->recordLength_ <= 0 || needed > fileSize) {
+        DBFClose(h);
+        return failure("the table '" + file.string() + "' is damaged: its header gives " + std::to_string(rows) +
+                       " records of " + std::to_string(t->recordLength_) + " bytes, more than its file " +
+                       (sizeError ? std::string("(unreadable) holds") : "of " + std::to_string(fileSize) + " bytes holds"));
+    }
+    for (const DbfColumn& c : t->columns_) {
+        if (c.type != 'M') continue;
+        if (std::string e = dbfTableCheckMemoFile(file); !e.empty()) {
+            DBFClose(h);
+            return failure(e);
+        }
+        break;
+    }
     t->records_.reserve(static_cast<size_t>(rows) * static_cast<size_t>(t->recordLength_));
     t->deleted_.reserve(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
@@ -263,10 +309,9 @@ std::string DbfTable::memo(int64_t block) const {
         memoFile_ = std::move(bytes);
     }
     const std::string& f = *memoFile_;
-    if (f.size() < 8) throw std::runtime_error("the memo file of '" + path_.string() + "' has no header");
-    const uint32_t blockSize = (static_cast<uint32_t>(static_cast<unsigned char>(f[6])) << 8) |
-                               static_cast<unsigned char>(f[7]);
-    const size_t at = static_cast<size_t>(block) * (blockSize == 0 ? 1 : blockSize);
+    Result<uint32_t> blockSize = dbfTableMemoBlockSize(f, dbfMemoPath(path_, false));
+    if (!blockSize.ok()) throw std::runtime_error(blockSize.error());
+    const size_t at = static_cast<size_t>(block) * blockSize.value();
     if (at + 8 > f.size()) throw std::runtime_error("memo block " + std::to_string(block) + " lies outside its file");
     const uint32_t length = dbfTableBigEndian(f, at + 4);
     if (at + 8 + length > f.size()) throw std::runtime_error("memo block " + std::to_string(block) + " is cut short");
@@ -292,9 +337,9 @@ Result<int64_t> DbfMemoWriter::append(const std::string& latin1) {
         bytes_ = std::move(read);
     }
     std::string& bytes = *bytes_;
-    uint32_t blockSize = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[6])) << 8) |
-                         static_cast<unsigned char>(bytes[7]);
-    if (blockSize == 0) blockSize = 1;
+    Result<uint32_t> size = dbfTableMemoBlockSize(bytes, dbfMemoPath(tableFile_, false));
+    if (!size.ok()) return failure(size.error());
+    const uint32_t blockSize = size.value();
     uint32_t next = dbfTableBigEndian(bytes, 0);
     const size_t minimum = (bytes.size() + blockSize - 1) / blockSize;
     if (next < minimum) next = static_cast<uint32_t>(minimum);
