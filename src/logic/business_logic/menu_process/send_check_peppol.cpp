@@ -169,6 +169,9 @@ void SendCheckPeppol::sendToPeppol(ProcessBL& process, const std::vector<int64_t
         return;
     }
 
+    // The rows are held per thread: this worker reads its own before the first document.
+    DbfTools::readDocAttachmentsToSend();
+
     process.step = 0;
     title(1, process.steps.size(), process.steps[0]);
     process.subStep = 0;

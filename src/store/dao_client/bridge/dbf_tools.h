@@ -170,9 +170,10 @@ public:
     // "date >= {^YYYY/MM/DD}" of the journal's company's Peppol start date (today when unset).
     static std::string getFilterPeppolStartDate(const std::string& journalId);
     // Reads the package's attachment rows to send: of the document and its journal, or of every
-    // document when none is given.
+    // document when none is given. The rows are held by the calling thread, so the thread that
+    // writes the UBL reads them first.
     static void readDocAttachmentsToSend(const Doc* doc = nullptr);
-    // The attachment rows last read (for the tests and the UBL writer's diagnostics).
+    // The attachment rows last read on this thread (for the tests and the UBL writer's diagnostics).
     static const DbfRows& docAttachments();
     // The package's files to send with the document, in order.
     static std::vector<Attachment> getDocAttachmentsToSend(const Doc& doc);
