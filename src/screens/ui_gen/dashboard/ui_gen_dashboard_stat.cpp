@@ -129,9 +129,10 @@ void UiGenDashboard::_computeAll(bool force) {
             }
             SqliteService::close();
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // No worker started: the next tick may try again.
         workerRunning = false;
-        throw;
+        LogService::exception(std::string("Error in _computeAll:\n") + e.what(), currentStackTrace());
     }
 }
 

@@ -362,6 +362,49 @@ TEST_F(DashboardStatTest, OpenOrdersDeliveriesAndPeppolCounts) {
     EXPECT_EQ(j["countToSendToPeppol"], 2);
 }
 
+TEST_F(DashboardStatTest, StreamedBasesAreThoseOfTheStoredRecords) {
+    doc({.bases = {10.5, 2.0}});
+    doc({.journalType = "CC", .bases = {}});
+    doc({.date = std::nullopt, .bases = {0.0, 3.25}});
+    std::vector<double> streamed;
+    std::vector<std::string> types;
+    const int64_t n = must(DocListLDAO::forEachBaseSumFilter({{"deleted", false}}, [&] { streamed.clear(); },
+                                                             [&](const DocBaseSum& d) {
+                                                                 streamed.push_back(d.bases);
+                                                                 types.emplace_back(d.journalType);
+                                                             }));
+    EXPECT_EQ(n, 3);
+    EXPECT_THAT(streamed, ElementsAre(12.5, 0.0, 3.25));
+    EXPECT_THAT(types, ElementsAre("CI", "CC", "CI"));
+
+    // A damaged list fails the read rather than counting as zero.
+    at(2024, 1, 10, 1.0);
+    at(2024, 6, 1, 1.0);
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                  "UPDATE [Doc] SET [totalBaseAmounts] = '1,5|2' WHERE [totalBaseAmounts] = '10.5|2'"),
+              "");
+    Result<int64_t> damaged = DocListLDAO::forEachBaseSumFilter({}, nullptr, [](const DocBaseSum&) {});
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_THAT(damaged.error(), HasSubstr("1,5"));
+    StatDashBoard s(2024, 2024);
+    EXPECT_THROW(UiGenDashboard::_computeTurnover(s, DateTime::local(2024, 3, 15)), std::runtime_error);
+
+    // In the worker the steps after it are skipped, and the record still ends done.
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2020, 1, 1))), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [isToSendToPeppol] = 1"), "");
+    ASSERT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 4);
+    UiGenDashboard screen;
+    screen._computeAll(true);
+    BackgroundWorker::waitAll();
+    const Json j = stored();
+    EXPECT_EQ(j["titleRows"], Json::parse(R"(["2024"])"));
+    EXPECT_EQ(j["countToSendToPeppol"], 0);
+    EXPECT_EQ(j["computingTO"], false);
+    EXPECT_EQ(j["computingToInvoice"], false);
+    EXPECT_TRUE(j["dateLastCompute"].is_string());
+    EXPECT_FALSE(UiGenDashboard::isComputing());
+}
+
 TEST_F(DashboardStatTest, OrdersOffAndNoDeliveryJournalLeaveTheirFiguresUnsaved) {
     option("ORDER", false);
     doc({.journalType = "CO", .bases = {60.0}});
