@@ -16,6 +16,7 @@
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
@@ -81,6 +82,8 @@ void prepare() {
     journal("ORD", "CO");
     journal("TKT", "KT");
     bench::check(Use::saveSync("ORDER", true), "option ORDER");
+    // Peppol starts by default today.
+    bench::check(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2020, 1, 1))), "Peppol start");
     bench::check(SqliteService::runInTransaction([] {
                      if (std::string e = SqliteService::tryExecuteSqlSync(kHeadsSql, {kHeads, kHeads}); !e.empty())
                          return e;
