@@ -125,6 +125,24 @@ Result<std::vector<Doc>> DocListLDAO::getOpenOrders(const std::optional<DocSelec
     return DocListOps::list("getOpenOrders", [&](const DocListSDAO& s) { return s.getOpenOrdersSync(select); });
 }
 
+Result<int64_t> DocListLDAO::forEachBaseSumFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                                  const EachBaseSum& each) {
+    return DocListOps::number("forEachBaseSumFilter",
+                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+}
+
+Result<int64_t> DocListLDAO::forEachOpenOrderBaseSum(const std::function<void()>& restart, const EachBaseSum& each) {
+    const SqlFilterMap filters = DocListSDAO::openOrdersFilters(selectFilterMap(std::nullopt));
+    return DocListOps::number("forEachOpenOrderBaseSum",
+                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+}
+
+Result<int64_t> DocListLDAO::forEachOpenDeliveryBaseSum(const std::function<void()>& restart, const EachBaseSum& each) {
+    const SqlFilterMap filters = DocListSDAO::openDeliveriesFilters(selectFilterMap(std::nullopt));
+    return DocListOps::number("forEachOpenDeliveryBaseSum",
+                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+}
+
 // --- Peppol work lists ---
 
 namespace {

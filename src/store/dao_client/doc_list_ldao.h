@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/tools/result.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
+#include "store/dao_sqlite/doc_list_sdao.h"
 #include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
@@ -72,6 +74,16 @@ public:
     static Result<std::vector<Doc>> getOpenDeliveries(const std::optional<DocSelectFilter>& docFilter = std::nullopt);
     // Customer orders still open (numbered, not being edited, not closed), oldest first.
     static Result<std::vector<Doc>> getOpenOrders(const std::optional<DocSelectFilter>& docFilter = std::nullopt);
+
+    // The same documents as getListFilter, getOpenOrders and getOpenDeliveries (without the
+    // user's choices), each handed to `each` as its date, journal type and sum of bases, in
+    // storage order, without reading whole records. A run repeated after a lock calls `restart`
+    // first. The number of documents handed, or the error.
+    using EachBaseSum = std::function<void(const DocBaseSum&)>;
+    static Result<int64_t> forEachBaseSumFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                                const EachBaseSum& each);
+    static Result<int64_t> forEachOpenOrderBaseSum(const std::function<void()>& restart, const EachBaseSum& each);
+    static Result<int64_t> forEachOpenDeliveryBaseSum(const std::function<void()>& restart, const EachBaseSum& each);
 
     // The grouping key of deliveries that may go onto one invoice: "yyyyMM NAME contact term
     // 0.00 0.00 thirdPartyId " (the name in capitals, its first 20 characters).

@@ -1,8 +1,12 @@
 #include "store/dao_sqlite/doc_list_sdao.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "base/tools/numeric_tools.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
@@ -72,19 +76,75 @@ SqlFilterMap journalListFilters(const std::optional<std::string>& journalId) {
 
 DocListSDAO::DocListSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
 
-Result<std::vector<Doc>> DocListSDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
+SqlFilterMap DocListSDAO::openDeliveriesFilters(const SqlFilterMap& selectFilter) {
     SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", 0},    {"posOperation", ""},
                             {"journalId2", ""},    {"number>", 0},     {"isEditing", 0}};
     addSelectEntries(selectFilter, filters);
+    return filters;
+}
+
+SqlFilterMap DocListSDAO::openOrdersFilters(const SqlFilterMap& selectFilter) {
+    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
+    addSelectEntries(selectFilter, filters);
+    return filters;
+}
+
+Result<std::vector<Doc>> DocListSDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
     RecordReadBatch batch;
-    return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
+    return getListFilterSync(
+        {.filters = openDeliveriesFilters(selectFilter), .sortProperties = {SqlSortProperty::asc("date")}});
 }
 
 Result<std::vector<Doc>> DocListSDAO::getOpenOrdersSync(const SqlFilterMap& selectFilter) const {
-    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
-    addSelectEntries(selectFilter, filters);
     RecordReadBatch batch;
-    return getListFilterSync({.filters = filters, .sortProperties = {SqlSortProperty::asc("date")}});
+    return getListFilterSync(
+        {.filters = openOrdersFilters(selectFilter), .sortProperties = {SqlSortProperty::asc("date")}});
+}
+
+Result<int64_t> DocListSDAO::forEachBaseSumSync(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                                const std::function<void(const DocBaseSum&)>& each) const {
+    SqlStatement where;
+    if (std::string e = filter()._getWhereClause(filters, "", {}, where); !e.empty()) return failure(e);
+    int64_t count = 0;
+    std::string bad;
+    DocBaseSum doc;
+    const std::string error = scanRows(
+        "SELECT [date], [journalType], [totalBaseAmounts] FROM " + quotedTable() + " " + where.sql, where.params,
+        [&] {
+            count = 0;
+            bad.clear();
+            if (restart) restart();
+        },
+        [&](const SqlCursor& c) {
+            if (!bad.empty()) return;
+            // Stored as the record store writes them: milliseconds since 1970 (0: no date), and
+            // the bases joined by "|" with "." as decimal mark.
+            const int64_t ms = c.integer(0);
+            doc.date = ms == 0 ? std::nullopt : std::optional<DateTime>(DateTime::fromEpochMicros(ms * 1000));
+            doc.journalType = c.text(1);
+            doc.bases = 0.0;
+            std::string_view list = c.text(2);
+            while (!list.empty()) {
+                const size_t bar = list.find('|');
+                std::string_view part = list.substr(0, bar);
+                list = bar == std::string_view::npos ? std::string_view() : list.substr(bar + 1);
+                auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+                while (!part.empty() && blank(part.front())) part.remove_prefix(1);
+                while (!part.empty() && blank(part.back())) part.remove_suffix(1);
+                if (part.empty()) continue;
+                const std::optional<double> v = NumericTools::parseDouble(part);
+                if (!v) {
+                    bad = "a base amount that is not a number: \"" + std::string(part) + "\"";
+                    return;
+                }
+                doc.bases += *v;
+            }
+            ++count;
+            each(doc);
+        });
+    if (!error.empty()) return failure(error);
+    if (!bad.empty()) return failure(bad);
+    return count;
 }
 
 Result<std::vector<Doc>> DocListSDAO::getListIdsSync(int64_t count, const std::vector<int64_t>& ids, int64_t offset,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tools/date_time.h"
@@ -13,6 +15,13 @@ namespace neska {
 
 extern template class BaseSDAO<Doc>;
 
+// What a sum over many documents needs of one of them, without reading the whole record.
+struct DocBaseSum {
+    std::optional<DateTime> date;  // local
+    std::string_view journalType;  // valid during the call only
+    double bases = 0.0;            // the sum of its per-VAT-code base amounts
+};
+
 // The list queries of the document heads: a second store of the document table.
 class DocListSDAO : public BaseSDAO<Doc> {
 public:
@@ -22,6 +31,15 @@ public:
     // "showSelectedOnly") narrow each open list; no limit, oldest first.
     Result<std::vector<Doc>> getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const;
     Result<std::vector<Doc>> getOpenOrdersSync(const SqlFilterMap& selectFilter) const;
+    // The conditions of those two lists.
+    static SqlFilterMap openDeliveriesFilters(const SqlFilterMap& selectFilter);
+    static SqlFilterMap openOrdersFilters(const SqlFilterMap& selectFilter);
+
+    // Each document that the filter map selects handed to `each`, in storage order, reading only
+    // its date, journal type and bases. A run repeated after a lock calls `restart` first.
+    // The number of documents, or the error (also an unreadable bases list).
+    Result<int64_t> forEachBaseSumSync(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                       const std::function<void(const DocBaseSum&)>& each) const;
 
     // The documents of those ids whose thirdPartyCode, thirdPartyName or yourReference contains
     // the search text (typed "%" and "_" match themselves), date descending then id descending;

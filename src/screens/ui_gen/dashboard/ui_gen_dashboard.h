@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "base/tools/date_time.h"
+#include "logic/business_logic/base_bl.h"
 #include "logic/services/isolate_tools.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
@@ -39,6 +42,31 @@ public:
     // Starts a computation when documents changed (or force) and this program's worker is not
     // running; never waits for it. Replaces `stat`.
     void _computeAll(bool force = false);
+
+    // Whether this program's statistics worker is running. Only this flag, held by the running
+    // worker and dropped at its end whatever happens, keeps a second one from starting: the
+    // computing flags of a stored record may be left by a worker that failed, died or ran in an
+    // earlier run of the program.
+    static bool isComputing();
+
+    // The worker: restores the environment of the map, takes the record under "stat" (and the
+    // order-to-supplier task under "orderToSupplier", when registered), runs the steps in order
+    // and always ends with the flags cleared, dateLastCompute set and the record saved.
+    static void _computeIsolate(const IsolateArgs& args);
+    // Whether customer deliveries make the turnover; else invoices and credit notes do.
+    static bool turnoverOnDeliveries();
+    // The steps, each saving the record when it changed it; a failed read throws. `today` is
+    // the year-to-date cut-off (its month and day, for every year).
+    static void _computeTitles(StatDashBoard& record);
+    static void _computeTurnover(StatDashBoard& record, const DateTime& today);
+    static void _computeOrders(StatDashBoard& record);
+    static void _computeDeliveries(StatDashBoard& record);
+    static void _computeToSendToPeppol(StatDashBoard& record);
+    // Runs the order-to-supplier task in place when given, then counts the ordering records.
+    static void _computeStock(StatDashBoard& record, const std::optional<BaseBL>& orderToSupplier = std::nullopt);
+
+    // Called first in the worker with its map, before anything else; none by default.
+    static void setWorkerStartHookForTest(std::function<void(IsolateArgs&)> hook);
 };
 
 }  // namespace neska
