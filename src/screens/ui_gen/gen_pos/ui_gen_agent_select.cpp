@@ -16,6 +16,7 @@
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/first_form.h"
 #include "screens/ui_gen/gen_list_forms.h"
@@ -194,9 +195,11 @@ Task<std::string> UiGenAgentSelect::changeAgent(GenControls popupControls, PageR
     std::optional<AgentPos> agent = agentNow(id, why);
     if (!agent) LogService::warning("pos agent " + std::to_string(id) + ": " + why);
     if (!agent || !agent->password.empty()) {
-        co_await Field::tap(popupControls, popupBeginName(id));
-        // Whatever was typed goes with the pop-up.
-        dropTyped(popupControls, passwordName(id));
+        // Not awaited: the tap's flow holds the page until it ends, and the pop-up's buttons must
+        // be free to act on the page while it is open.
+        spawn(Field::tap(std::move(popupControls), popupBeginName(id)), [](const std::string& error) {
+            LogService::error("The agent's password pop-up failed: " + error);
+        });
         if (!page.mounted()) co_return std::string();
         co_return std::string("{CMD:UPDATE_CONTROLS}");
     }
@@ -215,7 +218,8 @@ Task<std::string> UiGenAgentSelect::confirmPassword(GenControls controls, PageRe
     }
     if (!samePassword(typed, agent->password)) {
         dropTyped(controls, passwordName(id));
-        co_return TS::l("181^Invalid password");
+        // The pop-up shows its emptied field again and stays open for another try.
+        co_return "{CMD:UPDATE_CONTROLS}" + TS::l("181^Invalid password");
     }
     dropTyped(controls, passwordName(id));
     takeAgent(std::move(*agent), page, parentTableName, true);
