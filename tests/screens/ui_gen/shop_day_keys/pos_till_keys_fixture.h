@@ -197,20 +197,24 @@ protected:
     static PopUpFormDialog* passwordPopup() {
         return qobject_cast<PopUpFormDialog*>(QApplication::activeModalWidget());
     }
-    // The typed password in the open pop-up of the agent, Tab to " Ok ", Space.
-    static bool typePassword(std::int64_t agentId, const QString& password) {
-        const std::string n = std::to_string(agentId);
-        // Looked up at each step: the pop-up may go.
-        auto field = [&](const std::string& name) -> ControlRenderer* {
-            PopUpFormDialog* popup = passwordPopup();
-            return popup && popup->form() ? popup->form()->renderer(name + n) : nullptr;
-        };
-        if (!focusOn([&] { return field("password"); })) return false;
-        typeText(password);
-        for (int i = 0; i < 5 && field("btnOk") && !tillInside(tillFocused(), field("btnOk")); ++i) tillPress(Qt::Key_Tab);
-        if (!tillInside(tillFocused(), field("btnOk"))) return false;
+    // The control of the agent's open pop-up, looked up at each step (the pop-up may go).
+    static ControlRenderer* inPopup(const std::string& name, std::int64_t agentId) {
+        PopUpFormDialog* popup = passwordPopup();
+        return popup && popup->form() ? popup->form()->renderer(name + std::to_string(agentId)) : nullptr;
+    }
+    // Tab in the open pop-up up to its button, Space.
+    static bool pressInPopup(const std::string& button, std::int64_t agentId) {
+        for (int i = 0; i < 5 && inPopup(button, agentId) && !tillInside(tillFocused(), inPopup(button, agentId)); ++i)
+            tillPress(Qt::Key_Tab);
+        if (!tillInside(tillFocused(), inPopup(button, agentId))) return false;
         tillPress(Qt::Key_Space);
         return true;
+    }
+    // The typed password in the open pop-up of the agent, Tab to " Ok ", Space.
+    static bool typePassword(std::int64_t agentId, const QString& password) {
+        if (!focusOn([&] { return inPopup("password", agentId); })) return false;
+        typeText(password);
+        return pressInPopup("btnOk", agentId);
     }
 
     // The program's window on the login, the cashier's name and password typed, Enter: the agent

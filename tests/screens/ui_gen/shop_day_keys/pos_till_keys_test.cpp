@@ -29,8 +29,18 @@ TEST_F(PosTillKeysTest, TheCashierPicksAnAgentByPasswordThenAnotherFromTheTicket
     logInAsCashier();
     if (HasFatalFailure()) return;
 
-    // JOHN_D has a password: Enter on his card opens his pop-up; a wrong password is refused
-    // and emptied, the pop-up stays open.
+    // JOHN_D has a password: Enter on his card opens his pop-up; " Cancel " closes it alone.
+    ASSERT_TRUE(chooseCard(johnId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPopup("btnCancel", johnId) != nullptr; }, 5000));
+    ASSERT_TRUE(pressInPopup("btnCancel", johnId));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passwordPopup(); }, 5000));
+    EXPECT_EQ(topTable(), "AgentSelect");
+    EXPECT_EQ(pages()->size(), 1u);
+    // The offscreen platform has no window manager to hand the activation back to the window.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(idle());
+
+    // Again: a wrong password is refused and emptied, the pop-up stays open.
     ASSERT_TRUE(chooseCard(johnId));
     ASSERT_TRUE(typePassword(johnId, "wrong"));
     LookPopup* message = nullptr;
@@ -43,7 +53,7 @@ TEST_F(PosTillKeysTest, TheCashierPicksAnAgentByPasswordThenAnotherFromTheTicket
     EXPECT_EQ(said->text().toStdString(), TS::l("181^Invalid password"));
     tillPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return passwordPopup() != nullptr; }, 5000));
-    // The offscreen platform has no window manager to hand the activation back to the pop-up.
+    // Nor back to the pop-up once the message went.
     QApplication::setActiveWindow(passwordPopup());
     auto* typed = passwordPopup()->form()->renderer("password" + std::to_string(johnId))->findChild<QLineEdit*>();
     ASSERT_TRUE(typed);

@@ -75,7 +75,11 @@ void CardPopups::arm(const GenCard& card, const PageRef& page) {
             context.page = page;
             context.onCommand = [slot](std::optional<std::int64_t>, std::optional<std::string> command,
                                        GenControlPtr) { return cardPopupCommand(*slot, std::move(command)); };
-            auto* made = new FormLayoutWidget(std::move(context), LayoutOptions{}, at);
+            // The pop-up lays its controls out with these: the window's size.
+            LayoutOptions options;
+            const QWidget* frame = at->window();
+            options.screen = ScreenMetrics{double(frame->width()), double(frame->height())};
+            auto* made = new FormLayoutWidget(std::move(context), std::move(options), at);
             *slot = made;
             made->setObjectName(QString::fromStdString("cardPopup-" + *c->key));
             made->hide();
