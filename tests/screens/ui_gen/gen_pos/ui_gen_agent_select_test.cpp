@@ -127,12 +127,14 @@ protected:
     test::RecordingPageHost page;
 };
 
+Task<void> openedAtOnce() { co_return; }
+
 // Counts the pop-up openings that a drawn card would make for the agent.
 struct PopupOpenings {
     explicit PopupOpenings(std::int64_t id)
-        : registration(TapTargets::add(UiGenAgentSelect::popupBeginName(id), [this]() -> Task<void> {
+        : registration(TapTargets::add(UiGenAgentSelect::popupBeginName(id), [this] {
               ++count;
-              co_return;
+              return openedAtOnce();
           })) {}
     int count = 0;
     TapTargets::Registration registration;
