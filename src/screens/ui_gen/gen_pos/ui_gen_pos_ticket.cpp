@@ -32,7 +32,6 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_state.h"
-#include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -271,19 +270,13 @@ Task<std::string> posAgentChosen(std::weak_ptr<UiGenPos> weak, GenControls contr
     std::shared_ptr<UiGenPos> screen = weak.lock();
     std::shared_ptr<Doc> ticket = screen ? screen->newDoc() : nullptr;
     if (!ticket) co_return screen ? screen->lastError : std::string();
-    // Until the agent selection exists, the agent list chooses: the chosen agent becomes the
-    // session's.
+    // The selection makes the chosen agent the session's and closes back onto this ticket.
     GenListArguments list;
-    list.tableName = GenListForms::agentPos;
+    list.tableName = GenListForms::agentSelect;
     list.parentTableName = GenListForms::pos;
     list.parentId = ticket->id;
-    list.isSelect = true;
-    const PageResult result = co_await context.push(RouteSettings{"/gen_list", std::move(list)});
-    if (const std::int64_t* id = std::get_if<std::int64_t>(&result); id && *id > 0) {
-        Result<std::optional<AgentPos>> agent = AgentPosLDAO::get(*id);
-        if (!agent.ok()) co_return agent.error();
-        if (agent.value()) SessionService::setAgentPos(std::make_shared<const AgentPos>(std::move(*agent.value())));
-    }
+    list.isSelect = false;
+    co_await context.push(RouteSettings{"/gen_list", std::move(list)});
     screen = weak.lock();
     ticket = screen ? screen->heldDoc() : nullptr;
     if (!ticket) co_return std::string();

@@ -9,6 +9,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
@@ -59,7 +60,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::actionType));
     registerFolder(plain(GenListForms::adminLogApi));
     registerFolder(std::make_shared<UiGenAgentPos>());
-    registerFolder(plain(GenListForms::agentSelect));
+    registerFolder(std::make_shared<UiGenAgentSelect>());
     registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
     registerFolder(plain("Analytics"));
     registerFolder(plain(GenListForms::baseBL));

@@ -147,7 +147,7 @@ TEST_F(PosTicketTest, TheJournalChangeMovesTheTicketOrSaysTheCodeIsUnknown) {
     EXPECT_EQ(storedRows(*screen->newDoc()).at(0).journalId, "SHOP");
 }
 
-TEST_F(PosTicketTest, TheAgentChosenInTheListGoesOnTheButtonAndTheStoredTicket) {
+TEST_F(PosTicketTest, TheAgentChosenInTheSelectionGoesOnTheButtonAndTheStoredTicket) {
     SessionService::setAgentPos(nullptr);
     screen->setNewDoc(nullptr);
     add("PLAIN");
@@ -158,12 +158,14 @@ TEST_F(PosTicketTest, TheAgentChosenInTheListGoesOnTheButtonAndTheStoredTicket) 
     bob.agentPosId = "A2";
     bob.agentCode = "BOB";
     ASSERT_EQ(AgentPosLDAO::justSaveSync(bob), "");
+    // The selection made Bob the session's agent before it closed.
+    SessionService::setAgentPos(std::make_shared<const AgentPos>(bob));
     host.answerPush(PageResult{bob.id});
     EXPECT_EQ(press(controls, UiGenPos::kBtnAgent), "{CMD:REFRESH_ALL}");
     ASSERT_EQ(host.pushes.size(), 1u);
     const GenListArguments* list = std::get_if<GenListArguments>(&host.pushes[0].arguments);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->tableName, "AgentPos");
+    EXPECT_EQ(list->tableName, "AgentSelect");
     EXPECT_EQ(list->parentTableName, "Pos");
     EXPECT_EQ(list->parentId, screen->newDoc()->id);
     EXPECT_EQ(Field::getControl(controls, UiGenPos::kBtnAgent)->label, "BOB");

@@ -182,6 +182,25 @@ TEST_F(CardPainterTest, TheCardIsTallEnoughForEveryLineAndARowSharesOne) {
     EXPECT_GE(balance.bottom, amount.top);
 }
 
+TEST_F(CardPainterTest, AHiddenPopupGroupTakesNoPlaceAndNoInkOnTheCard) {
+    const TextStyle big = styleOf(0xFF000000, 400, 20);
+    const Painted plain = paintColumn({textOf("Ann", big)});
+    // The pop-up's text, field and row of buttons are its own: the card shows the name alone.
+    GenControlPtr begin = GenControl::popupFormBegin("popup-begin1", "Ann", {.isVisible = false, .key = "popup-begin1"});
+    const Painted withPopup = paintColumn(
+        {textOf("Ann", big), begin, textOf("Enter the password for Ann", styleOf(0xFF1565C0, 400, 20)),
+         GenControl::textField("password1", "Password"), GenControl::startRow(),
+         GenControl::buttonFunction(" Ok ", nullptr), GenControl::buttonFunction(" Cancel ", nullptr),
+         GenControl::endRow(), GenControl::popupFormEnd()});
+    EXPECT_EQ(withPopup.height, plain.height);
+    EXPECT_FALSE(inkOf(withPopup.image, bluish).any());
+    EXPECT_EQ(withPopup.image, plain.image);
+    GenCardColumn column = GenCardColumn::fixedWidth({textOf("Ann", big), begin, textOf("Enter", big),
+                                                      GenControl::popupFormEnd(), textOf("after", big)},
+                                                     kColumnWidth);
+    EXPECT_EQ(cardColumnText(column).toStdString(), "Ann\nafter");
+}
+
 TEST_F(CardPainterTest, LightTextsStandOnTheirOwnGround) {
     // White initials or tags on a blue ground: the ground is drawn, and the text shows on it.
     const ArgbColor blue = 0xFF1565C0;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -158,14 +159,29 @@ std::optional<CardPiece> pieceOf(const GenControl& c, CardFonts& fonts) {
     return piece;
 }
 
+// The closing marker of the pop-up group opened at i, as a form lays it out: the next shown
+// pop-up control, else the last control.
+std::size_t popupGroupEnd(const GenControls& controls, std::size_t i) {
+    for (std::size_t k = i + 1; k < controls.size(); ++k)
+        if (controls[k] && controls[k]->controlType == GenControlType::popupForm && controls[k]->isVisible) return k;
+    return controls.size();
+}
+
 // A column's lines, top to bottom: one per shown control, the controls between two row markers
 // side by side on one.
 std::vector<CardLine> columnLines(const GenCardColumn& column, CardFonts& fonts) {
     std::vector<CardLine> lines;
     bool inRow = false;
     CardLine row;
-    for (const GenControlPtr& c : column.controls) {
+    const GenControls& controls = column.controls;
+    // The controls inside a pop-up group are the pop-up's, never the card's.
+    std::optional<std::size_t> groupEnd;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (groupEnd && i <= *groupEnd) continue;
+        groupEnd.reset();
+        const GenControlPtr& c = controls[i];
         if (!c) continue;
+        if (c->controlType == GenControlType::popupForm) groupEnd = popupGroupEnd(controls, i);
         if (isRowMarker(c->controlType)) {
             if (inRow && !row.empty()) lines.push_back(std::move(row));
             row.clear();
@@ -263,7 +279,13 @@ QColor cardColor(ArgbColor argb) { return QColor::fromRgba(static_cast<QRgb>(arg
 
 QString cardColumnText(const GenCardColumn& column) {
     QStringList lines;
-    for (const GenControlPtr& c : column.controls) {
+    const GenControls& controls = column.controls;
+    std::optional<std::size_t> groupEnd;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (groupEnd && i <= *groupEnd) continue;
+        groupEnd.reset();
+        const GenControlPtr& c = controls[i];
+        if (c && c->controlType == GenControlType::popupForm) groupEnd = popupGroupEnd(controls, i);
         if (!c || !c->isVisible) continue;
         const std::string value = valueText(c->value);
         const std::string text = !value.empty() ? value : c->label;

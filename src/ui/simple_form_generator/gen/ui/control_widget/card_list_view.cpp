@@ -301,6 +301,7 @@ bool CardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
 
 CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWidget* parent)
     : QListView(parent), controller_(std::move(controller)), model_(new CardListModel(controller_, this)) {
+    popups_ = std::make_unique<CardPopups>(this, controller_->source().controller, controller_->source().translation);
     setObjectName("cardList");
     setModel(model_);
     setItemDelegate(new CardDelegate(this));
@@ -429,6 +430,7 @@ void CardListView::startTap(int row, CardTapCause cause) {
     std::shared_ptr<CardLogic> logic = logicAt(row);
     if (!logic) return;
     const PageRef at = page();
+    if (cause == CardTapCause::tap && logic->card) popups_->arm(*logic->card, at);
     spawn(CardLogic::onTap(logic, at, cause), reportWidgetFailure(at, "A card's flow failed"));
 }
 
@@ -436,6 +438,7 @@ void CardListView::startKey(int row, CardKey key) {
     std::shared_ptr<CardLogic> logic = logicAt(row);
     if (!logic) return;
     const PageRef at = page();
+    if (logic->card) popups_->arm(*logic->card, at);
     spawn(CardLogic::onKey(logic, at, key), reportWidgetFailure(at, "A card's flow failed"));
 }
 

@@ -13,6 +13,7 @@
 
 #include "screens/simple_form_generator/card_logic.h"
 #include "screens/simple_form_generator/list_fetch_controller.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/card_popups.h"
 
 namespace neska {
 
@@ -139,6 +140,7 @@ public:
     bool openActions(int row = -1, bool focus = true);
     // The open slide band, else null.
     CardSlidePane* slidePane() const;
+    const CardPopups& popups() const { return *popups_; }
     // The row whose slide band is open, else -1.
     int slideRow() const;
     // The height of the card at row at the view's width: measured once, kept until the card or the
@@ -203,6 +205,8 @@ private:
     bool slid_ = false;
     int dropRow_ = -1;
     int lastViewportWidth_ = -1;
+    // The cards' hidden pop-up forms, made when their card is tapped.
+    std::unique_ptr<CardPopups> popups_;
 };
 
 }  // namespace neska
