@@ -385,6 +385,15 @@ TEST_F(DashboardScreenTest, ThePeppolExplanationFollowsTheCompanysEnvironment) {
         EXPECT_EQ(text->textStyle->color, c.color) << c.environment;
         EXPECT_EQ(text->textStyle->fontWeight, 700);
     }
+
+    // The environment is read when the dashboard is built: a tick reads the stored figures alone.
+    setSetting(SettingsCompany::keyPeppolEnvironment(), DynValue(std::string("integration")), true);
+    open();
+    setSetting(SettingsCompany::keyPeppolEnvironment(), DynValue(std::string("production")), true);
+    EXPECT_EQ(dash->tick(), "");
+    EXPECT_EQ(label("peppolExplanation").rfind("Peppol is in test.", 0), 0u);
+    open();
+    EXPECT_EQ(label("peppolExplanation").rfind("Peppol is in production.", 0), 0u);
 }
 
 TEST_F(DashboardScreenTest, RefreshMarksTheDocumentsChangedAndFetchesEverything) {
