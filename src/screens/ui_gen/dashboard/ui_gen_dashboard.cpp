@@ -163,6 +163,14 @@ DashPeppolText dashPeppolTextOf(const std::string& environment) {
     return {TS::l("2937^Peppol environment invalid.\nPlease go to Settings / Company data."), kDashRed};
 }
 
+// A handler's answer, already known, as the callbacks hand it back.
+Task<std::string> dashAnswer(std::string text) { co_return text; }
+
+Task<std::optional<std::string>> dashCardTap(std::shared_ptr<UiGenDashboard> screen, PageRef page, std::int64_t id) {
+    if (!screen) co_return std::string();
+    co_return co_await screen->cardTapped(page, id);
+}
+
 struct DashStep {
     const char* text;
     const char* path;
@@ -260,9 +268,9 @@ GenControls UiGenDashboard::welcomeControls(bool dbf) {
             TS::l(name == "docFrench" ? "3163^French users guide" : "3164^Dutch users guide"),
             {.fieldName = name, .textStyle = TextStyle{.color = kDashBlue, .underline = true}});
         std::weak_ptr<UiGenDashboard> weak = self();
-        c->validate = [weak, name](GenControls, PageRef page) -> Task<std::string> {
+        c->validate = [weak, name](GenControls, PageRef page) {
             std::shared_ptr<UiGenDashboard> screen = weak.lock();
-            co_return screen ? screen->guideTapped(page, name) : std::string();
+            return dashAnswer(screen ? screen->guideTapped(page, name) : std::string());
         };
         list.push_back(c);
     }
@@ -306,9 +314,9 @@ GenControls UiGenDashboard::waitingControls() {
     GenControls list;
     std::weak_ptr<UiGenDashboard> weak = self();
     list.push_back(GenControl::timer("timerInitialImport", 1000, "TICK_initialImport",
-                                     [weak](GenControls, PageRef) -> Task<std::string> {
+                                     [weak](GenControls, PageRef) {
                                          std::shared_ptr<UiGenDashboard> screen = weak.lock();
-                                         co_return screen ? screen->tickInitialImport() : std::string();
+                                         return dashAnswer(screen ? screen->tickInitialImport() : std::string());
                                      }));
     list.push_back(Field::textTitle(waitMessage + "...", {.fieldName = "wait"}));
     dotCounter = 4;
@@ -354,15 +362,15 @@ void UiGenDashboard::_buildDashBoard(GenControls& list) {
     addInventory(list);
 
     std::weak_ptr<UiGenDashboard> weak = self();
-    list.push_back(GenControl::timer("timer", 1000, "TICK", [weak](GenControls, PageRef) -> Task<std::string> {
+    list.push_back(GenControl::timer("timer", 1000, "TICK", [weak](GenControls, PageRef) {
         std::shared_ptr<UiGenDashboard> screen = weak.lock();
-        co_return screen ? screen->tick() : std::string();
+        return dashAnswer(screen ? screen->tick() : std::string());
     }));
     list.push_back(GenControl::buttonFunction(
         TS::l("417^Refresh"),
-        [weak](GenControls, PageRef) -> Task<std::string> {
+        [weak](GenControls, PageRef) {
             std::shared_ptr<UiGenDashboard> screen = weak.lock();
-            co_return screen ? screen->refresh() : std::string();
+            return dashAnswer(screen ? screen->refresh() : std::string());
         },
         {.fieldName = "btnRefresh", .icon = GenIcon{"refresh", kDashBlue}}));
     built = true;
@@ -478,11 +486,7 @@ void UiGenDashboard::_addTextCard(GenControls& list, const std::string& name, st
     GenCardPtr card = GenCard::make(
         {GenCardColumn::fixedWidth({icon}, 30), GenCardColumn::variableWidth({text}, 100)}, id);
     std::weak_ptr<UiGenDashboard> weak = self();
-    card->select = [weak](PageRef page, std::int64_t objectId) -> Task<std::optional<std::string>> {
-        std::shared_ptr<UiGenDashboard> screen = weak.lock();
-        if (!screen) co_return std::string();
-        co_return co_await screen->cardTapped(page, objectId);
-    };
+    card->select = [weak](PageRef page, std::int64_t objectId) { return dashCardTap(weak.lock(), page, objectId); };
     list.push_back(GenControl::genCardControl(card, name));
 }
 
