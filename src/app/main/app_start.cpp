@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
+#include <QUrl>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
@@ -31,6 +35,7 @@
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 
 namespace neska {
@@ -218,6 +223,12 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         updater.setScheduledCheckInterval(14400);
         updater.checkForUpdates();
     }
+
+    UiGenDashboard::setGuideAddresses({AppConfig::guideLocalFrenchUrl(), AppConfig::guideLocalDutchUrl(),
+                                       AppConfig::guideDbfFrenchUrl(), AppConfig::guideDbfDutchUrl()});
+    UiGenDashboard::setWebOpener([](const std::string& address) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+    });
 
     int status = 0;
     CrashReporter::start(AppConfig::crashReportUrl(), [&] {

@@ -32,6 +32,7 @@ AppTextLook appTextLook(TextType type, const std::optional<TextStyle>& style, st
         if (style->fontSize) look.size = *style->fontSize;
         if (style->fontFamily) look.family = *style->fontFamily;
         look.italic = style->italic;
+        look.underline = style->underline;
     } else {
         look = kindLook(type);
     }

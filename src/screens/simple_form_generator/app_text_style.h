@@ -19,6 +19,7 @@ struct AppTextLook {
     double size = 14;
     std::string family;
     bool italic = false;
+    bool underline = false;
 
     bool operator==(const AppTextLook&) const = default;
 };

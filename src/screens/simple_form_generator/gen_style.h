@@ -20,6 +20,8 @@ struct TextStyle {
     std::optional<int> fontWeight;
     std::optional<std::string> fontFamily;
     bool italic = false;
+    // A link's look.
+    bool underline = false;
 
     bool operator==(const TextStyle&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,82 @@ public:
 
     // The figures shown.
     StatDashBoard stat{0, 0};
+
+    // The list the page shows; the ticks update its controls in place.
+    GenControls controls;
+    // The dashboard's controls are in `controls`.
+    bool built = false;
+    std::string currencySymbol;
+    std::string waitMessage;
+    // Dots after the wait message at the next tick of the waiting face.
+    int dotCounter = 0;
+    // The company's Peppol environment, read when the dashboard is built: a tick reads no other
+    // setting than the stored record.
+    std::string peppolEnvironment;
+    // Today, for the percent labels; the local clock unless a test freezes it.
+    std::function<DateTime()> today;
+
+    // The handlers of the waiting face's timer, of the dashboard's timer and of the refresh button:
+    // command texts.
+    std::string tickInitialImport();
+    std::string tick();
+    std::string refresh();
+    // A card's tap: opens the list where the user acts on it while the card is still shown.
+    Task<std::string> cardTapped(PageRef page, std::int64_t id);
+    // A guide link of a welcome page ("docFrench", "docDutch").
+    std::string guideTapped(PageRef page, const std::string& link);
+
+    // The amount as a cell shows it: "" below a cent, thousands as K from 100,000 and millions as
+    // M from 100,000,000, groups of three separated by "." and the sign in front.
+    static std::string _amount(double amount);
+    // "-1234567" as "-1.234.567".
+    static std::string _thousandSeparator(const std::string& digits);
+    // "+25 %", "-20 %", or "" without a previous value; against the previous value's size, so a
+    // previous loss still reads as the right direction.
+    static std::string percentChange(double value, double previous);
+
+    // Opens a web address with the system's default program; true when it could. The window
+    // installs it at start-up; without one nothing opens.
+    using WebOpener = std::function<bool(const std::string& address)>;
+    static void setWebOpener(WebOpener opener);
+    // The addresses of the four user guides, deployment settings; an empty one is "not set".
+    struct GuideAddresses {
+        std::string localFrench;
+        std::string localDutch;
+        std::string dbfFrench;
+        std::string dbfDutch;
+    };
+    static void setGuideAddresses(GuideAddresses addresses);
+    static GuideAddresses guideAddresses();
+    static constexpr const char* kGuideNotSet = "0^The address of this guide is not set.";
+    static constexpr const char* kGuideNotOpened = "0^The guide could not be opened.";
+
+    // Cards: name, id.
+    static constexpr std::int64_t kCardToDeliver = 1;
+    static constexpr std::int64_t kCardToInvoice = 2;
+    static constexpr std::int64_t kCardToSendToPeppol = 3;
+    static constexpr std::int64_t kCardToCheckPeppol = 4;
+    static constexpr std::int64_t kCardRejectedByPeppol = 5;
+    static constexpr std::int64_t kCardStockLowerMin = 10;
+    static constexpr std::int64_t kCardFutureStockLowerZero = 20;
+    static constexpr std::int64_t kCardFutureStockLowerMin = 21;
+
+    // The parts of the screen.
+    std::shared_ptr<UiGenDashboard> self();
+    GenControls welcomeControls(bool dbf);
+    GenControls waitingControls();
+    void _buildDashBoard(GenControls& list);
+    void addTurnover(GenControls& list);
+    void addChart(GenControls& list);
+    void addOpenDocs(GenControls& list);
+    void addInventory(GenControls& list);
+    void _addTextCard(GenControls& list, const std::string& name, std::int64_t id);
+    bool updateTurnoverValues();
+    bool updateCards();
+    bool _updateCard(const std::string& name);
+    bool updatePeppolExplanation();
+    bool updateChart();
+    GenControlPtr find(const std::string& name) const;
 
     // ---- The statistics.
     static constexpr const char* kSettingDashboard = "no_cache_dashboard";

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_item/item.h"
@@ -73,7 +75,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain("ChartExamples"));
     registerFolder(std::make_shared<UiGenColor>());
     registerFolder(std::make_shared<UiGenColorGrid>());
-    registerFolder(plain(GenListForms::dashboard));
+    registerFolder(std::make_shared<UiGenDashboard>());
     registerFolder(plain(GenListForms::dbBackupRestore));
     registerFolder(plain(GenListForms::dbfImportDoc));
     registerFolder(std::make_shared<UiGenDbfInitialize>());
@@ -127,7 +129,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::processOrderToSupplier));
     registerFolder(plain("process.OrderToSupplierParam"));
     registerFolder(std::make_shared<UiGenSizeGrid>());
-    registerFolder(plain("StockViewZoom"));
+    registerFolder(std::make_shared<UiGenStockViewZoom>());
     registerFolder(plain(GenListForms::synchronization));
     registerFolder(plain("TestForm"));
     registerFolder(plain("TestFormDevNeSka"));

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSize>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "screens/simple_form_generator/app_text_style.h"
@@ -34,6 +36,19 @@ QColor textFieldColor(ArgbColor argb) { return QColor::fromRgba(argb); }
 std::string textFieldValueText(const GenValue& v) { return v.isNull() ? std::string() : v.toText(); }
 
 // Keeps of what was typed or pasted what the control's input rule allows.
+// A read-only field is as wide as what it shows, so that the narrow cells of a table keep to their
+// row instead of taking two steps of it.
+class ReadOnlyLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override {
+        QSize hint = QLineEdit::sizeHint();
+        const int content = fontMetrics().horizontalAdvance(text()) + 16;
+        hint.setWidth(std::max(48, std::min(hint.width(), content)));
+        return hint;
+    }
+};
+
 class TextFieldInputFilter : public QValidator {
 public:
     TextFieldInputFilter(std::function<GenControlPtr()> control, QObject* parent)
@@ -169,7 +184,7 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
         driver_ = new TextReplacementDriver(plain_, std::move(options));
         plain_->installEventFilter(this);
     } else {
-        line_ = new QLineEdit(textColumn);
+        line_ = control_->isReadOnly ? new ReadOnlyLineEdit(textColumn) : new QLineEdit(textColumn);
         line_->setObjectName(QString::fromStdString(fieldName_ + "_edit"));
         line_->setFrame(false);
         line_->setAttribute(Qt::WA_MacShowFocusRect, false);

@@ -55,6 +55,7 @@ QFont AppText::fontOf(const AppTextLook& look, const QFont& base) {
     // captions on colour: light looks are drawn with the regular face.
     f.setWeight(qtWeight(std::max(look.weight, 400)));
     f.setItalic(look.italic);
+    f.setUnderline(look.underline);
     return f;
 }
 

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "app/main/app_start.h"
+#include "app/main/main_page.h"
+#include "base/services/session_service.h"
+#include "base/services/shared_pref.h"
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "logic/services/login_service.h"
+#include "logic/services/settings_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/dashboard/stat_dash_board.h"
+#include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "support/program_start.h"
+#include "support/temp_dir.h"
+#include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
+
+namespace neska {
+namespace {
+
+QWidget* dashFocused() { return QApplication::focusWidget(); }
+
+bool dashInside(QWidget* w, ControlRenderer* r) { return w && r && (w == r || r->isAncestorOf(w)); }
+
+// A back-office user of a local-only folder that holds three invoices, in the program's window.
+class DashboardKeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
+    void SetUp() override { test::prepareProgramStart(); }
+    void TearDown() override {
+        window.reset();
+        QTest::qWait(0);
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+    }
+
+    PageStack* pages() const { return window->pageStack(); }
+    GenFormPage* formPage() const { return qobject_cast<GenFormPage*>(pages()->currentWidget()); }
+    ControlRenderer* field(const std::string& name) const {
+        GenFormPage* page = formPage();
+        return page && page->layoutWidget() ? page->layoutWidget()->renderer(name) : nullptr;
+    }
+    std::string topTable() const {
+        const RouteSettings& top = pages()->top()->settings;
+        if (const auto* f = std::get_if<GenFormArguments>(&top.arguments)) return f->tableName;
+        return {};
+    }
+    // What a cell of the turnover table shows.
+    std::string cell(const std::string& name) const {
+        ControlRenderer* r = field(name);
+        if (!r) return "<none>";
+        auto* edit = r->findChild<QLineEdit*>();
+        return edit ? edit->text().toStdString() : "<no edit>";
+    }
+
+    // The folder made before the first login, with its invoices: 2025 holds 1,000 and 250.
+    static void folderWithInvoices(const char* dbName) {
+        ASSERT_TRUE(SqliteService::open(dbName)) << SqliteService::lastError;
+        Journal j;
+        j.journalId = "VF";
+        j.name = "Invoices";
+        j.type = "CI";
+        j.sysUId = "uid-dk-VF";
+        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        int n = 0;
+        for (const DateTime& date : {DateTime::local(2024, 5, 2, 10, 0), DateTime::local(2025, 1, 10, 10, 0),
+                                     DateTime::local(2025, 2, 3, 10, 0)}) {
+            Doc d;
+            d.docId = "DK" + std::to_string(++n);
+            d.sysUId = "uid-dk-" + std::to_string(n);
+            d.journalId = "VF";
+            d.journalType = "CI";
+            d.number = n;
+            d.date = date;
+            ASSERT_EQ(DocLDAO::justSaveSync(d), "");
+        }
+        SqliteService::close();
+    }
+
+    // What the statistics worker writes for those invoices.
+    static StatDashBoard workersRecord() {
+        StatDashBoard s(2024, 2025);
+        s.titleRows = {"2024", "2025"};
+        s.titleCols = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        s.array = {{0, 0, 0, 0, 800, 800, 800, 800, 800, 800, 800, 800},
+                   {1000, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250}};
+        s.listTO = {800, 1250};
+        s.listYTD = {0, 1250};
+        s.dateLastCompute = DateTime::now();
+        return s;
+    }
+
+    test::SandboxHome home;
+    std::unique_ptr<MainPage> window;
+};
+
+TEST_F(DashboardKeysTest, ABackOfficeUserLandsOnTheDashboardAndRefreshesItByTheKeyboard) {
+    CloudDbAccess folder;
+    folder.dbType = "local-only";
+    folder.dbName = "dash";
+    folder.dbToken = "local";
+    folder.prefixId = "DK";
+    SessionService::setCloudDbAccess(folder);
+    folderWithInvoices("dash");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
+    ASSERT_EQ(SharedPref::set("lastDb", "dash"), "");
+    InitAppResult init = initAppData();
+    ASSERT_TRUE(init.data) << init.error;
+    window = std::make_unique<MainPage>(*init.data);
+    window->resize(1280, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    QLineEdit* password = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
+        return password && password->isVisible();
+    }, 5000));
+    password->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(password, "first-Secret-1");
+    QTest::keyClick(password, Qt::Key_Return);
+    // A new folder's first login may ask a question first; Enter answers it. Once on the dashboard
+    // Enter would tap a card.
+    if (!QTest::qWaitFor([&] { return topTable() == "Dashboard"; }, 3000))
+        QTest::keyClick(dashFocused() ? dashFocused() : window.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
+        << topTable() << " " << pages()->top()->settings.name << " " << pages()->size() << " "
+        << pages()->currentWidget()->metaObject()->className();
+
+    // Not computed yet: the years are there, their cells empty.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("to.2025") != nullptr; }, 5000));
+    EXPECT_EQ(cell("year2024"), "2024");
+    EXPECT_EQ(cell("to.2025"), "");
+
+    // The worker's record arrives; Refresh, by the keyboard.
+    ASSERT_EQ(UiGenDashboard::saveStat(workersRecord()), "");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("no_cache_doc_updated", DynValue(false)), "");
+    ControlRenderer* refresh = field("btnRefresh");
+    ASSERT_TRUE(refresh && refresh->focusTarget());
+    refresh->focusTarget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashInside(dashFocused(), field("btnRefresh")); }, 2000));
+    QTest::keyClick(dashFocused(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("to.2025") == "1.250"; }, 5000)) << cell("to.2025");
+    EXPECT_EQ(cell("to.2024"), "800");
+    EXPECT_EQ(cell("ytd.2025"), "1.250");
+    EXPECT_EQ(cell("currency"), "€");
+    EXPECT_TRUE(SettingsService::getSettingIsolateSync("no_cache_doc_updated", DynValue(false)).asBool());
+}
+
+}  // namespace
+}  // namespace neska
