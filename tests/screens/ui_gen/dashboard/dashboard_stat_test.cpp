@@ -121,7 +121,7 @@ TEST(StatDashBoardJson, ReadsEachKeyAsTheTableTypesIt) {
 
 // ---- On a folder.
 
-struct DocShape {
+struct StatDocShape {
     std::string journalType = "CI";
     std::optional<DateTime> date = DateTime::local(2024, 3, 4, 10, 0);
     std::vector<double> bases = {100.0};
@@ -160,7 +160,7 @@ protected:
         j.sysUId = "uid-dash-" + id;
         ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
     }
-    static void doc(const DocShape& s) {
+    static void doc(const StatDocShape& s) {
         static int made = 0;
         ++made;
         Doc d;

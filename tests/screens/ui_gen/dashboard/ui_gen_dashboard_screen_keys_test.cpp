@@ -6,11 +6,14 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
+#include "base/services/background_worker.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
+#include "base/services/timer_host.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/login_service.h"
@@ -31,6 +34,7 @@
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
 namespace neska {
 namespace {
@@ -43,9 +47,15 @@ bool dashInside(QWidget* w, ControlRenderer* r) { return w && r && (w == r || r-
 class DashboardKeysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
-    void SetUp() override { test::prepareProgramStart(); }
+    // The program's start installs the window's timers; the dashboard's figures come in on them.
+    void SetUp() override {
+        test::prepareProgramStart();
+        TimerHost::install(std::make_shared<QtTimerHost>());
+    }
     void TearDown() override {
         window.reset();
+        BackgroundWorker::waitAll();
+        TimerHost::install(nullptr);
         QTest::qWait(0);
         LoginService::logout();
         GenListForm::clearRegisteredAll();
@@ -80,9 +90,11 @@ protected:
         j.sysUId = "uid-dk-VF";
         ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
         int n = 0;
+        const double bases[] = {800.0, 1000.0, 250.0};
         for (const DateTime& date : {DateTime::local(2024, 5, 2, 10, 0), DateTime::local(2025, 1, 10, 10, 0),
                                      DateTime::local(2025, 2, 3, 10, 0)}) {
             Doc d;
+            d.totalBaseAmounts = {bases[n]};
             d.docId = "DK" + std::to_string(++n);
             d.sysUId = "uid-dk-" + std::to_string(n);
             d.journalId = "VF";
@@ -92,19 +104,6 @@ protected:
             ASSERT_EQ(DocLDAO::justSaveSync(d), "");
         }
         SqliteService::close();
-    }
-
-    // What the statistics worker writes for those invoices.
-    static StatDashBoard workersRecord() {
-        StatDashBoard s(2024, 2025);
-        s.titleRows = {"2024", "2025"};
-        s.titleCols = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        s.array = {{0, 0, 0, 0, 800, 800, 800, 800, 800, 800, 800, 800},
-                   {1000, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 1250}};
-        s.listTO = {800, 1250};
-        s.listYTD = {0, 1250};
-        s.dateLastCompute = DateTime::now();
-        return s;
     }
 
     test::SandboxHome home;
@@ -151,9 +150,7 @@ TEST_F(DashboardKeysTest, ABackOfficeUserLandsOnTheDashboardAndRefreshesItByTheK
     EXPECT_EQ(cell("year2024"), "2024");
     EXPECT_EQ(cell("to.2025"), "");
 
-    // The worker's record arrives; Refresh, by the keyboard.
-    ASSERT_EQ(UiGenDashboard::saveStat(workersRecord()), "");
-    ASSERT_EQ(SettingsService::saveSettingIsolateSync("no_cache_doc_updated", DynValue(false)), "");
+    // Refresh, by the keyboard: the worker computes the figures and the timer brings them in.
     ControlRenderer* refresh = field("btnRefresh");
     ASSERT_TRUE(refresh && refresh->focusTarget());
     refresh->focusTarget()->setFocus(Qt::TabFocusReason);
@@ -163,7 +160,12 @@ TEST_F(DashboardKeysTest, ABackOfficeUserLandsOnTheDashboardAndRefreshesItByTheK
     EXPECT_EQ(cell("to.2024"), "800");
     EXPECT_EQ(cell("ytd.2025"), "1.250");
     EXPECT_EQ(cell("currency"), "€");
-    EXPECT_TRUE(SettingsService::getSettingIsolateSync("no_cache_doc_updated", DynValue(false)).asBool());
+    BackgroundWorker::waitAll();
+    const StatDashBoard done = UiGenDashboard::getStat(0, 0);
+    EXPECT_TRUE(done.dateLastCompute.has_value());
+    EXPECT_EQ(done.listTO, (std::vector<double>{800.0, 1250.0}));
+    // The computation took the change that Refresh marked.
+    EXPECT_FALSE(SettingsService::getSettingIsolateSync("no_cache_doc_updated", DynValue(true)).asBool());
 }
 
 }  // namespace

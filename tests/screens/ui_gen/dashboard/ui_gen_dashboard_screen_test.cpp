@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/services/background_worker.h"
 #include "base/services/cache_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
@@ -400,9 +401,18 @@ TEST_F(DashboardScreenTest, RefreshMarksTheDocumentsChangedAndFetchesEverything)
     someDocuments();
     store(threeYears());
     open();
+    BackgroundWorker::waitAll();
     setSetting("no_cache_doc_updated", DynValue(false));
     EXPECT_EQ(dash->refresh(), "{CMD:REFRESH_ALL}");
-    EXPECT_EQ(settingOf("no_cache_doc_updated", DynValue(false)), DynValue(true));
+    // Forced although nothing changed: the computation that started took the change back.
+    EXPECT_TRUE(dash->stat.anyComputing());
+    BackgroundWorker::waitAll();
+    EXPECT_EQ(settingOf("no_cache_doc_updated", DynValue(true)), DynValue(false));
+    const StatDashBoard done = UiGenDashboard::getStat(0, 0);
+    EXPECT_FALSE(done.anyComputing());
+    EXPECT_TRUE(done.dateLastCompute.has_value());
+    EXPECT_EQ(done.yearFrom, 2023);
+    EXPECT_EQ(done.yearTo, 2025);
 }
 
 TEST_F(DashboardScreenTest, AGuideOpensThroughTheWindowsOpenerOrSaysItsAddressIsNotSet) {
