@@ -59,6 +59,7 @@ std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the o
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
 std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
+std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the drawer's summary and its closing form
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

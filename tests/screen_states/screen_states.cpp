@@ -266,7 +266,8 @@ const std::vector<ScreenState>& states() {
                            &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
-                           &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates})
+                           &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
+                           &cashDrawerStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -29,7 +29,8 @@ std::string drawerMoney(double value) { return value == 0.0 ? std::string() : Nu
 // A label at 70 % and its amount right-aligned at 29 %.
 void drawerRow(GenControls& controls, const std::string& label, double amount, bool bold = false) {
     std::optional<TextStyle> style;
-    if (bold) style = TextStyle{.fontWeight = 700};
+    // Bold at the size of the plain rows: a style without a size would take the smaller bold look.
+    if (bold) style = TextStyle{.fontSize = 16, .fontWeight = 700};
     Field::beginRow(controls);
     GenControlPtr name = Field::textControl(label, {.textStyle = style});
     name->widthPercentage = 70;
