@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -288,6 +290,46 @@ TEST_F(CashDrawerTest, AStoredOperationIsCheckedAgainstItsJournalAgainAtSave) {
     type(controls, "journalId", "BL");
     EXPECT_EQ(save(inOut, expense.id, controls), 0);
     EXPECT_EQ(inOut.lastError, TS::lArgs("152^The journal {0} cannot be changed", {DynValue(std::string("POS"))}));
+}
+
+TEST_F(CashDrawerTest, AStoredOperationIsRefusedAtSaveWhenTheFormDoesNotHoldIt) {
+    const DateTime at = DateTime::local(2025, 3, 4, 9, 0);
+    const Doc expense = operation("DD", -20, at);
+    const Doc income = operation("RD", 30, at);
+    const Doc gone = operation("DD", -5, at);
+    struct Case {
+        std::string what;
+        std::function<std::int64_t()> save;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"never built",
+         [&] {
+             UiGenCashOperation fresh(GenListForms::cashOperationInOut);
+             const GenControls controls = build(inOut, expense.id);
+             const std::int64_t id = save(fresh, expense.id, controls);
+             inOut.lastError = fresh.lastError;
+             return id;
+         },
+         "doc is null"},
+        {"another operation than the one built",
+         [&] { return save(inOut, income.id, build(inOut, expense.id)); }, "docToSave!.id != doc!.id"},
+        {"deleted meanwhile",
+         [&] {
+             const GenControls controls = build(inOut, gone.id);
+             EXPECT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Doc] WHERE [id] = " + std::to_string(gone.id)), "");
+             return save(inOut, gone.id, controls);
+         },
+         "Doc id '" + std::to_string(gone.id) + "' not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.save(), 0);
+        EXPECT_EQ(inOut.lastError, c.error);
+        EXPECT_NE(logText().find("ERROR: _cashDrawFormSave: " + c.error), std::string::npos);
+    }
+    EXPECT_EQ(linesOf(stored(expense.id)), (Lines{{"CASH", -20}}));
+    EXPECT_EQ(linesOf(stored(income.id)), (Lines{{"CASH", 30}}));
 }
 
 TEST_F(CashDrawerTest, AStoredOperationOpensInItsOwnFormOnly) {
