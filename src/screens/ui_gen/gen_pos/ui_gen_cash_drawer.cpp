@@ -60,6 +60,16 @@ void drawerBlock(GenControls& controls, const std::string& separator, const std:
     drawerRow(controls, TS::l("781^GROSS TOTAL"), NumericTools::round2(netTotal + discount));
 }
 
+// The operation form over the summary; once it is closed the summary closes too.
+Task<std::string> drawerOpenOperation(PageRef context, std::string formName, std::string label) {
+    GenListForm::OpenFormArgs args;
+    args.objectId = 0;
+    args.title = std::move(label);
+    args.parentTableName = GenListForms::cashDrawer;
+    co_await GenListForm::openForm(std::move(context), std::move(formName), std::move(args));
+    co_return std::string("{CMD:CLOSE_FORM}");
+}
+
 }  // namespace
 
 UiGenCashDrawer::UiGenCashDrawer() : GenListForm(GenListForms::cashDrawer) {
@@ -110,14 +120,7 @@ GenControlPtr UiGenCashDrawer::operationButton(const std::string& formName, cons
                                                const std::string& icon, bool highlighted) {
     GenControlPtr button = GenControl::buttonFunction(
         label,
-        [formName, label](GenControls, PageRef context) -> Task<std::string> {
-            GenListForm::OpenFormArgs args;
-            args.objectId = 0;
-            args.title = label;
-            args.parentTableName = GenListForms::cashDrawer;
-            co_await GenListForm::openForm(context, formName, std::move(args));
-            co_return std::string("{CMD:CLOSE_FORM}");
-        },
+        [formName, label](GenControls, PageRef context) { return drawerOpenOperation(std::move(context), formName, label); },
         {.fieldName = "btn" + formName, .icon = GenIcon{icon, std::nullopt}});
     button->buttonStyle = highlighted ? ButtonStyles::mainStyle() : ButtonStyles::otherStyle();
     return button;
