@@ -61,6 +61,7 @@ std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a doc
 std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
 std::vector<ScreenState> agentSelectStates();  // states_agent_select.cpp: the till's agent selection and its password pop-up
 std::vector<ScreenState> dashboardStates();    // states_dashboard.cpp: the dashboard's faces
+std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the drawer's summary and its closing form
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

@@ -1,6 +1,9 @@
 #include "store/dao_client/cash_drawer_ldao.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <exception>
 #include <map>
 #include <memory>
@@ -8,6 +11,8 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/numeric_tools.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/agent_pos_ldao.h"
@@ -17,6 +22,7 @@
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/cash_drawer_sdao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -73,9 +79,11 @@ struct CashDrawerCount {
     std::map<std::string, double> paidByMode;
 };
 
-// The sales and orders figures are filled too when a statistics record is given.
+// The sales and orders figures are filled too when a statistics record is given, with the
+// discounts of the documents (by local id) read beforehand.
 Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const std::string& cashCode,
-                                            const std::vector<PaymentMode>& modes, StatCashDrawer* stat) {
+                                            const std::vector<PaymentMode>& modes, StatCashDrawer* stat,
+                                            const std::map<int64_t, double>* discounts = nullptr) {
     CashDrawerCount count;
     for (const Doc& doc : docs) {
         if (!doc.posOperation.empty()) {
@@ -95,7 +103,13 @@ Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const 
         const bool isSale = doc.journalType == "CD";
         const bool isOrder = doc.journalType == "CO";
         if (stat && (isSale || isOrder)) {
-            Result<double> discount = CashDrawerLDAO::_cashDrawerGetDiscountAmount(doc);
+            Result<double> discount = 0.0;
+            if (discounts) {
+                const auto found = discounts->find(doc.id);
+                if (found != discounts->end()) discount = found->second;
+            } else {
+                discount = CashDrawerLDAO::_cashDrawerGetDiscountAmount(doc);
+            }
             if (!discount.ok()) return failure(discount.error());
             ++(isSale ? stat->salesCount : stat->ordersCount);
             (isSale ? stat->salesNetTotal : stat->ordersNetTotal) += doc.amountToPay;
@@ -136,9 +150,70 @@ double cashDrawerExpected(double startingCash, const CashDrawerCount& count) {
 
 // The documents after the date that the drawer counts: no longer new, as a ticket still being
 // rung up has not settled its payments.
+// Their payment lines come along in one read: a day of sales would otherwise ask once per document.
 Result<std::vector<Doc>> cashDrawerDocsAfter(const DateTime& date) {
-    return CashDrawerOps::list("getDocumentsForStats",
-                               [&](const CashDrawerSDAO& s) { return s.getDocumentsForStats(date); });
+    Result<SqlRows> heads = CashDrawerSDAO().getDocumentHeadsForStats(date);
+    if (!heads.ok()) return failure(heads.error());
+    Result<std::vector<Doc>> docs = std::vector<Doc>{};
+    docs->reserve(heads->size());
+    for (const SqlRow& head : heads.value()) {
+        Doc& doc = docs->emplace_back();
+        doc.id = head.integer("id");
+        doc.journalId = head.text("journalId");
+        doc.journalType = head.text("journalType");
+        doc.number = head.integer("number");
+        if (const DynValue* at = head.find("date"); at && at->isInt())
+            doc.date = DateTime::fromEpochMicros(at->asInt() * 1000);
+        doc.posOperation = head.text("posOperation");
+        doc.amountToPay = head.real("amountToPay");
+    }
+    Result<SqlRows> rows = CashDrawerSDAO().getPaymentsForStats(date);
+    if (!rows.ok()) return failure(rows.error());
+    std::map<int64_t, std::vector<DocPayment>> lines;
+    for (const SqlRow& row : rows.value()) {
+        DocPayment line;
+        line.doc_id = row.integer("doc_id");
+        line.paymentModeCode = row.text("paymentModeCode");
+        line.amount = row.real("amount");
+        lines[line.doc_id].push_back(std::move(line));
+    }
+    for (Doc& doc : docs.value()) {
+        auto found = lines.find(doc.id);
+        doc.setDocPayments(found == lines.end() ? std::vector<DocPayment>{} : std::move(found->second));
+    }
+    return docs;
+}
+
+// The discount of each sale and order after the date, as _cashDrawerGetDiscountAmount counts it,
+// from one read of the discounted rows.
+Result<std::map<int64_t, double>> cashDrawerDiscounts(const DateTime& date, const std::vector<Doc>& docs) {
+    Result<SqlRows> rows = CashDrawerSDAO().getDiscountedRowsForStats(date);
+    if (!rows.ok()) return failure(rows.error());
+    std::map<int64_t, const Doc*> byId;
+    for (const Doc& doc : docs) byId.emplace(doc.id, &doc);
+    std::map<int64_t, double> discounts;
+    // Whether prices include VAT, by journal: looked up once per journal, not per row.
+    std::map<std::string, bool> vatIncluded;
+    for (const SqlRow& row : rows.value()) {
+        const auto doc = byId.find(row.integer("doc_id"));
+        if (doc == byId.end()) continue;
+        auto included = vatIncluded.find(doc->second->journalId);
+        if (included == vatIncluded.end()) {
+            std::shared_ptr<const Journal> journal;
+            try {
+                journal = doc->second->journal();
+            } catch (const std::exception& e) {
+                LogService::error(std::string("CashDrawerLDAO.cashDrawerDiscounts: ") + e.what());
+                return failure(e.what());
+            }
+            included = vatIncluded.emplace(doc->second->journalId, journal && journal->isVatIncluded).first;
+        }
+        double gross = row.real("qty") * row.real("unitPrice");
+        if (!included->second) gross *= 1.0 + row.real("vatPc") / 100.0;
+        discounts[doc->first] += NumericTools::round2(gross - row.real("amountVatIncluded"));
+    }
+    for (auto& [id, discount] : discounts) discount = NumericTools::round2(discount);
+    return discounts;
 }
 
 Result<std::string> cashDrawerAgentName(const std::string& agentCode) {
@@ -222,7 +297,10 @@ Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
     Result<std::vector<Doc>> docs = cashDrawerDocsAfter(*open.date);
     if (!docs.ok()) return failure(docs.error());
     LogService::info("   " + std::to_string(docs->size()) + " documents since last opening");
-    Result<CashDrawerCount> count = cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), &stat);
+    Result<std::map<int64_t, double>> discounts = cashDrawerDiscounts(*open.date, docs.value());
+    if (!discounts.ok()) return failure(discounts.error());
+    Result<CashDrawerCount> count =
+        cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), &stat, &discounts.value());
     if (!count.ok()) return failure(count.error());
 
     stat.cashPayments = NumericTools::round2(count->cashPayments);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/tools/dyn_value.h"
 #include "model/dictionary/tables/dic_doc.h"
 
 namespace neska {
@@ -31,6 +32,36 @@ Result<bool> CashDrawerSDAO::cashDrawerIsOpen() const {
 
 Result<std::vector<Doc>> CashDrawerSDAO::getDocumentsForStats(const DateTime& date) const {
     return getListFilterSync({.filters = {{"deleted", false}, {"date>", date}, {"isNew", false}}});
+}
+
+namespace {
+
+// The documents of getDocumentsForStats.
+constexpr const char* kStatDocs =
+    "SELECT d.[id] FROM [Doc] d WHERE d.[deleted] = 0 AND d.[date] > ? AND d.[isNew] = 0";
+
+}  // namespace
+
+Result<SqlRows> CashDrawerSDAO::getDocumentHeadsForStats(const DateTime& date) const {
+    return SqliteService::trySelectSqlSync(
+        "SELECT d.[id], d.[journalId], d.[journalType], d.[number], d.[date], d.[posOperation], d.[amountToPay] "
+        "FROM [Doc] d WHERE d.[deleted] = 0 AND d.[date] > ? AND d.[isNew] = 0 ORDER BY d.rowid",
+        {DynValue(date.millisecondsSinceEpoch())});
+}
+
+Result<SqlRows> CashDrawerSDAO::getPaymentsForStats(const DateTime& date) const {
+    return SqliteService::trySelectSqlSync(
+        std::string("SELECT p.[doc_id], p.[paymentModeCode], p.[amount] FROM [DocPayment] p WHERE p.[deleted] = 0 "
+                    "AND p.[doc_id] IN (") + kStatDocs + ") ORDER BY p.[doc_id], p.rowid",
+        {DynValue(date.millisecondsSinceEpoch())});
+}
+
+Result<SqlRows> CashDrawerSDAO::getDiscountedRowsForStats(const DateTime& date) const {
+    return SqliteService::trySelectSqlSync(
+        std::string("SELECT r.[doc_id], r.[qty], r.[unitPrice], r.[vatPc], r.[amountVatIncluded] FROM [DocRow] r "
+                    "WHERE r.[deleted] = 0 AND r.[discountPc] <> 0 AND r.[doc_id] IN (") + kStatDocs +
+            ") ORDER BY r.[doc_id], r.[rowOrder]",
+        {DynValue(date.millisecondsSinceEpoch())});
 }
 
 Result<std::vector<Doc>> CashDrawerSDAO::getDocumentsAfterDate(const DateTime& date) const {

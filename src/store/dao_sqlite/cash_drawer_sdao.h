@@ -7,6 +7,7 @@
 #include "model/om_api/doc.h"
 #include "store/dao_sqlite/base_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -22,6 +23,16 @@ public:
     Result<bool> cashDrawerIsOpen() const;
     // The not-deleted documents dated strictly after the date that are no longer new, in store order.
     Result<std::vector<Doc>> getDocumentsForStats(const DateTime& date) const;
+    // Those documents with what the drawer's figures read of them alone (id, journalId,
+    // journalType, number, date, posOperation, amountToPay), in store order: a day of sales read
+    // whole would map every column of every document.
+    Result<SqlRows> getDocumentHeadsForStats(const DateTime& date) const;
+    // The payment lines (doc_id, paymentModeCode, amount) of those documents, not deleted, by
+    // document then in store order: read at once instead of once per document.
+    Result<SqlRows> getPaymentsForStats(const DateTime& date) const;
+    // Their rows with a discount, not deleted (doc_id, qty, unitPrice, vatPc, amountVatIncluded),
+    // by document then row order.
+    Result<SqlRows> getDiscountedRowsForStats(const DateTime& date) const;
     // The same, new documents included.
     Result<std::vector<Doc>> getDocumentsAfterDate(const DateTime& date) const;
 

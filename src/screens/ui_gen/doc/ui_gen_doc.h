@@ -107,10 +107,17 @@ public:
 
     // "143^Open cash drawer" (FC), "144^Close cash drawer" (CL), "145^Cash in/out" (any other).
     static std::string cashDrawerTitle(const std::string& posOperation);
-    // The form of a cash-drawer operation: "date", "agentCode", "posOperation", "comment",
-    // "amount", and for a closing the expected ("computed#i.MODE") and counted ("real#i.MODE")
-    // amount of each payment line.
-    static GenControls cashDrawerControls(const Doc& doc);
+    // What the cash operation form adds to the editor's form of an operation.
+    struct CashDrawerFormArgs {
+        // The journal drop-down "journalId" first, on the journals of type "CD".
+        bool withJournal = false;
+        bool journalReadOnly = false;
+    };
+    // The form of a cash-drawer operation: "date", "agentCode", "posOperation", "amount",
+    // "comment", and for a closing the expected ("computed#i.MODE") and counted ("real#i.MODE")
+    // amount of each payment line (the expected amount is the line's amountComputed).
+    static GenControls cashDrawerControls(const Doc& doc, const CashDrawerFormArgs& args);
+    static GenControls cashDrawerControls(const Doc& doc) { return cashDrawerControls(doc, {}); }
     // The closing's lines: one per point-of-sale mode in their order (the stored line of a mode
     // kept), then the stored lines of modes no longer offered. Throws the read's error.
     static std::vector<DocPayment> cashDrawerLines(const Doc& doc);
@@ -118,6 +125,15 @@ public:
     static std::string cashDrawerValidateAmount(const GenControls& controls);
     // Saves the operation objectId from its form: the id, or 0 with lastError.
     std::int64_t cashDrawerSave(const GenRequest& r);
+    // Why an operation may not be stored in that journal: "" when it is of type "CD" and takes
+    // payments.
+    static std::string cashDrawerJournalRefusal(const std::string& journalId);
+    // The form's fields into the operation: date, agent, operation (a transfer from the bank
+    // becomes "TB"), comment, and the signed amount into its payment lines; for a closing one
+    // line per counted amount, in the form's order. "" or the refusal; nothing is stored.
+    static std::string cashDrawerApply(Doc& op, const GenControls& controls);
+    // Stores the applied operation: its local id, or 0 with the store's refusal in error.
+    static std::int64_t cashDrawerStore(Doc& op, std::string& error);
 
     // --- Shared ---
 

@@ -14,6 +14,8 @@
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "model/om_api/journal.h"
 #include "model/om_api/doc.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
@@ -28,6 +30,7 @@ namespace neska {
 namespace {
 
 constexpr int kCashDrawerMaxLines = 100;
+constexpr const char* kJournalId = "journalId";
 
 bool cashHas(const GenControls& controls, const std::string& fieldName) {
     return Field::getControl(controls, fieldName) != nullptr;
@@ -66,7 +69,7 @@ std::vector<DocPayment> UiGenDoc::cashDrawerLines(const Doc& doc) {
     return lines;
 }
 
-GenControls UiGenDoc::cashDrawerControls(const Doc& doc) {
+GenControls UiGenDoc::cashDrawerControls(const Doc& doc, const CashDrawerFormArgs& args) {
     GenControls controls;
     // A closing's amount is its cash line, the first of the lines it shows, whatever payment the
     // store gives first: saving line 0 with another mode's amount would change the counted cash.
@@ -83,6 +86,19 @@ GenControls UiGenDoc::cashDrawerControls(const Doc& doc) {
     const std::string shown = cashShownOperation(doc, stored);
     const double cash = std::abs(stored * (shown == "FB" ? 1 : CashDrawerLDAO::cashDrawerGetOperationSign(shown)));
     const bool openClose = doc.posOperation == "FC" || doc.posOperation == "CL";
+    if (args.withJournal) {
+        Field::Items journals;
+        Result<std::vector<Journal>> cd = JournalLDAO::getJournalsOfTypesSync({"CD"});
+        if (cd.ok()) {
+            for (const auto& [id, name] : JournalLDAO::getMap(cd.value())) journals.emplace(id, name);
+        } else {
+            LogService::error("UiGenDocFormCashDrawer: journals: " + cd.error());
+        }
+        GenControlPtr journal = Field::dropdownCodeNameControl(doc.journalId, kJournalId, std::move(journals),
+                                                               TS::l("84^Journal"));
+        journal->isReadOnly = args.journalReadOnly;
+        controls.push_back(std::move(journal));
+    }
     controls.push_back(Field::dateControl(doc.date, FieldDoc::kDate, TS::l("85^Date")));
     Field::Items agents;
     Result<std::vector<std::pair<std::string, std::string>>> agentMap = AgentPosLDAO::getMap();
@@ -152,21 +168,16 @@ std::string UiGenDoc::cashDrawerValidateAmount(const GenControls& controls) {
     return "{CMD:UPDATE_CONTROLS}";
 }
 
-std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
-    const std::string id = std::to_string(r.objectId);
-    const auto refuse = [this](std::string message) -> std::int64_t {
-        lastError = std::move(message);
-        LogService::error("ERROR: _cashDrawFormSave: " + lastError);
-        return 0;
-    };
-    if (r.objectId < 1) return refuse("journalId cannot == 0");
-    Result<std::optional<Doc>> found = DocLDAO::get(r.objectId);
-    if (!found.ok()) return refuse(found.error());
-    if (!found.value()) return refuse("Doc id '" + id + "' not found");
-    Doc op = std::move(*found.value());
-    if (op.posOperation.empty()) return refuse("called for an operation of type sale (" + logIds(op) + ")");
+std::string UiGenDoc::cashDrawerJournalRefusal(const std::string& journalId) {
+    Result<std::optional<Journal>> journal = JournalLDAO::getByJournalIdSync(journalId);
+    if (!journal.ok()) return journal.error();
+    if (!journal.value()) return "journal '" + journalId + "' not found";
+    if (journal.value()->type != "CD" || !journal.value()->isInputPayment)
+        return "journal should be of type customer delivery and allow input of payments";
+    return "";
+}
 
-    const GenControls& controls = r.controls;
+std::string UiGenDoc::cashDrawerApply(Doc& op, const GenControls& controls) {
     std::string operation = op.posOperation;
     if (cashHas(controls, "posOperation")) {
         const std::string typed = Field::stringGet(controls, "posOperation");
@@ -175,10 +186,11 @@ std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
     }
     const double amount = cashHas(controls, "amount") ? Field::floatGet(controls, "amount") : std::abs(cashFirstAmount(op));
     // The sign is the operation's: an expense typed as -50 would otherwise come in as +50.
-    if (amount < 0.0) return refuse(TS::l(kNegativeAmount));
+    if (amount < 0.0) return TS::l(kNegativeAmount);
+    if (cashHas(controls, kJournalId)) op.journalId = Field::stringGet(controls, kJournalId);
     if (cashHas(controls, FieldDoc::kDate)) op.date = Field::dateGet(controls, FieldDoc::kDate);
     if (cashHas(controls, FieldDoc::kAgentCode)) op.agentCode = Field::stringGet(controls, FieldDoc::kAgentCode);
-    if (cashHas(controls, FieldDoc::kComment)) op.comment = Field::stringGet(controls, FieldDoc::kComment);
+    if (cashHas(controls, FieldDoc::kComment)) op.comment = StringTools::trim(Field::stringGet(controls, FieldDoc::kComment));
 
     double signedAmount = amount;
     if (operation == "FB") operation = "TB";
@@ -199,7 +211,7 @@ std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
                 const std::string code = name.substr(name.find('.') + 1);
                 while (payments.size() < static_cast<std::size_t>(i) + 1) {
                     Result<DocPayment> line = DocPaymentLDAO::create();
-                    if (!line.ok()) return refuse(line.error());
+                    if (!line.ok()) return line.error();
                     payments.push_back(std::move(line).value());
                 }
                 DocPayment& line = payments[static_cast<std::size_t>(i)];
@@ -211,25 +223,52 @@ std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
         } else {
             if (payments.empty()) {
                 Result<std::vector<DocPayment>> made = DocLDAO::createPayments(operation);
-                if (!made.ok()) return refuse(made.error());
-                if (made->empty()) return refuse(TS::l("There is no point-of-sale payment mode."));
+                if (!made.ok()) return made.error();
+                if (made->empty()) return TS::l("There is no point-of-sale payment mode.");
                 op.setDocPayments(std::move(made).value());
             }
             DocPayment& first = op.docPayments().front();
             first.amount = signedAmount;
             first.comment = op.comment.value_or("");
+            if (operation == "FC") {
+                Result<std::string> cash = PaymentModeLDAO::getCashCode();
+                if (!cash.ok()) return cash.error();
+                first.paymentModeCode = cash.value();
+            }
         }
     } catch (const std::exception& e) {
-        return refuse(e.what());
+        return e.what();
     }
+    return "";
+}
 
-    if (std::string e = DocLDAO::save(op); !e.empty()) {
-        lastError = e;
-        return 0;
-    }
+std::int64_t UiGenDoc::cashDrawerStore(Doc& op, std::string& error) {
+    error = DocLDAO::save(op);
+    if (!error.empty()) return 0;
     LogService::info("UiGenDocFormCashDrawer: saved " + logIds(op));
-    if (doc && doc->id == op.id) *doc = op;
     return op.id;
+}
+
+std::int64_t UiGenDoc::cashDrawerSave(const GenRequest& r) {
+    const std::string id = std::to_string(r.objectId);
+    const auto refuse = [this](std::string message) -> std::int64_t {
+        lastError = std::move(message);
+        LogService::error("ERROR: _cashDrawFormSave: " + lastError);
+        return 0;
+    };
+    if (r.objectId < 1) return refuse("journalId cannot == 0");
+    Result<std::optional<Doc>> found = DocLDAO::get(r.objectId);
+    if (!found.ok()) return refuse(found.error());
+    if (!found.value()) return refuse("Doc id '" + id + "' not found");
+    Doc op = std::move(*found.value());
+    if (op.posOperation.empty()) return refuse("called for an operation of type sale (" + logIds(op) + ")");
+    // The journal may have changed since the operation was stored.
+    if (std::string refused = cashDrawerJournalRefusal(op.journalId); !refused.empty()) return refuse(refused);
+    if (std::string refused = cashDrawerApply(op, r.controls); !refused.empty()) return refuse(refused);
+    const std::int64_t saved = cashDrawerStore(op, lastError);
+    if (saved == 0) return 0;
+    if (doc && doc->id == op.id) *doc = op;
+    return saved;
 }
 
 }  // namespace neska

@@ -12,6 +12,8 @@
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
+#include "screens/ui_gen/gen_pos/ui_gen_cash_drawer.h"
+#include "screens/ui_gen/gen_pos/ui_gen_cash_operation.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
@@ -68,10 +70,10 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::baseBL));
     registerFolder(std::make_shared<UiGenBatchSerial>());
     registerFolder(plain(GenListForms::browseTable));
-    registerFolder(plain(GenListForms::cashDrawer));
-    registerFolder(plain(GenListForms::cashOperationClose));
-    registerFolder(plain(GenListForms::cashOperationInOut));
-    registerFolder(plain(GenListForms::cashOperationOpen));
+    registerFolder(std::make_shared<UiGenCashDrawer>());
+    registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationClose));
+    registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationInOut));
+    registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationOpen));
     registerFolder(plain("ChartExamples"));
     registerFolder(std::make_shared<UiGenColor>());
     registerFolder(std::make_shared<UiGenColorGrid>());

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/main/app_start.h"
+#include "app/main/main_page.h"
+#include "base/services/session_service.h"
+#include "base/services/shared_pref.h"
+#include "logic/services/login_service.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "model/dictionary/filter_grammar.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/cash_drawer_ldao.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "base/tools/dyn_value.h"
+#include "support/must.h"
+#include "support/program_start.h"
+#include "support/temp_dir.h"
+#include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
+#include "ui/simple_form_generator/gen/pages/gen_page.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
+
+namespace neska {
+namespace cash_day_keys_test {
+
+using test::must;
+
+QWidget* cashFocused() { return QApplication::focusWidget(); }
+
+bool cashInside(QWidget* w, ControlRenderer* r) { return w && r && (w == r || r->isAncestorOf(w)); }
+
+void cashPress(Qt::Key key) {
+    if (!cashFocused()) return;
+    QTest::keyClick(cashFocused(), key);
+    QApplication::processEvents();
+}
+
+// The shop's cash drawer through the program's window: a back-office user of a local-only folder
+// with a point-of-sale journal and its payment modes opens the drawer, takes an expense out and
+// closes it, each from the main menu, by the keyboard.
+class CashDayKeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
+    void SetUp() override { test::prepareProgramStart(); }
+    void TearDown() override {
+        window.reset();
+        QTest::qWait(0);
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+    }
+
+    PageStack* pages() const { return window->pageStack(); }
+    GenFormPage* formPage() const { return qobject_cast<GenFormPage*>(pages()->currentWidget()); }
+    ControlRenderer* field(const std::string& name) const {
+        GenFormPage* page = formPage();
+        return page && page->layoutWidget() ? page->layoutWidget()->renderer(name) : nullptr;
+    }
+    std::string topTable() const {
+        const RouteSettings& top = pages()->top()->settings;
+        if (const auto* f = std::get_if<GenFormArguments>(&top.arguments)) return f->tableName;
+        return {};
+    }
+    bool idle() const {
+        return QTest::qWaitFor([&] { return pages()->topHost() && !pages()->topHost()->actions().busy(); }, 5000);
+    }
+    bool focusOn(const std::string& name) const {
+        return QTest::qWaitFor(
+            [&] {
+                ControlRenderer* r = field(name);
+                if (!r || !r->focusTarget()) return false;
+                if (!cashInside(cashFocused(), r)) r->focusTarget()->setFocus(Qt::TabFocusReason);
+                return cashInside(cashFocused(), r);
+            },
+            5000);
+    }
+    bool typeInto(const std::string& name, const QString& text) const {
+        if (!focusOn(name)) return false;
+        QTest::keyClick(cashFocused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cashFocused(), text);
+        cashPress(Qt::Key_Tab);
+        return idle();
+    }
+    bool pressButton(const std::string& name) const {
+        if (!focusOn(name)) return false;
+        cashPress(Qt::Key_Space);
+        return true;
+    }
+
+    // The folder opened in the window, logged in by the keyboard: the password, Enter.
+    void logIn() {
+        InitAppResult init = initAppData();
+        ASSERT_TRUE(init.data) << init.error;
+        ASSERT_EQ(init.data->initialRoute, "/login");
+        window = std::make_unique<MainPage>(*init.data);
+        window->resize(1280, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QLineEdit* password = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
+            return password && password->isVisible();
+        }, 5000));
+        password->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(password, "first-Secret-1");
+        QTest::keyClick(password, Qt::Key_Return);
+        QTest::keyClick(cashFocused() ? cashFocused() : window.get(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
+            << topTable();
+    }
+    // What the shop set up in its folder before this day: a sale journal taking payments, its
+    // three payment modes and the point-of-sale option.
+    static void setUpShop() {
+        Journal pos = must(JournalLDAO::create());
+        pos.journalId = "TILL";
+        pos.type = "CD";
+        pos.name = "Till";
+        pos.names = {"Till"};
+        pos.isVatIncluded = true;
+        pos.isInputPayment = true;
+        ASSERT_EQ(JournalLDAO::save(pos), "");
+        for (const auto& [code, name, order] : {std::tuple{"CASH", "Cash", 1.0}, std::tuple{"CARD", "Card", 2.0},
+                                                 std::tuple{"CHQ", "Cheque", 3.0}}) {
+            LookupCode c = LookupCodeLDAO::create();
+            c.code = code;
+            c.valueAlphas.resize(2);
+            c.valueNumerics.resize(1);
+            c.valueAlphas[0] = code;
+            c.valueAlphas[1] = name;
+            c.valueNumerics[0] = order;
+            ASSERT_EQ(LookupCodeLDAO("PAYMODE").save(c), "");
+        }
+        PaymentModeLDAO::paymentModes().reset();
+        ASSERT_EQ(Use::saveSync("PAY", true), "");
+    }
+    // The menu button, Return; Tab down to "Cashdrawer", Return: the drawer's summary on top.
+    void openDrawer() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 10000))
+            << topTable();
+        auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
+        ASSERT_NE(page, nullptr);
+        AppScaffold* frame = page->scaffold();
+        QWidget* menuButton = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menuButton = frame->titleBar() ? frame->titleBar()->findChild<QWidget*>("menu") : nullptr;
+            return menuButton && menuButton->isVisible();
+        }, 10000));
+        menuButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menuButton, Qt::Key_Return);
+        ASSERT_TRUE(frame->isDrawerOpen());
+        SideMenu* drawer = frame->sideMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view() == SideMenu::View::rows; }, 10000));
+        for (int i = 0; i < 30; ++i) {
+            auto* row = qobject_cast<DrawerRow*>(cashFocused());
+            if (row && row->label() == "Cashdrawer") break;
+            cashPress(Qt::Key_Tab);
+        }
+        auto* row = qobject_cast<DrawerRow*>(cashFocused());
+        ASSERT_TRUE(row && row->label() == "Cashdrawer");
+        QTest::keyClick(row, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::cashDrawer && formPage(); }, 10000))
+            << topTable();
+    }
+    // A button of the summary opens its form; Save there closes it and the summary.
+    void operation(const std::string& button, const std::string& form, const std::vector<std::pair<std::string, QString>>& typed) {
+        ASSERT_TRUE(pressButton(button)) << button;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == form && field("btnSave"); }, 10000)) << topTable();
+        ASSERT_TRUE(idle());
+        for (const auto& [name, text] : typed) ASSERT_TRUE(typeInto(name, text)) << name;
+        ASSERT_TRUE(pressButton("btnSave"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 10000))
+            << topTable() << " " << GenListForm::getRegistered(form)->lastError;
+    }
+
+    test::SandboxHome home;
+    std::unique_ptr<MainPage> window;
+};
+
+TEST_F(CashDayKeysTest, TheDrawerIsOpenedAnExpenseTakenOutAndItIsClosedWithTheCountedAmounts) {
+    CloudDbAccess folder;
+    folder.dbType = "local-only";
+    folder.dbName = "till";
+    folder.dbToken = "local";
+    folder.prefixId = "SH";
+    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
+    ASSERT_EQ(SharedPref::set("lastDb", "till"), "");
+    // The first login makes the folder; the shop is set up in it; the day starts at the next login.
+    logIn();
+    if (HasFatalFailure()) return;
+    setUpShop();
+    if (HasFatalFailure()) return;
+    window.reset();
+    QTest::qWait(0);
+    LoginService::logout();
+    test::prepareProgramStart();
+    logIn();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SessionService::journalPos());
+    ASSERT_EQ(SessionService::journalPos()->journalId, "TILL");
+
+    openDrawer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("btnCashOpen") != nullptr; }, 10000));
+    EXPECT_FALSE(field("btnCashClose"));
+    operation("btnCashOpen", GenListForms::cashOperationOpen, {{"amount", "150"}});
+    if (HasFatalFailure()) return;
+
+    openDrawer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("btnCashInOut") != nullptr; }, 10000));
+    operation("btnCashInOut", GenListForms::cashOperationInOut, {{"amount", "20"}, {"comment", "Window cleaner"}});
+    if (HasFatalFailure()) return;
+
+    openDrawer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("btnCashClose") != nullptr; }, 10000));
+    operation("btnCashClose", GenListForms::cashOperationClose, {{"amount", "128.5"}, {"real#1.CARD", "12"}});
+    if (HasFatalFailure()) return;
+
+    // The three documents read back, oldest first.
+    std::vector<Doc> docs = must(DocListLDAO::getListFilter(0, SqlFilterMap{{"journalType", std::string("CD")}}));
+    std::sort(docs.begin(), docs.end(), [](const Doc& a, const Doc& b) { return a.id < b.id; });
+    ASSERT_EQ(docs.size(), 3u);
+    std::vector<std::string> operations;
+    for (const Doc& d : docs) operations.push_back(d.posOperation);
+    EXPECT_EQ(operations, (std::vector<std::string>{"FC", "DD", "CL"}));
+    for (const Doc& d : docs) EXPECT_EQ(d.journalId, "TILL");
+    EXPECT_EQ(docs[1].comment.value_or(""), "Window cleaner");
+    const auto lines = [](const Doc& d) {
+        std::vector<std::tuple<std::string, double, std::string>> out;
+        for (const DocPayment& p : must(DocPaymentLDAO::getListByDocSync(d)))
+            out.emplace_back(p.paymentModeCode, p.amount, p.comment);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Lines = std::vector<std::tuple<std::string, double, std::string>>;
+    EXPECT_EQ(lines(docs[0]), (Lines{{"CASH", 150, ""}}));
+    EXPECT_EQ(lines(docs[1]), (Lines{{"CASH", -20, "Window cleaner"}}));
+    // The closing keeps what was counted, and as comment what was expected.
+    EXPECT_EQ(lines(docs[2]), (Lines{{"CARD", 12, ""}, {"CASH", 128.5, "130.00"}}));
+
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+    const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+    ASSERT_TRUE(stat.openingDate);
+    EXPECT_EQ(*stat.openingDate, *docs[0].date);
+    EXPECT_DOUBLE_EQ(stat.startingCash, 150);
+    EXPECT_DOUBLE_EQ(stat.cashOut, -20);
+    EXPECT_DOUBLE_EQ(stat.cashIn, 0);
+    EXPECT_DOUBLE_EQ(stat.expectedCash, 130);
+    EXPECT_EQ(stat.salesCount, 0);
+}
+
+}  // namespace cash_day_keys_test
+}  // namespace neska
