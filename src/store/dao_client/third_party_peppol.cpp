@@ -101,7 +101,7 @@ std::string ThirdPartyLDAO::getPeppolSchemeID(const std::string& vatCountryCode)
 
 std::string ThirdPartyLDAO::getThirdEndPointId(const ThirdParty& thirdParty) {
     if (!thirdParty.peppolEndpointID.empty()) return thirdParty.peppolEndpointID;
-    const std::string country = getVatCountryCode(thirdParty);
+    const std::string country = StringTools::toUpper(StringTools::trim(getVatCountryCode(thirdParty)));
     const std::string number = getVatNumber(thirdParty);
     if (country == "BE" || (country == "LU" && StringTools::length(number) == 11)) return number;
     return country + number;
