@@ -264,9 +264,10 @@ TEST_F(Ubl3SendableTest, EveryKindOfDocumentIsWrittenWholeAndPassesThePeppolVali
         SCOPED_TRACE(c.name);
         const BlankPageWhereTheFillFails blankPage;
         Written w = write(c.doc);
-        ASSERT_EQ(w.error, "") << shown(w.xml);
+        EXPECT_EQ(w.error, "") << shown(w.xml);
+        if (!w.error.empty()) continue;
         // What a receiver's parser reads, not only what ours forgives.
-        ASSERT_EQ(Ubl3::wellFormedError(w.xml), "");
+        EXPECT_EQ(Ubl3::wellFormedError(w.xml), "");
         ASSERT_EQ(FileTools::stringToFile(w.xml, (out.path() / (c.name + ".xml")).string()), "");
         pugi::xml_document parsed;
         const pugi::xml_node root = rootOf(parsed, w.xml);
