@@ -275,6 +275,8 @@ void Ubl3::_init() {
     const std::string prefix = journal ? journal->bookingCompany : std::string();
     if (currencyCode.empty()) currencyCode = readText(SettingsCompany::keyCurrency(prefix));
     if (currencyCode.empty()) currencyCode = CurrencyLDAO::createBaseCurrency().code;
+    // An ISO code, whatever case it was typed in.
+    currencyCode = StringTools::toUpper(StringTools::trim(currencyCode));
     std::optional<Currency> found = take(CurrencyLDAO::getByCode(currencyCode));
     currency = found ? *found : CurrencyLDAO::createBaseCurrency();
     if (!found) currency.decimalsAmount = 2;

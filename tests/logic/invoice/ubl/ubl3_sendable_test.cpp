@@ -257,6 +257,12 @@ TEST_F(Ubl3SendableTest, EveryKindOfDocumentIsWrittenWholeAndPassesThePeppolVali
                                    "NL");
                          EXPECT_EQ(textAt(root, "cac:AccountingCustomerParty/cac:Party/cbc:EndpointID"), "NL123456789B01");
                      }});
+    cases.push_back({"lower-case-currency", document("FAC", "CI", "BE1", {sold("Part", 1, 40)}, "eur"),
+                     [](const pugi::xml_node& root, const Doc&) {
+                         EXPECT_EQ(textAt(root, "cbc:DocumentCurrencyCode"), "EUR");
+                         EXPECT_EQ(std::string(root.child("cac:LegalMonetaryTotal").child("cbc:PayableAmount").attribute("currencyID").value()),
+                                   "EUR");
+                     }});
 
     const auto rules = businessRules();
     test::TempDir out;
