@@ -146,9 +146,11 @@ public:
         std::string colour;  // "green", "orange", "red" or "blue"
     };
     static PeppolStatusView getPeppolStatus(const ThirdParty& thirdParty);
-    // The 4-digit endpoint scheme of a country: the "COUNTRY" code's alpha 5 when it is 4
-    // digits, else the built-in table; "" when neither knows it.
-    static std::string getPeppolSchemeID(const std::string& countryCode);
+    // The 4-digit endpoint scheme of a VAT country (in any case; Greece's "EL" is "GR"): the
+    // "COUNTRY" code's alpha 5 when it is 4 digits, else the built-in table; "" when neither knows it.
+    static std::string getPeppolSchemeID(const std::string& vatCountryCode);
+    // Its own Peppol id, else its VAT number: alone for Belgium (and an 11-digit Luxembourg one),
+    // else after its VAT country in upper case.
     static std::string getThirdEndPointId(const ThirdParty& thirdParty);
     // The number without separators and without a country prefix of two letters.
     static std::string getVatNumber(const ThirdParty& thirdParty);

@@ -5,6 +5,7 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/network_guard.h"
 #include "base/services/toast.h"
+#include "base/tools/string_tools.h"
 #include "model/services/maps.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -80,7 +81,10 @@ ThirdPartyLDAO::PeppolStatusView ThirdPartyLDAO::getPeppolStatus(const ThirdPart
     return {TS::l("1381^click to check"), "blue"};
 }
 
-std::string ThirdPartyLDAO::getPeppolSchemeID(const std::string& countryCode) {
+std::string ThirdPartyLDAO::getPeppolSchemeID(const std::string& vatCountryCode) {
+    // Greece writes "EL" before its VAT numbers, its country is "GR"; a code may be typed in lower case.
+    std::string countryCode = StringTools::toUpper(StringTools::trim(vatCountryCode));
+    if (countryCode == "EL") countryCode = "GR";
     if (!countryCode.empty() && SessionService::isSqlite()) {
         Result<std::string> alpha = LookupCodeLDAO("COUNTRY", false).getAlpha(countryCode, 5);
         if (alpha.ok()) {
@@ -97,7 +101,7 @@ std::string ThirdPartyLDAO::getPeppolSchemeID(const std::string& countryCode) {
 
 std::string ThirdPartyLDAO::getThirdEndPointId(const ThirdParty& thirdParty) {
     if (!thirdParty.peppolEndpointID.empty()) return thirdParty.peppolEndpointID;
-    const std::string country = getVatCountryCode(thirdParty);
+    const std::string country = StringTools::toUpper(StringTools::trim(getVatCountryCode(thirdParty)));
     const std::string number = getVatNumber(thirdParty);
     if (country == "BE" || (country == "LU" && StringTools::length(number) == 11)) return number;
     return country + number;

@@ -219,7 +219,11 @@ TEST_F(ThirdPartyLDAOTest, VatIdentityGivesNumberEndpointAndScheme) {
                                            {"NL", "NL123456789B01", "NL123456789B01", "123456789B01", "9944"},
                                            {"LU", "12345678901", "12345678901", "12345678901", "9938"},
                                            {"LU", "12345678", "LU12345678", "12345678", "9938"},
-                                           {"US", "12-3456", "US123456", "123456", ""}}) {
+                                           {"US", "12-3456", "US123456", "123456", ""},
+                                           // Greece's VAT prefix is not its country code; codes typed in lower case.
+                                           {"EL", "EL094014201", "EL094014201", "094014201", "9933"},
+                                           {"be", "be0123456749", "0123456749", "0123456749", "0208"},
+                                           {"nl", "123456789B01", "NL123456789B01", "123456789B01", "9944"}}) {
         ThirdParty t;
         t.vatCountryCode = c.vatCountry;
         t.vatNumber = c.vatNumber;

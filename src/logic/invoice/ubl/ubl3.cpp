@@ -3,9 +3,14 @@
 
 #include <pugixml.hpp>
 
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
@@ -59,25 +64,76 @@ std::string readText(const std::string& key, const std::string& def = "") {
     return value.isString() ? value.asString() : def;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of the text and its code point, or 0
+// where the bytes form none (a stray, overlong or truncated sequence, or a surrogate).
+size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    size_t size = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < size) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (size_t i = 2; i < size; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    codePoint = lead & (0x7F >> size);
+    for (size_t i = 1; i < size; ++i) codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    return size;
+}
+
 }  // namespace
 
 // --- XML primitives ---
 
+// Bytes that are no UTF-8 become the replacement character, so that a damaged text still sends and
+// shows where it was damaged; the characters XML 1.0 forbids are left out.
 std::string Ubl3::xmlCharacters(const std::string& text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) continue;
-        // U+FFFE and U+FFFF: EF BF BE / EF BF BF.
-        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
-            i += 2;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        char32_t c = 0;
+        const size_t size = utf8Sequence(rest, c);
+        if (size == 0) {
+            out += kReplacement;
+            rest.remove_prefix(1);
             continue;
         }
-        out += text[i];
+        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+        if (allowed) out.append(rest.data(), size);
+        rest.remove_prefix(size);
     }
     return out;
+}
+
+// What a receiver's parser would say of the text: empty when it is well-formed XML, else where and
+// why it is not.
+std::string Ubl3::wellFormedError(const std::string& text) {
+    QXmlStreamReader reader(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    while (!reader.atEnd()) reader.readNext();
+    if (!reader.hasError()) return "";
+    return TS::lArgs("2881^The UBL text is not well-formed XML (line {0}, column {1}: {2}); it is not sent",
+                     {DynValue(static_cast<int64_t>(reader.lineNumber())),
+                      DynValue(static_cast<int64_t>(reader.columnNumber())),
+                      DynValue(reader.errorString().toStdString())});
 }
 
 pugi::xml_node Ubl3::_cacBegin(pugi::xml_node parent, const char* name) {
@@ -201,6 +257,13 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
     xml.reserve(outputSizeHint_ + 700 * lines_.size() + 8192);
     StringWriter writer(xml);
     xdoc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    // A receiver rejects a text its parser cannot read: such a text is never handed over as written.
+    if (errorText.empty()) {
+        if (const std::string error = wellFormedError(xml); !error.empty()) {
+            errorText = TS::lArgs("2810^Error generating UBL3:\n{0}", {DynValue(error)});
+            LogService::error(errorText);
+        }
+    }
     // The text of megabytes is handed over, not copied: the writer is dropped after this call.
     return {std::move(xml), errorText};
 }
@@ -212,6 +275,8 @@ void Ubl3::_init() {
     const std::string prefix = journal ? journal->bookingCompany : std::string();
     if (currencyCode.empty()) currencyCode = readText(SettingsCompany::keyCurrency(prefix));
     if (currencyCode.empty()) currencyCode = CurrencyLDAO::createBaseCurrency().code;
+    // An ISO code, whatever case it was typed in.
+    currencyCode = StringTools::toUpper(StringTools::trim(currencyCode));
     std::optional<Currency> found = take(CurrencyLDAO::getByCode(currencyCode));
     currency = found ? *found : CurrencyLDAO::createBaseCurrency();
     if (!found) currency.decimalsAmount = 2;
@@ -390,9 +455,10 @@ Result<Party> Ubl3::getCustomerParty(const ThirdParty& t) {
         party.additionalStreetName = t.addrStreet2;
         party.postalZone = t.addrZip;
         party.cityName = t.addrCity;
-        party.countryCode = t.addrCountryCode;
+        // Codes are kept as they were typed; the receivers know them in upper case only.
+        party.countryCode = StringTools::toUpper(StringTools::trim(t.addrCountryCode));
         party.isSubjectToVat = ThirdPartyLDAO::isCustomerSubjectToVat(t);
-        party.vatCountryCode = ThirdPartyLDAO::getVatCountryCode(t);
+        party.vatCountryCode = StringTools::toUpper(StringTools::trim(ThirdPartyLDAO::getVatCountryCode(t)));
         party.vatNumber = ThirdPartyLDAO::getVatNumber(t);
         if (!t.peppolGln.empty()) {
             const std::vector<std::string> parts = StringTools::split(t.peppolGln, "/");

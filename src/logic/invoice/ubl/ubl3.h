@@ -82,8 +82,11 @@ public:
     // The path of the document's PDF: the DBF package's, else one made from the PDF layout (the
     // default layout where the journal's layout prints on a network receipt printer).
     Result<std::string> getPdf();
-    // The text without the characters XML 1.0 forbids; the XML writer escapes the rest.
+    // The text without the characters XML 1.0 forbids and with every byte that is no UTF-8 replaced
+    // (U+FFFD); the XML writer escapes the rest.
     static std::string xmlCharacters(const std::string& text);
+    // Empty when the text is well-formed XML; else the refusal naming where it is not.
+    static std::string wellFormedError(const std::string& text);
     // The early-payment discount as a row of the document, never stored.
     static DocRow getDocRowPaymentDiscount(const Doc& doc, double qty = 1);
     // The breakdown of the document's VAT lists (never changed) and of its rows without VAT; sets
@@ -138,7 +141,9 @@ private:
     void _delivery(pugi::xml_node root);
     void _paymentMeans(pugi::xml_node root);
     void _prepareLines();
-    Line _line(const DocRow& row);
+    // correction: what the line's amount moves so that the lines of a rate give its base.
+    Line _line(const DocRow& row, double correction = 0.0);
+    std::map<const DocRow*, double> _vatIncludedCorrections() const;
     void _taxTotal(pugi::xml_node root);
     void _legalMonetaryTotal(pugi::xml_node root);
     void _invoiceLine(pugi::xml_node root, const Line& line, int64_t lineNumber);

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "logic/invoice/ubl/ubl3.h"
+#include "model/om_api/journal.h"
 #include "model/om_client/vat.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
@@ -133,18 +140,64 @@ Result<Ubl3::TaxSubTotals> Ubl3::_getTaxSubTotals(const Doc& d) {
                 it->second.taxAmount += s.vat;
             }
         }
+        // A rate whose lines are all free keeps its entry at base 0: every line names an entry.
+        for (const DocRow& row : rows_) {
+            if (!isWritten(row)) continue;
+            const std::string category = _category(row.vatCode);
+            const std::string key = category + NumericTools::formatFixed(row.vatPc, 2);
+            if (std::any_of(result.begin(), result.end(), [&](const auto& e) { return e.first == key; })) continue;
+            TaxSubTotal sub;
+            sub.categoryId = category;
+            sub.percent = row.vatPc;
+            result.emplace_back(key, sub);
+            workingBases.push_back(0.0);
+        }
         return result;
     } catch (const std::exception& e) {
         return failure(e.what());
     }
 }
 
+// Where prices include VAT, the document reckons the base of a rate from the rate's VAT-included
+// sum, and each row its own amount from its own: the rows of a rate may then add up to a cent or
+// two more or less than its base. The difference goes, one smallest unit a line, to the largest
+// lines of that rate, so that the lines, the totals and the breakdown all state the document's
+// base. A difference larger than the rows' rounding could give is left as it is.
+std::map<const DocRow*, double> Ubl3::_vatIncludedCorrections() const {
+    std::map<const DocRow*, double> corrections;
+    std::shared_ptr<const Journal> journal = doc.journal();
+    if (!journal || !journal->isVatIncluded) return corrections;
+    const double unit = std::pow(10.0, -amountDecimals());
+    for (size_t i = 0; i < doc.totalBaseAmounts.size(); ++i) {
+        const std::string code = i < doc.totalVatCodes.size() ? doc.totalVatCodes[i] : std::string();
+        const double pc = i < doc.totalVatPcs.size() ? doc.totalVatPcs[i] : 0.0;
+        std::vector<const DocRow*> rows;
+        double sum = 0.0;
+        for (const DocRow& row : rows_) {
+            if (!isWritten(row) || row.vatCode != code || row.vatPc != pc) continue;
+            const double amount = roundAmount(lineAmountOf(doc, row));
+            sum += amount;
+            if (amount != 0.0) rows.push_back(&row);
+        }
+        const auto steps = static_cast<int64_t>(std::llround(roundAmount(doc.totalBaseAmounts[i] - sum) / unit));
+        if (steps == 0 || static_cast<size_t>(std::llabs(steps)) > rows.size()) continue;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const DocRow* a, const DocRow* b) { return std::fabs(a->amount) > std::fabs(b->amount); });
+        for (int64_t n = 0; n < std::llabs(steps); ++n) corrections[rows[static_cast<size_t>(n)]] = steps > 0 ? unit : -unit;
+    }
+    return corrections;
+}
+
 void Ubl3::_prepareLines() {
     lines_.clear();
     discountLine_.reset();
     discountRow_.reset();
-    for (const DocRow& row : rows_)
-        if (isWritten(row)) lines_.push_back(_line(row));
+    const std::map<const DocRow*, double> corrections = _vatIncludedCorrections();
+    for (const DocRow& row : rows_) {
+        if (!isWritten(row)) continue;
+        const auto correction = corrections.find(&row);
+        lines_.push_back(_line(row, correction == corrections.end() ? 0.0 : correction->second));
+    }
     if (hasEarlyPaymentDiscount(doc)) {
         discountRow_ = getDocRowPaymentDiscount(doc);
         discountLine_ = _line(*discountRow_);
@@ -153,12 +206,12 @@ void Ubl3::_prepareLines() {
 
 // Quantity x price / base quantity gives the line amount back (the receivers check it), and
 // the gross price less the allowance gives the net price.
-Ubl3::Line Ubl3::_line(const DocRow& row) {
+Ubl3::Line Ubl3::_line(const DocRow& row, double correction) {
     Line line;
     line.row = &row;
     const bool early = hasEarlyPaymentDiscount(doc);
     const double earlyPc = doc.earlyPaymentDiscountPc.value_or(0.0);
-    line.amount = roundAmount(lineAmountOf(doc, row));
+    line.amount = roundAmount(roundAmount(lineAmountOf(doc, row)) + correction);
     line.category = _category(row.vatCode);
     line.price = std::fabs(line.amount);
     const double absQty = NumericTools::toDouble(std::fabs(row.qty), 6);
