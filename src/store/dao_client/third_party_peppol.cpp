@@ -5,6 +5,7 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/network_guard.h"
 #include "base/services/toast.h"
+#include "base/tools/string_tools.h"
 #include "model/services/maps.h"
 #include "store/dao_client/access_point_hooks.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -108,6 +109,15 @@ std::string ThirdPartyLDAO::getVatNumber(const ThirdParty& thirdParty) {
     const std::u16string units = StringTools::toUtf16(number);
     if (units.size() >= 3 && units[0] >= u'A' && units[1] >= u'A') return StringTools::fromUtf16(units.substr(2));
     return number;
+}
+
+std::string ThirdPartyLDAO::getVatNumberAfterCountry(const ThirdParty& thirdParty) {
+    const std::string country = StringTools::toUpper(StringTools::trim(thirdParty.vatCountryCode));
+    const std::string number = StringTools::trim(thirdParty.vatNumber);
+    if (country.empty() || !StringTools::startsWith(StringTools::toUpper(number), country)) return thirdParty.vatNumber;
+    size_t at = country.size();
+    while (at < number.size() && (number[at] == ' ' || number[at] == '.' || number[at] == '-')) ++at;
+    return number.substr(at);
 }
 
 std::string ThirdPartyLDAO::getVatCountryCode(const ThirdParty& thirdParty) {
