@@ -166,7 +166,7 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":10,"bol
   },
   {"type": "emptySpace", "width": 510, "height": 18},
   {
-    "type": "datagrid", "columnWidths": [290, 60, 70, 30, 60], "autoHeights": true,
+    "type": "datagrid", "columnWidths": [270, 60, 70, 30, 80], "autoHeights": true,
     "rows": [
       {
         "header": true, "borders": {"bottom": {"color": "#000000", "width": 1}}, "data": "plain",
