@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "store/dao/peppol_dao.h"
 #include "store/dao_client/access_point_hooks.h"
@@ -14,25 +18,31 @@
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/base_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
+#include "store/dao_client/color_ldao.h"
 #include "store/dao_client/discount_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_pdf_hooks.h"
 #include "store/dao_client/file_share_hooks.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_picture_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/local_db_only.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/lookup_codes/unit_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/row_vat_hooks.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_extend/doc_x_dao.h"
+#include "model/dictionary/computed_fields.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_doc_row.h"
@@ -82,6 +92,48 @@
 #include "screens/ui_gen/ui_gen_menu.h"
 
 namespace neska {
+
+namespace {
+
+// A read that cannot run is thrown, for the computed fields log it and show nothing found.
+template <typename T>
+T readOrThrow(Result<T> read) {
+    if (!read.ok()) throw std::runtime_error(read.error());
+    return std::move(read).value();
+}
+
+template <typename T>
+std::shared_ptr<const T> foundOrNull(Result<std::optional<T>> read) {
+    std::optional<T> found = readOrThrow(std::move(read));
+    if (!found) return nullptr;
+    return std::make_shared<const T>(std::move(*found));
+}
+
+// What the printed documents' computed fields read of the folder.
+void installComputedFieldLookups() {
+    using L = ComputedFieldLookups;
+    L::paymentModeName = [](const std::string& code) { return readOrThrow(PaymentModeLDAO::getName(code)); };
+    L::currencySymbol = &CurrencyLDAO::symbol;
+    L::lookupTableId = [](const std::string& table) { return readOrThrow(LookupTableLDAO::getTableIdSync(table, false)); };
+    L::lookupCode = [](int64_t tableId, const std::string& code) {
+        return foundOrNull(LookupCodeLDAO::getByTableIdCodeSyncStatic(tableId, code));
+    };
+    L::totalQty = [](const Doc& doc) { return readOrThrow(DocLDAO::getTotalQtySync(doc)); };
+    L::rowQtyDecimals = [](const DocRow& row) {
+        return static_cast<int>(readOrThrow(UnitLDAO::countRowQtyDecimalsSync(row)));
+    };
+    L::rowUnitName = [](const DocRow& row) { return readOrThrow(UnitLDAO::getRowUnitNameSync(row)); };
+    L::itemById = [](const std::string& id) { return foundOrNull(ItemLDAO::getByItemIdSync(id)); };
+    L::sizeGridById = [](const std::string& id) { return foundOrNull(SizeGridLDAO::getBySizeGridIdSync(id)); };
+    L::colorById = [](const std::string& grid, const std::string& color) {
+        return foundOrNull(ColorLDAO::getByColorGridIdAndColorIdSync(grid, color));
+    };
+    L::itemPicture = [](const std::string& itemId, const std::string& fileName) {
+        return foundOrNull(ItemPictureLDAO::getByItemIdAndFileNameSync(itemId, fileName));
+    };
+}
+
+}  // namespace
 
 void AppHooks::install() {
     static std::once_flag once;
@@ -144,6 +196,8 @@ void AppHooks::install() {
             return error;
         };
 
+        installComputedFieldLookups();
+
         DocPdfHooks::templateText = [](const std::string& name) { return InvoiceTemplates::getTemplate(name); };
         DocPdfHooks::firstTemplateName = &InvoiceTemplates::getTemplateName;
         DocPdfHooks::templateByLegacyName = &InvoiceTemplates::getTemplateByLogisticsName;
@@ -178,7 +232,13 @@ void AppHooks::install() {
             return nullptr;
         };
         loaders.doc = [](int64_t id) { return DocLDAO::getSync(id); };
-        loaders.thirdParty = [](const std::string& id) { return ThirdPartyLDAO::getByThirdPartyIdSync(id); };
+        // Printed as "{{T.vatCountryCode}} {{T.vatNumber}}", a number stored with its country
+        // prefix would show the country twice.
+        loaders.thirdParty = [](const std::string& id) {
+            Result<std::optional<ThirdParty>> found = ThirdPartyLDAO::getByThirdPartyIdSync(id);
+            if (found.ok() && found.value()) found.value()->vatNumber = ThirdPartyLDAO::getVatNumberAfterCountry(*found.value());
+            return found;
+        };
         loaders.journal = [](const std::string& id) { return JournalLDAO::getByJournalIdSync(id); };
         loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
         ExpressionSolver::installLoaders(std::move(loaders));

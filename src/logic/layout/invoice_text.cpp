@@ -106,6 +106,53 @@ Result<bool> isExpandingGrid(const json& element, size_t index) {
     return expands;
 }
 
+// The document's VAT lines: up to the last one that has a code, a rate or an amount (the lists
+// are sized to the folder's count, so that unused entries follow the used ones).
+size_t usedVatLines(const Doc& doc) {
+    size_t used = 0;
+    for (size_t i = 0; i < doc.totalVatCodes.size(); ++i)
+        if (!doc.totalVatCodes[i].empty()) used = i + 1;
+    for (const std::vector<double>* list : {&doc.totalVatPcs, &doc.totalBaseAmounts, &doc.totalVatAmounts})
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i] != 0.0) used = std::max(used, i + 1);
+    return used;
+}
+
+// A grid row marked "vatLine": true stands for each VAT line of the document: it is repeated once
+// per line, "#vat" in its expressions taking the line's index, and the grid's row heights (and
+// its height, where it has one) follow. A document without VAT lines drops the row.
+void repeatVatLines(json& elements, size_t lines) {
+    for (json& element : elements) {
+        if (!element.is_object() || element.value("type", json()) != "datagrid") continue;
+        auto rows = element.find("rows");
+        if (rows == element.end() || !rows->is_array()) continue;
+        for (size_t position = rows->size(); position-- > 0;) {
+            const json& row = (*rows)[position];
+            if (!row.is_object() || row.value("vatLine", json()) != true) continue;
+            json model = row;
+            model.erase("vatLine");
+            const std::string text = model.dump();
+            json copies = json::array();
+            for (size_t i = 0; i < lines; ++i) {
+                std::string copy = StringTools::replaceAll(text, "#vat}}", "#" + std::to_string(i) + "}}");
+                copy = StringTools::replaceAll(copy, "#vat#", "#" + std::to_string(i) + "#");
+                copies.push_back(json::parse(copy));
+            }
+            rows->erase(rows->begin() + static_cast<std::ptrdiff_t>(position));
+            for (size_t i = copies.size(); i-- > 0;)
+                rows->insert(rows->begin() + static_cast<std::ptrdiff_t>(position), std::move(copies[i]));
+            auto heights = element.find("rowHeights");
+            if (heights == element.end() || !heights->is_array() || position >= heights->size()) continue;
+            const json h = (*heights)[position];
+            heights->erase(heights->begin() + static_cast<std::ptrdiff_t>(position));
+            for (size_t i = 0; i < lines; ++i) heights->insert(heights->begin() + static_cast<std::ptrdiff_t>(position), h);
+            auto height = element.find("height");
+            if (height != element.end() && height->is_number() && h.is_number())
+                *height = height->get<double>() + (static_cast<double>(lines) - 1.0) * h.get<double>();
+        }
+    }
+}
+
 }  // namespace
 
 Result<std::vector<DocRow>> InvoiceText::primeSolver(const Doc& doc) {
@@ -132,6 +179,7 @@ Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layo
             return failure(std::string("The layout is not valid JSON: ") + e.what());
         }
         if (!elements.is_array()) return failure("The layout is not a JSON list of elements");
+        repeatVatLines(elements, usedVatLines(doc));
 
         Result<std::vector<json>> plain = forData(elements);
         if (!plain.ok()) return failure(plain.error());
@@ -246,19 +294,63 @@ std::string InvoiceText::replaceVariablesInExpression(const std::string& text) {
 
 std::string InvoiceText::escapeJsonString(const std::string& text) {
     if (text.empty()) return text;
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto unicodeEscape = [](std::string& out, unsigned code) {
+        out += "\\u00";
+        out += kHex[(code >> 4) & 0xF];
+        out += kHex[code & 0xF];
+    };
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: out += c;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            switch (c) {
+                case '\\': out += "\\\\"; break;
+                case '"': out += "\\\""; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                default:
+                    // Any other control character would end the JSON text as ill-formed.
+                    if (c < 0x20 || c == 0x7F) unicodeEscape(out, c);
+                    else out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
         }
+        // A well-formed UTF-8 sequence goes through; every byte that starts none becomes U+FFFD,
+        // so that a stored text with broken bytes still prints.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (size_t k = 1; valid && k < length; ++k) {
+            const unsigned char b = bytes[i + k];
+            valid = k == 1 ? b >= low && b <= high : b >= 0x80 && b <= 0xBF;
+        }
+        if (!valid) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        // The C1 controls (U+0080 to U+009F) are escaped like the others.
+        if (c == 0xC2 && bytes[i + 1] < 0xA0) unicodeEscape(out, bytes[i + 1]);
+        else out.append(text, i, length);
+        i += length;
     }
     return out;
 }

@@ -14,7 +14,9 @@ namespace neska {
 // Fills a layout text (its "define" lines, then a JSON list of elements) with one document: the
 // macros are pasted in, "@{{...}}" arithmetic is computed, every "{{...}}" expression is replaced
 // by the solver's value and the data rows of the top-level data grids are repeated per document
-// row. Also fills plain texts (e-mail subjects and bodies). Blocking; one object per filling.
+// row; a grid row marked "vatLine": true is repeated per VAT line of the document, "#vat" in its
+// expressions standing for the line's index. Also fills plain texts (e-mail subjects and bodies).
+// Blocking; one object per filling.
 class InvoiceText {
 public:
     // A fresh solver made with initializeFromRow for each filling: fillings share nothing.

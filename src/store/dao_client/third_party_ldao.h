@@ -154,6 +154,9 @@ public:
     static std::string getThirdEndPointId(const ThirdParty& thirdParty);
     // The number without separators and without a country prefix of two letters.
     static std::string getVatNumber(const ThirdParty& thirdParty);
+    // The number as typed, less a leading copy of its VAT country code and the separators after
+    // it: printed after that code, the country then stands once.
+    static std::string getVatNumberAfterCountry(const ThirdParty& thirdParty);
     // The VAT country, else the address country, else the company's country.
     static std::string getVatCountryCode(const ThirdParty& thirdParty);
     static bool isCustomerSubjectToVat(const ThirdParty& thirdParty);

@@ -114,6 +114,15 @@ std::string ThirdPartyLDAO::getVatNumber(const ThirdParty& thirdParty) {
     return number;
 }
 
+std::string ThirdPartyLDAO::getVatNumberAfterCountry(const ThirdParty& thirdParty) {
+    const std::string country = StringTools::toUpper(StringTools::trim(thirdParty.vatCountryCode));
+    const std::string number = StringTools::trim(thirdParty.vatNumber);
+    if (country.empty() || !StringTools::startsWith(StringTools::toUpper(number), country)) return thirdParty.vatNumber;
+    size_t at = country.size();
+    while (at < number.size() && (number[at] == ' ' || number[at] == '.' || number[at] == '-')) ++at;
+    return number.substr(at);
+}
+
 std::string ThirdPartyLDAO::getVatCountryCode(const ThirdParty& thirdParty) {
     if (!thirdParty.vatCountryCode.empty()) return thirdParty.vatCountryCode;
     if (!thirdParty.addrCountryCode.empty()) return thirdParty.addrCountryCode;

@@ -228,11 +228,12 @@ struct LayoutCase {
 
 const std::string kAddress = "{{T.name}}\n{{T.addrStreet}}\n{{T.addrZip}} {{T.addrCity}}";
 const std::string kLogo = "images/png/color/logo_invoice.png";
-const std::string kSumBase = "@{{ {{D.totalBaseAmounts#0}} + {{D.totalBaseAmounts#1}} + {{D.totalBaseAmounts#2}} }} EUR";
+// One summary line per VAT line of the document (the row marked "vatLine"), then the totals.
 const std::vector<std::string> kBlueTexts = {
-    "INVOICE", kAddress, kLogo, "{{D.dueDate}}", kSumBase, "{{L.total}} {{L.base}} EUR", "{{D.totalVatAmounts#2}} EUR",
-    "@{{ {{D.totalVatAmounts#0}} + {{D.totalVatAmounts#1}} + {{D.totalVatAmounts#2}} }} EUR",
-    "@{{ {{D.totalBaseAmounts#1}} + {{D.totalVatAmounts#1}} }} EUR", "{{D.amountToPay}} EUR", "{{D.amountToPay}}", "21.0",
+    "INVOICE", kAddress, kLogo, "{{D.dueDate}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}} EUR",
+    "{{D.totalVatAmounts#vat}} EUR", "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} EUR",
+    "{{D.totalBaseAmount}} EUR", "{{D.totalVatAmount}} EUR", "{{L.total}} {{L.amount}} EUR", "{{D.amountToPay}} EUR",
+    "{{D.amountToPay}}",
     "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - Fax {{SET.COMPANY_FAX}}",
     "VAT: {{SET.COMPANY_VAT}} - Email: {{SET.COMPANY_EMAIL}}"};
 
@@ -241,14 +242,15 @@ const std::vector<LayoutCase> kLayouts = {
      {"{{L.description}}", "{{L.quantity}}", "{{L.unitPrice}}", "", "{{L.amount}} {{D.€}}"},
      {"{{R.description}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.discount%#o=-%}}", "{{R.amount}}"},
      {"{{J.names#0}}", kLogo, kAddress, ": {{D.number}}", ": {{T.vatCountryCode}} {{T.vatNumber}}", ": {{D.yourReference}}",
-      "{{D.totalBaseAmount}}", "{{D.totalVatPcs#1}}", "{{D.totalVatAmounts#1}}", "{{L.toPay}}", "{{D.amountToPay}}",
+      "{{D.totalBaseAmount}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}}", "{{D.totalVatAmounts#vat}}",
+      "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}", "{{L.toPay}}", "{{D.amountToPay}}",
       "{{SET.COMPANY_NAME}}", "VAT: {{SET.COMPANY_VAT}} - Bank {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
       "{{SET.COMPANY_WEB}}"},
      {0, 1}, {6, 7}},
     {"code", kCode, "helvetica",
      {"{{L.reference}}", "{{L.description}}", "{{L.quantity}}", "{{L.unitPrice}}", "", "{{L.amount}} {{D.€}}"},
      {"{{R.itemId}}", "{{R.description}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.discount%#o=-%}}", "{{R.amount}}"},
-     {"{{J.names#0}}", kLogo, kAddress, ": {{D.dueDate}}", "{{D.totalVatAmounts#0}}", "{{D.amountToPay}}"},
+     {"{{J.names#0}}", kLogo, kAddress, ": {{D.dueDate}}", "{{D.totalVatAmounts#vat}}", "{{D.amountToPay}}"},
      {0, 1}, {6, 7}},
     {"description and amount", kDescAmount, "helvetica", {"{{L.description}}", "{{L.amount}} {{L.vatExcl}} {{D.€}}"},
      {"{{R.description}}", "{{R.amount}}"},
@@ -267,7 +269,8 @@ const std::vector<LayoutCase> kLayouts = {
      {"{{R.name}} {{R.size}} {{R.colorId}}\n  {{R.qtyUnit}} {{R.unitPrice}}{{D.€}}  {{R.discount%#o=-%}}",
       "{{R.amountVatIncluded}}{{D.€}}"},
      {"{{SET.COMPANY_NAME}}", "{{SET.COMPANY_ADDRESS}}\n{{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}}\n{{SET.COMPANY_TEL}}\n{{SET.COMPANY_WEB}}",
-      "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "Total", "{{D.amountToPay}}{{D.€}}", "{{D.payments}}",
+      "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "Total", "{{D.amountToPay}}{{D.€}}", "{{D.totalVatPcs#vat}}",
+      "{{D.totalBaseAmounts#vat}}{{D.€}}", "{{D.payments}}",
       "You was served by {{D.agentName}}\nThank you for your visit!\n\n."},
      {0}, {}},
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
@@ -243,10 +245,20 @@ TEST_F(InvoiceTextTest, EachBuiltInLayoutFillsItsRowsGridOncePerDocumentRow) {
         for (const json& row : rows) (row.value("header", false) ? filledHeaders : copies) += 1;
         EXPECT_EQ(filledHeaders, headers);
         EXPECT_EQ(copies, 3u);
-        // Every other grid keeps its rows.
+        // Every other grid keeps its rows, but for the one that stands for each VAT line.
+        size_t vatLines = 0;
+        for (size_t i = 0; i < doc.totalVatCodes.size(); ++i)
+            if (!doc.totalVatCodes[i].empty()) vatLines = std::max(vatLines, i + 1);
+        for (const std::vector<double>* list : {&doc.totalVatPcs, &doc.totalBaseAmounts, &doc.totalVatAmounts})
+            for (size_t i = 0; i < list->size(); ++i)
+                if ((*list)[i] != 0) vatLines = std::max(vatLines, i + 1);
+        ASSERT_EQ(vatLines, 3u);
         for (size_t i = 0; i < output.size(); ++i)
-            if (i != position && output[i].value("type", "") == "datagrid")
-                EXPECT_EQ(elements[i]["rows"].size(), output[i]["rows"].size()) << i;
+            if (i != position && output[i].value("type", "") == "datagrid") {
+                size_t expected = 0;
+                for (const json& row : output[i]["rows"]) expected += row.value("vatLine", false) ? vatLines : 1;
+                EXPECT_EQ(elements[i]["rows"].size(), expected) << i;
+            }
         // No expression is left but the one the first row's name holds as its text.
         std::string rest = filled.value();
         for (size_t at = rest.find(kB1); at != std::string::npos; at = rest.find(kB1)) rest.erase(at, kB1.size());

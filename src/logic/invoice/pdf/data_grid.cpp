@@ -207,7 +207,10 @@ std::vector<double> rowHeightsOf(const json& grid, StyleCache& cache) {
                 static const json noStyle = json::object();
                 auto s = cell.find("textStyle");
                 const json& style = s != cell.end() && s->is_object() ? *s : noStyle;
-                const PdfPadding p = GenericStyle::toPdfPaddingGeneric(cell);
+                // Measured with the paddings the cell is drawn with (a side it leaves out is 0.5
+                // there), or its text would not fit the height found for it.
+                const PdfPadding p = cell.contains("padding") ? GenericStyle::toPdfPadding(cell)
+                                                              : GenericStyle::toPdfPaddingGeneric(cell);
                 if (text.empty()) {
                     height = std::max(height, p.top + p.bottom);
                     continue;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QPointF>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -11,6 +13,8 @@ namespace neska {
 namespace {
 
 constexpr double kPointsPerMeter = 72.0 / 0.0254;
+// Rounding in the measures: a line this much taller than its box still counts as fitting.
+constexpr double kFitTolerance = 0.5;
 
 QString toLines(const std::string& text) {
     QString s = QString::fromStdString(text);
@@ -66,14 +70,31 @@ void PdfText::draw(QPainter& painter, const QRectF& rect, const std::string& tex
                    const QBrush& color, const PdfTextFormat& format) {
     if (text.empty()) return;
     QTextLayout layout;
-    const double used = layOut(layout, toLines(text), font, format, rect.width(), measureDevice());
+    double used = layOut(layout, toLines(text), font, format, rect.width(), measureDevice());
+    // The lines that fit the box; a text taller than its box is cut after its last whole line, so
+    // that it never runs over what lies below (the first line is always drawn).
+    int shown = layout.lineCount();
+    if (used > rect.height() + kFitTolerance) {
+        shown = 1;
+        while (shown < layout.lineCount()) {
+            const QTextLine next = layout.lineAt(shown);
+            if (next.y() + next.height() > rect.height() + kFitTolerance) break;
+            ++shown;
+        }
+        const QTextLine last = layout.lineAt(shown - 1);
+        used = last.y() + last.height();
+    }
     double top = rect.top();
     const Qt::Alignment vertical = format.alignment & Qt::AlignVertical_Mask;
     if (vertical & Qt::AlignBottom) top = rect.bottom() - used;
     else if (vertical & Qt::AlignVCenter) top = rect.top() + (rect.height() - used) / 2;
     painter.save();
     painter.setPen(QPen(color, 0));
-    layout.draw(&painter, QPointF(rect.left(), top));
+    if (shown == layout.lineCount()) {
+        layout.draw(&painter, QPointF(rect.left(), top));
+    } else {
+        for (int i = 0; i < shown; ++i) layout.lineAt(i).draw(&painter, QPointF(rect.left(), top));
+    }
     painter.restore();
 }
 

@@ -23,7 +23,8 @@ public:
     // them; 0 for an empty text.
     static double height(const std::string& text, const QFont& font, const PdfTextFormat& format, double width);
     // Draws the text inside rect: wrapped at its width, placed by the format's horizontal and
-    // vertical alignment; lines that do not fit are still drawn (the box never grows).
+    // vertical alignment. The box never grows: a text taller than the box shows the lines that
+    // fit (at least its first one) and is cut after them.
     static void draw(QPainter& painter, const QRectF& rect, const std::string& text, const QFont& font,
                      const QBrush& color, const PdfTextFormat& format);
 };

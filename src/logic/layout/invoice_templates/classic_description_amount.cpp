@@ -166,121 +166,46 @@ define borderTopBlack = {"borders":{"left":{"color":"#ffffff","width":1},"right"
   },
   {"type": "emptySpace", "width": 510, "height": 22},
   {
-    "type": "datagrid", "columnWidths": [330, 60, 50, 70], "rowHeights": [13, 13, 13, 16],
+    "type": "datagrid", "columnWidths": [120, 90, 100, 100, 100], "autoHeights": true,
     "rows": [
       {
         "data": "plain",
         "columns": [
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.total}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          },
-          {
-            "type": "text", "text": "{{L.vatExcl}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          },
-          {
-            "type": "text", "text": "{{D.totalBaseAmount}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          }
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.vat}} %", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
+          {"type": "text", "text": "{{L.base}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
+          {"type": "text", "text": "{{L.vatAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
+          {"type": "text", "text": "{{L.vatIncl}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}}
+        ]
+      },
+      {
+        "data": "plain", "vatLine": true,
+        "columns": [
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatPcs#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmounts#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmounts#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       },
       {
         "data": "plain",
         "columns": [
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.vat}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "value"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatPcs#0}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "rightValue"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatAmounts#0}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "rightValue"
-          }
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.total}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       },
       {
         "data": "plain",
         "columns": [
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}
-          },
-          {
-            "type": "text", "text": "{{D.totalVatPcs#1}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "rightValue"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatAmounts#1}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "rightValue"
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.toPay}}",
-            "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          },
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          },
-          {
-            "type": "text", "text": "{{D.amountToPay}}",
-            "textStyle": {"font": "helvetica", "size": 12, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderTopBlack"
-          }
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.toPay}}", "textStyle": {"font": "helvetica", "size": 12, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.amountToPay}}", "textStyle": {"font": "helvetica", "size": 12, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       }
     ]

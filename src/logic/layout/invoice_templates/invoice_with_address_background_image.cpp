@@ -254,199 +254,40 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":8,"bold
     ]
   },
   {
-    "type": "datagrid", "columnWidths": [60, 60, 60, 60, 70, 100, 100], "rowHeights": [12, 12, 12, 12, 12],
-    "pageFooter": true, "height": 50, "padding": {"bottom": 20},
+    "type": "datagrid", "columnWidths": [60, 90, 90, 90, 80, 100], "rowHeights": [12, 12, 12],
+    "pageFooter": true, "height": 56, "padding": {"bottom": 20},
     "rows": [
       {
         "header": true, "data": "plain",
         "columns": [
-          {
-            "type": "text", "text": "%",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "6.0",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "12.0",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "21.0",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.total}}",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          }
+          {"type": "text", "text": "%", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.base}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.vatAmount}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.vatIncl}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
+        ]
+      },
+      {
+        "data": "plain", "vatLine": true,
+        "columns": [
+          {"type": "text", "text": "{{D.totalVatPcs#vat}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmounts#vat}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmounts#vat}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       },
       {
         "data": "plain",
         "columns": [
-          {
-            "type": "text", "text": "{{L.base}}",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalBaseAmounts#0}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalBaseAmounts#1}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalBaseAmounts#2}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text",
-            "text": "@{{ {{D.totalBaseAmounts#0}} + {{D.totalBaseAmounts#1}} + {{D.totalBaseAmounts#2}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.total}} {{L.base}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text",
-            "text": "@{{ {{D.totalBaseAmounts#0}} + {{D.totalBaseAmounts#1}} + {{D.totalBaseAmounts#2}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "vRightValue"
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.vatAmount}}",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatAmounts#0}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatAmounts#1}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.totalVatAmounts#2}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text",
-            "text": "@{{ {{D.totalVatAmounts#0}} + {{D.totalVatAmounts#1}} + {{D.totalVatAmounts#2}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.total}} {{L.vatAmount}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text",
-            "text": "@{{ {{D.totalVatAmounts#0}} + {{D.totalVatAmounts#1}} + {{D.totalVatAmounts#2}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "vRightValue"
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.vatIncl}}",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "@{{ {{D.totalBaseAmounts#0}} + {{D.totalVatAmounts#0}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "@{{ {{D.totalBaseAmounts#1}} + {{D.totalVatAmounts#1}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "@{{ {{D.totalBaseAmounts#2}} + {{D.totalVatAmounts#2}} }} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.amountToPay}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{L.total}} {{L.amount}} EUR",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "borderWhite"
-          },
-          {
-            "type": "text", "text": "{{D.amountToPay}}",
-            "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variable": "vRightValue"
-          }
+          {"type": "text", "text": "{{L.total}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.amountToPay}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.total}} {{L.amount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.amountToPay}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       }
     ]

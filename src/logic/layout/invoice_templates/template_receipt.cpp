@@ -38,7 +38,7 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
   {@typeText, "text": "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "width": 510, "height": 30, @textSmallCenter},
   {"type": "emptySpace", "width": 510, "height": 20},
   {
-    "type": "datagrid", "columnWidths": [400, 110], "autoHeights": true,
+    "type": "datagrid", "columnWidths": [330, 180], "autoHeights": true,
     "rows": [
       {
         "data": "R", @borderTopBottom,
@@ -52,13 +52,37 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
   },
   {"type": "emptySpace", "width": 510, "height": 20},
   {
-    "type": "datagrid", "columnWidths": [350, 160], "rowHeights": [40],
+    "type": "datagrid", "columnWidths": [230, 280], "rowHeights": [40],
     "rows": [
       {
         "data": "plain",
         "columns": [
           {@typeText, "text": "Total", @textMediumRight, @borderNone, @pad5right},
           {@typeText, "text": "{{D.amountToPay}}{{D.€}}", @textMediumRight, @borderNone, @pad5right}
+        ]
+      }
+    ]
+  },
+  {"type": "emptySpace", "width": 510, "height": 20},
+  {
+    "type": "datagrid", "columnWidths": [90, 140, 140, 140], "autoHeights": true,
+    "rows": [
+      {
+        "data": "plain", @borderTopBottom,
+        "columns": [
+          {@typeText, "text": "{{L.vat}} %", "textStyle": {"font": "arial", "size": 18, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "{{L.base}}", "textStyle": {"font": "arial", "size": 18, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "{{L.vatAmount}}", "textStyle": {"font": "arial", "size": 18, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "{{L.vatIncl}}", "textStyle": {"font": "arial", "size": 18, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right}
+        ]
+      },
+      {
+        "data": "plain", "vatLine": true,
+        "columns": [
+          {@typeText, "text": "{{D.totalVatPcs#vat}}", "textStyle": {"font": "arial", "size": 18, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "{{D.totalBaseAmounts#vat}}{{D.€}}", "textStyle": {"font": "arial", "size": 18, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "{{D.totalVatAmounts#vat}}{{D.€}}", "textStyle": {"font": "arial", "size": 18, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right},
+          {@typeText, "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}{{D.€}}", "textStyle": {"font": "arial", "size": 18, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, @pad5right}
         ]
       }
     ]

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -91,6 +94,19 @@ TEST_F(AppLookTest, AMissingDejaVuSansFallsBackToThePlatformsFamily) {
     EXPECT_EQ(appFontFamily(false, "Cantarell"), "Cantarell");
     EXPECT_EQ(appFontFamily(false, ""), "Sans Serif");
     EXPECT_EQ(appFont().styleHint(), QFont::SansSerif);
+}
+
+// Chinese and Japanese, which DejaVu lacks, are drawn from the fallback family on screen: a text
+// of them is as wide as the fallback font makes it, not a row of boxes.
+TEST_F(AppLookTest, GlyphsDejaVuLacksComeFromTheFallbackFamily) {
+    if (!installed(kAppFallbackFontFamily)) GTEST_SKIP() << kAppFallbackFontFamily << " is not installed";
+    applyAppLook();
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.families(), (QStringList{QString::fromLatin1(kAppFontFamily), QString::fromLatin1(kAppFallbackFontFamily)}));
+    QFont fallback(QString::fromLatin1(kAppFallbackFontFamily));
+    fallback.setPointSize(font.pointSize());
+    const QString text = QString::fromUtf8("北京東京カメラ");
+    EXPECT_EQ(QFontMetricsF(font).horizontalAdvance(text), QFontMetricsF(fallback).horizontalAdvance(text));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace {
 struct PdfFaces {
     QString sans;
     QString mono;
+    // The family that draws what DejaVu has no glyph for (Chinese, Japanese); empty when the
+    // font is not installed, and such characters then print as boxes.
+    QString fallback;
 };
 
 // The program's own copy in assets/fonts first, then the system's.
@@ -28,6 +31,7 @@ std::filesystem::path findPdfFontFile(const char* fileName) {
     const std::vector<std::filesystem::path> dirs = {
         std::filesystem::path(Assets::assetsDir()) / "fonts",
         "/usr/share/fonts/truetype/dejavu",
+        "/usr/share/fonts/truetype/droid",
         "/usr/share/fonts/dejavu",
         "/usr/share/fonts/TTF",
     };
@@ -59,6 +63,11 @@ const PdfFaces& pdfFaces() {
         addPdfFont("DejaVuSans-Bold.ttf");
         f.mono = addPdfFont("DejaVuSansMono.ttf");
         addPdfFont("DejaVuSansMono-Bold.ttf");
+        try {
+            f.fallback = addPdfFont(kPdfFallbackFontFile);
+        } catch (const PdfStyleError&) {
+            // Without it a document still prints; only the glyphs DejaVu lacks show as boxes.
+        }
         loaded = f;
     });
     return loaded;
@@ -82,11 +91,13 @@ std::string styleTextOf(const json& style, const char* key) {
 
 QString PdfTextStyle::sansFamily() { return pdfFaces().sans; }
 QString PdfTextStyle::monoFamily() { return pdfFaces().mono; }
+QString PdfTextStyle::fallbackFamily() { return pdfFaces().fallback; }
 
 QFont PdfTextStyle::font(bool mono, double size, bool bold) {
     if (!std::isfinite(size) || size <= 0) throw PdfStyleError("The text size must be above 0");
     const PdfFaces& f = pdfFaces();
     QFont font(mono ? f.mono : f.sans);
+    if (!f.fallback.isEmpty()) font.setFamilies({mono ? f.mono : f.sans, f.fallback});
     font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
     font.setPointSizeF(size);
     font.setBold(bold);

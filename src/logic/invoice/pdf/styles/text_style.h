@@ -14,6 +14,9 @@ namespace neska {
 // Fonts, text colours and text formats from an element's "textStyle". Two faces are used,
 // each in regular and bold, loaded once per process from the DejaVu font files so that every
 // PDF embeds them: DejaVu Sans Mono for "font": "courier" exactly, DejaVu Sans for anything else.
+// Characters DejaVu has no glyph for (Chinese, Japanese) come from the fallback font, when installed.
+inline constexpr const char* kPdfFallbackFontFile = "DroidSansFallbackFull.ttf";
+
 class PdfTextStyle {
 public:
     // Size from "size" (required unless measureSize is given, which stands in for a missing
@@ -30,6 +33,8 @@ public:
     // The family names the faces are registered under.
     static QString sansFamily();
     static QString monoFamily();
+    // The fallback family, "" when its file is not installed.
+    static QString fallbackFamily();
 };
 
 }  // namespace neska

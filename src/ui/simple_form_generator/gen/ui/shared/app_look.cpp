@@ -53,6 +53,9 @@ QString appFontFamily(bool dejaVuInstalled, const QString& platformFamily) {
 QFont appFont() {
     const bool installed = QFontDatabase::families().contains(QString::fromLatin1(kAppFontFamily), Qt::CaseInsensitive);
     QFont font(appFontFamily(installed, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+    // DejaVu has no Chinese or Japanese: those characters come from the fallback font, when installed.
+    const QString fallback = QString::fromLatin1(kAppFallbackFontFamily);
+    if (QFontDatabase::families().contains(fallback, Qt::CaseInsensitive)) font.setFamilies({font.family(), fallback});
     font.setPointSize(kAppFontPointSize);
     // A family the desktop lacks still finds a sans-serif stand-in.
     font.setStyleHint(QFont::SansSerif);

@@ -8,6 +8,7 @@ namespace neska {
 
 // The family of the program's text.
 inline constexpr const char* kAppFontFamily = "DejaVu Sans";
+inline constexpr const char* kAppFallbackFontFamily = "Droid Sans Fallback";
 // The size of plain text, as the pictures of the screens show it.
 inline constexpr int kAppFontPointSize = 9;
 

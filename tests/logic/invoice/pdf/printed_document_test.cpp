@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/services/file_tools.h"
+#include "base/tools/numeric_tools.h"
+#include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
+#include "logic/layout/invoice_templates/classic_description_amount.h"
+#include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
+#include "logic/layout/invoice_templates/invoice_templates.h"
+#include "logic/layout/invoice_templates/invoice_with_address_background_image.h"
+#include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
+#include "logic/layout/invoice_templates/template_receipt.h"
+#include "logic/layout/invoice_text.h"
+#include "logic/services/settings_service.h"
+#include "model/om_api/color.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/item.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "support/doc_fixture.h"
+#include "support/folder_test.h"
+#include "support/pdf_readback.h"
+
+namespace neska {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One row of a printed document.
+struct Line {
+    std::string name;
+    double qty = 1;
+    double price = 0;
+    double vatPc = 21;
+    double discount = 0;
+    std::string unit;
+    std::string comment;
+};
+
+std::string amountText(double value) { return NumericTools::formatFixed(value, 2); }
+
+std::vector<std::unique_ptr<InvoiceTemplate>> builtInLayouts() {
+    std::vector<std::unique_ptr<InvoiceTemplate>> all;
+    all.push_back(std::make_unique<TemplateClassicDescriptionQtyPriceAmount>());
+    all.push_back(std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>());
+    all.push_back(std::make_unique<TemplateClassicDescriptionAmount>());
+    all.push_back(std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>());
+    all.push_back(std::make_unique<TemplateInvoiceWithAddressBackgroundImage>());
+    all.push_back(std::make_unique<TemplateReceipt>());
+    return all;
+}
+
+// A word as printed, less the currency sign that the receipt writes against its amounts.
+std::string bare(const std::string& word) {
+    const std::string euro = "\xE2\x82\xAC";
+    if (word.size() > euro.size() && word.ends_with(euro)) return word.substr(0, word.size() - euro.size());
+    return word;
+}
+
+bool sameLine(const test::PdfWord& a, const test::PdfWord& b) {
+    return a.page == b.page && std::fabs((a.y + a.y2) / 2 - (b.y + b.y2) / 2) < 2.0;
+}
+
+// The first two words whose boxes overlap ("" when none do); boxes that only touch are apart.
+std::string overlapping(const std::vector<test::PdfWord>& words) {
+    constexpr double kTouch = 0.3;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const test::PdfWord& a = words[i];
+            const test::PdfWord& b = words[j];
+            if (a.page != b.page) continue;
+            if (a.x + kTouch < b.x2 && b.x + kTouch < a.x2 && a.y + kTouch < b.y2 && b.y + kTouch < a.y2)
+                return "'" + a.text + "' and '" + b.text + "' on page " + std::to_string(a.page + 1);
+        }
+    return "";
+}
+
+class PrintedDocumentTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        test::startGuiApplication();
+        test::FolderTest::SetUp();
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"COMPANY_NAME", "Atelier Neska"}, {"COMPANY_CITY", "Liège"}})
+            ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, DynValue(value)), "");
+    }
+
+    static void storeCustomer(const std::string& id, const std::string& name, const std::string& vatCountry = "",
+                              const std::string& vatNumber = "", const std::string& street = "Rue Haute 12") {
+        ThirdParty t;
+        t.thirdPartyId = id;
+        t.thirdPartyCode = id;
+        t.name = name;
+        t.addrStreet = street;
+        t.addrZip = "4000";
+        t.addrCity = "Liège";
+        t.vatCountryCode = vatCountry;
+        t.vatNumber = vatNumber;
+        t.sysUId = "uid-print-tp-" + id;
+        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    }
+
+    static void storeCode(const std::string& table, const std::string& code, const std::string& name,
+                          double number = 0) {
+        LookupCode c = LookupCodeLDAO::create();
+        c.code = code;
+        c.valueAlphas[0] = code;
+        c.valueAlphas[1] = name;
+        c.valueNumerics[0] = number;
+        ASSERT_EQ(LookupCodeLDAO(table).save(c), "");
+    }
+
+    // A stored document of the journal with those rows, its totals computed as a save does.
+    static Doc storeDocument(const std::string& journalId, const std::string& customer, const std::vector<Line>& lines,
+                             bool vatIncluded = false, const std::function<void(DocRow&)>& more = {}) {
+        Journal journal;
+        journal.journalId = journalId;
+        journal.type = journalId == "NC" ? "CC" : "CI";
+        journal.names = {journalId == "NC" ? "Credit note" : "Invoice"};
+        journal.isVatIncluded = vatIncluded;
+        journal.sysUId = "uid-print-jnl-" + journalId;
+        if (!JournalLDAO::getByJournalIdSync(journalId).value()) EXPECT_EQ(JournalSDAO().justSaveSync(journal), "");
+        Doc doc = test::storeDoc(journalId, journal.type, customer, "", "P");
+        int order = 0;
+        std::vector<DocRow> rows;
+        for (const Line& l : lines) {
+            DocRow row;
+            row.doc_id = doc.id;
+            row.journalId = doc.journalId;
+            row.number = doc.number;
+            row.rowOrder = ++order;
+            row.name = l.name;
+            if (!l.comment.empty()) row.comment = l.comment;
+            row.qty = l.qty;
+            row.unit = l.unit;
+            row.unitPrice = l.price;
+            row.discountPc = l.discount;
+            const double gross = l.qty * l.price * (1 - l.discount / 100);
+            row.vatCode = NumericTools::removeZeroDecimals(l.vatPc, 2);
+            row.vatPc = l.vatPc;
+            if (vatIncluded) {
+                row.amountVatIncluded = NumericTools::round2(gross);
+                row.amount = NumericTools::round2(gross / (1 + l.vatPc / 100));
+            } else {
+                row.amount = NumericTools::round2(gross);
+                row.amountVatIncluded = NumericTools::round2(gross * (1 + l.vatPc / 100));
+            }
+            row.docRowId = "print-row-" + std::to_string(doc.id) + "-" + std::to_string(order);
+            row.sysUId = "uid-" + row.docRowId;
+            if (more) more(row);
+            rows.push_back(row);
+        }
+        EXPECT_EQ(DocRowSDAO().justSaveAllSync(rows), "");
+        EXPECT_EQ(DocLDAO::computeTotals(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
+        return doc;
+    }
+
+    // The document printed with the layout into a file of its own; "" or why not.
+    static std::string print(const Doc& doc, const InvoiceTemplate& layout, std::string& pdf) {
+        Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, std::string(layout.templateText()));
+        if (!filled.ok()) return "fill: " + filled.error();
+        pdf = (fs::path(FileTools::getDocumentsDir()) / (layout.name + "-" + std::to_string(doc.id) + ".pdf")).string();
+        return InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf);
+    }
+
+    static std::string text(const std::string& pdf) { return test::commandOutput("pdftotext -layout '" + pdf + "' -"); }
+};
+
+// What a printed document takes from the folder beyond its own record: the unit's decimals and
+// name, the currency sign, the payment mode's and the agent's names, the colour's name and the
+// total quantity.
+TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
+    storeCustomer("C1", "Name C1");
+    storeCode("UNIT", "KG", "kg", 1);
+    storeCode("PAYMODE", "BC", "Bancontact card", 1);
+    storeCode("AGENT", "ANNA", "Anna Peeters");
+    Color red;
+    red.colorGridId = "CG";
+    red.colorId = "R";
+    red.names = {"Crimson red"};
+    red.sysUId = "uid-print-red";
+    ASSERT_EQ(ColorSDAO().justSaveSync(red), "");
+    Item shirt;
+    shirt.itemId = "SHIRT";
+    shirt.colorGridId = "CG";
+    shirt.sysUId = "uid-print-shirt";
+    ASSERT_EQ(ItemSDAO().justSaveSync(shirt), "");
+
+    Doc doc = storeDocument("FAC", "C1", {{.name = "Flour", .qty = 1.5, .price = 2, .unit = "KG"},
+                                          {.name = "Shirt", .qty = 2, .price = 10}},
+                            false, [](DocRow& row) {
+                                if (row.name != "Shirt") return;
+                                row.itemId = "SHIRT";
+                                row.colorId = "R";
+                                row.size = "XL";
+                            });
+    doc.agentCode = "ANNA";
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+    DocPayment paid;
+    paid.doc_id = doc.id;
+    paid.journalId = doc.journalId;
+    paid.number = doc.number;
+    paid.paymentModeCode = "BC";
+    paid.amount = 27.83;
+    paid.docPaymentId = "print-pay-1";
+    paid.sysUId = "uid-print-pay-1";
+    ASSERT_EQ(DocPaymentSDAO().justSaveSync(paid), "");
+
+    // The program's own way: the folder's default layout.
+    ASSERT_EQ(DocLDAO::createPdf(doc), "");
+    const std::string invoice = text(DocLDAO::getFileNamePdf(doc).value());
+    EXPECT_NE(invoice.find("1.5 kg"), std::string::npos) << invoice;
+    EXPECT_NE(invoice.find("Amount \xE2\x82\xAC"), std::string::npos) << invoice;
+
+    std::string pdf;
+    ASSERT_EQ(print(doc, TemplateReceipt(), pdf), "");
+    const std::string receipt = text(pdf);
+    for (const char* shown : {"1.5 kg", "Bancontact card 27.83", "Anna Peeters", "Shirt XL R", "2.00\xE2\x82\xAC"})
+        EXPECT_NE(receipt.find(shown), std::string::npos) << shown << "\n" << receipt;
+
+    // No built-in layout prints these two: a layout of the user's own does.
+    const std::string own = R"([{"type": "text", "text": "Total {{D.totalQty}} {{R.colorName}} end", "width": 510,
+        "height": 20, "textStyle": {"size": 10, "color": "#000000"}},
+        {"type": "datagrid", "columnWidths": [510], "autoHeights": true, "rows": [
+          {"header": true, "columns": [{"type": "text", "text": "Colours"}]},
+          {"data": "R", "columns": [{"type": "text", "text": "{{R.name}}: {{R.colorName}}"}]}]}])";
+    Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, own);
+    ASSERT_TRUE(filled.ok()) << filled.error();
+    ASSERT_EQ(InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf), "");
+    const std::string mine = text(pdf);
+    EXPECT_NE(mine.find("Total 3.50"), std::string::npos) << mine;
+    EXPECT_NE(mine.find("Shirt: Crimson red"), std::string::npos) << mine;
+}
+
+// Each built-in layout prints every VAT rate of the document on its own line: the rate, its
+// base, its VAT and its total including VAT, whatever the number of rates.
+TEST_F(PrintedDocumentTest, EveryLayoutShowsEveryRateWithItsBaseVatAndTotal) {
+    storeCustomer("C1", "Name C1");
+    struct Rate {
+        double pc;
+        double base;
+    };
+    const std::vector<Rate> all = {{21, 300}, {12, 200}, {6, 100}, {0, 10}};
+    for (size_t count = 1; count <= all.size(); ++count) {
+        std::vector<Line> lines;
+        for (size_t i = 0; i < count; ++i)
+            lines.push_back({.name = "Goods at " + amountText(all[i].pc), .qty = 1, .price = all[i].base, .vatPc = all[i].pc});
+        const Doc doc = storeDocument("FAC", "C1", lines);
+        for (const auto& layout : builtInLayouts()) {
+            SCOPED_TRACE(layout->name + " with " + std::to_string(count) + " rates");
+            std::string pdf;
+            ASSERT_EQ(print(doc, *layout, pdf), "");
+            const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+            for (size_t i = 0; i < count; ++i) {
+                const double vat = NumericTools::round2(all[i].base * all[i].pc / 100);
+                const std::vector<std::string> wanted = {amountText(all[i].pc), amountText(all[i].base), amountText(vat),
+                                                         amountText(all[i].base + vat)};
+                // A line that starts with the rate and holds the three amounts after it, in order.
+                bool found = false;
+                for (const test::PdfWord& head : words) {
+                    if (bare(head.text) != wanted[0]) continue;
+                    size_t next = 1;
+                    double x = head.x2;
+                    std::vector<const test::PdfWord*> line;
+                    for (const test::PdfWord& w : words)
+                        if (sameLine(head, w) && w.x >= head.x2) line.push_back(&w);
+                    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->x < b->x; });
+                    for (const test::PdfWord* w : line) {
+                        if (next < wanted.size() && bare(w->text) == wanted[next] && w->x >= x) {
+                            ++next;
+                            x = w->x2;
+                        }
+                    }
+                    if (next == wanted.size()) found = true;
+                }
+                EXPECT_TRUE(found) << "rate " << wanted[0] << ": " << wanted[1] << " " << wanted[2] << " " << wanted[3]
+                                   << "\n" << text(pdf);
+            }
+        }
+    }
+}
+
+// Long texts stay in their cells: a customer name of two lines beside the labels, amounts of
+// ten characters and a million to pay overlap no other text in any built-in layout.
+TEST_F(PrintedDocumentTest, NoTextIsDrawnOverAnother) {
+    storeCustomer("C1", "Etablissements Vandenbroucke-Lefebvre et Associes Import Export", "BE", "0876543210",
+                  "Chaussee de Louvain 1234, batiment B, troisieme etage");
+    const Doc doc = storeDocument("FAC", "C1", {{.name = "Machine", .qty = 1, .price = 1234567.89},
+                                                {.name = "Service contract for the whole installation and its parts",
+                                                 .qty = 12.5,
+                                                 .price = 9876.54,
+                                                 .vatPc = 6}});
+    ASSERT_GE(doc.amountToPay, 1000000.0);
+    for (const auto& layout : builtInLayouts()) {
+        SCOPED_TRACE(layout->name);
+        std::string pdf;
+        ASSERT_EQ(print(doc, *layout, pdf), "");
+        const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(overlapping(words), "") << text(pdf);
+        const std::string all = text(pdf);
+        EXPECT_NE(all.find(amountText(doc.amountToPay)), std::string::npos) << all;
+    }
+}
+
+// A VAT number stored with its country prefix shows the prefix once, like one stored without.
+TEST_F(PrintedDocumentTest, TheVatCountryIsPrintedOnce) {
+    const struct {
+        const char* id;
+        const char* stored;
+        const char* printed;
+    } cases[] = {{"V1", "BE0876543210", "BE 0876543210"},
+                 {"V2", "be 0876.543.210", "BE 0876.543.210"},
+                 {"V3", "0876543210", "BE 0876543210"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeCustomer(c.id, std::string("Name ") + c.id, "BE", c.stored);
+        const Doc doc = storeDocument("FAC", c.id, {{.name = "Bolt", .price = 5}});
+        ASSERT_EQ(DocLDAO::createPdf(doc), "");
+        const std::string all = text(DocLDAO::getFileNamePdf(doc).value());
+        const size_t label = all.find("VAT Nr.");
+        ASSERT_NE(label, std::string::npos) << all;
+        const std::string line = all.substr(label, all.find('\n', label) - label);
+        EXPECT_NE(line.find(c.printed), std::string::npos) << line;
+        EXPECT_EQ(line.find("BE BE"), std::string::npos) << line;
+    }
+}
+
+// Chinese and Japanese come from the fallback font, embedded like DejaVu, and read back.
+TEST_F(PrintedDocumentTest, GlyphsDejaVuLacksComeFromTheFallbackFont) {
+    storeCustomer("C1", "北京贸易有限公司");
+    const Doc doc = storeDocument("FAC", "C1", {{.name = "東京カメラ", .price = 5}});
+    ASSERT_EQ(DocLDAO::createPdf(doc), "");
+    const std::string pdf = DocLDAO::getFileNamePdf(doc).value();
+    const std::string all = text(pdf);
+    EXPECT_NE(all.find("北京贸易有限公司"), std::string::npos) << all;
+    EXPECT_NE(all.find("東京カメラ"), std::string::npos) << all;
+    const std::string fonts = test::commandOutput("pdffonts '" + pdf + "'");
+    const size_t droid = fonts.find("DroidSansFallback");
+    ASSERT_NE(droid, std::string::npos) << fonts;
+    const std::string line = fonts.substr(droid, fonts.find('\n', droid) - droid);
+    EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+}
+
+// Documents that must print: each through every built-in layout, its texts read back and no
+// text over another.
+TEST_F(PrintedDocumentTest, HardDocumentsPrintInEveryLayout) {
+    const std::string controls = std::string("Tab\tBell\x07" "Esc\x1B" "Del\x7F" "Nul") + '\0' + "End";
+    const std::string broken = "Bolt\xFF\xFE" "Nut\xC3" "Washer\xE2\x82";
+    struct Case {
+        std::string name;
+        std::string customer;
+        std::string street;
+        std::vector<Line> lines;
+        bool vatIncluded = false;
+        std::string journal = "FAC";
+        std::vector<std::string> expected;
+        int minPages = 1;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"four rates and a line discount", "Four Rates", "Rue 1",
+                     {{.name = "Full", .price = 100, .vatPc = 21},
+                      {.name = "Discounted", .qty = 2, .price = 50, .vatPc = 12, .discount = 10},
+                      {.name = "Food", .price = 10, .vatPc = 6},
+                      {.name = "Export", .price = 5, .vatPc = 0}},
+                     false, "FAC", {"Discounted", "90.00", "121.00", "100.80", "10.60", "5.00", "237.40"}});
+    cases.push_back({"credit note", "Credit Customer", "Rue 2", {{.name = "Returned", .qty = 2, .price = 15}}, false, "NC",
+                     {"Returned", "30.00", "36.30"}});
+    cases.push_back({"quotes, accents, Greek, Chinese and emoji", "Café & Co <Ελλάδα> \"Q\" 'x' 北京 😀",
+                     "Straße <5> & 'more'", {{.name = "Crème brûlée & \"ouzo\" <Ελλάδα> 'x' 北京 😀", .price = 7}}, false,
+                     "FAC", {"Crème", "brûlée", "&", "\"ouzo\"", "<Ελλάδα>", "'x'", "北京"}});
+    cases.push_back({"control characters and invalid bytes in every text", "Name " + controls, "Street " + broken,
+                     {{.name = broken + controls, .price = 3, .comment = controls}}, false, "FAC",
+                     {"Bolt\xEF\xBF\xBD\xEF\xBF\xBDNut", "Washer", "End"}});
+    std::vector<Line> many;
+    for (int i = 1; i <= 1000; ++i) many.push_back({.name = "Row" + std::to_string(i), .price = 1});
+    cases.push_back({"1,000 rows", "Many Rows", "Rue 3", many, false, "FAC", {"Row1", "Row1000", "1210.00"}, 10});
+    cases.push_back({"a zero line and a negative line", "Zero Negative", "Rue 4",
+                     {{.name = "Free", .qty = 0, .price = 9}, {.name = "Refund", .qty = -2, .price = 10},
+                      {.name = "Sold", .qty = 3, .price = 10}},
+                     false, "FAC", {"Free", "Refund", "Sold", "10.00", "12.10"}});
+    cases.push_back({"prices with 4 and 5 decimals", "Fine Prices", "Rue 5",
+                     {{.name = "Screw", .qty = 10, .price = 1.2345}, {.name = "Pin", .qty = 100, .price = 0.12345}},
+                     false, "FAC", {"Screw", "Pin", amountText(NumericTools::round2(10 * 1.2345) +
+                                                                NumericTools::round2(100 * 0.12345))}});
+    cases.push_back({"a VAT-included journal", "Shop Customer", "Rue 6",
+                     {{.name = "Tea", .qty = 3, .price = 2.5, .vatPc = 6}, {.name = "Mug", .price = 12.1}}, true, "TIC",
+                     {"Tea", "Mug", "19.60"}});
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "H" + std::to_string(++n);
+        storeCustomer(id, c.customer, "BE", "0876543210", c.street);
+        const Doc doc = storeDocument(c.journal, id, c.lines, c.vatIncluded);
+        for (const auto& layout : builtInLayouts()) {
+            SCOPED_TRACE(layout->name);
+            std::string pdf;
+            ASSERT_EQ(print(doc, *layout, pdf), "");
+            const std::string all = text(pdf);
+            for (const std::string& shown : c.expected)
+                EXPECT_NE(all.find(shown), std::string::npos) << shown << "\n" << all.substr(0, 3000);
+            const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+            EXPECT_GE(words.empty() ? 0 : words.back().page + 1, c.minPages);
+            EXPECT_EQ(overlapping(words), "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+// A printed text reaches the filled layout as a JSON string: every control character escaped,
+// every byte that starts no UTF-8 character replaced, so that the layout still decodes.
+TEST(PrintedTextEscaping, ControlsAreEscapedAndBrokenBytesReplaced) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"a\"b\\c", "a\\\"b\\\\c"},
+        {"l1\nl2\r\tx\b\f", "l1\\nl2\\r\\tx\\b\\f"},
+        {std::string("nul") + '\0' + "\x01\x1B\x1F\x7F", "nul\\u0000\\u0001\\u001b\\u001f\\u007f"},
+        {"c1\xC2\x80\xC2\x9F", "c1\\u0080\\u009f"},
+        {"é Ελλάδα 北京 😀 \xC2\xA0", "é Ελλάδα 北京 😀 \xC2\xA0"},
+        {"bad\xFF\xFE", "bad" + replacement + replacement},
+        {"cut\xE2\x82", "cut" + replacement + replacement},
+        {"overlong\xC0\xAF", "overlong" + replacement + replacement},
+        {"surrogate\xED\xA0\x80", "surrogate" + replacement + replacement + replacement},
+        {"lone\x80", "lone" + replacement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        const std::string escaped = InvoiceText::escapeJsonString(c.text);
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse("\"" + escaped + "\"")));
+    }
+}
+
+}  // namespace
+}  // namespace neska
