@@ -12,8 +12,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
@@ -21,9 +23,11 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
+#include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
 #include "base/services/cloud_db_access.h"
 #include "model/om_api/user.h"
@@ -31,6 +35,8 @@
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/local_db_only.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
@@ -43,10 +49,12 @@
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
+#include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
+#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 
 namespace neska::pos_till_keys {
 
@@ -109,8 +117,19 @@ protected:
         till.type = "CD";
         till.isVatIncluded = true;
         till.counterSaleThirdPartyId = "COUNTER";
+        till.isInputPayment = true;
         till.sysUId = "uid-till-journal";
         ASSERT_EQ(JournalSDAO().justSaveSync(till), "");
+        for (const auto& [code, name, order] : {std::tuple{"CASH", "Cash", 1.0}, std::tuple{"CARD", "Card", 2.0},
+                                                 std::tuple{"CHQ", "Cheque", 3.0}}) {
+            LookupCode c = LookupCodeLDAO::create();
+            c.code = code;
+            c.valueAlphas = {code, name};
+            c.valueNumerics = {order};
+            ASSERT_EQ(LookupCodeLDAO("PAYMODE").save(c), "");
+        }
+        PaymentModeLDAO::paymentModes().reset();
+        ASSERT_EQ(Use::saveSync("PAY", true), "");
         Item coffee;
         coffee.itemId = "COFFEE";
         coffee.names = {"Coffee"};
@@ -236,6 +255,52 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "AgentSelect"; }, 20000))
             << topTable();
         ASSERT_TRUE(SessionService::isPos());
+    }
+
+    // The menu button, Return; Tab down to "Cashdrawer", Return: the drawer's summary on top.
+    void openDrawer() {
+        auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
+        ASSERT_NE(page, nullptr);
+        AppScaffold* frame = page->scaffold();
+        QWidget* menuButton = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menuButton = frame->titleBar() ? frame->titleBar()->findChild<QWidget*>("menu") : nullptr;
+            return menuButton && menuButton->isVisible();
+        }, 10000));
+        menuButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menuButton, Qt::Key_Return);
+        ASSERT_TRUE(frame->isDrawerOpen());
+        SideMenu* drawer = frame->sideMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view() == SideMenu::View::rows; }, 10000));
+        for (int i = 0; i < 30; ++i) {
+            auto* row = qobject_cast<DrawerRow*>(tillFocused());
+            if (row && row->label() == "Cashdrawer") break;
+            tillPress(Qt::Key_Tab);
+        }
+        auto* row = qobject_cast<DrawerRow*>(tillFocused());
+        ASSERT_TRUE(row && row->label() == "Cashdrawer");
+        QTest::keyClick(row, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == "CashDrawer" && formPage(); }, 10000)) << topTable();
+    }
+    // A button of the summary opens its form; the typed fields, Save: the form and the summary
+    // close onto the page below.
+    void cashOperation(const std::string& button, const std::string& form,
+                       const std::vector<std::pair<std::string, QString>>& typed, const std::string& below) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return formField(button) != nullptr; }, 10000)) << button;
+        ASSERT_TRUE(focusOn([&] { return formField(button); }));
+        tillPress(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == form && formField("btnSave"); }, 10000)) << topTable();
+        ASSERT_TRUE(idle());
+        for (const auto& [name, text] : typed) {
+            ASSERT_TRUE(focusOn([&] { return formField(name); })) << name;
+            typeText(text);
+            tillPress(Qt::Key_Tab);
+            ASSERT_TRUE(idle());
+        }
+        ASSERT_TRUE(focusOn([&] { return formField("btnSave"); }));
+        tillPress(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == below; }, 10000))
+            << topTable() << " " << GenListForm::getRegistered(form)->lastError;
     }
 
     test::SandboxHome home;

@@ -3,13 +3,23 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "model/dictionary/filter_grammar.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
 #include "pos_till_keys_fixture.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "store/dao_client/cash_drawer_ldao.h"
+#include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "support/must.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
 
@@ -83,6 +93,59 @@ TEST_F(PosTillKeysTest, TheCashierPicksAnAgentByPasswordThenAnotherFromTheTicket
         ControlRenderer* button = inPreview("btnAgent");
         return button && button->control() && button->control()->label == "BOB";
     }, 5000));
+}
+
+// The day at the till: the cashier logs in, takes the agent with a password, opens the drawer with
+// 150, takes 20 out, and closes it with what was counted; each from the menu, by the keyboard.
+TEST_F(PosTillKeysTest, TheCashierTakesAnAgentAndRunsTheDrawerForTheDay) {
+    logInAsCashier();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chooseCard(johnId));
+    ASSERT_TRUE(typePassword(johnId, kJohnPassword));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Pos"; }, 10000)) << topTable();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passwordPopup(); }, 5000));
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(idle());
+
+    openDrawer();
+    if (HasFatalFailure()) return;
+    cashOperation("btnCashOpen", "CashOpen", {{"amount", "150"}}, "Pos");
+    if (HasFatalFailure()) return;
+    openDrawer();
+    if (HasFatalFailure()) return;
+    cashOperation("btnCashInOut", "CashInOut", {{"amount", "20"}, {"comment", "Window cleaner"}}, "Pos");
+    if (HasFatalFailure()) return;
+    openDrawer();
+    if (HasFatalFailure()) return;
+    cashOperation("btnCashClose", "CashClose", {{"amount", "128.5"}, {"real#1.CARD", "12"}}, "Pos");
+    if (HasFatalFailure()) return;
+
+    std::vector<Doc> docs = test::must(DocListLDAO::getListFilter(0, SqlFilterMap{{"journalType", std::string("CD")}}));
+    std::sort(docs.begin(), docs.end(), [](const Doc& a, const Doc& b) { return a.id < b.id; });
+    ASSERT_EQ(docs.size(), 3u);
+    using Lines = std::vector<std::tuple<std::string, double, std::string>>;
+    const auto lines = [](const Doc& d) {
+        Lines out;
+        for (const DocPayment& p : test::must(DocPaymentLDAO::getListByDocSync(d)))
+            out.emplace_back(p.paymentModeCode, p.amount, p.comment);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> operations{docs[0].posOperation, docs[1].posOperation, docs[2].posOperation};
+    EXPECT_EQ(operations, (std::vector<std::string>{"FC", "DD", "CL"}));
+    for (const Doc& d : docs) {
+        EXPECT_EQ(d.journalId, "TILL");
+        EXPECT_EQ(d.agentCode, "JOHN_D");
+    }
+    EXPECT_EQ(lines(docs[0]), (Lines{{"CASH", 150, ""}}));
+    EXPECT_EQ(lines(docs[1]), (Lines{{"CASH", -20, "Window cleaner"}}));
+    EXPECT_EQ(lines(docs[2]), (Lines{{"CARD", 12, ""}, {"CASH", 128.5, "130.00"}}));
+
+    EXPECT_FALSE(test::must(CashDrawerLDAO::cashDrawerIsOpen()));
+    const StatCashDrawer stat = test::must(CashDrawerLDAO::cashDrawerGetStat());
+    EXPECT_DOUBLE_EQ(stat.startingCash, 150);
+    EXPECT_DOUBLE_EQ(stat.cashOut, -20);
+    EXPECT_DOUBLE_EQ(stat.expectedCash, 130);
 }
 
 }  // namespace pos_till_keys_test
