@@ -91,6 +91,8 @@ void UiGenDashboard::setWorkerStartHookForTest(std::function<void(IsolateArgs&)>
 void UiGenDashboard::_computeAll(bool force) {
     // There is no object-database engine: with the engine flag off the folder counts as not open.
     if (!SessionService::isSqlite() || !SqliteService::isOpen()) return;
+    // A tick while this program's worker runs reads nothing more than the record it shows.
+    if (!force && workerRunning.load()) return;
     if (!force && !DocLDAO::updated()) return;
     stat = getStat(stat.yearFrom, stat.yearTo);
     if (workerRunning.exchange(true)) {

@@ -30,9 +30,8 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "support/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
-#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
-#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
@@ -62,16 +61,8 @@ protected:
     }
 
     PageStack* pages() const { return window->pageStack(); }
-    GenFormPage* formPage() const { return qobject_cast<GenFormPage*>(pages()->currentWidget()); }
-    ControlRenderer* field(const std::string& name) const {
-        GenFormPage* page = formPage();
-        return page && page->layoutWidget() ? page->layoutWidget()->renderer(name) : nullptr;
-    }
-    std::string topTable() const {
-        const RouteSettings& top = pages()->top()->settings;
-        if (const auto* f = std::get_if<GenFormArguments>(&top.arguments)) return f->tableName;
-        return {};
-    }
+    ControlRenderer* field(const std::string& name) const { return test::topFormField(pages(), name); }
+    std::string topTable() const { return test::topTableOf(pages()); }
     // What a cell of the turnover table shows.
     std::string cell(const std::string& name) const {
         ControlRenderer* r = field(name);

@@ -38,12 +38,11 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "support/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
-#include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
-#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 
 namespace neska {
 namespace cash_day_keys_test {
@@ -75,16 +74,9 @@ protected:
     }
 
     PageStack* pages() const { return window->pageStack(); }
-    GenFormPage* formPage() const { return qobject_cast<GenFormPage*>(pages()->currentWidget()); }
-    ControlRenderer* field(const std::string& name) const {
-        GenFormPage* page = formPage();
-        return page && page->layoutWidget() ? page->layoutWidget()->renderer(name) : nullptr;
-    }
-    std::string topTable() const {
-        const RouteSettings& top = pages()->top()->settings;
-        if (const auto* f = std::get_if<GenFormArguments>(&top.arguments)) return f->tableName;
-        return {};
-    }
+    GenFormPage* formPage() const { return test::topFormPage(pages()); }
+    ControlRenderer* field(const std::string& name) const { return test::topFormField(pages(), name); }
+    std::string topTable() const { return test::topTableOf(pages()); }
     bool idle() const {
         return QTest::qWaitFor([&] { return pages()->topHost() && !pages()->topHost()->actions().busy(); }, 5000);
     }
@@ -158,31 +150,12 @@ protected:
         PaymentModeLDAO::paymentModes().reset();
         ASSERT_EQ(Use::saveSync("PAY", true), "");
     }
-    // The menu button, Return; Tab down to "Cashdrawer", Return: the drawer's summary on top.
+    // The main menu's "Cashdrawer", by the keyboard: the drawer's summary on top.
     void openDrawer() {
         ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 10000))
             << topTable();
-        auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
-        ASSERT_NE(page, nullptr);
-        AppScaffold* frame = page->scaffold();
-        QWidget* menuButton = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menuButton = frame->titleBar() ? frame->titleBar()->findChild<QWidget*>("menu") : nullptr;
-            return menuButton && menuButton->isVisible();
-        }, 10000));
-        menuButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(menuButton, Qt::Key_Return);
-        ASSERT_TRUE(frame->isDrawerOpen());
-        SideMenu* drawer = frame->sideMenu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view() == SideMenu::View::rows; }, 10000));
-        for (int i = 0; i < 30; ++i) {
-            auto* row = qobject_cast<DrawerRow*>(cashFocused());
-            if (row && row->label() == "Cashdrawer") break;
-            cashPress(Qt::Key_Tab);
-        }
-        auto* row = qobject_cast<DrawerRow*>(cashFocused());
-        ASSERT_TRUE(row && row->label() == "Cashdrawer");
-        QTest::keyClick(row, Qt::Key_Return);
+        test::openMenuEntryByKeys(pages(), "Cashdrawer");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::cashDrawer && formPage(); }, 10000))
             << topTable();
     }

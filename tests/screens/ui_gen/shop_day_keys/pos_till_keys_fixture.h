@@ -44,17 +44,16 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "support/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
-#include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
-#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 
 namespace neska::pos_till_keys {
 
@@ -158,15 +157,10 @@ protected:
     }
 
     PageStack* pages() const { return window->pageStack(); }
-    GenFormPage* formPage() const { return qobject_cast<GenFormPage*>(pages()->currentWidget()); }
+    GenFormPage* formPage() const { return test::topFormPage(pages()); }
     GenListPage* listPage() const { return qobject_cast<GenListPage*>(pages()->currentWidget()); }
     static GenListWidget* listOf(GenListPage* page) { return page && page->list() ? page->list()->list() : nullptr; }
-    std::string topTable() const {
-        const RouteSettings& top = pages()->top()->settings;
-        if (const auto* f = std::get_if<GenFormArguments>(&top.arguments)) return f->tableName;
-        if (const auto* l = std::get_if<GenListArguments>(&top.arguments)) return l->tableName;
-        return {};
-    }
+    std::string topTable() const { return test::topTableOf(pages()); }
     bool idle() const {
         return QTest::qWaitFor([&] { return pages()->topHost() && !pages()->topHost()->actions().busy(); }, 5000);
     }
@@ -181,10 +175,7 @@ protected:
             },
             5000);
     }
-    ControlRenderer* formField(const std::string& name) const {
-        GenFormPage* page = formPage();
-        return page && page->layoutWidget() ? page->layoutWidget()->renderer(name) : nullptr;
-    }
+    ControlRenderer* formField(const std::string& name) const { return test::topFormField(pages(), name); }
     ControlRenderer* inPreview(const std::string& name) const {
         GenListPage* page = listPage();
         return page && page->preview() && page->preview()->layoutWidget()
@@ -257,29 +248,10 @@ protected:
         ASSERT_TRUE(SessionService::isPos());
     }
 
-    // The menu button, Return; Tab down to "Cashdrawer", Return: the drawer's summary on top.
+    // The main menu's "Cashdrawer", by the keyboard: the drawer's summary on top.
     void openDrawer() {
-        auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
-        ASSERT_NE(page, nullptr);
-        AppScaffold* frame = page->scaffold();
-        QWidget* menuButton = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menuButton = frame->titleBar() ? frame->titleBar()->findChild<QWidget*>("menu") : nullptr;
-            return menuButton && menuButton->isVisible();
-        }, 10000));
-        menuButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(menuButton, Qt::Key_Return);
-        ASSERT_TRUE(frame->isDrawerOpen());
-        SideMenu* drawer = frame->sideMenu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view() == SideMenu::View::rows; }, 10000));
-        for (int i = 0; i < 30; ++i) {
-            auto* row = qobject_cast<DrawerRow*>(tillFocused());
-            if (row && row->label() == "Cashdrawer") break;
-            tillPress(Qt::Key_Tab);
-        }
-        auto* row = qobject_cast<DrawerRow*>(tillFocused());
-        ASSERT_TRUE(row && row->label() == "Cashdrawer");
-        QTest::keyClick(row, Qt::Key_Return);
+        test::openMenuEntryByKeys(pages(), "Cashdrawer");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == "CashDrawer" && formPage(); }, 10000)) << topTable();
     }
     // A button of the summary opens its form; the typed fields, Save: the form and the summary
