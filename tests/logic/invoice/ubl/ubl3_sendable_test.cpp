@@ -16,7 +16,6 @@
 #include "model/om_client/vat.h"
 #include "base/tools/result.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_pdf_hooks.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "support/pdf_readback.h"
@@ -69,27 +68,6 @@ protected:
         r.amount = NumericTools::round2(*r.amountVatIncluded / (1 + vatPc / 100));
         return r;
     }
-};
-
-// Control characters and damaged bytes in the printed texts keep the layout from being filled
-// today: while the case lasts, such a document's PDF is a blank page, so that the UBL around it
-// is what the case checks. A fill that succeeds is used as it is.
-class BlankPageWhereTheFillFails {
-public:
-    BlankPageWhereTheFillFails() : saved_(DocPdfHooks::fillLayout) {
-        DocPdfHooks::fillLayout = [saved = saved_](const Doc& doc, const std::string& text) -> Result<std::string> {
-            Result<std::string> filled = saved(doc, text);
-            if (filled.ok() || filled.error().find("The filled layout is not valid JSON") == std::string::npos)
-                return filled;
-            return std::string("[]");
-        };
-    }
-    ~BlankPageWhereTheFillFails() { DocPdfHooks::fillLayout = saved_; }
-    BlankPageWhereTheFillFails(const BlankPageWhereTheFillFails&) = delete;
-    BlankPageWhereTheFillFails& operator=(const BlankPageWhereTheFillFails&) = delete;
-
-private:
-    decltype(DocPdfHooks::fillLayout) saved_;
 };
 
 std::string schemeOf(const pugi::xml_node& party) { return party.child("cbc:EndpointID").attribute("schemeID").value(); }
@@ -268,7 +246,6 @@ TEST_F(Ubl3SendableTest, EveryKindOfDocumentIsWrittenWholeAndPassesThePeppolVali
     test::TempDir out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BlankPageWhereTheFillFails blankPage;
         Written w = write(c.doc);
         EXPECT_EQ(w.error, "") << shown(w.xml);
         if (!w.error.empty()) continue;

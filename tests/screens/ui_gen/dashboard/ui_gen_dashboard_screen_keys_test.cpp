@@ -30,7 +30,7 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
-#include "support/window_keys.h"
+#include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"

@@ -38,7 +38,7 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
-#include "support/window_keys.h"
+#include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
