@@ -35,7 +35,6 @@ QColor textFieldColor(ArgbColor argb) { return QColor::fromRgba(argb); }
 
 std::string textFieldValueText(const GenValue& v) { return v.isNull() ? std::string() : v.toText(); }
 
-// Keeps of what was typed or pasted what the control's input rule allows.
 // A read-only field is as wide as what it shows, so that the narrow cells of a table keep to their
 // row instead of taking two steps of it.
 class ReadOnlyLineEdit : public QLineEdit {
@@ -49,6 +48,7 @@ public:
     }
 };
 
+// Keeps of what was typed or pasted what the control's input rule allows.
 class TextFieldInputFilter : public QValidator {
 public:
     TextFieldInputFilter(std::function<GenControlPtr()> control, QObject* parent)
