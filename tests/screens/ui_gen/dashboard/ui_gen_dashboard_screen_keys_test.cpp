@@ -112,29 +112,10 @@ TEST_F(DashboardKeysTest, ABackOfficeUserLandsOnTheDashboardAndRefreshesItByTheK
     if (HasFatalFailure()) return;
     ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
     ASSERT_EQ(SharedPref::set("lastDb", "dash"), "");
-    InitAppResult init = initAppData();
-    ASSERT_TRUE(init.data) << init.error;
-    window = std::make_unique<MainPage>(*init.data);
-    window->resize(1280, 900);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-
-    QLineEdit* password = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
-        return password && password->isVisible();
-    }, 5000));
-    password->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(password, "first-Secret-1");
-    QTest::keyClick(password, Qt::Key_Return);
-    // A new folder's first login may ask a question first; Enter answers it. Once on the dashboard
-    // Enter would tap a card.
-    if (!QTest::qWaitFor([&] { return topTable() == "Dashboard"; }, 3000))
-        QTest::keyClick(dashFocused() ? dashFocused() : window.get(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
-        << topTable() << " " << pages()->top()->settings.name << " " << pages()->size() << " "
-        << pages()->currentWidget()->metaObject()->className();
+    test::showProgramWindow(window);
+    if (HasFatalFailure()) return;
+    test::logInByKeys(*window, "first-Secret-1");
+    if (HasFatalFailure()) return;
 
     // Not computed yet: the years are there, their cells empty.
     ASSERT_TRUE(QTest::qWaitFor([&] { return field("to.2025") != nullptr; }, 5000));

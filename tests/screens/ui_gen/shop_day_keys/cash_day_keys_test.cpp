@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -105,25 +104,9 @@ protected:
 
     // The folder opened in the window, logged in by the keyboard: the password, Enter.
     void logIn() {
-        InitAppResult init = initAppData();
-        ASSERT_TRUE(init.data) << init.error;
-        ASSERT_EQ(init.data->initialRoute, "/login");
-        window = std::make_unique<MainPage>(*init.data);
-        window->resize(1280, 900);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QLineEdit* password = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
-            return password && password->isVisible();
-        }, 5000));
-        password->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(password, "first-Secret-1");
-        QTest::keyClick(password, Qt::Key_Return);
-        QTest::keyClick(cashFocused() ? cashFocused() : window.get(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
-            << topTable();
+        test::showProgramWindow(window);
+        if (HasFatalFailure()) return;
+        test::logInByKeys(*window, "first-Secret-1");
     }
     // What the shop set up in its folder before this day: a sale journal taking payments, its
     // three payment modes and the point-of-sale option.

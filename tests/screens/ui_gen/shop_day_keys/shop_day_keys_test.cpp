@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -46,6 +45,7 @@
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "base/tools/numeric_tools.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
@@ -193,27 +193,10 @@ protected:
         folder.prefixId = "SH";
         ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
         ASSERT_EQ(SharedPref::set("lastDb", dbName), "");
-        InitAppResult init = initAppData();
-        ASSERT_TRUE(init.data) << init.error;
-        ASSERT_EQ(init.data->initialRoute, "/login");
-        window = std::make_unique<MainPage>(*init.data);
-        window->resize(1280, 900);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-
-        // Log in: the password, Enter.
-        QLineEdit* password = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            password = pages()->currentWidget()->findChild<QLineEdit*>("password_edit");
-            return password && password->isVisible();
-        }, 5000));
-        password->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(password, "first-Secret-1");
-        QTest::keyClick(password, Qt::Key_Return);
-        QTest::keyClick(dayFocused() ? dayFocused() : window.get(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 20000))
-            << topTable();
+        test::showProgramWindow(window);
+        if (HasFatalFailure()) return;
+        test::logInByKeys(*window, "first-Secret-1");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(SessionService::user().has_value());
     }
 

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <variant>
 
+#include "app/main/app_start.h"
+#include "app/main/main_page.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -61,6 +65,41 @@ inline void openMenuEntryByKeys(PageStack* pages, const std::string& label) {
     auto* row = qobject_cast<DrawerRow*>(QApplication::focusWidget());
     ASSERT_TRUE(row && row->label().toStdString() == label) << label;
     QTest::keyClick(row, Qt::Key_Return);
+}
+
+// The program's window on the start data of the folder named by the preferences, shown on its
+// login page.
+inline void showProgramWindow(std::unique_ptr<MainPage>& window) {
+    InitAppResult init = initAppData();
+    ASSERT_TRUE(init.data) << init.error;
+    ASSERT_EQ(init.data->initialRoute, "/login");
+    window = std::make_unique<MainPage>(*init.data);
+    window->resize(1280, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+// The login of a local-only folder by the keyboard: its password, Enter; Enter again for the
+// question that a new folder's first login asks. Lands on the dashboard.
+inline void logInByKeys(MainPage& window, const QString& password) {
+    PageStack* pages = window.pageStack();
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        edit = pages->currentWidget()->findChild<QLineEdit*>("password_edit");
+        return edit && edit->isVisible();
+    }, 5000));
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, password);
+    QTest::keyClick(edit, Qt::Key_Return);
+    const auto landed = [&] { return pages->size() == 1u && topTableOf(pages) == "Dashboard"; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return landed() || QApplication::activeModalWidget() != nullptr; }, 20000))
+        << topTableOf(pages);
+    if (QWidget* question = QApplication::activeModalWidget()) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : question, Qt::Key_Return);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(landed, 20000)) << topTableOf(pages);
 }
 
 }  // namespace neska::test
