@@ -289,6 +289,13 @@ Result<std::vector<Barcode>> BarcodeLDAO::getByItemIdColorIdSizeSync(const std::
     });
 }
 
+Result<std::vector<Barcode>> BarcodeLDAO::getByItemIdSync(const std::string& itemId) {
+    return BarcodeOps::list("getByItemIdSync", [&](const BarcodeSDAO& s) {
+        return s.getListFilterSync(
+            {.filters = {{"itemId", itemId}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("id")}});
+    });
+}
+
 Result<std::optional<Barcode>> BarcodeLDAO::getFirstByBarcodeSync(const std::string& barcode) {
     return BarcodeOps::firstOf("getFirstByBarcodeSync", {{"barcode", barcode}, {"deleted", false}});
 }

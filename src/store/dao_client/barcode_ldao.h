@@ -79,6 +79,8 @@ public:
                                                              const std::string& size);
     static Result<std::vector<Barcode>> getByItemIdColorIdSizeSync(const std::string& itemId,
                                                                    const std::string& colorId, const std::string& size);
+    // Every live barcode of the item in the store's order, for grouping by colour and size.
+    static Result<std::vector<Barcode>> getByItemIdSync(const std::string& itemId);
     static Result<std::optional<Barcode>> getFirstByBarcodeSync(const std::string& barcode);
     static Result<std::vector<Barcode>> getListByBarcodeSync(const std::string& barcode);
     // By colour, size position, size and quantity.

@@ -10,6 +10,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_item/item.h"
+#include "screens/ui_gen/gen_item/ui_gen_item_barcode.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
 #include "screens/ui_gen/gen_pos/ui_gen_cash_drawer.h"
@@ -106,7 +107,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::neskaPluginSource));
     registerFolder(plain(GenListForms::invoiceTemplatesLookup));
     registerFolder(std::make_shared<UiGenItem>());
-    registerFolder(plain(GenListForms::itemBarcode));
+    registerFolder(std::make_shared<UiGenItemBarcode>());
     registerFolder(plain(GenListForms::itemPicture));
     registerFolder(plain(GenListForms::itemPrice));
     registerFolder(plain(GenListForms::itemPriceDiscounted));
