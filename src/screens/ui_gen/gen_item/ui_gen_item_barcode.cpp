@@ -19,7 +19,6 @@
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -211,7 +210,7 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
     }
 
     std::vector<std::string> refused;
-    const std::string error = SqliteService::runInTransaction([&]() -> std::string {
+    const std::string error = UnitOfWork::run([&]() -> std::string {
         // The texts the form ends with for the stored barcodes it holds.
         std::map<std::int64_t, std::string> finalText;
         for (const Change& ch : changes)
@@ -290,6 +289,8 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
         }
         for (Barcode& b : writes)
             if (std::string e = BarcodeLDAO::save(b); !e.empty()) return e;
+        // Asked inside the unit, it starts once, after the commit; an unchanged form asks too.
+        if (SessionService::isDbCloud()) UnitOfWork::requestExport(Barcode::recordSchema().serverTable);
         return std::string();
     });
     if (!refused.empty()) {
@@ -303,7 +304,6 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
         lastError = error;
         co_return std::int64_t{0};
     }
-    if (SessionService::isDbCloud()) UnitOfWork::requestExport(Barcode::recordSchema().serverTable);
     co_return std::int64_t{1};
 }
 

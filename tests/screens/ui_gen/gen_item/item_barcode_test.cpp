@@ -18,6 +18,7 @@
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -323,6 +324,36 @@ TEST_F(ItemBarcodeTest, TheEntryOpensTheItemsFormAndAsksForARefresh) {
     EXPECT_EQ(answerOf(UiGenItemBarcode::openForItem(host.ref(), a.id)), "{CMD:REFRESH}");
     ASSERT_EQ(host.pushes.size(), 1u);
     EXPECT_EQ(host.pushes[0].name, "/gen_form");
+}
+
+// In a cloud folder the written barcodes go to the server by one export run, started after the
+// commit; a refused save starts none.
+TEST_F(ItemBarcodeTest, ACloudFolderSaveStartsOneExportAfterTheCommit) {
+    const Item a = item("A100");
+    barcode("7001", "B200");
+    setFolderKind("logistics");
+    std::vector<std::string> runs;
+    size_t storedAtRun = 0;
+    UnitOfWork::setExportStarter([&](const std::string& table) {
+        runs.push_back(table);
+        EXPECT_FALSE(UnitOfWork::isOpen());
+        storedAtRun = stored("A100").size();
+    });
+
+    GenControls refusedForm = form(a.id);
+    type(refusedForm, "bc#0#A100###-1", "7001");
+    EXPECT_EQ(save(refusedForm), 0);
+    EXPECT_TRUE(runs.empty());
+
+    GenControls controls = form(a.id);
+    type(controls, "bc#0#A100###-1", "7002");
+    EXPECT_EQ(save(controls), 1) << screen->lastError;
+    UnitOfWork::setExportStarter({});
+    setFolderKind("local-only");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], Barcode::recordSchema().serverTable);
+    EXPECT_EQ(storedAtRun, 1u);
+    EXPECT_TRUE(stored("A100").at(0).isToSynchronize);
 }
 
 }  // namespace item_barcode_test
