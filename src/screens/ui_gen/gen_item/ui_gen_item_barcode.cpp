@@ -59,11 +59,11 @@ struct Change {
 }  // namespace
 
 const BarcodeSlot* BarcodeForm::find(const GenControl* control) const {
-    for (const auto& [weak, slot] : fields) {
-        const GenControlPtr c = weak.lock();
-        if (c && c.get() == control) return &slot;
-    }
-    return nullptr;
+    const auto place = places.find(control);
+    if (place == places.end()) return nullptr;
+    const auto& [weak, slot] = fields[place->second];
+    const GenControlPtr c = weak.lock();
+    return c && c.get() == control ? &slot : nullptr;
 }
 
 UiGenItemBarcode::UiGenItemBarcode() : GenListForm(kTableName) {
@@ -97,6 +97,7 @@ GenControlPtr UiGenItemBarcode::addBarcode(BarcodeForm& form, const std::shared_
     std::weak_ptr<GenControl> weak = control;
     // The form's state lives as long as one of its fields does.
     control->validate = [weak, shared](GenControls, PageRef) { return validateBarcode(weak); };
+    form.places[control.get()] = form.fields.size();
     form.fields.emplace_back(control, slot);
     return control;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct BarcodeSlot {
 struct BarcodeForm {
     bool isSizeIndexError = false;
     std::vector<std::pair<std::weak_ptr<GenControl>, BarcodeSlot>> fields;
+    // The place in fields of each field's control, checked against the weak pointer.
+    std::unordered_map<const GenControl*, std::size_t> places;
 
     const BarcodeSlot* find(const GenControl* control) const;
 };
