@@ -267,7 +267,7 @@ const std::vector<ScreenState>& states() {
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
-                           &agentSelectStates, &dashboardStates,
+                           &agentSelectStates, &dashboardStates, &itemPriceStates,
                            &cashDrawerStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
