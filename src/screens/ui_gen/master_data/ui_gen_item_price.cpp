@@ -15,6 +15,7 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/result.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/count.h"
 #include "logic/services/settings_service.h"
 #include "model/dictionary/tables/dic_item_price.h"
@@ -366,6 +367,12 @@ Task<std::int64_t> UiGenItemPriceDiscounted::genFormSave(GenRequest r) {
     Result<std::optional<Item>> item = ItemLDAO::getSync(r.parentId);
     if (!item.ok()) co_return fail(item.error(), true);
     if (!item.value()) co_return fail(TS::lArgs("457^Item id {0} not found", {DynValue(r.parentId)}), true);
+    // A text that is no number would read as 0 and silently end the item's discounted price.
+    if (GenControlPtr typed = Field::getControl(r.controls, kDiscountedPrice); typed && typed->value.is<std::string>()) {
+        const std::string text = StringTools::trim(typed->value.get<std::string>());
+        if (!text.empty() && text != "null" && !NumericTools::parseDouble(NumericTools::formatToDouble(text)))
+            co_return fail(TS::lArgs("The discounted price '{0}' is not a number", {DynValue(text)}), false);
+    }
     const double price = Field::floatGet(r.controls, kDiscountedPrice);
     // A negative price would be taken off the final price of every sale during the period.
     if (price < 0) co_return fail(TS::l("The discounted price cannot be negative"), false);

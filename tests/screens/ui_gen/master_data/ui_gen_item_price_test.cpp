@@ -200,9 +200,19 @@ TEST_F(ItemPriceScreenTest, DiscountedPriceCreatedUpdatedAndRefusedNegative) {
     EXPECT_DOUBLE_EQ(stored[0].finalPrice, 14.0);
     EXPECT_EQ(stored[0].type, 7);
 
-    EXPECT_EQ(saveTyped("-3.00"), 0);
-    EXPECT_EQ(discounted->lastError, "The discounted price cannot be negative");
-    EXPECT_DOUBLE_EQ(must(ItemPriceLDAO::getList("TEE", 7)).front().finalPrice, 14.0);
+    // A refused text keeps the stored price; a comma is a decimal mark.
+    struct Typed {
+        const char* text;
+        std::string error;
+        double stored;
+    };
+    for (const Typed& t : {Typed{"-3.00", "The discounted price cannot be negative", 14.0},
+                           Typed{"abc", "The discounted price 'abc' is not a number", 14.0},
+                           Typed{"12,5", "", 12.5}, Typed{"14", "", 14.0}}) {
+        EXPECT_EQ(saveTyped(t.text), t.error.empty() ? created : 0) << t.text;
+        EXPECT_EQ(discounted->lastError, t.error) << t.text;
+        EXPECT_DOUBLE_EQ(must(ItemPriceLDAO::getList("TEE", 7)).front().finalPrice, t.stored) << t.text;
+    }
     const GenControls again = answerOf(discounted->genFormGetControls(r));
     EXPECT_EQ(Field::floatGet(again, UiGenItemPriceDiscounted::kDiscountedPrice), 14.0);
 
