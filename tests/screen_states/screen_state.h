@@ -60,6 +60,7 @@ std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
 std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
 std::vector<ScreenState> agentSelectStates();  // states_agent_select.cpp: the till's agent selection and its password pop-up
+std::vector<ScreenState> itemPriceStates();   // states_item_prices.cpp: the price list of an item
 std::vector<ScreenState> dashboardStates();    // states_dashboard.cpp: the dashboard's faces
 std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the drawer's summary and its closing form
 std::vector<ScreenState> itemBarcodeStates();  // states_item_barcodes.cpp: the barcode form of an item by colour and size

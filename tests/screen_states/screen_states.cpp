@@ -267,8 +267,8 @@ const std::vector<ScreenState>& states() {
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
-                           &agentSelectStates, &dashboardStates,
-                           &cashDrawerStates, &itemBarcodeStates})
+                           &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
+                           &itemPriceStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -20,6 +20,7 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_item_price.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "screens/ui_gen/master_data/ui_gen_color.h"
 #include "screens/ui_gen/master_data/ui_gen_color_grid.h"
@@ -109,8 +110,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenItem>());
     registerFolder(std::make_shared<UiGenItemBarcode>());
     registerFolder(plain(GenListForms::itemPicture));
-    registerFolder(plain(GenListForms::itemPrice));
-    registerFolder(plain(GenListForms::itemPriceDiscounted));
+    registerFolder(std::make_shared<UiGenItemPrice>());
+    registerFolder(std::make_shared<UiGenItemPriceDiscounted>());
     registerFolder(std::make_shared<UiGenJournal>());
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
