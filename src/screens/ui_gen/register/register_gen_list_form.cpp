@@ -10,6 +10,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_item/item.h"
+#include "screens/ui_gen/gen_item/item_picture.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
 #include "screens/ui_gen/gen_pos/ui_gen_cash_drawer.h"
@@ -107,13 +108,13 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::invoiceTemplatesLookup));
     registerFolder(std::make_shared<UiGenItem>());
     registerFolder(plain(GenListForms::itemBarcode));
-    registerFolder(plain(GenListForms::itemPicture));
+    registerFolder(std::make_shared<UiGenItemPicture>());
     registerFolder(plain(GenListForms::itemPrice));
     registerFolder(plain(GenListForms::itemPriceDiscounted));
     registerFolder(std::make_shared<UiGenJournal>());
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
-    registerFolder(plain(GenListForms::logoPicture));
+    registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
     registerFolder(plain(GenListForms::methodLookup));
