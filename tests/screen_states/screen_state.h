@@ -62,6 +62,7 @@ std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the 
 std::vector<ScreenState> agentSelectStates();  // states_agent_select.cpp: the till's agent selection and its password pop-up
 std::vector<ScreenState> dashboardStates();    // states_dashboard.cpp: the dashboard's faces
 std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the drawer's summary and its closing form
+std::vector<ScreenState> itemPictureStates();  // states_item_pictures.cpp: the item and logo pictures
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);
