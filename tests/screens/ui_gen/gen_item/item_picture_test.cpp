@@ -255,7 +255,9 @@ TEST_F(PictureScreenTest, ALogoCardClosesTheFormOnceWithItsPaths) {
 
     const GenCardPtr card = shown[0]->genCard;
     ASSERT_TRUE(card->select);
+    // The user's first choice closes the form; a second tap closes nothing more.
     EXPECT_EQ(answerOf(card->select(page.ref(), card->objectId)), std::optional<std::string>(""));
+    ASSERT_EQ(page.closes.size(), 1u);
     EXPECT_EQ(answerOf(card->select(page.ref(), card->objectId)), std::optional<std::string>(""));
     ASSERT_EQ(page.closes.size(), 1u);
     const auto* text = std::get_if<std::string>(&page.closes[0]);
