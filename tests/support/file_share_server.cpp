@@ -77,6 +77,18 @@ FileShareServer::FileShareServer() {
         res.status = 200;
         res.set_content(found->second, "application/octet-stream");
     });
+    http.del("/share/.*", [this, guard](const httplib::Request& req, httplib::Response& res) {
+        if (guard(req, res)) return;
+        std::lock_guard lock(mutex_);
+        auto found = files_.find(req.path);
+        if (found == files_.end() || req.get_header_value("x-ms-version") != AzureSync::kVersion) {
+            res.status = 404;
+            res.set_content(kNotFoundBody, "application/xml");
+            return;
+        }
+        files_.erase(found);
+        res.status = 202;
+    });
 }
 
 FileShareServer::~FileShareServer() { stop(); }

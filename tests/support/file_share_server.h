@@ -10,8 +10,8 @@
 namespace neska::test {
 
 // A cloud file share on 127.0.0.1 that keeps its files in memory: PUT creates a file of the
-// announced size, PUT with comp=range writes bytes into it, GET answers it or 404 with the
-// share's "ResourceNotFound". start() points the program's share client at it.
+// announced size, PUT with comp=range writes bytes into it, GET answers it and DELETE removes
+// it (202), each answering 404 with the share's "ResourceNotFound" for a missing file. start() points the program's share client at it.
 class FileShareServer {
 public:
     static constexpr const char* kToken = "sv=2020-10-02&sig=SECRET-SIGNATURE";

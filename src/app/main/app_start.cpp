@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -31,11 +32,13 @@
 #include "base/services/toast.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/picture_picker.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_look.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 
 namespace neska {
@@ -236,6 +239,7 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         window->show();
         // Toasts may come from any thread: the window shows them over itself, one at a time.
         ToastOverlay::install(window.get());
+        PictureTools::setPicker(std::make_shared<QtPicturePicker>(QPointer<QWidget>(window.get())));
         status = QApplication::exec();
         Toast::setSink({});
     });

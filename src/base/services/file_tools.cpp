@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -335,6 +339,24 @@ std::string FileTools::getPictureFilePath(const std::string& pathWithoutExtensio
     for (const char* ext : {".jpg", ".jpeg", ".png", ".bmp"}) {
         std::string p = pathWithoutExtension + ext;
         if (fileExists(p)) return p;
+    }
+    // A copy keeps the picked file's extension as it was written (".PNG"): same order, any case.
+    try {
+        const fs::path prefix(pathWithoutExtension);
+        const std::string stem = prefix.filename().string();
+        const fs::path dir = prefix.has_parent_path() ? prefix.parent_path() : fs::path(".");
+        if (stem.empty() || !fs::is_directory(dir)) return "";
+        for (const char* ext : {".jpg", ".jpeg", ".png", ".bmp"}) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename().string();
+                if (name.size() != stem.size() + std::strlen(ext) || name.compare(0, stem.size(), stem) != 0) continue;
+                std::string tail = name.substr(stem.size());
+                for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (tail == ext && entry.is_regular_file()) return (dir / name).string();
+            }
+        }
+    } catch (const std::exception&) {
+        return "";
     }
     return "";
 }

@@ -68,6 +68,8 @@ public:
     [[nodiscard]] static std::string deleteFile(const std::string& path);
     static int64_t getFileSize(const std::string& path);
     static std::vector<std::string> getListFilePathSync(const std::string& folderPath);
+    // The path followed by the first of ".jpg", ".jpeg", ".png", ".bmp" that exists, in any case;
+    // "" when none does.
     static std::string getPictureFilePath(const std::string& pathWithoutExtension);
 
     // Path texts: both "/" and "\" count as separators when reading a path.

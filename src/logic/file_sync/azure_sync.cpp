@@ -183,4 +183,26 @@ std::string AzureSync::downloadFile(const std::string& companyCode, const std::s
     return "";
 }
 
+std::string AzureSync::deleteFileCloud(const std::string& companyCode, const std::string& path,
+                                       const std::string& dbName) {
+    NetworkGuard::enter("AzureSync", "deleteFileCloud");
+    const ShareAccess share = currentShare();
+    if (share.address.empty()) return "The cloud file share is not available.";
+    const std::string url = fileUrl(companyCode, path, dbName);
+    if (url.empty()) {
+        return TS::lArgs("1447^Failed to delete file '{0}'\n{1}", {path, "The path leaves the attachment folder."});
+    }
+    try {
+        HttpResponse deleted = HttpClient::del(withToken(url, share.token), {{"x-ms-version", kVersion}});
+        if (deleted.statusCode != 202) {
+            return hidden(TS::lArgs("1446^Failed to delete file '{0}'\nStatus code = {1}\n{2}",
+                                    {path, static_cast<int64_t>(deleted.statusCode), bodyOf(deleted)}),
+                          share.token);
+        }
+    } catch (const std::exception& e) {
+        return hidden(TS::lArgs("1447^Failed to delete file '{0}'\n{1}", {path, e.what()}), share.token);
+    }
+    return "";
+}
+
 }  // namespace neska

@@ -24,6 +24,13 @@ public:
     [[nodiscard]] static std::string downloadFile(const std::string& companyCode, const std::string& path,
                                     const std::string& localFile, const std::string& dbName);
 
+    // Removes the share file `path`; "" once the share confirms. A file the share does not have
+    // answers a text holding the share's "ResourceNotFound". Without a share address nothing is
+    // asked and the answer says the share is not available.
+    // Network: may call the server; run it as a background job.
+    [[nodiscard]] static std::string deleteFileCloud(const std::string& companyCode, const std::string& path,
+                                                     const std::string& dbName);
+
     // The share's URL of that file without the token; empty when the path is absolute or
     // steps out of its folder ("..").
     static std::string fileUrl(const std::string& companyCode, const std::string& path, const std::string& dbName);

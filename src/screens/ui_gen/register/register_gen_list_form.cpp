@@ -10,6 +10,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/gen_item/item.h"
+#include "screens/ui_gen/gen_item/item_picture.h"
 #include "screens/ui_gen/gen_item/ui_gen_item_barcode.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
@@ -109,13 +110,13 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::invoiceTemplatesLookup));
     registerFolder(std::make_shared<UiGenItem>());
     registerFolder(std::make_shared<UiGenItemBarcode>());
-    registerFolder(plain(GenListForms::itemPicture));
+    registerFolder(std::make_shared<UiGenItemPicture>());
     registerFolder(std::make_shared<UiGenItemPrice>());
     registerFolder(std::make_shared<UiGenItemPriceDiscounted>());
     registerFolder(std::make_shared<UiGenJournal>());
     registerFolder(plain("JsonView"));
     registerFolder(plain(GenListForms::logFile));
-    registerFolder(plain(GenListForms::logoPicture));
+    registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
     registerFolder(plain(GenListForms::methodLookup));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "screens/ui_gen/gen_item/picture_tools.h"
+
+namespace neska {
+
+// The window's picture picker: a file dialog opened over the active window and awaited; the
+// gallery is that dialog in the user's pictures folder.
+class QtPicturePicker : public PicturePicker {
+public:
+    // fallback: the window to open over when none is active.
+    explicit QtPicturePicker(QPointer<QWidget> fallback) : fallback_(std::move(fallback)) {}
+    Task<std::optional<std::string>> pick(PictureSource source) override;
+
+private:
+    QPointer<QWidget> fallback_;
+};
+
+}  // namespace neska

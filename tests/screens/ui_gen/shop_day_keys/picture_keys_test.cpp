@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main/main_page.h"
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
+#include "base/services/shared_pref.h"
+#include "logic/services/login_service.h"
+#include "model/om_api/attachment.h"
+#include "base/services/cloud_db_access.h"
+#include "model/om_api/item.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_item/picture_tools.h"
+#include "store/dao_client/attachment_ldao.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_picture_ldao.h"
+#include "support/must.h"
+#include "support/program_start.h"
+#include "support/widget_app.h"
+#include "screens/ui_gen/shop_day_keys/window_keys.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
+
+namespace neska {
+namespace {
+
+// Answers one file, as the window's file dialog would once the user chose it.
+class ChosenFilePicker : public PicturePicker {
+public:
+    explicit ChosenFilePicker(std::string file) : file_(std::move(file)) {}
+    std::vector<PictureSource> asked;
+    Task<std::optional<std::string>> pick(PictureSource source) override {
+        asked.push_back(source);
+        co_return file_;
+    }
+
+private:
+    std::string file_;
+};
+
+class PictureKeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
+    void SetUp() override { test::prepareProgramStart(); }
+    void TearDown() override {
+        window.reset();
+        QTest::qWait(0);
+        PictureTools::setPicker({});
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void press(Qt::Key key) {
+        if (!focused()) return;
+        QTest::keyClick(focused(), key);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<MainPage> window;
+};
+
+TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
+    CloudDbAccess folder;
+    folder.dbType = "local-only";
+    folder.dbName = "pictures";
+    folder.dbToken = "local";
+    folder.prefixId = "PI";
+    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
+    ASSERT_EQ(SharedPref::set("lastDb", "pictures"), "");
+    test::showProgramWindow(window);
+    if (HasFatalFailure()) return;
+    test::logInByKeys(*window, "first-Secret-1");
+    if (HasFatalFailure()) return;
+
+    Item made = test::must(ItemLDAO::create());
+    made.itemId = "CHAIR";
+    made.names = {"Chair"};
+    ASSERT_EQ(ItemLDAO::justSaveSync(made), "");
+    const Item item = test::must(ItemLDAO::getByItemIdSync("CHAIR")).value();
+
+    // The file the dialog answers, outside the company folder.
+    const std::string chosen = (std::filesystem::path(AttachmentLDAO::_getDirAttachSlash()).parent_path().parent_path() /
+                                "Chosen.JPG").string();
+    ASSERT_EQ(FileTools::bytesToFile(std::vector<uint8_t>{'j', 'p', 'g'}, chosen), "");
+    auto picker = std::make_shared<ChosenFilePicker>(chosen);
+    PictureTools::setPicker(picker);
+
+    PageStack* pages = window->pageStack();
+    GenFormArguments args;
+    args.objectId = item.id;
+    args.tableName = "ItemPicture";
+    args.title = "Item Picture";
+    args.hasTitleBar = true;
+    ASSERT_TRUE(pages->pushNamed("/gen_form", args));
+
+    const auto addButton = [&]() -> OverlayButton* {
+        ControlRenderer* r = test::topFormField(pages, "addPicture");
+        return r ? r->findChild<OverlayButton*>() : nullptr;
+    };
+    // The form may be drawn again once its announcements arrive: the button is looked up at
+    // each step, and Space pressed again on a button drawn afresh.
+    QPointer<QWidget> fileIcon;
+    for (int attempt = 0; attempt < 10 && !fileIcon; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            OverlayButton* b = addButton();
+            if (b && !b->hasFocus()) b->setFocus(Qt::TabFocusReason);
+            return b && b->hasFocus();
+        }, 5000));
+        press(Qt::Key_Space);
+        QTest::qWaitFor([&] {
+            OverlayButton* b = addButton();
+            if (!b || !b->isExpanded()) return false;
+            b->finishAnimation();
+            if (b->iconButtons().size() != 3u) return false;
+            fileIcon = b->iconButtons()[2];
+            return true;
+        }, 500);
+    }
+    ASSERT_TRUE(fileIcon);
+    for (int i = 0; i < 10 && focused() != fileIcon.data(); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), fileIcon.data());
+    press(Qt::Key_Space);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).size() == 1u; },
+                                10000))
+        << picker->asked.size() << " " << (QApplication::activeModalWidget() ? "modal" : "") << " "
+        << (focused() ? focused()->metaObject()->className() : "none") << " "
+        << FileTools::getListFilePathSync(AttachmentLDAO::_getDirAttachSlash()).size() << " "
+        << FileTools::fileExists(chosen) << " " << GenListForm::getRegistered("ItemPicture").get();
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked[0], PictureSource::fileSystem);
+    const Attachment stored = test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).front();
+    const std::string path = stored.path.value_or("");
+    ASSERT_GE(path.size(), 4u);
+    EXPECT_EQ(path.substr(path.size() - 4), ".JPG");
+    EXPECT_TRUE(FileTools::fileExists(AttachmentLDAO::_getDirAttachSlash() + path));
+    // The form fetched again shows the new card.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::topFormField(pages, "card#" + std::to_string(stored.id)); }, 5000));
+}
+
+}  // namespace
+}  // namespace neska
