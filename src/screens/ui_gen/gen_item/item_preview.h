@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,12 +10,14 @@
 #include "base/tools/result.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_style.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/ui_tools.h"
 
 namespace neska {
 
 struct Item;
+class NeskaSheet;
 
 // The tabs of the item preview, in the order of the tab bar.
 enum class ItemPreviewPage { none, stock, order, history, barcode, composition, accountingTaxIntrastat, itemOrder };
@@ -34,7 +37,8 @@ public:
     static bool showItemPicture;
 
     // The whole preview of the item with that local id.
-    static Task<GenControls> getControls(std::int64_t objectId, bool isSelect, std::string& lastError);
+    static Task<GenControls> getControls(std::int64_t objectId, bool isSelect, PageRef context,
+                                        std::string& lastError);
 
     static GenControls iconText(const std::string& icon, const std::string& text,
                                 std::optional<ArgbColor> color = std::nullopt,
@@ -53,6 +57,16 @@ public:
     static void addComposition(GenControls& list, const Item& item);
     static void addAccountingTaxIntrastat(GenControls& list, const Item& item);
     static Rows getAccounting(const Item& item);
+
+    // Every document row of the item, by colour then newest first, as one sheet. The read and
+    // the sheet are built in the page's background job; a failure is its red text.
+    static Task<void> addHistory(GenControls& list, const Item& item, PageRef context);
+    struct HistorySheet {
+        std::string error;
+        std::shared_ptr<NeskaSheet> sheet;  // null: no rows
+    };
+    // The work of that job, on any thread.
+    static HistorySheet historySheet(const Item& item);
 
     // Appends the tables; salePrices false leaves the sale table out.
     static void addPrices(GenControls& list, const Item& item, std::int64_t objectId, bool salePrices = true);

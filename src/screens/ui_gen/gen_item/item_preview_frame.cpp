@@ -1,5 +1,5 @@
-// The item preview: its buttons, the general lines, the tab bar and the barcode, composition and
-// accounting tabs.
+// The item preview: its buttons, the general lines, the tab bar, the history and the barcode,
+// composition and accounting tabs.
 
 #include <algorithm>
 #include <chrono>
@@ -14,11 +14,13 @@
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/use.h"
+#include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/item_component.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
 #include "model/services/maps.h"
+#include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_item/item.h"
@@ -28,6 +30,7 @@
 #include "screens/ui_gen/ui_tools.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_component_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -316,7 +319,61 @@ void UiGenItemPreview::addAccountingTaxIntrastat(GenControls& list, const Item& 
         frameAppend(list, iconText("import_export", TS::lArgs("511^Intrastat: {0}", {DynValue(item.intrastatCode)})));
 }
 
-Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, std::string& lastError) {
+UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) {
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getDocRowsByItemIdSync(item.itemId, true);
+    if (!rows.ok()) return {rows.error(), nullptr};
+    if (rows->empty()) return {};
+    Result<std::optional<std::vector<std::string>>> sizeRead = ItemLDAO::getSizes(item);
+    if (!sizeRead.ok()) return {sizeRead.error(), nullptr};
+    std::vector<std::string> sizes;
+    if (sizeRead.value())
+        for (const std::string& name : *sizeRead.value()) {
+            if (name.empty()) break;
+            sizes.push_back(name);
+        }
+    const bool color = ItemLDAO::isColor(item);
+    const bool warehouse = Use::get("STOCK") && item.stockMethod != 2;
+    std::vector<std::string> titles;
+    if (color) titles.push_back(TS::l("283^Color"));
+    for (const char* t : {"85^Date", "84^Journal", "278^Number", "470^Size", "504^Qty"}) titles.push_back(TS::l(t));
+    if (warehouse) titles.push_back(TS::l("353^Warehouse"));
+    for (const std::string& name : sizes) titles.push_back(name);
+    const size_t columns = titles.size();
+    Result<NeskaSheet> made =
+        NeskaSheet::create({.titles = std::move(titles),
+                            .types = std::vector<SheetColumnType>(columns, SheetColumnType::String),
+                            .titleTextStyle = SheetTextStyle{.fontSize = 11}});
+    if (!made.ok()) return {made.error(), nullptr};
+    auto sheet = std::make_shared<NeskaSheet>(std::move(made).value());
+    for (const DocRow& row : rows.value()) {
+        SheetRow cells;
+        if (color) cells.push_back(row.colorId);
+        cells.push_back(row.date ? row.date->format("dd/MM/yy") : std::string());
+        cells.push_back(row.journalId);
+        cells.push_back(std::to_string(row.number));
+        cells.push_back(row.size);
+        cells.push_back(NumericTools::removeZeroDecimals(row.qty));
+        if (warehouse) cells.push_back(row.warehouseCode);
+        // A row with fewer quantities than size columns leaves the others empty, as for 0.
+        for (size_t j = 0; j < sizes.size(); ++j) {
+            const double q = j < row.qtys.size() ? row.qtys[j] : 0.0;
+            cells.push_back(q == 0 ? std::string() : NumericTools::formatFixed(q, 0));
+        }
+        if (std::string e = sheet->addData(std::move(cells)); !e.empty()) return {e, nullptr};
+    }
+    sheet->computeColumnsPixelWidths();
+    return {"", std::move(sheet)};
+}
+
+Task<void> UiGenItemPreview::addHistory(GenControls& list, const Item& item, PageRef context) {
+    // Every row of the item, however many: off the window thread.
+    const HistorySheet built = co_await context.background<HistorySheet>([item] { return historySheet(item); });
+    if (!built.error.empty()) frameError(list, built.error);
+    else if (built.sheet) list.push_back(GenControl::neskaSheetViewer(built.sheet, ""));
+}
+
+Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, PageRef context,
+                                                std::string& lastError) {
     const auto start = std::chrono::steady_clock::now();
     lastError.clear();
     Result<std::optional<Item>> found = ItemLDAO::get(objectId);
@@ -372,10 +429,12 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
     addUnit(list, item);
     if (frameLocalOrDbf()) {
         addAccountingTaxIntrastat(list, item);
+        co_await addHistory(list, item, context);
         co_return list;
     }
     addTabs(list);
     switch (itemPreviewPage) {
+        case ItemPreviewPage::history: co_await addHistory(list, item, context); break;
         case ItemPreviewPage::barcode: addBarcode(list, item); break;
         case ItemPreviewPage::composition: addComposition(list, item); break;
         case ItemPreviewPage::accountingTaxIntrastat: addAccountingTaxIntrastat(list, item); break;
@@ -387,7 +446,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
 }
 
 Task<GenControls> UiGenItem::genPreviewGetControls(GenRequest r) {
-    co_return co_await UiGenItemPreview::getControls(r.objectId, r.isSelect, lastError);
+    co_return co_await UiGenItemPreview::getControls(r.objectId, r.isSelect, r.context, lastError);
 }
 
 }  // namespace neska

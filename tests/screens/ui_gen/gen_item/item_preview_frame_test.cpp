@@ -11,6 +11,9 @@
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_preview.h"
+#include "model/om_api/doc_row.h"
+#include "model/sheet/neska_sheet.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 
@@ -36,6 +39,7 @@ protected:
         GenRequest r;
         r.objectId = id;
         r.isSelect = isSelect;
+        r.context = page.ref();
         return answerOf(screen->genPreviewGetControls(std::move(r)));
     }
     static std::vector<std::string> labels(const GenControls& list, GenControlType type) {
@@ -49,6 +53,25 @@ protected:
             return c->controlType == GenControlType::icon && c->validate && c->fieldName != "itemIdIcon";
         }));
     }
+    static std::shared_ptr<NeskaSheet> sheetOf(const GenControls& list) {
+        for (const GenControlPtr& c : list)
+            if (c->neskaSheet) return c->neskaSheet;
+        return nullptr;
+    }
+    static void docRow(const Item& item, const std::string& journal, std::int64_t number, const std::string& size,
+                       double qty, std::vector<double> qtys, std::optional<DateTime> date) {
+        DocRow row = must(DocRowLDAO::create());
+        row.itemId = item.itemId;
+        row.journalId = journal;
+        row.number = number;
+        row.size = size;
+        row.qty = qty;
+        row.qtys = std::move(qtys);
+        row.date = date;
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
+    }
+    test::RecordingPageHost page;
+
     static void unit(const std::string& code, const std::string& name, double decimals) {
         LookupCode c = LookupCodeLDAO::create();
         c.code = code;
@@ -167,6 +190,31 @@ TEST_F(ItemPreviewFrameTest, LocalOnlyFolderHasNoPictureIconTabsOrTimeLine) {
         EXPECT_FALSE(c->controlType == GenControlType::icon && c->validate);
         EXPECT_FALSE(c->label.ends_with(" ms")) << c->label;
     }
+}
+
+// Every row of the item, built off the window thread; a row with fewer per-size quantities than
+// size columns leaves the missing ones empty.
+TEST_F(ItemPreviewFrameTest, HistoryListsEveryRowWithItsSizesInTheBackground) {
+    option("SIZE", true);
+    count("SIZE", 10);
+    sizeGrid("G3", {"S", "M", "L"}, false, false);
+    Item tee = storeItem({.itemId = "TEE", .name = "Tee"});
+    tee.sizeGridId = "G3";
+    keep(tee);
+    const DateTime day = DateTime::local(2026, 3, 14, 10, 0, 0);
+    docRow(tee, "INV", 7, "", 3, {1, 0, 2}, day);
+    docRow(tee, "CO", 8, "M", 2.5, {0, 2.5}, std::nullopt);  // only two quantities
+    const int jobsBefore = page.backgroundJobs;
+    const std::shared_ptr<NeskaSheet> sheet = sheetOf(preview(tee.id));
+    EXPECT_EQ(page.backgroundJobs, jobsBefore + 1);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::vector<std::string>> cells;
+    for (const SheetRow& row : sheet->data()) {
+        cells.emplace_back();
+        for (const SheetCell& c : row) cells.back().push_back(NeskaSheet::plainText(c));
+    }
+    EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"14/03/26", "INV", "7", "", "3", "1", "", "2"},
+                                                            {"", "CO", "8", "M", "2.5", "", "3", ""}}));
 }
 
 }  // namespace item_preview_frame_test
