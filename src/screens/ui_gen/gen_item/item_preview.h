@@ -67,6 +67,8 @@ public:
     };
     // The work of that job, on any thread.
     static HistorySheet historySheet(const Item& item);
+    // The ordering data of the item (one colour, or all for ""): rows per size, then the totals.
+    static void addItemOrder(GenControls& list, const Item& item, const std::string& colorId = "");
 
     // Appends the tables; salePrices false leaves the sale table out.
     static void addPrices(GenControls& list, const Item& item, std::int64_t objectId, bool salePrices = true);

@@ -19,6 +19,7 @@
 #include "model/om_api/item_component.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
+#include "model/om_client/item_order.h"
 #include "model/services/maps.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_list_form.h"
@@ -33,6 +34,7 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_component_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
@@ -372,6 +374,72 @@ Task<void> UiGenItemPreview::addHistory(GenControls& list, const Item& item, Pag
     else if (built.sheet) list.push_back(GenControl::neskaSheetViewer(built.sheet, ""));
 }
 
+void UiGenItemPreview::addItemOrder(GenControls& list, const Item& item, const std::string& colorId) {
+    Result<std::vector<ItemOrder>> rows = ItemOrderLDAO::getListByItemSync(item.id, colorId);
+    if (!rows.ok()) return frameError(list, rows.error());
+    if (rows->empty()) return;
+    const bool color = ItemLDAO::isColor(item);
+    Result<std::optional<std::vector<std::string>>> sizeRead = ItemLDAO::getSizesSync(item);
+    if (!sizeRead.ok()) return frameError(list, sizeRead.error());
+    const bool sized = sizeRead.value().has_value();
+    std::vector<std::string> titles;
+    std::vector<SheetColumnType> types;
+    auto column = [&](const char* title, SheetColumnType type) {
+        titles.push_back(TS::l(title));
+        types.push_back(type);
+    };
+    if (color) column("283^Color", SheetColumnType::String);
+    if (sized) column("470^Size", SheetColumnType::String);
+    column("353^Warehouse", SheetColumnType::String);
+    for (const char* t : {"2948^Min", "2949^Max", "2950^-BO", "2951^+BO", "2952^Avail.", "2953^Unavail.", "496^Future",
+                          "2954^To order"})
+        column(t, SheetColumnType::Double);
+    Result<NeskaSheet> made = NeskaSheet::create(
+        {.titles = std::move(titles), .types = std::move(types), .titleTextStyle = SheetTextStyle{.fontSize = 11}});
+    if (!made.ok()) return frameError(list, made.error());
+    auto sheet = std::make_shared<NeskaSheet>(std::move(made).value());
+    auto add = [&](const ItemOrder& o, const std::string& size, const std::vector<double>& values) -> bool {
+        SheetRow cells;
+        if (color) cells.push_back(o.colorId);
+        if (sized) cells.push_back(size);
+        cells.push_back(o.warehouseCode);
+        for (double v : values) cells.push_back(v);
+        if (std::string e = sheet->addData(std::move(cells)); !e.empty()) {
+            frameError(list, e);
+            return false;
+        }
+        return true;
+    };
+    int positions = 0;
+    if (sized) {
+        const std::vector<std::string>& sizes = *sizeRead.value();
+        for (size_t j = 0; j < sizes.size() && !sizes[j].empty(); ++j) {
+            bool any = false;
+            for (const ItemOrder& o : rows.value()) {
+                auto at = [j](const std::vector<double>& v) { return j < v.size() ? v[j] : 0.0; };
+                const std::vector<double> values{at(o.stockMins),          at(o.stockMaxs),
+                                                 at(o.customerBOqtys),     at(o.supplierBOqtys),
+                                                 at(o.stockAvailableQtys), at(o.stockNotAvailableQtys),
+                                                 at(o.stockFutureQtys),    at(o.toOrderQtys)};
+                if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0; })) continue;
+                if (!add(o, sizes[j], values)) return;
+                any = true;
+            }
+            if (any) ++positions;
+        }
+    }
+    // One size with rows already says it all; none (empty per-size lists) still shows the totals.
+    if (!sized || positions != 1)
+        for (const ItemOrder& o : rows.value())
+            if (!add(o, TS::l("1148^TOTAL"),
+                     {o.stockMin, o.stockMax, o.customerBOqty, o.supplierBOqty, o.stockAvailableQty,
+                      o.stockNotAvailableQty, o.stockFutureQty, o.toOrderQty}))
+                return;
+    if (sheet->data().empty()) return;
+    sheet->computeColumnsPixelWidths();
+    list.push_back(GenControl::neskaSheetViewer(sheet, ""));
+}
+
 Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, PageRef context,
                                                 std::string& lastError) {
     const auto start = std::chrono::steady_clock::now();
@@ -438,6 +506,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         case ItemPreviewPage::barcode: addBarcode(list, item); break;
         case ItemPreviewPage::composition: addComposition(list, item); break;
         case ItemPreviewPage::accountingTaxIntrastat: addAccountingTaxIntrastat(list, item); break;
+        case ItemPreviewPage::itemOrder: addItemOrder(list, item); break;
         default: break;
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -14,7 +14,9 @@
 #include "model/om_api/doc_row.h"
 #include "model/sheet/neska_sheet.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "model/om_client/item_order.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 
 namespace neska {
@@ -215,6 +217,40 @@ TEST_F(ItemPreviewFrameTest, HistoryListsEveryRowWithItsSizesInTheBackground) {
     }
     EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"14/03/26", "INV", "7", "", "3", "1", "", "2"},
                                                             {"", "CO", "8", "M", "2.5", "", "3", ""}}));
+}
+
+// The ordering rows of a sized item: per size, then totals unless a single size holds them all;
+// lists left empty per size still show the totals.
+TEST_F(ItemPreviewFrameTest, OrderingDataShowsTotalsUnlessOneSizeHoldsEverything) {
+    option("SIZE", true);
+    count("SIZE", 10);
+    sizeGrid("G2", {"S", "M"}, false, false);
+    Item tee = storeItem({.itemId = "TEE", .name = "Tee"});
+    tee.sizeGridId = "G2";
+    keep(tee);
+    struct Case {
+        std::vector<double> toOrderQtys;
+        std::vector<std::string> sizeCells;
+    };
+    const Case cases[] = {
+        {{}, {"TOTAL"}},
+        {{4, 0}, {"S"}},
+        {{4, 2}, {"S", "M", "TOTAL"}},
+    };
+    for (const Case& c : cases) {
+        ItemOrder o(tee.id, tee.itemId, "", "W1");
+        o.toOrderQty = 6;
+        o.toOrderQtys = c.toOrderQtys;
+        std::vector<ItemOrder> lines{o};
+        ASSERT_EQ(ItemOrderLDAO::saveListSync(lines, tee.id), "");
+        GenControls list;
+        UiGenItemPreview::addItemOrder(list, stored(tee.id));
+        const std::shared_ptr<NeskaSheet> sheet = sheetOf(list);
+        ASSERT_NE(sheet, nullptr) << c.sizeCells.size();
+        std::vector<std::string> sizes;
+        for (const SheetRow& row : sheet->data()) sizes.push_back(NeskaSheet::plainText(row.at(0)));
+        EXPECT_EQ(sizes, c.sizeCells);
+    }
 }
 
 }  // namespace item_preview_frame_test
