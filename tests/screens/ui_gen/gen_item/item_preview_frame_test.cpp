@@ -197,6 +197,7 @@ TEST_F(ItemPreviewFrameTest, LocalOnlyFolderHasNoPictureIconTabsOrTimeLine) {
 // Every row of the item, built off the window thread; a row with fewer per-size quantities than
 // size columns leaves the missing ones empty.
 TEST_F(ItemPreviewFrameTest, HistoryListsEveryRowWithItsSizesInTheBackground) {
+    setFolderKind("logistics");  // the history is then the only tab
     option("SIZE", true);
     count("SIZE", 10);
     sizeGrid("G3", {"S", "M", "L"}, false, false);
