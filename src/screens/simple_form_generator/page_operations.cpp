@@ -232,8 +232,9 @@ Task<void> PageOperations::onClickButton(PageRef context, std::shared_ptr<Transl
 
     switch (button->buttonType) {
         case GenButtonType::delete_:
-            co_await delete_(context, arguments.tableName, id, service, controller, handler, arguments.getArgs,
-                             !previewShown);
+            // A delete button may carry its own arguments (a preview's Undelete).
+            co_await delete_(context, arguments.tableName, id, service, controller, handler,
+                             button->getArgs ? button->getArgs(controls) : arguments.getArgs, !previewShown);
             break;
         case GenButtonType::cancel: {
             GenLeave leave = [context](std::string) { context.close(PageResult{}); };

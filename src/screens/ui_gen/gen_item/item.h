@@ -18,7 +18,8 @@ class MasterDataShown;
 // The screen of the items. The operations are grouped by concern in the files beside this one:
 // the list and its cards (item_list.cpp), the form and its validations (item_form.cpp), the
 // price block of the form (item_form_prices.cpp), save and the colour sub-form (item_save.cpp),
-// delete (item_delete.cpp), and the price tables of the preview (item_preview.cpp).
+// delete (item_delete.cpp), the preview (item_preview_frame.cpp) and its price tables
+// (item_preview.cpp).
 //
 // It keeps no record between two operations; only lastError.
 class UiGenItem : public GenListForm {
@@ -45,6 +46,12 @@ public:
     // (deleted elsewhere, or pressed twice) changes nothing. The id, or 0 with lastError.
     Task<std::int64_t> genFormDelete(GenRequest r) override;
 
+    // --- Preview (item_preview_frame.cpp) ---
+
+    // The buttons, the general and price lines, then the tab bar and the selected tab (or, in a
+    // local-only or DBF-bridged folder, the accounting lines).
+    Task<GenControls> genPreviewGetControls(GenRequest r) override;
+
     // --- Form (item_form.cpp) ---
 
     // "43^add", or "44^modify" + " " + "529^item".
@@ -60,6 +67,8 @@ public:
     Task<std::int64_t> genFormSave(GenRequest r) override;
 
     static constexpr const char* kSubFormColors = "colors";
+    // The argument of the preview's Undelete: it undeletes a deleted item and never deletes.
+    static constexpr const char* kArgUndelete = "undelete";
 
 private:
     std::weak_ptr<UiGenItem> self();

@@ -26,8 +26,10 @@ Task<std::int64_t> UiGenItem::genFormDelete(GenRequest r) {
         co_return 0;
     }
     Item item = std::move(*found.value());
-    // Changed since its form was shown: nothing to do, and the list shows it as it is.
-    if (!shown_->check(item.id, item.deleted, "item").empty()) co_return item.id;
+    // Changed since its form was shown: nothing to do, and the list shows it as it is. The
+    // preview's Undelete says so itself: on a live item (undeleted meanwhile) it does nothing.
+    const bool undelete = r.args && MasterDataCommon::argInteger(*r.args, kArgUndelete) != 0;
+    if (undelete ? !item.deleted : !shown_->check(item.id, item.deleted, "item").empty()) co_return item.id;
     if (item.externalIntId != 0) {
         // The server deletes it first: no network wait on the window thread. The screen stays
         // while the job runs, even if the folder closes meanwhile.

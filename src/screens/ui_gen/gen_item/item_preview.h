@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,19 +9,66 @@
 
 #include "base/tools/result.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_style.h"
+#include "screens/simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/ui_tools.h"
 
 namespace neska {
 
 struct Item;
+class NeskaSheet;
 
-// The price tables of the item preview: prices per size, or the purchase lines down to the
-// cost; the sale prices with their coefficients and tariffs; the discounted price. They only
-// read. A failed read shows its text in red in place of its table.
+// The tabs of the item preview, in the order of the tab bar.
+enum class ItemPreviewPage { none, stock, order, history, barcode, composition, accountingTaxIntrastat, itemOrder };
+
+// The lines of the item preview: the general lines (code, names, supplier, unit), the tab bar
+// and the barcode, composition and accounting tabs; the price tables: prices per size, or the
+// purchase lines down to the cost; the sale prices with their coefficients and tariffs; the
+// discounted price. They only read. A failed read shows its text in red in place of its table.
 class UiGenItemPreview {
 public:
     using Rows = UiTools::Rows;
     using Row = std::vector<std::string>;
+
+    // The selected tab and the picture switch, kept for the whole run: the tab chosen for one
+    // item stays selected for the next.
+    static ItemPreviewPage itemPreviewPage;
+    static bool showItemPicture;
+
+    // The whole preview of the item with that local id.
+    static Task<GenControls> getControls(std::int64_t objectId, bool isSelect, PageRef context,
+                                        std::string& lastError);
+
+    static GenControls iconText(const std::string& icon, const std::string& text,
+                                std::optional<ArgbColor> color = std::nullopt,
+                                std::optional<TextStyle> textStyle = std::nullopt);
+    static void addCode(GenControls& list, const Item& item);
+    static void addNames(GenControls& list, const Item& item);
+    static void addSupplier(GenControls& list, const Item& item);
+    static void addUnit(GenControls& list, const Item& item);
+    // The unit line's text: "KG (Kilogram - 3 decimals)".
+    static Result<std::string> unitText(const Item& item);
+    static void addTabs(GenControls& list);
+    // The tabs the options offer, in bar order.
+    static std::vector<ItemPreviewPage> offeredTabs();
+    static GenIcon iconOfTab(ItemPreviewPage page, ArgbColor color);
+    static void addBarcode(GenControls& list, const Item& item);
+    static void addComposition(GenControls& list, const Item& item);
+    static void addAccountingTaxIntrastat(GenControls& list, const Item& item);
+    static Rows getAccounting(const Item& item);
+
+    // Every document row of the item, by colour then newest first, as one sheet. The read and
+    // the sheet are built in the page's background job; a failure is its red text.
+    static Task<void> addHistory(GenControls& list, const Item& item, PageRef context);
+    struct HistorySheet {
+        std::string error;
+        std::shared_ptr<NeskaSheet> sheet;  // null: no rows
+    };
+    // The work of that job, on any thread.
+    static HistorySheet historySheet(const Item& item);
+    // The ordering data of the item (one colour, or all for ""): rows per size, then the totals.
+    static void addItemOrder(GenControls& list, const Item& item, const std::string& colorId = "");
 
     // Appends the tables; salePrices false leaves the sale table out.
     static void addPrices(GenControls& list, const Item& item, std::int64_t objectId, bool salePrices = true);

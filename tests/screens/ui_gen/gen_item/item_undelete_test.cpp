@@ -13,6 +13,8 @@
 #include "store/dao_client/item_ldao.h"
 #include "support/screen_page_stack.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -66,7 +68,7 @@ protected:
                                     3000));
         return page;
     }
-    // Enter on the list's only card opens its form (the item list has no preview to show).
+    // Enter on the list's only card shows its preview; the preview's Edit opens its form.
     GenFormPage* openFromTheCard() {
         CardListView* view = cards();
         EXPECT_NE(view, nullptr);
@@ -74,6 +76,14 @@ protected:
         view->setFocus(Qt::TabFocusReason);
         view->setCurrentIndex(view->model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_Return);
+        ControlRenderer* edit = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            edit = listPage->preview() ? listPage->preview()->layoutWidget()->renderer("btnEdit") : nullptr;
+            return edit && edit->focusTarget();
+        }, 3000));
+        if (!edit || !edit->focusTarget()) return nullptr;
+        edit->focusTarget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit->focusTarget(), Qt::Key_Space);
         EXPECT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3u; }, 3000));
         return formOnTop();
     }
@@ -106,12 +116,15 @@ protected:
 TEST_F(ItemUndeleteTest, TheDeleteOfTheDeletedItemsFormUndeletesItAndAStaleOneChangesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 1; }, 3000));
 
-    // Deleted from its form: the list no longer shows it.
+    // Deleted from its form: the list no longer lists it (the card shown is refreshed in place
+    // after a form opened from the preview; a new page of the list has no card).
     ASSERT_NE(openFromTheCard(), nullptr);
     pressDelete();
     EXPECT_EQ(screen->lastError, "");
     EXPECT_TRUE(stored(bolt.id).deleted);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 0; }, 3000));
+    GenRequest page;
+    page.count = 20;
+    EXPECT_TRUE(test::answerOf(screen->genListGetCards(std::move(page))).empty());
 
     // The form of the deleted item: its delete action undeletes it.
     ASSERT_NE(openById(), nullptr);
