@@ -84,9 +84,9 @@ double itemPriceValue(const GenControls& controls, const std::string& name) {
 std::string itemFolderCurrency() {
     std::string code = ItemSettingsText::get(SettingsCompany::keyCurrency());
     if (!code.empty()) return code;
-    // A folder without a currency setting keeps the base currency of the currency table.
-    if (!CurrencyLDAO::init().empty()) return {};
-    return CurrencyLDAO::baseCurrency();
+    // A folder without a currency setting keeps the base currency; only naming it stores nothing
+    // (the preview names it on the window thread).
+    return CurrencyLDAO::storedBaseCurrency();
 }
 
 Result<double> itemRateFor1Currency(const std::string& code) {

@@ -73,7 +73,7 @@ PictureDeleteAnswer deletePictureFiles(Attachment record) {
 }
 
 template <typename T>
-Task<T> pictureOffWindow(const PageRef& context, std::function<T()> job) {
+Task<T> pictureOffWindow(PageRef context, std::function<T()> job) {
     if (context.get()) co_return co_await context.background<T>(std::move(job));
     co_return job();
 }

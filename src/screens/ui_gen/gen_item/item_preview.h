@@ -37,8 +37,9 @@ public:
     static bool showItemPicture;
 
     // The whole preview of the item with that local id.
+    // lastError: the screen's own, which outlives the preview's task.
     static Task<GenControls> getControls(std::int64_t objectId, bool isSelect, PageRef context,
-                                        std::string& lastError);
+                                        std::string* lastError);
 
     static GenControls iconText(const std::string& icon, const std::string& text,
                                 std::optional<ArgbColor> color = std::nullopt,
@@ -60,7 +61,7 @@ public:
 
     // Every document row of the item, by colour then newest first, as one sheet. The read and
     // the sheet are built in the page's background job; a failure is its red text.
-    static Task<void> addHistory(GenControls& list, const Item& item, PageRef context);
+    static Task<GenControls> history(Item item, PageRef context);
     struct HistorySheet {
         std::string error;
         std::shared_ptr<NeskaSheet> sheet;  // null: no rows

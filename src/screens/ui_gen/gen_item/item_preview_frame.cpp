@@ -70,9 +70,9 @@ GenControlPtr frameIcon(const std::string& name, ArgbColor color, std::string fi
 // Sets the value and has the page build the preview again.
 template <class T>
 GenValidate frameSetAndRefresh(T* target, T value) {
-    return [target, value](GenControls, PageRef) -> Task<std::string> {
+    return [target, value](GenControls, PageRef) {
         *target = value;
-        co_return std::string("{CMD:REFRESH}");
+        return ready(std::string("{CMD:REFRESH}"));
     };
 }
 
@@ -367,11 +367,13 @@ UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) 
     return {"", std::move(sheet)};
 }
 
-Task<void> UiGenItemPreview::addHistory(GenControls& list, const Item& item, PageRef context) {
+Task<GenControls> UiGenItemPreview::history(Item item, PageRef context) {
     // Every row of the item, however many: off the window thread.
     const HistorySheet built = co_await context.background<HistorySheet>([item] { return historySheet(item); });
+    GenControls list;
     if (!built.error.empty()) frameError(list, built.error);
     else if (built.sheet) list.push_back(GenControl::neskaSheetViewer(built.sheet, ""));
+    co_return list;
 }
 
 void UiGenItemPreview::addItemOrder(GenControls& list, const Item& item, const std::string& colorId) {
@@ -441,17 +443,17 @@ void UiGenItemPreview::addItemOrder(GenControls& list, const Item& item, const s
 }
 
 Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, PageRef context,
-                                                std::string& lastError) {
+                                                std::string* lastError) {
     const auto start = std::chrono::steady_clock::now();
-    lastError.clear();
+    lastError->clear();
     Result<std::optional<Item>> found = ItemLDAO::get(objectId);
     if (!found.ok()) {
-        lastError = found.error();
-        co_return GenControls{GenControl::text(lastError)};
+        *lastError = found.error();
+        co_return GenControls{GenControl::text(*lastError)};
     }
     if (!found.value()) {
-        lastError = "ERROR genListPreview: the item id " + std::to_string(objectId) + " does not exist";
-        co_return GenControls{GenControl::text(lastError)};
+        *lastError = "ERROR genListPreview: the item id " + std::to_string(objectId) + " does not exist";
+        co_return GenControls{GenControl::text(*lastError)};
     }
     const Item item = std::move(*found.value());
     GenControls list;
@@ -501,7 +503,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
     }
     addTabs(list);
     switch (itemPreviewPage) {
-        case ItemPreviewPage::history: co_await addHistory(list, item, context); break;
+        case ItemPreviewPage::history: frameAppend(list, co_await history(item, context)); break;
         case ItemPreviewPage::barcode: addBarcode(list, item); break;
         case ItemPreviewPage::composition: addComposition(list, item); break;
         case ItemPreviewPage::accountingTaxIntrastat: addAccountingTaxIntrastat(list, item); break;
@@ -514,7 +516,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
 }
 
 Task<GenControls> UiGenItem::genPreviewGetControls(GenRequest r) {
-    co_return co_await UiGenItemPreview::getControls(r.objectId, r.isSelect, r.context, lastError);
+    co_return co_await UiGenItemPreview::getControls(r.objectId, r.isSelect, r.context, &lastError);
 }
 
 }  // namespace neska

@@ -69,6 +69,12 @@ Result<std::optional<Currency>> currencyFind(const std::string& code, std::strin
 
 const std::string& CurrencyLDAO::baseCurrency() { return currencyState().base; }
 
+std::string CurrencyLDAO::storedBaseCurrency() {
+    if (!currencyState().base.empty()) return currencyState().base;
+    std::string base = currencySetting();
+    return base.empty() ? std::string(kCurrencyDefault) : base;
+}
+
 const std::optional<std::map<std::string, Currency>>& CurrencyLDAO::currencies() { return currencyState().map; }
 
 void CurrencyLDAO::clearCache() { currencyState() = CurrencyState{}; }

@@ -21,6 +21,9 @@ class CurrencyLDAO {
 public:
     // The base currency known on this thread ("" until read).
     static const std::string& baseCurrency();
+    // The folder's base currency as it stands (its setting, else the default), read without
+    // storing anything: what a screen that only shows amounts names.
+    static std::string storedBaseCurrency();
     // The loaded currencies by code; none until loaded.
     static const std::optional<std::map<std::string, Currency>>& currencies();
     // Forgets the base currency, the currencies and the codes already logged (the folder changed).

@@ -46,7 +46,8 @@ public:
     std::vector<PictureSource> asked;
     Task<std::optional<std::string>> pick(PictureSource source) override {
         asked.push_back(source);
-        co_return next;
+        std::optional<std::string> answer = next;
+        co_return answer;
     }
 };
 

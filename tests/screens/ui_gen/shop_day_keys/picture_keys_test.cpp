@@ -45,7 +45,8 @@ public:
     std::vector<PictureSource> asked;
     Task<std::optional<std::string>> pick(PictureSource source) override {
         asked.push_back(source);
-        co_return file_;
+        std::optional<std::string> answer = file_;
+        co_return answer;
     }
 
 private:
