@@ -155,6 +155,22 @@ TEST_F(CardPainterTest, AnIconControlDrawsItsGlyphNotItsName) {
     EXPECT_GT(glyph.left, 8 + kColumnWidth / 2);
 }
 
+TEST_F(CardPainterTest, AnIconBesideATextKeepsItsOwnWidthAndTheTextFollowsIt) {
+    if (QFontInfo(iconFont(24)).family() != QString::fromLatin1(kIconFontFamily))
+        GTEST_SKIP() << "the icon font is not installed";
+    const Painted card =
+        paintColumn({GenControl::row(), GenControl::iconControl(GenIcon{"person", 0xFF2E7D32}),
+                     GenControl::horizontalSpace(), textOf("All customers", styleOf(0xFFC62828, 400, 13)),
+                     GenControl::row()});
+    const Ink icon = inkOf(card.image, greenish);
+    const Ink text = inkOf(card.image, reddish);
+    ASSERT_TRUE(icon.any() && text.any());
+    // Both at the start of the card, the text just after the icon (not half the card away).
+    EXPECT_LT(icon.right, text.left);
+    EXPECT_LT(text.left - icon.right, 16);
+    EXPECT_LT(text.left, 8 + kColumnWidth / 4);
+}
+
 TEST_F(CardPainterTest, TheCardIsTallEnoughForEveryLineAndARowSharesOne) {
     const TextStyle big = styleOf(0xFF000000, 400, 20);
     const double line = QFontMetricsF([&] {

@@ -208,10 +208,33 @@ double pieceHeight(const CardPiece& piece, const CardFonts& fonts, double width)
     return std::max(h, m.height());
 }
 
+// The widths of a line's pieces: an icon or a disc keeps its own width (and a gap after it), the
+// other pieces share the rest; a line of only such pieces, or one too narrow for them, shares all.
+std::vector<double> pieceWidths(const CardLine& line, const CardFonts& fonts, double width) {
+    constexpr double kGap = 6;
+    std::vector<double> widths(line.size(), 0);
+    double fixed = 0;
+    std::size_t shared = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const CardPiece& piece = line[k];
+        if (piece.isIcon) widths[k] = fonts.metrics(piece.font).height() + kGap;
+        else if (piece.discFill) widths[k] = 2 * piece.discRadius + kGap;
+        else ++shared;
+        fixed += widths[k];
+    }
+    if (shared == 0 || shared == line.size() || fixed >= width) {
+        std::fill(widths.begin(), widths.end(), line.empty() ? width : width / static_cast<double>(line.size()));
+        return widths;
+    }
+    for (std::size_t k = 0; k < line.size(); ++k)
+        if (widths[k] == 0) widths[k] = (width - fixed) / static_cast<double>(shared);
+    return widths;
+}
+
 double lineHeight(const CardLine& line, const CardFonts& fonts, double width) {
     double h = 0;
-    const double share = line.empty() ? width : width / static_cast<double>(line.size());
-    for (const CardPiece& piece : line) h = std::max(h, pieceHeight(piece, fonts, share));
+    const std::vector<double> widths = pieceWidths(line, fonts, width);
+    for (std::size_t k = 0; k < line.size(); ++k) h = std::max(h, pieceHeight(line[k], fonts, widths[k]));
     return h;
 }
 
@@ -373,11 +396,13 @@ void paintCard(QPainter& p, const QRectF& rect, const CardLogic& logic, CardPoin
             if (lines.empty() || cell.width() <= 0) continue;
             double y = cell.top() + std::max(0.0, (cell.height() - columnHeight(lines, fonts, cell.width())) / 2);
             for (const CardLine& row : lines) {
-                const double share = cell.width() / static_cast<double>(row.size());
+                const std::vector<double> widths = pieceWidths(row, fonts, cell.width());
                 const double h = lineHeight(row, fonts, cell.width());
-                for (std::size_t k = 0; k < row.size(); ++k)
-                    paintPiece(p, row[k], fonts, QRectF(cell.left() + share * static_cast<double>(k), y, share, h),
-                               textColor);
+                double pieceLeft = cell.left();
+                for (std::size_t k = 0; k < row.size(); ++k) {
+                    paintPiece(p, row[k], fonts, QRectF(pieceLeft, y, widths[k], h), textColor);
+                    pieceLeft += widths[k];
+                }
                 y += h;
             }
         }
