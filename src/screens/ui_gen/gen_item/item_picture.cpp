@@ -34,7 +34,9 @@ constexpr ArgbColor kPictureRed = 0xFFFF0000;
 constexpr ArgbColor kPictureBlue = 0xFF2196F3;
 constexpr ArgbColor kPictureBlack = 0xFF000000;
 constexpr const char* kPictureDefaultShare = "NESKA_01";
-constexpr const char* kPictureUpdate = "{CMD:REFRESH_GEN_CARDS}";
+// The form is fetched again: its callbacks get a copy of the control list, so changing that copy
+// and asking for a redraw would show the old cards.
+constexpr const char* kPictureUpdate = "{CMD:REFRESH_ALL}";
 
 Task<std::string> pictureText(std::string text) { co_return text; }
 

@@ -29,6 +29,7 @@
 #include "store/dao_client/item_picture_ldao.h"
 #include "support/must.h"
 #include "support/program_start.h"
+#include "support/temp_dir.h"
 #include "support/widget_app.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
@@ -70,10 +71,11 @@ protected:
         QApplication::processEvents();
     }
 
+    test::SandboxHome home;
     std::unique_ptr<MainPage> window;
 };
 
-TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
+TEST_F(PictureKeysTest, AddPictureByTheKeyboardCopiesTheChosenFile) {
     CloudDbAccess folder;
     folder.dbType = "local-only";
     folder.dbName = "pictures";
@@ -99,6 +101,8 @@ TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
     auto picker = std::make_shared<ChosenFilePicker>(chosen);
     PictureTools::setPicker(picker);
 
+    // The form opens as the layout screens open theirs; a local-only folder's preview offers no way
+    // to it.
     PageStack* pages = window->pageStack();
     GenFormArguments args;
     args.objectId = item.id;
