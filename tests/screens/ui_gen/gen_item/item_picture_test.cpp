@@ -34,6 +34,8 @@
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_picture_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/file_share_server.h"
 #include "support/folder_test.h"
@@ -261,6 +263,27 @@ TEST_F(PictureScreenTest, AnAddAndADeleteShowOnTheOpenForm) {
         EXPECT_EQ(read(pressIcon(added[0], shown), added[0]), "");
         EXPECT_TRUE(cards(model->controls()).empty());
         EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+// A copy that no record names would stay in the attachment folder unseen: a refused save takes
+// it away again.
+TEST_F(PictureScreenTest, ACopyWhoseRecordIsNotSavedIsRemoved) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_picture BEFORE INSERT ON [" +
+                                               AttachmentSDAO().tableName() +
+                                               "] BEGIN SELECT RAISE(ABORT, 'picture refused'); END"),
+              "");
+    const std::string dir = AttachmentLDAO::_getDirAttachSlash();
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "logo" : "item");
+        const GenControls form = logo ? logoForm("COMPANY_LOGO") : itemForm();
+        picker->next = picked("refused.JPG", "copy");
+        const std::string answer = pressAdd(form, "file");
+        // The save is only tried once the copy is found: the copy was made, and is gone again.
+        EXPECT_NE(answer.find("picture refused"), std::string::npos) << answer;
+        EXPECT_TRUE(FileTools::getListFilePathSync(dir).empty());
+        EXPECT_TRUE(must(ItemPictureLDAO::getListByItemIdSync("AB12")).empty());
+        EXPECT_TRUE(must(LogoPictureLDAO::getListByItemIdSync("COMPANY_LOGO")).empty());
     }
 }
 
