@@ -124,10 +124,13 @@ GenControlPtr PictureCards::card(const Attachment& picture, const PictureOwner& 
             return remove(std::move(context), id);
         }));
     } else {
-        first.push_back(GenControl::text(TS::lArgs("460^Picture {0} not found in the local storage.\n", {path}) +
-                                         TS::l("461^Click on the download icon to download it from the cloud.\n") +
-                                         TS::l("462^If it does not exist in the cloud, it will be deleted from the "
-                                               "local database.")));
+        GenControlPtr missing =
+            GenControl::text(TS::lArgs("460^Picture {0} not found in the local storage.\n", {path}) +
+                             TS::l("461^Click on the download icon to download it from the cloud.\n") +
+                             TS::l("462^If it does not exist in the cloud, it will be deleted from the local database."));
+        // Three sentences on their own lines, none cut.
+        missing->isMultiline = true;
+        first.push_back(std::move(missing));
         second.push_back(GenControl::iconFunction(GenIcon{"download", kPictureBlue}, [id](GenControls, PageRef context) {
             return download(std::move(context), id);
         }));
