@@ -125,7 +125,8 @@ TEST_F(PictureKeysTest, AddPictureByTheKeyboardCopiesTheChosenFile) {
             return b && b->hasFocus();
         }, 5000));
         press(Qt::Key_Space);
-        QTest::qWaitFor([&] {
+        // A fan not open in time is opened again by the next attempt.
+        (void)QTest::qWaitFor([&] {
             OverlayButton* b = addButton();
             if (!b || !b->isExpanded()) return false;
             b->finishAnimation();
@@ -141,10 +142,7 @@ TEST_F(PictureKeysTest, AddPictureByTheKeyboardCopiesTheChosenFile) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).size() == 1u; },
                                 10000))
-        << picker->asked.size() << " " << (QApplication::activeModalWidget() ? "modal" : "") << " "
-        << (focused() ? focused()->metaObject()->className() : "none") << " "
-        << FileTools::getListFilePathSync(AttachmentLDAO::_getDirAttachSlash()).size() << " "
-        << FileTools::fileExists(chosen) << " " << GenListForm::getRegistered("ItemPicture").get();
+        << "the picker was asked " << picker->asked.size() << " times";
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0], PictureSource::fileSystem);
     const Attachment stored = test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).front();
