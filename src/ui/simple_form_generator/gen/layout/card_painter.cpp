@@ -1,10 +1,10 @@
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
