@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <numbers>
 #include <stdexcept>
 
@@ -349,6 +351,29 @@ CircleAvatarLook circleAvatarLook(const GenControl& control, const std::string& 
         }
     }
     return look;
+}
+
+std::optional<std::string> imageControlPicture(const std::string& path, const std::string& dbName) {
+    if (path.empty() || dbName.empty()) return std::nullopt;
+    GenControl probe(GenControlType::circleAvatar);
+    probe.value = path;
+    if (std::optional<std::string> picture = circleAvatarLook(probe, dbName).picture) return picture;
+    try {
+        std::string written = path;
+        std::replace(written.begin(), written.end(), '\\', '/');
+        const fs::path given = fs::u8path(written);
+        if (!given.is_absolute()) return std::nullopt;
+        // Both resolved, so that neither ".." nor a link leads out of the folder unseen.
+        const fs::path dir = fs::weakly_canonical(FileTools::getDbDataAttachDir(dbName));
+        const fs::path file = fs::weakly_canonical(given);
+        const fs::path inside = file.lexically_relative(dir);
+        if (inside.empty() || inside == "." || *inside.begin() == "..") return std::nullopt;
+        if (!fs::is_regular_file(file)) return std::nullopt;
+        return file.string();
+    } catch (const std::exception& e) {
+        LogService::warning(std::string("No attachment folder for the picture: ") + e.what());
+        return std::nullopt;
+    }
 }
 
 }  // namespace neska

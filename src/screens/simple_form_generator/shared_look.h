@@ -213,4 +213,12 @@ struct CircleAvatarLook {
 // (a path, "..", a name of no file) shows no picture.
 CircleAvatarLook circleAvatarLook(const GenControl& control, const std::string& dbName);
 
+// ---- The image control
+
+// The picture file an image control's path names in the folder dbName: a plain file name of its
+// pictures folder (as the avatar reads it), or a full path of a file inside its attachment folder
+// (a picture card's copy; "\" counts as a separator there). None for anything else: another
+// folder, a path that leaves the attachment folder, a missing file.
+std::optional<std::string> imageControlPicture(const std::string& path, const std::string& dbName);
+
 }  // namespace neska

@@ -34,7 +34,9 @@ constexpr ArgbColor kPictureRed = 0xFFFF0000;
 constexpr ArgbColor kPictureBlue = 0xFF2196F3;
 constexpr ArgbColor kPictureBlack = 0xFF000000;
 constexpr const char* kPictureDefaultShare = "NESKA_01";
-constexpr const char* kPictureUpdate = "{CMD:REFRESH_GEN_CARDS}";
+// The form is fetched again: its callbacks get a copy of the control list, so changing that copy
+// and asking for a redraw would show the old cards.
+constexpr const char* kPictureUpdate = "{CMD:REFRESH_ALL}";
 
 Task<std::string> pictureText(std::string text) { co_return text; }
 
@@ -122,10 +124,13 @@ GenControlPtr PictureCards::card(const Attachment& picture, const PictureOwner& 
             return remove(std::move(context), id);
         }));
     } else {
-        first.push_back(GenControl::text(TS::lArgs("460^Picture {0} not found in the local storage.\n", {path}) +
-                                         TS::l("461^Click on the download icon to download it from the cloud.\n") +
-                                         TS::l("462^If it does not exist in the cloud, it will be deleted from the "
-                                               "local database.")));
+        GenControlPtr missing =
+            GenControl::text(TS::lArgs("460^Picture {0} not found in the local storage.\n", {path}) +
+                             TS::l("461^Click on the download icon to download it from the cloud.\n") +
+                             TS::l("462^If it does not exist in the cloud, it will be deleted from the local database."));
+        // Three sentences on their own lines, none cut.
+        missing->isMultiline = true;
+        first.push_back(std::move(missing));
         second.push_back(GenControl::iconFunction(GenIcon{"download", kPictureBlue}, [id](GenControls, PageRef context) {
             return download(std::move(context), id);
         }));

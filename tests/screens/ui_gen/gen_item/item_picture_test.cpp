@@ -16,17 +16,26 @@
 
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
+#include "base/tools/dyn_value.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/item.h"
+#include "screens/simple_form_generator/form_page_model.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_controller.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_controller_impl.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_picture_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/file_share_server.h"
 #include "support/folder_test.h"
@@ -38,6 +47,9 @@ namespace {
 
 using test::answerOf;
 using test::must;
+
+// What an add, download or delete answers once it changed the pictures: the form fetched again.
+const std::string kFetchedAgain = "{CMD:REFRESH_ALL}";
 
 // Answers the file the test names, or a cancel; remembers the sources it was asked for.
 class TestPicker : public PicturePicker {
@@ -183,10 +195,10 @@ TEST_F(PictureScreenTest, AnAddedPictureIsCopiedOffTheWindowAndShownBeforeTheBut
 
     picker->next = picked("Shot.PNG", "first");
     const int jobsBefore = page.backgroundJobs;
-    EXPECT_EQ(pressAdd(form, "file"), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(pressAdd(form, "file"), kFetchedAgain);
     EXPECT_GT(page.backgroundJobs, jobsBefore);
     picker->next = picked("second.jpg", "second");
-    EXPECT_EQ(pressAdd(form, "photo"), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(pressAdd(form, "photo"), kFetchedAgain);
 
     const std::vector<Attachment> stored = must(ItemPictureLDAO::getListByItemIdSync("AB12"));
     ASSERT_EQ(stored.size(), 2u);
@@ -213,6 +225,69 @@ TEST_F(PictureScreenTest, AnAddedPictureIsCopiedOffTheWindowAndShownBeforeTheBut
     EXPECT_EQ(must(ItemPictureLDAO::getListByItemIdSync("AB12")).size(), 2u);
 }
 
+// The form page as the window holds it: the answers of the add and of the delete, read by the
+// page, bring the form's new cards (its callbacks only ever see a copy of its controls).
+TEST_F(PictureScreenTest, AnAddAndADeleteShowOnTheOpenForm) {
+    struct Case {
+        const char* table;
+        std::int64_t objectId;
+        std::optional<GenArgs> args;
+    };
+    for (const Case& c : {Case{"ItemPicture", item.id, std::nullopt},
+                          Case{"LogoPicture", 0, GenArgs{{"itemId", DynValue(std::string("COMPANY_LOGO"))}}}}) {
+        SCOPED_TRACE(c.table);
+        auto model = std::make_shared<FormPageModel>(std::make_shared<TranslationServiceImpl>(),
+                                                     std::make_shared<GenControllerImpl>());
+        GenFormArguments arguments;
+        arguments.tableName = c.table;
+        arguments.objectId = c.objectId;
+        arguments.getArgs = c.args;
+        arguments.hasTitleBar = true;
+        model->setArguments(arguments);
+        std::vector<std::string> errors;
+        const FlowError onError = [&errors](const std::string& e) { errors.push_back(e); };
+        spawn(FormPageModel::fetchControls(model, page.ref()), onError);
+        ASSERT_TRUE(Field::getControl(model->controls(), "addPicture"));
+        ASSERT_TRUE(cards(model->controls()).empty());
+        const auto read = [&](const std::string& answer, const GenControlPtr& issuer) {
+            return PageOperations::parseValidateText(answer, model->commandHandler(page.ref()), issuer);
+        };
+
+        picker->next = picked(std::string(c.table) + ".png");
+        const GenControls before = model->controls();
+        EXPECT_EQ(read(pressAdd(before, "file"), Field::getControl(before, "addPicture")), "");
+        const std::vector<GenControlPtr> added = cards(model->controls());
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(firstKind(added[0]), GenControlType::image);
+
+        const GenControls shown = model->controls();
+        EXPECT_EQ(read(pressIcon(added[0], shown), added[0]), "");
+        EXPECT_TRUE(cards(model->controls()).empty());
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+// A copy that no record names would stay in the attachment folder unseen: a refused save takes
+// it away again.
+TEST_F(PictureScreenTest, ACopyWhoseRecordIsNotSavedIsRemoved) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_picture BEFORE INSERT ON [" +
+                                               AttachmentSDAO().tableName() +
+                                               "] BEGIN SELECT RAISE(ABORT, 'picture refused'); END"),
+              "");
+    const std::string dir = AttachmentLDAO::_getDirAttachSlash();
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "logo" : "item");
+        const GenControls form = logo ? logoForm("COMPANY_LOGO") : itemForm();
+        picker->next = picked("refused.JPG", "copy");
+        const std::string answer = pressAdd(form, "file");
+        // The save is only tried once the copy is found: the copy was made, and is gone again.
+        EXPECT_NE(answer.find("picture refused"), std::string::npos) << answer;
+        EXPECT_TRUE(FileTools::getListFilePathSync(dir).empty());
+        EXPECT_TRUE(must(ItemPictureLDAO::getListByItemIdSync("AB12")).empty());
+        EXPECT_TRUE(must(LogoPictureLDAO::getListByItemIdSync("COMPANY_LOGO")).empty());
+    }
+}
+
 TEST_F(PictureScreenTest, APathLeavingTheAttachmentFolderIsNeverReadNorDeleted) {
     // A record as a server might send it, naming a file beside the company folder.
     const std::string victim = picked("victim.png", "keep me");
@@ -226,7 +301,7 @@ TEST_F(PictureScreenTest, APathLeavingTheAttachmentFolderIsNeverReadNorDeleted) 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(firstKind(shown[0]), GenControlType::text) << "the outside file was shown";
 
-    EXPECT_EQ(answerOf(PictureCards::remove(page.ref(), hostile.id)), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(answerOf(PictureCards::remove(page.ref(), hostile.id)), kFetchedAgain);
     EXPECT_EQ(fileText(victim), "keep me");
     EXPECT_TRUE(must(AttachmentLDAO::getSync(hostile.id))->deleted);
 }
@@ -238,7 +313,7 @@ TEST_F(PictureScreenTest, OutsideACloudFolderTheShareIsNeverAsked) {
     const Attachment a = storedPicture(ItemPictureLDAO::getPathWithoutExtension(must(ItemPictureLDAO::add("AB12"))) + ".png");
     writeFile(AttachmentLDAO::_getDirAttachSlash() + a.path.value(), "x");
 
-    EXPECT_EQ(answerOf(PictureCards::remove(page.ref(), a.id)), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(answerOf(PictureCards::remove(page.ref(), a.id)), kFetchedAgain);
     EXPECT_EQ(share.requestCount(), 0);
     EXPECT_FALSE(FileTools::fileExists(AttachmentLDAO::_getDirAttachSlash() + a.path.value()));
     EXPECT_TRUE(must(AttachmentLDAO::getSync(a.id))->deleted);
@@ -247,7 +322,7 @@ TEST_F(PictureScreenTest, OutsideACloudFolderTheShareIsNeverAsked) {
 TEST_F(PictureScreenTest, ALogoCardClosesTheFormOnceWithItsPaths) {
     picker->next = picked("logo.png", "logo");
     GenControls form = logoForm("COMPANY_LOGO");
-    EXPECT_EQ(pressAdd(form, "file"), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(pressAdd(form, "file"), kFetchedAgain);
     form = logoForm("COMPANY_LOGO");
     const std::vector<GenControlPtr> shown = cards(form);
     ASSERT_EQ(shown.size(), 1u);
@@ -320,7 +395,7 @@ TEST_F(CloudPictureTest, DeleteRemovesTheSharesFileThenTheLocalOneThenTheRecord)
         EXPECT_EQ(must(AttachmentLDAO::getSync(a.id))->deleted, c.recordDeleted) << c.name;
         EXPECT_EQ(FileTools::fileExists(local), !c.recordDeleted) << c.name;
         if (c.recordDeleted) {
-            EXPECT_EQ(answer, "{CMD:REFRESH_GEN_CARDS}") << c.name;
+            EXPECT_EQ(answer, kFetchedAgain) << c.name;
             EXPECT_FALSE(share.has(sharePath(a.path.value()))) << c.name;
         } else {
             EXPECT_NE(answer.find("AuthenticationFailed"), std::string::npos) << c.name << ": " << answer;
@@ -346,10 +421,10 @@ TEST_F(CloudPictureTest, AMissingPictureIsFetchedFromTheShareOrKeptAskedFor) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(firstKind(shown[0]), GenControlType::text);
     const int jobsBefore = page.backgroundJobs;
-    EXPECT_EQ(pressIcon(shown[0], form), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(pressIcon(shown[0], form), kFetchedAgain);
     EXPECT_GT(page.backgroundJobs, jobsBefore);
     EXPECT_EQ(fileText(AttachmentLDAO::_getDirAttachSlash() + here.path.value()), "from the share");
-    EXPECT_EQ(pressIcon(shown[1], form), "{CMD:REFRESH_GEN_CARDS}");
+    EXPECT_EQ(pressIcon(shown[1], form), kFetchedAgain);
     const std::optional<Attachment> kept = must(AttachmentLDAO::getSync(lacking.id));
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->deleted);

@@ -29,6 +29,7 @@
 #include "store/dao_client/item_picture_ldao.h"
 #include "support/must.h"
 #include "support/program_start.h"
+#include "support/temp_dir.h"
 #include "support/widget_app.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
@@ -71,10 +72,11 @@ protected:
         QApplication::processEvents();
     }
 
+    test::SandboxHome home;
     std::unique_ptr<MainPage> window;
 };
 
-TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
+TEST_F(PictureKeysTest, AddPictureByTheKeyboardCopiesTheChosenFile) {
     CloudDbAccess folder;
     folder.dbType = "local-only";
     folder.dbName = "pictures";
@@ -100,6 +102,8 @@ TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
     auto picker = std::make_shared<ChosenFilePicker>(chosen);
     PictureTools::setPicker(picker);
 
+    // The form opens as the layout screens open theirs; a local-only folder's preview offers no way
+    // to it.
     PageStack* pages = window->pageStack();
     GenFormArguments args;
     args.objectId = item.id;
@@ -122,7 +126,8 @@ TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
             return b && b->hasFocus();
         }, 5000));
         press(Qt::Key_Space);
-        QTest::qWaitFor([&] {
+        // A fan not open in time is opened again by the next attempt.
+        (void)QTest::qWaitFor([&] {
             OverlayButton* b = addButton();
             if (!b || !b->isExpanded()) return false;
             b->finishAnimation();
@@ -138,10 +143,7 @@ TEST_F(PictureKeysTest, DISABLED_AddPictureByTheKeyboardCopiesTheChosenFile) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).size() == 1u; },
                                 10000))
-        << picker->asked.size() << " " << (QApplication::activeModalWidget() ? "modal" : "") << " "
-        << (focused() ? focused()->metaObject()->className() : "none") << " "
-        << FileTools::getListFilePathSync(AttachmentLDAO::_getDirAttachSlash()).size() << " "
-        << FileTools::fileExists(chosen) << " " << GenListForm::getRegistered("ItemPicture").get();
+        << "the picker was asked " << picker->asked.size() << " times";
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0], PictureSource::fileSystem);
     const Attachment stored = test::must(ItemPictureLDAO::getListByItemIdSync("CHAIR")).front();

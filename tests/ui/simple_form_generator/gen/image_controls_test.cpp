@@ -144,6 +144,39 @@ TEST_F(ImageControlsTest, OnlyAPlainNameUnderTheFolderPicturesIsShown) {
     }
 }
 
+// The picture cards name their copies by full path in the attachment folder; nothing else of
+// the disk is drawn that way.
+TEST_F(ImageControlsTest, AFileOfTheAttachmentFolderIsShownByItsFullPath) {
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir("acme");
+    QImage green(12, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(QString::fromStdString((attach / "AB12-4142.png").string())));
+    // Another company folder's copy, beside this one.
+    const std::filesystem::path other = FileTools::getDbDataAttachDir("other");
+    ASSERT_TRUE(green.save(QString::fromStdString((other / "AB12-4142.png").string())));
+    const std::string dir = attach.string();
+    struct Case {
+        std::string name;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {dir + "/AB12-4142.png", true},
+        {dir + "\\AB12-4142.png", true},
+        {dir + "/missing.png", false},
+        {dir + "/../PICTURES/logo.png", false},
+        {dir + "/../ATTACH/AB12-4142.png", true},
+        {dir, false},
+        {"AB12-4142.png", false},
+        {(other / "AB12-4142.png").string(), false},
+    };
+    for (const Case& c : cases) {
+        ImageControl* w = showImage(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->showsPicture(), c.shown) << c.name;
+        EXPECT_EQ(w->drawnFile().has_value(), c.shown) << c.name;
+    }
+}
+
 TEST_F(ImageControlsTest, WithoutValidateOrHooksThePickerChoosesAndACancelKeepsTheOldPicture) {
     ImageControl* w = showImage("logo.png");
     picker->answers = {chosenFile, std::nullopt};

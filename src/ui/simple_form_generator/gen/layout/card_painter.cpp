@@ -1,18 +1,25 @@
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/shared_look.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 
@@ -25,6 +32,8 @@ constexpr double kCardPaintPadding = 8;
 // An icon control's glyph, as the form draws it.
 constexpr int kCardIconSize = 24;
 constexpr ArgbColor kCardIconColor = 0xFF1967D2;
+// An image control's picture, as high as the form's.
+constexpr double kCardImageSize = 160;
 // A tag's pill around its text, as the form draws it.
 constexpr double kTagSide = 6;
 constexpr double kTagBottom = 2;
@@ -106,8 +115,50 @@ std::optional<GenIcon> iconOf(const GenControl& c) {
     return c.icon;
 }
 
+std::string imagePathOf(const GenControl& c) {
+    if (c.value.is<std::string>() && !c.value.get<std::string>().empty()) return c.value.get<std::string>();
+    return c.initialValue.is<std::string>() ? c.initialValue.get<std::string>() : std::string();
+}
+
+// A picture file read once while it stays the same file: cards are painted again at every hover.
+QPixmap cardImage(const QString& file) {
+    if (file.isEmpty()) return {};
+    const QFileInfo info(file);
+    const QString key = QStringLiteral("card-image:") + file + ':' +
+                        QString::number(info.lastModified().toMSecsSinceEpoch()) + ':' + QString::number(info.size());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    if (!picture.load(file)) return {};
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+// The size the picture takes in a cell of that width: fitted into the width and the form's
+// picture height; the empty picture is a square.
+QSizeF imageSize(const CardPiece& piece, QSizeF box) {
+    const QPixmap picture = cardImage(piece.imageFile);
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+        const double side = std::min(box.width(), box.height());
+        return {side, side};
+    }
+    return QSizeF(picture.size()).scaled(box, Qt::KeepAspectRatio);
+}
+
+double imageHeight(const CardPiece& piece, double width) {
+    if (width <= 0) return kCardImageSize;
+    return imageSize(piece, QSizeF(width, kCardImageSize)).height();
+}
+
 std::optional<CardPiece> pieceOf(const GenControl& c, CardFonts& fonts) {
     CardPiece piece;
+    if (c.controlType == GenControlType::image) {
+        // Its path is where the picture lies, never a text to show.
+        piece.isImage = true;
+        if (const std::optional<std::string> file = imageControlPicture(imagePathOf(c), SessionService::dbName()))
+            piece.imageFile = QString::fromStdString(*file);
+        piece.align = textAlignmentOf(c.textAlign);
+        return piece;
+    }
     if (c.controlType == GenControlType::icon) {
         const std::optional<GenIcon> icon = iconOf(c);
         if (!icon || icon->name.empty()) return std::nullopt;
@@ -199,6 +250,7 @@ std::vector<CardLine> columnLines(const GenCardColumn& column, CardFonts& fonts)
 }
 
 double pieceHeight(const CardPiece& piece, const CardFonts& fonts, double width) {
+    if (piece.isImage) return imageHeight(piece, width);
     const QFontMetricsF& m = fonts.metrics(piece.font);
     if (piece.discFill) return std::max(2 * piece.discRadius, m.height());
     if (piece.tagFill) return m.height() + (piece.pill ? kTagBottom : 0);
@@ -244,9 +296,35 @@ double columnHeight(const std::vector<CardLine>& lines, const CardFonts& fonts, 
     return h;
 }
 
+// The picture fitted into the box, placed by the alignment and centred in height; a picture that
+// cannot be read is the form's empty picture, a grey square with an image sign.
+void paintImage(QPainter& p, const CardPiece& piece, const QRectF& box) {
+    const QPixmap picture = cardImage(piece.imageFile);
+    const QSizeF size = imageSize(piece, box.size());
+    const double x = piece.align & Qt::AlignRight     ? box.right() - size.width()
+                     : piece.align & Qt::AlignHCenter ? box.left() + (box.width() - size.width()) / 2
+                                                      : box.left();
+    const QRectF target(QPointF(x, box.top() + (box.height() - size.height()) / 2), size);
+    p.save();
+    if (!picture.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, picture, QRectF(picture.rect()));
+    } else {
+        p.fillRect(target, QColor(0xF0, 0xF0, 0xF0));
+        p.setPen(QColor(0xB0, 0xB0, 0xB0));
+        p.setFont(iconFont(64));
+        p.drawText(target, Qt::AlignCenter, QStringLiteral("image"));
+    }
+    p.restore();
+}
+
 void paintPiece(QPainter& p, const CardPiece& piece, const CardFonts& fonts, const QRectF& box,
                 const QColor& textColor) {
     if (box.width() <= 0) return;
+    if (piece.isImage) {
+        paintImage(p, piece, box);
+        return;
+    }
     p.setFont(fonts.font(piece.font));
     p.setPen(piece.color.value_or(textColor));
     if (piece.wrap) {

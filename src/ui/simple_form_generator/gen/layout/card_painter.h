@@ -50,6 +50,10 @@ struct CardPiece {
     double discRadius = 0;
     bool wrap = false;
     std::optional<int> maxLines;
+    // An image control: its picture file (imageControlPicture), fitted into a box of the form's
+    // picture height; empty: the empty picture.
+    bool isImage = false;
+    QString imageFile;
 
     bool operator==(const CardPiece&) const = default;
 };
@@ -78,8 +82,8 @@ CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain);
 
 // Paints one card into rect: the background by state (pressed, then hovered unless focused, then
 // the look's own), the 1-px lines, and the columns' controls at the card's widths: texts in their
-// style and alignment, icons as glyphs of the icon font. Shared by the list view's delegate and the
-// form's card control, so that both draw a card alike.
+// style and alignment, icons as glyphs of the icon font, image controls as their pictures. Shared
+// by the list view's delegate and the form's card control, so that both draw a card alike.
 void paintCard(QPainter& painter, const QRectF& rect, const CardLogic& logic, CardPointerState pointer,
                const QColor& textColor);
 

@@ -160,7 +160,7 @@ bool ImageControl::showsPicture() const { return view_->hasPicture(); }
 std::optional<std::string> ImageControl::drawnFile() const {
     if (control_->controlType == GenControlType::assetImage) return std::string(":/") + kAssetImagePath;
     if (chosenPath_) return chosenPath_;
-    return folderPictureOf(GenValue(shownPath_));
+    return imageControlPicture(shownPath_, SessionService::dbName());
 }
 
 void ImageControl::updateFrom(const GenControl&) { redraw(); }

@@ -60,8 +60,8 @@ public:
     // The path named by the data, and the file chosen on this screen (none at first).
     const std::string& shownPath() const { return shownPath_; }
     const std::optional<std::string>& chosenPath() const { return chosenPath_; }
-    // The file drawn: the chosen one, else the folder's picture that the data names; none: the
-    // empty picture.
+    // The file drawn: the chosen one, else the folder's picture or attachment that the data names
+    // (imageControlPicture); none: the empty picture.
     std::optional<std::string> drawnFile() const;
     bool showsPicture() const;
 
