@@ -473,6 +473,7 @@ std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const
     c->isSelected = c->card && c->card->objectId == source_.selectedId;
     c->onCommand = source_.onCommand;
     c->onPreview = source_.onPreview;
+    c->previewTurns = previewTurns_;
     c->ownerControl = source_.control;
     c->padding = AppPadding{.isDisabled = source_.hasPreviewPanel, .keepOnPhone = true, .maxWidth = source_.cardWidth};
     c->isLast = !cards_.empty() && row + 1 == cards_.size();

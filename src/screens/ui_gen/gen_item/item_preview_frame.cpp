@@ -497,6 +497,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
     addUnit(list, item);
     if (frameLocalOrDbf()) {
         addAccountingTaxIntrastat(list, item);
+        co_await addHistory(list, item, context);
         co_return list;
     }
     addTabs(list);
