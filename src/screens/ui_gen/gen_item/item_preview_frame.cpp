@@ -472,6 +472,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         Field::finishRow(list, {.label = "buttons"});
     }
     addCode(list, item);
+    if (showItemPicture) addPicture(list, item);
     addNames(list, item);
     addSupplier(list, item);
     if (!item.familyCode.empty()) frameAppend(list, iconText("category", item.familyCode));
