@@ -43,7 +43,10 @@ std::string readText(const std::string& file) {
 class OnePicturePicker : public PicturePicker {
 public:
     std::optional<std::string> next;
-    Task<std::optional<std::string>> pick(PictureSource) override { co_return next; }
+    Task<std::optional<std::string>> pick(PictureSource) override {
+        std::optional<std::string> answer = next;
+        co_return answer;
+    }
 };
 
 // The preview of item AB12 in a folder of the given kind, with its picture files in the folder's
