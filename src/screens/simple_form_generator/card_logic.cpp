@@ -194,6 +194,13 @@ Task<void> CardLogic::onNextForm(std::shared_ptr<CardLogic> self, PageRef page, 
 Task<void> CardLogic::onKey(std::shared_ptr<CardLogic> self, PageRef page, CardKey key) {
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();
     if (!busy || !self || !self->card) co_return;
+    // Beside the preview of this very record, Enter only chooses it: reading the preview again
+    // would hold the page for nothing while the one shown is already there to use.
+    if (key != CardKey::space && self->splitView && self->isSelected && !self->phone() && !self->embedded &&
+        !self->card->select && !self->ownerControl) {
+        co_await selectSteps(self, page);
+        co_return;
+    }
     const bool acted = co_await tapSteps(self, page, CardTapCause::key);
     if (key == CardKey::space) co_return;
     // Enter chooses the record the tap previewed, under the same token; a tap that already chose,

@@ -195,8 +195,10 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     p.objectId = first->objectId;
     p.args = source.arguments.getArgs;
     p.context = self->page_;
+    // A card's preview asked for meanwhile is the one to show.
+    const std::uint64_t turn = ++*self->previewTurns_;
     GenControls preview = co_await source.controller->genPreviewGetControls(source.arguments.tableName, std::move(p));
-    if (!self->attached() || generation != self->generation_) co_return;
+    if (!self->attached() || generation != self->generation_ || *self->previewTurns_ != turn) co_return;
     if (preview.empty() || self->source_.selectedId > 0 || !self->source_.onPreview) co_return;
     self->source_.onPreview(std::move(preview), first->objectId);
 }

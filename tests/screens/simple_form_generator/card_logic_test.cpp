@@ -578,6 +578,23 @@ TEST_F(CardLogicTest, SpaceTapsEnterTapsThenSelectsBesideAPreview) {
     }
 }
 
+// Beside the preview of its own record, Enter chooses at once: the preview is not read again.
+TEST_F(CardLogicTest, EnterBesideItsOwnRecordsPreviewOnlyChooses) {
+    withPreview();
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "its preview shown" : "another record's preview shown");
+        RecordingPageHost page;
+        screen->previewAsked.clear();
+        auto card = newCard({.isSelect = true});
+        card->splitView = true;
+        card->previewShown = true;
+        card->isSelected = selected;
+        run(CardLogic::onKey(card, page.ref(), CardKey::enter));
+        EXPECT_EQ(screen->previewAsked.size(), selected ? 0u : 1u);
+        EXPECT_EQ(closedIds(page), std::vector<std::int64_t>{kCardId});
+    }
+}
+
 TEST_F(CardLogicTest, EnterNeverChoosesTwice) {
     // The card's own select runs once, from the tap.
     auto card = newCard({.isSelect = true});
