@@ -67,13 +67,16 @@ GenControlPtr frameIcon(const std::string& name, ArgbColor color, std::string fi
     return icon;
 }
 
+template <class T>
+Task<std::string> frameSet(T* target, T value) {
+    *target = value;
+    co_return std::string("{CMD:REFRESH}");
+}
+
 // Sets the value and has the page build the preview again.
 template <class T>
 GenValidate frameSetAndRefresh(T* target, T value) {
-    return [target, value](GenControls, PageRef) -> Task<std::string> {
-        *target = value;
-        co_return std::string("{CMD:REFRESH}");
-    };
+    return [target, value](GenControls, PageRef) { return frameSet(target, value); };
 }
 
 Task<std::string> frameEditBarcodes(PageRef context, std::int64_t itemId) {
