@@ -1,5 +1,8 @@
 #include "screens/simple_form_generator/card_logic.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -164,8 +167,14 @@ GenControlPtr CardLogic::listControl() const {
 // The flows. Each public flow takes the page's busy token first; the steps run under it.
 
 Task<void> CardLogic::onTap(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause) {
-    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
-    if (!busy || !self || !self->card) co_return;
+    // A preview is a read, not an action: held across a preview that waits on a background job,
+    // the token made the page drop the Enter that chooses the card.
+    std::optional<ActionGate::Busy> busy;
+    if (cause != CardTapCause::focus && cause != CardTapCause::refresh) {
+        busy = page.tryBeginAction();
+        if (!busy) co_return;
+    }
+    if (!self || !self->card) co_return;
     co_await tapSteps(self, page, cause);
 }
 
@@ -185,6 +194,13 @@ Task<void> CardLogic::onNextForm(std::shared_ptr<CardLogic> self, PageRef page, 
 Task<void> CardLogic::onKey(std::shared_ptr<CardLogic> self, PageRef page, CardKey key) {
     std::optional<ActionGate::Busy> busy = page.tryBeginAction();
     if (!busy || !self || !self->card) co_return;
+    // Beside the preview of this very record, Enter only chooses it: reading the preview again
+    // would hold the page for nothing while the one shown is already there to use.
+    if (key != CardKey::space && self->splitView && self->isSelected && !self->phone() && !self->embedded &&
+        !self->card->select && !self->ownerControl) {
+        co_await selectSteps(self, page);
+        co_return;
+    }
     const bool acted = co_await tapSteps(self, page, CardTapCause::key);
     if (key == CardKey::space) co_return;
     // Enter chooses the record the tap previewed, under the same token; a tap that already chose,
@@ -273,11 +289,17 @@ Task<bool> CardLogic::tapSteps(std::shared_ptr<CardLogic> self, PageRef page, Ca
     r.args = b ? b : self->getArgs();
     r.context = page;
     const std::string table = owner ? owner->childTableName : self->tableName();
+    const std::uint64_t turn = self->previewTurns ? ++*self->previewTurns : 0;
     GenControls preview = co_await self->controller->genPreviewGetControls(table, std::move(r));
     if (!page.mounted()) co_return true;
 
     if (!preview.empty()) {
-        if (self->onPreview) self->onPreview(std::move(preview), id);
+        // A later tap of the list asked for its own preview meanwhile: this one would cover it.
+        const bool stale = self->previewTurns && *self->previewTurns != turn;
+        if (self->onPreview && !stale) {
+            self->onPreview(std::move(preview), id);
+            self->previewShown = true;
+        }
         co_return false;
     }
     // A preview-only tap neither picks the record nor opens its form.

@@ -122,6 +122,10 @@ struct CardLogic {
     bool isSelected = false;
     GenCommandHandler onCommand;
     CardOnPreview onPreview;
+    // Shared by the cards of one list: each preview read takes the next number and only the last
+    // one asked for is shown, since a read that waits on a background job may end after a later
+    // one. Absent: every preview is shown.
+    std::shared_ptr<std::uint64_t> previewTurns;
     // The list control or genCard control that owns the card; null on a list page.
     GenControlPtr ownerControl;
     GenCardPtr card;
@@ -174,8 +178,9 @@ struct CardLogic {
     GenControlPtr listControl() const;
 
     // The flows, each on the card's own page. Each holds the page's busy token and is ignored
-    // while another action of the page runs. A tap by focus or refresh only previews: it never
-    // opens a form, closes the page with the card's id or runs a select callback.
+    // while another action of the page runs, except a tap by focus or refresh: it only previews
+    // (it never opens a form, closes the page with the card's id or runs a select callback), so
+    // it holds nothing and a key pressed while its preview is read is not dropped.
     static Task<void> onTap(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause = CardTapCause::tap);
     // Answers whether a selection was made; false as well when ignored.
     static Task<bool> onSelect(std::shared_ptr<CardLogic> self, PageRef page);

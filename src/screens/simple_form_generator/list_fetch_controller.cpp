@@ -195,8 +195,10 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     p.objectId = first->objectId;
     p.args = source.arguments.getArgs;
     p.context = self->page_;
+    // A card's preview asked for meanwhile is the one to show.
+    const std::uint64_t turn = ++*self->previewTurns_;
     GenControls preview = co_await source.controller->genPreviewGetControls(source.arguments.tableName, std::move(p));
-    if (!self->attached() || generation != self->generation_) co_return;
+    if (!self->attached() || generation != self->generation_ || *self->previewTurns_ != turn) co_return;
     if (preview.empty() || self->source_.selectedId > 0 || !self->source_.onPreview) co_return;
     self->source_.onPreview(std::move(preview), first->objectId);
 }
@@ -473,6 +475,7 @@ std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const
     c->isSelected = c->card && c->card->objectId == source_.selectedId;
     c->onCommand = source_.onCommand;
     c->onPreview = source_.onPreview;
+    c->previewTurns = previewTurns_;
     c->ownerControl = source_.control;
     c->padding = AppPadding{.isDisabled = source_.hasPreviewPanel, .keepOnPhone = true, .maxWidth = source_.cardWidth};
     c->isLast = !cards_.empty() && row + 1 == cards_.size();

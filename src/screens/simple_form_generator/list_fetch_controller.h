@@ -244,6 +244,8 @@ private:
     std::uint64_t generation_ = 0;
     // Each loadData takes a number; an older one stops at its next wait.
     std::uint64_t loads_ = 0;
+    // The cards' preview reads, numbered: only the last one asked for is shown.
+    std::shared_ptr<std::uint64_t> previewTurns_ = std::make_shared<std::uint64_t>(0);
 };
 
 }  // namespace neska

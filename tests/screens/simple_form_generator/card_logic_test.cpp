@@ -29,10 +29,13 @@ public:
     GenControls preview;
     std::vector<GenRequest> previewAsked;
     std::vector<GenRequest> titleAsked;
+    // The preview waits on its page first, as one read in a background job does.
+    bool previewWaits = false;
 
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
         previewAsked.push_back(r);
         GenControls answer = preview;
+        if (previewWaits) co_await r.context.push(RouteSettings{"/wait", {}});
         co_return answer;
     }
     Task<std::string> genFormGetTitle(GenRequest r) override {
@@ -551,12 +554,15 @@ TEST_F(CardLogicTest, SpaceTapsEnterTapsThenSelectsBesideAPreview) {
         CardKey key;
         bool embedded;
         bool selects;
+        // A preview stands beside the list already; else this tap shows the first one.
+        bool shownBefore = true;
     };
     const std::vector<Case> cases = {
         {"space", CardKey::space, false, false},
         {"enter", CardKey::enter, false, true},
         {"keypad enter", CardKey::numpadEnter, false, true},
         {"enter in a form page", CardKey::enter, true, false},
+        {"enter before the list shows a preview", CardKey::enter, false, true, false},
     };
     withPreview();
     for (const Case& c : cases) {
@@ -564,11 +570,28 @@ TEST_F(CardLogicTest, SpaceTapsEnterTapsThenSelectsBesideAPreview) {
         RecordingPageHost page;
         trace = std::make_shared<CardTrace>();
         auto card = newCard({.isSelect = true});
-        card->previewShown = true;
+        card->previewShown = c.shownBefore;
         card->embedded = c.embedded;
         run(CardLogic::onKey(card, page.ref(), c.key));
         EXPECT_EQ(trace->previews, std::vector<std::int64_t>{kCardId});
         EXPECT_EQ(closedIds(page), c.selects ? std::vector<std::int64_t>{kCardId} : std::vector<std::int64_t>{});
+    }
+}
+
+// Beside the preview of its own record, Enter chooses at once: the preview is not read again.
+TEST_F(CardLogicTest, EnterBesideItsOwnRecordsPreviewOnlyChooses) {
+    withPreview();
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "its preview shown" : "another record's preview shown");
+        RecordingPageHost page;
+        screen->previewAsked.clear();
+        auto card = newCard({.isSelect = true});
+        card->splitView = true;
+        card->previewShown = true;
+        card->isSelected = selected;
+        run(CardLogic::onKey(card, page.ref(), CardKey::enter));
+        EXPECT_EQ(screen->previewAsked.size(), selected ? 0u : 1u);
+        EXPECT_EQ(closedIds(page), std::vector<std::int64_t>{kCardId});
     }
 }
 
@@ -611,6 +634,35 @@ TEST_F(CardLogicTest, AFlowHoldsThePageSoASecondTapIsIgnored) {
     EXPECT_FALSE(host.actions().busy());
     run(CardLogic::onDoubleTap(card, host.ref()));
     EXPECT_EQ(closedIds(host), std::vector<std::int64_t>{kCardId});
+    EXPECT_TRUE(trace->errors.empty());
+}
+
+// The keyboard moves on while a preview is still read: the next card's preview and Enter are
+// taken, and the preview that ends last, the first card's, does not cover them.
+TEST_F(CardLogicTest, APreviewStillReadHoldsNothingAndIsDroppedOnceOvertaken) {
+    withPreview();
+    screen->previewWaits = true;
+    auto turns = std::make_shared<std::uint64_t>(0);
+    auto first = newCard({.tableName = "cards", .isSelect = true});
+    first->card->objectId = 41;
+    auto second = newCard({.tableName = "cards", .isSelect = true});
+    for (const auto& c : {first, second}) {
+        c->previewShown = true;
+        c->previewTurns = turns;
+    }
+
+    host.holdNextWait();
+    run(CardLogic::onTap(first, host.ref(), CardTapCause::focus));
+    ASSERT_EQ(host.heldCount(), 1u) << "the first card's preview is read";
+    EXPECT_FALSE(host.actions().busy());
+
+    run(CardLogic::onTap(second, host.ref(), CardTapCause::focus));
+    EXPECT_EQ(trace->previews, std::vector<std::int64_t>{kCardId});
+    run(CardLogic::onKey(second, host.ref(), CardKey::enter));
+    EXPECT_EQ(closedIds(host), std::vector<std::int64_t>{kCardId});
+
+    host.answerHeldPush(PageResult{});
+    EXPECT_EQ(trace->previews, (std::vector<std::int64_t>{kCardId, kCardId}));
     EXPECT_TRUE(trace->errors.empty());
 }
 

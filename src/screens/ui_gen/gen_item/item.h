@@ -49,7 +49,7 @@ public:
     // --- Preview (item_preview_frame.cpp) ---
 
     // The buttons, the general and price lines, then the tab bar and the selected tab (or, in a
-    // local-only or DBF-bridged folder, the accounting lines).
+    // local-only or DBF-bridged folder, the accounting lines and the history).
     Task<GenControls> genPreviewGetControls(GenRequest r) override;
 
     // --- Form (item_form.cpp) ---

@@ -45,6 +45,9 @@ public:
                                 std::optional<ArgbColor> color = std::nullopt,
                                 std::optional<TextStyle> textStyle = std::nullopt);
     static void addCode(GenControls& list, const Item& item);
+    // The picture area: the item's first picture, whose tap opens its pictures, or the button
+    // that adds one; nothing in a local-only or DBF-bridged folder.
+    static void addPicture(GenControls& list, const Item& item);
     static void addNames(GenControls& list, const Item& item);
     static void addSupplier(GenControls& list, const Item& item);
     static void addUnit(GenControls& list, const Item& item);

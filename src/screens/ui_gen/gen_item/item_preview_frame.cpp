@@ -474,6 +474,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         Field::finishRow(list, {.label = "buttons"});
     }
     addCode(list, item);
+    if (showItemPicture) addPicture(list, item);
     addNames(list, item);
     addSupplier(list, item);
     if (!item.familyCode.empty()) frameAppend(list, iconText("category", item.familyCode));
@@ -499,6 +500,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
     addUnit(list, item);
     if (frameLocalOrDbf()) {
         addAccountingTaxIntrastat(list, item);
+        frameAppend(list, co_await history(item, context));
         co_return list;
     }
     addTabs(list);

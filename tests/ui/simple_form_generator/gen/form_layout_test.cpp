@@ -30,6 +30,7 @@
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/layout/widget_from_future.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
 
 using namespace neska;
 
@@ -407,6 +408,35 @@ TEST_F(FormLayoutTest, UnchangedStructureIsTakenInPlaceKeepingFocusCaretAndScrol
     hidden[8]->isVisible = false;
     w->setControls(hidden);
     EXPECT_EQ(w->buildCount(), builds + 1);
+}
+
+// A row of tab icons over the selected tab's content: another tab's content is another structure,
+// and the icon pressed keeps the keyboard.
+TEST_F(FormLayoutTest, ARebuildKeepsTheKeyboardAtItsPlaceInTheTabOrder) {
+    registerImageControls();
+    const auto pressed = std::make_shared<int>(0);
+    const auto tabs = [pressed](int selected) {
+        GenControls out;
+        for (int i = 0; i < 3; ++i) out.push_back(GenControl::iconFunction(GenIcon{"tab", {}}, counting(pressed)));
+        if (selected == 1) out.push_back(GenControl::text("one line"));
+        else out.push_back(GenControl::buttonFunction("Edit", counting(pressed), {.fieldName = "edit"}));
+        return out;
+    };
+    auto w = form(tabs(1));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_GE(w->tabOrder().size(), 3u);
+    w->tabOrder()[1]->setFocus(Qt::TabFocusReason);
+    const int builds = w->buildCount();
+
+    w->setControls(tabs(2));
+    ASSERT_EQ(w->buildCount(), builds + 1);
+    ASSERT_EQ(w->tabOrder().size(), 4u);
+    EXPECT_EQ(QApplication::focusWidget(), w->tabOrder()[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->renderer("edit")->focusTarget());
 }
 
 // Counts the paint events of each widget.

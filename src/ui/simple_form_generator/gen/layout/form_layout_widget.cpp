@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 
 #include "ui/simple_form_generator/gen/layout/drag_n_drop_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
@@ -484,6 +486,13 @@ void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void FormLayoutWidget::build() {
+    // The keyboard was on one of the old widgets: it stays at the same place of the Tab order
+    // (a tab bar rebuilt with its new content keeps its icon), rather than on no widget at all.
+    std::optional<std::size_t> focusedStop;
+    if (QWidget* focus = QApplication::focusWidget(); focus && content_ && content_->isAncestorOf(focus)) {
+        for (std::size_t i = 0; i < tabOrder_.size(); ++i)
+            if (tabOrder_[i] && (tabOrder_[i] == focus || tabOrder_[i]->isAncestorOf(focus))) focusedStop = i;
+    }
     clear();
     ++builds_;
     const LayoutPlan& plan = *state_->plan;
@@ -519,6 +528,8 @@ void FormLayoutWidget::build() {
     applyTabOrder();
     content_->show();
     focusPending_ = plan.firstFocus.has_value();
+    if (focusedStop && !focusPending_ && !tabOrder_.empty())
+        tabOrder_[std::min(*focusedStop, tabOrder_.size() - 1)]->setFocus(Qt::OtherFocusReason);
     if (isVisible()) applyFirstFocus();
 }
 

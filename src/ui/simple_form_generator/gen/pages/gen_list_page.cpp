@@ -426,8 +426,15 @@ void GenListPage::onListSelection(GenControls controls, std::int64_t objectId) {
 
 void GenListPage::onPreviewChanged(GenControls controls, std::int64_t objectId) {
     if (shown_ == ListLayout::split) {
+        const bool sameRecord = !controls.empty() && objectId == model_->selectedId();
         // The list refreshes the selected card through the shared notifier.
         model_->onPreviewControls(std::move(controls), objectId);
+        // The shown record's preview again (a tab or a switch of its own pressed): taken in place,
+        // so that the keyboard stays where it was.
+        if (sameRecord && !drawPending_ && previewPage_ && preview_ && model_->layout(screen()) == shown_) {
+            preview_->setControls(model_->previewControls(), {});
+            return;
+        }
     } else {
         model_->onSelection(std::move(controls), objectId, false);
     }

@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "screens/simple_form_generator/field_rules.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
@@ -99,7 +101,10 @@ Task<void> dropdownDisplayFlow(QPointer<ChildTableDropdown> self, std::shared_pt
 }
 
 Task<void> dropdownPickFlow(QPointer<ChildTableDropdown> self, FormLayoutStatePtr state, PageRef page, std::string search) {
-    if (!self) co_return;
+    // The pick is the form's action until the chosen value is taken in: the list's answer comes
+    // back on a later turn, and a Save pressed before then would save without it.
+    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
+    if (!busy || !self) co_return;
     GenControlPtr control = self->control();
     GenListArguments list = FieldSupport::childListOf(control, *state, std::move(search));
     const PageResult result = co_await page.push(RouteSettings{"/gen_list", std::move(list)});

@@ -13,9 +13,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/field_rules.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
@@ -448,7 +450,9 @@ void TextFieldRenderer::goToCards() {
 }
 
 Task<void> textFieldPickFlow(QPointer<TextFieldRenderer> self, FormLayoutStatePtr state, PageRef page) {
-    if (!self) co_return;
+    // The pick is the form's action until the chosen value is taken in (see the drop-down's).
+    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
+    if (!busy || !self) co_return;
     GenControlPtr control = self->control();
     const GenFormArguments arguments = state->plan ? state->plan->options.arguments : GenFormArguments{};
     GenListArguments list = FieldSupport::childListOf(control, *state);
