@@ -499,14 +499,20 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         addAccountingTaxIntrastat(list, item);
         co_return list;
     }
+    if (Use::get("ORDER")) addStockOverview(list, item);
     addTabs(list);
     switch (itemPreviewPage) {
+        case ItemPreviewPage::stock: addStockDetail(list, item); break;
+        case ItemPreviewPage::order:
+            addBackOrderView(list, item, "CO");
+            addBackOrderView(list, item, "SO");
+            break;
         case ItemPreviewPage::history: co_await addHistory(list, item, context); break;
         case ItemPreviewPage::barcode: addBarcode(list, item); break;
         case ItemPreviewPage::composition: addComposition(list, item); break;
         case ItemPreviewPage::accountingTaxIntrastat: addAccountingTaxIntrastat(list, item); break;
         case ItemPreviewPage::itemOrder: addItemOrder(list, item); break;
-        default: break;
+        case ItemPreviewPage::none: break;
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     list.push_back(Field::explanations(std::to_string(ms.count()) + " ms"));
