@@ -2,13 +2,13 @@
 // composition and accounting tabs.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
@@ -442,7 +442,7 @@ void UiGenItemPreview::addItemOrder(GenControls& list, const Item& item, const s
 
 Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, PageRef context,
                                                 std::string& lastError) {
-    const auto start = std::chrono::steady_clock::now();
+    Perf stopwatch;
     lastError.clear();
     Result<std::optional<Item>> found = ItemLDAO::get(objectId);
     if (!found.ok()) {
@@ -514,8 +514,7 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         case ItemPreviewPage::itemOrder: addItemOrder(list, item); break;
         case ItemPreviewPage::none: break;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    list.push_back(Field::explanations(std::to_string(ms.count()) + " ms"));
+    list.push_back(Field::explanations(std::to_string(stopwatch.ms()) + " ms"));
     co_return list;
 }
 
