@@ -322,7 +322,7 @@ void UiGenItemPreview::addAccountingTaxIntrastat(GenControls& list, const Item& 
 }
 
 UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) {
-    Result<std::vector<DocRow>> rows = DocRowLDAO::getDocRowsByItemIdSync(item.itemId, true);
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getItemHistorySync(item.itemId);
     if (!rows.ok()) return {rows.error(), nullptr};
     if (rows->empty()) return {};
     Result<std::optional<std::vector<std::string>>> sizeRead = ItemLDAO::getSizes(item);

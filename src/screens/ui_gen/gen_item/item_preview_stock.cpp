@@ -2,6 +2,7 @@
 // the open orders of customers and to suppliers.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,21 +69,22 @@ void UiGenItemPreview::addStockOverview(GenControls& list, const Item& item, con
     if (!inventoryQty.ok()) return stockError(list, inventoryQty.error());
     Result<double> availableQty = InventoryLDAO::itemStock(item.itemId, colorId, available.value());
     if (!availableQty.ok()) return stockError(list, availableQty.error());
-    Result<double> customer = DocRowLDAO::getItemTotalQtyBackOrdersSync(item.itemId, "CO", colorId);
-    if (!customer.ok()) return stockError(list, customer.error());
-    Result<double> supplier = DocRowLDAO::getItemTotalQtyBackOrdersSync(item.itemId, "SO", colorId);
-    if (!supplier.ok()) return stockError(list, supplier.error());
-    const double future = availableQty.value() - customer.value() + supplier.value();
-    if (inventoryQty.value() == 0 && availableQty.value() == 0 && customer.value() == 0 && supplier.value() == 0 &&
-        future == 0)
+    // Both kinds of orders in one read: an item may have a long history.
+    Result<std::map<std::string, double>> open =
+        DocRowLDAO::getItemTotalQtyBackOrdersByTypeSync(item.itemId, {"CO", "SO"}, colorId);
+    if (!open.ok()) return stockError(list, open.error());
+    const double customer = open->contains("CO") ? open->at("CO") : 0.0;
+    const double supplier = open->contains("SO") ? open->at("SO") : 0.0;
+    const double future = availableQty.value() - customer + supplier;
+    if (inventoryQty.value() == 0 && availableQty.value() == 0 && customer == 0 && supplier == 0 && future == 0)
         return;
 
     Rows rows{{TS::l("491^Stock overview"), TS::l("492^Quantity")}};
     if (inventoryQty.value() != availableQty.value())
         rows.push_back({TS::l("424^Inventory"), overviewQuantity(inventoryQty.value())});
     rows.push_back({TS::l("493^Available"), overviewQuantity(availableQty.value())});
-    rows.push_back({TS::l("494^- customer orders"), overviewQuantity(customer.value())});
-    rows.push_back({TS::l("495^+ supplier orders"), overviewQuantity(supplier.value())});
+    rows.push_back({TS::l("494^- customer orders"), overviewQuantity(customer)});
+    rows.push_back({TS::l("495^+ supplier orders"), overviewQuantity(supplier)});
     rows.push_back({TS::l("496^Future"), overviewQuantity(future)});
     UiTools::SheetArgs args;
     args.countTitle = 1;
