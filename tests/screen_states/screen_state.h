@@ -66,6 +66,7 @@ std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the dr
 std::vector<ScreenState> itemBarcodeStates();  // states_item_barcodes.cpp: the barcode form of an item by colour and size
 std::vector<ScreenState> itemPictureStates();  // states_item_pictures.cpp: the item and logo pictures
 std::vector<ScreenState> itemPreviewPictureStates();  // states_item_preview_picture.cpp: the item preview's picture area
+std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the item preview's stock, history and order tabs
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

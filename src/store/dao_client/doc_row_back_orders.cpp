@@ -1,5 +1,9 @@
 #include "store/dao_client/doc_row_ldao.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 
@@ -40,6 +44,14 @@ Result<double> DocRowLDAO::getItemTotalQtyBackOrdersSync(const std::string& item
     for (const DocRow& row : rows.value())
         if (row.qty > row.dlv) open += row.qty - row.dlv;
     return open;
+}
+
+Result<std::map<std::string, double>> DocRowLDAO::getItemTotalQtyBackOrdersByTypeSync(
+    const std::string& itemId, const std::vector<std::string>& journalTypes, const std::string& colorId) {
+    if (journalTypes.empty()) return std::map<std::string, double>{};
+    return BackOrderOps::guarded<std::map<std::string, double>>(
+        "getItemTotalQtyBackOrdersByTypeSync",
+        [&](const DocRowSDAO& s) { return s.getItemOpenQtyByTypeSync(itemId, journalTypes, colorId); });
 }
 
 }  // namespace neska

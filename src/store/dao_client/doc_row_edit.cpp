@@ -180,6 +180,10 @@ Result<std::vector<DocRow>> DocRowLDAO::getDocRowsByItemIdSync(const std::string
                             [&](const DocRowSDAO& s) { return s.getDocRowsByItemIdSync(itemId, sortByColorId); });
 }
 
+Result<std::vector<DocRow>> DocRowLDAO::getItemHistorySync(const std::string& itemId) {
+    return RowEditOps::list("getItemHistorySync", [&](const DocRowSDAO& s) { return s.getItemHistorySync(itemId); });
+}
+
 Result<std::vector<DocRow>> DocRowLDAO::getListForJournals(const std::vector<std::string>& journals,
                                                            const DateTime& from, const DateTime& to) {
     if (journals.empty()) return std::vector<DocRow>{};

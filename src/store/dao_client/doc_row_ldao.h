@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,11 +192,18 @@ public:
     // The quantity still to deliver over those rows: the sum of qty - dlv where it is positive.
     static Result<double> getItemTotalQtyBackOrdersSync(const std::string& itemId, const std::string& journalType,
                                                         const std::string& colorId = "");
+    // Per journal type of those, the quantity still to deliver of the item's open rows (as
+    // getItemTotalQtyBackOrdersSync, in one read); a type without open rows is left out.
+    static Result<std::map<std::string, double>> getItemTotalQtyBackOrdersByTypeSync(
+        const std::string& itemId, const std::vector<std::string>& journalTypes, const std::string& colorId = "");
     // The item's not-deleted rows, by colour first when asked, then newest date first.
     static Result<std::vector<DocRow>> getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId = false);
     static Result<std::vector<DocRow>> getDocRowsByItemId(const std::string& itemId, bool sortByColorId = false) {
         return getDocRowsByItemIdSync(itemId, sortByColorId);
     }
+    // Those rows by colour then newest first, holding only colour, date, journal, number, size,
+    // quantity and per size, warehouse: what a history shows.
+    static Result<std::vector<DocRow>> getItemHistorySync(const std::string& itemId);
     // The not-deleted rows of those journals dated from..to (both included); none for no journal.
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "store/dao_sqlite/doc_row_sdao.h"
@@ -110,6 +111,34 @@ Result<std::vector<DocRow>> DocRowSDAO::getDocRowsByItemIdSync(const std::string
     if (sortByColorId) sort.push_back(SqlSortProperty::asc("colorId"));
     sort.push_back(SqlSortProperty::desc("date"));
     return getListFilterSync({.filters = {{"itemId", itemId}, {"deleted", false}}, .sortProperties = sort});
+}
+
+Result<std::vector<DocRow>> DocRowSDAO::getItemHistorySync(const std::string& itemId) const {
+    return toRecords(selectRows("SELECT [id], [colorId], [date], [journalId], [number], [size], [qty], [qtys], "
+                                "[warehouseCode] FROM " + quotedTable() +
+                                    " WHERE [itemId] = ? AND [deleted] = 0 ORDER BY [colorId] ASC, [date] DESC",
+                                {itemId}));
+}
+
+Result<std::map<std::string, double>> DocRowSDAO::getItemOpenQtyByTypeSync(const std::string& itemId,
+                                                                           const std::vector<std::string>& types,
+                                                                           const std::string& colorId) const {
+    std::map<std::string, double> out;
+    for (const std::vector<std::string>& chunk : rowQueryChunks(types, kCodesPerQuery)) {
+        SqlValues values{itemId};
+        std::string sql = "SELECT [journalType], SUM(CASE WHEN [qty] > [dlv] THEN [qty] - [dlv] ELSE 0 END) AS open "
+                          "FROM " + quotedTable() +
+                          " WHERE [itemId] = ? AND IFNULL([status], '') = '' AND [deleted] = 0";
+        if (!colorId.empty()) {
+            sql += " AND [colorId] = ?";
+            values.emplace_back(colorId);
+        }
+        sql += rowQueryIn("journalType", chunk, values) + " GROUP BY [journalType]";
+        Result<SqlRows> rows = selectRows(sql, values);
+        if (!rows.ok()) return failure(rows.error());
+        for (const SqlRow& row : rows.value()) out[row.text("journalType")] = row.real("open");
+    }
+    return out;
 }
 
 Result<std::vector<DocRow>> DocRowSDAO::getListForJournalsSync(const std::vector<std::string>& journals,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,6 +69,15 @@ public:
     Result<std::vector<std::string>> getListItemIdInBackOrdersSync(const std::vector<std::string>& types) const;
     // The item's not-deleted rows: by colour first when asked, then newest date first.
     Result<std::vector<DocRow>> getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) const;
+    // The same rows by colour then newest first, with only what a history shows of them: colour,
+    // date, journal, number, size, quantity and per size, warehouse (a long history reads in a
+    // fraction of the time of whole rows).
+    Result<std::vector<DocRow>> getItemHistorySync(const std::string& itemId) const;
+    // Per journal type, of the item's open rows of those types (of that colour unless empty): the
+    // sum of qty - dlv where it is positive. A type without open rows is left out.
+    Result<std::map<std::string, double>> getItemOpenQtyByTypeSync(const std::string& itemId,
+                                                                   const std::vector<std::string>& types,
+                                                                   const std::string& colorId) const;
     // The not-deleted rows of those journals dated from..to (both included), no order.
     Result<std::vector<DocRow>> getListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                                        const DateTime& to) const;

@@ -23,9 +23,9 @@ class NeskaSheet;
 enum class ItemPreviewPage { none, stock, order, history, barcode, composition, accountingTaxIntrastat, itemOrder };
 
 // The lines of the item preview: the general lines (code, names, supplier, unit), the tab bar
-// and the barcode, composition and accounting tabs; the price tables: prices per size, or the
-// purchase lines down to the cost; the sale prices with their coefficients and tariffs; the
-// discounted price. They only read. A failed read shows its text in red in place of its table.
+// and the barcode, composition and accounting tabs; the stock, open orders, history and ordering
+// data; the price tables: prices per size, or the purchase lines down to the cost; the sale prices
+// with their coefficients and tariffs; the discounted price. They only read. A failed read shows its text in red in place of its table.
 class UiGenItemPreview {
 public:
     using Rows = UiTools::Rows;
@@ -73,6 +73,20 @@ public:
     static HistorySheet historySheet(const Item& item);
     // The ordering data of the item (one colour, or all for ""): rows per size, then the totals.
     static void addItemOrder(GenControls& list, const Item& item, const std::string& colorId = "");
+
+    // The stock method and, unless the item is kept out of stock, the table of its stock and open
+    // orders (one colour, or all for ""); nothing without stock keeping.
+    static void addStockOverview(GenControls& list, const Item& item, const std::string& colorId = "");
+    // A quantity of that table: always with a fraction ("12.0"), padded to 8 characters.
+    static std::string overviewQuantity(double value);
+    // The stock per warehouse (and colour, size, batch).
+    static void addStockDetail(GenControls& list, const Item& item);
+    // The open rows of the item in journals of that type ("CO" customers, "SO" suppliers) under
+    // their title; nothing when there is none.
+    static void addBackOrderView(GenControls& list, const Item& item, const std::string& journalType,
+                                 const std::string& colorId = "");
+    // The warehouse is shown: stock kept, and the item is not left out of it.
+    static bool isStockManaged(const Item& item);
 
     // Appends the tables; salePrices false leaves the sale table out.
     static void addPrices(GenControls& list, const Item& item, std::int64_t objectId, bool salePrices = true);

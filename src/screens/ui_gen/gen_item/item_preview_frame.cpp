@@ -2,13 +2,13 @@
 // composition and accounting tabs.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
@@ -322,7 +322,7 @@ void UiGenItemPreview::addAccountingTaxIntrastat(GenControls& list, const Item& 
 }
 
 UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) {
-    Result<std::vector<DocRow>> rows = DocRowLDAO::getDocRowsByItemIdSync(item.itemId, true);
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getItemHistorySync(item.itemId);
     if (!rows.ok()) return {rows.error(), nullptr};
     if (rows->empty()) return {};
     Result<std::optional<std::vector<std::string>>> sizeRead = ItemLDAO::getSizes(item);
@@ -444,7 +444,7 @@ void UiGenItemPreview::addItemOrder(GenControls& list, const Item& item, const s
 
 Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSelect, PageRef context,
                                                 std::string* lastError) {
-    const auto start = std::chrono::steady_clock::now();
+    Perf stopwatch;
     lastError->clear();
     Result<std::optional<Item>> found = ItemLDAO::get(objectId);
     if (!found.ok()) {
@@ -503,17 +503,22 @@ Task<GenControls> UiGenItemPreview::getControls(std::int64_t objectId, bool isSe
         frameAppend(list, co_await history(item, context));
         co_return list;
     }
+    if (Use::get("ORDER")) addStockOverview(list, item);
     addTabs(list);
     switch (itemPreviewPage) {
+        case ItemPreviewPage::stock: addStockDetail(list, item); break;
+        case ItemPreviewPage::order:
+            addBackOrderView(list, item, "CO");
+            addBackOrderView(list, item, "SO");
+            break;
         case ItemPreviewPage::history: frameAppend(list, co_await history(item, context)); break;
         case ItemPreviewPage::barcode: addBarcode(list, item); break;
         case ItemPreviewPage::composition: addComposition(list, item); break;
         case ItemPreviewPage::accountingTaxIntrastat: addAccountingTaxIntrastat(list, item); break;
         case ItemPreviewPage::itemOrder: addItemOrder(list, item); break;
-        default: break;
+        case ItemPreviewPage::none: break;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    list.push_back(Field::explanations(std::to_string(ms.count()) + " ms"));
+    list.push_back(Field::explanations(std::to_string(stopwatch.ms()) + " ms"));
     co_return list;
 }
 
