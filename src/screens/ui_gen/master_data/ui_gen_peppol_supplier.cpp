@@ -98,6 +98,13 @@ Task<GenControls> UiGenPeppolSupplier::genListFirstControls(GenRequest) {
     co_return controls;
 }
 
+std::vector<UiGenPeppolSupplier::KeptPtr> UiGenPeppolSupplier::keep(std::vector<ZaviviSupplier> suppliers) {
+    std::vector<KeptPtr> kept;
+    kept.reserve(suppliers.size());
+    for (ZaviviSupplier& s : suppliers) kept.push_back(std::make_shared<Kept>(std::move(s)));
+    return kept;
+}
+
 std::vector<UiGenPeppolSupplier::KeptPtr> UiGenPeppolSupplier::filter(const std::vector<KeptPtr>& suppliers,
                                                                       const std::string& filter) {
     if (filter.empty()) return suppliers;
@@ -198,10 +205,7 @@ Task<std::string> UiGenPeppolSupplier::refresh(std::weak_ptr<UiGenPeppolSupplier
             return {std::nullopt, request.errorMessage.empty() ? std::string("The access point gave no list of suppliers.")
                                                                : request.errorMessage};
         }
-        std::vector<KeptPtr> kept;
-        kept.reserve(list->size());
-        for (ZaviviSupplier& s : *list) kept.push_back(std::make_shared<Kept>(std::move(s)));
-        return {std::move(kept), ""};
+        return {keep(std::move(*list)), ""};
     });
     state->filteredSuppliers.clear();
     if (!answer.suppliers) {

@@ -57,6 +57,9 @@ public:
     static Task<std::string> unregister(std::shared_ptr<State> state, ZaviviSupplier shown, GenControls controls,
                                         PageRef context);
 
+    // The suppliers as a Refresh keeps them, lower-case keys made.
+    static std::vector<KeptPtr> keep(std::vector<ZaviviSupplier> suppliers);
+    State& state() { return *state_; }
     const State& state() const { return *state_; }
 
     static constexpr const char* kSearch = "search";

@@ -133,6 +133,16 @@ std::optional<CardPiece> pieceOf(const GenControl& c, CardFonts& fonts) {
         }
         return piece;
     }
+    // A styled button on a card (a status badge) is drawn as a pill in its own colours.
+    if (c.controlType == GenControlType::button && c.buttonStyle && !c.buttonStyle->backColor.empty()) {
+        if (c.label.empty()) return std::nullopt;
+        piece.text = QString::fromStdString(c.label);
+        piece.font = fonts.styled(c.buttonStyle->textStyle);
+        piece.color = cardColor(c.buttonStyle->foreColor);
+        piece.tagFill = cardColor(c.buttonStyle->backColor.front());
+        piece.pill = true;
+        return piece;
+    }
     const std::string value = valueText(c.value);
     const std::string text = !value.empty() ? value : c.label;
     if (text.empty()) return std::nullopt;
