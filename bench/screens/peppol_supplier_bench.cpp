@@ -63,7 +63,7 @@ void typeFilter(benchmark::State& state, const std::string& word, size_t expectL
             benchmark::DoNotOptimize(bench::answerOf(screen->genListGetCards(r)));
         }
     }
-    state.counters["perKey_ms"] = benchmark::Counter(double(keys.size()) * double(state.iterations()) * 1000.0,
+    state.counters["perKey"] = benchmark::Counter(double(keys.size()) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["suppliers"] = supplierCount();
 }
