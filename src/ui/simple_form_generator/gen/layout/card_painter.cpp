@@ -133,8 +133,11 @@ std::optional<CardPiece> pieceOf(const GenControl& c, CardFonts& fonts) {
         }
         return piece;
     }
-    // A styled button on a card (a status badge) is drawn as a pill in its own colours.
-    if (c.controlType == GenControlType::button && c.buttonStyle && !c.buttonStyle->backColor.empty()) {
+    // A button with a look of its own on a card (a status badge) is drawn as a pill in its colours;
+    // one of the two standard looks stays a text.
+    const bool ownLook = c.buttonStyle && c.buttonStyle != ButtonStyles::mainStyle() &&
+                         c.buttonStyle != ButtonStyles::otherStyle() && !c.buttonStyle->backColor.empty();
+    if (c.controlType == GenControlType::button && ownLook) {
         if (c.label.empty()) return std::nullopt;
         piece.text = QString::fromStdString(c.label);
         piece.font = fonts.styled(c.buttonStyle->textStyle);
