@@ -67,6 +67,7 @@ std::vector<ScreenState> itemBarcodeStates();  // states_item_barcodes.cpp: the 
 std::vector<ScreenState> itemPictureStates();  // states_item_pictures.cpp: the item and logo pictures
 std::vector<ScreenState> itemPreviewPictureStates();  // states_item_preview_picture.cpp: the item preview's picture area
 std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the item preview's stock, history and order tabs
+std::vector<ScreenState> peppolSupplierStates(); // states_peppol_suppliers.cpp: the Peppol suppliers, the action folders
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

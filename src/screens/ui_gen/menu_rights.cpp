@@ -25,6 +25,8 @@ const std::map<std::string, std::string>& guardedNames() {
         {GenListForms::adminLogApi, MenuRights::tools},
         {GenListForms::logFile, MenuRights::tools},
         {GenListForms::synchronization, MenuRights::tools},
+        // It can unregister any supplier of the account, and no menu offers it.
+        {GenListForms::peppolSupplier, MenuRights::tools},
         {GenListForms::dbBackupRestore, MenuRights::backup},
         {GenListForms::neskaPlugin, MenuRights::plugin},
         {GenListForms::neskaPluginSource, MenuRights::plugin},

@@ -20,6 +20,8 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
+#include "screens/ui_gen/master_data/ui_gen_action_folder.h"
+#include "screens/ui_gen/master_data/ui_gen_action_type.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
 #include "screens/ui_gen/master_data/ui_gen_item_price.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
@@ -28,6 +30,7 @@
 #include "screens/ui_gen/master_data/ui_gen_journal.h"
 #include "screens/ui_gen/master_data/ui_gen_lookup_code.h"
 #include "screens/ui_gen/master_data/ui_gen_lookup_table.h"
+#include "screens/ui_gen/master_data/ui_gen_peppol_supplier.h"
 #include "screens/ui_gen/master_data/ui_gen_size_grid.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
@@ -63,8 +66,8 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::layoutJsonEditorForm));
     registerFolder(plain(GenListForms::textContentEditorForm));
     registerFolder(plain(GenListForms::action));
-    registerFolder(plain(GenListForms::actionFolder));
-    registerFolder(plain(GenListForms::actionType));
+    registerFolder(std::make_shared<UiGenActionFolder>());
+    registerFolder(std::make_shared<UiGenActionType>());
     registerFolder(plain(GenListForms::adminLogApi));
     registerFolder(std::make_shared<UiGenAgentPos>());
     registerFolder(std::make_shared<UiGenAgentSelect>());
@@ -121,7 +124,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenLookupTable>());
     registerFolder(plain(GenListForms::methodLookup));
     registerFolder(std::make_shared<UiGenParam>());
-    registerFolder(plain(GenListForms::peppolSupplier));
+    registerFolder(std::make_shared<UiGenPeppolSupplier>());
     // The point-of-sale row form works on the ticket that the point of sale holds.
     auto posScreen = std::make_shared<UiGenPos>();
     DocRowParent::set(DocRowParent::Role::pos, [weak = std::weak_ptr<UiGenPos>(posScreen)] {

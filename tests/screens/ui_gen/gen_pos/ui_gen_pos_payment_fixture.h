@@ -34,40 +34,14 @@
 #include "support/answer_of.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
+#include "support/holding_page_host.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 
 namespace neska::pos_payment_fixture {
 
-// A recording page whose background jobs can be held: the job runs only when the test lets it go,
-// so that a second press can come while the first one waits.
-class HoldingPageHost : public test::RecordingPageHost {
-public:
-    bool holdBackground = false;
-    int heldJobs() const { return static_cast<int>(waiting_.size()); }
-    // Lets the oldest held job run and its flow go on, here and now.
-    void releaseBackground() {
-        ASSERT_FALSE(waiting_.empty());
-        std::coroutine_handle<> h = waiting_.front();
-        waiting_.erase(waiting_.begin());
-        h.resume();
-    }
-
-    Task<void> runInBackground(std::function<void()> job) override {
-        if (holdBackground) co_await Wait{this};
-        co_await test::RecordingPageHost::runInBackground(std::move(job));
-    }
-
-private:
-    struct Wait {
-        HoldingPageHost* host;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { host->waiting_.push_back(h); }
-        void await_resume() const noexcept {}
-    };
-    std::vector<std::coroutine_handle<>> waiting_;
-};
+using test::HoldingPageHost;
 
 // A local-only folder with a point of sale: the ticket journal "TK" (deliveries, VAT included,
 // taking payments, counter customer "COUNTER"), the order journal "CO" (30 % minimum deposit),

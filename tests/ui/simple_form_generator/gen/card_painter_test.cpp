@@ -13,6 +13,7 @@
 #include "screens/simple_form_generator/card_logic.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/ui_gen/field/field.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
@@ -229,9 +230,12 @@ TEST_F(CardPainterTest, LightTextsStandOnTheirOwnGround) {
         const char* name;
         GenControlPtr control;
     };
+    GenControlPtr badge = GenControl::buttonFunction("TODO", {});
+    badge->buttonStyle = Field::buttonStyleSmall(blue);
     const std::vector<Case> cases{{"avatar", GenControl::circleAvatar(blue, "ca1", "VF", white)},
                                   {"tag", tag},
-                                  {"text on a ground", textOf(" SENT ", onBlue, GenTextAlign::right)}};
+                                  {"text on a ground", textOf(" SENT ", onBlue, GenTextAlign::right)},
+                                  {"a status badge", badge}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage image = paintColumn({c.control}).image;

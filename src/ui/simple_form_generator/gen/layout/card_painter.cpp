@@ -184,6 +184,19 @@ std::optional<CardPiece> pieceOf(const GenControl& c, CardFonts& fonts) {
         }
         return piece;
     }
+    // A button with a look of its own on a card (a status badge) is drawn as a pill in its colours;
+    // one of the two standard looks stays a text.
+    const bool ownLook = c.buttonStyle && c.buttonStyle != ButtonStyles::mainStyle() &&
+                         c.buttonStyle != ButtonStyles::otherStyle() && !c.buttonStyle->backColor.empty();
+    if (c.controlType == GenControlType::button && ownLook) {
+        if (c.label.empty()) return std::nullopt;
+        piece.text = QString::fromStdString(c.label);
+        piece.font = fonts.styled(c.buttonStyle->textStyle);
+        piece.color = cardColor(c.buttonStyle->foreColor);
+        piece.tagFill = cardColor(c.buttonStyle->backColor.front());
+        piece.pill = true;
+        return piece;
+    }
     const std::string value = valueText(c.value);
     const std::string text = !value.empty() ? value : c.label;
     if (text.empty()) return std::nullopt;
