@@ -65,6 +65,7 @@ std::vector<ScreenState> dashboardStates();    // states_dashboard.cpp: the dash
 std::vector<ScreenState> cashDrawerStates();   // states_cash_drawer.cpp: the drawer's summary and its closing form
 std::vector<ScreenState> itemBarcodeStates();  // states_item_barcodes.cpp: the barcode form of an item by colour and size
 std::vector<ScreenState> itemPictureStates();  // states_item_pictures.cpp: the item and logo pictures
+std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

@@ -133,7 +133,8 @@ Task<GenControls> UiGenTextReplacement::genListFirstControls(GenRequest) {
     co_return controls;
 }
 
-GenCardPtr UiGenTextReplacement::_getGenCard(const LookupCode& code, const std::string& trigger, bool isSelect) {
+GenCardPtr UiGenTextReplacement::_getGenCard(const LookupCode& code, const std::string& trigger, bool isSelect,
+                                             PageRef context) {
     GenControls key{GenControl::text(trigger + code.code, {.textStyle = TextStyle{.fontSize = 14, .fontWeight = 700}})};
     GenControls description{GenControl::text(trDescription(code), {.textStyle = TextStyle{.fontSize = 14}})};
     const std::string text = code.valueComment.value_or(std::string());
@@ -143,16 +144,23 @@ GenCardPtr UiGenTextReplacement::_getGenCard(const LookupCode& code, const std::
         description.push_back(GenControl::text(shown, {.textStyle = TextStyle{.color = kTrGrey, .fontSize = 12}}));
     }
     const std::int64_t id = code.id;
-    GenControls edit{GenControl::buttonFunction(
-        "",
-        [id](GenControls, PageRef context) {
-            return trOpenForm(context, kTableName, id, TS::l("2913^Edit Text Replacement"), "{CMD:REFRESH_LIST}");
+    GenControls edit{GenControl::iconFunction(
+        GenIcon{"edit", kTrBlue},
+        [id](GenControls, PageRef page) {
+            return trOpenForm(page, kTableName, id, TS::l("2913^Edit Text Replacement"), "{CMD:REFRESH_LIST}");
         },
-        {.fieldName = "edit_" + std::to_string(id), .icon = GenIcon{"edit", kTrBlue}, .isSmall = true})};
+        "edit_" + std::to_string(id))};
     std::vector<GenCardColumn> columns{GenCardColumn::fixedWidth(std::move(key), 100),
                                        GenCardColumn::variableWidth(std::move(description), 100),
                                        GenCardColumn::fixedWidth(std::move(edit), 80)};
-    GenCardPtr card = GenCard::make(std::move(columns), id);
+    // A card's controls take no press of their own: the same edit is the card's action, which
+    // also serves while a tap chooses the card.
+    GenCard::Args args;
+    args.actions.emplace_back(
+        kTrBlue, GenIcon{"edit", std::nullopt}, TS::l("2913^Edit Text Replacement"), [context, id]() {
+            return trOpenForm(context, kTableName, id, TS::l("2913^Edit Text Replacement"), "{CMD:REFRESH_LIST}");
+        });
+    GenCardPtr card = GenCard::make(std::move(columns), id, std::move(args));
     if (isSelect) {
         auto chosen = std::make_shared<bool>(false);
         card->select = [chosen](PageRef page, std::int64_t objectId) { return trChoose(chosen, page, objectId); };
@@ -167,7 +175,7 @@ Task<GenCards> UiGenTextReplacement::genListGetCards(GenRequest r) {
     const std::string trigger = _triggerChar();
     GenCards cards;
     cards.reserve(page->size());
-    for (const LookupCode& code : page.value()) cards.push_back(_getGenCard(code, trigger, r.isSelect));
+    for (const LookupCode& code : page.value()) cards.push_back(_getGenCard(code, trigger, r.isSelect, r.context));
     co_return cards;
 }
 
@@ -176,7 +184,7 @@ Task<GenCardPtr> UiGenTextReplacement::genListGetCard(GenRequest r) {
     Result<std::optional<LookupCode>> found = TextReplacementLDAO::getById(r.objectId);
     if (!found.ok()) co_return getErrorCard(found.error());
     if (!found.value()) co_return getErrorCard(trNotFound(r.objectId));
-    co_return _getGenCard(*found.value(), _triggerChar(), r.isSelect);
+    co_return _getGenCard(*found.value(), _triggerChar(), r.isSelect, r.context);
 }
 
 Task<std::string> UiGenTextReplacement::genFormGetTitle(GenRequest r) {

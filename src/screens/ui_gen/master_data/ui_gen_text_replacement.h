@@ -30,8 +30,10 @@ public:
     Task<std::int64_t> genFormSave(GenRequest r) override;
     Task<std::int64_t> genFormDelete(GenRequest r) override;
 
-    // The card of one shortcut; isSelect: a choice closes the list with the shortcut's id.
-    static GenCardPtr _getGenCard(const LookupCode& code, const std::string& trigger, bool isSelect);
+    // The card of one shortcut; isSelect: a choice closes the list with the shortcut's id. Its
+    // edit opens the form over the context's page.
+    static GenCardPtr _getGenCard(const LookupCode& code, const std::string& trigger, bool isSelect,
+                                  PageRef context = {});
     // The trigger character the list shows: ":" when none can be read (logged).
     static std::string _triggerChar();
     // "" when the key may be stored for the record with that id, else the refusal.

@@ -338,17 +338,28 @@ TEST_F(TextReplacementScreenTest, TheHeaderOpensTheTriggerFormAndTheCardsTheirOw
                                                       "configure_trigger");
     ASSERT_TRUE(configure && configure->validate);
     EXPECT_EQ(answerOf(configure->validate({}, page.ref())), "{CMD:REFRESH_PAGE}");
+    // The card's edit icon, and its action, which a card in selection mode keeps too.
     const GenControlPtr edit = cards().at(0)->columns.back().controls.at(0);
     ASSERT_TRUE(edit->validate);
     EXPECT_EQ(answerOf(edit->validate({}, page.ref())), "{CMD:REFRESH_LIST}");
-    ASSERT_EQ(page.pushes.size(), 2u);
+    GenRequest r = listRequest("", 0);
+    r.isSelect = true;
+    r.context = page.ref();
+    const GenCardPtr choosing = answerOf(screen->genListGetCards(r)).at(0);
+    ASSERT_EQ(choosing->actions.size(), 1u);
+    EXPECT_EQ(answerOf(choosing->actions[0].onPressed()), "{CMD:REFRESH_LIST}");
+    EXPECT_TRUE(page.closes.empty());
+    ASSERT_EQ(page.pushes.size(), 3u);
     const auto* trigger = std::get_if<GenFormArguments>(&page.pushes[0].arguments);
-    const auto* form = std::get_if<GenFormArguments>(&page.pushes[1].arguments);
-    ASSERT_TRUE(trigger && form);
+    ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger->tableName, "TextReplacementConfig");
     EXPECT_EQ(trigger->objectId, 1);
-    EXPECT_EQ(form->tableName, "TextReplacement");
-    EXPECT_EQ(form->objectId, kr);
+    for (std::size_t i : {1u, 2u}) {
+        const auto* form = std::get_if<GenFormArguments>(&page.pushes[i].arguments);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->tableName, "TextReplacement");
+        EXPECT_EQ(form->objectId, kr);
+    }
 }
 
 // The screen is registered at start-up and outlives the folder.
