@@ -122,9 +122,11 @@ TEST_F(TextReplacementScreenTest, AReplacementBeyondTheFirstHundredKeysIsOpenedS
     // The list pages through all of them, by key.
     EXPECT_EQ(idsOf(cards("", 100)), std::vector<std::int64_t>(ids.begin() + 100, ids.end()));
 
-    // No such record, and one deleted: the form and the card say so, and nothing is saved.
+    // No such record, one deleted, and a code of another table: the form and the card say so, and
+    // nothing is saved.
     ASSERT_EQ(TextReplacementLDAO::delete_(ids[5]), "");
-    for (const std::int64_t gone : {ids[5], last + 1000}) {
+    const std::int64_t country = must(LookupCodeLDAO("COUNTRY").getByCode("BE"))->id;
+    for (const std::int64_t gone : {ids[5], last + 1000, country}) {
         SCOPED_TRACE(gone);
         const std::string message = "Text replacement id " + std::to_string(gone) + " not found";
         const GenControls missing = answerOf(screen->genFormGetControls(request(gone)));
@@ -137,6 +139,7 @@ TEST_F(TextReplacementScreenTest, AReplacementBeyondTheFirstHundredKeysIsOpenedS
         EXPECT_EQ(screen->lastError, message);
     }
     EXPECT_FALSE(must(TextReplacementLDAO::get("k005")));
+    EXPECT_EQ(must(LookupCodeLDAO("COUNTRY").getByCode("BE"))->valueAlphas.at(1), "Belgium");
 }
 
 TEST_F(TextReplacementScreenTest, TheSaveRepeatsTheKeyChecksAndANewReplacementAnswersItsOwnId) {
