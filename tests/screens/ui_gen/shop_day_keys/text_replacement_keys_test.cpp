@@ -20,8 +20,11 @@
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "model/om_api/lookup_code.h"
+#include "screens/simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/list_fetch_controller.h"
 #include "screens/simple_form_generator/text_replacement.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
@@ -201,7 +204,17 @@ TEST_F(TextReplacementKeysTest, TheListPicksAReplacementAndANewTriggerCharacterO
     ASSERT_TRUE(pressSave());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listDepth && listWidget(); }, 10000));
     EXPECT_EQ(TextReplacementConfig::instance().triggerChar(), u"§");
+    // The list shows the new character in its header and on its cards.
+    const auto headerSays = [&](const std::string& text) {
+        GenListWidget* shown = listWidget();
+        if (!shown) return false;
+        for (const GenControlPtr& c : shown->controller()->headerControls())
+            if (c && c->label == text) return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return headerSays("Current trigger character '§'"); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 3; }, 5000));
+    EXPECT_EQ(listWidget()->cardView()->cardModel()->cardAt(0)->columns.at(0).controls.at(0)->label, "§kr");
 
     // In a text field, "§kr" now offers its replacement; Space takes it.
     ASSERT_TRUE(plus());
