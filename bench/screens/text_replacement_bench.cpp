@@ -128,7 +128,7 @@ void BM_ScreenListPage(benchmark::State& state) {
     if (r.offset + r.count > codeCount()) r.offset = codeCount() - r.count;
     if (state.range(1) == 1) {
         r.offset = 0;
-        r.filter = "number " + std::to_string(codeCount() - 1);
+        r.filter = "Shortcut " + std::to_string(codeCount() - 1);
     }
     const std::size_t expected = state.range(1) == 1 ? 1u : 20u;
     if (bench::answerOf(screen->genListGetCards(r)).size() != expected) state.SkipWithError("not the page it should be");
