@@ -23,6 +23,7 @@
 #include "screens/ui_gen/master_data/master_data_flow.h"
 #include "screens/ui_gen/master_data/ui_gen_text_replacement_config.h"
 #include "screens/ui_gen/ui_tools.h"
+#include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/text_replacement_ldao.h"
 #include "store/services/sqlite_service.h"
 
@@ -67,7 +68,21 @@ Task<std::string> trOpenForm(PageRef context, std::string tableName, std::int64_
                              std::string afterwards) {
     if (!context.mounted()) co_return std::string();
     co_await GenListForm::openForm(context, tableName, {.objectId = objectId, .title = title});
+    if (!context.mounted()) co_return std::string();
     co_return afterwards;
+}
+
+// The table is made from its built-in definition at its first use, which in a cloud folder asks
+// the server: the page's job there. "" or why it is not there.
+Task<std::string> trEnsureTable(PageRef context) {
+    Result<std::int64_t> id = LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false);
+    if (!id.ok()) co_return id.error();
+    if (id.value() != 0) co_return std::string();
+    const std::string made = co_await MasterDataCommon::runServerJob(context, [] {
+        Result<std::int64_t> table = LookupTableLDAO::getTableId(TextReplacementLDAO::kTableName);
+        return table.ok() ? std::string() : table.error();
+    });
+    co_return made;
 }
 
 // A choice in selection mode: the list closes once, with the shortcut's id.
@@ -170,6 +185,8 @@ GenCardPtr UiGenTextReplacement::_getGenCard(const LookupCode& code, const std::
 
 Task<GenCards> UiGenTextReplacement::genListGetCards(GenRequest r) {
     if (!trFolderOpen()) co_return getErrorCards(trNoFolder());
+    if (std::string e = co_await trEnsureTable(r.context); !e.empty()) co_return getErrorCards(e);
+    if (!trFolderOpen()) co_return getErrorCards(trNoFolder());
     Result<std::vector<LookupCode>> page = TextReplacementLDAO::getAll(r.count, r.filter, r.offset);
     if (!page.ok()) co_return getErrorCards(page.error());
     const std::string trigger = _triggerChar();
@@ -242,8 +259,11 @@ Task<std::int64_t> UiGenTextReplacement::genFormSave(GenRequest r) {
         lastError = refused;
         co_return std::int64_t{0};
     }
+    std::string e = co_await trEnsureTable(r.context);
     std::int64_t savedId = 0;
-    if (std::string e = TextReplacementLDAO::save(id, key, description, text, &savedId); !e.empty()) {
+    if (e.empty() && !trFolderOpen()) e = trNoFolder();
+    if (e.empty()) e = TextReplacementLDAO::save(id, key, description, text, &savedId);
+    if (!e.empty()) {
         lastError = TS::l("2921^Failed to save text replacement");
         LogService::error(lastError + ": " + e);
         co_return std::int64_t{0};

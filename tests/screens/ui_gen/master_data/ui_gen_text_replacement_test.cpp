@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/services/network_guard.h"
 #include "base/tools/string_tools.h"
 #include "master_data_fixture.h"
 #include "model/om_api/lookup_code.h"
@@ -18,10 +19,12 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/master_data/ui_gen_text_replacement.h"
 #include "screens/ui_gen/master_data/ui_gen_text_replacement_config.h"
+#include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/text_replacement_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
+#include "support/cloud_folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
 
@@ -362,6 +365,39 @@ TEST_F(TextReplacementScreenTest, TheHeaderOpensTheTriggerFormAndTheCardsTheirOw
         ASSERT_TRUE(form);
         EXPECT_EQ(form->tableName, "TextReplacement");
         EXPECT_EQ(form->objectId, kr);
+    }
+}
+
+// A cloud folder makes the table on the server too: that runs as the page's job, never on the
+// window thread.
+class TextReplacementCloudTest : public test::CloudFolderTest {
+protected:
+    void TearDown() override {
+        NetworkGuard::setFailOnWindowThreadForTest(false);
+        test::CloudFolderTest::TearDown();
+    }
+};
+
+TEST_F(TextReplacementCloudTest, TheFirstListOrSaveMakesTheTableAsABackgroundJob) {
+    ASSERT_EQ(must(LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false)), 0);
+    NetworkGuard::setFailOnWindowThreadForTest(true);
+    auto screen = std::make_shared<UiGenTextReplacement>();
+    test::RecordingPageHost page;
+    GenRequest r;
+    r.count = 20;
+    r.context = page.ref();
+    const GenCards cards = answerOf(screen->genListGetCards(r));
+    EXPECT_EQ(page.backgroundJobs, 1);
+    EXPECT_GE(server.requests().size(), 1u);
+    // Whatever the server said, the list answers it and a save asks again, off the window thread.
+    ASSERT_FALSE(cards.empty());
+    if (must(LookupTableLDAO::getTableIdSync(TextReplacementLDAO::kTableName, false)) == 0) {
+        EXPECT_EQ(cards[0]->objectId, 0);
+        r.controls = GenControls{Field::stringControl("key", "", 20, "kr"), Field::stringControl("name", "", 40, "n"),
+                                 Field::stringControl("text", "", 5000, "t")};
+        EXPECT_EQ(answerOf(screen->genFormSave(r)), 0);
+        EXPECT_EQ(screen->lastError, "Failed to save text replacement");
+        EXPECT_EQ(page.backgroundJobs, 2);
     }
 }
 
