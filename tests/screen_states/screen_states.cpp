@@ -268,7 +268,10 @@ const std::vector<ScreenState>& states() {
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
                            &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
-                           &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates, &peppolSupplierStates})
+                           &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates,
+                           &textReplacementStates,
+                           // Last: they leave the session's server address on the access point's.
+                           &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -88,10 +88,10 @@ public:
     virtual Task<std::string> genListGetTitle(GenRequest r);
     // parentId, parentTableName, args: the controls above the cards. Base: none.
     virtual Task<GenControls> genListFirstControls(GenRequest r);
-    // parentTableName, parentId, filter, offset, count, controls, args, after. Base: the error
-    // card "T.genListGetCards not implemented".
+    // parentTableName, parentId, filter, offset, count, controls, args, after, isSelect. Base:
+    // the error card "T.genListGetCards not implemented".
     virtual Task<GenCards> genListGetCards(GenRequest r);
-    // args, controls, objectId, parentId, parentTableName. Base: the error card
+    // args, controls, objectId, parentId, parentTableName, isSelect. Base: the error card
     // "T.genListGetCard not implemented".
     virtual Task<GenCardPtr> genListGetCard(GenRequest r);
     // controls (the preview's): a command text for leaving the list; "" lets it close.

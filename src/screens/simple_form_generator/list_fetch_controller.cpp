@@ -169,6 +169,7 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     r.controls = self->headerControls_;
     r.args = source.arguments.getArgs;
     r.context = self->page_;
+    r.isSelect = source.arguments.isSelect;
     // An offset deep in a long list reads and drops every record before it: the page right after
     // the last one fetched starts after its last card instead.
     r.after = self->keyBefore(offset);
@@ -415,6 +416,7 @@ Task<void> ListFetchController::refreshCard(std::shared_ptr<ListFetchController>
     r.parentId = source.arguments.parentId;
     r.parentTableName = source.arguments.parentTableName;
     r.context = self->page_;
+    r.isSelect = source.arguments.isSelect;
     GenCardPtr card = co_await self->source_.controller->genListGetCard(self->source_.cardTable(), std::move(r));
     if (!self->attached() || !card || card->objectId <= 0) co_return;
     // Looked up after the wait: the rows may have changed meanwhile.

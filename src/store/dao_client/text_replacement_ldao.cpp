@@ -31,6 +31,18 @@ Result<std::optional<LookupCode>> TextReplacementLDAO::get(const std::string& ke
     return LookupCodeLDAO::getByTableIdCodeSyncStatic(tableId.value(), key);
 }
 
+Result<std::optional<LookupCode>> TextReplacementLDAO::getById(int64_t id) {
+    if (isNewRecordId(id)) return std::optional<LookupCode>{};
+    Result<int64_t> tableId = LookupTableLDAO::getTableIdSync(kTableName, false);
+    if (!tableId.ok()) return failure(tableId.error());
+    if (tableId.value() == 0) return std::optional<LookupCode>{};
+    Result<std::optional<LookupCode>> stored = LookupCodeLDAO::getSync(id);
+    if (!stored.ok()) return failure(stored.error());
+    if (!stored.value() || stored.value()->deleted || stored.value()->lookupTableId != tableId.value())
+        return std::optional<LookupCode>{};
+    return stored;
+}
+
 Result<bool> TextReplacementLDAO::keyExists(const std::string& key, int64_t id) {
     Result<std::optional<LookupCode>> found = get(key);
     if (!found.ok()) return failure(found.error());
@@ -39,7 +51,7 @@ Result<bool> TextReplacementLDAO::keyExists(const std::string& key, int64_t id) 
 }
 
 std::string TextReplacementLDAO::save(int64_t id, const std::string& key, const std::string& description,
-                                      const std::string& replacement) {
+                                      const std::string& replacement, int64_t* savedId) {
     LookupCodeLDAO codes(kTableName, false);
     LookupCode code;
     if (isNewRecordId(id)) {
@@ -65,7 +77,9 @@ std::string TextReplacementLDAO::save(int64_t id, const std::string& key, const 
     }
     code.valueComment = replacement;
     // The bound save refuses a code of another table, so an id never overwrites another code.
-    return codes.save(code);
+    std::string error = codes.save(code);
+    if (error.empty() && savedId) *savedId = code.id;
+    return error;
 }
 
 std::string TextReplacementLDAO::delete_(int64_t id) {

@@ -22,13 +22,16 @@ public:
                                                   int64_t offset = 0);
     // The shortcut with that key; none at once for an empty key.
     static Result<std::optional<LookupCode>> get(const std::string& key);
+    // The not-deleted shortcut with that local id, however far down the keys it sorts; none for
+    // a code of another table.
+    static Result<std::optional<LookupCode>> getById(int64_t id);
     // Whether another shortcut than the one with local id `id` holds the key (id below 1: any).
     static Result<bool> keyExists(const std::string& key, int64_t id);
 
     // Creates (id below 1) or updates the shortcut; "" or why not. An id that no longer exists
-    // stores nothing.
+    // stores nothing. savedId, when given, receives the stored shortcut's local id.
     [[nodiscard]] static std::string save(int64_t id, const std::string& key, const std::string& description,
-                            const std::string& replacement);
+                                          const std::string& replacement, int64_t* savedId = nullptr);
     // Deletes the shortcut with that local id; "" or why not.
     [[nodiscard]] static std::string delete_(int64_t id);
 };

@@ -32,6 +32,8 @@
 #include "screens/ui_gen/master_data/ui_gen_lookup_table.h"
 #include "screens/ui_gen/master_data/ui_gen_peppol_supplier.h"
 #include "screens/ui_gen/master_data/ui_gen_size_grid.h"
+#include "screens/ui_gen/master_data/ui_gen_text_replacement.h"
+#include "screens/ui_gen/master_data/ui_gen_text_replacement_config.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -56,7 +58,7 @@ void RegisterGenListForm::common() {
     registerCommon(plain(GenListForms::adminLog));
     registerCommon(makeInitializeScreen());
     registerCommon(makeLoginScreen());
-    registerCommon(plain(GenListForms::settingsTextReplacement));
+    registerCommon(std::make_shared<UiGenTextReplacement>());
 }
 
 // The same set for every folder kind, user and option: what a user may open is the menus' and
@@ -184,7 +186,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsToggle));
     registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
     registerFolder(plain("SettingsStandardLayout"));
-    registerFolder(plain("TextReplacementConfig"));
+    registerFolder(std::make_shared<UiGenTextReplacementConfig>());
 }
 
 void RegisterGenListForm::afterLogin() {

@@ -196,9 +196,10 @@ void TextReplacementDriver::setEnabled(bool enabled) {
 
 void TextReplacementDriver::loadRules() {
     TextReplacementConfig& config = TextReplacementConfig::instance();
-    if (!engine_.enabled() || config.isLoaded() || config.isLoading()) return;
+    if (!engine_.enabled() || config.isLoaded()) return;
     QPointer<TextReplacementDriver> self(this);
-    // The check runs again on what the field holds once the rules are in.
+    // The check runs again on what the field holds once the rules are in, also when another
+    // field started the load: its text was checked against the rules it replaces.
     config.loadInBackground([self] {
         if (self) self->onCaretMoved();
     });
