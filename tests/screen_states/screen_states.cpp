@@ -268,7 +268,7 @@ const std::vector<ScreenState>& states() {
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
                            &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
-                           &itemPriceStates, &itemPictureStates})
+                           &itemPriceStates, &itemPictureStates, &discountAnalyticsStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
         return list;
     }();

@@ -20,8 +20,10 @@
 #include "logic/services/count.h"
 #include "model/dictionary/tables/dic_discount.h"
 #include "model/om_api/discount.h"
+#include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_dictionary.h"
@@ -181,7 +183,13 @@ GenControls UiGenDiscount::_getTextCard(const Discount& rule, const std::vector<
         if (rule.finalPrice != 0)
             rows.push_back({TS::l("103^=> Vat incl."), "", twoDecimals(rule.finalPrice) + " " + currency});
     }
-    return UiTools::arrayOneString(rows, {true, true, true});
+    GenControls table = UiTools::arrayOneString(rows, {true, true, true});
+    // One line per row, its columns lined up.
+    for (const GenControlPtr& c : table) {
+        c->isMultiline = true;
+        c->textStyle = TextStyle{.color = 0xFF000000, .fontSize = 14, .fontFamily = std::string(kFixedFontFamily)};
+    }
+    return table;
 }
 
 GenCardPtr UiGenDiscount::_getGenCard(const Discount& rule, const std::vector<TableDicField>& criteria,
