@@ -340,6 +340,8 @@ TEST_F(AnalyticsScreenTest, OnlyTheUndeleteButtonShownUndeletesThroughTheRouter)
 }
 
 TEST_F(AnalyticsScreenTest, ASearchedPageIsTheSameWhetherFewOrManyCodesHoldTheText) {
+    // The names' text index picks out the codes of a rare text.
+    ASSERT_EQ(must(SqliteService::trySelectSqlSync("SELECT [name] FROM sqlite_master WHERE [name] = 'fts_analytics'")).size(), 1u);
     // Enough codes holding "Common" that the text index does not pick them out one by one.
     std::vector<Analytics> codes;
     for (int i = 0; i < 700; ++i) {

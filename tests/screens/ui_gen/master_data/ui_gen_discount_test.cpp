@@ -263,7 +263,14 @@ TEST_F(DiscountScreenTest, TheListFollowsTheEvaluationOrderAndTheDeletedKeyword)
     gone.deleted = true;
     ASSERT_EQ(DiscountLDAO::justSaveSync(gone), "");
     EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(listRequest("")))), (std::vector<std::int64_t>{first.id, second.id}));
-    EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(listRequest("BAG")))), (std::vector<std::int64_t>{second.id}));
+    // A criterion value holds the text as typed: case counts, and no text runs over two values.
+    struct Search {
+        std::string text;
+        std::vector<std::int64_t> ids;
+    };
+    for (const Search& c : std::vector<Search>{{"BAG", {second.id}}, {"O", {first.id}}, {"bag", {}}, {"S|", {}},
+                                               {"%", {}}, {"_", {}}})
+        EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(listRequest(c.text)))), c.ids) << c.text;
     EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(listRequest("deleted")))), (std::vector<std::int64_t>{gone.id}));
     EXPECT_EQ(answerOf(screen->genListGetTitle(GenRequest{})), "discounts");
 }
