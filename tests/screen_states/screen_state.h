@@ -57,6 +57,7 @@ std::vector<ScreenState> posStates();          // states_pos.cpp: the point of s
 std::vector<ScreenState> journalStates();       // states_journals.cpp: the journal list and the journal form by folder kind
 std::vector<ScreenState> posPaymentStates();    // states_pos_payment.cpp: the open tickets and the payment of the point of sale
 std::vector<ScreenState> gridStates();          // states_grids.cpp: the colour-grid and size-grid forms
+std::vector<ScreenState> discountAnalyticsStates(); // states_discount_analytics.cpp: a discount form and the rules, an analytic code's children
 std::vector<ScreenState> batchSerialStates();  // states_batch_serial.cpp: a document row's batch numbers and their form
 std::vector<ScreenState> lookupTableStates();  // states_lookup_tables.cpp: the lookup-table form
 std::vector<ScreenState> agentSelectStates();  // states_agent_select.cpp: the till's agent selection and its password pop-up

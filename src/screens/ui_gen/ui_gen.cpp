@@ -109,7 +109,15 @@ Task<GenControls> afterBuild(std::string tableName, UiType type, GenControls con
 
 }  // namespace
 
-bool UiGen::isAnalyticsName(const std::string& tableName) { return StringTools::startsWith(tableName, analytics); }
+bool UiGen::isAnalyticsName(const std::string& tableName) {
+    // "AnalyticsStructure" and the like are screens of their own.
+    static const std::string planPrefix = analytics + "\u00A8";
+    return tableName == analytics || (tableName.size() > planPrefix.size() && StringTools::startsWith(tableName, planPrefix));
+}
+
+bool UiGen::isAnalyticsPlanName(const std::string& tableName) {
+    return tableName != analytics && isAnalyticsName(tableName);
+}
 
 bool UiGen::isLookupTableName(const std::string& tableName) {
     // A letter with case: "" and "123" would otherwise create lookup tables of those names.
@@ -186,6 +194,13 @@ Task<GenCardPtr> UiGen::genListGetCard(std::string tableName, GenRequest r) {
         GenRequest l;
         l.objectId = r.objectId;
         co_return co_await screen->genListGetCard(std::move(l));
+    }
+    if (isAnalyticsPlanName(tableName)) {
+        // A code changed by its form is redrawn in its plan's list.
+        std::shared_ptr<GenListForm> screen = makeAnalytics(tableName);
+        GenRequest a;
+        a.objectId = r.objectId;
+        co_return co_await screen->genListGetCard(std::move(a));
     }
     std::shared_ptr<GenListForm> screen = GenListForm::get(tableName);
     co_return co_await screen->genListGetCard(std::move(r));
@@ -348,7 +363,10 @@ Task<std::string> UiGen::genGetSearchCode(std::string tableName, GenRequest r) {
 }
 
 GenProperty UiGen::genGetProperty(const std::string& tableName) {
-    if (MenuRights::canOpen(tableName).empty()) return GenListForm::get(tableName)->genGetProperty();
+    if (MenuRights::canOpen(tableName).empty()) {
+        if (isAnalyticsPlanName(tableName)) return makeAnalytics(tableName)->genGetProperty();
+        return GenListForm::get(tableName)->genGetProperty();
+    }
     // Nothing to add, save or delete on a refused screen.
     GenProperty denied = deniedScreen()->genGetProperty();
     denied.listAdd = false;
@@ -360,6 +378,8 @@ GenProperty UiGen::genGetProperty(const std::string& tableName) {
 
 std::vector<std::string> UiGen::genListTables(const std::string& tableName) {
     if (!MenuRights::canOpen(tableName).empty()) return {};
+    // A plan's list shows the stored codes: their changes are announced as the code table's.
+    if (isAnalyticsPlanName(tableName)) return makeAnalytics(tableName)->listTables();
     return GenListForm::get(tableName)->listTables();
 }
 

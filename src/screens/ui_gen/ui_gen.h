@@ -13,8 +13,9 @@ namespace neska {
 // The kinds of built list that plug-ins may amend.
 enum class UiType { list, form, preview, menu };
 
-// Routes each page operation, by table name, to the screen that answers for it: a name beginning
-// with "Analytics" to a new analytic-code screen of that name, a name in upper case (with a
+// Routes each page operation, by table name, to the screen that answers for it: an analytics name
+// to a new analytic-code screen of that name (the single card and the drop-down display of the
+// bare "Analytics" to the registered one), a name in upper case (with a
 // letter) to the lookup-code screen registered as "LookupCode" with the lookup table's id as parent
 // id, any other to the registered (or default) screen. A screen the user may not open
 // (MenuRights) is answered as the access-denied form first. Window thread only; keeps nothing between
@@ -44,8 +45,11 @@ public:
     // of a save or delete that threw).
     static void setLastError(const std::string& tableName, const std::string& text);
 
-    // The routing rules' tests.
+    // The routing rules' tests. An analytics name is "Analytics" alone, or "Analytics", U+00A8 and
+    // a plan (see UiGenAnalytics).
     static bool isAnalyticsName(const std::string& tableName);
+    // An analytics name other than the bare "Analytics".
+    static bool isAnalyticsPlanName(const std::string& tableName);
     // At least one letter, and equal to its upper-case form.
     static bool isLookupTableName(const std::string& tableName);
 

@@ -1,6 +1,13 @@
 #include "store/dao_client/analytics_ldao.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "base/services/network_guard.h"
+#include "base/tools/dyn_value.h"
 #include "model/dictionary/tables/dic_analytics.h"
 #include "store/dao/analytics_dao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
@@ -20,6 +27,17 @@ bool analyticsNamesContain(const Analytics& code, const std::string& lowerText) 
     }
     return false;
 }
+
+// Up to this many codes named by the text index are read by id; a plan's codes are walked this
+// many at a time.
+constexpr int64_t kAnalyticsFewMatches = 500;
+constexpr int64_t kAnalyticsSlice = 200;
+
+// The store with its text index in reach.
+struct AnalyticsSearchSDAO : AnalyticsSDAO {
+    using AnalyticsSDAO::textIndexCondition;
+    using AnalyticsSDAO::textIndexMatches;
+};
 
 struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
     static constexpr const char* kClassName = "AnalyticsLDAO";
@@ -151,29 +169,55 @@ Result<std::vector<Analytics>> AnalyticsLDAO::getList(const std::string& entity,
     SqlFilterMap filters{{"entity", entity}, {"level", level}};
     if (!o.parentId.empty()) filters.set("parentId", o.parentId);
     filters.set("deleted", o.isDeleted);
-    // With a name filter the page is cut after the filter, so every code of the level is read.
-    const bool byName = !o.filter.empty();
-    Result<std::vector<Analytics>> codes = AnalyticsOps::list("getList", [&](const AnalyticsSDAO& s) {
-        return s.getListFilterSync({.count = byName ? 0 : o.count,
-                                    .filters = filters,
-                                    .offset = byName ? 0 : o.offset,
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
-    });
-    if (!codes.ok() || !byName) return codes;
-    const std::string text = StringTools::toLower(o.filter);
-    std::vector<Analytics> page;
-    int64_t skipped = 0;
-    for (Analytics& code : codes.value()) {
-        if (!analyticsNamesContain(code, text)) continue;
-        // As on the store: the offset counts only with a count.
-        if (o.count > 0 && skipped < o.offset) {
-            ++skipped;
-            continue;
-        }
-        page.push_back(std::move(code));
-        if (o.count > 0 && static_cast<int64_t>(page.size()) == o.count) break;
+    const std::vector<SqlSortProperty> byCode{BaseLDAO::sqlSortAsc("analyticsId")};
+    if (o.filter.empty()) {
+        return AnalyticsOps::list("getList", [&](const AnalyticsSDAO& s) {
+            return s.getListFilterSync({.count = o.count, .filters = filters, .offset = o.offset, .sortProperties = byCode});
+        });
     }
-    return page;
+    // The names are tested here, so the page is cut after the test.
+    const std::string text = StringTools::toLower(o.filter);
+    return AnalyticsOps::list("getList", [&](const AnalyticsSDAO&) -> Result<std::vector<Analytics>> {
+        const AnalyticsSearchSDAO s;
+        std::vector<Analytics> page;
+        int64_t skipped = 0;
+        // Takes the codes that hold the text, in order; true once the page is full.
+        const auto take = [&](std::vector<Analytics>& codes) {
+            for (Analytics& code : codes) {
+                if (!analyticsNamesContain(code, text)) continue;
+                // As on the store: the offset counts only with a count.
+                if (o.count > 0 && skipped < o.offset) {
+                    ++skipped;
+                    continue;
+                }
+                page.push_back(std::move(code));
+                if (o.count > 0 && static_cast<int64_t>(page.size()) == o.count) return true;
+            }
+            return false;
+        };
+        // A text few codes hold: the text index names them, and only those are read.
+        if (s.textIndexCondition(o.filter, {"names"})) {
+            Result<std::vector<int64_t>> matches = s.textIndexMatches(o.filter, kAnalyticsFewMatches + 1);
+            if (matches.ok() && static_cast<int64_t>(matches->size()) <= kAnalyticsFewMatches) {
+                if (matches->empty()) return page;
+                SqlFilterMap among = filters;
+                among.set("id", std::vector<DynValue>(matches->begin(), matches->end()));
+                Result<std::vector<Analytics>> codes = s.getListFilterSync({.filters = among, .sortProperties = byCode});
+                if (!codes.ok()) return codes;
+                take(codes.value());
+                return page;
+            }
+        }
+        // A common text fills the page soon: the codes in order, a slice at a time.
+        const int64_t slice = std::max<int64_t>(kAnalyticsSlice, o.count * 4);
+        for (int64_t at = 0;; at += slice) {
+            Result<std::vector<Analytics>> codes =
+                s.getListFilterSync({.count = slice, .filters = filters, .offset = at, .sortProperties = byCode});
+            if (!codes.ok()) return codes;
+            const bool last = static_cast<int64_t>(codes->size()) < slice;
+            if (take(codes.value()) || last) return page;
+        }
+    });
 }
 
 Result<std::vector<Analytics>> AnalyticsLDAO::getListChild(const std::string& entity, const std::string& level,

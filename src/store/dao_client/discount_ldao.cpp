@@ -385,10 +385,14 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
 Result<std::vector<Discount>> DiscountLDAO::getList(const ListOptions& o) {
     // With a text the page is cut after the text test, so every discount is read.
     const bool byText = !o.filter.empty();
+    SqlFilterMap filters{{"deleted", o.isDeleted}};
+    // The store's test ignores the case of ASCII letters: it only narrows the rules down to those
+    // the exact test below may keep.
+    if (byText) filters.set("fieldValues?", o.filter);
     Result<std::vector<Discount>> all = DiscountOps::list("getList", [&](const DiscountSDAO& s) {
         return s.getListFilterSync(
             {.count = byText ? 0 : o.count,
-             .filters = {{"deleted", o.isDeleted}},
+             .filters = filters,
              .offset = byText ? 0 : o.offset,
              .sortProperties = {BaseLDAO::sqlSortAsc("evaluationOrder"), BaseLDAO::sqlSortAsc("id")}});
     });

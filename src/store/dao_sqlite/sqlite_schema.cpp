@@ -48,6 +48,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     static const std::map<std::string, IndexList, std::less<>> t = {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
         {"AgentPos", {{"agentCode"}}},
+        {"Analytics", {{"entity", "level", "deleted", "analyticsId"}}},
         {"Attachment", {{"table", "key"}}},
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
@@ -84,6 +85,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTab
         {"ThirdParty", {"thirdPartyCode", "name", "email", "addrCity", "addrZip", "contactFirstName", "contactName"}},
         {"Doc", {"thirdPartyCode", "thirdPartyName", "yourReference", "agentCode"}},
         {"LookupCode", {"valueAlphas"}},
+        {"Analytics", {"names"}},
     };
     return t;
 }

@@ -118,8 +118,8 @@ TEST_F(UiGenTest, EachOperationIsRoutedByItsTableName) {
         {Op::cards, 9, {"LookupCode(p{p} f n3/20 a)", "LookupCode(p{v} f n3/20 a)", "new:Analytics¨D¨1(p7 f n3/20)",
                         "new:Analytics(p7 f n3/20)", ".genListGetCards not implemented", "123.genListGetCards not implemented",
                         "Shelves.genListGetCards not implemented"}},
-        // A lookup code's single card too: a saved code's card is redrawn.
-        {Op::card, 9, {"LookupCode(o9)", "LookupCode(o9)", "Analytics¨D¨1.genListGetCard not implemented",
+        // A lookup code's and a plan's single card too: a saved code's card is redrawn.
+        {Op::card, 9, {"LookupCode(o9)", "LookupCode(o9)", "new:Analytics¨D¨1(o9)",
                        "Analytics" + all, ".genListGetCard not implemented", "123.genListGetCard not implemented",
                        "Shelves.genListGetCard not implemented"}},
         {Op::listBack, 9, {"PARAM" + all, "", "", "Analytics" + all, "", "", ""}},
@@ -223,6 +223,9 @@ TEST(UiGenNames, TheRoutingRulesTestTheNameAsWritten) {
                                            {"Vat", false, false},
                                            {"Analytics", true, false},
                                            {"Analytics¨D¨1", true, false},
+                                           {"Analytics¨", false, false},
+                                           {"AnalyticsStructure", false, false},
+                                           {"Analytics2", false, false},
                                            {"ANALYTICS", false, true},
                                            {"analytics", false, false}}) {
         EXPECT_EQ(UiGen::isAnalyticsName(c.name), c.analytics) << c.name;

@@ -23,10 +23,12 @@
 #include "screens/ui_gen/master_data/ui_gen_action_folder.h"
 #include "screens/ui_gen/master_data/ui_gen_action_type.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
+#include "screens/ui_gen/master_data/ui_gen_analytics.h"
 #include "screens/ui_gen/master_data/ui_gen_item_price.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "screens/ui_gen/master_data/ui_gen_color.h"
 #include "screens/ui_gen/master_data/ui_gen_color_grid.h"
+#include "screens/ui_gen/master_data/ui_gen_discount.h"
 #include "screens/ui_gen/master_data/ui_gen_journal.h"
 #include "screens/ui_gen/master_data/ui_gen_lookup_code.h"
 #include "screens/ui_gen/master_data/ui_gen_lookup_table.h"
@@ -38,6 +40,7 @@
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
+#include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
 
@@ -74,7 +77,12 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenAgentPos>());
     registerFolder(std::make_shared<UiGenAgentSelect>());
     registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
-    registerFolder(plain("Analytics"));
+    // One plan's screen per operation, all remembering what the folder's forms showed.
+    auto analytics = std::make_shared<UiGenAnalytics>();
+    UiGen::setAnalyticsFactory([shown = analytics->shown()](const std::string& name) {
+        return std::make_shared<UiGenAnalytics>(name, shown);
+    });
+    registerFolder(analytics);
     registerFolder(plain(GenListForms::baseBL));
     registerFolder(std::make_shared<UiGenBatchSerial>());
     registerFolder(plain(GenListForms::browseTable));
@@ -89,7 +97,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::dbBackupRestore));
     registerFolder(plain(GenListForms::dbfImportDoc));
     registerFolder(std::make_shared<UiGenDbfInitialize>());
-    registerFolder(plain(GenListForms::discount));
+    registerFolder(std::make_shared<UiGenDiscount>());
     // The back-office row editor works on the document that the document screen holds.
     auto docScreen = std::make_shared<UiGenDoc>();
     DocRowParent::set(DocRowParent::Role::backOffice, [weak = std::weak_ptr<UiGenDoc>(docScreen)] {
