@@ -24,6 +24,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
+#include "base/tools/result.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "model/om_api/doc_row.h"
@@ -251,7 +252,7 @@ void BM_PreviewStockTabOfTheBusyItem(benchmark::State& state) { previewOnTab(sta
 void BM_PreviewOrderTab(benchmark::State& state) { previewOnTab(state, ItemPreviewPage::order, false); }
 void BM_PreviewOrderTabOfTheBusyItem(benchmark::State& state) { previewOnTab(state, ItemPreviewPage::order, true); }
 
-// The read of the job alone: every row of the item, by colour then newest first.
+// The rows of the history read as records: every row of the item, by colour then newest first.
 void BM_HistoryRead(benchmark::State& state) {
     previewPrepare();
     size_t rows = 0;
@@ -260,6 +261,21 @@ void BM_HistoryRead(benchmark::State& state) {
         if (!read.ok()) state.SkipWithError(read.error().c_str());
         rows = read.ok() ? read->size() : 0;
         benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The same rows read as the job reads them: each handed on as it is read, no record built.
+void BM_HistoryScan(benchmark::State& state) {
+    previewPrepare();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        Result<int64_t> read = DocRowLDAO::scanItemHistorySync(
+            previewCode(0), nullptr, [&](const DocRowSDAO::HistoryRow& row) { sum += row.qty; });
+        if (!read.ok()) state.SkipWithError(read.error().c_str());
+        rows = read.ok() ? read.value() : 0;
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -310,6 +326,7 @@ BENCHMARK(BM_PreviewStockTabOfTheBusyItem)->Unit(benchmark::kMillisecond)->Apply
 BENCHMARK(BM_PreviewOrderTab)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_PreviewOrderTabOfTheBusyItem)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_HistoryRead)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
+BENCHMARK(BM_HistoryScan)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 BENCHMARK(BM_HistoryJob)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 BENCHMARK(BM_PreviewHistoryTab)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
@@ -182,6 +184,12 @@ Result<std::vector<DocRow>> DocRowLDAO::getDocRowsByItemIdSync(const std::string
 
 Result<std::vector<DocRow>> DocRowLDAO::getItemHistorySync(const std::string& itemId) {
     return RowEditOps::list("getItemHistorySync", [&](const DocRowSDAO& s) { return s.getItemHistorySync(itemId); });
+}
+
+Result<int64_t> DocRowLDAO::scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
+                                                const std::function<void(const DocRowSDAO::HistoryRow&)>& eachRow) {
+    return RowEditOps::number("scanItemHistorySync",
+                              [&](const DocRowSDAO& s) { return s.scanItemHistorySync(itemId, restart, eachRow); });
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getListForJournals(const std::vector<std::string>& journals,

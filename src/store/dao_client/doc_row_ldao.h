@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -204,6 +205,11 @@ public:
     // Those rows by colour then newest first, holding only colour, date, journal, number, size,
     // quantity and per size, warehouse: what a history shows.
     static Result<std::vector<DocRow>> getItemHistorySync(const std::string& itemId);
+    // The same rows handed one by one to eachRow without building records (a long history reads
+    // in a fraction of the time); restart runs before a read repeated after a lock. The number of
+    // rows, or the error.
+    static Result<int64_t> scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
+                                               const std::function<void(const DocRowSDAO::HistoryRow&)>& eachRow);
     // The not-deleted rows of those journals dated from..to (both included); none for no journal.
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);

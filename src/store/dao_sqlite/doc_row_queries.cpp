@@ -1,8 +1,17 @@
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/tools/date_time.h"
+#include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/services/sqlite_service.h"
 
@@ -29,6 +38,85 @@ std::string rowQueryIn(const char* column, const std::vector<std::string>& codes
         values.emplace_back(code);
     }
     return std::string(" AND [") + column + "] IN (" + marks + ")";
+}
+
+// The reads of a history column: what the record read accepts, else the kind found in text.
+constexpr std::string_view kHistoryBarEscape = "&#124;";
+
+std::string_view historyKind(const SqlCursor& c, int column) {
+    switch (c.type(column)) {
+        case SqlCursor::Type::Integer: return "an integer";
+        case SqlCursor::Type::Real: return "a decimal";
+        case SqlCursor::Type::Text: return "a text";
+        case SqlCursor::Type::Blob: return "a blob";
+        case SqlCursor::Type::Null: break;
+    }
+    return "no";
+}
+
+bool historyText(const SqlCursor& c, int column, std::string& out) {
+    const SqlCursor::Type t = c.type(column);
+    if (t == SqlCursor::Type::Null) {
+        out.clear();
+        return true;
+    }
+    if (t != SqlCursor::Type::Text) return false;
+    const std::string_view text = c.text(column);
+    if (text.find(kHistoryBarEscape) == std::string_view::npos) out.assign(text);
+    else out = StringTools::replaceAll(text, kHistoryBarEscape, "|");
+    return true;
+}
+
+bool historyInt(const SqlCursor& c, int column, int64_t& out) {
+    switch (c.type(column)) {
+        case SqlCursor::Type::Null: out = 0; return true;
+        case SqlCursor::Type::Integer: out = c.integer(column); return true;
+        case SqlCursor::Type::Real: {
+            const double d = c.real(column);
+            out = static_cast<int64_t>(d);
+            return d == static_cast<double>(out);
+        }
+        default: return false;
+    }
+}
+
+bool historyReal(const SqlCursor& c, int column, double& out) {
+    const SqlCursor::Type t = c.type(column);
+    if (t == SqlCursor::Type::Null) out = 0.0;
+    else if (t == SqlCursor::Type::Real || t == SqlCursor::Type::Integer) out = c.real(column);
+    else return false;
+    return true;
+}
+
+bool historyDate(const SqlCursor& c, int column, std::optional<DateTime>& out) {
+    const SqlCursor::Type t = c.type(column);
+    if (t == SqlCursor::Type::Null) out.reset();
+    else if (t != SqlCursor::Type::Integer) return false;
+    else if (const int64_t ms = c.integer(column); ms == 0) out.reset();
+    else out = DateTime::fromEpochMicros(ms * 1000);
+    return true;
+}
+
+// "1|0||2": an empty or blank element is 0; anything else that is no number fails.
+bool historyQtys(const SqlCursor& c, int column, std::vector<double>& out) {
+    out.clear();
+    const SqlCursor::Type t = c.type(column);
+    if (t == SqlCursor::Type::Null) return true;
+    if (t != SqlCursor::Type::Text) return false;
+    std::string_view text = c.text(column);
+    if (text.empty()) return true;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    for (;;) {
+        const size_t bar = text.find('|');
+        std::string_view part = text.substr(0, bar);
+        while (!part.empty() && blank(part.front())) part.remove_prefix(1);
+        while (!part.empty() && blank(part.back())) part.remove_suffix(1);
+        if (part.empty()) out.push_back(0.0);
+        else if (std::optional<double> v = NumericTools::parseDouble(part)) out.push_back(*v);
+        else return false;
+        if (bar == std::string_view::npos) return true;
+        text.remove_prefix(bar + 1);
+    }
 }
 
 }  // namespace
@@ -83,6 +171,9 @@ Result<std::vector<DocRow>> DocRowSDAO::getItemBackOrdersSync(const std::string&
             if (!journalChunk.empty()) sql += rowQueryIn("journalId", journalChunk, values);
             Result<std::vector<DocRow>> rows = toRecords(selectRows(sql, values));
             if (!rows.ok()) return rows;
+            // The index of the open rows gives them by colour; an ORDER BY would turn the engine
+            // to the item's whole history instead.
+            std::sort(rows->begin(), rows->end(), [](const DocRow& a, const DocRow& b) { return a.id < b.id; });
             std::move(rows->begin(), rows->end(), std::back_inserter(out));
         }
     }
@@ -118,6 +209,46 @@ Result<std::vector<DocRow>> DocRowSDAO::getItemHistorySync(const std::string& it
                                 "[warehouseCode] FROM " + quotedTable() +
                                     " WHERE [itemId] = ? AND [deleted] = 0 ORDER BY [colorId] ASC, [date] DESC",
                                 {itemId}));
+}
+
+Result<int64_t> DocRowSDAO::scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
+                                                const std::function<void(const HistoryRow&)>& eachRow) const {
+    HistoryRow row;
+    int64_t count = 0;
+    std::string bad;  // the first unreadable value; the rows after it are skipped
+    const std::string error = scanRows(
+        "SELECT [id], [colorId], [date], [journalId], [number], [size], [qty], [qtys], [warehouseCode] FROM " +
+            quotedTable() + " WHERE [itemId] = ? AND [deleted] = 0 ORDER BY [colorId] ASC, [date] DESC",
+        {itemId},
+        [&] {
+            count = 0;
+            bad.clear();
+            if (restart) restart();
+        },
+        [&](const SqlCursor& c) {
+            if (!bad.empty()) return;
+            const char* column = nullptr;
+            int at = 0;
+            if (!historyText(c, at = 1, row.colorId)) column = "colorId";
+            else if (!historyDate(c, at = 2, row.date)) column = "date";
+            else if (!historyText(c, at = 3, row.journalId)) column = "journalId";
+            else if (!historyInt(c, at = 4, row.number)) column = "number";
+            else if (!historyText(c, at = 5, row.size)) column = "size";
+            else if (!historyReal(c, at = 6, row.qty)) column = "qty";
+            else if (!historyQtys(c, at = 7, row.qtys)) column = "qtys";
+            else if (!historyText(c, at = 8, row.warehouseCode)) column = "warehouseCode";
+            if (column) {
+                bad = "The stored record cannot be read (table '" + tableName() + "', column '" + column +
+                      "', row id " + std::to_string(c.integer(0)) + "): " + std::string(historyKind(c, at)) +
+                      " value that does not fit";
+                return;
+            }
+            ++count;
+            eachRow(row);
+        });
+    if (!error.empty()) return failure(error);
+    if (!bad.empty()) return failure(bad);
+    return count;
 }
 
 Result<std::map<std::string, double>> DocRowSDAO::getItemOpenQtyByTypeSync(const std::string& itemId,

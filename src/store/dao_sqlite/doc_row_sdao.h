@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,8 +60,9 @@ public:
     Result<std::vector<DocRow>> getFirstRowsSync(int64_t docId, int64_t count) const;
     // The non-empty docRowId2 of the document's not-deleted rows, in storage order, duplicates kept.
     Result<std::vector<std::string>> getListRowId2(int64_t docId) const;
-    // The open rows (not deleted, no status) of the item in journals of that type; the colour,
-    // warehouses and journals restrict only when given.
+    // The open rows (not deleted, no status) of the item in journals of that type, in storage
+    // order within each piece of the lists; the colour, warehouses and journals restrict only
+    // when given.
     Result<std::vector<DocRow>> getItemBackOrdersSync(const std::string& itemId, const std::string& journalType,
                                                       const std::string& colorId,
                                                       const std::vector<std::string>& journals,
@@ -73,6 +75,23 @@ public:
     // date, journal, number, size, quantity and per size, warehouse (a long history reads in a
     // fraction of the time of whole rows).
     Result<std::vector<DocRow>> getItemHistorySync(const std::string& itemId) const;
+    // One row of that history as read, without the record around it; the quantities per size
+    // as stored (trailing zeros may be left out).
+    struct HistoryRow {
+        std::string colorId;
+        std::optional<DateTime> date;
+        std::string journalId;
+        int64_t number = 0;
+        std::string size;
+        double qty = 0.0;
+        std::string warehouseCode;
+        std::vector<double> qtys;
+    };
+    // The rows of getItemHistorySync in the same order, each handed to eachRow (the same object
+    // refilled, valid during the call); restart runs before a read repeated after a lock. The
+    // number of rows, or the error: a value of the wrong kind fails the read as for a record.
+    Result<int64_t> scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
+                                        const std::function<void(const HistoryRow&)>& eachRow) const;
     // Per journal type, of the item's open rows of those types (of that colour unless empty): the
     // sum of qty - dlv where it is positive. A type without open rows is left out.
     Result<std::map<std::string, double>> getItemOpenQtyByTypeSync(const std::string& itemId,

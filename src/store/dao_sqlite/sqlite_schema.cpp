@@ -30,12 +30,17 @@ std::string asciiLower(std::string_view s) {
 
 using IndexList = std::vector<std::vector<std::string>>;
 
-// A last entry starting with "WHERE " makes the index unique over the rows it selects: two live
-// barcodes whose text is a plain number never share it (0 and 1 stand for other texts).
+// Unique over the rows it selects: two live barcodes whose text is a plain number never share it
+// (0 and 1 stand for other texts).
 constexpr const char* kUniqueWhereNumbered =
-    "WHERE [number] > 1 AND [deleted] = 0 AND [barcode] = CAST([number] AS TEXT)";
+    "UNIQUE WHERE [number] > 1 AND [deleted] = 0 AND [barcode] = CAST([number] AS TEXT)";
+// The open rows of the orders: few beside an item's whole history, and their open quantity read
+// from the index alone. A query uses the index only when it states these terms as written here.
+constexpr const char* kWhereOpenRow = "WHERE IFNULL([status], '') = '' AND [deleted] = 0";
 
-bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0) == 0; }
+// A last entry "WHERE ..." makes a partial index, "UNIQUE WHERE ..." a unique partial one.
+bool isUniqueCondition(const std::string& entry) { return entry.rfind("UNIQUE WHERE ", 0) == 0; }
+bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0) == 0 || isUniqueCondition(entry); }
 
 // Per table, in the order built. The first entries of Action, Doc, DocPayment and DocRow are the
 // long-standing ones; the others serve the lookups of the stores: barcodes and batch or serial
@@ -60,6 +65,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
           {"doc_id", "rowOrder"},
           {"docRowId2"},
           {"itemId"},
+          {"itemId", "journalType", "colorId", "qty", "dlv", kWhereOpenRow},
           {"doc_id", "deleted", "rowOrder", "itemId", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
            "journalType", "thirdPartyId"}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
@@ -387,16 +393,19 @@ std::string SqliteService::createOneIndex(const std::string& table, const std::v
     if (!isOpen()) return TS::l("3095^Database is not open");
     std::vector<std::string> named = columns;
     std::string condition;
+    bool unique = false;
     if (!named.empty() && isIndexCondition(named.back())) {
-        condition = " " + named.back();
+        unique = isUniqueCondition(named.back());
+        condition = " " + named.back().substr(unique ? 7 : 0);
         named.pop_back();
     }
-    const std::string name = SqliteSchema::indexName(table, named) + (condition.empty() ? "" : "_unique");
+    const std::string name =
+        SqliteSchema::indexName(table, named) + (condition.empty() ? "" : unique ? "_unique" : "_partial");
     std::string error;
     std::string list;
     try {
         list = quotedList(named);
-        error = tryExecuteSql(std::string(condition.empty() ? "CREATE INDEX" : "CREATE UNIQUE INDEX") +
+        error = tryExecuteSql(std::string(unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") +
                               " IF NOT EXISTS " + SqliteSchema::quote(name) + " ON " + SqliteSchema::quote(table) +
                               " (" + list + ")" + condition + ";");
     } catch (const std::exception& e) {
@@ -423,7 +432,7 @@ std::string SqliteService::createIndex(const DicTable& table) {
         std::string e = createOneIndex(table.name, cols);
         // Rows already stored that break a unique index (logged) must not keep the folder's
         // other indexes from being built.
-        if (!e.empty() && !isIndexCondition(cols.back())) return e;
+        if (!e.empty() && !isUniqueCondition(cols.back())) return e;
     }
     return "";
 }

@@ -110,8 +110,9 @@ namespace {
 // The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):
 // 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
 // 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
-// index that covers what a document's save reads of its rows, and the items' text index.
-constexpr int64_t kSchemaVersion = 6;
+// index that covers what a document's save reads of its rows, and the items' text index; 7 the
+// index of the open order rows per item and journal type.
+constexpr int64_t kSchemaVersion = 7;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

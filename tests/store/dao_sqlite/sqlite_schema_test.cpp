@@ -145,7 +145,9 @@ TEST_F(SqliteIndexTest, TheLookupsOfTheStoresAreIndexed) {
                           "idx_lookupcode_lookuptableid_code", "idx_doc_sysuid",
                           // what a document's save reads of its rows, and the row a scan adds to
                           "idx_docrow_doc_id_deleted_roworder_itemid_vatcode_vatpc_amount_amountvatincluded_date_"
-                          "journaltype_thirdpartyid"})
+                          "journaltype_thirdpartyid",
+                          // the open order rows of an item, per journal type and colour
+                          "idx_docrow_itemid_journaltype_colorid_qty_dlv_partial"})
         EXPECT_TRUE(built.count(i)) << i;
 }
 

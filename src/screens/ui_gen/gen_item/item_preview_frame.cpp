@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +40,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
 
 namespace neska {
 
@@ -322,9 +325,6 @@ void UiGenItemPreview::addAccountingTaxIntrastat(GenControls& list, const Item& 
 }
 
 UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) {
-    Result<std::vector<DocRow>> rows = DocRowLDAO::getItemHistorySync(item.itemId);
-    if (!rows.ok()) return {rows.error(), nullptr};
-    if (rows->empty()) return {};
     Result<std::optional<std::vector<std::string>>> sizeRead = ItemLDAO::getSizes(item);
     if (!sizeRead.ok()) return {sizeRead.error(), nullptr};
     std::vector<std::string> sizes;
@@ -335,6 +335,29 @@ UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) 
         }
     const bool color = ItemLDAO::isColor(item);
     const bool warehouse = Use::get("STOCK") && item.stockMethod != 2;
+    // Each row read goes straight into its cells: a long history never becomes records.
+    std::vector<SheetRow> cellRows;
+    Result<int64_t> read = DocRowLDAO::scanItemHistorySync(
+        item.itemId, [&] { cellRows.clear(); },
+        [&](const DocRowSDAO::HistoryRow& row) {
+            SheetRow cells;
+            cells.reserve((color ? 6 : 5) + (warehouse ? 1 : 0) + sizes.size());
+            if (color) cells.push_back(row.colorId);
+            cells.push_back(row.date ? row.date->format("dd/MM/yy") : std::string());
+            cells.push_back(row.journalId);
+            cells.push_back(std::to_string(row.number));
+            cells.push_back(row.size);
+            cells.push_back(NumericTools::removeZeroDecimals(row.qty));
+            if (warehouse) cells.push_back(row.warehouseCode);
+            // A row with fewer quantities than size columns leaves the others empty, as for 0.
+            for (size_t j = 0; j < sizes.size(); ++j) {
+                const double q = j < row.qtys.size() ? row.qtys[j] : 0.0;
+                cells.push_back(q == 0 ? std::string() : NumericTools::formatFixed(q, 0));
+            }
+            cellRows.push_back(std::move(cells));
+        });
+    if (!read.ok()) return {read.error(), nullptr};
+    if (cellRows.empty()) return {};
     std::vector<std::string> titles;
     if (color) titles.push_back(TS::l("283^Color"));
     for (const char* t : {"85^Date", "84^Journal", "278^Number", "470^Size", "504^Qty"}) titles.push_back(TS::l(t));
@@ -347,22 +370,7 @@ UiGenItemPreview::HistorySheet UiGenItemPreview::historySheet(const Item& item) 
                             .titleTextStyle = SheetTextStyle{.fontSize = 11}});
     if (!made.ok()) return {made.error(), nullptr};
     auto sheet = std::make_shared<NeskaSheet>(std::move(made).value());
-    for (const DocRow& row : rows.value()) {
-        SheetRow cells;
-        if (color) cells.push_back(row.colorId);
-        cells.push_back(row.date ? row.date->format("dd/MM/yy") : std::string());
-        cells.push_back(row.journalId);
-        cells.push_back(std::to_string(row.number));
-        cells.push_back(row.size);
-        cells.push_back(NumericTools::removeZeroDecimals(row.qty));
-        if (warehouse) cells.push_back(row.warehouseCode);
-        // A row with fewer quantities than size columns leaves the others empty, as for 0.
-        for (size_t j = 0; j < sizes.size(); ++j) {
-            const double q = j < row.qtys.size() ? row.qtys[j] : 0.0;
-            cells.push_back(q == 0 ? std::string() : NumericTools::formatFixed(q, 0));
-        }
-        if (std::string e = sheet->addData(std::move(cells)); !e.empty()) return {e, nullptr};
-    }
+    if (std::string e = sheet->setData(std::move(cellRows)); !e.empty()) return {e, nullptr};
     sheet->computeColumnsPixelWidths();
     return {"", std::move(sheet)};
 }
