@@ -14,7 +14,6 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "logic/services/use.h"
 #include "model/om_api/doc.h"
@@ -26,7 +25,6 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/cash_drawer_ldao.h"
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -158,13 +156,8 @@ protected:
 };
 
 TEST_F(CashDayKeysTest, TheDrawerIsOpenedAnExpenseTakenOutAndItIsClosedWithTheCountedAmounts) {
-    CloudDbAccess folder;
-    folder.dbType = "local-only";
-    folder.dbName = "till";
-    folder.dbToken = "local";
-    folder.prefixId = "SH";
-    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-    ASSERT_EQ(SharedPref::set("lastDb", "till"), "");
+    test::chooseLocalOnlyFolder("till", "SH");
+    if (HasFatalFailure()) return;
     // The first login makes the folder; the shop is set up in it; the day starts at the next login.
     logIn();
     if (HasFatalFailure()) return;

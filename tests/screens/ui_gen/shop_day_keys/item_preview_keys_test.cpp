@@ -15,7 +15,6 @@
 #include "app/main/main_page.h"
 #include "base/services/cloud_db_access.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/count.h"
 #include "logic/services/login_service.h"
 #include "logic/services/use.h"
@@ -28,7 +27,6 @@
 #include "screens/simple_form_generator/list_page_model.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/barcode_ldao.h"
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "support/folder_test.h"
@@ -111,13 +109,8 @@ protected:
 // The item list from the menu, a sized item chosen in it, its barcode tab, "Edit barcodes", two
 // barcodes typed and saved: the preview lists them. The keyboard alone, in the program's window.
 TEST_F(ItemPreviewKeysTest, TwoBarcodesTypedFromThePreviewsBarcodeTab) {
-    CloudDbAccess folder;
-    folder.dbType = "local-only";
-    folder.dbName = "barcodes";
-    folder.dbToken = "local";
-    folder.prefixId = "BC";
-    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-    ASSERT_EQ(SharedPref::set("lastDb", "barcodes"), "");
+    test::chooseLocalOnlyFolder("barcodes", "BC");
+    if (HasFatalFailure()) return;
     test::showProgramWindow(window);
     if (HasFatalFailure()) return;
     test::logInByKeys(*window, "first-Secret-1");

@@ -15,16 +15,13 @@
 #include "app/main/main_page.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "model/om_api/attachment.h"
-#include "base/services/cloud_db_access.h"
 #include "model/om_api/item.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "store/dao_client/attachment_ldao.h"
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_picture_ldao.h"
 #include "support/must.h"
@@ -77,13 +74,8 @@ protected:
 };
 
 TEST_F(PictureKeysTest, AddPictureByTheKeyboardCopiesTheChosenFile) {
-    CloudDbAccess folder;
-    folder.dbType = "local-only";
-    folder.dbName = "pictures";
-    folder.dbToken = "local";
-    folder.prefixId = "PI";
-    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-    ASSERT_EQ(SharedPref::set("lastDb", "pictures"), "");
+    test::chooseLocalOnlyFolder("pictures", "PI");
+    if (HasFatalFailure()) return;
     test::showProgramWindow(window);
     if (HasFatalFailure()) return;
     test::logInByKeys(*window, "first-Secret-1");

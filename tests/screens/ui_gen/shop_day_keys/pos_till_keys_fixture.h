@@ -21,7 +21,6 @@
 #include "app/main/main_page.h"
 #include "app/wiring/app_hooks.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
@@ -29,7 +28,6 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
-#include "base/services/cloud_db_access.h"
 #include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "store/dao_client/agent_pos_ldao.h"
@@ -92,13 +90,8 @@ protected:
     // The folder with its start data, the till's journal (prices VAT included) and an item, its
     // cashier, JOHN_D (no name, a password) and Bob (no password).
     void prepareFolder(const char* dbName) {
-        CloudDbAccess folder;
-        folder.dbType = "local-only";
-        folder.dbName = dbName;
-        folder.dbToken = "local";
-        folder.prefixId = "TL";
-        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-        ASSERT_EQ(SharedPref::set("lastDb", dbName), "");
+        test::chooseLocalOnlyFolder(dbName, "TL");
+        if (HasFatalFailure()) return;
         SessionService::setCloudDbAccess(CloudDbAccessLDAO::getByDbNameLocal(dbName));
         SessionService::setSqlite(true);
         ASSERT_TRUE(SqliteService::open(dbName)) << SqliteService::lastError;

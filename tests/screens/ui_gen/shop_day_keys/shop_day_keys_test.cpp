@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -27,7 +26,6 @@
 #include "app/main/main_page.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
@@ -186,13 +184,8 @@ protected:
     // A new local-only folder opened in the program's window, logged in by the keyboard, on the
     // dashboard.
     void logIn(const char* dbName) {
-        CloudDbAccess folder;
-        folder.dbType = "local-only";
-        folder.dbName = dbName;
-        folder.dbToken = "local";
-        folder.prefixId = "SH";
-        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-        ASSERT_EQ(SharedPref::set("lastDb", dbName), "");
+        test::chooseLocalOnlyFolder(dbName, "SH");
+        if (HasFatalFailure()) return;
         test::showProgramWindow(window);
         if (HasFatalFailure()) return;
         test::logInByKeys(*window, "first-Secret-1");

@@ -15,9 +15,7 @@
 #include <variant>
 
 #include "app/main/main_page.h"
-#include "base/services/cloud_db_access.h"
 #include "base/services/session_service.h"
-#include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/simple_form_generator/gen_card.h"
@@ -27,7 +25,6 @@
 #include "screens/simple_form_generator/list_fetch_controller.h"
 #include "screens/simple_form_generator/text_replacement.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
-#include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/text_replacement_ldao.h"
 #include "support/must.h"
 #include "support/program_start.h"
@@ -131,13 +128,8 @@ protected:
     }
 
     void logIn() {
-        CloudDbAccess folder;
-        folder.dbType = "local-only";
-        folder.dbName = "shortcuts";
-        folder.dbToken = "local";
-        folder.prefixId = "TR";
-        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
-        ASSERT_EQ(SharedPref::set("lastDb", "shortcuts"), "");
+        test::chooseLocalOnlyFolder("shortcuts", "TR");
+        if (HasFatalFailure()) return;
         test::showProgramWindow(window);
         if (HasFatalFailure()) return;
         test::logInByKeys(*window, "first-Secret-1");

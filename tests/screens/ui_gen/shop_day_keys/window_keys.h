@@ -15,7 +15,10 @@
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
+#include "base/services/cloud_db_access.h"
+#include "base/services/shared_pref.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -65,6 +68,17 @@ inline void openMenuEntryByKeys(PageStack* pages, const std::string& label) {
     auto* row = qobject_cast<DrawerRow*>(QApplication::focusWidget());
     ASSERT_TRUE(row && row->label().toStdString() == label) << label;
     QTest::keyClick(row, Qt::Key_Return);
+}
+
+// A fresh local-only folder, the one the next login opens.
+inline void chooseLocalOnlyFolder(const std::string& dbName, const std::string& prefixId) {
+    CloudDbAccess folder;
+    folder.dbType = "local-only";
+    folder.dbName = dbName;
+    folder.dbToken = "local";
+    folder.prefixId = prefixId;
+    ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({folder}), "");
+    ASSERT_EQ(SharedPref::set("lastDb", dbName), "");
 }
 
 // The program's window on the start data of the folder named by the preferences, shown on its
