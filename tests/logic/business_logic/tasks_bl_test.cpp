@@ -1,0 +1,43 @@
+#include "logic/business_logic/tasks_bl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace neska {
+namespace {
+
+TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
+    struct Case {
+        const char* code;
+        const char* label;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"process.SendCheckPeppol", "Send to Peppol and check Status", {"Send to Peppol and check Status"}},
+        {"process.ImportPeppol", "Import documents from Peppol", {"Get the list to import", "Import documents"}},
+        {"process.ImportDbf", "Import new documents from Zuzuridur",
+         {"Read documents from DBF", "Write documents to Neska"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto it = TasksBL::map().find(c.code);
+        ASSERT_NE(it, TasksBL::map().end());
+        const BaseBL& task = it->second;
+        EXPECT_EQ(task.taskCode, c.code);
+        EXPECT_EQ(task.processType, 0);
+        EXPECT_TRUE(static_cast<bool>(task.isolate));
+        EXPECT_EQ(TasksBL::label(c.code), c.label);
+        ASSERT_TRUE(static_cast<bool>(task.steps));
+        EXPECT_EQ(task.steps(), c.steps);
+    }
+}
+
+TEST(TasksBLTest, AnUnknownCodeHasNoTaskAndNoLabel) {
+    EXPECT_EQ(TasksBL::map().count("report.NoSuchReport"), 0u);
+    EXPECT_FALSE(TasksBL::label("report.NoSuchReport").has_value());
+}
+
+}  // namespace
+}  // namespace neska
