@@ -24,7 +24,7 @@ namespace neska {
 
 namespace {
 
-constexpr double kParameterWidth = 600;
+constexpr double kCommonParameterWidth = 600;
 
 std::string labelOf(const DicTable& table, const char* fieldName) {
     const DicField* f = table.field(fieldName);
@@ -37,7 +37,7 @@ DynValue remembered(const std::string& taskCode, const std::string& fieldName, c
 }
 
 GenControlPtr limited(GenControlPtr control) {
-    control->maxWidth = kParameterWidth;
+    control->maxWidth = kCommonParameterWidth;
     return control;
 }
 
@@ -128,20 +128,20 @@ std::string UiGenControlCommonBL::saveValueControls(const GenControls& controls,
         const GenControl& c = *controls[i];
         if (c.fieldName.empty() || c.fieldName.rfind("base.", 0) == 0) continue;
         std::optional<DynValue> value;
-        const std::optional<GenValue>& v = c.value;
+        const GenValue& v = c.value;
         switch (c.controlType) {
         case GenControlType::textField:
         case GenControlType::dropdown:
-            if (v && v->is<std::string>()) value = DynValue(v->get<std::string>());
+            if (v.is<std::string>()) value = DynValue(v.get<std::string>());
             break;
         case GenControlType::dateTimePicker:
-            if (v && v->is<DateTime>()) value = DynValue(v->get<DateTime>());
+            if (v.is<DateTime>()) value = DynValue(v.get<DateTime>());
             break;
         case GenControlType::switchBox:
-            if (v && v->is<bool>()) value = DynValue(v->get<bool>());
+            if (v.is<bool>()) value = DynValue(v.get<bool>());
             break;
         case GenControlType::popupForm:
-            if (v && v->is<std::string>()) value = DynValue(v->get<std::string>());
+            if (v.is<std::string>()) value = DynValue(v.get<std::string>());
             // The group's own switches are kept only as the joined codes.
             while (++i < controls.size() && controls[i]->controlType != GenControlType::popupForm) {
             }

@@ -9,6 +9,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
 #include "screens/ui_gen/gen_item/ui_gen_item_barcode.h"
@@ -83,7 +84,7 @@ void RegisterGenListForm::folder() {
         return std::make_shared<UiGenAnalytics>(name, shown);
     });
     registerFolder(analytics);
-    registerFolder(plain(GenListForms::baseBL));
+    registerFolder(std::make_shared<UiGenBaseBL>());
     registerFolder(std::make_shared<UiGenBatchSerial>());
     registerFolder(plain(GenListForms::browseTable));
     registerFolder(std::make_shared<UiGenCashDrawer>());
