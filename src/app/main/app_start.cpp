@@ -40,6 +40,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
+#include "logic/business_logic/start_up/tasks_start_up.h"
 
 namespace neska {
 
@@ -197,6 +198,7 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     CloudDbAccessLDAO::init();
     GenListForm::clearRegisteredAll();
     RegisterGenListForm::common();
+    TasksStartUp::registerAll();
     // A desktop window has no orientation to lock on a narrow screen.
     SessionService::setDbfPackage(DbfTools::getDbfPackageName());
     SessionService::setSqlite(true);

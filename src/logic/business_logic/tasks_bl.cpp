@@ -4,30 +4,13 @@
 #include <utility>
 
 #include "base/services/log_service.h"
-#include "logic/business_logic/menu_process/import_dbf.h"
-#include "logic/business_logic/menu_process/import_from_peppol.h"
-#include "logic/business_logic/menu_process/send_check_peppol.h"
 
 namespace neska {
 
 namespace {
 
-void add(std::map<std::string, BaseBL>& all, BaseBL task) {
-    std::string code = task.taskCode;
-    all[std::move(code)] = std::move(task);
-}
-
-// Every task the program offers today, made once on first use.
-std::map<std::string, BaseBL> startUpTasks() {
-    std::map<std::string, BaseBL> all;
-    add(all, SendCheckPeppol::definition());
-    add(all, ProcessImportFromPeppol::definition());
-    add(all, ImportDbf::definition());
-    return all;
-}
-
 std::map<std::string, BaseBL>& tasks() {
-    static std::map<std::string, BaseBL> all = startUpTasks();
+    static std::map<std::string, BaseBL> all;
     return all;
 }
 
@@ -35,7 +18,10 @@ std::map<std::string, BaseBL>& tasks() {
 
 const std::map<std::string, BaseBL>& TasksBL::map() { return tasks(); }
 
-void TasksBL::registerTask(BaseBL task) { add(tasks(), std::move(task)); }
+void TasksBL::registerTask(BaseBL task) {
+    std::string code = task.taskCode;
+    tasks()[std::move(code)] = std::move(task);
+}
 
 void TasksBL::unregisterTask(const std::string& taskCode) { tasks().erase(taskCode); }
 

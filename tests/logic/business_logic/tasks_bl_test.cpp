@@ -1,5 +1,7 @@
 #include "logic/business_logic/tasks_bl.h"
 
+#include "logic/business_logic/start_up/tasks_start_up.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,7 @@ namespace neska {
 namespace {
 
 TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
+    TasksStartUp::registerAll();
     struct Case {
         const char* code;
         const char* label;

@@ -308,8 +308,11 @@ Task<std::string> UiGenBaseBL::genFormGetTitle(GenRequest r) {
     if (it == tasks.end()) co_return "taskCode '" + code + "' unknown";
     const std::int64_t kind = it->second.processType;
     if (kind < 0 || kind > 2) co_return "processType of " + code + " not defined";
-    for (const auto& [key, label] : Maps::processTypes())
-        if (key == std::to_string(kind)) co_return label;
+    for (const auto& [key, label] : Maps::processTypes()) {
+        if (key != std::to_string(kind)) continue;
+        std::string title = label;
+        co_return title;
+    }
     co_return "unknown " + std::to_string(kind);
 }
 

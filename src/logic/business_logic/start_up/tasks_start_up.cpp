@@ -1,0 +1,16 @@
+#include "logic/business_logic/start_up/tasks_start_up.h"
+
+#include "logic/business_logic/menu_process/import_dbf.h"
+#include "logic/business_logic/menu_process/import_from_peppol.h"
+#include "logic/business_logic/menu_process/send_check_peppol.h"
+#include "logic/business_logic/tasks_bl.h"
+
+namespace neska {
+
+void TasksStartUp::registerAll() {
+    TasksBL::registerTask(SendCheckPeppol::definition());
+    TasksBL::registerTask(ProcessImportFromPeppol::definition());
+    TasksBL::registerTask(ImportDbf::definition());
+}
+
+}  // namespace neska
