@@ -205,6 +205,8 @@ TEST_F(UiGenBaseBLTest, ReadyParametersAreUsedAsTheyStandWithTheirExplanation) {
     ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
     pollUntilFinished(c);
     EXPECT_EQ(labelOf(c, "base.status"), "action=send;explanation=Why we run;");
+    // No parameter controls: nothing to read, nothing remembered.
+    for (const GenControlPtr& control : c) EXPECT_EQ(control->fieldName.rfind("base.", 0), 0u) << control->fieldName;
     // Handed over once: a second opening has none.
     EXPECT_EQ(Field::getControl(open(kCode, GenArgs{{"args", DynValue(key)}}), "base.explanation"), nullptr);
 }
