@@ -86,7 +86,7 @@ void setTimer(const Launch& launch, std::int64_t periodMs) {
     }
 }
 
-Task<std::string> startRun(LaunchPtr launch, GenControls controls, PageRef context) {
+Task<std::string> startRun(LaunchPtr launch, GenControls, PageRef context) {
     // A second press while the first is still deciding starts nothing.
     if (launch->starting || launch->process) co_return std::string();
     launch->starting = true;
@@ -107,7 +107,6 @@ Task<std::string> startRun(LaunchPtr launch, GenControls controls, PageRef conte
     setTimer(*launch, UiGenBaseBL::kPollMs);
     launch->show("base.start", false);
     launch->show("base.abort", true);
-    (void)controls;
     co_return std::string("{CMD:UPDATE_CONTROLS}");
 }
 
@@ -207,8 +206,7 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     for (const GenControlPtr& c : launch->controls)
         if (c->fieldName.rfind("base.", 0) != 0) c->isVisible = false;
     showParameters(*launch, parameters);
-    const std::string after = co_await UiGenBaseBL::afterFinish(launch->taskCode, context);
-    (void)after;
+    co_await UiGenBaseBL::afterFinish(launch->taskCode, context);
     co_return std::string("{CMD:UPDATE_CONTROLS}");
 }
 
