@@ -36,19 +36,13 @@ namespace {
 
 constexpr size_t kFigures = 8;
 
-template <typename T>
-T must(Result<T> result) {
-    if (!result.ok()) throw std::runtime_error(result.error());
-    return std::move(result).value();
-}
-
 // The journal of each code met, read once.
 class JournalCache {
 public:
     const Journal* get(const std::string& journalId) {
         if (journalId.empty()) return nullptr;
         auto it = journals_.find(journalId);
-        if (it == journals_.end()) it = journals_.emplace(journalId, must(JournalLDAO::getByJournalIdSync(journalId))).first;
+        if (it == journals_.end()) it = journals_.emplace(journalId, reportValue(JournalLDAO::getByJournalIdSync(journalId))).first;
         return it->second ? &*it->second : nullptr;
     }
 
@@ -62,7 +56,7 @@ bool isCustomerJournal(const Journal* journal) { return journal && !journal->typ
 std::vector<std::string> journalsToRead(std::vector<std::string> chosen, ReportRun& run) {
     std::erase(chosen, std::string());
     if (!chosen.empty()) return chosen;
-    for (const Journal& j : must(JournalLDAO::getJournalsOfTypesSync({"CD"}))) chosen.push_back(j.journalId);
+    for (const Journal& j : reportValue(JournalLDAO::getJournalsOfTypesSync({"CD"}))) chosen.push_back(j.journalId);
     run.addSummaryLine(TS::l("No journal chosen: every journal of sales at the point of sale"));
     return chosen;
 }
@@ -75,7 +69,7 @@ SheetRow figuresRow(SheetCell first, const std::vector<double>& figures) {
     return row;
 }
 
-void body(ReportRun& run, const IsolateArgs& args) {
+void salesBody(ReportRun& run, const IsolateArgs& args) {
     const std::vector<std::string> journals = journalsToRead(reportListArg(args, "journals"), run);
     const std::string firstColumn = reportTextArg(args, "firstColumn");
     const std::string firstColumnLabel = reportTextArg(args, "firstColumnLabel", firstColumn);
@@ -100,7 +94,7 @@ void body(ReportRun& run, const IsolateArgs& args) {
     sheet.keyColumnCount = 1;
     run.makeSheet(std::move(sheet));
 
-    const std::vector<DocRow> rows = must(DocRowLDAO::getListForJournals(journals, from, to));
+    const std::vector<DocRow> rows = reportValue(DocRowLDAO::getListForJournals(journals, from, to));
     if (rows.empty()) {
         run.noData();
         return;
@@ -111,7 +105,7 @@ void body(ReportRun& run, const IsolateArgs& args) {
     const std::vector<std::string> used = {firstColumn, "D.date", "I.familyCode"};
     std::map<std::string, double> perMode;
     std::vector<std::string> modeOrder;
-    for (const DocPayment& p : must(DocLDAO::createPayments("")))
+    for (const DocPayment& p : reportValue(DocLDAO::createPayments("")))
         if (perMode.emplace(p.paymentModeCode, 0.0).second) modeOrder.push_back(p.paymentModeCode);
     std::vector<int64_t> docIds;
     std::set<int64_t> noted;
@@ -132,7 +126,7 @@ void body(ReportRun& run, const IsolateArgs& args) {
         const std::string key = solver.eval(firstColumn);
         const Journal* journal = journalCache.get(doc.journalId);
         const int64_t sizeIndex = row.indexOfSize - 1;
-        double price = must(ItemPriceLDAO::getPrice(item, journal, sizeIndex));
+        double price = reportValue(ItemPriceLDAO::getPrice(item, journal, sizeIndex));
         const bool vatIncludedPrices = !journal || journal->isVatIncluded;
         // A sale price is without VAT: the row's VAT brings it beside the net VAT included.
         if (isCustomerJournal(journal) && !journal->isVatIncluded) price *= 1 + row.vatPc / 100;
@@ -140,7 +134,7 @@ void body(ReportRun& run, const IsolateArgs& args) {
             LogService::warning(TS::lArgs("1528^Item {0} has no {1}¨sale or final price",
                                           {row.itemId, vatIncludedPrices ? TS::l("1529^final price")
                                                                          : TS::l("1530^sale price")}));
-        const double purchasePrice = must(ItemPriceLDAO::getPurchasePrice(item, sizeIndex));
+        const double purchasePrice = reportValue(ItemPriceLDAO::getPurchasePrice(item, sizeIndex));
         if (purchasePrice == 0 && !row.itemId.empty())
             LogService::warning(TS::lArgs("1531^Item {0} has no purchase price", {row.itemId}));
 
@@ -165,9 +159,9 @@ void body(ReportRun& run, const IsolateArgs& args) {
     }
 
     for (int64_t id : docIds) {
-        std::optional<Doc> doc = must(DocLDAO::getSync(id));
+        std::optional<Doc> doc = reportValue(DocLDAO::getSync(id));
         if (!doc) continue;
-        for (const DocPayment& p : must(DocPaymentLDAO::getListByDocSync(*doc))) {
+        for (const DocPayment& p : reportValue(DocPaymentLDAO::getListByDocSync(*doc))) {
             auto [it, added] = perMode.emplace(p.paymentModeCode, 0.0);
             if (added) modeOrder.push_back(p.paymentModeCode);
             it->second += p.amount;
@@ -182,7 +176,7 @@ void body(ReportRun& run, const IsolateArgs& args) {
         if (amount == 0) continue;
         std::vector<double> figures = zeros;
         figures[0] = amount;
-        result.push_back(figuresRow(must(modes.getAlpha(code, 1)), figures));
+        result.push_back(figuresRow(reportValue(modes.getAlpha(code, 1)), figures));
     }
     run.replaceRows(std::move(result), 0);
 }
@@ -199,6 +193,6 @@ BaseBL PosSales::definition() {
     return bl;
 }
 
-void PosSales::_isolate(IsolateArgs& args) { ReportRun::run(args, body); }
+void PosSales::_isolate(IsolateArgs& args) { ReportRun::run(args, salesBody); }
 
 }  // namespace neska

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tools/date_time.h"
+#include "base/tools/result.h"
 #include "logic/business_logic/base_bl.h"
 #include "logic/services/isolate_tools.h"
 #include "model/om_client/process_bl.h"
@@ -60,6 +63,13 @@ private:
     ProcessBL& process_;
     bool ended_ = false;
 };
+
+// The value, or the read's error thrown to end the run.
+template <typename T>
+T reportValue(Result<T> result) {
+    if (!result.ok()) throw std::runtime_error(result.error());
+    return std::move(result).value();
+}
 
 // A text parameter; missing or empty-valued gives the default. Throws when of another type.
 std::string reportTextArg(const IsolateArgs& args, const std::string& key, const std::string& def = "");
