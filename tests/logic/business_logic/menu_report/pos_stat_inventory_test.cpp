@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <chrono>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/tools/date_time.h"
+#include "base/services/background_worker.h"
+#include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "store/dao_client/process_ldao.h"
+#include "support/doc_fixture.h"
 #include "support/must.h"
 #include "logic/business_logic/menu_report/report_fixture.h"
 
@@ -25,6 +30,10 @@ using ::testing::HasSubstr;
 
 class PosStatInventoryTest : public test::ReportFixture {
 protected:
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        test::ReportFixture::TearDown();
+    }
     void SetUp() override {
         test::ReportFixture::SetUp();
         ASSERT_EQ(Use::saveSync("COLOR", false), "");
@@ -51,7 +60,8 @@ protected:
     }
     // One row of one document of that journal, the newest last.
     static void move(const std::string& journalId, const std::string& itemId, double qty, double amount,
-                     const std::string& color = "", const std::string& warehouse = "W1") {
+                     const std::string& color = "", const std::string& warehouse = "W1",
+                     std::vector<double> qtys = {}) {
         static int day = 0;
         const Doc d = doc(journalId, journalId.substr(0, 2), DateTime::local(2025, 1, 1).addCalendarDays(++day));
         DocRow r;
@@ -60,6 +70,7 @@ protected:
         r.amount = amount;
         r.colorId = color;
         r.warehouseCode = warehouse;
+        r.qtys = std::move(qtys);
         row(d, r);
     }
 
@@ -151,6 +162,45 @@ TEST_F(PosStatInventoryTest, DetailWithColourOffGivesOneRowPerRunOfAColour) {
                                    "SUP|A1|B|0.000000|2.500000|0.000000|0.000000|-2.500000|-5.000000",
                                    "SUP|A1|R|10.000000|0.000000|0.000000|0.000000|10.000000|20.000000",
                                    "TOTAL|||10.000000|2.500000|25.000000|-1.000000|6.500000|13.000000"));
+}
+
+TEST_F(PosStatInventoryTest, DetailInAWorkerHeadsEachSizeGridAndShowsTheStockPerSize) {
+    ASSERT_EQ(Use::saveSync("SIZE", true), "");
+    ASSERT_EQ(Count::saveSync("SIZE", 3), "");
+    test::storeSizeGridG3();
+    Item shirt;
+    shirt.itemId = "S1";
+    shirt.sizeGridId = "G3";
+    shirt.purchasePrice = 5;
+    shirt.supplierThirdPartyId = "SUP";
+    item(shirt);
+    move("SD1", "S1", 3, 30, "R", "W1", {1, 2, 0});
+    move("CD1", "S1", 1, 20, "R", "W1", {0, 1, 0});
+
+    const ProcessBL started = PosStatInventoryDetail::definition().run({{"itemIdStartsWith", std::string("S")}});
+    ProcessBL run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        run = *test::must(ProcessLDAO::getSync(started.id));
+    } while (run.status < 2 && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(run.status, 2) << run.errorMessage;
+
+    const auto sheet = storedSheet(run);
+    ASSERT_EQ(sheet.size(), 4u);
+    ASSERT_EQ(sheet[0].size(), 15u);
+    // The grid's heading: an empty row, then its sizes; a size whose stock is 0 stays empty.
+    EXPECT_EQ(sheet[0][2], "");
+    EXPECT_EQ((std::vector<std::string>(sheet[1].begin() + 12, sheet[1].end())),
+              (std::vector<std::string>{"S", "M", "L"}));
+    EXPECT_EQ((std::vector<std::string>{sheet[2][0], sheet[2][1], sheet[2][2], sheet[2][4]}),
+              (std::vector<std::string>{"SUP", "G3", "S1", "R"}));
+    EXPECT_EQ((std::vector<double>{number(sheet[2][5]), number(sheet[2][6]), number(sheet[2][7]),
+                                   number(sheet[2][9]), number(sheet[2][10])}),
+              (std::vector<double>{3, 1, 33, 2, 10}));
+    EXPECT_EQ((std::vector<std::string>(sheet[2].begin() + 12, sheet[2].end())),
+              (std::vector<std::string>{"1", "1", ""}));
+    EXPECT_EQ(sheet[3][0], "TOTAL");
 }
 
 TEST_F(PosStatInventoryTest, AStopAskedBeforeTheHundredthItemEndsAbortedWithoutSheet) {
