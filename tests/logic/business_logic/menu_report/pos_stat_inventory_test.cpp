@@ -223,6 +223,25 @@ TEST_F(PosStatInventoryTest, AStopAskedBeforeTheHundredthItemEndsAbortedWithoutS
     EXPECT_TRUE(storedSheet(stored).empty());
 }
 
+TEST_F(PosStatInventoryTest, TheProgressIsStoredAtEveryHundredthItem) {
+    for (int i = 0; i < 250; ++i) {
+        addItem("M" + std::to_string(1000 + i), "F1", 1);
+        move("SD1", "M" + std::to_string(1000 + i), 1, 1);
+    }
+    ProcessBL process = ProcessLDAO::create(1, {"Selection", "Computing"}, PosStatInventory::kTaskCode);
+    const int64_t id = process.id;
+    std::set<int64_t> seen;
+    watchSolverDocReads([&seen, id] { seen.insert(test::must(ProcessLDAO::getSync(id))->subStep); });
+    IsolateArgs args = {{"firstColumn", std::string("D.journalId")}, {"process", process}, {"inIsolate", false}};
+    PosStatInventory::_isolate(args);
+    EXPECT_EQ(seen, (std::set<int64_t>{0, 100, 200}));
+    const ProcessBL stored = *test::must(ProcessLDAO::getSync(id));
+    EXPECT_EQ(stored.status, 2);
+    // The five items of every test besides them.
+    EXPECT_EQ(stored.subStep, 255);
+    EXPECT_EQ(stored.subStepCount, 255);
+}
+
 TEST_F(PosStatInventoryTest, AFailureEndsWithTheTextAndTheTraceInTheSummary) {
     const ProcessBL run = runInPlace(PosStatInventory::definition(), {{"itemIdStartsWith", int64_t{1}}});
     EXPECT_EQ(run.status, 3);
