@@ -1,0 +1,198 @@
+#include "logic/business_logic/menu_report/pos_sales.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/services/date_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
+#include "base/tools/result.h"
+#include "logic/business_logic/menu_report/report_run.h"
+#include "model/dictionary/expression_solver.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/journal.h"
+#include "model/sheet/neska_sheet.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_price_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+
+namespace neska {
+
+namespace {
+
+constexpr size_t kFigures = 8;
+
+// The journal of each code met, read once.
+class JournalCache {
+public:
+    const Journal* get(const std::string& journalId) {
+        if (journalId.empty()) return nullptr;
+        auto it = journals_.find(journalId);
+        if (it == journals_.end()) it = journals_.emplace(journalId, reportValue(JournalLDAO::getByJournalIdSync(journalId))).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    std::map<std::string, std::optional<Journal>> journals_;
+};
+
+bool isCustomerJournal(const Journal* journal) { return journal && !journal->type.empty() && journal->type[0] == 'C'; }
+
+// The journals read: those chosen, or, when none is, every journal the launcher offers.
+std::vector<std::string> journalsToRead(std::vector<std::string> chosen, ReportRun& run) {
+    std::erase(chosen, std::string());
+    if (!chosen.empty()) return chosen;
+    for (const Journal& j : reportValue(JournalLDAO::getJournalsOfTypesSync({"CD"}))) chosen.push_back(j.journalId);
+    run.addSummaryLine(TS::l("No journal chosen: every journal of sales at the point of sale"));
+    return chosen;
+}
+
+SheetRow figuresRow(SheetCell first, const std::vector<double>& figures) {
+    SheetRow row;
+    row.reserve(kFigures + 1);
+    row.push_back(std::move(first));
+    for (double f : figures) row.emplace_back(f);
+    return row;
+}
+
+void salesBody(ReportRun& run, const IsolateArgs& args) {
+    const std::vector<std::string> journals = journalsToRead(reportListArg(args, "journals"), run);
+    const std::string firstColumn = reportTextArg(args, "firstColumn");
+    const std::string firstColumnLabel = reportTextArg(args, "firstColumnLabel", firstColumn);
+    const DateTime now = DateTime::now();
+    const DateTime from = DateTools::from(reportDateArg(args, "dateFrom", now));
+    const DateTime to = DateTools::to(reportDateArg(args, "dateTo", now));
+
+    NeskaSheetArgs sheet;
+    sheet.titles = {firstColumnLabel,
+                    TS::l("1521^(a) Net\nVAT incl."),
+                    TS::l("1522^(b) Brut\nVAT incl."),
+                    TS::l("1523^(c) Discount"),
+                    "%\n(c/b)",
+                    TS::l("1524^(d) Purchase\nVAT excl."),
+                    TS::l("1525^Coefficient\n(a/d)"),
+                    TS::l("1526^(e) Net\nVAT excl."),
+                    TS::l("1527^Margin\n(e-d)")};
+    sheet.types = {SheetColumnType::String};
+    sheet.types.resize(kFigures + 1, SheetColumnType::Double);
+    sheet.formats = {""};
+    sheet.formats.resize(kFigures + 1, "#.##");
+    sheet.keyColumnCount = 1;
+    run.makeSheet(std::move(sheet));
+
+    const std::vector<DocRow> rows = reportValue(DocRowLDAO::getListForJournals(journals, from, to));
+    if (rows.empty()) {
+        run.noData();
+        return;
+    }
+    run.nextStep(static_cast<int64_t>(rows.size()));
+
+    ExpressionSolver solver(true);
+    const std::vector<std::string> used = {firstColumn, "D.date", "I.familyCode"};
+    std::map<std::string, double> perMode;
+    std::vector<std::string> modeOrder;
+    for (const DocPayment& p : reportValue(DocLDAO::createPayments("")))
+        if (perMode.emplace(p.paymentModeCode, 0.0).second) modeOrder.push_back(p.paymentModeCode);
+    std::vector<int64_t> docIds;
+    std::set<int64_t> noted;
+    std::vector<double> total(kFigures, 0.0);
+    JournalCache journalCache;
+
+    for (const DocRow& row : rows) {
+        run.subStep();
+        if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
+        const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
+        const auto* itemObj = dynamic_cast<const Item*>(solver.obj("I"));
+        const Doc doc = docObj ? *docObj : Doc{};
+        const Item item = itemObj ? *itemObj : Item{};
+        if (!doc.date || *doc.date < from || *doc.date > to) continue;
+        // Only the documents of a summed row bring their payments.
+        if (noted.insert(doc.id).second) docIds.push_back(doc.id);
+
+        const std::string key = solver.eval(firstColumn);
+        const Journal* journal = journalCache.get(doc.journalId);
+        const int64_t sizeIndex = row.indexOfSize - 1;
+        double price = reportValue(ItemPriceLDAO::getPrice(item, journal, sizeIndex));
+        const bool vatIncludedPrices = !journal || journal->isVatIncluded;
+        // A sale price is without VAT: the row's VAT brings it beside the net VAT included.
+        if (isCustomerJournal(journal) && !journal->isVatIncluded) price *= 1 + row.vatPc / 100;
+        if (price == 0 && !row.itemId.empty())
+            LogService::warning(TS::lArgs("1528^Item {0} has no {1}¨sale or final price",
+                                          {row.itemId, vatIncludedPrices ? TS::l("1529^final price")
+                                                                         : TS::l("1530^sale price")}));
+        const double purchasePrice = reportValue(ItemPriceLDAO::getPurchasePrice(item, sizeIndex));
+        if (purchasePrice == 0 && !row.itemId.empty())
+            LogService::warning(TS::lArgs("1531^Item {0} has no purchase price", {row.itemId}));
+
+        const double a = row.amountVatIncluded;
+        const double b = row.qty * price;
+        const double c = price == 0 ? 0 : b - a;
+        const double d = row.qty * purchasePrice;
+        const double e = row.amount;
+        const std::vector<double> figures = {a, b, c, 0, d, 0, e, e - d};
+        for (size_t i = 0; i < kFigures; ++i) total[i] += figures[i];
+        run.addRow(figuresRow(key, figures));
+    }
+
+    // Percent and coefficient of the summed figures; the total comes last and is not merged.
+    std::vector<SheetRow> result = run.sheet().data().toVector();
+    result.push_back(figuresRow(TS::l("1148^TOTAL"), total));
+    for (SheetRow& r : result) {
+        const double b = r[2].asDouble();
+        const double d = r[5].asDouble();
+        r[4] = b != 0 ? r[3].asDouble() / b * 100 : 0.0;
+        r[6] = d != 0 ? r[1].asDouble() / d : 0.0;
+    }
+
+    for (int64_t id : docIds) {
+        std::optional<Doc> doc = reportValue(DocLDAO::getSync(id));
+        if (!doc) continue;
+        for (const DocPayment& p : reportValue(DocPaymentLDAO::getListByDocSync(*doc))) {
+            auto [it, added] = perMode.emplace(p.paymentModeCode, 0.0);
+            if (added) modeOrder.push_back(p.paymentModeCode);
+            it->second += p.amount;
+        }
+    }
+    const std::vector<double> zeros(kFigures, 0.0);
+    result.push_back(figuresRow(" ", zeros));
+    result.push_back(figuresRow(TS::l("1532^Payment details"), zeros));
+    LookupCodeLDAO modes("PAYMODE");
+    for (const std::string& code : modeOrder) {
+        const double amount = perMode[code];
+        if (amount == 0) continue;
+        std::vector<double> figures = zeros;
+        figures[0] = amount;
+        result.push_back(figuresRow(reportValue(modes.getAlpha(code, 1)), figures));
+    }
+    run.replaceRows(std::move(result), 0);
+}
+
+}  // namespace
+
+BaseBL PosSales::definition() {
+    BaseBL bl;
+    bl.isolate = &PosSales::_isolate;
+    bl.processType = 1;
+    bl.taskCode = kTaskCode;
+    bl.taskLabel = [] { return TS::l("1520^POS sales"); };
+    bl.steps = [] { return std::vector<std::string>{TS::l("1509^Selection"), TS::l("1510^Computing")}; };
+    return bl;
+}
+
+void PosSales::_isolate(IsolateArgs& args) { ReportRun::run(args, salesBody); }
+
+}  // namespace neska
