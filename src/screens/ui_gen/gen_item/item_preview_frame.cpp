@@ -28,6 +28,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_preview.h"
+#include "screens/ui_gen/gen_item/ui_gen_item_barcode.h"
 #include "screens/ui_gen/gen_item/item_settings.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/ui_tools.h"
@@ -77,29 +78,6 @@ GenValidate frameSetAndRefresh(T* target, T value) {
         *target = value;
         return ready(std::string("{CMD:REFRESH}"));
     };
-}
-
-Task<std::string> frameEditBarcodes(PageRef context, std::int64_t itemId) {
-    std::shared_ptr<GenListForm> screen = GenListForm::get(GenListForms::itemBarcode);
-    std::string title;
-    if (screen) {
-        GenRequest r;
-        r.objectId = itemId;
-        r.parentId = itemId;
-        r.parentTableName = GenListForms::item;
-        r.args = GenArgs{};
-        r.context = context;
-        title = co_await screen->genFormGetTitle(std::move(r));
-    }
-    if (!context.mounted()) co_return std::string();
-    GenListForm::OpenFormArgs args;
-    args.objectId = itemId;
-    args.parentId = itemId;
-    args.parentTableName = GenListForms::item;
-    args.args = GenArgs{};
-    args.title = std::move(title);
-    co_await GenListForm::openForm(context, GenListForms::itemBarcode, std::move(args));
-    co_return std::string("{CMD:REFRESH}");
 }
 
 }  // namespace
@@ -248,7 +226,7 @@ void UiGenItemPreview::addBarcode(GenControls& list, const Item& item) {
     if (SessionService::isPos()) return;
     const std::int64_t id = item.id;
     list.push_back(GenControl::buttonFunction(
-        TS::l("505^Edit barcodes"), [id](GenControls, PageRef context) { return frameEditBarcodes(context, id); }));
+        TS::l("505^Edit barcodes"), [id](GenControls, PageRef context) { return UiGenItemBarcode::openForItem(context, id); }));
 }
 
 void UiGenItemPreview::addComposition(GenControls& list, const Item& item) {

@@ -315,7 +315,8 @@ Task<std::string> UiGenItemBarcode::openForItem(PageRef context, std::int64_t it
     r.parentId = itemLocalId;
     r.parentTableName = "Item";
     r.args = GenArgs{};
-    const std::string title = co_await screen->genFormGetTitle(r);
+    r.context = context;
+    const std::string title = screen ? co_await screen->genFormGetTitle(r) : std::string();
     if (!context.mounted()) co_return std::string();
     co_await GenListForm::openForm(context, kTableName,
                                    {.args = GenArgs{}, .objectId = itemLocalId, .parentId = itemLocalId,
