@@ -14,14 +14,18 @@ TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
     TasksStartUp::registerAll();
     struct Case {
         const char* code;
+        int kind;
         const char* label;
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {"process.SendCheckPeppol", "Send to Peppol and check Status", {"Send to Peppol and check Status"}},
-        {"process.ImportPeppol", "Import documents from Peppol", {"Get the list to import", "Import documents"}},
-        {"process.ImportDbf", "Import new documents from Zuzuridur",
+        {"process.SendCheckPeppol", 0, "Send to Peppol and check Status", {"Send to Peppol and check Status"}},
+        {"process.ImportPeppol", 0, "Import documents from Peppol", {"Get the list to import", "Import documents"}},
+        {"process.ImportDbf", 0, "Import new documents from Zuzuridur",
          {"Read documents from DBF", "Write documents to Neska"}},
+        {"report.PosSales", 1, "POS sales", {"Selection", "Computing"}},
+        {"report.PosStatInventory", 1, "Statistics inventory", {"Selection", "Computing"}},
+        {"report.PosStatInventoryDetail", 1, "Statistics inventory detail", {"Selection", "Computing"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -29,7 +33,7 @@ TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
         ASSERT_NE(it, TasksBL::map().end());
         const BaseBL& task = it->second;
         EXPECT_EQ(task.taskCode, c.code);
-        EXPECT_EQ(task.processType, 0);
+        EXPECT_EQ(task.processType, c.kind);
         EXPECT_TRUE(static_cast<bool>(task.isolate));
         EXPECT_EQ(TasksBL::label(c.code), c.label);
         ASSERT_TRUE(static_cast<bool>(task.steps));

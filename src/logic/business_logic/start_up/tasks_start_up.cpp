@@ -3,6 +3,8 @@
 #include "logic/business_logic/menu_process/import_dbf.h"
 #include "logic/business_logic/menu_process/import_from_peppol.h"
 #include "logic/business_logic/menu_process/send_check_peppol.h"
+#include "logic/business_logic/menu_report/pos_sales.h"
+#include "logic/business_logic/menu_report/pos_stat_inventory.h"
 #include "logic/business_logic/tasks_bl.h"
 
 namespace neska {
@@ -11,6 +13,9 @@ void TasksStartUp::registerAll() {
     TasksBL::registerTask(SendCheckPeppol::definition());
     TasksBL::registerTask(ProcessImportFromPeppol::definition());
     TasksBL::registerTask(ImportDbf::definition());
+    TasksBL::registerTask(PosSales::definition());
+    TasksBL::registerTask(PosStatInventory::definition());
+    TasksBL::registerTask(PosStatInventoryDetail::definition());
 }
 
 }  // namespace neska
