@@ -73,8 +73,14 @@ ProcessBL ProcessLDAO::create(int64_t type, const std::vector<std::string>& step
 void ProcessLDAO::startSync(ProcessBL& process) {
     process.start = DateTime::now();
     process.status = 1;
+    // A stop asked while the worker was starting is only in the store: read and save in one
+    // transaction, so that this save does not write it away.
     // Logged by the store; the run goes on with its record as it is in memory.
-    ignoreError(saveSync(process));
+    ignoreError(UnitOfWork::run([&process]() -> std::string {
+        Result<std::optional<ProcessBL>> stored = getSync(process.id);
+        if (stored.ok() && stored.value() && stored.value()->isToAbort) process.isToAbort = true;
+        return saveSync(process);
+    }));
 }
 
 std::string ProcessLDAO::nextStepSync(ProcessBL& process, int64_t subStepCount) {
@@ -205,6 +211,8 @@ std::string ProcessLDAO::sheetSave(ProcessBL& process) {
 }
 
 std::string ProcessLDAO::sheetLoad(ProcessBL& process) {
+    // The store leaves trailing empty texts out of a list; every column has a type name.
+    if (process.titles.size() < process.types.size()) process.titles.resize(process.types.size());
     if (process.titles.size() != process.types.size()) return "titles and types must have the same length";
     if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetLoad");
     Result<NeskaSheet> sheet = NeskaSheet::create({.titles = process.titles, .types = getTypes(process.types)});

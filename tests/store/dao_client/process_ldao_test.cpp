@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "base/services/date_tools.h"
 #include "store/dao_sqlite/process_data_sdao.h"
@@ -249,6 +251,46 @@ TEST_F(ProcessLDAOTest, AShortStoredRowIsCompletedByColumnType) {
 
     process.types.pop_back();
     EXPECT_EQ(ProcessLDAO::sheetLoad(process), "titles and types must have the same length");
+}
+
+// The store leaves trailing empty texts out of a list: empty last titles must still come back.
+TEST_F(ProcessLDAOTest, EmptyTitlesComeBackFromTheStore) {
+    const std::vector<std::vector<std::string>> cases = {{"code", ""}, {"", ""}, {"", "qty", ""}, {"code", "", "qty"}};
+    for (const auto& titles : cases) {
+        SCOPED_TRACE(::testing::PrintToString(titles));
+        ProcessBL process = ProcessLDAO::create(1, {}, "report.Titles");
+        process.sheet = must(NeskaSheet::create(
+            {.titles = titles, .types = std::vector<SheetColumnType>(titles.size(), SheetColumnType::String)}));
+        ASSERT_EQ(process.sheet->addData(SheetRow(titles.size(), DynValue("x"))), "");
+        ASSERT_EQ(ProcessLDAO::sheetSave(process), "");
+        ProcessLDAO::endSync(process, 2);
+        ProcessBL back = stored(process);
+        ASSERT_EQ(ProcessLDAO::sheetLoad(back), "");
+        ASSERT_TRUE(back.sheet);
+        EXPECT_EQ(back.sheet->titles(), titles);
+        EXPECT_EQ(back.sheet->data()[0], SheetRow(titles.size(), DynValue("x")));
+    }
+}
+
+// The launcher can store an abort between the run's record being made and its worker starting.
+TEST_F(ProcessLDAOTest, AnAbortAskedBeforeTheWorkerStartedIsKept) {
+    ProcessBL process = ProcessLDAO::create(1, {"Read"}, "report.Abort");
+    ProcessBL asked = stored(process);
+    asked.isToAbort = true;
+    ASSERT_EQ(ProcessLDAO::saveSync(asked), "");
+
+    ProcessLDAO::startSync(process);
+    EXPECT_TRUE(process.isToAbort);
+    const ProcessBL back = stored(process);
+    EXPECT_TRUE(back.isToAbort);
+    EXPECT_EQ(back.status, 1);
+
+    // Without an abort asked, the run starts as it is.
+    ProcessBL plain = ProcessLDAO::create(1, {"Read"}, "report.Abort");
+    ProcessLDAO::startSync(plain);
+    EXPECT_FALSE(plain.isToAbort);
+    EXPECT_FALSE(stored(plain).isToAbort);
+    EXPECT_EQ(stored(plain).status, 1);
 }
 
 TEST(ProcessLDAOTypes, NamesAndTypesGoBothWays) {
