@@ -167,8 +167,7 @@ void detailBody(ReportRun& run, const IsolateArgs& args) {
     sheet.titles = {TS::l("238^Supplier"), TS::l("1538^Size grid"), TS::l("783^Item code"), TS::l("615^Item name"),
                     TS::l("283^Color"),    TS::l("1539^IN"),        TS::l("1540^OUT"),      "%",
                     TS::l("1541^MVT"),     TS::l("1542^STK"),       TS::l("1543^Amount stk"),
-                    // A blank, not "": the stored record drops a trailing empty title.
-                    " "};
+                    ""};
     sheet.types = {Type::String, Type::String, Type::String, Type::String, Type::String, Type::Double,
                    Type::Double, Type::Int,    Type::Double, Type::Double, Type::Double, Type::String};
     sheet.formats = {"", "", "", "", "", "#.##", "#.##", "###", "#.##", "#.##", "#.##", ""};
