@@ -1,11 +1,14 @@
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/services/translation_service.h"
@@ -16,9 +19,11 @@
 #include "logic/business_logic/tasks_bl.h"
 #include "model/om_client/process_bl.h"
 #include "model/services/maps.h"
+#include "model/sheet/header_layout.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/gen_value.h"
+#include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_task_parameters.h"
 #include "screens/ui_gen/gen_list_forms.h"
@@ -156,6 +161,17 @@ void showParameters(const Launch& launch, const std::vector<std::pair<std::strin
     sheet->isVisible = true;
 }
 
+// The printed sheet says what was run, and with which parameters.
+void headSheet(NeskaSheet& sheet, const std::string& label,
+               const std::vector<std::pair<std::string, std::string>>& parameters) {
+    if (sheet.headerLayout.items.size() < 2) return;
+    auto* second = std::get_if<HeaderRow>(&sheet.headerLayout.items[1]);
+    if (!second || second->columns.empty()) return;
+    std::string text = label + "\n";
+    for (const auto& [name, value] : parameters) text += name + ": " + value + "\n";
+    second->columns.front().data = std::move(text);
+}
+
 Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     if (!launch->process || launch->finished) co_return std::string();
     ProcessBL p = *launch->process;
@@ -181,6 +197,8 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
             if (!again.ok() || !again.value()) return std::nullopt;
             ProcessBL withSheet = *again.value();
             if (!ProcessLDAO::sheetLoad(withSheet).empty()) return std::nullopt;
+            // Measuring every cell of a large sheet takes a while too.
+            withSheet.sheet->computeColumnsPixelWidths();
             return withSheet;
         });
         if (loaded && loaded->sheet) {
@@ -206,6 +224,13 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     for (const GenControlPtr& c : launch->controls)
         if (c->fieldName.rfind("base.", 0) != 0) c->isVisible = false;
     showParameters(*launch, parameters);
+    if (GenControlPtr viewer = launch->find("base.neskaSheetViewer"); viewer && viewer->neskaSheet) {
+        headSheet(*viewer->neskaSheet, launch->label, parameters);
+        if (context.mounted()) {
+            const std::optional<ScreenMetrics> screen = currentScreenMetrics();
+            viewer->maxLines = UiGenBaseBL::resultLines(screen ? screen->height : 0, viewer->neskaSheet->rowHeight);
+        }
+    }
     co_await UiGenBaseBL::afterFinish(launch->taskCode, context);
     co_return std::string("{CMD:UPDATE_CONTROLS}");
 }
@@ -255,6 +280,14 @@ Task<std::string> UiGenBaseBL::afterFinish(std::string taskCode, PageRef context
     if (taskCode.rfind("tool", 0) != 0) co_return std::string();
     const std::string answer = co_await UiGenToolBL::afterFinish(taskCode, context);
     co_return answer;
+}
+
+int UiGenBaseBL::resultLines(double screenHeight, double rowHeight) {
+    // A short window still shows a few rows rather than the titles alone.
+    constexpr int kLeast = 3;
+    if (!(screenHeight > 200) || !(rowHeight > 0)) return kLeast;
+    const double lines = std::min(std::floor((screenHeight - 200) / rowHeight), 1e6);
+    return std::max(kLeast, static_cast<int>(lines));
 }
 
 std::vector<std::pair<std::string, std::string>> UiGenBaseBL::parameterSummary(const GenControls& controls) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logic/services/isolate_tools.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -29,6 +31,10 @@ public:
     static IsolateArgs getParametersMap(const GenControls& controls, const std::string& taskCode);
     static Task<std::string> canStart(std::string taskCode, PageRef context);
     static Task<std::string> afterFinish(std::string taskCode, PageRef context);
+
+    // The result sheet's visible lines for that window height: what is left under 200 pixels,
+    // at least 3.
+    static int resultLines(double screenHeight, double rowHeight);
 
     // The label and value texts of the parameters, as the finished form lists them.
     static std::vector<std::pair<std::string, std::string>> parameterSummary(const GenControls& controls);

@@ -1,0 +1,170 @@
+#include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/services/background_worker.h"
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "logic/business_logic/menu_report/pos_sales.h"
+#include "logic/business_logic/menu_report/pos_stat_inventory.h"
+#include "logic/business_logic/menu_report/report_fixture.h"
+#include "logic/business_logic/tasks_bl.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/sheet/header_layout.h"
+#include "model/sheet/neska_sheet.h"
+#include "model/sheet/sheet_cell.h"
+#include "screens/simple_form_generator/gen_value.h"
+#include "screens/simple_form_generator/page_primitives.h"
+#include "screens/ui_gen/field/field.h"
+#include "support/answer_of.h"
+#include "support/recording_page_host.h"
+
+namespace neska {
+namespace {
+
+// The launcher running the real point-of-sale reports in their workers over a small folder.
+class UiGenBaseBLReportTest : public test::ReportFixture {
+protected:
+    void SetUp() override {
+        test::ReportFixture::SetUp();
+        TasksBL::registerTask(PosSales::definition());
+        TasksBL::registerTask(PosStatInventoryDetail::definition());
+        journal("CD1", "CD", true);
+        journal("CD2", "CD", true);
+        payMode("CASH", "Cash", 1);
+        Item a1;
+        a1.itemId = "A1";
+        a1.familyCode = "F1";
+        a1.finalPrice = 12.1;
+        a1.salePrice = 10;
+        a1.purchasePrice = 5;
+        item(a1);
+        const Doc sale = doc("CD1", "CD", DateTime::local(2025, 3, 4, 10, 0, 0));
+        DocRow r;
+        r.itemId = "A1";
+        r.qty = 2;
+        r.amountVatIncluded = 20;
+        r.amount = 16.53;
+        r.vatPc = 21;
+        r.warehouseCode = "W1";
+        row(sale, r);
+        payment(sale, "CASH", 20);
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        setScreenMetricsSource({});
+        test::ReportFixture::TearDown();
+    }
+
+    GenControls open(const std::string& code, std::optional<GenArgs> args = std::nullopt) {
+        GenRequest r;
+        r.parentTableName = code;
+        r.args = std::move(args);
+        r.context = host.ref();
+        return test::answerOf(screen.genFormGetControls(std::move(r)));
+    }
+    std::string press(const GenControls& controls, const std::string& fieldName) {
+        GenControlPtr c = Field::getControl(controls, fieldName);
+        if (!c || !c->validate) {
+            ADD_FAILURE() << "no action on " << fieldName;
+            return {};
+        }
+        return test::answerOf(c->validate(controls, host.ref()));
+    }
+    void pollUntilFinished(const GenControls& controls) {
+        for (int i = 0; i < 3000; ++i) {
+            press(controls, "base.timer");
+            const GenValue& period = Field::getControl(controls, "base.timer")->value;
+            if (period.is<std::int64_t>() && period.get<std::int64_t>() == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the run did not end";
+    }
+    static GenControlPtr shownControl(const GenControls& controls, const std::string& fieldName) {
+        GenControlPtr c = Field::getControl(controls, fieldName);
+        return c && c->isVisible ? c : nullptr;
+    }
+
+    UiGenBaseBL screen;
+    test::RecordingPageHost host;
+};
+
+TEST_F(UiGenBaseBLReportTest, ASalesRunShowsItsSheetHeadedByTheParametersUsed) {
+    setScreenMetricsSource([] { return ScreenMetrics{1200, 800}; });
+    GenControls c = open(PosSales::kTaskCode);
+    Field::setControlValue(c, std::string("CD1"), "journals");
+    Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+    Field::setControlValue(c, DateTime::local(2025, 3, 4, 0, 0), "date_from");
+    Field::setControlValue(c, DateTime::local(2025, 3, 5, 23, 59), "date_to");
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(c);
+
+    GenControlPtr viewer = shownControl(c, "base.neskaSheetViewer");
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewer->neskaSheet);
+    const NeskaSheet& sheet = *viewer->neskaSheet;
+    ASSERT_GT(sheet.rowCount(), 0u);
+    EXPECT_EQ(sheet.data()[0][0], SheetCell("F1"));
+    ASSERT_EQ(sheet.columnsPixelWidths.size(), sheet.titles().size());
+    for (double w : sheet.columnsPixelWidths) EXPECT_GT(w, 0);
+    ASSERT_GE(sheet.headerLayout.items.size(), 2u);
+    const auto* second = std::get_if<HeaderRow>(&sheet.headerLayout.items[1]);
+    ASSERT_TRUE(second && !second->columns.empty());
+    EXPECT_EQ(second->columns.front().data,
+              "POS sales\nFilter on journals: CD1\nFirst column: I.familyCode\nDu: 04/03/25 00:00\n"
+              "Au: 05/03/25 23:59\n");
+    EXPECT_EQ(viewer->maxLines, 20);  // (800 - 200) / 30
+
+    // The parameters are listed below, no longer editable.
+    for (const GenControlPtr& control : c)
+        if (control->fieldName.rfind("base.", 0) != 0) EXPECT_FALSE(control->isVisible) << control->fieldName;
+    GenControlPtr listed = shownControl(c, "base.parametersSheet");
+    ASSERT_TRUE(listed && listed->neskaSheet);
+    EXPECT_EQ(listed->neskaSheet->rowCount(), 4u);
+    EXPECT_FALSE(listed->neskaSheet->isHeaderVisible);
+    EXPECT_FALSE(listed->neskaSheet->isHoverEnabled);
+    EXPECT_EQ(shownControl(c, "base.parametersText"), nullptr);
+    EXPECT_EQ(shownControl(c, "base.status"), nullptr);
+}
+
+TEST_F(UiGenBaseBLReportTest, OneParameterIsOneLineAndAnEmptyLastTitleComesBack) {
+    GenControls c = open(PosStatInventoryDetail::kTaskCode);
+    Field::setControlValue(c, std::string("A1,"), "itemIdStartsWith");
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(c);
+    GenControlPtr viewer = shownControl(c, "base.neskaSheetViewer");
+    ASSERT_TRUE(viewer && viewer->neskaSheet);
+    EXPECT_EQ(viewer->neskaSheet->titles().back(), "");
+    // No window registered: the fewest lines.
+    EXPECT_EQ(viewer->maxLines, 3);
+    GenControlPtr line = shownControl(c, "base.parametersText");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->label, "List of beginning item code (ex: A1,B1,C2) A1,");
+    EXPECT_EQ(shownControl(c, "base.parametersSheet"), nullptr);
+}
+
+TEST(UiGenBaseBLLines, TheSheetShowsWhatTheWindowLeavesUnder200Pixels) {
+    struct Case {
+        double height;
+        double rowHeight;
+        int lines;
+    };
+    const Case cases[] = {{0, 30, 3}, {200, 30, 3}, {260, 30, 3}, {800, 30, 20}, {815, 30, 20}, {1000, 40, 20},
+                          {800, 0, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UiGenBaseBL::resultLines(c.height, c.rowHeight), c.lines) << c.height << " / " << c.rowHeight;
+}
+
+}  // namespace
+}  // namespace neska
