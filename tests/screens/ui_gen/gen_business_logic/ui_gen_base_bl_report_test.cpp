@@ -64,6 +64,8 @@ protected:
     void TearDown() override {
         BackgroundWorker::waitAll();
         setScreenMetricsSource({});
+        TasksBL::unregisterTask(PosSales::kTaskCode);
+        TasksBL::unregisterTask(PosStatInventoryDetail::kTaskCode);
         test::ReportFixture::TearDown();
     }
 
@@ -152,6 +154,36 @@ TEST_F(UiGenBaseBLReportTest, OneParameterIsOneLineAndAnEmptyLastTitleComesBack)
     ASSERT_TRUE(line);
     EXPECT_EQ(line->label, "List of beginning item code (ex: A1,B1,C2) A1,");
     EXPECT_EQ(shownControl(c, "base.parametersSheet"), nullptr);
+}
+
+TEST_F(UiGenBaseBLReportTest, StartRemembersTheParametersForTheNextOpeningButReadyOnesStoreNone) {
+    const DateTime from = DateTime::local(2025, 3, 30, 2, 30);
+    const DateTime to = DateTime::local(2025, 3, 31, 23, 59);
+    GenControls c = open(PosSales::kTaskCode);
+    Field::setControlValue(c, std::string("CD2"), "journals");
+    Field::setControlValue(c, std::string("R.month"), "first_column");
+    Field::setControlValue(c, from, "date_from");
+    Field::setControlValue(c, to, "date_to");
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(c);
+
+    GenControls again = open(PosSales::kTaskCode);
+    EXPECT_EQ(Field::stringGet(again, "journals"), "CD2");
+    EXPECT_FALSE(Field::booleanGet(again, "journals#0"));
+    EXPECT_TRUE(Field::booleanGet(again, "journals#1"));
+    EXPECT_EQ(Field::dropdownGet(again, "first_column"), "R.month");
+    EXPECT_EQ(Field::dateGet(again, "date_from"), from);
+    EXPECT_EQ(Field::dateGet(again, "date_to"), to);
+    EXPECT_EQ(settingOf("task_report.PosSales_journals#1", DynValue(std::string("none"))).asString(), "none");
+
+    // Handed-over parameters are the run's alone.
+    const std::string key = UiGenBaseBL::handOverParameters({{"itemIdStartsWith", std::string("B")}});
+    GenControls ready = open(PosStatInventoryDetail::kTaskCode, GenArgs{{"args", DynValue(key)}});
+    ASSERT_EQ(press(ready, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(ready);
+    EXPECT_EQ(settingOf("task_report.PosStatInventoryDetail_itemIdStartsWith", DynValue(std::string("none"))).asString(),
+              "none");
+    EXPECT_EQ(Field::stringGet(open(PosStatInventoryDetail::kTaskCode), "itemIdStartsWith"), "");
 }
 
 TEST(UiGenBaseBLLines, TheSheetShowsWhatTheWindowLeavesUnder200Pixels) {
