@@ -28,14 +28,23 @@ namespace {
 constexpr const char* kCode = "report.LauncherSample";
 
 // What the sample task does with its run.
-enum class Behaviour { succeed, waitForAbort, fail };
+enum class Behaviour { succeed, waitForAbort, fail, startLate };
 std::atomic<Behaviour> behaviour{Behaviour::succeed};
 std::atomic<int> entries{0};
+// startLate: the entry waits for this before it starts its run.
+std::atomic<bool> mayStart{false};
 
 void sampleEntry(IsolateArgs& args) {
     ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
     ++entries;
+    if (behaviour == Behaviour::startLate)
+        for (int i = 0; i < 3000 && !mayStart; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ProcessLDAO::startSync(process);
+    if (behaviour == Behaviour::startLate) {
+        process.resultSummary = process.isToAbort ? "stopped" : "done";
+        ProcessLDAO::endSync(process, process.isToAbort ? 4 : 2);
+        return;
+    }
     std::string seen;
     for (const char* key : {"action", "explanation"})
         if (auto it = args.find(key); it != args.end())
@@ -55,6 +64,7 @@ void sampleEntry(IsolateArgs& args) {
         }
         return;
     case Behaviour::succeed:
+    case Behaviour::startLate:
         process.resultSummary = seen.empty() ? "done" : seen;
         ProcessLDAO::endSync(process, 2);
         return;
@@ -67,6 +77,7 @@ protected:
         test::FolderTest::SetUp();
         behaviour = Behaviour::succeed;
         entries = 0;
+        mayStart = false;
         BaseBL task;
         task.isolate = sampleEntry;
         task.processType = 1;
@@ -184,6 +195,19 @@ TEST_F(UiGenBaseBLTest, StartIsRefusedWhileARunOfTheTaskIsAliveButNotAfterACrash
     GenControls third = open(kCode);
     EXPECT_EQ(press(third, "base.start"), "{CMD:UPDATE_CONTROLS}");
     pollUntilFinished(third);
+}
+
+TEST_F(UiGenBaseBLTest, AnAbortPressedBeforeTheWorkerStartedStopsTheRun) {
+    behaviour = Behaviour::startLate;
+    GenControls c = open(kCode);
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    EXPECT_EQ(press(c, "base.abort"), "{CMD:UPDATE_CONTROLS}");
+    mayStart = true;
+    pollUntilFinished(c);
+    EXPECT_EQ(labelOf(c, "base.status"), "stopped");
+    auto stored = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", std::string(kCode)}}, 0, {}));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().status, 4);
 }
 
 TEST_F(UiGenBaseBLTest, AnExceptionEndsTheRunFailedWithItsText) {
