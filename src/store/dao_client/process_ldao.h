@@ -25,7 +25,7 @@ public:
 
     // A new run of that job, stored with status 0 (starting) so that it has its local id.
     static ProcessBL create(int64_t type, const std::vector<std::string>& steps, const std::string& taskCode);
-    // The run begins: start now, status 1 (running).
+    // The run begins: start now, status 1 (running); a stop already stored is kept (isToAbort).
     static void startSync(ProcessBL& process);
     // The next step (the last one stays current), its record count (0: unknown); saved.
     [[nodiscard]] static std::string nextStepSync(ProcessBL& process, int64_t subStepCount = 0);
@@ -57,7 +57,8 @@ public:
     // without a stored record or a sheet.
     [[nodiscard]] static std::string sheetSave(ProcessBL& process);
     // Rebuilds the run's sheet from the stored rows, every cell a text; a short row is completed
-    // by column type. "" or the failure (the sheet is then left as it was).
+    // by column type, and titles missing at the end are empty. "" or the failure (the sheet is
+    // then left as it was).
     [[nodiscard]] static std::string sheetLoad(ProcessBL& process);
     // The stored text of one cell (a control's is its label).
     static std::string cellText(const SheetCell& value);
