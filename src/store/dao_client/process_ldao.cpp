@@ -133,6 +133,11 @@ std::string ProcessLDAO::touchSync(int64_t id) {
         {DateTime::now().millisecondsSinceEpoch(), id}, true);
 }
 
+std::string ProcessLDAO::askToAbortSync(int64_t id) {
+    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "askToAbortSync");
+    return SqliteService::tryExecuteSqlSync("UPDATE [ProcessBL] SET [isToAbort] = 1 WHERE [id] = ?", {id}, true);
+}
+
 Result<std::optional<ProcessBL>> ProcessLDAO::getSync(int64_t id) {
     if (!SessionService::isSqlite()) return failure(objectDbUnavailable("ProcessLDAO", "getSync"));
     return ProcessSDAO().getSync(id);

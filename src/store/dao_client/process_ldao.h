@@ -42,6 +42,10 @@ public:
     // The heartbeat of a running job: lastUpdate = now for that run while its status is 0 or 1,
     // leaving the rest of the stored record as the job wrote it. "" or the store's error.
     [[nodiscard]] static std::string touchSync(int64_t id);
+    // The user's stop request: isToAbort = true in the stored run, leaving everything the job
+    // wrote as it is (a whole save from the window could put back a status the job has left).
+    // "" or the store's error.
+    [[nodiscard]] static std::string askToAbortSync(int64_t id);
     // The stored run of that local id; none when there is none.
     static Result<std::optional<ProcessBL>> getSync(int64_t id);
 

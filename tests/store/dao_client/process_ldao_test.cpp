@@ -293,6 +293,22 @@ TEST_F(ProcessLDAOTest, AnAbortAskedBeforeTheWorkerStartedIsKept) {
     EXPECT_EQ(stored(plain).status, 1);
 }
 
+// The stop request changes nothing the job wrote: a run that has just ended stays ended.
+TEST_F(ProcessLDAOTest, AStopRequestChangesOnlyTheRequest) {
+    const DateTime old = DateTime::now().addSeconds(-120);
+    for (int64_t status : {1, 2}) {
+        ProcessBL run = storedRun("report.Stop", status, old, old);
+        EXPECT_EQ(ProcessLDAO::askToAbortSync(run.id), "");
+        const ProcessBL back = stored(run);
+        EXPECT_TRUE(back.isToAbort) << status;
+        EXPECT_EQ(back.status, status);
+        ASSERT_TRUE(back.lastUpdate);
+        EXPECT_EQ(back.lastUpdate->millisecondsSinceEpoch(), old.millisecondsSinceEpoch()) << "no heartbeat of the job";
+    }
+    EXPECT_EQ(ProcessLDAO::askToAbortSync(987654), "");
+    EXPECT_FALSE(must(ProcessLDAO::getSync(987654)).has_value());
+}
+
 TEST(ProcessLDAOTypes, NamesAndTypesGoBothWays) {
     const std::vector<std::string> names = {"String", "int", "double", "bool", "DateTime"};
     EXPECT_EQ(ProcessLDAO::getStringTypes(ProcessLDAO::getTypes(names)), names);

@@ -122,9 +122,9 @@ Task<std::string> abortRun(LaunchPtr launch, GenControls, PageRef) {
     Result<std::optional<ProcessBL>> stored = ProcessLDAO::getSync(id);
     if (!stored.ok()) co_return stored.error();
     if (!stored.value()) co_return "process id " + std::to_string(id) + " not found";
+    if (std::string e = ProcessLDAO::askToAbortSync(id); !e.empty()) co_return e;
     ProcessBL process = *stored.value();
     process.isToAbort = true;
-    if (std::string e = ProcessLDAO::saveSync(process); !e.empty()) co_return e;
     launch->process = process;
     launch->show("base.abort", false);
     co_return std::string("{CMD:UPDATE_CONTROLS}");
