@@ -250,8 +250,8 @@ std::function<std::string(QWidget&)> startAndWaitFor(std::string what, std::func
 }
 
 // The picture's run: it says it is at 40 of 100 in its second step and holds there until it is
-// asked to stop, its record cannot be read any more, the next state opens or the program ends.
-
+// asked to stop, its record cannot be read any more, the next state opens (holdReleased) or the
+// program ends.
 void holdAtForty(IsolateArgs& args) {
     ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
     ProcessLDAO::startSync(process);
@@ -288,6 +288,7 @@ void storeHeldSales() {
 
 std::vector<ScreenState> launcherStates() {
     using namespace launcher_states;
+    const auto sheetShown = [](QWidget& w) { return shownResult(w) != nullptr; };
     const auto salesShop = [] {
         storeShop(true);
         rememberFamilies();
@@ -297,14 +298,16 @@ std::vector<ScreenState> launcherStates() {
          openLauncher("report.PosSales", salesShop), openJournals},
         {"launcher-running", "a sales run at 40 of 100 in its second step: the step line, the progress bar, Abort",
          openLauncher("report.PosSales", storeHeldSales),
-         startAndWaitFor("the run at 40 %", [](QWidget& w) { return showsText(w, "Ticket 40 of 100") && showsText(w, "40%"); })},
+         startAndWaitFor("the run at 40 %",
+                         [](QWidget& w) { return showsText(w, "Ticket 40 of 100") && showsText(w, "40%"); })},
         {"launcher-result-sales", "today's sales of two tills by family, the payments, the parameters used",
-         openLauncher("report.PosSales", salesShop, 900), startAndWaitFor("the result sheet", [](QWidget& w) { return shownResult(w) != nullptr; })},
+         openLauncher("report.PosSales", salesShop, 900), startAndWaitFor("the result sheet", sheetShown)},
         {"launcher-result-inventory-detail", "the stock of three items bought in and sold, per item",
          openLauncher("report.PosStatInventoryDetail", [] { storeShop(true); }),
-         startAndWaitFor("the result sheet", [](QWidget& w) { return shownResult(w) != nullptr; })},
+         startAndWaitFor("the result sheet", sheetShown)},
         {"launcher-no-data", "a sales run over a shop that sold nothing: No data and the parameters used",
-         openLauncher("report.PosSales", [] { storeShop(false); }), startAndWaitFor("no data", [](QWidget& w) { return showsText(w, "no data"); })},
+         openLauncher("report.PosSales", [] { storeShop(false); }),
+         startAndWaitFor("no data", [](QWidget& w) { return showsText(w, "no data"); })},
         {"launcher-unknown-task", "the launcher opened for a task that is not registered",
          openLauncher("tool.CompareData", {}, 400), [](QWidget& window) {
              if (std::string e = waitForShownForm(window); !e.empty()) return e;

@@ -249,14 +249,16 @@ TEST_F(PosSalesKeysTest, TheTillsSalesAreReportedForTheChosenJournalAndExportedT
     // Reports, then its tile "POS sales": the launcher of the task.
     test::openMenuEntryByKeys(pages(), "Reports");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<GenMenuPage*>(pages()->currentWidget()) &&
-                                             !pages()->currentWidget()->findChildren<QWidget*>("settingsTile").isEmpty(); },
-                                10000));
-    ASSERT_TRUE(tabUntil([](QWidget* w) { return w && w->objectName() == "settingsTile" && w->accessibleName() == "POS sales"; }))
-        << "no tile POS sales reached by Tab";
+    const auto tiles = [&] { return pages()->currentWidget()->findChildren<QWidget*>("settingsTile"); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<GenMenuPage*>(pages()->currentWidget()) && !tiles().isEmpty(); }, 10000));
+    const auto posSales = [](QWidget* w) {
+        return w && w->objectName() == "settingsTile" && w->accessibleName() == "POS sales";
+    };
+    ASSERT_TRUE(tabUntil(posSales)) << "no tile POS sales reached by Tab";
     salesPress(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::baseBL && field("journals") && field("base.start"); },
-                                10000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return topTable() == GenListForms::baseBL && field("journals") && field("base.start"); }, 10000))
         << topTable();
 
     // The journals' pop-up: the till's switch on, OK.
@@ -299,7 +301,8 @@ TEST_F(PosSalesKeysTest, TheTillsSalesAreReportedForTheChosenJournalAndExportedT
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == chooser->saveButton(); }, 10));
     salesPress(Qt::Key_Space);
     QFileDialog* save = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 5000))
         << "no save dialog";
     const std::string pdf = (home.dir().path() / "sales.pdf").string();
     auto* name = save->findChild<QLineEdit*>("fileNameEdit");
