@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -221,8 +222,15 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     for (const char* name : {"base.abort", "base.explanation", "base.step", "base.progress"}) launch->show(name, false);
 
     const auto parameters = UiGenBaseBL::parameterSummary(launch->controls);
-    for (const GenControlPtr& c : launch->controls)
-        if (c->fieldName.rfind("base.", 0) != 0) c->isVisible = false;
+    GenControls& all = launch->controls;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]->fieldName.rfind("base.", 0) == 0) continue;
+        all[i]->isVisible = false;
+        // A pop-up group's closing marker stays shown: hidden, the group would take in every
+        // control after it, the result too.
+        if (all[i]->controlType == GenControlType::popupForm)
+            while (++i < all.size() && all[i]->controlType != GenControlType::popupForm) all[i]->isVisible = false;
+    }
     showParameters(*launch, parameters);
     if (GenControlPtr viewer = launch->find("base.neskaSheetViewer"); viewer && viewer->neskaSheet) {
         headSheet(*viewer->neskaSheet, launch->label, parameters);
@@ -389,7 +397,9 @@ Task<GenControls> UiGenBaseBL::genFormGetControls(GenRequest r) {
     c.back()->buttonStyle = ButtonStyles::mainStyle();
     c.push_back(GenControl::buttonFunction(TS::l("263^Abort"), [launch](GenControls controls, PageRef context) {
         return abortRun(launch, std::move(controls), std::move(context));
-    }, {.fieldName = "base.abort"}));
+    }, {.fieldName = "base.abort", .widthPercentage = 100}));
+    // In Start's place, as wide as it.
+    c.back()->maxWidth = kLauncherParameterWidth;
     c.back()->buttonStyle = ButtonStyles::otherStyle();
     c.back()->isVisible = false;
     GenControlPtr process = Field::separator("base.process");
@@ -397,6 +407,7 @@ Task<GenControls> UiGenBaseBL::genFormGetControls(GenRequest r) {
     c.push_back(process);
     c.push_back(Field::textControl("", {.fieldName = "base.step"}));
     c.push_back(GenControl::progressBar("base.progress", ""));
+    c.back()->maxWidth = kLauncherParameterWidth;
     c.back()->isVisible = false;
     c.push_back(Field::textControl(
         "", {.fieldName = "base.status", .textStyle = TextStyle{.fontSize = 14, .fontFamily = std::string("Consolas")}}));

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -296,6 +299,35 @@ TEST_F(SharedLookWidgets, ClickableItemTapsAndColours) {
     QTest::mousePress(&single, Qt::LeftButton);
     EXPECT_EQ(pixelAt(single, 95, 15), 0xFFB2B2B2U);
     QTest::mouseRelease(&single, Qt::LeftButton);
+}
+
+// A menu's tile is reached by Tab and tapped by its keys, once per press; a held key taps once.
+TEST_F(SharedLookWidgets, ClickableItemTapsByTheKeyboard) {
+    QWidget box;
+    auto* before = new QLineEdit(&box);
+    int taps = 0;
+    // A second apart: no press is a double tap.
+    std::int64_t now = 0;
+    auto* item = new ClickableItem(new QLabel("row"), {.onTap = [&] { ++taps; }, .clock = [&now] { return now += 1000000; }},
+                                   &box);
+    item->setGeometry(0, 40, 100, 30);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QApplication::setActiveWindow(&box);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), item);
+    // Focused, it shows as hovered.
+    EXPECT_EQ(pixelAt(*item, 95, 15), 0xFFEDEDEDU);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        const int was = taps;
+        QTest::keyClick(item, key);
+        EXPECT_EQ(taps, was + 1) << key;
+    }
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(item, &repeat);
+    QTest::keyClick(item, Qt::Key_A);
+    EXPECT_EQ(taps, 3);
 }
 
 TEST_F(SharedLookWidgets, TinyButtonChosenAndNot) {

@@ -274,6 +274,7 @@ bool Button::event(QEvent* event) {
 ClickableItem::ClickableItem(QWidget* child, Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), taps_(options_.clock) {
     setObjectName("clickableItem");
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto* box = new QHBoxLayout(this);
@@ -285,7 +286,8 @@ ClickableItem::ClickableItem(QWidget* child, Options options, QWidget* parent)
 }
 
 ArgbColor ClickableItem::currentColor() const {
-    return clickableItemColor(options_.color, options_.colorPressed, options_.colorOver, pressed_, hovered_);
+    return clickableItemColor(options_.color, options_.colorPressed, options_.colorOver, pressed_,
+                              hovered_ || hasFocus());
 }
 
 void ClickableItem::paintEvent(QPaintEvent*) {
@@ -308,6 +310,13 @@ void ClickableItem::mouseReleaseEvent(QMouseEvent* event) {
     if (wasPressed && rect().contains(event->position().toPoint())) handleTap();
 }
 
+void ClickableItem::keyPressEvent(QKeyEvent* event) {
+    if (!isPressKey(event->key()) || event->modifiers() & ~Qt::KeypadModifier) return QWidget::keyPressEvent(event);
+    event->accept();
+    // A held key taps once: a repeat would read as a double tap.
+    if (!event->isAutoRepeat()) handleTap();
+}
+
 void ClickableItem::handleTap() {
     if (!taps_.tap()) {
         if (options_.onTap) options_.onTap();
@@ -320,6 +329,8 @@ bool ClickableItem::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::HoverEnter: hovered_ = true; update(); break;
         case QEvent::HoverLeave: hovered_ = false; update(); break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: update(); break;
         default: break;
     }
     return QWidget::event(event);

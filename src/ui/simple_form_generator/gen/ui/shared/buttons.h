@@ -137,7 +137,8 @@ private:
 };
 
 // A clickable surface around any content, with hover and press colours; a tap at most 500 ms after
-// the one before is a double tap.
+// the one before is a double tap. Tab reaches it (shown as hovered while focused); Enter, Return or
+// Space taps it.
 class ClickableItem : public QWidget {
     Q_OBJECT
 public:
@@ -160,6 +161,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
