@@ -129,8 +129,10 @@ TEST_F(UiGenBaseBLReportTest, ASalesRunShowsItsSheetHeadedByTheParametersUsed) {
     EXPECT_EQ(viewer->maxLines, 20);  // (800 - 200) / 30
 
     // The parameters are listed below, no longer editable.
+    // The pop-up group's closing marker stays shown, so that the group ends before the result.
     for (const GenControlPtr& control : c)
-        if (control->fieldName.rfind("base.", 0) != 0) EXPECT_FALSE(control->isVisible) << control->fieldName;
+        if (control->fieldName.rfind("base.", 0) != 0 && control->fieldName != "journals-popupEnd")
+            EXPECT_FALSE(control->isVisible) << control->fieldName;
     GenControlPtr listed = shownControl(c, "base.parametersSheet");
     ASSERT_TRUE(listed && listed->neskaSheet);
     EXPECT_EQ(listed->neskaSheet->rowCount(), 4u);
