@@ -91,5 +91,28 @@ TEST_F(ReportThirdPartyListTest, NoThirdPartyOrNoneChosenEndsWithoutSheet) {
     EXPECT_TRUE(storedSheet(empty).empty());
 }
 
+TEST_F(ReportThirdPartyListTest, AListOfSeveralPagesGivesEveryNamesakeOnceInNameOrder) {
+    // Three names over 1,100 third parties: each name's run crosses the pages the list is read by.
+    constexpr int kCount = 1100;
+    std::vector<ThirdParty> parties;
+    for (int i = 0; i < kCount; ++i) {
+        ThirdParty t;
+        t.thirdPartyId = "PG" + std::to_string(i);
+        t.name = "Name " + std::to_string(i % 3);
+        t.addrPhone = std::to_string(i);
+        t.sysUId = "uid-tp-page-" + t.thirdPartyId;
+        parties.push_back(std::move(t));
+    }
+    // Stored in that order: the local ids follow i.
+    ASSERT_EQ(ThirdPartyLDAO::justSaveAllSync(parties), "");
+    Sheet expected;
+    for (int name = 0; name < 3; ++name)
+        for (int i = name; i < kCount; i += 3) expected.push_back({"Name " + std::to_string(name), "", "", std::to_string(i)});
+    const ProcessBL run = runInPlace(ReportThirdPartyList::definition(), {});
+    ASSERT_EQ(run.status, 2) << run.errorMessage;
+    EXPECT_EQ(run.subStep, kCount);
+    EXPECT_EQ(storedSheet(run), expected);
+}
+
 }  // namespace
 }  // namespace neska
