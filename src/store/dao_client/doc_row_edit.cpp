@@ -199,4 +199,20 @@ Result<std::vector<DocRow>> DocRowLDAO::getListForJournals(const std::vector<std
                             [&](const DocRowSDAO& s) { return s.getListForJournalsSync(journals, from, to); });
 }
 
+Result<int64_t> DocRowLDAO::scanForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                            const DateTime& to, const std::function<void()>& restart,
+                                            const std::function<bool(DocRow&)>& eachRow) {
+    if (journals.empty()) return int64_t{0};
+    return RowEditOps::number("scanForJournals", [&](const DocRowSDAO& s) {
+        return s.scanForJournalsSync(journals, from, to, restart, eachRow);
+    });
+}
+
+Result<int64_t> DocRowLDAO::countForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                             const DateTime& to) {
+    if (journals.empty()) return int64_t{0};
+    return RowEditOps::number("countForJournals",
+                              [&](const DocRowSDAO& s) { return s.countForJournalsSync(journals, from, to); });
+}
+
 }  // namespace neska

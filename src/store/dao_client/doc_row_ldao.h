@@ -213,6 +213,15 @@ public:
     // The not-deleted rows of those journals dated from..to (both included); none for no journal.
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);
+    // The same rows handed one by one, by document (each document's rows together), none kept:
+    // a long period reads in bounded memory. eachRow answers false to stop; restart runs before a
+    // read repeated after a lock. The number of rows handed (none for no journal), or the error.
+    static Result<int64_t> scanForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                           const DateTime& to, const std::function<void()>& restart,
+                                           const std::function<bool(DocRow&)>& eachRow);
+    // How many rows getListForJournals gives.
+    static Result<int64_t> countForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                            const DateTime& to);
 
     // --- Document totals, without reading the rows as records (doc_row_totals.cpp) ---
 

@@ -1,6 +1,7 @@
 #include "store/dao_client/item_ldao.h"
 
 #include <chrono>
+#include <functional>
 
 #include "base/services/folder_hooks.h"
 #include "model/dictionary/tables/dic_item.h"
@@ -183,6 +184,15 @@ Result<std::vector<Item>> ItemLDAO::getListFilter(int64_t count, const SqlFilter
                                     .offset = offset,
                                     .sortProperties = sortProperties.value_or(
                                         std::vector<SqlSortProperty>{BaseLDAO::sqlSortAsc("itemId")})});
+    });
+}
+
+Result<int64_t> ItemLDAO::scanFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                     const std::function<bool(Item&)>& eachItem) {
+    return ItemOps::number("scanFilter", [&](const ItemSDAO& s) {
+        return s.scanListFilterSync(
+            {.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("id")}},
+            restart, eachItem);
     });
 }
 

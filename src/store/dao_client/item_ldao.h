@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -94,6 +95,11 @@ public:
     static Result<std::vector<Item>> getToSynchronize();
     static Result<int64_t> getLastExternalIntId();
     static Result<std::vector<int64_t>> getExternalIds();
+    // The items that the filter map selects, by code then local id, handed one by one to eachItem,
+    // none kept (a long list reads in bounded memory); eachItem answers false to stop. restart
+    // runs before a read repeated after a lock. The number handed, or the error.
+    static Result<int64_t> scanFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
+                                      const std::function<bool(Item&)>& eachItem);
     // A page of the items that the filter map selects (count 0: all). No sort keys given: by
     // code; an empty list: in storage order.
     static Result<std::vector<Item>> getListFilter(

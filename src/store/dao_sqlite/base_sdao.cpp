@@ -4,10 +4,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/services/log_service.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "store/dao_sqlite/sqlite_schema.h"
@@ -292,6 +298,56 @@ Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
     auto rows = SqliteService::trySelectSqlSync(st.sql, st.params, isLocal_);
     if (!rows.ok()) logStatementError(rows.error(), st.sql, "BaseSDAO.getListFilterSync");
     return rows;
+}
+
+std::string BaseSDAOCore::scanListRows(const SqlListQuery& query, const std::function<void()>& restart,
+                                       const std::function<bool(const SqlRow&)>& eachRow) const {
+    SqlStatement st;
+    if (std::string e = filter().listStatement(query, st); !e.empty()) {
+        logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.scanListFilterSync");
+        return e;
+    }
+    std::shared_ptr<SqlRow::Columns> columns;
+    bool stopped = false;
+    // Kept out of the engine's retry, which would take a throw for a failed statement.
+    std::exception_ptr thrown;
+    const std::string error = scanRows(
+        st.sql, st.params,
+        [&] {
+            stopped = false;
+            thrown = nullptr;
+            if (restart) restart();
+        },
+        [&](const SqlCursor& c) {
+            if (stopped) return;
+            const int n = c.columnCount();
+            if (!columns) {
+                columns = std::make_shared<SqlRow::Columns>();
+                for (int i = 0; i < n; ++i) {
+                    columns->names.emplace_back(c.columnName(i));
+                    columns->index.emplace(columns->names.back(), static_cast<size_t>(i));
+                }
+            }
+            std::vector<DynValue> values;
+            values.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                switch (c.type(i)) {
+                    case SqlCursor::Type::Integer: values.emplace_back(c.integer(i)); break;
+                    case SqlCursor::Type::Real: values.emplace_back(c.real(i)); break;
+                    case SqlCursor::Type::Null: values.emplace_back(); break;
+                    default: values.emplace_back(std::string(c.text(i))); break;
+                }
+            }
+            try {
+                if (!eachRow(SqlRow(columns, std::move(values)))) stopped = true;
+            } catch (...) {
+                thrown = std::current_exception();
+                stopped = true;
+            }
+        });
+    if (thrown) std::rethrow_exception(thrown);
+    if (!error.empty()) logStatementError(error, st.sql, "BaseSDAO.scanListFilterSync");
+    return error;
 }
 
 Result<SqlRows> BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes,

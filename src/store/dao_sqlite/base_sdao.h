@@ -127,6 +127,11 @@ protected:
     Result<std::vector<int64_t>> textIndexMatches(const std::string& search, int64_t atMost = 0) const;
     // The rows of a list search; an unreadable query is an error (logged).
     Result<SqlRows> listRows(const SqlListQuery& query) const;
+    // The rows of a list search handed one by one to eachRow as they are stepped, none kept;
+    // eachRow answers false to stop (the rows left are passed over). restart runs before a read
+    // repeated after a lock. A throw of eachRow ends the scan and is thrown again after it.
+    [[nodiscard]] std::string scanListRows(const SqlListQuery& query, const std::function<void()>& restart,
+                                           const std::function<bool(const SqlRow&)>& eachRow) const;
     // Non-deleted rows whose key starts with one of the prefixes (main database).
     Result<SqlRows> keyStartsWithRows(const std::vector<std::string>& prefixes,
                                       const std::vector<SqlSortProperty>& sortProperties) const;
@@ -202,6 +207,35 @@ public:
     // --- Lists (the error when the search cannot run or a row cannot be read) ---
 
     Result<std::vector<T>> getListFilterSync(const SqlListQuery& query = {}) const { return toRecords(listRows(query)); }
+    // The records of the same search handed one by one to eachRecord (a new record each time,
+    // the caller's to keep or let go), so that a long list reads in bounded memory; eachRecord
+    // answers false to stop. restart runs before a read repeated after a lock. The number of
+    // records handed, or the error: a row that cannot be read whole stops the scan with its error.
+    Result<int64_t> scanListFilterSync(const SqlListQuery& query, const std::function<void()>& restart,
+                                       const std::function<bool(T&)>& eachRecord) const {
+        RecordReadBatch batch;
+        int64_t count = 0;
+        std::string bad;
+        const std::string error = scanListRows(
+            query,
+            [&] {
+                count = 0;
+                bad.clear();
+                if (restart) restart();
+            },
+            [&](const SqlRow& row) {
+                T record = newObject_();
+                if (std::string e = SqliteService::getObj(record, row, dicTable()); !e.empty()) {
+                    bad = std::move(e);
+                    return false;
+                }
+                ++count;
+                return eachRecord(record);
+            });
+        if (!error.empty()) return failure(error);
+        if (!bad.empty()) return failure(bad);
+        return count;
+    }
     // Non-deleted records still to send to the server.
     virtual Result<std::vector<T>> getListIsToSynchronizeSync() const {
         return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",

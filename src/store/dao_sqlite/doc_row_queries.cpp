@@ -284,6 +284,35 @@ Result<std::vector<DocRow>> DocRowSDAO::getListForJournalsSync(const std::vector
     return out;
 }
 
+Result<int64_t> DocRowSDAO::scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                const DateTime& to, const std::function<void()>& restart,
+                                                const std::function<bool(DocRow&)>& eachRow) const {
+    int64_t total = 0;
+    bool stopped = false;
+    for (const std::vector<std::string>& chunk : rowQueryChunks(journals, kCodesPerQuery)) {
+        Result<int64_t> n = scanListFilterSync(
+            {.filters = {{"journalId", chunk}, {"date>=", from}, {"date<=", to}, {"deleted", false}},
+             .sortProperties = {SqlSortProperty::asc("doc_id"), SqlSortProperty::asc("id")}},
+            restart, [&](DocRow& row) { return !(stopped = !eachRow(row)); });
+        if (!n.ok()) return n;
+        total += n.value();
+        if (stopped) break;
+    }
+    return total;
+}
+
+Result<int64_t> DocRowSDAO::countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                 const DateTime& to) const {
+    int64_t total = 0;
+    for (const std::vector<std::string>& chunk : rowQueryChunks(journals, kCodesPerQuery)) {
+        Result<int64_t> n =
+            getCountFilterSync({{"journalId", chunk}, {"date>=", from}, {"date<=", to}, {"deleted", false}});
+        if (!n.ok()) return n;
+        total += n.value();
+    }
+    return total;
+}
+
 Result<std::vector<DocRow>> DocRowSDAO::getDocUsingItemSync(const std::string& itemId, int64_t count) const {
     // A document is named once, however many of its rows hold the item.
     return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [id] IN (SELECT MIN([id]) FROM " +

@@ -100,6 +100,15 @@ public:
     // The not-deleted rows of those journals dated from..to (both included), no order.
     Result<std::vector<DocRow>> getListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                                        const DateTime& to) const;
+    // The same rows handed one by one to eachRow (see scanListFilterSync), by document then local
+    // id within each piece of the journal list, so that a reader of their documents holds one at
+    // a time; eachRow answers false to stop. The number of rows handed, or the error.
+    Result<int64_t> scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                        const DateTime& to, const std::function<void()>& restart,
+                                        const std::function<bool(DocRow&)>& eachRow) const;
+    // How many rows getListForJournalsSync gives.
+    Result<int64_t> countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                         const DateTime& to) const;
     // The first not-deleted row with that item code of each document, up to count documents,
     // oldest first.
     Result<std::vector<DocRow>> getDocUsingItemSync(const std::string& itemId, int64_t count) const;

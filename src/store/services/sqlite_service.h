@@ -70,6 +70,9 @@ public:
     int64_t integer(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
+    int columnCount() const;
+    // The column's name as the statement gives it.
+    std::string_view columnName(int column) const;
 
 private:
     void* statement_;

@@ -23,9 +23,12 @@ TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
         {"process.ImportPeppol", 0, "Import documents from Peppol", {"Get the list to import", "Import documents"}},
         {"process.ImportDbf", 0, "Import new documents from Zuzuridur",
          {"Read documents from DBF", "Write documents to Neska"}},
+        {"report.TurnoverPerYear", 1, "Compare the turnover per year", {"Selection", "Computing"}},
         {"report.PosSales", 1, "POS sales", {"Selection", "Computing"}},
         {"report.PosStatInventory", 1, "Statistics inventory", {"Selection", "Computing"}},
         {"report.PosStatInventoryDetail", 1, "Statistics inventory detail", {"Selection", "Computing"}},
+        {"report.ThirdPartyList", 1, "List of third parties", {"Selection", "Computing"}},
+        {"report.ItemList", 1, "List of art items", {"Selection", "Computing"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

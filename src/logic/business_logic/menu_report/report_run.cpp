@@ -31,7 +31,7 @@ void ReportRun::run(IsolateArgs& args, const Body& body, Options options) {
     ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
     ReportRun report(process);
     try {
-        ProcessLDAO::startSync(process);
+        if (!options.bodyStarts) report.start();
         body(report, args);
         if (!report.ended_) report.finish();
     } catch (const ReportAborted& e) {
@@ -50,6 +50,8 @@ void ReportRun::run(IsolateArgs& args, const Body& body, Options options) {
         LogService::exception(process.taskCode + ": " + e.what(), trace);
     }
 }
+
+void ReportRun::start() { ProcessLDAO::startSync(process_); }
 
 void ReportRun::makeSheet(NeskaSheetArgs args) {
     Result<NeskaSheet> sheet = NeskaSheet::create(std::move(args));
@@ -143,6 +145,13 @@ std::vector<std::string> reportListArg(const IsolateArgs& args, const std::strin
     if (it == args.end() || !it->second.has_value()) return {};
     if (const auto* list = std::any_cast<std::vector<std::string>>(&it->second)) return *list;
     throw std::runtime_error("\"" + key + "\" is not a list of texts");
+}
+
+bool reportBoolArg(const IsolateArgs& args, const std::string& key, bool def) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->second.has_value()) return def;
+    if (const auto* flag = std::any_cast<bool>(&it->second)) return *flag;
+    throw std::runtime_error("\"" + key + "\" is not a yes/no");
 }
 
 }  // namespace neska

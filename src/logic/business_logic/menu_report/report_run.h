@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -28,12 +29,17 @@ public:
     struct Options {
         // The two inventory reports also append the stack trace to the result summary.
         bool traceInSummary = false;
+        // The body marks the run as running itself (start()), after a look that may end it
+        // with no data first.
+        bool bodyStarts = false;
     };
     using Body = std::function<void(ReportRun& run, const IsolateArgs& args)>;
     static void run(IsolateArgs& args, const Body& body, Options options);
     static void run(IsolateArgs& args, const Body& body) { run(args, body, Options{}); }
 
     ProcessBL& process() { return process_; }
+    // Marks the run as running (done before the body unless the body starts it).
+    void start();
 
     // Makes the sheet and attaches it to the run; throws the sheet's refusal.
     void makeSheet(NeskaSheetArgs args);
@@ -64,6 +70,25 @@ private:
     bool ended_ = false;
 };
 
+// A store scan whose handling of each record may throw (a stop, a failed read): the throw is
+// kept out of the store, which would take it for a failed read, and raised again after it.
+// scan(eachRecord) answers the store's Result; each handles one record.
+template <typename T, typename Scan, typename Each>
+void reportScan(const Scan& scan, const Each& each) {
+    std::exception_ptr thrown;
+    Result<int64_t> scanned = scan([&](T& record) {
+        try {
+            each(record);
+            return true;
+        } catch (...) {
+            thrown = std::current_exception();
+            return false;
+        }
+    });
+    if (thrown) std::rethrow_exception(thrown);
+    if (!scanned.ok()) throw std::runtime_error(scanned.error());
+}
+
 // The value, or the read's error thrown to end the run.
 template <typename T>
 T reportValue(Result<T> result) {
@@ -77,5 +102,7 @@ std::string reportTextArg(const IsolateArgs& args, const std::string& key, const
 DateTime reportDateArg(const IsolateArgs& args, const std::string& key, const DateTime& def);
 // A list of texts; a missing key gives an empty list.
 std::vector<std::string> reportListArg(const IsolateArgs& args, const std::string& key);
+// A yes/no; missing gives the default. Throws when of another type.
+bool reportBoolArg(const IsolateArgs& args, const std::string& key, bool def = false);
 
 }  // namespace neska

@@ -5,6 +5,9 @@
 #include "logic/business_logic/menu_process/send_check_peppol.h"
 #include "logic/business_logic/menu_report/pos_sales.h"
 #include "logic/business_logic/menu_report/pos_stat_inventory.h"
+#include "logic/business_logic/menu_report/report_item_list.h"
+#include "logic/business_logic/menu_report/report_third_party_list.h"
+#include "logic/business_logic/menu_report/report_turnover_per_year.h"
 #include "logic/business_logic/tasks_bl.h"
 
 namespace neska {
@@ -13,9 +16,12 @@ void TasksStartUp::registerAll() {
     TasksBL::registerTask(SendCheckPeppol::definition());
     TasksBL::registerTask(ProcessImportFromPeppol::definition());
     TasksBL::registerTask(ImportDbf::definition());
+    TasksBL::registerTask(ReportTurnoverPerYear::definition());
     TasksBL::registerTask(PosSales::definition());
     TasksBL::registerTask(PosStatInventory::definition());
     TasksBL::registerTask(PosStatInventoryDetail::definition());
+    TasksBL::registerTask(ReportThirdPartyList::definition());
+    TasksBL::registerTask(ReportItemList::definition());
 }
 
 }  // namespace neska

@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/wiring/app_hooks.h"
 #include "base/tools/date_time.h"
 #include "logic/business_logic/base_bl.h"
 #include "logic/services/isolate_tools.h"
@@ -45,8 +44,9 @@ namespace neska::test {
 class ReportFixture : public FolderTest {
 protected:
     void TearDown() override {
-        // A test that watched the solver's reads gives the program's readers back.
-        AppHooks::install();
+        // A test that watched the solver's reads leaves readers that call into its own frame;
+        // the next test must not find them (the program's hooks install only once per process).
+        watchSolverDocReads([] {});
         FolderTest::TearDown();
     }
 
