@@ -70,6 +70,7 @@ std::vector<ScreenState> itemPreviewPictureStates();  // states_item_preview_pic
 std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the item preview's stock, history and order tabs
 std::vector<ScreenState> peppolSupplierStates(); // states_peppol_suppliers.cpp: the Peppol suppliers, the action folders
 std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
+std::vector<ScreenState> docSelectStates();  // states_doc_select.cpp: the document selection, the DBF document import
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);
