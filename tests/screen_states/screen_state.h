@@ -71,6 +71,7 @@ std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the i
 std::vector<ScreenState> peppolSupplierStates(); // states_peppol_suppliers.cpp: the Peppol suppliers, the action folders
 std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
 std::vector<ScreenState> launcherStates();      // states_launcher.cpp: the task launcher: parameters, progress, results
+std::vector<ScreenState> docSelectStates();  // states_doc_select.cpp: the document selection, the DBF document import
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

@@ -270,6 +270,7 @@ const std::vector<ScreenState>& states() {
                            &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
                            &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates,
                            &textReplacementStates, &discountAnalyticsStates, &launcherStates,
+                           &docSelectStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

@@ -337,6 +337,22 @@ std::string DocLDAO::justSaveAllSync(std::vector<Doc>& docs) {
     return error;
 }
 
+std::string DocLDAO::setSelectedSync(int64_t id, bool selected) {
+    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "setSelectedSync");
+    std::string error = DocSDAO().setSelectedSync(id, selected);
+    docWritten();
+    if (!error.empty()) LogService::error("DocLDAO.setSelectedSync: " + std::to_string(id) + ": " + error);
+    return error;
+}
+
+std::string DocLDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool selected) {
+    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "setSelectedAllSync");
+    std::string error = DocSDAO().setSelectedAllSync(ids, selected);
+    docWritten();
+    if (!error.empty()) LogService::error("DocLDAO.setSelectedAllSync: " + std::to_string(ids.size()) + ": " + error);
+    return error;
+}
+
 void DocLDAO::updateTimeStamp(Doc& doc) { SessionService::updateTimeStamp(doc, false); }
 
 std::string DocLDAO::justDeleteSync(const Doc& doc) {

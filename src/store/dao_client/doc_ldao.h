@@ -80,6 +80,10 @@ public:
     [[nodiscard]] static std::string justSaveSync(Doc& doc, bool timeStamp = false);
     // One transaction.
     [[nodiscard]] static std::string justSaveAllSync(std::vector<Doc>& docs);
+    // The batch screens' tick (local only, never exported) of one document, or of all those in
+    // one transaction; the rest of the stored document is left as it is.
+    [[nodiscard]] static std::string setSelectedSync(int64_t id, bool selected);
+    [[nodiscard]] static std::string setSelectedAllSync(const std::vector<int64_t>& ids, bool selected);
     // Modification (and first creation) time and user; the export mark is left alone.
     static void updateTimeStamp(Doc& doc);
     // Removes the row for good: only to take back a new document that was refused.

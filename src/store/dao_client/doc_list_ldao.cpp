@@ -179,19 +179,22 @@ std::optional<DateTime> docListPeppolCheckDate(int64_t days) { return DateTime::
 
 }  // namespace
 
-Result<std::vector<Doc>> DocListLDAO::getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter) {
+Result<std::vector<Doc>> DocListLDAO::getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter,
+                                                          int64_t count, int64_t offset) {
     const SqlFilterMap c =
         docListPeppolConditions(DocXDAO::getStatusesToCheck(), docListPeppolCheckDate(docListPeppolCheckDays()), docFilter);
     return DocListOps::list("getDocToCheckPeppol",
-                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c); });
+                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c, false, count, offset); });
 }
 
 Result<std::vector<Doc>> DocListLDAO::getDocToSendOrRejectedByPeppol(const std::optional<DocSelectFilter>& docFilter,
-                                                                     bool rejected) {
+                                                                     bool rejected, int64_t count, int64_t offset) {
     const SqlFilterMap c = docListPeppolConditions(
         rejected ? DocXDAO::getStatusesToResend() : DocXDAO::getStatusesToSend(), std::nullopt, docFilter);
     return DocListOps::list("getDocToSendOrRejectedByPeppol",
-                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c, !rejected); });
+                            [&](const DocListSDAO& s) {
+        return s.getDocToSendOrCheckPeppolSync(c, !rejected, count, offset);
+    });
 }
 
 Result<int64_t> DocListLDAO::countDocToCheckPeppol() {

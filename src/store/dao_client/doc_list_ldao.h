@@ -25,6 +25,9 @@ struct DocSelectFilter {
     // The Peppol statuses the user chose (technical and business index); none: not chosen.
     std::optional<int64_t> peppolTechnicalStatus{};
     std::optional<int64_t> peppolBusinessStatus{};
+
+    // Every part back to its initial value.
+    void clear() { *this = DocSelectFilter{}; }
 };
 
 // Where a keyed page of the journal list starts: after this document in the list's order.
@@ -96,10 +99,13 @@ public:
 
     // Sent ones whose technical status is still to check, whose last action is at most
     // "PEPPOL_CHECK_DAYS" days old, dated on or after the Peppol start date.
-    static Result<std::vector<Doc>> getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter);
+    // A page of count (0: all) from offset.
+    static Result<std::vector<Doc>> getDocToCheckPeppol(const std::optional<DocSelectFilter>& docFilter,
+                                                        int64_t count = 0, int64_t offset = 0);
     // Never sent ones, or (rejected) the rejected ones to send again.
     static Result<std::vector<Doc>> getDocToSendOrRejectedByPeppol(const std::optional<DocSelectFilter>& docFilter,
-                                                                   bool rejected);
+                                                                   bool rejected, int64_t count = 0,
+                                                                   int64_t offset = 0);
     // The same counts for the dashboard, without the user's choices.
     static Result<int64_t> countDocToCheckPeppol();
     static Result<int64_t> countDocToSendOrRejectedByPeppol(bool rejected);

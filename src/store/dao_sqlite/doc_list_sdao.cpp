@@ -350,8 +350,11 @@ SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
 }  // namespace
 
 Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
-                                                                    bool /*isToSend*/) const {
-    return getListFilterSync({.filters = docListPeppolFilters(conditions, true),
+                                                                    bool /*isToSend*/, int64_t count,
+                                                                    int64_t offset) const {
+    return getListFilterSync({.count = count,
+                              .filters = docListPeppolFilters(conditions, true),
+                              .offset = offset,
                               .sortProperties = docListNewestFirst()});
 }
 

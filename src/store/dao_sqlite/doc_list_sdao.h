@@ -66,8 +66,9 @@ public:
     // "showSelectedOnly", "peppolTechnicalStatus" (replaces "statuses") and
     // "peppolBusinessStatus". Newest date first. `isToSend` changes nothing: the flag is always
     // required.
-    Result<std::vector<Doc>> getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
-                                                           bool isToSend = false) const;
+    // A page of count (0: all) from offset.
+    Result<std::vector<Doc>> getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false,
+                                                           int64_t count = 0, int64_t offset = 0) const;
     // How many documents the same map selects, without the user's choices.
     Result<int64_t> countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false) const;
 

@@ -1,8 +1,13 @@
 #include "store/dao_sqlite/doc_sdao.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "model/dictionary/tables/dic_doc.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -72,6 +77,27 @@ std::string DocSDAO::deleteEverySync() const {
     std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable(), {}, isLocal());
     if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
     return e;
+}
+
+std::string DocSDAO::setSelectedSync(int64_t id, bool selected) const {
+    std::string e = SqliteService::tryExecuteSqlSync("UPDATE " + quotedTable() + " SET [isSelected] = ? WHERE [id] = ?",
+                                                     {selected, id}, isLocal());
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal());
+    return e;
+}
+
+std::string DocSDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool selected) const {
+    if (ids.empty()) return "";
+    const std::string sql = "UPDATE " + quotedTable() + " SET [isSelected] = ? WHERE [id] = ?";
+    return SqliteService::runInTransaction(
+        [&]() -> std::string {
+            ChangeNotes::AsWholeTable whole(tableName(), isLocal());
+            for (int64_t id : ids)
+                if (std::string e = SqliteService::tryExecuteSqlSync(sql, {selected, id}, isLocal()); !e.empty())
+                    return e;
+            return "";
+        },
+        isLocal());
 }
 
 }  // namespace neska

@@ -34,6 +34,12 @@ public:
     [[nodiscard]] std::string deleteByIdSync(int64_t id) const;
     [[nodiscard]] std::string deleteEverySync() const;
 
+    // The local selection tick alone, so that a card read before an edit never writes back the
+    // rest of the document; nothing else changes (no time stamp, no export mark).
+    [[nodiscard]] std::string setSelectedSync(int64_t id, bool selected) const;
+    // The same for all those documents, in one transaction: all or none.
+    [[nodiscard]] std::string setSelectedAllSync(const std::vector<int64_t>& ids, bool selected) const;
+
     // The not-deleted documents whose header link holds that pair, by the index on the link: the
     // statistics see one empty link on nearly every document and would have the planner scan.
     Result<std::vector<Doc>> getListLinkedToSync(const std::string& journalId2, int64_t number2) const;

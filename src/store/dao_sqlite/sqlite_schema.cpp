@@ -45,8 +45,9 @@ bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0
 // Per table, in the order built. The first entries of Action, Doc, DocPayment and DocRow are the
 // long-standing ones; the others serve the lookups of the stores: barcodes and batch or serial
 // numbers typed at the counter, the rows an order row delivered and the rows of an item,
-// documents by place in their journal and by journal and date, settings and codes by table and
-// code. The long one of DocRow holds what a save of a document reads of each of its rows (the
+// documents by place in their journal and by journal and date (and the Peppol work lists, by
+// status and date, newest first, so that a later page walks no more than the list), settings and
+// codes by table and code. The long one of DocRow holds what a save of a document reads of each of its rows (the
 // count, the places, the fields that follow the head, the totals per VAT code) and finds the row a
 // scan adds to: a ticket's save then never reads its rows themselves.
 const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
@@ -58,7 +59,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
         {"Contact", {{"thirdPartyId"}}},
-        {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}}},
+        {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}, {"isToSendToPeppol", "peppolTechnicalStatus", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow",
          {{"number", "journalId"},

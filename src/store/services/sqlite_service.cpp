@@ -118,8 +118,8 @@ namespace {
 // 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
 // 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
-// index of the open order rows per item and journal type.
-constexpr int64_t kSchemaVersion = 7;
+// index of the open order rows per item and journal type; 8 that of the Peppol work lists.
+constexpr int64_t kSchemaVersion = 8;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

@@ -31,6 +31,7 @@
 #include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/simple_form_generator/page_primitives.h"
+#include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_list_ldao.h"
@@ -500,6 +501,12 @@ Task<std::string> UiGenDashboard::cardTapped(PageRef page, std::int64_t id) {
     if (id > 9) {
         (void)co_await GenListForm::openList(page, GenListForms::processOrderToSupplier);
     } else if (id >= 1 && id <= 5) {
+        // The card's list is the registered selection set to its action.
+        constexpr DocSelectAction kActions[] = {DocSelectAction::deliver, DocSelectAction::invoice,
+                                                DocSelectAction::peppol, DocSelectAction::peppolCheck,
+                                                DocSelectAction::peppolRejected};
+        if (auto select = std::dynamic_pointer_cast<UiGenDocSelect>(GenListForm::getRegistered(GenListForms::docSelect)))
+            select->prepareFromDashboard(kActions[id - 1]);
         (void)co_await GenListForm::openList(page, GenListForms::docSelect);
     }
     co_return std::string();

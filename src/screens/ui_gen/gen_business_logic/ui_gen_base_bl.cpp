@@ -264,6 +264,13 @@ std::string UiGenBaseBL::handOverParameters(IsolateArgs args) {
     return key;
 }
 
+std::optional<IsolateArgs> UiGenBaseBL::peekParameters(const std::string& key) {
+    std::lock_guard<std::mutex> lock(handOverMutex());
+    auto found = handedOver().find(key);
+    if (found == handedOver().end()) return std::nullopt;
+    return found->second;
+}
+
 GenControls UiGenBaseBL::getParametersControls(const std::string& taskCode) {
     if (taskCode.rfind("process", 0) == 0) return UiGenProcessBL::getParametersControls(taskCode);
     if (taskCode.rfind("report", 0) == 0) return UiGenReportBL::getParametersControls(taskCode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // Ready parameters are handed over under a key, passed to the form as its argument "args";
     // the form takes them once. Their "explanation" (a text) is shown above Start.
     static std::string handOverParameters(IsolateArgs args);
+    // The parameters handed over under the key, left in place; none when there are none.
+    static std::optional<IsolateArgs> peekParameters(const std::string& key);
 
     static GenControls getParametersControls(const std::string& taskCode);
     static IsolateArgs getParametersMap(const GenControls& controls, const std::string& taskCode);

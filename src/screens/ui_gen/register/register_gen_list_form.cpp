@@ -7,8 +7,10 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
+#include "screens/ui_gen/doc/ui_gen_dbf_import_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
@@ -96,7 +98,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenColorGrid>());
     registerFolder(std::make_shared<UiGenDashboard>());
     registerFolder(plain(GenListForms::dbBackupRestore));
-    registerFolder(plain(GenListForms::dbfImportDoc));
+    registerFolder(std::make_shared<UiGenDbfImportDoc>());
     registerFolder(std::make_shared<UiGenDbfInitialize>());
     registerFolder(std::make_shared<UiGenDiscount>());
     // The back-office row editor works on the document that the document screen holds.
@@ -109,10 +111,11 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::docDeliver));
     registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
     registerFolder(std::make_shared<UiGenPosRow>());
-    registerFolder(plain(GenListForms::docSelect));
-    registerFolder(plain(GenListForms::docSelectPeppol));
-    registerFolder(plain(GenListForms::docSelectPeppolCheck));
-    registerFolder(plain(GenListForms::docSelectPeppolRejected));
+    registerFolder(std::make_shared<UiGenDocSelect>(GenListForms::docSelect));
+    registerFolder(std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppol, DocSelectAction::peppol));
+    registerFolder(std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolCheck, DocSelectAction::peppolCheck));
+    registerFolder(
+        std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolRejected, DocSelectAction::peppolRejected));
     registerFolder(plain(GenListForms::docTransform));
     registerFolder(plain(GenListForms::example));
     registerFolder(plain(GenListForms::fieldNameLookup));

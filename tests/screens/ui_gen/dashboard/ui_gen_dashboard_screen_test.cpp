@@ -22,6 +22,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/doc_screen_fixture.h"
+#include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
@@ -360,6 +361,32 @@ TEST_F(DashboardScreenTest, ATapOpensTheListOfItsCardOnlyWhileTheCardIsShown) {
     dash->controls.clear();
     test::answerOf(old->genCard->select(page.ref(), old->genCard->objectId));
     EXPECT_EQ(page.pushes.size(), 4u);
+}
+
+TEST_F(DashboardScreenTest, ATapSetsTheRegisteredSelectionToItsCardsAction) {
+    someDocuments();
+    store(threeYears());
+    auto select = std::make_shared<UiGenDocSelect>();
+    select->filter.showSelectedOnly = true;
+    GenListForm::registerForm(select, true);
+    open();
+    test::RecordingPageHost page;
+    struct Case {
+        std::string card;
+        DocSelectAction action;
+    };
+    for (const Case& c : std::vector<Case>{{"rejectedByPeppol", DocSelectAction::peppolRejected},
+                                           {"toInvoice", DocSelectAction::invoice},
+                                           {"toCheckPeppol", DocSelectAction::peppolCheck}}) {
+        select->selectAll = false;
+        GenControlPtr card = Field::getControl(dash->controls, c.card);
+        ASSERT_TRUE(card) << c.card;
+        test::answerOf(card->genCard->select(page.ref(), card->genCard->objectId));
+        EXPECT_EQ(select->selectAction, c.action) << c.card;
+        EXPECT_TRUE(select->selectAll);
+        EXPECT_FALSE(select->filter.showSelectedOnly);
+    }
+    GenListForm::clearRegisteredFolderSpecific();
 }
 
 // ---- Peppol, the refresh button, the guides.
