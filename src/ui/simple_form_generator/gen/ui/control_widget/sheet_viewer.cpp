@@ -41,41 +41,39 @@ constexpr int kViewerControlCellPadding = 4;
 
 QString viewerQs(const std::string& s) { return QString::fromStdString(s); }
 
-// The title row: the header background, the hovered title's, and the lines.
-class SheetHeaderView : public QHeaderView {
-public:
-    explicit SheetHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-    bool hoverEnabled = true;
-    int padding = 28;
-    // A hidden title row keeps its pixel and its lines but shows no title: a text cut to one
-    // pixel would stand above the sheet as a grey smear.
-    bool titlesShown = true;
-
-protected:
-    void paintSection(QPainter* p, const QRect& r, int logicalIndex) const override {
-        const bool hovered = hoverEnabled && r.contains(viewport()->mapFromGlobal(QCursor::pos())) && underMouse();
-        p->fillRect(r, QColor::fromRgba(hovered ? kViewerHeaderHoverColor : kViewerHeaderColor));
-        if (titlesShown) {
-            const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-            const QRect inner = r.adjusted(padding, 2, -padding, -2);
-            p->setPen(palette().color(QPalette::Text));
-            p->setFont(font());
-            p->drawText(inner, Qt::AlignCenter,
-                        fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, inner.width())));
-        }
-        p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-    }
-    bool viewportEvent(QEvent* e) override {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::Leave) viewport()->update();
-        return QHeaderView::viewportEvent(e);
-    }
-};
-
 std::atomic<int> sheetViewerGridKeys{0};
 
 }  // namespace
+
+// --- SheetHeaderView ---
+
+QRect SheetHeaderView::titleRect(const QRect& section) const {
+    return section.adjusted(padding, 2, -padding, -2);
+}
+
+QString SheetHeaderView::shownTitle(int logicalIndex, int width) const {
+    const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    return fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, width));
+}
+
+void SheetHeaderView::paintSection(QPainter* p, const QRect& r, int logicalIndex) const {
+    const bool hovered = hoverEnabled && r.contains(viewport()->mapFromGlobal(QCursor::pos())) && underMouse();
+    p->fillRect(r, QColor::fromRgba(hovered ? kViewerHeaderHoverColor : kViewerHeaderColor));
+    if (titlesShown) {
+        const QRect inner = titleRect(r);
+        p->setPen(palette().color(QPalette::Text));
+        p->setFont(font());
+        p->drawText(inner, Qt::AlignCenter, shownTitle(logicalIndex, inner.width()));
+    }
+    p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
+    p->drawLine(r.topRight(), r.bottomRight());
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+bool SheetHeaderView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Leave) viewport()->update();
+    return QHeaderView::viewportEvent(e);
+}
 
 // --- NeSkaDataSource ---
 
