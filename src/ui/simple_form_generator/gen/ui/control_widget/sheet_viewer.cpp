@@ -592,15 +592,14 @@ void NeskaSheetViewerWidget::setControlCells() {
 
 void NeskaSheetViewerWidget::updateHeight() {
     if (!sheet_ || !visible_) return;
-    double height = 0;
-    if (const auto box = SheetViewerRules::boxHeight(*sheet_, maxLines_)) {
-        height = *box;
-    } else {
-        height = SheetViewerRules::fullHeight(*sheet_);
-        // Room for the horizontal scroll bar when the columns do not fit: no row is hidden.
-        if (grid_->horizontalHeader()->length() > grid_->viewport()->width())
-            height += grid_->horizontalScrollBar()->sizeHint().height();
-    }
+    const auto box = SheetViewerRules::boxHeight(*sheet_, maxLines_);
+    double height = box ? *box : SheetViewerRules::fullHeight(*sheet_);
+    // Room for the horizontal scroll bar when the columns do not fit, scrolling or not: it would
+    // cover the last row shown. Taken from the box's own width, which a resize has already set
+    // when the grid's viewport has not yet followed.
+    int across = width() - 2 * static_cast<int>(SheetViewerRules::kGridPadding);
+    if (grid_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) across -= grid_->verticalScrollBar()->sizeHint().width();
+    if (grid_->horizontalHeader()->length() > across) height += grid_->horizontalScrollBar()->sizeHint().height();
     const int h = static_cast<int>(std::lround(height));
     if (minimumHeight() != h || maximumHeight() != h) setFixedHeight(h);
 }
@@ -614,7 +613,7 @@ void NeskaSheetViewerWidget::placeMenuButton() {
 void NeskaSheetViewerWidget::resizeEvent(QResizeEvent* event) {
     ControlRenderer::resizeEvent(event);
     placeMenuButton();
-    if (sheet_ && !sheet_->isScrollable) updateHeight();
+    updateHeight();
 }
 
 void NeskaSheetViewerWidget::columnResized(int logicalIndex, int, int newSize) {
@@ -627,7 +626,7 @@ void NeskaSheetViewerWidget::columnResized(int logicalIndex, int, int newSize) {
     columnWidths_[name] = newSize;
     if (static_cast<size_t>(logicalIndex) < sheet_->columnsPixelWidths.size())
         sheet_->columnsPixelWidths[static_cast<size_t>(logicalIndex)] = newSize;
-    if (!sheet_->isScrollable) updateHeight();
+    updateHeight();
 }
 
 bool NeskaSheetViewerWidget::eventFilter(QObject* watched, QEvent* event) {

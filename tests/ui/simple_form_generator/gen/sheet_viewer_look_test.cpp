@@ -1,0 +1,99 @@
+#include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QHeaderView>
+#include <QImage>
+#include <QRect>
+#include <QScrollBar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/services/translation_service.h"
+#include "support/recording_page_host.h"
+#include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+
+using namespace neska;
+
+namespace sheet_viewer_look_test {
+
+// A sheet of text columns with those titles and `rows` rows of short cells.
+std::shared_ptr<NeskaSheet> sheetWithTitles(const std::vector<std::string>& titles, int rows) {
+    auto made = NeskaSheet::create(
+        {.titles = titles, .types = std::vector<SheetColumnType>(titles.size(), SheetColumnType::String)});
+    EXPECT_TRUE(made.ok());
+    auto sheet = std::make_shared<NeskaSheet>(std::move(made.value()));
+    for (int r = 0; r < rows; ++r) EXPECT_EQ(sheet->addData(SheetRow(titles.size(), SheetCell("x"))), "");
+    return sheet;
+}
+
+class SheetViewerLookTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
+    void SetUp() override { registerSheetViewerControl(); }
+    void TearDown() override { RendererRegistry::instance().reset(); }
+
+    // The viewer of that control in a form 900 wide, as laid out and shown.
+    NeskaSheetViewerWidget* show(GenControlPtr control) {
+        FormLayoutContext c;
+        c.translation = std::make_shared<TranslationServiceImpl>();
+        c.page = page.ref();
+        c.formKey = std::make_shared<GenFormFields>();
+        LayoutOptions o;
+        o.screen = {1000, 900};
+        o.maxWidth = 900;
+        o.embedded = true;
+        o.arguments.tableName = "SheetViewerLookTest";
+        form = std::make_unique<FormLayoutWidget>(std::move(c), std::move(o));
+        form->setControls({std::move(control)});
+        form->resize(900, 800);
+        form->show();
+        QApplication::processEvents();
+        return qobject_cast<NeskaSheetViewerWidget*>(form->renderer("sheet"));
+    }
+
+    static SheetHeaderView* header(NeskaSheetViewerWidget* v) {
+        return static_cast<SheetHeaderView*>(v->grid()->horizontalHeader());
+    }
+    static QRect section(SheetHeaderView* h, int column) {
+        return {h->sectionViewportPosition(column), 0, h->sectionSize(column), h->height()};
+    }
+
+    test::RecordingPageHost page;
+    std::unique_ptr<FormLayoutWidget> form;
+};
+
+// Columns wider than the box bring the horizontal scroll bar: the box grows by its height, so the
+// last row shown stays above it, whether the sheet scrolls or not.
+TEST_F(SheetViewerLookTest, TheHorizontalScrollBarCoversNoRow) {
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 12; ++i) titles.push_back("Column title " + std::to_string(i));
+    struct Case {
+        int rows;
+        std::optional<int> maxLines;
+        bool scrollable;
+        int shown;
+    };
+    const Case cases[] = {{4, std::nullopt, true, 4}, {120, 16, true, 16}, {6, std::nullopt, false, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto sheet = sheetWithTitles(titles, c.rows);
+        sheet->isScrollable = c.scrollable;
+        auto control = GenControl::neskaSheetViewer(sheet, "Wide", "sheet");
+        control->maxLines = c.maxLines;
+        auto* v = show(control);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->rowCount(), c.shown);
+        QScrollBar* across = v->grid()->horizontalScrollBar();
+        ASSERT_TRUE(across->isVisible());
+        EXPECT_GE(v->grid()->viewport()->height(), 30 * c.shown);
+        EXPECT_EQ(v->height(), 40 + 30 * c.shown + (c.scrollable ? 10 : 8) + across->sizeHint().height());
+    }
+}
+
+}  // namespace sheet_viewer_look_test
