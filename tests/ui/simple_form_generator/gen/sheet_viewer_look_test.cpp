@@ -96,4 +96,18 @@ TEST_F(SheetViewerLookTest, TheHorizontalScrollBarCoversNoRow) {
     }
 }
 
+// Each line of a title shows whole in the width computed for its column: two-line titles, and
+// a line long enough that the column's 95 % would cut it.
+TEST_F(SheetViewerLookTest, EveryTitleLineShowsWhole) {
+    const std::vector<std::string> titles = {"Family",     "(a) Net\nVAT excl.",       "%\n(c/a)",
+                                             "(d) Purchase\nVAT excl.", "Coefficient\n(a/d)",
+                                             "Quantity delivered to customers"};
+    auto* v = show(GenControl::neskaSheetViewer(sheetWithTitles(titles, 3), "Sales", "sheet"));
+    ASSERT_NE(v, nullptr);
+    SheetHeaderView* h = header(v);
+    for (int i = 0; i < static_cast<int>(titles.size()); ++i)
+        EXPECT_EQ(h->shownTitle(i, h->titleRect(section(h, i)).width()).toStdString(), titles[static_cast<size_t>(i)])
+            << i;
+}
+
 }  // namespace sheet_viewer_look_test

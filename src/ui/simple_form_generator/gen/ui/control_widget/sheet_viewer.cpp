@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QPaintEvent>
 #include <QVBoxLayout>
 #include <atomic>
@@ -53,7 +54,10 @@ QRect SheetHeaderView::titleRect(const QRect& section) const {
 
 QString SheetHeaderView::shownTitle(int logicalIndex, int width) const {
     const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    return fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, width));
+    // Line by line: eliding the whole would measure the lines end to end and cut the first.
+    QStringList lines = title.split(QChar('\n'));
+    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, width));
+    return lines.join(QChar('\n'));
 }
 
 void SheetHeaderView::paintSection(QPainter* p, const QRect& r, int logicalIndex) const {
