@@ -110,4 +110,29 @@ TEST_F(SheetViewerLookTest, EveryTitleLineShowsWhole) {
             << i;
 }
 
+// The menu button stands over the first title: the title is drawn beside it, whole.
+TEST_F(SheetViewerLookTest, TheMenuButtonHidesNoTitle) {
+    for (const char* first : {"Supplier", "Qty", "Name of the supplier"}) {
+        SCOPED_TRACE(first);
+        auto* v = show(GenControl::neskaSheetViewer(sheetWithTitles({first, "Size grid", "Item code"}, 3), "Stock", "sheet"));
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->menuButton(), nullptr);
+        SheetHeaderView* h = header(v);
+        const int buttonRight = h->viewport()->mapFrom(v, v->menuButton()->geometry().topRight()).x();
+        const QRect firstSection = section(h, 0);
+        EXPECT_GT(h->titleRect(firstSection).left(), buttonRight);
+        EXPECT_EQ(h->shownTitle(0, h->titleRect(firstSection).width()).toStdString(), first);
+        // The title's ink starts right of the button.
+        const QImage drawn = h->viewport()->grab().toImage();
+        int leftmostInk = -1;
+        for (int x = firstSection.left(); x <= firstSection.right() && leftmostInk < 0; ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    leftmostInk = x;
+                    break;
+                }
+        EXPECT_GT(leftmostInk, buttonRight);
+    }
+}
+
 }  // namespace sheet_viewer_look_test

@@ -49,7 +49,11 @@ std::atomic<int> sheetViewerGridKeys{0};
 // --- SheetHeaderView ---
 
 QRect SheetHeaderView::titleRect(const QRect& section) const {
-    return section.adjusted(padding, 2, -padding, -2);
+    QRect inner = section.adjusted(padding, 2, -padding, -2);
+    // A few pixels between the button and the title's first letter.
+    constexpr int kGap = 4;
+    if (section.left() < coveredLeft) inner.setLeft(std::max(inner.left(), coveredLeft + kGap));
+    return inner;
 }
 
 QString SheetHeaderView::shownTitle(int logicalIndex, int width) const {
@@ -609,9 +613,18 @@ void NeskaSheetViewerWidget::updateHeight() {
 }
 
 void NeskaSheetViewerWidget::placeMenuButton() {
-    if (!menuButton_ || !sheet_) return;
+    auto* header = static_cast<SheetHeaderView*>(grid_->horizontalHeader());
+    if (!menuButton_ || !sheet_) {
+        header->coveredLeft = 0;
+        return;
+    }
     const int titleRow = static_cast<int>(SheetViewerRules::titleRowHeight(*sheet_));
     menuButton_->move(kViewerMenuLeft, std::max(0, (titleRow - menuButton_->height()) / 2));
+    const int covered = header->viewport()->mapFrom(this, menuButton_->geometry().topRight()).x() + 1;
+    if (covered != header->coveredLeft) {
+        header->coveredLeft = covered;
+        header->viewport()->update();
+    }
 }
 
 void NeskaSheetViewerWidget::resizeEvent(QResizeEvent* event) {

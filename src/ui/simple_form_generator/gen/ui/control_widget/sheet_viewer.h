@@ -63,6 +63,8 @@ public:
     // A hidden title row keeps its pixel and its lines but shows no title: a text cut to one
     // pixel would stand above the sheet as a grey smear.
     bool titlesShown = true;
+    // The menu button covers the viewport left of this x: a title there is drawn right of it.
+    int coveredLeft = 0;
 
     // Where the title of a section at that place (in the viewport) is drawn.
     QRect titleRect(const QRect& section) const;
