@@ -69,20 +69,27 @@ protected:
 };
 
 // Columns wider than the box bring the horizontal scroll bar: the box grows by its height, so the
-// last row shown stays above it, whether the sheet scrolls or not.
+// last row shown stays above it, whether the sheet scrolls or not. Columns that fit leave no room
+// for a bar.
 TEST_F(SheetViewerLookTest, TheHorizontalScrollBarCoversNoRow) {
-    std::vector<std::string> titles;
-    for (int i = 1; i <= 12; ++i) titles.push_back("Column title " + std::to_string(i));
+    std::vector<std::string> wide;
+    for (int i = 1; i <= 12; ++i) wide.push_back("Column title " + std::to_string(i));
+    const std::vector<std::string> narrow = {"Name", "Value"};
     struct Case {
+        const std::vector<std::string>* titles;
         int rows;
         std::optional<int> maxLines;
         bool scrollable;
         int shown;
     };
-    const Case cases[] = {{4, std::nullopt, true, 4}, {120, 16, true, 16}, {6, std::nullopt, false, 6}};
+    const Case cases[] = {{&wide, 4, std::nullopt, true, 4},
+                          {&wide, 120, 16, true, 16},
+                          {&wide, 6, std::nullopt, false, 6},
+                          {&narrow, 4, std::nullopt, false, 4},
+                          {&narrow, 4, std::nullopt, true, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rows);
-        auto sheet = sheetWithTitles(titles, c.rows);
+        SCOPED_TRACE(std::to_string(c.titles->size()) + " columns, " + std::to_string(c.rows) + " rows");
+        auto sheet = sheetWithTitles(*c.titles, c.rows);
         sheet->isScrollable = c.scrollable;
         auto control = GenControl::neskaSheetViewer(sheet, "Wide", "sheet");
         control->maxLines = c.maxLines;
@@ -90,9 +97,11 @@ TEST_F(SheetViewerLookTest, TheHorizontalScrollBarCoversNoRow) {
         ASSERT_NE(v, nullptr);
         ASSERT_EQ(v->rowCount(), c.shown);
         QScrollBar* across = v->grid()->horizontalScrollBar();
-        ASSERT_TRUE(across->isVisible());
+        const bool overflows = c.titles == &wide;
+        ASSERT_EQ(across->isVisible(), overflows);
         EXPECT_GE(v->grid()->viewport()->height(), 30 * c.shown);
-        EXPECT_EQ(v->height(), 40 + 30 * c.shown + (c.scrollable ? 10 : 8) + across->sizeHint().height());
+        EXPECT_EQ(v->height(),
+                  40 + 30 * c.shown + (c.scrollable ? 10 : 8) + (overflows ? across->sizeHint().height() : 0));
     }
 }
 
