@@ -547,7 +547,14 @@ void NeskaSheet::computeColumnsPixelWidths(std::shared_ptr<const SheetTextMeasur
     };
 
     std::vector<double> widths(n, 0.0);
-    for (size_t i = 0; i < titles_.size(); ++i) widths[i] = measure(titles_[i]) + extra + (i == 0 ? 36 : 0);
+    // What each title's lines need with the padding either side (and the menu button in the first
+    // column): the 95 % below would cut a long line.
+    std::vector<double> titleWidths(n, 0.0);
+    for (size_t i = 0; i < titles_.size(); ++i) {
+        const double title = measure(titles_[i]);
+        widths[i] = title + extra + (i == 0 ? 36 : 0);
+        titleWidths[i] = std::ceil(title) + 2 * horizontalPadding + (i == 0 ? 36 : 0);
+    }
     std::string buffer;
     for (const SheetRow& row : data_) {
         // Cells beyond the columns have no column to widen.
@@ -568,7 +575,7 @@ void NeskaSheet::computeColumnsPixelWidths(std::shared_ptr<const SheetTextMeasur
             widths[i] = std::max(widths[i], (measure(text) + extra + first) * factor);
         }
     }
-    for (double& w : widths) w *= 0.95;
+    for (size_t i = 0; i < n; ++i) widths[i] = std::max(widths[i] * 0.95, titleWidths[i]);
 
     cache.valid = true;
     cache.revision = revision_;

@@ -121,7 +121,8 @@ public:
     // control as its label + "1234", and a control's width counts at 70 %. Measured with that
     // measurer, else the installed one. Computed again only when the rows, titles, padding,
     // style or measurer changed since the last time; a text is measured once, and a cell whose
-    // upperBound cannot widen its column not at all.
+    // upperBound cannot widen its column not at all. A column is never narrower than its title's
+    // measure (rounded up) + 2 x horizontalPadding, + 36 in the first column.
     void computeColumnsPixelWidths(std::shared_ptr<const SheetTextMeasurer> measurer = nullptr);
     // columnsPixelWidths: one per title, widths[i] or the last width beyond them; nothing without
     // a width. autoColumnsPixelWidths is left as it is.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QPaintEvent>
 #include <QVBoxLayout>
 #include <atomic>
@@ -41,41 +42,46 @@ constexpr int kViewerControlCellPadding = 4;
 
 QString viewerQs(const std::string& s) { return QString::fromStdString(s); }
 
-// The title row: the header background, the hovered title's, and the lines.
-class SheetHeaderView : public QHeaderView {
-public:
-    explicit SheetHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-    bool hoverEnabled = true;
-    int padding = 28;
-    // A hidden title row keeps its pixel and its lines but shows no title: a text cut to one
-    // pixel would stand above the sheet as a grey smear.
-    bool titlesShown = true;
-
-protected:
-    void paintSection(QPainter* p, const QRect& r, int logicalIndex) const override {
-        const bool hovered = hoverEnabled && r.contains(viewport()->mapFromGlobal(QCursor::pos())) && underMouse();
-        p->fillRect(r, QColor::fromRgba(hovered ? kViewerHeaderHoverColor : kViewerHeaderColor));
-        if (titlesShown) {
-            const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-            const QRect inner = r.adjusted(padding, 2, -padding, -2);
-            p->setPen(palette().color(QPalette::Text));
-            p->setFont(font());
-            p->drawText(inner, Qt::AlignCenter,
-                        fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, inner.width())));
-        }
-        p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-    }
-    bool viewportEvent(QEvent* e) override {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::Leave) viewport()->update();
-        return QHeaderView::viewportEvent(e);
-    }
-};
-
 std::atomic<int> sheetViewerGridKeys{0};
 
 }  // namespace
+
+// --- SheetHeaderView ---
+
+QRect SheetHeaderView::titleRect(const QRect& section) const {
+    QRect inner = section.adjusted(padding, 2, -padding, -2);
+    // A few pixels between the button and the title's first letter.
+    constexpr int kGap = 4;
+    if (section.left() < coveredLeft) inner.setLeft(std::max(inner.left(), coveredLeft + kGap));
+    return inner;
+}
+
+QString SheetHeaderView::shownTitle(int logicalIndex, int width) const {
+    const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    // Line by line: eliding the whole would measure the lines end to end and cut the first.
+    QStringList lines = title.split(QChar('\n'));
+    for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, width));
+    return lines.join(QChar('\n'));
+}
+
+void SheetHeaderView::paintSection(QPainter* p, const QRect& r, int logicalIndex) const {
+    const bool hovered = hoverEnabled && r.contains(viewport()->mapFromGlobal(QCursor::pos())) && underMouse();
+    p->fillRect(r, QColor::fromRgba(hovered ? kViewerHeaderHoverColor : kViewerHeaderColor));
+    if (titlesShown) {
+        const QRect inner = titleRect(r);
+        p->setPen(palette().color(QPalette::Text));
+        p->setFont(font());
+        p->drawText(inner, Qt::AlignCenter, shownTitle(logicalIndex, inner.width()));
+    }
+    p->setPen(QPen(QColor::fromRgba(kViewerLineColor), 0.5));
+    p->drawLine(r.topRight(), r.bottomRight());
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+bool SheetHeaderView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Leave) viewport()->update();
+    return QHeaderView::viewportEvent(e);
+}
 
 // --- NeSkaDataSource ---
 
@@ -594,29 +600,37 @@ void NeskaSheetViewerWidget::setControlCells() {
 
 void NeskaSheetViewerWidget::updateHeight() {
     if (!sheet_ || !visible_) return;
-    double height = 0;
-    if (const auto box = SheetViewerRules::boxHeight(*sheet_, maxLines_)) {
-        height = *box;
-    } else {
-        height = SheetViewerRules::fullHeight(*sheet_);
-        // Room for the horizontal scroll bar when the columns do not fit: no row is hidden.
-        if (grid_->horizontalHeader()->length() > grid_->viewport()->width())
-            height += grid_->horizontalScrollBar()->sizeHint().height();
-    }
+    const auto box = SheetViewerRules::boxHeight(*sheet_, maxLines_);
+    double height = box ? *box : SheetViewerRules::fullHeight(*sheet_);
+    // Room for the horizontal scroll bar when the columns do not fit, scrolling or not: it would
+    // cover the last row shown. Taken from the box's own width, which a resize has already set
+    // when the grid's viewport has not yet followed.
+    int across = width() - 2 * static_cast<int>(SheetViewerRules::kGridPadding);
+    if (grid_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) across -= grid_->verticalScrollBar()->sizeHint().width();
+    if (grid_->horizontalHeader()->length() > across) height += grid_->horizontalScrollBar()->sizeHint().height();
     const int h = static_cast<int>(std::lround(height));
     if (minimumHeight() != h || maximumHeight() != h) setFixedHeight(h);
 }
 
 void NeskaSheetViewerWidget::placeMenuButton() {
-    if (!menuButton_ || !sheet_) return;
+    auto* header = static_cast<SheetHeaderView*>(grid_->horizontalHeader());
+    if (!menuButton_ || !sheet_) {
+        header->coveredLeft = 0;
+        return;
+    }
     const int titleRow = static_cast<int>(SheetViewerRules::titleRowHeight(*sheet_));
     menuButton_->move(kViewerMenuLeft, std::max(0, (titleRow - menuButton_->height()) / 2));
+    const int covered = header->viewport()->mapFrom(this, menuButton_->geometry().topRight()).x() + 1;
+    if (covered != header->coveredLeft) {
+        header->coveredLeft = covered;
+        header->viewport()->update();
+    }
 }
 
 void NeskaSheetViewerWidget::resizeEvent(QResizeEvent* event) {
     ControlRenderer::resizeEvent(event);
     placeMenuButton();
-    if (sheet_ && !sheet_->isScrollable) updateHeight();
+    updateHeight();
 }
 
 void NeskaSheetViewerWidget::columnResized(int logicalIndex, int, int newSize) {
@@ -629,7 +643,7 @@ void NeskaSheetViewerWidget::columnResized(int logicalIndex, int, int newSize) {
     columnWidths_[name] = newSize;
     if (static_cast<size_t>(logicalIndex) < sheet_->columnsPixelWidths.size())
         sheet_->columnsPixelWidths[static_cast<size_t>(logicalIndex)] = newSize;
-    if (!sheet_->isScrollable) updateHeight();
+    updateHeight();
 }
 
 bool NeskaSheetViewerWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QStaticText>
+#include <QString>
 #include <QTableView>
 #include <QUrl>
 #include <functional>
@@ -49,6 +52,28 @@ private:
     mutable int cachedRow_ = -1;
     mutable int cachedColumn_ = -1;
     mutable SheetViewerCell cached_;
+};
+
+// The title row: the header background, the hovered title's, and the lines.
+class SheetHeaderView : public QHeaderView {
+public:
+    explicit SheetHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    bool hoverEnabled = true;
+    int padding = 28;
+    // A hidden title row keeps its pixel and its lines but shows no title: a text cut to one
+    // pixel would stand above the sheet as a grey smear.
+    bool titlesShown = true;
+    // The menu button covers the viewport left of this x: a title there is drawn right of it.
+    int coveredLeft = 0;
+
+    // Where the title of a section at that place (in the viewport) is drawn.
+    QRect titleRect(const QRect& section) const;
+    // The title of that column as drawn in that width.
+    QString shownTitle(int logicalIndex, int width) const;
+
+protected:
+    void paintSection(QPainter* p, const QRect& r, int logicalIndex) const override;
+    bool viewportEvent(QEvent* e) override;
 };
 
 // The grid of the viewer: fixed row heights, no selection, no editing, no sorting, no focus.
