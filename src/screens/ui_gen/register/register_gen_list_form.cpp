@@ -9,6 +9,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
+#include "screens/ui_gen/doc/ui_gen_doc_transform.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
@@ -113,7 +114,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::docSelectPeppol));
     registerFolder(plain(GenListForms::docSelectPeppolCheck));
     registerFolder(plain(GenListForms::docSelectPeppolRejected));
-    registerFolder(plain(GenListForms::docTransform));
+    registerFolder(std::make_shared<UiGenDocTransform>());
     registerFolder(plain(GenListForms::example));
     registerFolder(plain(GenListForms::fieldNameLookup));
     registerFolder(plain("FileSyncExample"));
