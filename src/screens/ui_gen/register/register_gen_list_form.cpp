@@ -8,6 +8,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_deliver.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/doc/ui_gen_doc_transform.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
@@ -107,7 +108,7 @@ void RegisterGenListForm::folder() {
         return screen ? screen->doc : nullptr;
     });
     registerFolder(docScreen);
-    registerFolder(plain(GenListForms::docDeliver));
+    registerFolder(std::make_shared<UiGenDocDeliver>());
     registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
     registerFolder(std::make_shared<UiGenPosRow>());
     registerFolder(plain(GenListForms::docSelect));
