@@ -39,7 +39,6 @@ namespace {
 
 constexpr ArgbColor kDeliverRed = 0xFFFF0000;
 constexpr ArgbColor kDeliverGrey = 0xFF757575;
-constexpr ArgbColor kDeliverBlue = 0xFF1967D2;
 constexpr const char* kIntPrefix = "iqty-";
 constexpr const char* kFloatPrefix = "fqty-";
 // What counts as nothing to deliver.
@@ -54,7 +53,7 @@ std::string deliverNumber(double value, int decimals) {
 }
 
 std::shared_ptr<const ButtonStyles> deliverButtonStyle(bool highlighted) {
-    return Field::buttonStyleSmall(highlighted ? kDeliverBlue : kDeliverGrey);
+    return highlighted ? ButtonStyles::mainStyle() : ButtonStyles::otherStyle();
 }
 
 // A read-only figure of a line: ordered, delivered, back order or stock.
@@ -325,7 +324,7 @@ Task<GenControls> UiGenDocDeliver::genFormGetControls(GenRequest r) {
     GenControlPtr button = GenControl::buttonFunction(
         "Generate delivery",
         [opening](GenControls list, PageRef context) { return generate(opening, std::move(list), std::move(context)); },
-        {.fieldName = kGenerate, .isSmall = true, .showLoadingForValidate = true});
+        {.fieldName = kGenerate, .showLoadingForValidate = true});
     button->buttonStyle = deliverButtonStyle(true);
     controls.push_back(std::move(button));
     if (Result<std::vector<DocRowIdQtys>> read = readDeliveredQtys(controls, *opening); !read.ok())
@@ -431,6 +430,7 @@ Task<std::string> UiGenDocDeliver::generate(std::shared_ptr<Opening> opening, Ge
                                             return "";
                                         });
         });
+    if (!context.mounted()) co_return std::string();
     if (!made.second.empty()) co_return made.second;
     // The delivery and the order were saved marked for export, which asked for the export run.
     co_return std::string("{CMD:GO_BACK_REFRESH}");

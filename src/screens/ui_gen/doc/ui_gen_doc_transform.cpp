@@ -203,6 +203,7 @@ Task<std::string> UiGenDocTransform::create(std::shared_ptr<Opening> opening, Ge
                                       return "";
                                   });
     });
+    if (!context.mounted()) co_return std::string();
     if (!made.second.empty()) {
         LogService::info("UiGenDocTransform.create: " + made.second);
         co_return made.second;

@@ -159,8 +159,8 @@ TEST_F(DocDeliverTest, AFullyDeliveredOrderShowsItsSizedItemsAndRefusesToGenerat
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "SHIRT - Item SHIRT"), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "PCE - Item PCE"), 0);
     const GenControlPtr button = Field::getControl(controls, UiGenDocDeliver::kGenerate);
-    ASSERT_TRUE(button && button->buttonStyle);
-    EXPECT_EQ(button->buttonStyle->backColor.front(), 0xFF757575u);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->buttonStyle, ButtonStyles::otherStyle());
     const std::int64_t before = docCount();
     EXPECT_EQ(generate(controls), "There is no item to deliver");
     EXPECT_EQ(docCount(), before);
