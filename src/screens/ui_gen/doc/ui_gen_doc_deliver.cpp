@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
+#include "model/dictionary/filter_grammar.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
@@ -32,6 +35,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
 
@@ -133,6 +137,34 @@ void deliverAddLine(GenControls& controls, UiGenDocDeliver::Opening& opening, co
     controls.push_back(std::move(qty));
     Field::finishRow(controls, {.resizeWidthPc = false});
     opening.proposed[name] = proposed;
+}
+
+// The items of the rows that are stored and not deleted, by code, read a few hundred at a time.
+Result<std::map<std::string, Item>> deliverItemsOf(const std::vector<DocRow>& rows) {
+    std::set<std::string> codes;
+    for (const DocRow& row : rows)
+        if (!row.itemId.empty()) codes.insert(row.itemId);
+    std::map<std::string, Item> out;
+    std::vector<std::string> chunk;
+    const auto read = [&]() -> std::string {
+        Result<std::vector<Item>> found = ItemLDAO::getListFilter(
+            0, SqlFilterMap{{"itemId", chunk}, {"deleted", false}}, 0, std::vector<SqlSortProperty>{});
+        if (!found.ok()) return found.error();
+        for (Item& item : found.value()) {
+            const std::string code = item.itemId;
+            out.emplace(code, std::move(item));
+        }
+        chunk.clear();
+        return "";
+    };
+    for (const std::string& code : codes) {
+        chunk.push_back(code);
+        if (chunk.size() == 500)
+            if (std::string e = read(); !e.empty()) return failure(e);
+    }
+    if (!chunk.empty())
+        if (std::string e = read(); !e.empty()) return failure(e);
+    return out;
 }
 
 // Whether the rows of the order are still those the form was built from.
@@ -269,15 +301,15 @@ Task<GenControls> UiGenDocDeliver::genFormGetControls(GenRequest r) {
     reads.sizes = FolderHooks::use("SIZE");
     const DynValue main = Settings::get("STOCK_MAIN", true);
     reads.mainWarehouse = main.isString() ? main.asString() : std::string();
+    Result<std::map<std::string, Item>> rowItems = deliverItemsOf(opening->rows);
+    if (!rowItems.ok()) co_return fail(rowItems.error());
     for (const DocRow& row : opening->rows) {
-        if (row.itemId.empty()) continue;
-        Result<std::optional<Item>> itemRead = ItemLDAO::getByItemIdSync(row.itemId);
-        if (!itemRead.ok()) co_return fail(itemRead.error());
-        if (!itemRead.value()) continue;
-        const Item& item = *itemRead.value();
+        const auto found = rowItems->find(row.itemId);
+        if (row.itemId.empty() || found == rowItems->end()) continue;
+        const Item& item = found->second;
         const int decimals = reads.decimalsOf(item);
         const std::string rowWarehouse = row.warehouseCode.empty() ? reads.mainWarehouse : row.warehouseCode;
-        Result<Inventory> stock = InventoryLDAO::getTotalStock(row, rowWarehouse);
+        Result<Inventory> stock = InventoryLDAO::getTotalStock(row, rowWarehouse, item);
         if (!stock.ok()) co_return fail(stock.error());
         GenControlPtr text = Field::textControl(
             StringTools::concatenate({row.itemId, row.colorId, item.names.empty() ? row.name : item.names.front()}),
