@@ -1,5 +1,5 @@
 // The delivery form of a customer order of 200 lines, each of an item sold in eight sizes with
-// stock in every size: the form built, one typed quantity checked (every quantity read back), and
+// stock in every size (1,000 ordered, 500 in stock, so each size proposes 500): the form built, one typed quantity checked (every quantity read back), and
 // the delivery generated as the form runs it, a background job on a worker with its own session
 // and connection. Run by hand:
 //   build-<name>/bench/doc_deliver_bench
@@ -44,9 +44,11 @@ namespace {
 
 const int kLines = bench::sized(200, 10);
 constexpr int kSizes = 8;
+// One order for each generation, so that each delivers from an order not delivered before.
+const int kOrders = bench::sized(5, 1);
 constexpr const char* kFolder = "benchdocdeliver";
 
-std::int64_t orderId = 0;
+std::vector<std::int64_t> orderIds;
 
 void journal(const char* id, const char* type, const char* forOrders) {
     Journal j;
@@ -61,7 +63,7 @@ void journal(const char* id, const char* type, const char* forOrders) {
 }
 
 void prepare() {
-    if (orderId != 0) return;
+    if (!orderIds.empty()) return;
     bench::openFolder(kFolder);
     bench::check(Use::save("SIZE", true), "the option SIZE");
     journal("ORD", "CO", "");
@@ -78,18 +80,6 @@ void prepare() {
     customer.sysUId = "uid-tp-C1";
     bench::check(ThirdPartySDAO().justSaveSync(customer), "customer");
     bench::check(SqliteService::runInTransaction([&]() -> std::string {
-                     Doc order;
-                     order.docId = "ORDER";
-                     order.sysUId = "uid-order";
-                     order.journalId = "ORD";
-                     order.journalType = "CO";
-                     order.number = 1;
-                     order.date = DateTime::local(2025, 3, 4, 10, 0);
-                     order.thirdPartyId = "C1";
-                     order.thirdPartyCode = "C1";
-                     order.thirdPartyName = "Garage Dupont";
-                     if (std::string e = DocLDAO::justSaveSync(order); !e.empty()) return e;
-                     orderId = order.id;
                      for (int i = 0; i < kLines; ++i) {
                          const std::string code = bench::code("SH", i, 4);
                          Item item;
@@ -106,26 +96,42 @@ void prepare() {
                          stock.stockQty = 500.0 * kSizes;
                          stock.sysUId = "uid-stk-" + code;
                          if (std::string e = InventoryLDAO::justSaveSync(stock); !e.empty()) return e;
-                         DocRow row;
-                         row.doc_id = order.id;
-                         row.journalId = "ORD";
-                         row.journalType = "CO";
-                         row.number = 1;
-                         row.date = order.date;
-                         row.rowOrder = i + 1;
-                         row.itemId = code;
-                         row.name = "Shirt " + code;
-                         row.qtys.assign(kSizes, 1000.0);
-                         row.dlvs.assign(kSizes, 0.0);
-                         row.qty = 1000.0 * kSizes;
-                         row.unitPrice = 12.5;
-                         row.docRowId = "ORDER-R" + std::to_string(i + 1);
-                         row.sysUId = "uid-row-" + row.docRowId;
-                         if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) return e;
+                     }
+                     for (int k = 0; k < kOrders; ++k) {
+                         Doc order;
+                         order.docId = "ORDER" + std::to_string(k);
+                         order.sysUId = "uid-order-" + std::to_string(k);
+                         order.journalId = "ORD";
+                         order.journalType = "CO";
+                         order.number = k + 1;
+                         order.date = DateTime::local(2025, 3, 4, 10, 0);
+                         order.thirdPartyId = "C1";
+                         order.thirdPartyCode = "C1";
+                         order.thirdPartyName = "Garage Dupont";
+                         if (std::string e = DocLDAO::justSaveSync(order); !e.empty()) return e;
+                         orderIds.push_back(order.id);
+                         for (int i = 0; i < kLines; ++i) {
+                             DocRow row;
+                             row.doc_id = order.id;
+                             row.journalId = "ORD";
+                             row.journalType = "CO";
+                             row.number = order.number;
+                             row.date = order.date;
+                             row.rowOrder = i + 1;
+                             row.itemId = bench::code("SH", i, 4);
+                             row.name = "Shirt " + row.itemId;
+                             row.qtys.assign(kSizes, 1000.0);
+                             row.dlvs.assign(kSizes, 0.0);
+                             row.qty = 1000.0 * kSizes;
+                             row.unitPrice = 12.5;
+                             row.docRowId = order.docId + "-R" + std::to_string(i + 1);
+                             row.sysUId = "uid-row-" + row.docRowId;
+                             if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) return e;
+                         }
                      }
                      return "";
                  }),
-                 "the order");
+                 "the orders");
     bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
 }
 
@@ -143,7 +149,7 @@ public:
     }
 };
 
-GenControls buildForm(UiGenDocDeliver& screen) {
+GenControls buildForm(UiGenDocDeliver& screen, std::int64_t orderId) {
     GenRequest r;
     r.objectId = orderId;
     return bench::answerOf(screen.genFormGetControls(r));
@@ -160,7 +166,7 @@ void BM_DeliverFormBuild(benchmark::State& state) {
     prepare();
     UiGenDocDeliver screen;
     for (auto _ : state) {
-        const GenControls controls = buildForm(screen);
+        const GenControls controls = buildForm(screen, orderIds.front());
         if (quantityControls(controls).size() != static_cast<size_t>(kLines * kSizes))
             state.SkipWithError("not every size is offered");
         benchmark::DoNotOptimize(controls);
@@ -171,7 +177,7 @@ void BM_DeliverFormBuild(benchmark::State& state) {
 void BM_DeliverQuantityCheck(benchmark::State& state) {
     prepare();
     UiGenDocDeliver screen;
-    const GenControls controls = buildForm(screen);
+    const GenControls controls = buildForm(screen, orderIds.front());
     const std::vector<GenControlPtr> quantities = quantityControls(controls);
     const GenControlPtr typed = quantities[quantities.size() / 2];
     typed->value = GenValue(std::string("7"));
@@ -182,15 +188,20 @@ void BM_DeliverQuantityCheck(benchmark::State& state) {
     }
 }
 
-// Each round delivers one of each size of every line from a form built afresh (not timed).
+// Each round delivers what its own order proposes (every size of every line) from a form built
+// first (not timed).
 void BM_DeliverGenerate(benchmark::State& state) {
     prepare();
     UiGenDocDeliver screen;
     WorkerPage page;
+    size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const GenControls controls = buildForm(screen);
-        for (const GenControlPtr& c : quantityControls(controls)) c->value = GenValue(std::string("1"));
+        if (next == orderIds.size()) {
+            state.SkipWithError("more rounds than orders");
+            break;
+        }
+        const GenControls controls = buildForm(screen, orderIds[next++]);
         const GenControlPtr button = Field::getControl(controls, UiGenDocDeliver::kGenerate);
         state.ResumeTiming();
         const std::string answer = bench::answerOf(button->validate(controls, page.ref()));
@@ -202,6 +213,8 @@ void BM_DeliverGenerate(benchmark::State& state) {
 
 BENCHMARK(BM_DeliverFormBuild)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_DeliverQuantityCheck)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
-BENCHMARK(BM_DeliverGenerate)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<10>);
+BENCHMARK(BM_DeliverGenerate)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+    b->Iterations(kOrders);
+});
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
