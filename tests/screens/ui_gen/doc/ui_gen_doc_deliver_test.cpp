@@ -187,6 +187,8 @@ TEST_F(DocDeliverTest, SizesTwoAndFourAreDeliveredSizeBySize) {
     EXPECT_EQ(opening.totQty, 6);
 
     EXPECT_EQ(generate(controls), "{CMD:GO_BACK_REFRESH}");
+    // The generation ran on a worker of its own.
+    EXPECT_EQ(host.backgroundJobs, 1);
     const std::vector<Doc> made = deliveriesOf(o);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].journalId, "BL");

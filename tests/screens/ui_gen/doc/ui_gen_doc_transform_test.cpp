@@ -145,7 +145,9 @@ TEST_F(DocTransformTest, CreateMakesTheDocumentLinksTheSourceAndClosesTheForm) {
         Field::stringSet(controls, "MY-REF", "yourReference");
         if (*c.typed) Field::stringSet(controls, c.typed, "structuredCommunication");
         const std::int64_t before = docCount();
+        const int jobs = host.backgroundJobs;
         EXPECT_EQ(create(controls), "{CMD:GO_BACK_REFRESH}");
+        EXPECT_EQ(host.backgroundJobs, jobs + 1);
         ASSERT_EQ(docCount(), before + 1);
         const Doc from = stored(d.id);
         EXPECT_EQ(from.journalId2, c.target);
