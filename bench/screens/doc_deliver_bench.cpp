@@ -1,5 +1,5 @@
 // The delivery form of a customer order of 200 lines, each of an item sold in eight sizes with
-// stock in every size (1,000 ordered, 500 in stock, so each size proposes 500): the form built, one typed quantity checked (every quantity read back), and
+// stock in every size (1,000 ordered, more in stock, so each size proposes its 1,000): the form built, one typed quantity checked (every quantity read back), and
 // the delivery generated as the form runs it, a background job on a worker with its own session
 // and connection. Run by hand:
 //   build-<name>/bench/doc_deliver_bench
@@ -92,8 +92,8 @@ void prepare() {
                          Inventory stock;
                          stock.itemId = code;
                          stock.warehouseCode = "A";
-                         stock.stockQtys.assign(kSizes, 500.0);
-                         stock.stockQty = 500.0 * kSizes;
+                         stock.stockQtys.assign(kSizes, 100000.0);
+                         stock.stockQty = 100000.0 * kSizes;
                          stock.sysUId = "uid-stk-" + code;
                          if (std::string e = InventoryLDAO::justSaveSync(stock); !e.empty()) return e;
                      }
@@ -205,7 +205,10 @@ void BM_DeliverGenerate(benchmark::State& state) {
         const GenControlPtr button = Field::getControl(controls, UiGenDocDeliver::kGenerate);
         state.ResumeTiming();
         const std::string answer = bench::answerOf(button->validate(controls, page.ref()));
-        if (answer != "{CMD:GO_BACK_REFRESH}") state.SkipWithError(answer.c_str());
+        if (answer != "{CMD:GO_BACK_REFRESH}") {
+            state.SkipWithError(answer.c_str());
+            break;
+        }
     }
 }
 
