@@ -69,6 +69,7 @@ std::vector<ScreenState> itemPictureStates();  // states_item_pictures.cpp: the 
 std::vector<ScreenState> itemPreviewPictureStates();  // states_item_preview_picture.cpp: the item preview's picture area
 std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the item preview's stock, history and order tabs
 std::vector<ScreenState> peppolSupplierStates(); // states_peppol_suppliers.cpp: the Peppol suppliers, the action folders
+std::vector<ScreenState> docOpsStates();       // states_doc_ops.cpp: the transformation and delivery forms of a document
 std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
 std::vector<ScreenState> launcherStates();      // states_launcher.cpp: the task launcher: parameters, progress, results
 std::vector<ScreenState> docSelectStates();  // states_doc_select.cpp: the document selection, the DBF document import

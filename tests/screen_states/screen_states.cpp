@@ -267,7 +267,7 @@ const std::vector<ScreenState>& states() {
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
-                           &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
+                           &agentSelectStates, &dashboardStates, &cashDrawerStates, &docOpsStates, &itemBarcodeStates,
                            &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates,
                            &textReplacementStates, &discountAnalyticsStates, &launcherStates,
                            &docSelectStates,

@@ -44,7 +44,8 @@ struct ChainStart {
     Doc source;
 };
 
-std::string chainStart(const Doc& doc, const std::string& journalId, ChainStart& start) {
+std::string chainStart(const Doc& doc, const std::string& journalId, ChainStart& start,
+                       const DocLDAO::SourceCheck& sourceCheck) {
     if (journalId.empty()) return TS::l("1417^Journal is empty");
     Result<std::optional<Journal>> journal = JournalLDAO::getByJournalIdSync(journalId);
     if (!journal.ok()) return journal.error();
@@ -52,6 +53,9 @@ std::string chainStart(const Doc& doc, const std::string& journalId, ChainStart&
     Result<std::optional<Doc>> source = DocLDAO::get(doc.id);
     if (!source.ok()) return source.error();
     if (!source.value()) return TS::lArgs("1418^Document {0} not found", {std::to_string(doc.id)});
+    if (sourceCheck) {
+        if (std::string refused = sourceCheck(*source.value()); !refused.empty()) return refused;
+    }
     start.journal = std::move(*journal.value());
     start.source = std::move(*source.value());
     return "";
@@ -143,7 +147,8 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
                                                               const std::optional<DateTime>& dueDate,
                                                               const std::string& status,
                                                               const std::string& yourReference,
-                                                              const std::string& structuredCommunication) {
+                                                              const std::string& structuredCommunication,
+                                                              const SourceCheck& sourceCheck) {
     LogService::info("DocLDAO.transform: " + doc.toString() + " to journalId=" + journalId + ", date=" +
                      chainDateText(date) + ", status=" + status + ", yourReference=" + yourReference +
                      ", structuredCommunication=" + structuredCommunication);
@@ -197,7 +202,7 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::transform(Doc& doc, const st
         made.reset();
         rows.clear();
         ChainStart start;
-        if (std::string e = chainStart(doc, journalId, start); !e.empty()) return e;
+        if (std::string e = chainStart(doc, journalId, start, sourceCheck); !e.empty()) return e;
         const Journal& journal = start.journal;
         source = start.source;
 
@@ -310,7 +315,8 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::genDelivery(Doc& doc, const 
                                                                 const std::optional<DateTime>& date,
                                                                 const std::vector<DocRow>& rows,
                                                                 const std::vector<DocRowIdQtys>& quantities,
-                                                                const std::string& warehouse) {
+                                                                const std::string& warehouse,
+                                                                const SourceCheck& sourceCheck) {
     LogService::info("DocLDAO.genDelivery: " + doc.toString() + " to journalId=" + journalId + ", date=" +
                      chainDateText(date) + ", rows=" + std::to_string(rows.size()) +
                      ", DocRowIdQtys=" + std::to_string(quantities.size()));
@@ -320,7 +326,7 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::genDelivery(Doc& doc, const 
         doc = before;
         made.reset();
         ChainStart start;
-        if (std::string e = chainStart(doc, journalId, start); !e.empty()) return e;
+        if (std::string e = chainStart(doc, journalId, start, sourceCheck); !e.empty()) return e;
         const Journal& journal = start.journal;
         const Doc& order = start.source;
 

@@ -276,19 +276,24 @@ public:
     // coefficient unless the source's journal moved it the same way or its deliveries did; one
     // that does not has no warehouse. All or nothing: (the new document, "") or (none, the
     // message), and then nothing of it is stored and no stock moved.
+    // sourceCheck, when given, sees the source as read again inside the transaction; a non-empty
+    // answer is the refusal.
+    using SourceCheck = std::function<std::string(const Doc& source)>;
     static std::pair<std::optional<Doc>, std::string> transform(Doc& doc, const std::string& journalId,
                                                                 const std::optional<DateTime>& date,
                                                                 const std::optional<DateTime>& dueDate,
                                                                 const std::string& status,
                                                                 const std::string& yourReference,
-                                                                const std::string& structuredCommunication);
+                                                                const std::string& structuredCommunication,
+                                                                const SourceCheck& sourceCheck = {});
     // A delivery of the journal from the chosen order rows and per-size quantities; the order's
     // delivered quantities are recounted. All or nothing, as transform.
     static std::pair<std::optional<Doc>, std::string> genDelivery(Doc& doc, const std::string& journalId,
                                                                   const std::optional<DateTime>& date,
                                                                   const std::vector<DocRow>& rows,
                                                                   const std::vector<DocRowIdQtys>& quantities,
-                                                                  const std::string& warehouse);
+                                                                  const std::string& warehouse,
+                                                                  const SourceCheck& sourceCheck = {});
     // The document itself followed by the documents linked to it (none when there is no link);
     // with stopAtFirst at most one linked id and never its own.
     static Result<std::vector<int64_t>> getLinkedDocuments(const Doc& doc, bool stopAtFirst = false);

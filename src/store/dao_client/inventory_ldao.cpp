@@ -389,7 +389,10 @@ Result<Inventory> InventoryLDAO::getTotalStock(const DocRow& row, const std::str
     Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(row.itemId);
     if (!item.ok()) return failure(item.error());
     if (!item.value()) return Inventory();
-    const Item& it = *item.value();
+    return getTotalStock(row, warehouseCode, *item.value());
+}
+
+Result<Inventory> InventoryLDAO::getTotalStock(const DocRow& row, const std::string& warehouseCode, const Item& it) {
     const bool batches = ItemLDAO::isBatchSerial(it);
     Result<std::vector<Inventory>> found = InventoryOps::list("getTotalStock", [&](const InventorySDAO& s) {
         return s.getListFilterSync({.count = batches ? 0 : 1,

@@ -90,6 +90,9 @@ public:
     // The stock of the row's item and colour in one warehouse, as one unsaved record (batch items:
     // every batch added up, cell by cell).
     static Result<Inventory> getTotalStock(const DocRow& row, const std::string& warehouseCode);
+    // The same for the row's item as the caller read it (a form that reads the items of many rows
+    // at once).
+    static Result<Inventory> getTotalStock(const DocRow& row, const std::string& warehouseCode, const Item& item);
     // The total of an item, of that colour unless empty, in those warehouses unless none; 0 for
     // an empty item code.
     static Result<double> itemStock(const std::string& itemId, const std::string& colorId,

@@ -9,8 +9,10 @@
 #include "screens/ui_gen/dashboard/ui_gen_stock_view_zoom.h"
 #include "screens/ui_gen/doc/ui_gen_dbf_import_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_deliver.h"
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/doc/ui_gen_doc_select.h"
+#include "screens/ui_gen/doc/ui_gen_doc_transform.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
@@ -108,7 +110,7 @@ void RegisterGenListForm::folder() {
         return screen ? screen->doc : nullptr;
     });
     registerFolder(docScreen);
-    registerFolder(plain(GenListForms::docDeliver));
+    registerFolder(std::make_shared<UiGenDocDeliver>());
     registerFolder(std::make_shared<UiGenDocRow>(GenListForms::docRow));
     registerFolder(std::make_shared<UiGenPosRow>());
     registerFolder(std::make_shared<UiGenDocSelect>(GenListForms::docSelect));
@@ -116,7 +118,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolCheck, DocSelectAction::peppolCheck));
     registerFolder(
         std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolRejected, DocSelectAction::peppolRejected));
-    registerFolder(plain(GenListForms::docTransform));
+    registerFolder(std::make_shared<UiGenDocTransform>());
     registerFolder(plain(GenListForms::example));
     registerFolder(plain(GenListForms::fieldNameLookup));
     registerFolder(plain("FileSyncExample"));
