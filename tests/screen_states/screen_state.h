@@ -70,6 +70,7 @@ std::vector<ScreenState> itemPreviewPictureStates();  // states_item_preview_pic
 std::vector<ScreenState> itemPreviewStates();  // states_item_preview.cpp: the item preview's stock, history and order tabs
 std::vector<ScreenState> peppolSupplierStates(); // states_peppol_suppliers.cpp: the Peppol suppliers, the action folders
 std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
+std::vector<ScreenState> settingsStates();  // states_settings.cpp: the option pages, also in a folder kept in step
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

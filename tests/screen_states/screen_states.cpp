@@ -269,7 +269,7 @@ const std::vector<ScreenState>& states() {
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,
                            &agentSelectStates, &dashboardStates, &cashDrawerStates, &itemBarcodeStates,
                            &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates,
-                           &textReplacementStates, &discountAnalyticsStates,
+                           &textReplacementStates, &settingsStates, &discountAnalyticsStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
