@@ -220,6 +220,20 @@ TEST_F(SettingsKeptInStepTest, TheBackOfficeOwnsItsOptionsAndTheSaveLeavesThemAl
     EXPECT_EQ(free.size(), 3u);
 }
 
+TEST_F(SettingsKeptInStepTest, ACloudFolderNotKeptInStepEditsTheOptionAndExports) {
+    setFolderKind("sql-server");
+    UiGenSettingsToggle page;
+    const GenControls controls = open(page, "UBL");
+    ASSERT_EQ(controls.size(), 3u) << StringTools::join(labelsOf(controls), " | ");
+    EXPECT_EQ(controls[0]->label, "Electronic invoice (UBL)");
+    EXPECT_FALSE(controls[0]->isReadOnly);
+    Field::setControlValue(controls, true, "@USE_UBL");
+    const std::int64_t exports = SyncServiceExport::requestCount();
+    EXPECT_EQ(save(page, controls), 1);
+    EXPECT_TRUE(settingOf("USE_UBL", false).asBool());
+    EXPECT_EQ(SyncServiceExport::requestCount(), exports + 1);
+}
+
 TEST_F(SettingsKeptInStepTest, TheExportStartsOnlyOnceEverythingIsStored) {
     UiGenSettingsToggle page;
     const std::int64_t exports = SyncServiceExport::requestCount();
