@@ -73,6 +73,7 @@ std::vector<ScreenState> docOpsStates();       // states_doc_ops.cpp: the transf
 std::vector<ScreenState> textReplacementStates();  // states_text_replacements.cpp: the text replacements and the trigger form
 std::vector<ScreenState> launcherStates();      // states_launcher.cpp: the task launcher: parameters, progress, results
 std::vector<ScreenState> docSelectStates();  // states_doc_select.cpp: the document selection, the DBF document import
+std::vector<ScreenState> settingsStates();  // states_settings.cpp: the option pages, also in a folder kept in step
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

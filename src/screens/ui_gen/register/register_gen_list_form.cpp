@@ -25,6 +25,8 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "screens/ui_gen/master_data/ui_gen_action_folder.h"
 #include "screens/ui_gen/master_data/ui_gen_action_type.h"
 #include "screens/ui_gen/master_data/ui_gen_agent_pos.h"
@@ -174,30 +176,30 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsEmailTest));
     registerFolder(plain(GenListForms::settingsFieldSizes));
     registerFolder(plain(GenListForms::settingsItemsBarcode));
-    registerFolder(plain(GenListForms::settingsItemsCompound));
+    registerFolder(UiGenSettingsSwitchPages::itemsCompound());
     registerFolder(plain(GenListForms::settingsItemsFields));
     registerFolder(plain(GenListForms::settingsItemsLanguages));
-    registerFolder(plain(GenListForms::settingsItemsSizes));
+    registerFolder(UiGenSettingsSwitchPages::itemsSizes());
     registerFolder(plain(GenListForms::settingsLabel));
     registerFolder(plain(GenListForms::settingsLabelFields));
     registerFolder(plain("SettingsLayout"));
     registerFolder(plain(GenListForms::settingsMyAccount));
-    registerFolder(plain(GenListForms::settingsOptionsAccounting));
-    registerFolder(plain("SettingsOptionsAttachment"));
-    registerFolder(plain(GenListForms::settingsOptionsECommerce));
-    registerFolder(plain(GenListForms::settingsOptionsIntrastat));
-    registerFolder(plain(GenListForms::settingsOptionsInventory));
-    registerFolder(plain(GenListForms::settingsOptionsOrder));
+    registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
+    registerFolder(UiGenSettingsSwitchPages::attachment());
+    registerFolder(UiGenSettingsSwitchPages::eCommerce());
+    registerFolder(UiGenSettingsSwitchPages::intrastat());
+    registerFolder(std::make_shared<UiGenSettingsOptionsInventory>());
+    registerFolder(std::make_shared<UiGenSettingsOptionsOrder>());
     registerFolder(plain(GenListForms::settingsOptionsPayment));
     registerFolder(plain(GenListForms::settingsOptionsPos));
-    registerFolder(plain(GenListForms::settingsOptionsProject));
+    registerFolder(std::make_shared<UiGenSettingsOptionsProject>());
     registerFolder(plain(GenListForms::settingsOptionsTax));
-    registerFolder(plain("SettingsOptionsUBL"));
-    registerFolder(plain(GenListForms::settingsPricesCriteria));
+    registerFolder(UiGenSettingsSwitchPages::ubl());
+    registerFolder(UiGenSettingsSwitchPages::pricesCriteria());
     registerFolder(plain(GenListForms::settingsPricesDiscounted));
     registerFolder(plain(GenListForms::settingsPricesTariff));
     registerFolder(plain(GenListForms::settingsReseller));
-    registerFolder(plain(GenListForms::settingsToggle));
+    registerFolder(std::make_shared<UiGenSettingsToggle>());
     registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
     registerFolder(plain("SettingsStandardLayout"));
     registerFolder(std::make_shared<UiGenTextReplacementConfig>());

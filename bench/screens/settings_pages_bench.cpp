@@ -1,0 +1,168 @@
+// What the settings pages cost on a folder with journals, warehouses, VAT codes and accounts:
+// each page built (target under 30 ms), a show-and-hide or count change validated (under 16 ms)
+// and a page saved in its transaction (under 50 ms). Run by hand:
+//   build-<name>/bench/settings_pages_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/services/cache_service.h"
+#include "base/services/folder_hooks.h"
+#include "base/tools/dyn_value.h"
+#include "base/tools/result.h"
+#include "logic/services/count.h"
+#include "logic/services/use.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/field/field_setting.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "support/bench_answer.h"
+#include "support/bench_folder.h"
+
+using namespace neska;
+
+namespace {
+
+void storeCode(const char* table, const std::string& code) {
+    LookupCode c = LookupCodeLDAO::create();
+    c.code = code;
+    c.valueAlphas[0] = code;
+    c.valueAlphas[1] = "Name of " + code;
+    bench::check(LookupCodeLDAO(table).save(c), "a lookup code");
+}
+
+void prepare() {
+    static const bool done = [] {
+        bench::openFolder("settingspages");
+        bench::check(FolderHooks::saveSettingIsolate("synchronize_export_automatic", DynValue(std::int64_t{1})),
+                     "no export");
+        bench::check(Use::saveSync("STOCKINDAY", true), "the stock in days");
+        for (int i = 0; i < 12; ++i) {
+            Result<Journal> made = JournalLDAO::create();
+            if (!made.ok()) bench::check(made.error(), "a journal");
+            Journal j = std::move(made).value();
+            j.journalId = "J" + std::to_string(i);
+            j.type = i % 2 ? "CD" : "CI";
+            j.names = {"Journal " + std::to_string(i)};
+            bench::check(JournalLDAO::justSaveSync(j), "a journal");
+        }
+        for (int i = 0; i < 10; ++i) storeCode("STOCK", "W" + std::to_string(i));
+        for (const char* code : {"M21", "21", "EM21", "E", "XM", "X"}) storeCode("VAT", code);
+        for (const char* code : {"604000", "700000"}) storeCode("ACCOUNT", code);
+        CacheService::clear();
+        return true;
+    }();
+    (void)done;
+}
+
+using Make = std::function<std::shared_ptr<GenListForm>()>;
+
+void buildPage(benchmark::State& state, const Make& make, const std::string& argument) {
+    prepare();
+    std::shared_ptr<GenListForm> page = make();
+    GenRequest r;
+    r.parentTableName = argument;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        GenControls controls = bench::answerOf(page->genFormGetControls(r));
+        size = controls.size();
+        benchmark::DoNotOptimize(controls.data());
+    }
+    state.counters["controls"] = static_cast<double>(size);
+}
+
+void savePage(benchmark::State& state, const Make& make) {
+    prepare();
+    std::shared_ptr<GenListForm> page = make();
+    GenRequest r;
+    r.controls = bench::answerOf(page->genFormGetControls(GenRequest{}));
+    for (auto _ : state) {
+        const std::int64_t answer = bench::answerOf(page->genFormSave(r));
+        if (answer != 1) state.SkipWithError(page->lastError.c_str());
+    }
+}
+
+Make toggle() { return [] { return std::make_shared<UiGenSettingsToggle>(); }; }
+Make inventory() { return [] { return std::make_shared<UiGenSettingsOptionsInventory>(); }; }
+Make orders() { return [] { return std::make_shared<UiGenSettingsOptionsOrder>(); }; }
+Make accounting() { return [] { return std::make_shared<UiGenSettingsOptionsAccounting>(); }; }
+Make projects() { return [] { return std::make_shared<UiGenSettingsOptionsProject>(); }; }
+Make ubl() { return [] { return std::shared_ptr<GenListForm>(UiGenSettingsSwitchPages::ubl()); }; }
+
+void BM_BuildToggle(benchmark::State& s) { buildPage(s, toggle(), "COLOR"); }
+void BM_BuildSwitchUbl(benchmark::State& s) { buildPage(s, ubl(), ""); }
+void BM_BuildInventory(benchmark::State& s) { buildPage(s, inventory(), ""); }
+void BM_BuildOrders(benchmark::State& s) { buildPage(s, orders(), ""); }
+void BM_BuildAccounting(benchmark::State& s) { buildPage(s, accounting(), ""); }
+void BM_BuildProjects(benchmark::State& s) { buildPage(s, projects(), ""); }
+
+void BM_ValidateStockInDays(benchmark::State& state) {
+    prepare();
+    UiGenSettingsOptionsInventory page;
+    GenControls controls = bench::answerOf(page.genFormGetControls(GenRequest{}));
+    GenControlPtr toggle = Field::getControl(controls, "@USE_STOCKINDAY");
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        toggle->value = on;
+        benchmark::DoNotOptimize(bench::answerOf(toggle->validate(controls, PageRef())));
+    }
+}
+
+// Nine groups of four settings, the count moved between 1 and 9.
+void BM_ValidateGroupCount(benchmark::State& state) {
+    prepare();
+    UiGenSettingsGroups::Spec spec;
+    spec.countField = FieldSetting::fieldNameCount("ART_TARIF");
+    spec.min = 0;
+    spec.max = 9;
+    spec.message = "649^The number of tariffs must be between 0 and 9";
+    spec.group = [](int i) {
+        const std::string prefix = std::to_string(i) + "#";
+        GenControls group{Field::separator(prefix + "sep", "Group " + std::to_string(i))};
+        for (const char* key : {"TAX_DET", "TAX_INCL_IN_VATINCJNL", "TAX_TYP", "TAX_ARTID"})
+            group.push_back(FieldSetting::settingControl(key + std::to_string(i), {.prefixKey = prefix}));
+        return group;
+    };
+    GenControls controls{FieldSetting::countControl("ART_TARIF", "Count")};
+    controls[0]->validate = UiGenSettingsGroups::validator(spec);
+    UiGenSettingsGroups::appendGroups(controls, spec, 9);
+    int count = 9;
+    for (auto _ : state) {
+        count = count == 9 ? 1 : 9;
+        controls[0]->value = std::to_string(count);
+        benchmark::DoNotOptimize(bench::answerOf(controls[0]->validate(controls, PageRef())));
+    }
+    state.counters["controls"] = static_cast<double>(controls.size());
+}
+
+void BM_SaveInventory(benchmark::State& s) { savePage(s, inventory()); }
+void BM_SaveOrders(benchmark::State& s) { savePage(s, orders()); }
+void BM_SaveAccounting(benchmark::State& s) { savePage(s, accounting()); }
+
+}  // namespace
+
+BENCHMARK(BM_BuildToggle)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildSwitchUbl)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildProjects)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateStockInDays)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateGroupCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -1,0 +1,91 @@
+#include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "base/services/translation_service.h"
+#include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings.h"
+
+namespace neska {
+
+namespace {
+
+using OwnVisibility = std::map<const GenControl*, bool>;
+
+void follow(const GenControls& controls, int count, OwnVisibility& own) {
+    for (const GenControlPtr& control : controls) {
+        if (!control) continue;
+        const std::optional<int> group = UiGenSettingsGroups::groupOf(control->fieldName);
+        if (!group || *group < 1) continue;
+        const GenControl* key = control.get();
+        if (*group > count) {
+            if (!own.count(key)) own.emplace(key, control->isVisible);
+            control->isVisible = false;
+        } else if (auto it = own.find(key); it != own.end()) {
+            control->isVisible = it->second;
+            own.erase(it);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<int> UiGenSettingsGroups::groupOf(const std::string& fieldName) {
+    std::size_t digits = 0;
+    while (digits < fieldName.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(fieldName[digits])))
+        ++digits;
+    if (digits == 0 || digits >= fieldName.size() || fieldName[digits] != '#') return std::nullopt;
+    return std::stoi(fieldName.substr(0, digits));
+}
+
+int UiGenSettingsGroups::countIn(const GenControls& controls, const Spec& spec) {
+    return static_cast<int>(Field::integerGet(controls, spec.countField));
+}
+
+void UiGenSettingsGroups::appendGroups(GenControls& controls, const Spec& spec, int count) {
+    for (int index = 1; index <= spec.max; ++index) {
+        for (GenControlPtr& control : spec.group(index)) {
+            if (!control) continue;
+            if (index > count) {
+                spec.hiddenByCount->emplace(control.get(), control->isVisible);
+                control->isVisible = false;
+            }
+            controls.push_back(std::move(control));
+        }
+    }
+}
+
+GenValidate UiGenSettingsGroups::validator(Spec spec) {
+    return [spec = std::move(spec)](GenControls controls, PageRef) {
+        const std::int64_t count = Field::integerGet(controls, spec.countField);
+        if (count < spec.min || count > spec.max) return ready(TS::l(spec.message));
+        follow(controls, static_cast<int>(count), *spec.hiddenByCount);
+        return ready(std::string(UiGenSettings::kUpdateControls));
+    };
+}
+
+GenControls UiGenSettingsGroups::shownGroups(const GenControls& controls, const Spec& spec) {
+    const int count = countIn(controls, spec);
+    GenControls out;
+    for (const GenControlPtr& control : controls) {
+        const std::optional<int> group = control ? groupOf(control->fieldName) : std::nullopt;
+        if (!group || *group <= count) out.push_back(control);
+    }
+    return out;
+}
+
+GenControls UiGenSettingsGroups::groupsAbove(const GenControls& controls, const Spec& spec) {
+    const int count = countIn(controls, spec);
+    GenControls out;
+    for (const GenControlPtr& control : controls) {
+        const std::optional<int> group = control ? groupOf(control->fieldName) : std::nullopt;
+        if (group && *group > count) out.push_back(control);
+    }
+    return out;
+}
+
+}  // namespace neska
