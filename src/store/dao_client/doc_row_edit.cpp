@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
@@ -197,6 +199,24 @@ Result<std::vector<DocRow>> DocRowLDAO::getListForJournals(const std::vector<std
     if (journals.empty()) return std::vector<DocRow>{};
     return RowEditOps::list("getListForJournals",
                             [&](const DocRowSDAO& s) { return s.getListForJournalsSync(journals, from, to); });
+}
+
+Result<int64_t> DocRowLDAO::countListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                     const DateTime& to) {
+    if (journals.empty()) return int64_t{0};
+    return RowEditOps::number("countListForJournalsSync",
+                              [&](const DocRowSDAO& s) { return s.countListForJournalsSync(journals, from, to); });
+}
+
+std::string DocRowLDAO::scanListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                const DateTime& to, const std::function<void()>& restart,
+                                                const std::function<bool(DocRow&)>& eachRow) {
+    if (journals.empty()) return "";
+    if (!SessionService::isSqlite()) return objectDbUnavailable("DocRowLDAO", "scanListForJournalsSync");
+    // Not through the guarded reads: what eachRow throws is the caller's.
+    std::string error = DocRowSDAO().scanListForJournalsSync(journals, from, to, restart, eachRow);
+    if (!error.empty()) LogService::error("DocRowLDAO.scanListForJournalsSync: " + error);
+    return error;
 }
 
 }  // namespace neska

@@ -213,6 +213,17 @@ public:
     // The not-deleted rows of those journals dated from..to (both included); none for no journal.
     static Result<std::vector<DocRow>> getListForJournals(const std::vector<std::string>& journals,
                                                           const DateTime& from, const DateTime& to);
+    // How many rows those are; 0 for no journal.
+    static Result<int64_t> countListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                    const DateTime& to);
+    // The same rows handed one by one to eachRow without keeping them, so that a long period is
+    // read in bounded memory: eachRow answers false to stop, and what it throws reaches the
+    // caller as thrown; restart runs before the rows are handed again from the first after a
+    // lock. "" or the error (logged).
+    [[nodiscard]] static std::string scanListForJournalsSync(const std::vector<std::string>& journals,
+                                                             const DateTime& from, const DateTime& to,
+                                                             const std::function<void()>& restart,
+                                                             const std::function<bool(DocRow&)>& eachRow);
 
     // --- Document totals, without reading the rows as records (doc_row_totals.cpp) ---
 

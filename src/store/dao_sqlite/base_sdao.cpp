@@ -4,8 +4,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/tools/string_tools.h"
@@ -92,6 +97,34 @@ std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& valu
                                    const std::function<void()>& restart,
                                    const std::function<void(const SqlCursor&)>& eachRow) const {
     return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
+}
+
+std::string BaseSDAOCore::scanWholeRows(const std::string& sql, const SqlValues& values,
+                                        const std::function<void()>& restart,
+                                        const std::function<void(const SqlRow&)>& eachRow) const {
+    // The column names are read once per reading and shared by its rows.
+    std::shared_ptr<SqlRow::Columns> columns;
+    int count = 0;
+    return scanRows(
+        sql, values,
+        [&] {
+            columns.reset();
+            if (restart) restart();
+        },
+        [&](const SqlCursor& c) {
+            if (!columns) {
+                columns = std::make_shared<SqlRow::Columns>();
+                count = c.columnCount();
+                for (int i = 0; i < count; ++i) {
+                    columns->names.push_back(c.columnName(i));
+                    columns->index.emplace(columns->names.back(), static_cast<size_t>(i));  // the first wins
+                }
+            }
+            std::vector<DynValue> row;
+            row.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) row.push_back(c.value(i));
+            eachRow(SqlRow(columns, std::move(row)));
+        });
 }
 
 Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,10 @@ protected:
     [[nodiscard]] std::string scanRows(const std::string& sql, const SqlValues& values,
                                        const std::function<void()>& restart,
                          const std::function<void(const SqlCursor&)>& eachRow) const;
+    // The same rows, each whole (as selectRows gives them) but one at a time, none kept.
+    [[nodiscard]] std::string scanWholeRows(const std::string& sql, const SqlValues& values,
+                                            const std::function<void()>& restart,
+                                            const std::function<void(const SqlRow&)>& eachRow) const;
     Result<std::optional<SqlRow>> selectFirst(const std::string& sql, const SqlValues& values,
                                               bool onMain = false) const;
     // The integer of that column of the first row; 0 when no row qualified (NULL).
@@ -256,6 +261,39 @@ protected:
         Result<T> record = toRecord(*row.value());
         if (!record.ok()) return failure(record.error());
         return std::move(record).value();
+    }
+    // The records of one statement handed one by one to eachRecord, none kept, so that a long
+    // list is read in bounded memory; eachRecord answers false to stop the reading. What
+    // eachRecord throws ends the reading and reaches the caller as thrown (never taken for a
+    // lock to run again). restart runs before a reading repeated after a lock. "" or the error
+    // (a row that cannot be read as a record ends the reading).
+    [[nodiscard]] std::string scanRecords(const std::string& sql, const SqlValues& values,
+                                          const std::function<void()>& restart,
+                                          const std::function<bool(T&)>& eachRecord) const {
+        // Not a std::exception: it leaves the engine's retry, which takes those for failures.
+        struct Stop {};
+        std::exception_ptr thrown;
+        std::string error;
+        RecordReadBatch batch;
+        try {
+            error = scanWholeRows(sql, values, restart, [&](const SqlRow& row) {
+                T record = newObject_();
+                if (std::string e = SqliteService::getObj(record, row, dicTable()); !e.empty()) {
+                    error = std::move(e);
+                    throw Stop{};
+                }
+                bool more = true;
+                try {
+                    more = eachRecord(record);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+                if (thrown || !more) throw Stop{};
+            });
+        } catch (const Stop&) {
+        }
+        if (thrown) std::rethrow_exception(thrown);
+        return error;
     }
     Result<std::optional<T>> first(const std::string& sql, const SqlValues& values) const {
         return toOptional(selectFirst(sql, values));

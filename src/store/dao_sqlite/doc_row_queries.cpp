@@ -284,6 +284,60 @@ Result<std::vector<DocRow>> DocRowSDAO::getListForJournalsSync(const std::vector
     return out;
 }
 
+namespace {
+
+// The rows of the journals of one piece dated from..to, not deleted.
+std::string forJournalsWhere(const std::vector<std::string>& chunk, const DateTime& from, const DateTime& to,
+                             SqlValues& values) {
+    values = {from, to};
+    return " WHERE [date] >= ? AND [date] <= ? AND [deleted] = 0" + rowQueryIn("journalId", chunk, values);
+}
+
+}  // namespace
+
+Result<int64_t> DocRowSDAO::countListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                     const DateTime& to) const {
+    int64_t count = 0;
+    for (const std::vector<std::string>& chunk : rowQueryChunks(journals, kCodesPerQuery)) {
+        SqlValues values;
+        const std::string where = forJournalsWhere(chunk, from, to, values);
+        Result<int64_t> n = selectNumber("SELECT COUNT(*) AS n FROM " + quotedTable() + where, values, "n");
+        if (!n.ok()) return n;
+        count += n.value();
+    }
+    return count;
+}
+
+std::string DocRowSDAO::scanListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                const DateTime& to, const std::function<void()>& restart,
+                                                const std::function<bool(DocRow&)>& eachRow) const {
+    const std::vector<std::vector<std::string>> chunks = rowQueryChunks(journals, kCodesPerQuery);
+    // A piece read again after a lock would hand the earlier pieces' rows twice: the reading
+    // starts again from the first piece instead (not a std::exception, so it leaves the retry).
+    struct Again {};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            for (const std::vector<std::string>& chunk : chunks) {
+                SqlValues values;
+                const std::string where = forJournalsWhere(chunk, from, to, values);
+                bool stopped = false;
+                std::string error = scanRecords(
+                    "SELECT * FROM " + quotedTable() + where, values,
+                    [] { throw Again{}; },
+                    [&](DocRow& row) {
+                        stopped = !eachRow(row);
+                        return !stopped;
+                    });
+                if (!error.empty() || stopped) return error;
+            }
+            return "";
+        } catch (const Again&) {
+            if (attempt >= SqliteService::kMaxAttempts) return "The rows cannot be read: the database stays locked";
+            if (restart) restart();
+        }
+    }
+}
+
 Result<std::vector<DocRow>> DocRowSDAO::getDocUsingItemSync(const std::string& itemId, int64_t count) const {
     // A document is named once, however many of its rows hold the item.
     return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [id] IN (SELECT MIN([id]) FROM " +

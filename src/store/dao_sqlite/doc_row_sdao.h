@@ -100,6 +100,15 @@ public:
     // The not-deleted rows of those journals dated from..to (both included), no order.
     Result<std::vector<DocRow>> getListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                                        const DateTime& to) const;
+    // How many rows getListForJournalsSync gives.
+    Result<int64_t> countListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                             const DateTime& to) const;
+    // The same rows handed one by one to eachRow, none kept (see BaseSDAO::scanRecords: false
+    // stops, what eachRow throws reaches the caller); restart runs before the rows are handed
+    // again from the first after a lock. "" or the error.
+    [[nodiscard]] std::string scanListForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                      const DateTime& to, const std::function<void()>& restart,
+                                                      const std::function<bool(DocRow&)>& eachRow) const;
     // The first not-deleted row with that item code of each document, up to count documents,
     // oldest first.
     Result<std::vector<DocRow>> getDocUsingItemSync(const std::string& itemId, int64_t count) const;

@@ -105,6 +105,22 @@ std::string_view SqlCursor::text(int column) const {
     return {bytes, static_cast<size_t>(sqlite3_column_bytes(st, column))};
 }
 
+int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }
+
+std::string SqlCursor::columnName(int column) const {
+    const char* name = sqlite3_column_name(static_cast<sqlite3_stmt*>(statement_), column);
+    return name ? name : "";
+}
+
+DynValue SqlCursor::value(int column) const {
+    switch (type(column)) {
+        case Type::Integer: return DynValue(integer(column));
+        case Type::Real: return DynValue(real(column));
+        case Type::Null: return DynValue();
+        default: return DynValue(std::string(text(column)));
+    }
+}
+
 namespace {
 
 // The generation of a folder's tables and indexes (the setting "sqlite_schema_version"):

@@ -70,6 +70,11 @@ public:
     int64_t integer(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
+    // The statement's columns, for a reader that builds whole rows (SqlRow) from the cursor.
+    int columnCount() const;
+    std::string columnName(int column) const;
+    // The value as SqlRow holds it (a blob as a text of its bytes).
+    DynValue value(int column) const;
 
 private:
     void* statement_;
