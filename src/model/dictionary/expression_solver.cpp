@@ -1,7 +1,12 @@
 #include "model/dictionary/expression_solver.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/services/folder_hooks.h"
@@ -58,6 +63,32 @@ const T* recordOf(const ExpressionContextEntry* entry) {
 }  // namespace
 
 void ExpressionSolver::installLoaders(ExpressionRecordLoaders l) { loaders() = std::move(l); }
+
+namespace {
+
+// The record of that key: the kept one when remembering (atMost above 0), else (and then kept)
+// read by load, null when there is none.
+template <typename T, typename Key, typename Map, typename Load>
+Result<std::shared_ptr<BaseOM>> rememberedRecord(Map& kept, size_t atMost, const Key& key, const Load& load) {
+    if (atMost > 0)
+        if (auto it = kept.find(key); it != kept.end()) return it->second;
+    Result<std::optional<T>> found = load(key);
+    if (!found.ok()) return failure(found.error());
+    std::shared_ptr<BaseOM> record;
+    if (found.value()) record = std::make_shared<T>(std::move(*found.value()));
+    if (atMost > 0) {
+        if (kept.size() >= atMost) kept.clear();
+        kept.emplace(key, record);
+    }
+    return record;
+}
+
+}  // namespace
+
+void ExpressionSolver::rememberRecords(size_t atMost, size_t docsAtMost) {
+    rememberAtMost_ = atMost;
+    rememberDocsAtMost_ = docsAtMost;
+}
 
 ExpressionSolver::ExpressionSolver(bool initializeFromRow) {
     if (!initializeFromRow) return;
@@ -192,9 +223,10 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
             std::shared_ptr<BaseOM> item;
             if (!row.itemId.empty()) {
                 if (!loaders().item) return "ExpressionSolver: no item reader is installed";
-                Result<std::optional<Item>> found = loaders().item(row.itemId);
+                Result<std::shared_ptr<BaseOM>> found =
+                    rememberedRecord<Item>(items_, rememberAtMost_, row.itemId, loaders().item);
                 if (!found.ok()) return found.error();
-                if (found.value()) item = std::make_shared<Item>(std::move(*found.value()));
+                item = std::move(found).value();
             }
             if (std::string e = updateObj("I", item); !e.empty()) return e;
         }
@@ -205,11 +237,10 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
                 const ThirdParty* held = recordOf<ThirdParty>(&context_.at("S"));
                 if (!held || held->thirdPartyId != item->supplierThirdPartyId) {
                     if (!loaders().thirdParty) return "ExpressionSolver: no third-party reader is installed";
-                    Result<std::optional<ThirdParty>> found = loaders().thirdParty(item->supplierThirdPartyId);
+                    Result<std::shared_ptr<BaseOM>> found = rememberedRecord<ThirdParty>(
+                        thirdParties_, rememberAtMost_, item->supplierThirdPartyId, loaders().thirdParty);
                     if (!found.ok()) return found.error();
-                    std::shared_ptr<BaseOM> supplier;
-                    if (found.value()) supplier = std::make_shared<ThirdParty>(std::move(*found.value()));
-                    if (std::string e = updateObj("S", supplier); !e.empty()) return e;
+                    if (std::string e = updateObj("S", std::move(found).value()); !e.empty()) return e;
                 }
             } else if (std::string e = updateObj("S", nullptr); !e.empty()) {
                 return e;
@@ -222,11 +253,9 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
         const Doc* current = recordOf<Doc>(&context_.at("D"));
         if ((!current || current->id != row.doc_id) && row.doc_id > 0) {
             if (!loaders().doc) return "ExpressionSolver: no document reader is installed";
-            Result<std::optional<Doc>> found = loaders().doc(row.doc_id);
+            Result<std::shared_ptr<BaseOM>> found = rememberedRecord<Doc>(docs_, rememberDocsAtMost_, row.doc_id, loaders().doc);
             if (!found.ok()) return found.error();
-            std::shared_ptr<BaseOM> doc;
-            if (found.value()) doc = std::make_shared<Doc>(std::move(*found.value()));
-            if (std::string e = updateObj("D", doc); !e.empty()) return e;
+            if (std::string e = updateObj("D", std::move(found).value()); !e.empty()) return e;
         }
         const Doc* doc = recordOf<Doc>(&context_.at("D"));
         if (needT) {
@@ -235,11 +264,10 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
                 const ThirdParty* held = recordOf<ThirdParty>(&context_.at("T"));
                 if (!held || held->thirdPartyId != doc->thirdPartyId) {
                     if (!loaders().thirdParty) return "ExpressionSolver: no third-party reader is installed";
-                    Result<std::optional<ThirdParty>> found = loaders().thirdParty(doc->thirdPartyId);
+                    Result<std::shared_ptr<BaseOM>> found = rememberedRecord<ThirdParty>(
+                        thirdParties_, rememberAtMost_, doc->thirdPartyId, loaders().thirdParty);
                     if (!found.ok()) return found.error();
-                    std::shared_ptr<BaseOM> customer;
-                    if (found.value()) customer = std::make_shared<ThirdParty>(std::move(*found.value()));
-                    if (std::string e = updateObj("T", customer); !e.empty()) return e;
+                    if (std::string e = updateObj("T", std::move(found).value()); !e.empty()) return e;
                 }
             } else if (std::string e = updateObj("T", nullptr); !e.empty()) {
                 return e;
@@ -251,11 +279,10 @@ std::string ExpressionSolver::updateObjsFromRow(const DocRow& row, const std::ve
                 const Journal* held = recordOf<Journal>(&context_.at("J"));
                 if (!held || held->journalId != doc->journalId) {
                     if (!loaders().journal) return "ExpressionSolver: no journal reader is installed";
-                    Result<std::optional<Journal>> found = loaders().journal(doc->journalId);
+                    Result<std::shared_ptr<BaseOM>> found =
+                        rememberedRecord<Journal>(journals_, rememberAtMost_, doc->journalId, loaders().journal);
                     if (!found.ok()) return found.error();
-                    std::shared_ptr<BaseOM> journal;
-                    if (found.value()) journal = std::make_shared<Journal>(std::move(*found.value()));
-                    if (std::string e = updateObj("J", journal); !e.empty()) return e;
+                    if (std::string e = updateObj("J", std::move(found).value()); !e.empty()) return e;
                 }
             } else if (std::string e = updateObj("J", nullptr); !e.empty()) {
                 return e;

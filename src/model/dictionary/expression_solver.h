@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +68,12 @@ public:
     // Loads what the row leads to, for the aliases that usedExpressions name (all of them for
     // an empty list). "" or the error: a missing entry, or a read that could not run.
     [[nodiscard]] std::string updateObjsFromRow(const DocRow& row, const std::vector<std::string>& usedExpressions);
+    // From now on updateObjsFromRow keeps each document, item, third party and journal it reads,
+    // by id, and hands the kept one when a later row leads to it again: for a run over many rows
+    // of few records that change nothing meanwhile (a report), never for one that saves them.
+    // At most atMost items, third parties and journals and docsAtMost documents are kept (all of
+    // a kind are dropped when one more comes).
+    void rememberRecords(size_t atMost, size_t docsAtMost);
     // Sets the record of an existing alias (a new empty one when record is null). A record of
     // another class than the alias's table is refused.
     [[nodiscard]] std::string updateObj(const std::string& alias, std::shared_ptr<BaseOM> record);
@@ -96,6 +103,13 @@ private:
     void setLanguage(const std::string& language);
 
     std::map<std::string, ExpressionContextEntry> context_;
+    // The records kept by rememberRecords (null for one that does not exist); none while off.
+    size_t rememberAtMost_ = 0;
+    size_t rememberDocsAtMost_ = 0;
+    std::map<int64_t, std::shared_ptr<BaseOM>> docs_;
+    std::map<std::string, std::shared_ptr<BaseOM>, std::less<>> items_;
+    std::map<std::string, std::shared_ptr<BaseOM>, std::less<>> thirdParties_;
+    std::map<std::string, std::shared_ptr<BaseOM>, std::less<>> journals_;
 };
 
 }  // namespace neska

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"

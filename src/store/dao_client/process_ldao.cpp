@@ -182,28 +182,22 @@ std::string ProcessLDAO::sheetSave(ProcessBL& process) {
     if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetSave");
     const NeskaSheet& sheet = *process.sheet;
 
-    std::vector<ProcessData> rows;
-    rows.reserve(sheet.rowCount());
-    size_t i = 0;
-    for (const SheetRow& sheetRow : sheet.data()) {
-        ProcessData data;
-        data.processId = process.id;
-        data.rowOrder = static_cast<int64_t>(i++);
-        data.columns.reserve(sheetRow.size());
-        for (const SheetCell& cell : sheetRow) data.columns.push_back(cellText(cell));
-        rows.push_back(std::move(data));
-    }
-
-    // The old rows go and the new ones come in one transaction: a failure keeps the old sheet.
+    // The old rows go and the new ones come in one transaction, through one prepared insert:
+    // a failure keeps the old sheet.
     const ProcessDataSDAO store;
+    auto row = sheet.data().begin();
     std::string error = UnitOfWork::run([&]() -> std::string {
         try {
             store.deleteAllProcessDataSync(process.id);
         } catch (const SqlStoreError& e) {
             return e.what();
         }
-        std::vector<ProcessData> batch = rows;
-        return store.justSaveAllSync(batch);
+        // A lock runs the whole transaction again: the rows from the first again.
+        row = sheet.data().begin();
+        return store.insertRowsSync(process.id, sheet.rowCount(), [&](size_t, std::vector<std::string>& cells) {
+            for (const SheetCell& cell : *row) cells.push_back(cellText(cell));
+            ++row;
+        });
     });
     if (!error.empty()) return error;
 

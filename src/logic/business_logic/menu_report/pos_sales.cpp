@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,10 @@ namespace neska {
 namespace {
 
 constexpr size_t kFigures = 8;
+// The records the solver keeps: a catalogue's items and third parties; the rows of a document
+// come together, so few documents.
+constexpr size_t kSalesRememberedRecords = 200000;
+constexpr size_t kSalesRememberedDocs = 1000;
 
 // The journal of each code met, read once.
 class JournalCache {
@@ -69,6 +74,26 @@ SheetRow figuresRow(SheetCell first, const std::vector<double>& figures) {
     return row;
 }
 
+// The sale price of an item in a journal, per size, asked once per run: it reads the discount
+// period and the discounted prices, the same for every row of the item.
+class PriceCache {
+public:
+    double get(const Item& item, const Journal* journal, int64_t sizeIndex) {
+        Key key{item.itemId, journal ? journal->journalId : std::string(), sizeIndex};
+        if (auto it = prices_.find(key); it != prices_.end()) return it->second;
+        const double price = reportValue(ItemPriceLDAO::getPrice(item, journal, sizeIndex));
+        // Bounded: a catalogue larger than this is asked again rather than held whole.
+        if (prices_.size() >= kAtMost) prices_.clear();
+        prices_.emplace(std::move(key), price);
+        return price;
+    }
+
+private:
+    static constexpr size_t kAtMost = 200000;
+    using Key = std::tuple<std::string, std::string, int64_t>;
+    std::map<Key, double> prices_;
+};
+
 void salesBody(ReportRun& run, const IsolateArgs& args) {
     const std::vector<std::string> journals = journalsToRead(reportListArg(args, "journals"), run);
     const std::string firstColumn = reportTextArg(args, "firstColumn");
@@ -92,16 +117,18 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     sheet.formats = {""};
     sheet.formats.resize(kFigures + 1, "#.##");
     sheet.keyColumnCount = 1;
-    run.makeSheet(std::move(sheet));
+    run.makeSheet(sheet);
 
-    const std::vector<DocRow> rows = reportValue(DocRowLDAO::getListForJournals(journals, from, to));
-    if (rows.empty()) {
+    const int64_t rowCount = reportValue(DocRowLDAO::countForJournals(journals, from, to));
+    if (rowCount == 0) {
         run.noData();
         return;
     }
-    run.nextStep(static_cast<int64_t>(rows.size()));
+    run.nextStep(rowCount);
 
     ExpressionSolver solver(true);
+    // A document's rows, an item's sales: each record is read once, not once per row.
+    solver.rememberRecords(kSalesRememberedRecords, kSalesRememberedDocs);
     const std::vector<std::string> used = {firstColumn, "D.date", "I.familyCode"};
     std::map<std::string, double> perMode;
     std::vector<std::string> modeOrder;
@@ -111,42 +138,60 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     std::set<int64_t> noted;
     std::vector<double> total(kFigures, 0.0);
     JournalCache journalCache;
+    PriceCache prices;
+    static const Doc kNoDoc;
+    static const Item kNoItem;
 
-    for (const DocRow& row : rows) {
-        run.subStep();
-        if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
-        const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
-        const auto* itemObj = dynamic_cast<const Item*>(solver.obj("I"));
-        const Doc doc = docObj ? *docObj : Doc{};
-        const Item item = itemObj ? *itemObj : Item{};
-        if (!doc.date || *doc.date < from || *doc.date > to) continue;
-        // Only the documents of a summed row bring their payments.
-        if (noted.insert(doc.id).second) docIds.push_back(doc.id);
+    // The rows are read one by one, never all held; a reading started again after a lock starts
+    // the sums again.
+    reportScan<DocRow>(
+        [&](const auto& each) {
+            return DocRowLDAO::scanForJournals(
+                journals, from, to,
+                [&] {
+                    run.makeSheet(sheet);
+                    run.process().subStep = 0;
+                    docIds.clear();
+                    noted.clear();
+                    total.assign(kFigures, 0.0);
+                },
+                each);
+        },
+        [&](const DocRow& row) {
+            run.subStep();
+            if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
+            const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
+            const auto* itemObj = dynamic_cast<const Item*>(solver.obj("I"));
+            const Doc& doc = docObj ? *docObj : kNoDoc;
+            const Item& item = itemObj ? *itemObj : kNoItem;
+            if (!doc.date || *doc.date < from || *doc.date > to) return;
+            // Only the documents of a summed row bring their payments.
+            if (noted.insert(doc.id).second) docIds.push_back(doc.id);
 
-        const std::string key = solver.eval(firstColumn);
-        const Journal* journal = journalCache.get(doc.journalId);
-        const int64_t sizeIndex = row.indexOfSize - 1;
-        double price = reportValue(ItemPriceLDAO::getPrice(item, journal, sizeIndex));
-        const bool vatIncludedPrices = !journal || journal->isVatIncluded;
-        // A sale price is without VAT: the row's VAT brings it beside the net VAT included.
-        if (isCustomerJournal(journal) && !journal->isVatIncluded) price *= 1 + row.vatPc / 100;
-        if (price == 0 && !row.itemId.empty())
-            LogService::warning(TS::lArgs("1528^Item {0} has no {1}¨sale or final price",
-                                          {row.itemId, vatIncludedPrices ? TS::l("1529^final price")
-                                                                         : TS::l("1530^sale price")}));
-        const double purchasePrice = reportValue(ItemPriceLDAO::getPurchasePrice(item, sizeIndex));
-        if (purchasePrice == 0 && !row.itemId.empty())
-            LogService::warning(TS::lArgs("1531^Item {0} has no purchase price", {row.itemId}));
+            const std::string key = solver.eval(firstColumn);
+            const Journal* journal = journalCache.get(doc.journalId);
+            const int64_t sizeIndex = row.indexOfSize - 1;
+            double price = prices.get(item, journal, sizeIndex);
+            const bool vatIncludedPrices = !journal || journal->isVatIncluded;
+            // A sale price is without VAT: the row's VAT brings it beside the net VAT included.
+            if (isCustomerJournal(journal) && !journal->isVatIncluded) price *= 1 + row.vatPc / 100;
+            if (price == 0 && !row.itemId.empty())
+                LogService::warning(TS::lArgs("1528^Item {0} has no {1}¨sale or final price",
+                                              {row.itemId, vatIncludedPrices ? TS::l("1529^final price")
+                                                                             : TS::l("1530^sale price")}));
+            const double purchasePrice = reportValue(ItemPriceLDAO::getPurchasePrice(item, sizeIndex));
+            if (purchasePrice == 0 && !row.itemId.empty())
+                LogService::warning(TS::lArgs("1531^Item {0} has no purchase price", {row.itemId}));
 
-        const double a = row.amountVatIncluded;
-        const double b = row.qty * price;
-        const double c = price == 0 ? 0 : b - a;
-        const double d = row.qty * purchasePrice;
-        const double e = row.amount;
-        const std::vector<double> figures = {a, b, c, 0, d, 0, e, e - d};
-        for (size_t i = 0; i < kFigures; ++i) total[i] += figures[i];
-        run.addRow(figuresRow(key, figures));
-    }
+            const double a = row.amountVatIncluded;
+            const double b = row.qty * price;
+            const double c = price == 0 ? 0 : b - a;
+            const double d = row.qty * purchasePrice;
+            const double e = row.amount;
+            const std::vector<double> figures = {a, b, c, 0, d, 0, e, e - d};
+            for (size_t i = 0; i < kFigures; ++i) total[i] += figures[i];
+            run.addRow(figuresRow(key, figures));
+        });
 
     // Percent and coefficient of the summed figures; the total comes last and is not merged.
     std::vector<SheetRow> result = run.sheet().data().toVector();
@@ -159,9 +204,10 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     }
 
     for (int64_t id : docIds) {
-        std::optional<Doc> doc = reportValue(DocLDAO::getSync(id));
-        if (!doc) continue;
-        for (const DocPayment& p : reportValue(DocPaymentLDAO::getListByDocSync(*doc))) {
+        // The document was read with its row; its payments are found by its id.
+        Doc doc;
+        doc.id = id;
+        for (const DocPayment& p : reportValue(DocPaymentLDAO::getListByDocSync(doc))) {
             auto [it, added] = perMode.emplace(p.paymentModeCode, 0.0);
             if (added) modeOrder.push_back(p.paymentModeCode);
             it->second += p.amount;

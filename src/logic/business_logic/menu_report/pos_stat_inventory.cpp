@@ -6,6 +6,7 @@
 #include <system_error>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,11 @@ namespace neska {
 namespace {
 
 using Type = SheetColumnType;
+
+// The records the solver keeps for a first column: suppliers and journals are few, the
+// documents of an item's rows are met once or twice.
+constexpr size_t kInventoryRememberedRecords = 100000;
+constexpr size_t kInventoryRememberedDocs = 1000;
 
 // The items chosen by the beginnings of their codes ("A1,B1"; an empty part begins every
 // code), by supplier, size grid and code; deleted items are never counted.
@@ -125,9 +131,13 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
         return;
     }
     ExpressionSolver solver(true);
+    // The suppliers, documents and journals a first column names are read once each.
+    solver.rememberRecords(kInventoryRememberedRecords, kInventoryRememberedDocs);
     const std::vector<std::string> used = {firstColumn};
     double totals[12] = {};
     runItems(run, items, [&](const Item& item, const std::vector<DocRow>& rows) {
+        // The item listed is the rows' item: the solver need not read it again.
+        if (std::string e = solver.updateObj("I", std::make_shared<Item>(item)); !e.empty()) throw std::runtime_error(e);
         for (const DocRow& row : rows) {
             const int c = countedCoefficient(row);
             if (c == 0) continue;
@@ -194,12 +204,20 @@ void detailBody(ReportRun& run, const IsolateArgs& args) {
         for (std::string& s : sizes) r.emplace_back(std::move(s));
         return r;
     };
+    // Each supplier and size grid read once, however their items come.
+    std::map<std::string, std::string> supplierCodes;
+    std::map<std::string, std::optional<SizeGrid>> grids;
     runItems(run, items, [&](const Item& item, const std::vector<DocRow>& rows) {
         if (!supplierId || *supplierId != item.supplierThirdPartyId) {
             supplierId = item.supplierThirdPartyId;
-            std::optional<ThirdParty> supplier =
-                supplierId->empty() ? std::nullopt : reportValue(ThirdPartyLDAO::getByThirdPartyIdSync(*supplierId));
-            supplierCode = supplier ? supplier->thirdPartyCode : *supplierId;
+            auto known = supplierCodes.find(*supplierId);
+            if (known == supplierCodes.end()) {
+                std::optional<ThirdParty> supplier = supplierId->empty()
+                                                         ? std::nullopt
+                                                         : reportValue(ThirdPartyLDAO::getByThirdPartyIdSync(*supplierId));
+                known = supplierCodes.emplace(*supplierId, supplier ? supplier->thirdPartyCode : *supplierId).first;
+            }
+            supplierCode = known->second;
         }
         bool first = true;
         Quantities run_;
@@ -226,7 +244,10 @@ void detailBody(ReportRun& run, const IsolateArgs& args) {
                 first = false;
                 if (!item.sizeGridId.empty() && (!lastGrid || *lastGrid != item.sizeGridId)) {
                     run.addRow(emptyCells({}));
-                    std::optional<SizeGrid> grid = reportValue(SizeGridLDAO::getBySizeGridIdSync(item.sizeGridId));
+                    auto held = grids.find(item.sizeGridId);
+                    if (held == grids.end())
+                        held = grids.emplace(item.sizeGridId, reportValue(SizeGridLDAO::getBySizeGridIdSync(item.sizeGridId))).first;
+                    const std::optional<SizeGrid>& grid = held->second;
                     std::vector<std::string> names;
                     if (grid) names = grid->sizes;
                     else

@@ -11,6 +11,7 @@
 #include "base/tools/result.h"
 #include "base/tools/stack_trace.h"
 #include "store/dao_client/process_ldao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 
 namespace neska {
 
@@ -30,6 +31,8 @@ void mustSave(ProcessBL& process) {
 void ReportRun::run(IsolateArgs& args, const Body& body, Options options) {
     ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
     ReportRun report(process);
+    // The list counts of the folder are asked once for the run's many reads, not once a record.
+    RecordReadBatch counts;
     try {
         if (!options.bodyStarts) report.start();
         body(report, args);

@@ -191,21 +191,21 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     setTimer(*launch, 0);
     std::string loadError;
     if (p.rowCount > 0) {
-        // A large sheet takes a while to read back: off the window thread.
+        // A large sheet takes a while to read back: off the window thread, which then only takes
+        // it over (copying or freeing its rows there would cost as much as a read).
         const std::int64_t id = p.id;
-        auto loaded = co_await context.background<std::optional<ProcessBL>>([id]() -> std::optional<ProcessBL> {
+        auto loaded = co_await context.background<std::shared_ptr<NeskaSheet>>([id]() -> std::shared_ptr<NeskaSheet> {
             Result<std::optional<ProcessBL>> again = ProcessLDAO::getSync(id);
-            if (!again.ok() || !again.value()) return std::nullopt;
-            ProcessBL withSheet = *again.value();
-            if (!ProcessLDAO::sheetLoad(withSheet).empty()) return std::nullopt;
+            if (!again.ok() || !again.value()) return nullptr;
+            ProcessBL withSheet = std::move(*again.value());
+            if (!ProcessLDAO::sheetLoad(withSheet).empty() || !withSheet.sheet) return nullptr;
             // Measuring every cell of a large sheet takes a while too.
             withSheet.sheet->computeColumnsPixelWidths();
-            return withSheet;
+            return std::make_shared<NeskaSheet>(std::move(*withSheet.sheet));
         });
-        if (loaded && loaded->sheet) {
-            p.sheet = loaded->sheet;
+        if (loaded) {
             if (GenControlPtr viewer = launch->find("base.neskaSheetViewer")) {
-                viewer->neskaSheet = std::make_shared<NeskaSheet>(*p.sheet);
+                viewer->neskaSheet = std::move(loaded);
                 viewer->isVisible = true;
             }
         } else {

@@ -134,6 +134,10 @@ protected:
 
     // Reads documents as the program does, calling onDoc before each read of the solver.
     static void watchSolverDocReads(std::function<void()> onDoc) {
+        ExpressionSolver::installLoaders(readers(std::move(onDoc)));
+    }
+    // The solver's readers of the records, onDoc (when given) called before each document read.
+    static ExpressionRecordLoaders readers(std::function<void()> onDoc) {
         ExpressionRecordLoaders loaders;
         loaders.table = [](const std::string& alias) -> std::shared_ptr<const DicTable> {
             if (alias == "R") return std::make_shared<DicDocRow>();
@@ -144,13 +148,13 @@ protected:
             return nullptr;
         };
         loaders.doc = [onDoc = std::move(onDoc)](int64_t id) {
-            onDoc();
+            if (onDoc) onDoc();
             return DocLDAO::getSync(id);
         };
         loaders.thirdParty = [](const std::string& id) { return ThirdPartyLDAO::getByThirdPartyIdSync(id); };
         loaders.journal = [](const std::string& id) { return JournalLDAO::getByJournalIdSync(id); };
         loaders.item = [](const std::string& id) { return ItemLDAO::getByItemIdSync(id); };
-        ExpressionSolver::installLoaders(std::move(loaders));
+        return loaders;
     }
     // The window's stop request, written into the stored record of the newest run.
     static void askToAbort(int64_t id) {
