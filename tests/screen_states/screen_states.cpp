@@ -300,6 +300,8 @@ public:
     }
     ~Fixture() {
         LoginService::logout();
+        // A state of a bridged folder names the bridged program; the next state's folder is not one.
+        SessionService::setDbfPackage(package_);
         std::error_code ec;
         std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
         FileTools::setRootDir(std::nullopt);
@@ -307,6 +309,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    const std::string package_ = SessionService::dbfPackage();
 };
 
 bool oneColour(const QImage& image) {
