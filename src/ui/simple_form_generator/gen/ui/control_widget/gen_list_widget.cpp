@@ -242,6 +242,18 @@ void GenListWidget::showHeader() {
     const GenControls& controls = controller_->headerControls();
     header_->setControls(controls, controls);
     header_->setVisible(!controls.empty());
+    // The header's fields are made after the cards, yet stand above them: Tab reaches them first.
+    QWidget* last = nullptr;
+    for (QWidget* w = header_->nextInFocusChain(); w && w != header_; w = w->nextInFocusChain())
+        if (header_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) last = w;
+    if (last) {
+        QWidget* after = last;
+        if (search_) {
+            QWidget::setTabOrder(after, search_);
+            after = search_;
+        }
+        QWidget::setTabOrder(after, cards_);
+    }
     if (auto* owner = qobject_cast<GenList*>(parentWidget())) {
         const std::string focus = owner->takePendingFocus();
         if (ControlRenderer* field = focus.empty() ? nullptr : header_->renderer(focus))
