@@ -253,6 +253,13 @@ TEST_F(PeppolSendKeysTest, TwoTickedInvoicesAreSentFromTheListAndShowTheirNewSta
         return text;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return accessPoint.posted().size() == 2u; }, 30000)) << launcherText();
+    // Sent, then checked: each takes its state from the access point.
+    const auto sentAndChecked = [&](std::int64_t id) {
+        const Doc d = stored(id);
+        return d.peppolTechnicalStatus != 0 && d.dateSentToPeppol.has_value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sentAndChecked(first) && sentAndChecked(second); }, 30000))
+        << launcherText();
     ASSERT_TRUE(QTest::qWaitFor([&] { return field("base.start") && field("base.start")->isVisible(); }, 30000))
         << "the run did not end";
     auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
@@ -264,11 +271,6 @@ TEST_F(PeppolSendKeysTest, TwoTickedInvoicesAreSentFromTheListAndShowTheirNewSta
 
     // The list again, its two cards read anew with their states.
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardList() && cardList()->cardModel()->cardCount() == 2; }, 10000));
-    for (const std::int64_t id : {first, second}) {
-        SCOPED_TRACE(id);
-        EXPECT_NE(stored(id).peppolTechnicalStatus, 0);
-        EXPECT_TRUE(stored(id).dateSentToPeppol);
-    }
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const std::vector<std::string> now = cardTexts();
         return now.size() == 2u && now[0] != before[0] && now[1] != before[1];
