@@ -41,6 +41,12 @@ GenCommandHandler handlerOf(const CardLogic& card) {
     return GenCommandHandler(&cardNoCommand);
 }
 
+// A command a column control answered, as the text reader hands it on.
+Task<void> columnCommandOf(std::shared_ptr<CardLogic> self, PageRef page, std::optional<std::int64_t> objectId,
+                           std::optional<std::string> command) {
+    co_await CardLogic::onColumnCommand(std::move(self), std::move(page), objectId, std::move(command));
+}
+
 std::string readWith(const CardLogic& card, std::string text, GenControlPtr control) {
     if (!card.readText) return text;
     return card.readText(std::move(text), handlerOf(card), std::move(control));
@@ -164,6 +170,22 @@ GenControlPtr CardLogic::listControl() const {
     return nullptr;
 }
 
+GenControlPtr CardLogic::firstColumnControl() const {
+    if (!card) return nullptr;
+    for (const GenCardColumn& column : card->columns)
+        for (const GenControlPtr& c : column.controls)
+            if (c && c->isVisible && c->validate) return c;
+    return nullptr;
+}
+
+const GenCardColumn* CardLogic::columnOf(const GenControlPtr& control) const {
+    if (!card || !control) return nullptr;
+    for (const GenCardColumn& column : card->columns)
+        for (const GenControlPtr& c : column.controls)
+            if (c == control) return &column;
+    return nullptr;
+}
+
 // The flows. Each public flow takes the page's busy token first; the steps run under it.
 
 Task<void> CardLogic::onTap(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause) {
@@ -201,6 +223,13 @@ Task<void> CardLogic::onKey(std::shared_ptr<CardLogic> self, PageRef page, CardK
         co_await selectSteps(self, page);
         co_return;
     }
+    if (key == CardKey::space) {
+        // Space presses what a click inside the card would: its control, such as a tick.
+        if (GenControlPtr control = self->firstColumnControl()) {
+            co_await columnControlSteps(self, page, std::move(control));
+            co_return;
+        }
+    }
     const bool acted = co_await tapSteps(self, page, CardTapCause::key);
     if (key == CardKey::space) co_return;
     // Enter chooses the record the tap previewed, under the same token; a tap that already chose,
@@ -231,10 +260,39 @@ Task<void> CardLogic::onActionPressed(std::shared_ptr<CardLogic> self, PageRef p
     co_await page.popup(okPopup(std::move(message)));
 }
 
+Task<void> CardLogic::onColumnControl(std::shared_ptr<CardLogic> self, PageRef page, GenControlPtr control) {
+    std::optional<ActionGate::Busy> busy = page.tryBeginAction();
+    if (!busy || !self || !self->card || !control || !control->validate) co_return;
+    co_await columnControlSteps(self, page, std::move(control));
+}
+
+Task<void> CardLogic::columnControlSteps(std::shared_ptr<CardLogic> self, PageRef page, GenControlPtr control) {
+    const GenCardColumn* column = self->columnOf(control);
+    if (!column || !control->validate) co_return;
+    // Copies: the card may be replaced while the action runs.
+    GenControls controls = column->controls;
+    GenValidate pressed = control->validate;
+    std::string answer = co_await pressed(std::move(controls), page);
+    if (!page.mounted()) co_return;
+    std::string message = answer;
+    if (self->readText) {
+        GenCommandHandler toColumn = [self, page](std::optional<std::int64_t> objectId,
+                                                  std::optional<std::string> command, GenControlPtr) {
+            return columnCommandOf(self, page, objectId, std::move(command));
+        };
+        message = self->readText(std::move(answer), toColumn, control);
+    }
+    if (message.empty() || !page.mounted()) co_return;
+    co_await page.popup(okPopup(std::move(message)));
+}
+
 Task<bool> CardLogic::onColumnCommand(std::shared_ptr<CardLogic> self, PageRef page,
                                       std::optional<std::int64_t> objectId, std::optional<std::string> command) {
     if (!self || !page.mounted()) co_return false;
-    if (command && *command == kCardUpdateSingle) spawn(onTap(self, page, CardTapCause::refresh), {});
+    if (command && *command == kCardUpdateSingle) {
+        spawn(onTap(self, page, CardTapCause::refresh), {});
+        if (self->reload) self->reload();
+    }
     // -1 is the layout's "no record": the handler gets no id rather than a false one.
     if (objectId && *objectId == -1) objectId.reset();
     co_await handlerOf(*self)(objectId, std::move(command), nullptr);

@@ -152,6 +152,8 @@ struct CardLogic {
     CardArgsOf argsOf;
     // Redraws the card's view; absent when nothing is drawn.
     std::function<void()> redraw;
+    // Reads the card's record again into its place in the list; absent: the card is only redrawn.
+    std::function<void()> reload;
 
     // State.
     bool isFocused = false;
@@ -176,6 +178,10 @@ struct CardLogic {
     std::optional<GenArgs> getArgs() const;
     // The control that opened a list to pick a value.
     GenControlPtr listControl() const;
+    // The first shown control of the card's columns that can be pressed (it has an action), else null.
+    GenControlPtr firstColumnControl() const;
+    // The column that holds the control (its controls go to the control's action); null when none.
+    const GenCardColumn* columnOf(const GenControlPtr& control) const;
 
     // The flows, each on the card's own page. Each holds the page's busy token and is ignored
     // while another action of the page runs, except a tap by focus or refresh: it only previews
@@ -185,16 +191,21 @@ struct CardLogic {
     // Answers whether a selection was made; false as well when ignored.
     static Task<bool> onSelect(std::shared_ptr<CardLogic> self, PageRef page);
     static Task<void> onNextForm(std::shared_ptr<CardLogic> self, PageRef page, std::optional<GenArgs> args);
-    // Space taps; Enter taps and then, outside a form page with a preview shown, selects, unless
+    // Space presses the card's first column control when it has one, else taps; Enter taps and then, outside a form page with a preview shown, selects, unless
     // the tap did more than preview (the choice is never made twice).
     static Task<void> onKey(std::shared_ptr<CardLogic> self, PageRef page, CardKey key);
     // A second tap within the double-tap window: selects, except on a phone.
     static Task<void> onDoubleTap(std::shared_ptr<CardLogic> self, PageRef page);
     // The press of the slide action at index.
     static Task<void> onActionPressed(std::shared_ptr<CardLogic> self, PageRef page, std::size_t index);
+    // The press of a control of one of the card's columns (not the card's tap): runs its action
+    // and obeys the commands it answers through onColumnCommand; the rest of the answer shows with
+    // an OK button. Ignored while another action of the page runs.
+    static Task<void> onColumnControl(std::shared_ptr<CardLogic> self, PageRef page, GenControlPtr control);
     // A command from a control of a fixed column: "UPDATE_SINGLE_GEN_CARD" previews the card's
-    // record again (a tap by refresh: the control changed the record, it asked for nothing more), then the command goes to the page's handler (no id where it carries none) and the card
-    // redraws. Answers false: the column shows no preview of its own.
+    // record again (a tap by refresh: the control changed the record, it asked for nothing more)
+    // and reads the card again, then the command goes to the page's handler (no id where it
+    // carries none) and the card redraws. Answers false: the column shows no preview of its own.
     static Task<bool> onColumnCommand(std::shared_ptr<CardLogic> self, PageRef page,
                                       std::optional<std::int64_t> objectId, std::optional<std::string> command);
 
@@ -204,6 +215,7 @@ private:
     // owner's refusing check, closed the page or opened the form.
     static Task<bool> tapSteps(std::shared_ptr<CardLogic> self, PageRef page, CardTapCause cause);
     static Task<bool> selectSteps(std::shared_ptr<CardLogic> self, PageRef page);
+    static Task<void> columnControlSteps(std::shared_ptr<CardLogic> self, PageRef page, GenControlPtr control);
     static Task<void> nextFormSteps(std::shared_ptr<CardLogic> self, PageRef page, std::optional<GenArgs> args);
     // A callback's answer: its commands to the handler, what remains shown with an OK button.
     static Task<void> handleResult(std::shared_ptr<CardLogic> self, PageRef page, std::optional<std::string> answer);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -491,6 +493,13 @@ std::shared_ptr<CardLogic> ListFetchController::cardLogic(std::size_t row) const
     };
     c->argsOf = source_.argsOf;
     c->pageContext = page_;
+    if (c->card && c->card->objectId > 0) {
+        std::weak_ptr<const ListFetchController> weak = weak_from_this();
+        const std::int64_t id = c->card->objectId;
+        c->reload = [weak, id] {
+            if (auto list = std::const_pointer_cast<ListFetchController>(weak.lock())) spawn(refreshCard(list, id), {});
+        };
+    }
     return c;
 }
 

@@ -21,7 +21,9 @@
 namespace neska {
 namespace {
 
-void importedDocBeforeSave(Doc& imported, const std::optional<Doc>&) {
+void importedDocBeforeSave(Doc& imported, const std::optional<Doc>& local) {
+    // The batch tick never leaves the device: the server's copy carries none to put over it.
+    if (local) imported.isSelected = local->isSelected;
     if (std::string e = DocLDAO::importBeforeSave(imported); !e.empty())
         server_import::failLocal("DocLDAO.importBeforeSave", e);
 }

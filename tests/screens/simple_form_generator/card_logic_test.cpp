@@ -687,6 +687,48 @@ TEST_F(CardLogicTest, ColumnCommandsCarryNoIdAndARefreshOnlyPreviews) {
     EXPECT_EQ(trace->previews, std::vector<std::int64_t>{kCardId});
 }
 
+// A control inside the card (a tick, a sync mark): its press runs its action, not the card's tap;
+// the commands it answers are obeyed on this card (the card read again), its message shows with
+// OK, and Space on the card presses its first such control while Enter still taps.
+TEST_F(CardLogicTest, AColumnControlRunsItsActionAndObeysItsAnswer) {
+    std::shared_ptr<CardTrace> t = trace;
+    int reloads = 0;
+    auto card = newCard();
+    GenControlPtr mark = GenControl::iconFunction(GenIcon{"sync", std::nullopt}, [t](GenControls controls, PageRef) {
+        t->calls.push_back("mark of " + std::to_string(controls.size()));
+        return answerAction(t, "Not sent yet{CMD:UPDATE_SINGLE_GEN_CARD}");
+    });
+    card->card = GenCard::make({GenCardColumn::variableWidth({GenControl::text("Name")}, 80),
+                                GenCardColumn::fixedWidth({GenControl::text("12.00"), mark}, 40)},
+                               kCardId);
+    card->reload = [&reloads] { ++reloads; };
+
+    run(CardLogic::onColumnControl(card, host.ref(), mark));
+    EXPECT_EQ(trace->calls, (std::vector<std::string>{"mark of 2", "action"}));
+    EXPECT_EQ(trace->commands, (std::vector<SentCommand>{{std::nullopt, "UPDATE_SINGLE_GEN_CARD", nullptr}}));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(trace->redraws, 1);
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0].message, "Not sent yet");
+    EXPECT_TRUE(host.pushes.empty()) << "the card's form was not opened";
+
+    // While another action of the page runs the press is ignored.
+    {
+        std::optional<ActionGate::Busy> busy = host.ref().tryBeginAction();
+        ASSERT_TRUE(busy);
+        run(CardLogic::onColumnControl(card, host.ref(), mark));
+        run(CardLogic::onKey(card, host.ref(), CardKey::space));
+    }
+    EXPECT_EQ(trace->calls.size(), 2u);
+
+    run(CardLogic::onKey(card, host.ref(), CardKey::space));
+    EXPECT_EQ(trace->calls.size(), 4u) << "Space pressed the mark";
+    EXPECT_EQ(reloads, 2);
+    EXPECT_FALSE(host.actions().busy());
+    run(CardLogic::onKey(card, host.ref(), CardKey::enter));
+    EXPECT_EQ(trace->calls.size(), 4u) << "Enter taps the card";
+}
+
 TEST_F(CardLogicTest, SlideActionMessageShowsOnTheCardsPage) {
     std::shared_ptr<CardTrace> t = trace;
     auto card = newCard();

@@ -229,6 +229,38 @@ TEST_F(DocImportTest, RowsAreLinkedByJournalAndNumber) {
     EXPECT_EQ(rowOf("ORPHAN").doc_id, 0);
 }
 
+// The batch tick is the device's own: the server's copy never carries it, so an import of the
+// document, changed or whole, keeps the tick it has here.
+TEST_F(DocImportTest, AnImportedDocumentKeepsItsLocalTick) {
+    const Doc ticked = localDoc("ORD", 1, 1);
+    const Doc plain = localDoc("ORD", 2, 2);
+    ASSERT_EQ(DocLDAO::setSelectedSync(ticked.id, true), "");
+    struct Case {
+        const char* name;
+        bool full;
+    };
+    for (const Case& c : {Case{"changed documents", false}, Case{"a full import over the folder's documents", true}}) {
+        SCOPED_TRACE(c.name);
+        const int64_t version = rest.tables().currentVersion();
+        ServerJson one = serverDoc("ORD", 1, 1);
+        ServerJson two = serverDoc("ORD", 2, 2);
+        one["note"] = two["note"] = std::string("from server, ") + c.name;
+        rest.seed("dochead", {one, two});
+        if (c.full) {
+            LastModification last(0, std::nullopt);
+            ImportArgs a = importArgs(2, &last);
+            DocDAO::importInStore(a);
+        } else {
+            ASSERT_EQ(importChanged(&DocDAO::importInStore, version), "");
+        }
+        const Doc first = test::must(DocLDAO::getSync(ticked.id)).value_or(Doc{});
+        const Doc second = test::must(DocLDAO::getSync(plain.id)).value_or(Doc{});
+        EXPECT_EQ(first.comment.value_or(""), std::string("from server, ") + c.name) << "the server's data are stored";
+        EXPECT_TRUE(first.isSelected);
+        EXPECT_FALSE(second.isSelected);
+    }
+}
+
 // A document look-up that cannot run fails the table's import: no row is stored unlinked and
 // the bookmark stays; the next import links it.
 TEST_F(DocImportTest, FailedDocumentLookUpFailsTheRowImport) {

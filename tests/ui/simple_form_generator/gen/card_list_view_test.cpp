@@ -66,6 +66,9 @@ public:
     // The actions a card has when withActions is set.
     std::size_t actionCount = 2;
     bool withHeader = false;
+    // Each card starts with a tick column; a press of the tick turns it and asks for the card again.
+    bool withTick = false;
+    std::set<std::int64_t> ticked;
     // The cards of these records have three lines instead of one.
     std::set<std::int64_t> tall;
     // The text of a card asked alone (a refresh).
@@ -93,13 +96,27 @@ public:
             lines.push_back(GenControl::text("second line"));
             lines.push_back(GenControl::text("third line"));
         }
-        GenCardPtr card = GenCard::make({GenCardColumn::variableWidth(std::move(lines), 100)}, id, std::move(args));
+        std::vector<GenCardColumn> columns;
+        if (withTick) {
+            GenControlPtr tick = GenControl::iconFunction(
+                GenIcon{ticked.count(id) ? "check_box" : "check_box_outline_blank", std::nullopt},
+                [self, id](GenControls, PageRef) { return self->turnTick(id); }, "tick" + std::to_string(id));
+            columns.push_back(GenCardColumn::fixedWidth({tick}, kTickWidth));
+        }
+        columns.push_back(GenCardColumn::variableWidth(std::move(lines), 100));
+        GenCardPtr card = GenCard::make(std::move(columns), id, std::move(args));
         card->onDrop = [self, id](GenCardPtr dragged) { return self->noteDrop(id, std::move(dragged)); };
         return card;
     }
     Task<std::string> noteDrop(std::int64_t target, GenCardPtr dragged) {
         drops.emplace_back(target, dragged ? dragged->objectId : 0);
         co_return std::string();
+    }
+
+    static constexpr int kTickWidth = 40;
+    Task<std::string> turnTick(std::int64_t id) {
+        if (!ticked.erase(id)) ticked.insert(id);
+        co_return std::string("{CMD:UPDATE_SINGLE_GEN_CARD}");
     }
 
     Task<std::string> notePress(std::size_t index) {
@@ -121,7 +138,7 @@ public:
     Task<GenCardPtr> genListGetCard(GenRequest r) override {
         cardsAsked.push_back(r.objectId);
         GenCardPtr card = cardOf(r.objectId);
-        card->columns = {GenCardColumn::variableWidth({GenControl::text(refreshedText)}, 100)};
+        if (!withTick) card->columns = {GenCardColumn::variableWidth({GenControl::text(refreshedText)}, 100)};
         co_return card;
     }
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
@@ -327,6 +344,49 @@ TEST_F(CardListViewTest, ArrowsOnlyPreviewAndEnterOpensTheForm) {
         QTest::qWait(0);
         list = nullptr;
     }
+}
+
+// A tick inside a card is pressed by a click on it or by Space on the current card: the tick
+// turns, that card alone is read again, and no form opens; a click beside it still taps the card.
+TEST_F(CardListViewTest, AControlInsideACardIsPressedByClickAndBySpace) {
+    screen->withTick = true;
+    openList(listArgs());
+    const auto tickOf = [&](int row) {
+        const GenCardPtr card = view()->cardModel()->cardAt(row);
+        return card ? card->columns.front().controls.front()->value.get<GenIcon>().name : std::string();
+    };
+    const auto tickPoint = [&](int row) { return QPoint(rowRect(row).left() + 8 + NumberedCards::kTickWidth / 2, rowRect(row).center().y()); };
+    const std::size_t pages = screen->asked.size();
+
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, tickPoint(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickOf(2) == "check_box"; }));
+    EXPECT_EQ(screen->ticked, std::set<std::int64_t>{3});
+    EXPECT_EQ(screen->cardsAsked, std::vector<std::int64_t>{3}) << "only the ticked card is read again";
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, tickPoint(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->ticked.count(5) == 1; }));
+
+    view()->setFocus(Qt::TabFocusReason);
+    view()->setCurrentIndex(view()->cardModel()->index(6));
+    QTest::keyClick(view(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickOf(6) == "check_box"; }));
+    QTest::keyClick(view(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickOf(6) == "check_box_outline_blank"; }));
+    EXPECT_EQ(screen->ticked, (std::set<std::int64_t>{3, 5}));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(stack->size(), 2u) << "no form opened";
+    EXPECT_EQ(screen->asked.size(), pages) << "the list was not read again";
+
+    // Beside the tick the card is tapped as before: its form opens, the ticks stay.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowRect(8).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 3; }));
+    EXPECT_EQ(std::get<GenFormArguments>(topRoute().arguments).objectId, 9);
+    EXPECT_EQ(screen->ticked, (std::set<std::int64_t>{3, 5}));
+    ASSERT_TRUE(stack->pop());
+
+    // A double click on a tick chooses nothing.
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, tickPoint(10));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(stack->size(), 2u) << "the double click opened the form";
 }
 
 TEST_F(CardListViewTest, ADoubleClickChoosesTheCardOnALargeScreen) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,10 +234,17 @@ std::size_t popupGroupEnd(const GenControls& controls, std::size_t i) {
 
 // A column's lines, top to bottom: one per shown control, the controls between two row markers
 // side by side on one.
-std::vector<CardLine> columnLines(const GenCardColumn& column, CardFonts& fonts) {
+// owners: when given, the control of each piece, line by line as the pieces.
+std::vector<CardLine> columnLines(const GenCardColumn& column, CardFonts& fonts,
+                                  std::vector<GenControls>* owners = nullptr) {
     std::vector<CardLine> lines;
     bool inRow = false;
     CardLine row;
+    GenControls rowOwners;
+    auto endLine = [&](CardLine line, GenControls of) {
+        lines.push_back(std::move(line));
+        if (owners) owners->push_back(std::move(of));
+    };
     const GenControls& controls = column.controls;
     // The controls inside a pop-up group are the pop-up's, never the card's.
     std::optional<std::size_t> groupEnd;
@@ -247,18 +255,23 @@ std::vector<CardLine> columnLines(const GenCardColumn& column, CardFonts& fonts)
         if (!c) continue;
         if (c->controlType == GenControlType::popupForm) groupEnd = popupGroupEnd(controls, i);
         if (isRowMarker(c->controlType)) {
-            if (inRow && !row.empty()) lines.push_back(std::move(row));
+            if (inRow && !row.empty()) endLine(std::move(row), std::move(rowOwners));
             row.clear();
+            rowOwners.clear();
             inRow = !inRow;
             continue;
         }
         if (!c->isVisible || c->controlType == GenControlType::stick) continue;
         std::optional<CardPiece> piece = pieceOf(*c, fonts);
         if (!piece) continue;
-        if (inRow) row.push_back(std::move(*piece));
-        else lines.push_back(CardLine{std::move(*piece)});
+        if (inRow) {
+            row.push_back(std::move(*piece));
+            rowOwners.push_back(c);
+        } else {
+            endLine(CardLine{std::move(*piece)}, GenControls{c});
+        }
     }
-    if (!row.empty()) lines.push_back(std::move(row));
+    if (!row.empty()) endLine(std::move(row), std::move(rowOwners));
     return lines;
 }
 
@@ -453,6 +466,40 @@ CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain) {
     return picture;
 }
 
+// Each piece of the card's columns with its control and its box inside rect, as a paint places
+// them; visit answers true to stop.
+static void eachPlacedPiece(const QRectF& rect, const CardLogic& logic, CardFonts& fonts,
+                     const std::function<bool(const CardPiece&, const GenControlPtr&, const QRectF&)>& visit) {
+    if (!logic.card) return;
+    const double left = rect.left(), right = rect.right() + 1, top = rect.top();
+    const CardWidths widths = logic.widths();
+    const auto& columns = logic.card->columns;
+    double x = left + kCardPaintPadding;
+    for (size_t i = 0; i < columns.size() && i < widths.columns.size(); ++i) {
+        const CardColumnBox& box = widths.columns[i];
+        const double w = std::max(0.0, box.width);
+        const double pad = kCardPaintPadding + box.verticalPadding;
+        const QRectF cell(x, top + pad, std::max(0.0, std::min(w, right - x - kCardPaintPadding)),
+                          std::max(0.0, rect.height() - 2 * pad));
+        x += w;
+        std::vector<GenControls> owners;
+        const std::vector<CardLine> lines = columnLines(columns[i], fonts, &owners);
+        if (lines.empty() || cell.width() <= 0) continue;
+        double y = cell.top() + std::max(0.0, (cell.height() - columnHeight(lines, fonts, cell.width())) / 2);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const CardLine& row = lines[l];
+            const std::vector<double> pieceWidth = pieceWidths(row, fonts, cell.width());
+            const double h = lineHeight(row, fonts, cell.width());
+            double pieceLeft = cell.left();
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                if (visit(row[k], owners[l][k], QRectF(pieceLeft, y, pieceWidth[k], h))) return;
+                pieceLeft += pieceWidth[k];
+            }
+            y += h;
+        }
+    }
+}
+
 void paintCard(QPainter& p, const QRectF& rect, const CardLogic& logic, CardPointerState pointer,
                const QColor& textColor) {
     p.save();
@@ -472,33 +519,25 @@ void paintCard(QPainter& p, const QRectF& rect, const CardLogic& logic, CardPoin
         p.drawLine(QPointF(right - 0.5, top), QPointF(right - 0.5, bottom));
     }
     if (logic.card) {
-        const CardWidths widths = logic.widths();
-        const auto& columns = logic.card->columns;
         CardFonts fonts(p.font(), QFontMetricsF(p.font()));
-        double x = left + kCardPaintPadding;
-        for (size_t i = 0; i < columns.size() && i < widths.columns.size(); ++i) {
-            const CardColumnBox& box = widths.columns[i];
-            const double w = std::max(0.0, box.width);
-            const double pad = kCardPaintPadding + box.verticalPadding;
-            const QRectF cell(x, top + pad, std::max(0.0, std::min(w, right - x - kCardPaintPadding)),
-                              std::max(0.0, rect.height() - 2 * pad));
-            x += w;
-            const std::vector<CardLine> lines = columnLines(columns[i], fonts);
-            if (lines.empty() || cell.width() <= 0) continue;
-            double y = cell.top() + std::max(0.0, (cell.height() - columnHeight(lines, fonts, cell.width())) / 2);
-            for (const CardLine& row : lines) {
-                const std::vector<double> widths = pieceWidths(row, fonts, cell.width());
-                const double h = lineHeight(row, fonts, cell.width());
-                double pieceLeft = cell.left();
-                for (std::size_t k = 0; k < row.size(); ++k) {
-                    paintPiece(p, row[k], fonts, QRectF(pieceLeft, y, widths[k], h), textColor);
-                    pieceLeft += widths[k];
-                }
-                y += h;
-            }
-        }
+        eachPlacedPiece(rect, logic, fonts, [&](const CardPiece& piece, const GenControlPtr&, const QRectF& box) {
+            paintPiece(p, piece, fonts, box, textColor);
+            return false;
+        });
     }
     p.restore();
+}
+
+GenControlPtr cardControlAt(const CardLogic& logic, const QRectF& rect, QPointF point, const QFont& plain) {
+    if (!logic.card || !rect.contains(point)) return nullptr;
+    CardFonts fonts(plain, QFontMetricsF(plain));
+    GenControlPtr found;
+    eachPlacedPiece(rect, logic, fonts, [&](const CardPiece&, const GenControlPtr& control, const QRectF& box) {
+        if (!control || !control->validate || !box.contains(point)) return false;
+        found = control;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace neska

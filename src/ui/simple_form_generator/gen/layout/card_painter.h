@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <optional>
@@ -86,5 +87,9 @@ CardPicture cardPictureOf(const CardLogic& logic, const QFont& plain);
 // by the list view's delegate and the form's card control, so that both draw a card alike.
 void paintCard(QPainter& painter, const QRectF& rect, const CardLogic& logic, CardPointerState pointer,
                const QColor& textColor);
+
+// The control with an action (a validate) whose part of the card painted into rect lies under
+// point, as paintCard places it; null where the point falls on no such control.
+GenControlPtr cardControlAt(const CardLogic& logic, const QRectF& rect, QPointF point, const QFont& plain);
 
 }  // namespace neska

@@ -633,7 +633,26 @@ void CardListView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton || second) return;
     const QModelIndex at = indexAt(event->position().toPoint());
-    if (at.isValid() && at.row() == pressed) startTap(pressed, CardTapCause::tap);
+    if (!at.isValid() || at.row() != pressed) return;
+    // A control inside the card with an action of its own takes the click, not the card.
+    if (GenControlPtr control = columnControlAt(pressed, event->position())) {
+        startColumnControl(pressed, std::move(control));
+        return;
+    }
+    startTap(pressed, CardTapCause::tap);
+}
+
+GenControlPtr CardListView::columnControlAt(int row, QPointF point) const {
+    const std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic || slideRow() == row) return nullptr;
+    return cardControlAt(*logic, QRectF(visualRect(model_->index(row))), point, viewport()->font());
+}
+
+void CardListView::startColumnControl(int row, GenControlPtr control) {
+    std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic) return;
+    const PageRef at = page();
+    spawn(CardLogic::onColumnControl(logic, at, std::move(control)), reportWidgetFailure(at, "A card's control failed"));
 }
 
 void CardListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -643,6 +662,8 @@ void CardListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // The release that ends the double click taps no more.
     afterDoubleClick_ = true;
     pressedRow_ = at.row();
+    // A double click on a control inside the card chooses nothing.
+    if (columnControlAt(at.row(), event->position())) return;
     std::shared_ptr<CardLogic> logic = logicAt(at.row());
     const PageRef here = page();
     spawn(CardLogic::onDoubleTap(logic, here), reportWidgetFailure(here, "A card's flow failed"));

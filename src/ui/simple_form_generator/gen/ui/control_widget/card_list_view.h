@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPointF>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <cstddef>
@@ -113,12 +114,14 @@ private:
 };
 
 // The card area of a list: one QListView over the cards, never a widget per card. A click, Space or
-// Enter acts on the current card through its CardLogic; moving the current card (arrows, Tab into
-// the list) only previews; a double click selects (not on a phone); a scroll that ends at the bottom
-// asks for one page more; draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down. A
-// card with actions opens its slide band by a drag towards its start side, by a right click, or on
-// the current card by the Menu key or Shift+F10. Each card takes its own height, measured once and
-// kept until its card or the view's width changes.
+// Enter acts on the current card through its CardLogic; a click on a control inside a card that has
+// an action of its own (a tick) presses that control instead, as Space does for the card's first
+// one; moving the current card (arrows, Tab into the list) only previews; a double click selects
+// (not on a phone, not on such a control); a scroll that ends at the bottom asks for one page more;
+// draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down. A card with actions opens its
+// slide band by a drag towards its start side, by a right click, or on the current card by the Menu
+// key or Shift+F10. Each card takes its own height, measured once and kept until its card or the
+// view's width changes.
 class CardListView : public QListView {
     Q_OBJECT
 public:
@@ -170,6 +173,9 @@ protected:
 private:
     void startTap(int row, CardTapCause cause);
     void startKey(int row, CardKey key);
+    // The control with an action under point in the card at row (not while its band is open).
+    GenControlPtr columnControlAt(int row, QPointF point) const;
+    void startColumnControl(int row, GenControlPtr control);
     void startReorder(int from, int to);
     void closeActions();
     void keepPagesNearView();

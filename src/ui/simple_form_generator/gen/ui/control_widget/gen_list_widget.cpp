@@ -20,6 +20,7 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
@@ -242,6 +243,21 @@ void GenListWidget::showHeader() {
     const GenControls& controls = controller_->headerControls();
     header_->setControls(controls, controls);
     header_->setVisible(!controls.empty());
+    // The header's fields are made after the cards, yet stand above them: Tab reaches them before
+    // the cards (after the search field, which keeps the first place).
+    std::vector<QWidget*> stops;
+    if (!controls.empty())
+        for (QWidget* w = header_->nextInFocusChain(); w && w != header_; w = w->nextInFocusChain())
+            if (header_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(header_))
+                stops.push_back(w);
+    if (!stops.empty()) {
+        QWidget* after = search_;
+        for (QWidget* stop : stops) {
+            if (after) QWidget::setTabOrder(after, stop);
+            after = stop;
+        }
+        QWidget::setTabOrder(after, cards_);
+    }
     if (auto* owner = qobject_cast<GenList*>(parentWidget())) {
         const std::string focus = owner->takePendingFocus();
         if (ControlRenderer* field = focus.empty() ? nullptr : header_->renderer(focus))
