@@ -12,6 +12,7 @@
 
 #include "app/main/main_page.h"
 #include "logic/services/login_service.h"
+#include "logic/services/use.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
@@ -165,10 +166,9 @@ TEST_F(DeliverKeysTest, FromTheOrdersPreviewDeliverAChangedQuantityAndGenerate) 
     const Doc order = setUpOrder();
     if (HasFatalFailure()) return;
 
-    // The document list with the order's preview beside it.
-    GenListArguments list;
-    list.tableName = GenListForms::doc;
-    ASSERT_TRUE(pages()->pushNamed("/gen_list", list));
+    // The document list from the menu, with the order's preview beside it.
+    test::openMenuEntryByKeys(pages(), Use::isLightVersion() ? "Invoices & credit notes" : "Sales, purchases, stock ...");
+    if (HasFatalFailure()) return;
     GenListPage* docs = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         docs = listPage();
