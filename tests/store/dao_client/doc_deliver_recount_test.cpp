@@ -168,5 +168,27 @@ TEST_F(DocDeliverRecountTest, EachDeliveryStoresTheSameRecountOfItsOrder) {
     }
 }
 
+// All the pieces delivered, but not size by size: the rows do not decide the order's status, the
+// one the delivery's first rows left ("PD") holds.
+TEST_F(DocDeliverRecountTest, AnOrderDeliveredInAllButNotSizeBySizeStaysPartlyDelivered) {
+    Doc order = test::storeDoc("ORD", "CO", "", "", "RS");
+    const DocRow tee = orderRow(order, "TEE", {1, 1, 0});
+    const DocRow box = orderRow(order, "BOX", {1});
+    Doc work = must(DocLDAO::getSync(order.id)).value();
+    ASSERT_EQ(work.status, "");
+    auto [made, message] = DocLDAO::genDelivery(work, "DLV", DateTime::local(2025, 4, 2),
+                                                must(DocRowLDAO::getListOfDoc(work)),
+                                                {qtysOf(tee, {2, 0, 0}), qtysOf(box, {1})}, "");
+    ASSERT_EQ(message, "");
+    ASSERT_TRUE(made);
+    const DocRow teeBack = must(DocRowLDAO::getSync(tee.id)).value();
+    EXPECT_DOUBLE_EQ(teeBack.dlv, 2.0);
+    EXPECT_EQ(teeBack.status, "");
+    EXPECT_EQ(must(DocRowLDAO::getSync(box.id))->status, "V");
+    const Doc orderBack = must(DocLDAO::getSync(order.id)).value();
+    EXPECT_EQ(orderBack.status, "PD");
+    EXPECT_EQ(orderBack.isClosed, 0);
+}
+
 }  // namespace
 }  // namespace neska
