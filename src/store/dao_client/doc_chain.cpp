@@ -342,6 +342,7 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::genDelivery(Doc& doc, const 
 
         const std::string rowWarehouse = warehouse.empty() ? kChainMainWarehouse : warehouse;
         int64_t counter = 1;
+        std::vector<DocRow> saved;
         for (const DocRowIdQtys& entry : quantities) {
             const double sum = std::accumulate(entry.qtys.begin(), entry.qtys.end(), 0.0);
             if (sum == 0.0) continue;
@@ -383,12 +384,16 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::genDelivery(Doc& doc, const 
                 }
                 if (std::string e = DocRowLDAO::updateAmount(delivery, row, item ? &*item : nullptr); !e.empty())
                     return e;
-                // The stock moves with the row, and the order row is recounted from every delivery
-                // row that points to it (a closed row stays closed).
-                if (std::string e = DocRowLDAO::save(row, delivery, true, true); !e.empty()) return e;
+                // The stock moves with the row; the order rows are recounted once all rows are in.
+                if (std::string message = DocRowLDAO::canSave(row); !message.empty()) return message;
+                if (std::string e = DocRowLDAO::justSaveWithStockSync(row, delivery, true); !e.empty()) return e;
+                saved.push_back(std::move(row));
                 ++counter;
             }
         }
+        // Each order row from every delivery row that points to it (a closed row stays closed),
+        // each order and the delivery's deposits once.
+        if (std::string e = OrderLDAO::orderUpdateDlvOfRows(delivery, saved); !e.empty()) return e;
         // The recounts stored the delivery's deposits: its own save must not write old ones over them.
         if (counter > 1) {
             if (std::string e = DepositLDAO::refreshDeliveryDeposits(delivery); !e.empty()) return e;

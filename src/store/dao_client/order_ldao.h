@@ -36,6 +36,12 @@ public:
     [[nodiscard]] static std::string orderUpdateDlvOf(Doc& orderDoc, DocRow& orderRow, const Doc& delivery,
                                                       bool isDeleteDeliv);
 
+    // What saving each of the delivery's rows with its order recount leaves, for rows all just
+    // written (in that order): every order row they point to recounted and stored once, each of
+    // their orders once, then the delivery's deposits once. Missing order rows or orders are
+    // logged and skipped. One transaction: "" or the first error, and then nothing of it stays.
+    [[nodiscard]] static std::string orderUpdateDlvOfRows(const Doc& delivery, const std::vector<DocRow>& rows);
+
     // Adds the delivery row to the order row's delivered quantities when it points to it; per size
     // when sizes are used (dlvs takes the length of the delivery's qtys).
     static void orderComputeDlv(DocRow& orderRow, const DocRow& delivery);
