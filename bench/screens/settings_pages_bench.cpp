@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
@@ -22,8 +23,10 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -60,6 +63,18 @@ void prepare() {
         for (int i = 0; i < 10; ++i) storeCode("STOCK", "W" + std::to_string(i));
         for (const char* code : {"M21", "21", "EM21", "E", "XM", "X"}) storeCode("VAT", code);
         for (const char* code : {"604000", "700000"}) storeCode("ACCOUNT", code);
+        // The heaviest price, item and analytics pages: three company languages, nine tariffs,
+        // nine item languages and nine row plans inheriting from third parties and items.
+        for (const auto& [key, code] : {std::pair{"COMPANY_LANG1", "F"}, std::pair{"COMPANY_LANG2", "N"},
+                                        std::pair{"COMPANY_LANG3", "D"}})
+            bench::check(FolderHooks::saveSettingIsolate(key, DynValue(std::string(code))), "a company language");
+        for (const char* code : {"EUR", "USD", "GBP"}) storeCode("CURRENCY", code);
+        for (const char* option : {"TARIF", "ANA_LINE", "ANA_CUST", "ANA_ART"})
+            bench::check(Use::saveSync(option, true), "an option");
+        for (const auto& [key, count] : {std::pair{"ART_TARIF", 9}, std::pair{"ART_LANG", 9},
+                                         std::pair{"LINE_ANA", 9}, std::pair{"CUST_ANA", 3},
+                                         std::pair{"ART_ANA", 3}})
+            bench::check(Count::saveSync(key, count), "a count");
         CacheService::clear();
         return true;
     }();
@@ -82,11 +97,12 @@ void buildPage(benchmark::State& state, const Make& make, const std::string& arg
     state.counters["controls"] = static_cast<double>(size);
 }
 
-void savePage(benchmark::State& state, const Make& make) {
+void savePage(benchmark::State& state, const Make& make, const std::string& argument = "") {
     prepare();
     std::shared_ptr<GenListForm> page = make();
     GenRequest r;
-    r.controls = bench::answerOf(page->genFormGetControls(GenRequest{}));
+    r.parentTableName = argument;
+    r.controls = bench::answerOf(page->genFormGetControls(r));
     for (auto _ : state) {
         const std::int64_t answer = bench::answerOf(page->genFormSave(r));
         if (answer != 1) state.SkipWithError(page->lastError.c_str());
@@ -98,6 +114,12 @@ Make inventory() { return [] { return std::make_shared<UiGenSettingsOptionsInven
 Make orders() { return [] { return std::make_shared<UiGenSettingsOptionsOrder>(); }; }
 Make accounting() { return [] { return std::make_shared<UiGenSettingsOptionsAccounting>(); }; }
 Make projects() { return [] { return std::make_shared<UiGenSettingsOptionsProject>(); }; }
+Make tariffs() { return [] { return std::make_shared<UiGenSettingsPricesTariff>(); }; }
+Make discounted() { return [] { return std::make_shared<UiGenSettingsPricesDiscounted>(); }; }
+Make barcodes() { return [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }; }
+Make itemFields() { return [] { return std::make_shared<UiGenSettingsItemsFields>(); }; }
+Make itemLanguages() { return [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }; }
+Make analytics() { return [] { return std::make_shared<UiGenSettingsAnalytics>(); }; }
 Make ubl() { return [] { return std::shared_ptr<GenListForm>(UiGenSettingsSwitchPages::ubl()); }; }
 
 void BM_BuildToggle(benchmark::State& s) { buildPage(s, toggle(), "COLOR"); }
@@ -106,6 +128,58 @@ void BM_BuildInventory(benchmark::State& s) { buildPage(s, inventory(), ""); }
 void BM_BuildOrders(benchmark::State& s) { buildPage(s, orders(), ""); }
 void BM_BuildAccounting(benchmark::State& s) { buildPage(s, accounting(), ""); }
 void BM_BuildProjects(benchmark::State& s) { buildPage(s, projects(), ""); }
+
+void BM_BuildTariffs(benchmark::State& s) { buildPage(s, tariffs(), ""); }
+void BM_BuildDiscounted(benchmark::State& s) { buildPage(s, discounted(), ""); }
+void BM_BuildBarcodes(benchmark::State& s) { buildPage(s, barcodes(), ""); }
+void BM_BuildItemFields(benchmark::State& s) { buildPage(s, itemFields(), ""); }
+void BM_BuildItemLanguages(benchmark::State& s) { buildPage(s, itemLanguages(), ""); }
+// Opened for another key each time, so that the plans are read from the store at every build.
+void BM_BuildAnalyticsRows(benchmark::State& state) {
+    prepare();
+    UiGenSettingsAnalytics page;
+    std::size_t size = 0;
+    bool rows = false;
+    for (auto _ : state) {
+        rows = !rows;
+        GenRequest r;
+        r.parentTableName = rows ? "ANA_LINE" : "ANA_CUST";
+        GenControls controls = bench::answerOf(page.genFormGetControls(r));
+        if (rows) size = controls.size();
+        benchmark::DoNotOptimize(controls.data());
+    }
+    state.counters["controls"] = static_cast<double>(size);
+}
+
+// A page's own count field moved between its lowest and highest count.
+void validatePageCount(benchmark::State& state, const Make& make, const std::string& countField, int low) {
+    prepare();
+    std::shared_ptr<GenListForm> page = make();
+    GenControls controls = bench::answerOf(page->genFormGetControls(GenRequest{}));
+    GenControlPtr count = Field::getControl(controls, countField);
+    if (!count || !count->validate) return state.SkipWithError("no count field");
+    int value = 9;
+    for (auto _ : state) {
+        value = value == 9 ? low : 9;
+        count->value = std::to_string(value);
+        benchmark::DoNotOptimize(bench::answerOf(count->validate(controls, PageRef())));
+    }
+}
+void BM_ValidateTariffCount(benchmark::State& s) { validatePageCount(s, tariffs(), "!COUNT_ART_TARIF", 0); }
+void BM_ValidateLanguageCount(benchmark::State& s) { validatePageCount(s, itemLanguages(), "!COUNT_ART_LANG", 1); }
+void BM_ValidateBarcodeType(benchmark::State& state) {
+    prepare();
+    UiGenSettingsItemsBarcode page;
+    GenControls controls = bench::answerOf(page.genFormGetControls(GenRequest{}));
+    GenControlPtr type = Field::getControl(controls, "!BARCODE_TYPE");
+    if (!type || !type->validate) return state.SkipWithError("no type field");
+    bool ean = false;
+    for (auto _ : state) {
+        ean = !ean;
+        Field::setControlValue(controls, std::string(ean ? "2" : "1"), "!BARCODE_TYPE");
+        benchmark::DoNotOptimize(bench::answerOf(type->validate(controls, PageRef())));
+    }
+}
 
 void BM_ValidateStockInDays(benchmark::State& state) {
     prepare();
@@ -150,6 +224,9 @@ void BM_ValidateGroupCount(benchmark::State& state) {
 void BM_SaveInventory(benchmark::State& s) { savePage(s, inventory()); }
 void BM_SaveOrders(benchmark::State& s) { savePage(s, orders()); }
 void BM_SaveAccounting(benchmark::State& s) { savePage(s, accounting()); }
+void BM_SaveTariffs(benchmark::State& s) { savePage(s, tariffs()); }
+void BM_SaveItemLanguages(benchmark::State& s) { savePage(s, itemLanguages()); }
+void BM_SaveAnalyticsRows(benchmark::State& s) { savePage(s, analytics(), "ANA_LINE"); }
 
 }  // namespace
 
@@ -159,10 +236,22 @@ BENCHMARK(BM_BuildInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSec
 BENCHMARK(BM_BuildOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BuildAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BuildProjects)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildTariffs)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildDiscounted)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildBarcodes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildItemFields)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildItemLanguages)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildAnalyticsRows)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateTariffCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateLanguageCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateBarcodeType)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateStockInDays)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateGroupCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveTariffs)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveItemLanguages)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveAnalyticsRows)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -272,6 +272,7 @@ const std::vector<ScreenState>& states() {
                            &textReplacementStates, &discountAnalyticsStates, &launcherStates,
                            &docSelectStates,
                            &settingsStates,
+                           &settingsItemStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

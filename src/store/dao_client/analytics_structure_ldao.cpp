@@ -44,6 +44,10 @@ Result<std::optional<AnalyticsStructure>> AnalyticsStructureLDAO::getLocalObject
     return AnalyticsStructureOps::getLocalObject(imported);
 }
 std::string AnalyticsStructureLDAO::justSaveSync(AnalyticsStructure& record) { return AnalyticsStructureOps::justSaveSync(record); }
+std::string AnalyticsStructureLDAO::save(AnalyticsStructure& record) {
+    // The settings page that edits the levels is the check of who may.
+    return AnalyticsStructureOps::save(record, false, true);
+}
 std::string AnalyticsStructureLDAO::justSaveAllSync(std::vector<AnalyticsStructure>& levels) {
     return AnalyticsStructureOps::justSaveAllSync(levels);
 }

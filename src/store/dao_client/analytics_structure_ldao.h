@@ -12,9 +12,9 @@
 namespace neska {
 
 // The analytic levels (plans) of each entity: a level's name, and whether its codes hang under a
-// code of the previous level. Levels arrive through the server import only: there is no save
-// and no delete here. A level that is not stored is not an error: it is made in memory, named
-// "Analytics <level>" and no child, and never stored by these readers.
+// code of the previous level. Levels arrive through the server import, or from the analytics
+// settings page through save. A level that is not stored is not an error: it is made in memory,
+// named "Analytics <level>" and no child, and never stored by these readers.
 //
 // Reads answer a Result: a read that cannot run is its error text, never "no level".
 class AnalyticsStructureLDAO {
@@ -29,6 +29,9 @@ public:
     // By server id (unless held under another sysUId, logged), else by entity and level.
     static Result<std::optional<AnalyticsStructure>> getLocalObject(const AnalyticsStructure& imported);
     [[nodiscard]] static std::string justSaveSync(AnalyticsStructure& record);
+    // Stamped and stored; in a cloud folder marked for export (a deleted level the server holds
+    // too), the export asked for once the enclosing transaction is kept.
+    [[nodiscard]] static std::string save(AnalyticsStructure& record);
     [[nodiscard]] static std::string justSaveAllSync(std::vector<AnalyticsStructure>& levels);
 
     static Result<int64_t> countAll();

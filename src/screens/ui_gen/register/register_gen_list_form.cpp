@@ -25,7 +25,9 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "screens/ui_gen/master_data/ui_gen_action_folder.h"
 #include "screens/ui_gen/master_data/ui_gen_action_type.h"
@@ -167,7 +169,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenUser>());
     registerFolder(std::make_shared<UiGenUserGroup>());
     registerFolder(plain("SettingsAbout"));
-    registerFolder(plain(GenListForms::settingsAnalytics));
+    registerFolder(std::make_shared<UiGenSettingsAnalytics>());
     registerFolder(plain(GenListForms::settingsCompany));
     registerFolder(plain(GenListForms::settingsCompanyMulti));
     registerFolder(plain(GenListForms::settingsCompanyPeppol));
@@ -175,10 +177,10 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsEmail));
     registerFolder(plain(GenListForms::settingsEmailTest));
     registerFolder(plain(GenListForms::settingsFieldSizes));
-    registerFolder(plain(GenListForms::settingsItemsBarcode));
+    registerFolder(std::make_shared<UiGenSettingsItemsBarcode>());
     registerFolder(UiGenSettingsSwitchPages::itemsCompound());
-    registerFolder(plain(GenListForms::settingsItemsFields));
-    registerFolder(plain(GenListForms::settingsItemsLanguages));
+    registerFolder(std::make_shared<UiGenSettingsItemsFields>());
+    registerFolder(std::make_shared<UiGenSettingsItemsLanguages>());
     registerFolder(UiGenSettingsSwitchPages::itemsSizes());
     registerFolder(plain(GenListForms::settingsLabel));
     registerFolder(plain(GenListForms::settingsLabelFields));
@@ -196,8 +198,8 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsOptionsTax));
     registerFolder(UiGenSettingsSwitchPages::ubl());
     registerFolder(UiGenSettingsSwitchPages::pricesCriteria());
-    registerFolder(plain(GenListForms::settingsPricesDiscounted));
-    registerFolder(plain(GenListForms::settingsPricesTariff));
+    registerFolder(std::make_shared<UiGenSettingsPricesDiscounted>());
+    registerFolder(std::make_shared<UiGenSettingsPricesTariff>());
     registerFolder(plain(GenListForms::settingsReseller));
     registerFolder(std::make_shared<UiGenSettingsToggle>());
     registerFolder(plain(GenListForms::settingsSendInvoiceEmail));

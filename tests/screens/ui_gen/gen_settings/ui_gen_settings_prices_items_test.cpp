@@ -1,0 +1,251 @@
+#include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "base/tools/string_tools.h"
+#include "logic/services/count.h"
+#include "logic/services/field_size.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/use.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/field/field_setting.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "settings_fixture.h"
+#include "store/services/sqlite_service.h"
+
+namespace neska {
+namespace ui_gen_settings_prices_items_test {
+
+class SettingsPricesItemsTest : public test::SettingsPageTest {
+protected:
+    static bool shown(const GenControls& controls, const std::string& fieldName) {
+        const GenControlPtr c = Field::getControl(controls, fieldName);
+        return c && c->isVisible;
+    }
+    static bool anyFailureText(const GenControls& controls) {
+        for (const GenControlPtr& c : controls)
+            if (c && c->controlType == GenControlType::text &&
+                (c->label.find("not found") != std::string::npos || c->label.find("Error") != std::string::npos))
+                return true;
+        return false;
+    }
+    // From now on the store refuses every write of a setting.
+    static void refuseAll() {
+        for (const char* when : {"INSERT", "UPDATE"})
+            ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER refuse_all_") + when + " BEFORE " +
+                                                       when + " ON [LookupCode] BEGIN SELECT RAISE(ABORT, "
+                                                       "'refused here'); END"),
+                      "");
+    }
+};
+
+TEST_F(SettingsPricesItemsTest, TariffsShowTheNamesPerCompanyLanguage) {
+    setSetting("COMPANY_LANG1", DynValue("F"));
+    setSetting("COMPANY_LANG3", DynValue("N"), true);
+    ASSERT_EQ(Count::saveSync("ART_TARIF", 2), "");
+    UiGenSettingsPricesTariff page;
+    const GenControls controls = open(page);
+    EXPECT_FALSE(anyFailureText(controls));
+    for (const char* name : {"@TARIF_LIB_F", "@TARIF_LIB_N", "1#@TARIF_CURRID_1", "1#@TARIF_LIB_F_1", "1#@TARIF_LIB_N_1",
+                             "2#@TARIF_CURRID_2", "2#@TARIF_LIB_N_2", "!IF_TARIF_ZERO", "!COUNT_ART_TARIF"})
+        EXPECT_TRUE(shown(controls, name)) << name;
+    EXPECT_EQ(Field::getControl(controls, "1#@TARIF_LIB_N_1")->label, "Name of tariff 1 in N");
+    EXPECT_FALSE(shown(controls, "3#@TARIF_CURRID_3"));
+
+    // No company language at all: one base name, keyed with nothing after the prefix.
+    setSetting("COMPANY_LANG1", DynValue(""));
+    setSetting("COMPANY_LANG3", DynValue(""), true);
+    const GenControls bare = open(page);
+    EXPECT_TRUE(shown(bare, "@TARIF_LIB_"));
+    EXPECT_EQ(Field::getControl(bare, "@TARIF_LIB_F"), nullptr);
+}
+
+struct GroupCase {
+    const char* name;
+    std::function<std::shared_ptr<GenListForm>()> page;
+    const char* count;
+    int stored;        // count stored before the page opens
+    const char* field;  // a field of the last group
+    std::int64_t lowered;
+    const char* refused;  // out of range
+    const char* message;
+};
+
+// Tariffs and item languages: a count change writes nothing, a group lowered away keeps what was
+// typed and shows it again, Cancel keeps the store, Save stores only the groups shown.
+TEST_F(SettingsPricesItemsTest, RepeatedGroupsWriteOnlyAtSaveAndKeepWhatWasTyped) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    const GroupCase cases[] = {
+        {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "ART_TARIF", 2, "2#@TARIF_LIB_F_2", 1,
+         "10", "The number of tariffs must be between 0 and 9"},
+        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "ART_LANG", 3, "3#@ART_LANG3", 2,
+         "0", "The number of languages must be between 1 and 9"},
+    };
+    for (const GroupCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(Count::saveSync(k.count, k.stored), "");
+        std::shared_ptr<GenListForm> page = k.page();
+        GenControls controls = open(*page);
+        const std::string count = FieldSetting::fieldNameCount(k.count);
+        ASSERT_TRUE(shown(controls, k.field));
+        const bool isText = Field::getControl(controls, k.field)->childTableName.empty();
+        if (isText) Field::setControlValue(controls, std::string("typed"), k.field);
+
+        Field::setControlValue(controls, std::to_string(k.lowered), count);
+        EXPECT_EQ(change(controls, count), "{CMD:UPDATE_CONTROLS}");
+        EXPECT_FALSE(shown(controls, k.field));
+        for (const char* wrong : {k.refused, "-1"}) {
+            Field::setControlValue(controls, std::string(wrong), count);
+            EXPECT_EQ(change(controls, count), k.message) << wrong;
+        }
+        Field::setControlValue(controls, std::to_string(k.stored), count);
+        EXPECT_EQ(change(controls, count), "{CMD:UPDATE_CONTROLS}");
+        EXPECT_TRUE(shown(controls, k.field));
+        if (isText) EXPECT_EQ(Field::stringGet(controls, k.field), "typed");
+        // Nothing written yet: leaving the page now (Cancel) keeps the store as it was.
+        EXPECT_EQ(Count::get(k.count), k.stored);
+
+        Field::setControlValue(controls, std::to_string(k.lowered), count);
+        ASSERT_EQ(change(controls, count), "{CMD:UPDATE_CONTROLS}");
+        EXPECT_EQ(save(*page, controls), 1) << page->lastError;
+        EXPECT_EQ(Count::get(k.count), k.lowered);
+        if (isText) EXPECT_EQ(settingOf(k.field + 3, ""), DynValue(""));
+    }
+}
+
+TEST_F(SettingsPricesItemsTest, ATariffSavedStoresItsGroupsAndCount) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    UiGenSettingsPricesTariff page;
+    GenControls controls = open(page);
+    Field::setControlValue(controls, std::string("1"), "!COUNT_ART_TARIF");
+    ASSERT_EQ(change(controls, "!COUNT_ART_TARIF"), "{CMD:UPDATE_CONTROLS}");
+    Field::setControlValue(controls, std::string("Wholesale"), "1#@TARIF_LIB_F_1");
+    Field::setControlValue(controls, std::string("Base"), "@TARIF_LIB_F");
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    EXPECT_EQ(Count::get("ART_TARIF"), 1);
+    EXPECT_EQ(settingOf("TARIF_LIB_F_1", ""), DynValue("Wholesale"));
+    EXPECT_EQ(settingOf("TARIF_LIB_F", ""), DynValue("Base"));
+}
+
+// Every page answers a refused store with 0 and its text, and keeps nothing of it.
+TEST_F(SettingsPricesItemsTest, AFailedStoreAnswersZeroOnEveryPage) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<GenListForm>()> page;
+        const char* argument;
+        const char* option;
+    };
+    const Case cases[] = {
+        {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "", "TARIF"},
+        {"discounted", [] { return std::make_shared<UiGenSettingsPricesDiscounted>(); }, "", "PRICE_DISCOUNTED"},
+        {"barcodes", [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }, "", "BARCODE"},
+        {"fields", [] { return std::make_shared<UiGenSettingsItemsFields>(); }, "", "ART_FIELDS"},
+        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "", "MEMO_LANG"},
+        {"analytics", [] { return std::make_shared<UiGenSettingsAnalytics>(); }, "ANA_ART", "ANA_ART"},
+    };
+    refuseAll();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::shared_ptr<GenListForm> page = k.page();
+        const GenControls controls = open(*page, k.argument);
+        Field::setControlValue(controls, true, FieldSetting::fieldNameUse(k.option));
+        EXPECT_EQ(save(*page, controls), 0);
+        EXPECT_NE(page->lastError.find("refused here"), std::string::npos) << page->lastError;
+        EXPECT_FALSE(Use::get(k.option));
+    }
+}
+
+TEST_F(SettingsPricesItemsTest, DiscountedPricesProposeTodayAndAYearLater) {
+    UiGenSettingsPricesDiscounted page;
+    const GenControls controls = open(page);
+    const DateTime today = DateTime::now().startOfDay();
+    const std::optional<DateTime> from = Field::dateGet(controls, "@DISCOUNTED_PRICE_FROM");
+    const std::optional<DateTime> to = Field::dateGet(controls, "@DISCOUNTED_PRICE_TO");
+    ASSERT_TRUE(from && to);
+    EXPECT_EQ(from->startOfDay().format("yyyy-MM-dd"), today.format("yyyy-MM-dd"));
+    EXPECT_EQ(to->startOfDay().format("yyyy-MM-dd"), DateTime::now().addDays(365).format("yyyy-MM-dd"));
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    const DynValue stored = settingOf("DISCOUNTED_PRICE_TO");
+    ASSERT_TRUE(stored.isDateTime()) << StringTools::dynamicToString(stored);
+    EXPECT_EQ(stored.asDateTime().format("yyyy-MM-dd"), to->format("yyyy-MM-dd"));
+}
+
+TEST_F(SettingsPricesItemsTest, BarcodeNumbersFitTheDigitsAndTheEan13TextFollowsTheType) {
+    UiGenSettingsItemsBarcode page;
+    GenControls controls = open(page);
+    EXPECT_EQ(Field::integerGet(controls, "!SIZE_BARCODE_LEN"), 8);
+    // Visible at opening whatever the stored type.
+    EXPECT_TRUE(shown(controls, UiGenSettingsItemsBarcode::kDigitsEan13));
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* answer;
+    };
+    for (const Case& k : {Case{"BARCODE_FIRST_NUM", "123456789", "The number of digits must be <= 8"},
+                          Case{"BARCODE_FIRST_NUM", "12345678", ""},
+                          Case{"BARCODE_LAST_NUM", "000000001", "The number of digits must be <= 8"},
+                          Case{"BARCODE_LAST_NUM", "99999999", ""}}) {
+        Field::setControlValue(controls, std::string(k.typed), FieldSetting::fieldNameInt(k.key));
+        EXPECT_EQ(change(controls, FieldSetting::fieldNameInt(k.key)), k.answer) << k.key << " " << k.typed;
+    }
+    for (const auto& [type, visible] : {std::pair{"1", false}, std::pair{"2", true}, std::pair{"0", false}}) {
+        Field::setControlValue(controls, std::string(type), "!BARCODE_TYPE");
+        EXPECT_EQ(change(controls, "!BARCODE_TYPE"), "{CMD:UPDATE_CONTROLS}");
+        EXPECT_EQ(shown(controls, UiGenSettingsItemsBarcode::kDigitsEan13), visible) << type;
+    }
+    // The number of digits is the length of the barcode field.
+    Field::setControlValue(controls, std::string("12"), "!SIZE_BARCODE_LEN");
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    FieldSize::clearCache();
+    EXPECT_EQ(FieldSize::getLength("BARCODE"), 12);
+}
+
+TEST_F(SettingsPricesItemsTest, TheOptionalFieldsAreLabelledSwitchesSavedAsOptions) {
+    UiGenSettingsItemsFields page;
+    const GenControls controls = open(page);
+    EXPECT_FALSE(anyFailureText(controls));
+    int switches = 0;
+    for (const GenControlPtr& c : controls) {
+        if (!c || c->fieldName.rfind("@USE_", 0) != 0) continue;
+        ++switches;
+        EXPECT_FALSE(c->label.empty()) << c->fieldName;
+        EXPECT_NE(c->label, c->fieldName.substr(5)) << c->fieldName;
+    }
+    EXPECT_EQ(switches, 1 + 32);
+    EXPECT_TRUE(Use::get("ART_MEMO"));
+    Field::setControlValue(controls, false, "@USE_ART_MEMO");
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    Use::clearCache();
+    EXPECT_FALSE(Use::get("ART_MEMO"));
+    EXPECT_TRUE(Use::get("ART_TEMPLATE"));
+}
+
+TEST_F(SettingsPricesItemsTest, ItemLanguagesStoreTheCommentOptionAndTheCount) {
+    UiGenSettingsItemsLanguages page;
+    GenControls controls = open(page);
+    EXPECT_TRUE(shown(controls, "1#@ART_LANG1"));
+    EXPECT_TRUE(shown(controls, "2#@ART_LANG2"));
+    EXPECT_FALSE(shown(controls, "3#@ART_LANG3"));
+    Field::setControlValue(controls, true, "0#@USE_MEMO_LANG");
+    Field::setControlValue(controls, std::string("3"), "!COUNT_ART_LANG");
+    ASSERT_EQ(change(controls, "!COUNT_ART_LANG"), "{CMD:UPDATE_CONTROLS}");
+    EXPECT_TRUE(shown(controls, "0#@USE_MEMO_LANG"));
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    Use::clearCache();
+    EXPECT_TRUE(Use::get("MEMO_LANG"));
+    EXPECT_EQ(Count::get("ART_LANG"), 3);
+}
+
+}  // namespace ui_gen_settings_prices_items_test
+}  // namespace neska
