@@ -210,6 +210,14 @@ Result<int64_t> DocRowLDAO::scanForJournals(const std::vector<std::string>& jour
     });
 }
 
+Result<int64_t> DocRowLDAO::scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,
+                                       const std::function<void()>& restart,
+                                       const std::function<bool(DocRow&)>& eachRow) {
+    return RowEditOps::number("scanByItem", [&](const DocRowSDAO& s) {
+        return s.scanByItemSync(journalTypes, sortByColorId, restart, eachRow);
+    });
+}
+
 Result<int64_t> DocRowLDAO::countForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                              const DateTime& to) {
     if (journals.empty()) return int64_t{0};

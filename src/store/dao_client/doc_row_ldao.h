@@ -219,6 +219,11 @@ public:
     static Result<int64_t> scanForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                            const DateTime& to, const std::function<void()>& restart,
                                            const std::function<bool(DocRow&)>& eachRow);
+    // The not-deleted rows of those journal types handed one by one, by item code, then colour
+    // when asked, then newest date first; restart runs before a read repeated after a lock.
+    static Result<int64_t> scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,
+                                      const std::function<void()>& restart,
+                                      const std::function<bool(DocRow&)>& eachRow);
     // How many rows getListForJournals gives.
     static Result<int64_t> countForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                             const DateTime& to);

@@ -31,6 +31,8 @@ struct PricingCache {
     std::unordered_map<std::string, bool> perSizeGrids;
     // The final price of each item's first discounted-price entry, 0 for none.
     std::unordered_map<std::string, double> discounted;
+    // Every entry is in discounted: a code not there has none.
+    bool discountedComplete = false;
 };
 thread_local PricingCache pricingCache;
 
@@ -134,6 +136,7 @@ Result<std::optional<DateTime>> periodBound(const char* key, bool& knownUnset) {
 Result<double> discountedEntry(const std::string& itemId) {
     std::unordered_map<std::string, double>& known = pricing().discounted;
     if (auto it = known.find(itemId); it != known.end()) return it->second;
+    if (pricing().discountedComplete) return 0.0;
     Result<std::vector<ItemPrice>> first =
         ItemPriceLDAO::getListSync(1, itemId, ItemPriceLDAO::kTypeDiscountedPrice);
     if (!first.ok()) return failure(first.error());
@@ -165,6 +168,16 @@ Result<double> ItemPriceLDAO::getDiscountedPrice(const Item& item) {
     if (!to.ok()) return failure(to.error());
     if (to.value() && now > *to.value()) return 0.0;
     return discountedEntry(item.itemId);
+}
+
+std::string ItemPriceLDAO::preloadDiscountedPrices() {
+    // Sorted as discountedEntry's query: by code, then the first of each code wins.
+    Result<std::vector<ItemPrice>> entries = getListSync(0, "", kTypeDiscountedPrice);
+    if (!entries.ok()) return entries.error();
+    PricingCache& cache = pricing();
+    for (const ItemPrice& p : entries.value()) cache.discounted.emplace(p.itemIdFamilyCode, p.finalPrice);
+    cache.discountedComplete = true;
+    return "";
 }
 
 Result<double> ItemPriceLDAO::getFinalPrice(const Item& item, int64_t sizeIndex) {

@@ -42,6 +42,10 @@ public:
     // The discounted price while its period runs (both bounds included), else 0.
     static Result<double> getDiscountedPrice(const Item& item);
     static Result<double> getSalePrice(const Item& item, int64_t sizeIndex);
+    // Reads every discounted-price entry in one query and keeps each code's first: the
+    // discounted price of any item then asks nothing more of this thread's pricing (until the
+    // next write of a price). A run that prices many items calls it first; "" or the error.
+    static std::string preloadDiscountedPrices();
     static Result<double> getPurchasePrice(const Item& item, int64_t sizeIndex = -1);
 
     // --- Lists ---

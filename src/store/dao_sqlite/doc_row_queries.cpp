@@ -301,6 +301,18 @@ Result<int64_t> DocRowSDAO::scanForJournalsSync(const std::vector<std::string>& 
     return total;
 }
 
+Result<int64_t> DocRowSDAO::scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
+                                           const std::function<void()>& restart,
+                                           const std::function<bool(DocRow&)>& eachRow) const {
+    if (journalTypes.empty()) return int64_t{0};
+    std::vector<SqlSortProperty> sort{SqlSortProperty::asc("itemId")};
+    if (sortByColorId) sort.push_back(SqlSortProperty::asc("colorId"));
+    sort.push_back(SqlSortProperty::desc("date"));
+    sort.push_back(SqlSortProperty::asc("id"));
+    return scanListFilterSync({.filters = {{"journalType", journalTypes}, {"deleted", false}}, .sortProperties = sort},
+                              restart, eachRow);
+}
+
 Result<int64_t> DocRowSDAO::countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                                  const DateTime& to) const {
     int64_t total = 0;

@@ -106,6 +106,13 @@ public:
     Result<int64_t> scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                         const DateTime& to, const std::function<void()>& restart,
                                         const std::function<bool(DocRow&)>& eachRow) const;
+    // The not-deleted rows of those journal types handed one by one, by item code, then by colour
+    // when asked, then newest date first (an item's rows in getDocRowsByItemIdSync's order): the
+    // rows of every item in one ordered read. eachRow answers false to stop. The number of rows
+    // handed (none for no type), or the error.
+    Result<int64_t> scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
+                                   const std::function<void()>& restart,
+                                   const std::function<bool(DocRow&)>& eachRow) const;
     // How many rows getListForJournalsSync gives.
     Result<int64_t> countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                          const DateTime& to) const;

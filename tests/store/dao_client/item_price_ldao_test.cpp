@@ -198,6 +198,32 @@ TEST_F(ItemPriceLDAOTest, TheFirstLiveEntryByQuantityThenDateGivesTheDiscountedP
     (void)zero;
 }
 
+// Read all at once, every item gets the entry its own read would give; a write afterwards is seen.
+TEST_F(ItemPriceLDAOTest, PreloadedDiscountedPricesAnswerAsTheirOwnReads) {
+    saveDiscounted("SHIRT", 6, 5, DateTime::local(2024, 1, 1));
+    saveDiscounted("SHIRT", 7, 1, DateTime::local(2024, 2, 1));
+    saveDiscounted("SHIRT", 9, 1, DateTime::local(2024, 3, 1));
+    saveDiscounted("OTHER", 1);
+    ItemPrice gone = saveDiscounted("GONE", 3);
+    ASSERT_EQ(ItemPriceLDAO::delete_(gone), "");
+    ItemPrice sale = ItemPriceLDAO::create();
+    sale.type = 2;
+    sale.itemIdFamilyCode = "PLAIN";
+    sale.finalPrice = 2;
+    ASSERT_EQ(ItemPriceLDAO::save(sale), "");
+    ASSERT_EQ(ItemPriceLDAO::preloadDiscountedPrices(), "");
+    const std::pair<std::string, double> cases[] = {{"SHIRT", 7}, {"OTHER", 1}, {"GONE", 0}, {"PLAIN", 0}, {"NONE", 0}};
+    for (const auto& [id, expected] : cases) {
+        Item item = sizedItem();
+        item.itemId = id;
+        EXPECT_DOUBLE_EQ(must(ItemPriceLDAO::getDiscountedPrice(item)), expected) << id;
+    }
+    saveDiscounted("NONE", 4);
+    Item none = sizedItem();
+    none.itemId = "NONE";
+    EXPECT_DOUBLE_EQ(must(ItemPriceLDAO::getDiscountedPrice(none)), 4);
+}
+
 TEST_F(ItemPriceLDAOTest, ThePriceListFiltersSortsAndPages) {
     struct Entry {
         const char* code;

@@ -139,6 +139,8 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     std::vector<double> total(kFigures, 0.0);
     JournalCache journalCache;
     PriceCache prices;
+    // The discounted prices of every item in one read rather than one query per item sold.
+    if (std::string e = ItemPriceLDAO::preloadDiscountedPrices(); !e.empty()) throw std::runtime_error(e);
     static const Doc kNoDoc;
     static const Item kNoItem;
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <system_error>
+#include <unordered_map>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -134,13 +135,47 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
     // The suppliers, documents and journals a first column names are read once each.
     solver.rememberRecords(kInventoryRememberedRecords, kInventoryRememberedDocs);
     const std::vector<std::string> used = {firstColumn};
-    double totals[12] = {};
-    runItems(run, items, [&](const Item& item, const std::vector<DocRow>& rows) {
-        // The item listed is the rows' item: the solver need not read it again.
-        if (std::string e = solver.updateObj("I", std::make_shared<Item>(item)); !e.empty()) throw std::runtime_error(e);
-        for (const DocRow& row : rows) {
+    std::unordered_map<std::string, size_t> itemAt;
+    itemAt.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) itemAt.emplace(items[i].itemId, i);
+
+    // The rows of every item come in one read ordered by item; each counted row keeps only its
+    // key and figures, and the rows are then added item by item in the list's order, so that the
+    // sums add in the same order as reading the items one by one would.
+    struct Counted {
+        uint32_t key;
+        double in, out, mvt, purchases, sales, corrections, inventory;
+    };
+    std::vector<std::vector<Counted>> counted(items.size());
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, uint32_t> keyAt;
+    const Item* current = nullptr;
+    run.nextStep(static_cast<int64_t>(items.size()));
+    reportScan<DocRow>(
+        [&](const auto& each) {
+            return DocRowLDAO::scanByItem({"SD", "SB", "CD", "KM"}, Use::get("COLOR"),
+                                          [&] {
+                                              for (std::vector<Counted>& c : counted) c.clear();
+                                              keys.clear();
+                                              keyAt.clear();
+                                              current = nullptr;
+                                              run.process().subStep = 0;
+                                          },
+                                          each);
+        },
+        [&](const DocRow& row) {
             const int c = countedCoefficient(row);
-            if (c == 0) continue;
+            if (c == 0) return;
+            if (!current || current->itemId != row.itemId) {
+                const auto listed = itemAt.find(row.itemId);
+                if (listed == itemAt.end()) return;
+                current = &items[listed->second];
+                run.subStep();
+                // The item listed is the rows' item: the solver need not read it again.
+                if (std::string e = solver.updateObj("I", std::make_shared<Item>(*current)); !e.empty())
+                    throw std::runtime_error(e);
+            }
+            const Item& item = *current;
             if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
             Quantities q;
             q.add(row, c);
@@ -150,12 +185,28 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
             const double corrections =
                 t == "KM" ? (row.amount != 0 ? c * row.amount : c * row.qty * item.purchasePrice) : 0;
             const double inventory = (q.in + q.mvt - q.out) * item.purchasePrice;
-            const double cells[12] = {0, q.in, q.out, 0, q.mvt, 0, 0, purchases, sales, 0, corrections, inventory};
+            std::string key = solver.eval(firstColumn);
+            auto known = keyAt.find(key);
+            if (known == keyAt.end()) {
+                known = keyAt.emplace(key, static_cast<uint32_t>(keys.size())).first;
+                keys.push_back(std::move(key));
+            }
+            counted[static_cast<size_t>(&item - items.data())].push_back(
+                {known->second, q.in, q.out, q.mvt, purchases, sales, corrections, inventory});
+        });
+    // Every item listed is a step, those without counted rows too.
+    run.process().subStep = static_cast<int64_t>(items.size());
+
+    double totals[12] = {};
+    for (std::vector<Counted>& rows : counted) {
+        for (const Counted& r : rows) {
+            const double cells[12] = {0, r.in, r.out, 0, r.mvt, 0, 0, r.purchases, r.sales, 0, r.corrections, r.inventory};
             for (int i : {1, 2, 4, 7, 8, 10, 11}) totals[i] += cells[i];
-            run.addRow({solver.eval(firstColumn), q.in, q.out, int64_t{0}, q.mvt, 0.0, "", purchases, sales,
-                        int64_t{0}, corrections, inventory});
+            run.addRow({keys[r.key], r.in, r.out, int64_t{0}, r.mvt, 0.0, "", r.purchases, r.sales, int64_t{0},
+                        r.corrections, r.inventory});
         }
-    });
+        std::vector<Counted>().swap(rows);
+    }
     if (run.sheet().rowCount() == 0) return;
 
     std::vector<SheetRow> result = run.sheet().data().toVector();

@@ -124,6 +124,44 @@ TEST_F(PosStatInventoryTest, SummarySumsByKeyKeepsDecimalsAndComputesFromTheSums
     EXPECT_EQ(run.subStep, 4);
 }
 
+// An item whose code comes first but whose supplier lists it last, decimals summed over
+// several items, deleted rows left out.
+TEST_F(PosStatInventoryTest, SummaryAddsEveryListedItemOnceAndLeavesDeletedRowsOut) {
+    fillMoves();
+    Item late;
+    late.itemId = "A0";
+    late.familyCode = "F1";
+    late.purchasePrice = 3;
+    late.supplierThirdPartyId = "ZZZ";
+    item(late);
+    move("SD1", "A0", 0.1, 0.1);
+    move("CD1", "A0", 0.2, 0.3);
+    for (const std::string& id : {"A0", "A1"}) {
+        DocRow gone;
+        gone.itemId = id;
+        gone.qty = 1000;
+        gone.amount = 1000;
+        gone.warehouseCode = "W1";
+        gone.deleted = true;
+        row(doc("SD1", "SD", DateTime::local(2025, 6, 1)), gone);
+    }
+    const ProcessBL run = runInPlace(PosStatInventory::definition(),
+                                     {{"itemIdStartsWith", std::string("A")},
+                                      {"firstColumn", std::string("I.familyCode")},
+                                      {"firstColumnLabel", std::string("Family")}});
+    ASSERT_EQ(run.status, 2) << run.errorMessage;
+    // Q.pur, Q.sal, %, Q.mvt, Q.stk, purchases, sales, %, corrections, inventory
+    const std::vector<double> f1 = {14.1, 3.7, 26, -1, 9.4, 24.1, 13.3, 55, -2, 15.7};
+    const auto sheet = storedSheet(run);
+    ASSERT_EQ(sheet.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(sheet[r][0], r == 0 ? "F1" : "TOTAL");
+        for (size_t c = 0; c < f1.size(); ++c)
+            EXPECT_NEAR(number(sheet[r][c < 5 ? c + 1 : c + 2]), f1[c], 0.005) << r << "," << c;
+    }
+    EXPECT_EQ(run.subStep, 3);
+}
+
 TEST_F(PosStatInventoryTest, ItemCodeBeginningsChooseTheItemsAndDeletedOnesStayOut) {
     fillMoves();
     move("SD1", "X9", 1, 1);
