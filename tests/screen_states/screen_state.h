@@ -84,5 +84,8 @@ GenFormPage* shownFormPage(QWidget& window);
 std::string waitForShownCards(QWidget& window, int minCards, bool preview = false);
 // "" once the form page on top shows its controls; else what it lacks.
 std::string waitForShownForm(QWidget& window);
+// The same, then the form scrolled to show the control of that field name near its top (none:
+// not scrolled).
+std::string waitForFormScrolledTo(QWidget& window, const std::string& fieldName);
 
 }  // namespace neska

@@ -1,8 +1,13 @@
+#include <QPoint>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <string>
 
 #include "app/main/main_page.h"
 #include "screen_state.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -42,6 +47,19 @@ std::string waitForShownForm(QWidget& window) {
     if (!page) return "the window shows no form page";
     if (!QTest::qWaitFor([&] { return !page->layoutWidget()->renderers().empty(); }, 3000))
         return "the form page shows no controls";
+    QTest::qWait(120);
+    return "";
+}
+
+std::string waitForFormScrolledTo(QWidget& window, const std::string& fieldName) {
+    if (std::string e = waitForShownForm(window); !e.empty()) return e;
+    if (fieldName.empty()) return "";
+    GenFormPage* page = shownFormPage(window);
+    ControlRenderer* target = page->layoutWidget()->renderer(fieldName);
+    if (!target) return "no control " + fieldName;
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    const int top = target->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y();
+    bar->setValue(std::max(0, top - 8));
     QTest::qWait(120);
     return "";
 }

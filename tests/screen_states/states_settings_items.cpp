@@ -64,19 +64,7 @@ std::function<std::unique_ptr<QWidget>()> openPage(std::string formName, std::st
 
 // Waits for the form, scrolled to show the control of that name near its top.
 std::function<std::string(QWidget&)> waitForPage(std::string scrollTo) {
-    return [scrollTo](QWidget& window) -> std::string {
-        if (std::string e = waitForShownForm(window); !e.empty()) return e;
-        if (!scrollTo.empty()) {
-            GenFormPage* page = shownFormPage(window);
-            ControlRenderer* target = page->layoutWidget()->renderer(scrollTo);
-            if (!target) return "no control " + scrollTo;
-            QScrollBar* bar = page->scrollArea()->verticalScrollBar();
-            const int top = target->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y();
-            bar->setValue(std::max(0, top - 8));
-        }
-        QTest::qWait(120);
-        return "";
-    };
+    return [scrollTo](QWidget& window) { return waitForFormScrolledTo(window, scrollTo); };
 }
 
 void twoTariffs() {
