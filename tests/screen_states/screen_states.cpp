@@ -271,7 +271,7 @@ const std::vector<ScreenState>& states() {
                            &itemPriceStates, &itemPictureStates, &itemPreviewPictureStates, &itemPreviewStates,
                            &textReplacementStates, &discountAnalyticsStates, &launcherStates,
                            &docSelectStates,
-                           &settingsStates,
+                           &settingsStates, &settingsPayStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
