@@ -24,6 +24,7 @@
 #include "screens/ui_gen/field/field_setting.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -60,6 +61,12 @@ void prepare() {
         for (int i = 0; i < 10; ++i) storeCode("STOCK", "W" + std::to_string(i));
         for (const char* code : {"M21", "21", "EM21", "E", "XM", "X"}) storeCode("VAT", code);
         for (const char* code : {"604000", "700000"}) storeCode("ACCOUNT", code);
+        // Nine reminder levels in three languages, two taxes.
+        for (const char* code : {"F", "N", "E"}) bench::check(LookupCodeLDAO("LANGUAGE").createIfNotExist(code, code), "a language");
+        bench::check(FolderHooks::saveSettingIsolate("REMINDER_LEVEL_COUNT", DynValue(std::int64_t{9})), "the levels");
+        bench::check(Count::saveSync("TAX", 2), "the taxes");
+        bench::check(FolderHooks::saveSettingIsolate("TAX_TYP1", DynValue(std::string("RECUPEL"))), "tax 1");
+        bench::check(FolderHooks::saveSettingIsolate("TAX_TYP2", DynValue(std::string("BEBAT"))), "tax 2");
         CacheService::clear();
         return true;
     }();
@@ -98,6 +105,9 @@ Make inventory() { return [] { return std::make_shared<UiGenSettingsOptionsInven
 Make orders() { return [] { return std::make_shared<UiGenSettingsOptionsOrder>(); }; }
 Make accounting() { return [] { return std::make_shared<UiGenSettingsOptionsAccounting>(); }; }
 Make projects() { return [] { return std::make_shared<UiGenSettingsOptionsProject>(); }; }
+Make payments() { return [] { return std::make_shared<UiGenSettingsOptionsPayment>(); }; }
+Make pos() { return [] { return std::make_shared<UiGenSettingsOptionsPos>(); }; }
+Make taxes() { return [] { return std::make_shared<UiGenSettingsOptionsTax>(); }; }
 Make ubl() { return [] { return std::shared_ptr<GenListForm>(UiGenSettingsSwitchPages::ubl()); }; }
 
 void BM_BuildToggle(benchmark::State& s) { buildPage(s, toggle(), "COLOR"); }
@@ -106,6 +116,44 @@ void BM_BuildInventory(benchmark::State& s) { buildPage(s, inventory(), ""); }
 void BM_BuildOrders(benchmark::State& s) { buildPage(s, orders(), ""); }
 void BM_BuildAccounting(benchmark::State& s) { buildPage(s, accounting(), ""); }
 void BM_BuildProjects(benchmark::State& s) { buildPage(s, projects(), ""); }
+void BM_BuildPayments(benchmark::State& s) { buildPage(s, payments(), ""); }
+void BM_BuildPos(benchmark::State& s) { buildPage(s, pos(), ""); }
+void BM_BuildTaxes(benchmark::State& s) { buildPage(s, taxes(), ""); }
+
+// The page's own count field moved between its ends (payments: 1 and 9 levels of three languages).
+void changeCount(benchmark::State& state, const Make& make, const std::string& field, int low, int high) {
+    prepare();
+    std::shared_ptr<GenListForm> page = make();
+    GenControls controls = bench::answerOf(page->genFormGetControls(GenRequest{}));
+    GenControlPtr count = Field::getControl(controls, field);
+    if (!count || !count->validate) {
+        state.SkipWithError("no count field");
+        return;
+    }
+    int shown = high;
+    for (auto _ : state) {
+        shown = shown == high ? low : high;
+        count->value = std::to_string(shown);
+        benchmark::DoNotOptimize(bench::answerOf(count->validate(controls, PageRef())));
+    }
+    state.counters["controls"] = static_cast<double>(controls.size());
+}
+
+void BM_ValidatePaymentLevels(benchmark::State& s) { changeCount(s, payments(), "!REMINDER_LEVEL_COUNT", 1, 9); }
+void BM_ValidateTaxCount(benchmark::State& s) { changeCount(s, taxes(), "!COUNT_TAX", 0, 5); }
+
+void BM_ValidateLoyaltyOnDiscount(benchmark::State& state) {
+    prepare();
+    UiGenSettingsOptionsPos page;
+    GenControls controls = bench::answerOf(page.genFormGetControls(GenRequest{}));
+    GenControlPtr onDiscount = Field::getControl(controls, "@POS_FIDELITY_ACCEPT_DISCOUNT");
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        onDiscount->value = on;
+        benchmark::DoNotOptimize(bench::answerOf(onDiscount->validate(controls, PageRef())));
+    }
+}
 
 void BM_ValidateStockInDays(benchmark::State& state) {
     prepare();
@@ -150,6 +198,9 @@ void BM_ValidateGroupCount(benchmark::State& state) {
 void BM_SaveInventory(benchmark::State& s) { savePage(s, inventory()); }
 void BM_SaveOrders(benchmark::State& s) { savePage(s, orders()); }
 void BM_SaveAccounting(benchmark::State& s) { savePage(s, accounting()); }
+void BM_SavePayments(benchmark::State& s) { savePage(s, payments()); }
+void BM_SavePos(benchmark::State& s) { savePage(s, pos()); }
+void BM_SaveTaxes(benchmark::State& s) { savePage(s, taxes()); }
 
 }  // namespace
 
@@ -159,10 +210,19 @@ BENCHMARK(BM_BuildInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSec
 BENCHMARK(BM_BuildOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BuildAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BuildProjects)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildPayments)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildPos)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildTaxes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidatePaymentLevels)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateTaxCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateLoyaltyOnDiscount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateStockInDays)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateGroupCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveOrders)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SavePayments)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SavePos)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveTaxes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
