@@ -49,7 +49,7 @@ std::vector<ScreenState> settingsPayStates() {
     using namespace settings_states;
     return {
         {"settings-payments",
-         "the payment options with three reminder levels, each with a header and a footer in French and Dutch",
+         "the payment options with three reminder levels, each with a header and a footer in the folder's languages E, F and N, two of them filled",
          openSettings("local-only", "SettingsOptionsPayment", "", 1000, &threeLevels), waitForSettings("")},
         {"settings-taxes",
          "the tax options with two taxes, RECUPEL counted by quantity and BEBAT, under their explanations",
