@@ -7,6 +7,7 @@
 
 #include "base/tools/dyn_value.h"
 #include "logic/services/count.h"
+#include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_pos.h"
 #include "logic/services/use.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -189,6 +190,24 @@ TEST_F(SettingsPayTest, TheTaxSaveKeepsTheUsedTaxOptionsInItsTransaction) {
     EXPECT_EQ(Count::get("TAX"), 0);
     EXPECT_EQ(settingOf("TAX_TYP1", ""), DynValue(""));
     EXPECT_FALSE(Use::get("RECUPEL"));
+}
+
+class SettingsPayKeptInStepTest : public test::SettingsCloudTest {};
+
+TEST_F(SettingsPayKeptInStepTest, TheBackOfficesTaxCountIsReadOnlyAndItsTaxesAboveItStay) {
+    ASSERT_EQ(Count::saveSync("TAX", 1), "");
+    ASSERT_EQ(Settings::save("TAX_TYP2", DynValue("BEBAT")), "");
+    UiGenSettingsOptionsTax page;
+    GenControls controls = open(page);
+    const GenControlPtr count = Field::getControl(controls, kTaxes);
+    ASSERT_TRUE(count);
+    EXPECT_TRUE(count->isReadOnly);
+    EXPECT_EQ(count->label, "Number of taxes (1)");
+    Field::setControlValue(controls, "RECUPEL", "1#@TAX_TYP1");
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    EXPECT_EQ(settingOf("TAX_TYP1", ""), DynValue("RECUPEL"));
+    EXPECT_EQ(settingOf("TAX_TYP2", ""), DynValue("BEBAT"));
+    EXPECT_EQ(Count::get("TAX"), 1);
 }
 
 }  // namespace ui_gen_settings_pay_test
