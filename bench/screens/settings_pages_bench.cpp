@@ -27,6 +27,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -75,6 +76,12 @@ void prepare() {
                                          std::pair{"LINE_ANA", 9}, std::pair{"CUST_ANA", 3},
                                          std::pair{"ART_ANA", 3}})
             bench::check(Count::saveSync(key, count), "a count");
+        // Nine reminder levels in three languages, two taxes.
+        for (const char* code : {"F", "N", "E"}) bench::check(LookupCodeLDAO("LANGUAGE").createIfNotExist(code, code), "a language");
+        bench::check(FolderHooks::saveSettingIsolate("REMINDER_LEVEL_COUNT", DynValue(std::int64_t{9})), "the levels");
+        bench::check(Count::saveSync("TAX", 2), "the taxes");
+        bench::check(FolderHooks::saveSettingIsolate("TAX_TYP1", DynValue(std::string("RECUPEL"))), "tax 1");
+        bench::check(FolderHooks::saveSettingIsolate("TAX_TYP2", DynValue(std::string("BEBAT"))), "tax 2");
         CacheService::clear();
         return true;
     }();
@@ -120,6 +127,9 @@ Make barcodes() { return [] { return std::make_shared<UiGenSettingsItemsBarcode>
 Make itemFields() { return [] { return std::make_shared<UiGenSettingsItemsFields>(); }; }
 Make itemLanguages() { return [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }; }
 Make analytics() { return [] { return std::make_shared<UiGenSettingsAnalytics>(); }; }
+Make payments() { return [] { return std::make_shared<UiGenSettingsOptionsPayment>(); }; }
+Make pos() { return [] { return std::make_shared<UiGenSettingsOptionsPos>(); }; }
+Make taxes() { return [] { return std::make_shared<UiGenSettingsOptionsTax>(); }; }
 Make ubl() { return [] { return std::shared_ptr<GenListForm>(UiGenSettingsSwitchPages::ubl()); }; }
 
 void BM_BuildToggle(benchmark::State& s) { buildPage(s, toggle(), "COLOR"); }
@@ -128,6 +138,44 @@ void BM_BuildInventory(benchmark::State& s) { buildPage(s, inventory(), ""); }
 void BM_BuildOrders(benchmark::State& s) { buildPage(s, orders(), ""); }
 void BM_BuildAccounting(benchmark::State& s) { buildPage(s, accounting(), ""); }
 void BM_BuildProjects(benchmark::State& s) { buildPage(s, projects(), ""); }
+void BM_BuildPayments(benchmark::State& s) { buildPage(s, payments(), ""); }
+void BM_BuildPos(benchmark::State& s) { buildPage(s, pos(), ""); }
+void BM_BuildTaxes(benchmark::State& s) { buildPage(s, taxes(), ""); }
+
+// The page's own count field moved between its ends (payments: 1 and 9 levels of three languages).
+void changeCount(benchmark::State& state, const Make& make, const std::string& field, int low, int high) {
+    prepare();
+    std::shared_ptr<GenListForm> page = make();
+    GenControls controls = bench::answerOf(page->genFormGetControls(GenRequest{}));
+    GenControlPtr count = Field::getControl(controls, field);
+    if (!count || !count->validate) {
+        state.SkipWithError("no count field");
+        return;
+    }
+    int shown = high;
+    for (auto _ : state) {
+        shown = shown == high ? low : high;
+        count->value = std::to_string(shown);
+        benchmark::DoNotOptimize(bench::answerOf(count->validate(controls, PageRef())));
+    }
+    state.counters["controls"] = static_cast<double>(controls.size());
+}
+
+void BM_ValidatePaymentLevels(benchmark::State& s) { changeCount(s, payments(), "!REMINDER_LEVEL_COUNT", 1, 9); }
+void BM_ValidateTaxCount(benchmark::State& s) { changeCount(s, taxes(), "!COUNT_TAX", 0, 5); }
+
+void BM_ValidateLoyaltyOnDiscount(benchmark::State& state) {
+    prepare();
+    UiGenSettingsOptionsPos page;
+    GenControls controls = bench::answerOf(page.genFormGetControls(GenRequest{}));
+    GenControlPtr onDiscount = Field::getControl(controls, "@POS_FIDELITY_ACCEPT_DISCOUNT");
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        onDiscount->value = on;
+        benchmark::DoNotOptimize(bench::answerOf(onDiscount->validate(controls, PageRef())));
+    }
+}
 
 void BM_BuildTariffs(benchmark::State& s) { buildPage(s, tariffs(), ""); }
 void BM_BuildDiscounted(benchmark::State& s) { buildPage(s, discounted(), ""); }
@@ -227,6 +275,9 @@ void BM_SaveAccounting(benchmark::State& s) { savePage(s, accounting()); }
 void BM_SaveTariffs(benchmark::State& s) { savePage(s, tariffs()); }
 void BM_SaveItemLanguages(benchmark::State& s) { savePage(s, itemLanguages()); }
 void BM_SaveAnalyticsRows(benchmark::State& s) { savePage(s, analytics(), "ANA_LINE"); }
+void BM_SavePayments(benchmark::State& s) { savePage(s, payments()); }
+void BM_SavePos(benchmark::State& s) { savePage(s, pos()); }
+void BM_SaveTaxes(benchmark::State& s) { savePage(s, taxes()); }
 
 }  // namespace
 
@@ -245,6 +296,12 @@ BENCHMARK(BM_BuildAnalyticsRows)->Unit(benchmark::kMillisecond)->Apply(bench::mi
 BENCHMARK(BM_ValidateTariffCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateLanguageCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateBarcodeType)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildPayments)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildPos)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BuildTaxes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidatePaymentLevels)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateTaxCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ValidateLoyaltyOnDiscount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateStockInDays)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ValidateGroupCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveInventory)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
@@ -253,5 +310,8 @@ BENCHMARK(BM_SaveAccounting)->Unit(benchmark::kMillisecond)->Apply(bench::minSec
 BENCHMARK(BM_SaveTariffs)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveItemLanguages)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveAnalyticsRows)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SavePayments)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SavePos)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveTaxes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

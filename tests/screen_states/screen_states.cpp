@@ -273,6 +273,7 @@ const std::vector<ScreenState>& states() {
                            &docSelectStates,
                            &settingsStates,
                            &settingsItemStates,
+                           &settingsPayStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

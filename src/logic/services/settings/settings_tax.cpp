@@ -30,21 +30,24 @@ std::optional<Setting> SettingsTax::getSetting(const std::string& key) const {
     return std::nullopt;
 }
 
-void SettingsTax::updateUsedTaxes() {
+std::string SettingsTax::updateUsedTaxes() {
+    auto failed = [](const std::string& e) {
+        LogService::error("SettingsTax.updateUsedTaxes: " + e);
+        return e;
+    };
     const Maps::CodeLabels taxes = mapTaxes();
     for (const auto& [code, label] : taxes) {
-        if (std::string e = Use::save(label, false); !e.empty()) LogService::error("SettingsTax.updateUsedTaxes: " + e);
+        if (std::string e = Use::save(label, false); !e.empty()) return failed(e);
     }
     const int64_t count = Count::get("TAX");
     for (int64_t n = 1; n <= count; ++n) {
         const DynValue type = Settings::get(keyType(n));
         if (!type.isString() || type.asString().empty()) continue;
         for (const auto& [code, label] : taxes)
-            if (code == type.asString()) {
-                if (std::string e = Use::save(code, true); !e.empty())
-                    LogService::error("SettingsTax.updateUsedTaxes: " + e);
-            }
+            if (code == type.asString())
+                if (std::string e = Use::save(code, true); !e.empty()) return failed(e);
     }
+    return "";
 }
 
 }  // namespace neska

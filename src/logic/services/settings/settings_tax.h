@@ -21,8 +21,9 @@ public:
 
     std::optional<Setting> getSetting(const std::string& key) const;
 
-    // Turns the option of each levy on exactly when one of the defined levies is of its type.
-    static void updateUsedTaxes();
+    // Turns the option of each levy on exactly when one of the defined levies is of its type;
+    // "" or the first failure (logged), the options after it left as they were.
+    static std::string updateUsedTaxes();
 };
 
 }  // namespace neska

@@ -6,6 +6,7 @@
 #include "logic/business_logic/tasks_bl.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings.h"
 #include "screens/ui_gen/gen_list_forms.h"
 
 namespace neska {
@@ -13,7 +14,8 @@ namespace neska {
 GenMenuItem UiMenuTools::use(const std::string& formName, const std::string& optionKey, const std::string& argument) {
     std::string title = optionKey;
     try {
-        title = Use::getName(optionKey);
+        // The option table leaves several names empty; the settings pages have their own.
+        title = UiGenSettings::optionLabel(optionKey);
     } catch (const std::exception& e) {
         LogService::warning(std::string("UiMenuTools.use: ") + e.what());
     }

@@ -28,6 +28,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "screens/ui_gen/master_data/ui_gen_action_folder.h"
 #include "screens/ui_gen/master_data/ui_gen_action_type.h"
@@ -192,10 +193,10 @@ void RegisterGenListForm::folder() {
     registerFolder(UiGenSettingsSwitchPages::intrastat());
     registerFolder(std::make_shared<UiGenSettingsOptionsInventory>());
     registerFolder(std::make_shared<UiGenSettingsOptionsOrder>());
-    registerFolder(plain(GenListForms::settingsOptionsPayment));
-    registerFolder(plain(GenListForms::settingsOptionsPos));
+    registerFolder(std::make_shared<UiGenSettingsOptionsPayment>());
+    registerFolder(std::make_shared<UiGenSettingsOptionsPos>());
     registerFolder(std::make_shared<UiGenSettingsOptionsProject>());
-    registerFolder(plain(GenListForms::settingsOptionsTax));
+    registerFolder(std::make_shared<UiGenSettingsOptionsTax>());
     registerFolder(UiGenSettingsSwitchPages::ubl());
     registerFolder(UiGenSettingsSwitchPages::pricesCriteria());
     registerFolder(std::make_shared<UiGenSettingsPricesDiscounted>());
