@@ -17,6 +17,7 @@
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "model/om_api/journal.h"
 #include "screen_state.h"
@@ -57,6 +58,7 @@ void openAs(const std::string& dbType, const std::function<void()>& store) {
     SessionService::setCloudDbAccess(access);
     CacheService::clear();
     Use::clearCache();
+    Count::clearCache();
 }
 
 std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,

@@ -27,6 +27,15 @@
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 
 namespace neska {
+namespace settings_states {
+
+// The option pages' shared openers (states_settings.cpp).
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
+                                                       int height, std::function<void()> store);
+std::function<std::string(QWidget&)> waitForSettings(std::string scrollTo);
+
+}  // namespace settings_states
+
 namespace settings_items_states {
 
 void need(const std::string& error, const char* what) {
@@ -35,36 +44,6 @@ void need(const std::string& error, const char* what) {
 
 void setText(const char* key, const char* value) {
     need(FolderHooks::saveSettingIsolate(key, DynValue(std::string(value))), key);
-}
-
-// The demo folder as a local folder, its settings stored, the page of formName shown.
-std::function<std::unique_ptr<QWidget>()> openPage(std::string formName, std::string argument, int height,
-                                                   std::function<void()> store) {
-    return [=]() -> std::unique_ptr<QWidget> {
-        if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
-        std::optional<CloudDbAccess> access = SessionService::apiParam().cloudDbAccess;
-        if (!access) throw std::runtime_error("no folder is open");
-        access->dbType = "local-only";
-        SessionService::setCloudDbAccess(access);
-        need(FolderHooks::saveSettingIsolate("synchronize_export_automatic", DynValue(std::int64_t{1})), "no export");
-        if (store) store();
-        CacheService::clear();
-        Use::clearCache();
-        Count::clearCache();
-        auto window = std::make_unique<MainPage>(InitAppData{"/login"});
-        window->resize(820, height);
-        GenFormArguments args;
-        args.tableName = formName;
-        args.parentTableName = argument;
-        args.hasTitleBar = true;
-        if (!window->pageStack()->replaceAll(RouteSettings{"/gen_form", args})) throw std::runtime_error("no form page");
-        return window;
-    };
-}
-
-// Waits for the form, scrolled to show the control of that name near its top.
-std::function<std::string(QWidget&)> waitForPage(std::string scrollTo) {
-    return [scrollTo](QWidget& window) { return waitForFormScrolledTo(window, scrollTo); };
 }
 
 void twoTariffs() {
@@ -118,18 +97,19 @@ void fieldsOn() { need(Use::saveSync("ART_FIELDS", true), "the optional fields")
 
 std::vector<ScreenState> settingsItemStates() {
     using namespace settings_items_states;
+    using namespace settings_states;
     return {
         {"settings-tariffs",
          "the tariffs page with company languages F and N and two tariffs, scrolled past the base names: what a zero tariff "
          "does, the count 2 and per tariff its currency and two names",
-         openPage("SettingsPricesTariff", "", 1000, &twoTariffs), waitForPage("!IF_TARIF_ZERO")},
+         openSettings("local-only", "SettingsPricesTariff", "", 1000, &twoTariffs), waitForSettings("!IF_TARIF_ZERO")},
         {"settings-analytics-rows",
          "the analytics of the document rows: two plans with their names in F and N, code length, child switch "
          "and the third-party plan they inherit from",
-         openPage("SettingsAnalytics", "ANA_LINE", 1000, &rowPlans), waitForPage("")},
+         openSettings("local-only", "SettingsAnalytics", "ANA_LINE", 1000, &rowPlans), waitForSettings("")},
         {"settings-item-fields",
          "the optional item fields: the option and the first labelled switches per field, grouped by subject",
-         openPage("SettingsItemsFields", "", 1000, &fieldsOn), waitForPage("")},
+         openSettings("local-only", "SettingsItemsFields", "", 1000, &fieldsOn), waitForSettings("")},
     };
 }
 
