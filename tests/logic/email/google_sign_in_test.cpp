@@ -562,6 +562,38 @@ TEST_F(GoogleSignInTest, TheGoogleRouteSendsWithXoauth2AndRenewsARefusedTokenOnc
     EXPECT_EQ(smtp.clearText(), "");
 }
 
+TEST_F(GoogleSignInTest, OnlyARetryRefreshesAndOnlyAForcedRetryAlwaysOpensTheBrowser) {
+    struct Case {
+        bool forceSignIn;
+        bool retry;
+        std::string storedRefresh;
+        std::string token;  // answered
+        std::vector<std::string> googleSteps;
+    };
+    const std::vector<Case> cases{
+        {false, false, kStoredRefresh, kStoredToken, {}},
+        {true, false, kStoredRefresh, kStoredToken, {}},
+        {false, true, kStoredRefresh, kRefreshedToken, {"refresh"}},
+        {false, true, "", kSignedInToken, {"code", "userinfo"}},
+        {true, true, kStoredRefresh, kSignedInToken, {"code", "userinfo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.forceSignIn) + std::to_string(c.retry) + " " + c.storedRefresh);
+        ASSERT_EQ(SettingsEmail::saveGoogleAuth(kStoredToken, kStoredEmail, c.storedRefresh), "");
+        const auto before = google.steps().size();
+        TestBrowser tab;
+        GoogleSignIn::setWindowHooks(tab.hooks({Visit::granted}, &google));
+        const Result<GoogleAuth> auth = GoogleSignIn::getGoogleToken(c.forceSignIn, c.retry);
+        tab.join();
+        ASSERT_TRUE(auth.ok()) << auth.error();
+        EXPECT_EQ(auth.value().accessToken, c.token);
+        EXPECT_EQ(auth.value().email, c.token == kSignedInToken ? kSignedInEmail : kStoredEmail);
+        const auto steps = google.steps();
+        EXPECT_EQ(std::vector<std::string>(steps.begin() + static_cast<long>(before), steps.end()), c.googleSteps);
+        EXPECT_EQ(tab.addresses().size(), c.token == kSignedInToken ? 1u : 0u);
+    }
+}
+
 TEST_F(GoogleSignInTest, ATokenRefusedAgainAfterTheRenewalEndsTheSending) {
     SmtpTestServer strict{ca, {.user = kStoredEmail, .password = "", .offerStartTls = false, .implicitTls = true,
                                .xoauth2Tokens = {"atk.none"}}};
