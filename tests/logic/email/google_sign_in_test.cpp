@@ -418,6 +418,34 @@ TEST_F(GoogleSignInTest, ASignInWithoutItsAnswerEndsAtTheTimeLimit) {
     EXPECT_EQ(GoogleSignIn::timeLimit(), std::chrono::minutes(5));
 }
 
+TEST_F(GoogleSignInTest, ANewSignInClosesTheUnfinishedOne) {
+    TestBrowser idle;
+    GoogleSignIn::setWindowHooks(idle.hooks({}, &google));
+    std::optional<Result<GoogleAuth>> first;
+    // A thread of its own holds no folder: it is handed the client as a job would read it.
+    std::thread earlier([&first, config = GoogleSignIn::config()] {
+        DesktopOAuthManager manager(LoginProvider::google, config);
+        first = manager.login();
+    });
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (idle.addresses().empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    const size_t opened = idle.addresses().size();
+    if (opened != 1u) earlier.join();
+    ASSERT_EQ(opened, 1u);
+
+    const auto started = std::chrono::steady_clock::now();
+    TestBrowser tab;
+    GoogleSignIn::setWindowHooks(tab.hooks({Visit::granted}, &google));
+    const Result<GoogleAuth> second = GoogleSignIn::getGoogleToken(true, true);
+    earlier.join();
+    tab.join();
+    ASSERT_TRUE(second.ok()) << second.error();
+    ASSERT_TRUE(first.has_value());
+    ASSERT_FALSE(first->ok());
+    EXPECT_EQ(first->error(), "the Google sign-in was replaced by a new one");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the earlier one waited for its limit";
+}
+
 TEST_F(GoogleSignInTest, TheCodeIsExchangedWithTheVerifierOfItsChallengeOnly) {
     // A browser handed another challenge than the verifier's: the token service refuses the code.
     SignInWindowHooks h = browser.hooks({Visit::granted}, &google);
