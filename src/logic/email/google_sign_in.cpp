@@ -561,6 +561,8 @@ Result<std::optional<std::string>> GoogleSignIn::refreshAccessToken() {
     NetworkGuard::enter("GoogleSignIn", "refreshAccessToken");
     Result<std::string> fresh = SavedGoogleSignIn::provider(config())->refreshedToken(nullptr);
     if (fresh.ok()) return std::optional<std::string>(fresh.value());
+    // Not reaching the service is no refusal: the browser would not get further.
+    if (StringTools::startsWith(fresh.error(), GoogleRefreshTokenProvider::kUnreachable)) return failure(fresh.error());
     // The reason stays in the log (it names no token); the caller signs in instead.
     LogService::info("Google sign-in: no refresh: " + fresh.error());
     return std::optional<std::string>();

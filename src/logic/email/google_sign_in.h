@@ -111,7 +111,7 @@ public:
     // The account to send with: the stored one, refreshed on a retry, or signed in.
     static Result<GoogleAuth> getGoogleToken(bool forceSignIn = false, bool retry = false);
     // A new access token for the refresh token (stored beside the unchanged account); none when
-    // the token service refuses it.
+    // the token service refuses it; a failure when it cannot be reached.
     static Result<std::optional<std::string>> refreshAccessToken();
 
     // The mail route through the account: "" once sent, else the text for the user. smtp sends

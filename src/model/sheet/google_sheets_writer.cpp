@@ -316,7 +316,7 @@ Result<std::string> GoogleRefreshTokenProvider::refreshedToken(const std::atomic
     try {
         response = HttpClient::send(request);
     } catch (const std::exception& e) {
-        return failure(std::string("the Google token service: ") + e.what());
+        return failure(GoogleRefreshTokenProvider::kUnreachable + std::string(e.what()));
     }
     LogService::info("Google sign-in: refresh: POST " + HttpClient::urlForLog(config_.tokenUrl) + " -> " +
                      std::to_string(response.statusCode));

@@ -68,6 +68,9 @@ public:
 
     GoogleRefreshTokenProvider(GoogleApiConfig config, Load load, Save save);
 
+    // How a refresh that never reached the token service fails (the text goes on after it).
+    static constexpr const char* kUnreachable = "the Google token service: ";
+
     // The saved access token; refreshed first when it is empty or "un-authorized".
     Result<std::string> accessToken(const std::atomic<bool>* cancel) override;
     // Network: may call the token address; run it on a worker.

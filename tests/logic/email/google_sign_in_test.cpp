@@ -622,6 +622,21 @@ TEST_F(GoogleSignInTest, OnlyARetryRefreshesAndOnlyAForcedRetryAlwaysOpensTheBro
     }
 }
 
+TEST_F(GoogleSignInTest, ATokenServiceOutOfReachIsAnErrorNotASignIn) {
+    GoogleApiConfig addresses = google.addresses(smtp.port());
+    std::string down = unusedPortUrl();
+    addresses.tokenUrl = "https" + down.substr(4) + "token";
+    GoogleSignIn::setAddressesForTest(addresses);
+    storeAccount(kStoredToken);
+    browse({Visit::granted});
+    const std::string answer = sendThroughGoogle();
+    EXPECT_EQ(answer.rfind(GoogleRefreshTokenProvider::kUnreachable, 0), 0u) << answer;
+    EXPECT_EQ(answer.find("Secret"), std::string::npos) << answer;
+    EXPECT_EQ(browser.addresses().size(), 0u);
+    EXPECT_EQ(smtp.xoauth2Offered(), std::vector<std::string>{kStoredToken});
+    EXPECT_EQ(SettingsEmail::getGoogleAuth().accessToken, kStoredToken);
+}
+
 TEST_F(GoogleSignInTest, ATokenRefusedAgainAfterTheRenewalEndsTheSending) {
     SmtpTestServer strict{ca, {.user = kStoredEmail, .password = "", .offerStartTls = false, .implicitTls = true,
                                .xoauth2Tokens = {"atk.none"}}};
