@@ -153,6 +153,11 @@ int SmtpTestServer::loginAttempts() const {
     return loginAttempts_;
 }
 
+std::vector<std::string> SmtpTestServer::xoauth2Offered() const {
+    std::lock_guard lock(mutex_);
+    return xoauth2Offered_;
+}
+
 int SmtpTestServer::closedPort() {
     int port = 0;
     const int fd = smtpListen(port);
@@ -196,7 +201,7 @@ void SmtpTestServer::talk(Conn& conn) {
         if (upper.rfind("EHLO", 0) == 0) {
             std::string answer = "250-127.0.0.1 greets you\r\n";
             if (!tls && options_.offerStartTls && !options_.implicitTls) answer += "250-STARTTLS\r\n";
-            if (authOffered) answer += "250-AUTH PLAIN LOGIN\r\n";
+            if (authOffered) answer += options_.xoauth2Tokens.empty() ? "250-AUTH PLAIN LOGIN\r\n" : "250-AUTH PLAIN LOGIN XOAUTH2\r\n";
             answer += "250 8BITMIME\r\n";
             conn.write(answer);
         } else if (upper.rfind("HELO", 0) == 0) {
@@ -253,6 +258,37 @@ void SmtpTestServer::talk(Conn& conn) {
                 if (!conn.readLine(p, &clearText_, mutex_)) return;
                 user = smtpDecodeBytes(u);
                 password = smtpDecodeBytes(p);
+            } else if (mechanism == "XOAUTH2" && !options_.xoauth2Tokens.empty()) {
+                std::string initial = words.size() > 2 ? words[2] : "";
+                if (initial.empty()) {
+                    conn.write("334 \r\n");
+                    if (!conn.readLine(initial, &clearText_, mutex_)) return;
+                }
+                // "user=" U ^A "auth=Bearer " T ^A ^A
+                const std::string decoded = smtpDecodeBytes(initial);
+                const std::vector<std::string> fields = StringTools::split(decoded, "\x01");
+                std::string token;
+                for (const std::string& f : fields) {
+                    if (f.rfind("user=", 0) == 0) user = f.substr(5);
+                    if (f.rfind("auth=Bearer ", 0) == 0) token = f.substr(12);
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    xoauth2Offered_.push_back(token);
+                }
+                const auto& ok = options_.xoauth2Tokens;
+                // The token names the account: any user whose token is good is signed in.
+                if (!options_.refuseLogin && !user.empty() && std::find(ok.begin(), ok.end(), token) != ok.end()) {
+                    authUser = user;
+                    conn.write("235 2.7.0 Accepted\r\n");
+                } else {
+                    // {"status":"400","schemes":"Bearer","scope":"https://mail.google.com/"}
+                    conn.write("334 eyJzdGF0dXMiOiI0MDAiLCJzY2hlbWVzIjoiQmVhcmVyIiwic2NvcGUiOiJodHRwczovL21haWwuZ29vZ2xlLmNvbS8ifQ==\r\n");
+                    std::string ack;
+                    if (!conn.readLine(ack, &clearText_, mutex_)) return;
+                    conn.write("535 5.7.8 Username and Password not accepted\r\n");
+                }
+                continue;
             } else {
                 conn.write("504 5.5.4 Unrecognized authentication type\r\n");
                 continue;

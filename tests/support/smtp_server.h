@@ -23,6 +23,10 @@ struct SmtpTestOptions {
     bool authOnlyAfterTls = true;
     // Every login is answered 535.
     bool refuseLogin = false;
+    // SASL XOAUTH2 is offered when set: these bearer tokens are accepted, for whichever user they
+    // name; any other is refused as that server does, a 334 with an error, then 535 after the
+    // client's answer.
+    std::vector<std::string> xoauth2Tokens;
     // RCPT TO of these addresses is answered 550.
     std::vector<std::string> refusedRecipients;
 };
@@ -58,6 +62,8 @@ public:
     std::string clearText() const;
     // The number of logins attempted (accepted or not).
     int loginAttempts() const;
+    // The tokens offered with XOAUTH2, in order, accepted or not.
+    std::vector<std::string> xoauth2Offered() const;
 
     // A port of 127.0.0.1 on which nothing listens (bound, then closed).
     static int closedPort();
@@ -78,6 +84,7 @@ private:
     std::vector<Message> messages_;
     std::string clearText_;
     int loginAttempts_ = 0;
+    std::vector<std::string> xoauth2Offered_;
 };
 
 // The text of the message's part whose headers contain marker (a "Content-Type: text/plain" or a

@@ -23,6 +23,7 @@
 #include "app/main/auto_updater.h"
 #include "app/main/crash_reporter.h"
 #include "app/main/main_page.h"
+#include "app/wiring/window_sign_in.h"
 #include "base/services/background_worker.h"
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
@@ -241,6 +242,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         window->show();
         // Toasts may come from any thread: the window shows them over itself, one at a time.
         ToastOverlay::install(window.get());
+        // The Google sign-in of a sending opens the browser through the window.
+        WindowSignIn::install();
         PictureTools::setPicker(std::make_shared<QtPicturePicker>(QPointer<QWidget>(window.get())));
         status = QApplication::exec();
         Toast::setSink({});

@@ -22,6 +22,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/email/google_sign_in.h"
 
 namespace neska {
 
@@ -235,7 +236,16 @@ std::string EmailSender::sendEmailWithProvider(const EmailMessage& /*message*/, 
     return TS::l(kProviderNotBuilt);
 }
 
-std::string EmailSender::_sendEmailWithGoogle(const EmailMessage& /*message*/) { return TS::l(kGoogleNotBuilt); }
+std::string EmailSender::_sendEmailWithGoogle(const EmailMessage& message) {
+    return GoogleSignIn::sendEmail(message, [](const SmtpServer& google, const EmailMessage& m) {
+        SmtpServer server = google;
+        {
+            std::lock_guard lock(senderCaMutex());
+            server.trustedCaPem = senderTrustedCa();
+        }
+        return _sendEmailSmtpOutcome(server, m);
+    });
+}
 
 Result<SmtpServer> EmailSender::_serverOfAccount(const SmtpCredentials& account) {
     SmtpServer server;
@@ -326,16 +336,22 @@ Result<std::string> EmailSender::_buildMime(const EmailMessage& message) {
 }
 
 std::string EmailSender::_sendEmailSmtpCommon(const SmtpServer& server, const EmailMessage& message) {
+    return _sendEmailSmtpOutcome(server, message).text;
+}
+
+SmtpOutcome EmailSender::_sendEmailSmtpOutcome(const SmtpServer& server, const EmailMessage& message) {
     NetworkGuard::enter("EmailSender", "_sendEmailSmtpCommon");
-    if (!senderHostOk(server.host)) return senderSmtpError("no valid SMTP server is set up");
-    if (server.oauth2Token) return senderSmtpError("signing in with a token is not available yet");
+    if (!senderHostOk(server.host)) return {senderSmtpError("no valid SMTP server is set up")};
+    // A token goes only over TLS from the first byte; it is never offered to a server in the clear.
+    if (server.oauth2Token && !server.implicitTls)
+        return {senderSmtpError("a token is only sent over an encrypted connection (port 465)")};
     Result<std::string> mime = _buildMime(message);
-    if (!mime.ok()) return senderSmtpError(mime.error());
+    if (!mime.ok()) return {senderSmtpError(mime.error())};
 
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, SenderCurlFree> handle(curl_easy_init());
-    if (!handle) return senderSmtpError("the mail client could not start");
+    if (!handle) return {senderSmtpError("the mail client could not start")};
     CURL* h = handle.get();
 
     curl_slist* raw = nullptr;
@@ -365,7 +381,12 @@ std::string EmailSender::_sendEmailSmtpCommon(const SmtpServer& server, const Em
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, server.connectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, server.stallTimeoutMs / 1000));
-    if (!server.userName.empty()) {
+    if (server.oauth2Token) {
+        // SASL XOAUTH2 only: an empty password is never tried in its place.
+        curl_easy_setopt(h, CURLOPT_USERNAME, server.userName.c_str());
+        curl_easy_setopt(h, CURLOPT_XOAUTH2_BEARER, server.oauth2Token->c_str());
+        curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=XOAUTH2");
+    } else if (!server.userName.empty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, server.userName.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, server.password.c_str());
     }
@@ -383,9 +404,9 @@ std::string EmailSender::_sendEmailSmtpCommon(const SmtpServer& server, const Em
         std::string reason = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
         if (code == CURLE_USE_SSL_FAILED)
             reason = "the server does not offer an encrypted connection (STARTTLS); nothing was sent";
-        return senderSmtpError(reason);
+        return {senderSmtpError(reason), code == CURLE_LOGIN_DENIED};
     }
-    return "";
+    return {};
 }
 
 }  // namespace neska

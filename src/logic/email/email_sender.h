@@ -49,9 +49,16 @@ struct SmtpServer {
     long stallTimeoutMs = 60'000;
 };
 
+// What one SMTP sending came to: text as _sendEmailSmtpCommon answers it, and whether the server
+// refused the login (a token route then tries once more with a fresh token).
+struct SmtpOutcome {
+    std::string text;
+    bool loginDenied = false;
+};
+
 // The one entry through which the program sends e-mail. The setting "email_setting_sender"
-// chooses the route; only the SMTP account is built, the other routes answer that they are not
-// available yet. Blocking: it talks to a server, so run it as a background job.
+// chooses the route: the SMTP account or the Google account; the other routes answer that they
+// are not available yet. Blocking: it talks to a server, so run it as a background job.
 class EmailSender {
 public:
     // "" when the message was handed over, else the text for the user.
@@ -65,6 +72,8 @@ public:
     // The MIME message sent through the server: "" once the server took it, else
     // "Error sending email via SMTP: " and the reason.
     [[nodiscard]] static std::string _sendEmailSmtpCommon(const SmtpServer& server, const EmailMessage& message);
+    // The same, telling a refused login apart. With an OAuth2 token the login is SASL XOAUTH2.
+    [[nodiscard]] static SmtpOutcome _sendEmailSmtpOutcome(const SmtpServer& server, const EmailMessage& message);
 
     // The MIME text of a message as it goes out on the SMTP transport (no Bcc, no Reply-To
     // header), or the reason it cannot be built (a bad address, an unreadable attachment).
@@ -78,7 +87,6 @@ public:
 
     static constexpr const char* kSmtpError = "Error sending email via SMTP: {0}";
     static constexpr const char* kProviderNotBuilt = "Sending through the mail services is not available yet.";
-    static constexpr const char* kGoogleNotBuilt = "Sending through a Google account is not available yet.";
     static constexpr const char* kMailProgramNotBuilt = "Sending through the system's mail program is not available yet.";
 };
 

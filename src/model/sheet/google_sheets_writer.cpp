@@ -269,6 +269,9 @@ GoogleApiConfig GoogleApiConfig::fromEnvironment() {
     c.sheetsUrl = withSlash(envOr("NESKA_GOOGLE_SHEETS_URL", c.sheetsUrl));
     c.tokenUrl = envOr("NESKA_GOOGLE_TOKEN_URL", c.tokenUrl);
     c.docsUrl = withSlash(envOr("NESKA_GOOGLE_DOCS_URL", c.docsUrl));
+    c.authUrl = envOr("NESKA_GOOGLE_AUTH_URL", c.authUrl);
+    c.userInfoUrl = envOr("NESKA_GOOGLE_USERINFO_URL", c.userInfoUrl);
+    c.smtpHost = envOr("NESKA_GOOGLE_SMTP_HOST", c.smtpHost);
     c.clientId = envOr("NESKA_GOOGLE_CLIENT_ID", "");
     c.clientSecret = envOr("NESKA_GOOGLE_CLIENT_SECRET", "");
     return c;
@@ -313,7 +316,7 @@ Result<std::string> GoogleRefreshTokenProvider::refreshedToken(const std::atomic
     try {
         response = HttpClient::send(request);
     } catch (const std::exception& e) {
-        return failure(std::string("the Google token service: ") + e.what());
+        return failure(GoogleRefreshTokenProvider::kUnreachable + std::string(e.what()));
     }
     LogService::info("Google sign-in: refresh: POST " + HttpClient::urlForLog(config_.tokenUrl) + " -> " +
                      std::to_string(response.statusCode));

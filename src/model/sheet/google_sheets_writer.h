@@ -18,6 +18,11 @@ struct GoogleApiConfig {
     std::string sheetsUrl = "https://sheets.googleapis.com/";  // + "v4/spreadsheets/<id>/values/A1"
     std::string tokenUrl = "https://oauth2.googleapis.com/token";
     std::string docsUrl = "https://docs.google.com/";          // + "spreadsheets/d/<id>", for the browser
+    // The browser sign-in, the signed-in account's address and the mail submission server.
+    std::string authUrl = "https://accounts.google.com/o/oauth2/v2/auth";
+    std::string userInfoUrl = "https://openidconnect.googleapis.com/v1/userinfo";
+    std::string smtpHost = "smtp.gmail.com";
+    int smtpPort = 465;
     // The program's Google client, for the refresh-token grant. Holds a secret: never log it.
     std::string clientId;
     std::string clientSecret;
@@ -28,7 +33,8 @@ struct GoogleApiConfig {
     int64_t requestTimeoutMs = 60'000;
 
     // The defaults above, each replaced by its variable when set: NESKA_GOOGLE_DRIVE_URL,
-    // NESKA_GOOGLE_SHEETS_URL, NESKA_GOOGLE_TOKEN_URL, NESKA_GOOGLE_DOCS_URL, NESKA_GOOGLE_CLIENT_ID,
+    // NESKA_GOOGLE_SHEETS_URL, NESKA_GOOGLE_TOKEN_URL, NESKA_GOOGLE_DOCS_URL, NESKA_GOOGLE_AUTH_URL,
+    // NESKA_GOOGLE_USERINFO_URL, NESKA_GOOGLE_SMTP_HOST, NESKA_GOOGLE_CLIENT_ID,
     // NESKA_GOOGLE_CLIENT_SECRET.
     static GoogleApiConfig fromEnvironment();
     // "" when every address is "https://" followed by a host; otherwise which one is not. Tokens
@@ -61,6 +67,9 @@ public:
     using Save = std::function<std::string(const GoogleTokens&)>;
 
     GoogleRefreshTokenProvider(GoogleApiConfig config, Load load, Save save);
+
+    // How a refresh that never reached the token service fails (the text goes on after it).
+    static constexpr const char* kUnreachable = "the Google token service: ";
 
     // The saved access token; refreshed first when it is empty or "un-authorized".
     Result<std::string> accessToken(const std::atomic<bool>* cancel) override;

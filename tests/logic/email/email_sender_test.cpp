@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/tools/string_tools.h"
+#include "logic/email/google_sign_in.h"
 #include "logic/email/mailgun.h"
 #include "logic/services/email_service.h"
 #include "logic/services/settings/settings_email.h"
@@ -231,7 +232,8 @@ TEST_F(EmailSenderTest, OnlyTheSmtpRouteIsBuiltTheOthersSaySoAndSendNothing) {
         const char* answer;
     };
     const std::vector<Case> cases = {
-        {"logistics", "1", EmailSender::kGoogleNotBuilt},
+        // No Google client is set up on this installation: no browser opens, nothing is sent.
+        {"logistics", "1", GoogleSignIn::kNoClient},
         {"logistics", "3", EmailSender::kProviderNotBuilt},
         {"logistics", "4", EmailSender::kProviderNotBuilt},
         {"logistics", "0", EmailSender::kMailProgramNotBuilt},
