@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/secure_storage.h"
@@ -88,6 +90,30 @@ Result<std::shared_ptr<BaseOM>> rememberedRecord(Map& kept, size_t atMost, const
 void ExpressionSolver::rememberRecords(size_t atMost, size_t docsAtMost) {
     rememberAtMost_ = atMost;
     rememberDocsAtMost_ = docsAtMost;
+}
+
+namespace {
+
+template <typename Map, typename T, typename KeyOf>
+void keepAll(Map& kept, size_t atMost, std::vector<T>& records, const KeyOf& keyOf) {
+    if (atMost == 0) return;
+    if (kept.size() + records.size() > atMost) kept.clear();
+    for (T& record : records) {
+        if (kept.size() >= atMost) break;
+        auto key = keyOf(record);
+        if (!kept.contains(key)) kept.emplace(std::move(key), std::make_shared<T>(std::move(record)));
+    }
+}
+
+}  // namespace
+
+void ExpressionSolver::rememberItems(std::vector<Item> items) {
+    std::erase_if(items, [](const Item& item) { return item.itemId.empty(); });
+    keepAll(items_, rememberAtMost_, items, [](const Item& item) { return item.itemId; });
+}
+
+void ExpressionSolver::rememberDocs(std::vector<Doc> docs) {
+    keepAll(docs_, rememberDocsAtMost_, docs, [](const Doc& doc) { return doc.id; });
 }
 
 ExpressionSolver::ExpressionSolver(bool initializeFromRow) {

@@ -74,6 +74,12 @@ public:
     // At most atMost items, third parties and journals and docsAtMost documents are kept (all of
     // a kind are dropped when one more comes).
     void rememberRecords(size_t atMost, size_t docsAtMost);
+    // Keeps records read beforehand (many in one read rather than one read per row), as
+    // updateObjsFromRow would have kept them; nothing while not remembering. The kept ones of
+    // that kind are dropped first when these would not fit beside them; a record already kept
+    // stays as it is.
+    void rememberItems(std::vector<Item> items);
+    void rememberDocs(std::vector<Doc> docs);
     // Sets the record of an existing alias (a new empty one when record is null). A record of
     // another class than the alias's table is refused.
     [[nodiscard]] std::string updateObj(const std::string& alias, std::shared_ptr<BaseOM> record);

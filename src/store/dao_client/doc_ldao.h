@@ -216,6 +216,11 @@ public:
     // Point-of-sale documents started in the last 31 days, never terminated, with something to
     // pay and at least one row; oldest first.
     static Result<std::vector<Doc>> getSuspended();
+    // Up to count documents of those journals (any journal for an empty list), deleted or not,
+    // from local id firstId on, by id: a reader going through rows by document reads them in
+    // batches, each as getSync gives it.
+    static Result<std::vector<Doc>> getListFromIdSync(int64_t firstId, int64_t count,
+                                                      const std::vector<std::string>& journals);
     // The numbers of the orders behind an invoice (through the deliveries it was made from), in
     // the order found.
     static Result<std::vector<int64_t>> getOrderNumbersOfInvoice(const Doc& invoice);

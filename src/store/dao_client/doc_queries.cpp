@@ -19,6 +19,19 @@ constexpr int64_t kSuspendedDays = 31;
 
 }  // namespace
 
+Result<std::vector<Doc>> DocLDAO::getListFromIdSync(int64_t firstId, int64_t count,
+                                                    const std::vector<std::string>& journals) {
+    SqlFilterMap filters{{"id>=", firstId}};
+    if (!journals.empty()) filters.set("journalId", journals);
+    Result<std::vector<Doc>> docs = DocQueryOps::list("getListFromIdSync", [&](const DocSDAO& s) {
+        return s.getListFilterSync({.count = count, .filters = filters, .sortProperties = {SqlSortProperty::asc("id")}});
+    });
+    if (!docs.ok()) return docs;
+    for (Doc& doc : docs.value())
+        if (std::string e = resize(doc); !e.empty()) return failure(e);
+    return docs;
+}
+
 Result<std::vector<Doc>> DocLDAO::getSuspended() {
     // Calendar days on the local clock: the bound keeps its time of day across a clock change.
     const DateTime oldest = DateTime::now().addCalendarDays(-kSuspendedDays);

@@ -218,6 +218,13 @@ Result<int64_t> DocRowLDAO::scanByItem(const std::vector<std::string>& journalTy
     });
 }
 
+Result<DocRowSDAO::RowsAndItems> DocRowLDAO::getItemIdsForJournals(const std::vector<std::string>& journals,
+                                                                   const DateTime& from, const DateTime& to) {
+    if (journals.empty()) return DocRowSDAO::RowsAndItems{};
+    return RowEditOps::guarded<DocRowSDAO::RowsAndItems>("getItemIdsForJournals",
+                            [&](const DocRowSDAO& s) { return s.getItemIdsForJournalsSync(journals, from, to); });
+}
+
 Result<int64_t> DocRowLDAO::countForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                              const DateTime& to) {
     if (journals.empty()) return int64_t{0};

@@ -224,6 +224,10 @@ public:
     static Result<int64_t> scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,
                                       const std::function<void()>& restart,
                                       const std::function<bool(DocRow&)>& eachRow);
+    // How many rows getListForJournals gives and the item codes they name, each once, in code
+    // order: one read where a report needs both.
+    static Result<DocRowSDAO::RowsAndItems> getItemIdsForJournals(const std::vector<std::string>& journals,
+                                                                  const DateTime& from, const DateTime& to);
     // How many rows getListForJournals gives.
     static Result<int64_t> countForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                             const DateTime& to);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/tools/date_time.h"
@@ -311,6 +312,39 @@ Result<int64_t> DocRowSDAO::scanByItemSync(const std::vector<std::string>& journ
     sort.push_back(SqlSortProperty::asc("id"));
     return scanListFilterSync({.filters = {{"journalType", journalTypes}, {"deleted", false}}, .sortProperties = sort},
                               restart, eachRow);
+}
+
+Result<DocRowSDAO::RowsAndItems> DocRowSDAO::getItemIdsForJournalsSync(const std::vector<std::string>& journals,
+                                                                        const DateTime& from,
+                                                                        const DateTime& to) const {
+    int64_t rowCount = 0;
+    std::set<std::string, std::less<>> ids;
+    for (const std::vector<std::string>& chunk : rowQueryChunks(journals, kCodesPerQuery)) {
+        SqlValues values;
+        // No DISTINCT: it would walk the rows by item code rather than by journal and date.
+        std::string sql = "SELECT [itemId] FROM " + quotedTable() + " WHERE [deleted] = 0" +
+                          rowQueryIn("journalId", chunk, values) + " AND [date] >= ? AND [date] <= ?";
+        // Stored as milliseconds, as the filter maps bind them.
+        values.emplace_back(from.millisecondsSinceEpoch());
+        values.emplace_back(to.millisecondsSinceEpoch());
+        int64_t chunkRows = 0;
+        std::set<std::string, std::less<>> chunkIds;
+        const std::string error = scanRows(
+            sql, values,
+            [&] {
+                chunkRows = 0;
+                chunkIds.clear();
+            },
+            [&](const SqlCursor& c) {
+                ++chunkRows;
+                const std::string_view id = c.text(0);
+                if (!id.empty() && !chunkIds.contains(id)) chunkIds.emplace(id);
+            });
+        if (!error.empty()) return failure(error);
+        rowCount += chunkRows;
+        ids.merge(chunkIds);
+    }
+    return RowsAndItems{rowCount, std::vector<std::string>(ids.begin(), ids.end())};
 }
 
 Result<int64_t> DocRowSDAO::countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,

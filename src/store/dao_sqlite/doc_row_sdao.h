@@ -113,6 +113,14 @@ public:
     Result<int64_t> scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
                                    const std::function<void()>& restart,
                                    const std::function<bool(DocRow&)>& eachRow) const;
+    // How many rows getListForJournalsSync gives, and the item codes they name, each once, in
+    // code order ("" left out).
+    struct RowsAndItems {
+        int64_t rowCount = 0;
+        std::vector<std::string> itemIds;
+    };
+    Result<RowsAndItems> getItemIdsForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                   const DateTime& to) const;
     // How many rows getListForJournalsSync gives.
     Result<int64_t> countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                          const DateTime& to) const;

@@ -1,5 +1,7 @@
 #include "logic/business_logic/menu_report/pos_sales.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -40,6 +43,10 @@ constexpr size_t kFigures = 8;
 // come together, so few documents.
 constexpr size_t kSalesRememberedRecords = 200000;
 constexpr size_t kSalesRememberedDocs = 1000;
+// The rows come by document: their documents are read this many at a time.
+constexpr int64_t kDocsPerRead = 500;
+// The item codes asked in one read.
+constexpr size_t kItemsPerRead = 500;
 
 // The journal of each code met, read once.
 class JournalCache {
@@ -94,6 +101,23 @@ private:
     std::map<Key, double> prices_;
 };
 
+// The items the period's rows sell, read in a few statements and handed to the solver, which
+// would read them one by one; a catalogue larger than it keeps is left to that.
+void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>& ids) {
+    if (ids.size() > kSalesRememberedRecords) return;
+    for (size_t at = 0; at < ids.size(); at += kItemsPerRead) {
+        const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                             ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kItemsPerRead)));
+        std::vector<Item> items;
+        reportValue(ItemLDAO::scanFilter({{"itemId", chunk}, {"deleted", false}}, [&] { items.clear(); },
+                                         [&](Item& item) {
+                                             items.push_back(std::move(item));
+                                             return true;
+                                         }));
+        solver.rememberItems(std::move(items));
+    }
+}
+
 void salesBody(ReportRun& run, const IsolateArgs& args) {
     const std::vector<std::string> journals = journalsToRead(reportListArg(args, "journals"), run);
     const std::string firstColumn = reportTextArg(args, "firstColumn");
@@ -119,7 +143,8 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     sheet.keyColumnCount = 1;
     run.makeSheet(sheet);
 
-    const int64_t rowCount = reportValue(DocRowLDAO::countForJournals(journals, from, to));
+    const DocRowSDAO::RowsAndItems sold = reportValue(DocRowLDAO::getItemIdsForJournals(journals, from, to));
+    const int64_t rowCount = sold.rowCount;
     if (rowCount == 0) {
         run.noData();
         return;
@@ -141,6 +166,10 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     PriceCache prices;
     // The discounted prices of every item in one read rather than one query per item sold.
     if (std::string e = ItemPriceLDAO::preloadDiscountedPrices(); !e.empty()) throw std::runtime_error(e);
+    rememberItemsSold(solver, sold.itemIds);
+    // The highest document id asked so far in a batch read.
+    int64_t docsReadTo = 0;
+    const std::vector<std::string> docJournals = journals.size() <= kItemsPerRead ? journals : std::vector<std::string>{};
     static const Doc kNoDoc;
     static const Item kNoItem;
 
@@ -156,11 +185,17 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
                     docIds.clear();
                     noted.clear();
                     total.assign(kFigures, 0.0);
+                    docsReadTo = 0;
                 },
                 each);
         },
         [&](const DocRow& row) {
             run.subStep();
+            if (row.doc_id > docsReadTo) {
+                std::vector<Doc> docs = reportValue(DocLDAO::getListFromIdSync(row.doc_id, kDocsPerRead, docJournals));
+                docsReadTo = docs.empty() ? row.doc_id : docs.back().id;
+                solver.rememberDocs(std::move(docs));
+            }
             if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
             const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
             const auto* itemObj = dynamic_cast<const Item*>(solver.obj("I"));

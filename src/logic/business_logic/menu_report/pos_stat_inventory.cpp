@@ -164,6 +164,7 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
                                           each);
         },
         [&](const DocRow& row) {
+            run.between();
             const int c = countedCoefficient(row);
             if (c == 0) return;
             if (!current || current->itemId != row.itemId) {
@@ -200,6 +201,7 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
     double totals[12] = {};
     for (std::vector<Counted>& rows : counted) {
         for (const Counted& r : rows) {
+            run.between();
             const double cells[12] = {0, r.in, r.out, 0, r.mvt, 0, 0, r.purchases, r.sales, 0, r.corrections, r.inventory};
             for (int i : {1, 2, 4, 7, 8, 10, 11}) totals[i] += cells[i];
             run.addRow({keys[r.key], r.in, r.out, int64_t{0}, r.mvt, 0.0, "", r.purchases, r.sales, int64_t{0},

@@ -102,6 +102,10 @@ void ReportRun::subStep() {
     mustSave(process_);
 }
 
+void ReportRun::between() {
+    if (++between_ % kCheckEvery == 0) checkAbort();
+}
+
 void ReportRun::checkAbort() {
     // Read before the next save, which would otherwise write the request away.
     Result<std::optional<ProcessBL>> stored = ProcessLDAO::getSync(process_.id);

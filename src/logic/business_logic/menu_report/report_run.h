@@ -59,6 +59,10 @@ public:
     void subStep();
     // Throws to end the run as aborted when the stored record asks for it.
     void checkAbort();
+    // Work that is no step of its own (a row passed over, a row added back): every
+    // kCheckEvery-th call asks checkAbort, so a stop is seen while no step moves.
+    static constexpr int64_t kCheckEvery = 500;
+    void between();
     // A line added to the result summary.
     void addSummaryLine(const std::string& line);
 
@@ -68,6 +72,7 @@ private:
 
     ProcessBL& process_;
     bool ended_ = false;
+    int64_t between_ = 0;
 };
 
 // A store scan whose handling of each record may throw (a stop, a failed read): the throw is

@@ -13,6 +13,7 @@
 #include "model/om_api/item.h"
 #include "store/dao_client/process_ldao.h"
 #include "support/must.h"
+#include "logic/business_logic/menu_report/process_watch.h"
 #include "logic/business_logic/menu_report/report_fixture.h"
 
 namespace neska {
@@ -150,23 +151,20 @@ TEST_F(PosSalesTest, EmptyPeriodEndsWithNoDataAndNoSheet) {
 }
 
 TEST_F(PosSalesTest, StopAskedDuringTheRunEndsAbortedWithoutSheet) {
-    // One document per row: the solver reads each once.
-    for (int i = 0; i < 150; ++i) row(doc("CD1", "CD", DateTime::local(2025, 3, 4, 9, 0, 0)), sold("A1", 1, 12.1, 10));
+    // One document per row, so that the documents are read in more than one batch.
+    for (int i = 0; i < 650; ++i) row(doc("CD1", "CD", DateTime::local(2025, 3, 4, 9, 0, 0)), sold("A1", 1, 12.1, 10));
     ProcessBL process = ProcessLDAO::create(1, {"Selection", "Computing"}, PosSales::kTaskCode);
-    int reads = 0;
     const int64_t id = process.id;
-    // The window asks to stop while the 50th row is read; the run sees it at its 100th sub-step,
-    // before reading that row.
-    watchSolverDocReads([&reads, id] {
-        if (++reads == 50) askToAbort(id);
-    });
+    // The window asks to stop once the 100th row is stored; the run sees it at the next save.
+    test::ProcessWatch watch;
+    watch.abortAfterSaving(100);
     IsolateArgs args = period({"CD1"});
     args["process"] = process;
     args["inIsolate"] = false;
     PosSales::_isolate(args);
     const ProcessBL run = *test::must(ProcessLDAO::getSync(id));
     EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(reads, 99);
+    EXPECT_EQ(run.subStep, 200);
     EXPECT_TRUE(run.titles.empty());
     EXPECT_EQ(run.rowCount, 0);
     EXPECT_TRUE(storedSheet(run).empty());

@@ -261,6 +261,24 @@ TEST_F(PosStatInventoryTest, AStopAskedBeforeTheHundredthItemEndsAbortedWithoutS
     EXPECT_TRUE(storedSheet(stored).empty());
 }
 
+TEST_F(PosStatInventoryTest, AStopIsSeenWhileTheRowsOfOneItemAreRead) {
+    // One item, so no step moves while its rows are read.
+    addItem("M1000", "F1", 1);
+    for (int i = 0; i < 700; ++i) move("SD1", "M1000", 1, 1);
+    ProcessBL process = ProcessLDAO::create(1, {"Selection", "Computing"}, PosStatInventory::kTaskCode);
+    const int64_t id = process.id;
+    int reads = 0;
+    watchSolverDocReads([&reads, id] {
+        if (++reads == 50) askToAbort(id);
+    });
+    IsolateArgs args = {{"firstColumn", std::string("D.journalId")}, {"process", process}, {"inIsolate", false}};
+    PosStatInventory::_isolate(args);
+    const ProcessBL stored = *test::must(ProcessLDAO::getSync(id));
+    EXPECT_EQ(stored.status, 4);
+    EXPECT_LT(reads, 700);
+    EXPECT_TRUE(storedSheet(stored).empty());
+}
+
 TEST_F(PosStatInventoryTest, TheProgressIsStoredAtEveryHundredthItem) {
     for (int i = 0; i < 250; ++i) {
         addItem("M" + std::to_string(1000 + i), "F1", 1);
