@@ -21,6 +21,8 @@
 #include "logic/services/use.h"
 #include "model/om_api/journal.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/menu_frame.h"
+#include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "store/dao_client/journal_ldao.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -61,17 +63,15 @@ void openAs(const std::string& dbType, const std::function<void()>& store) {
     Count::clearCache();
 }
 
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
-                                                       int height, std::function<void()> store) {
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string optionKey,
+                                                       std::string argument, int height, std::function<void()> store) {
     return [=]() -> std::unique_ptr<QWidget> {
         openAs(dbType, store);
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
         window->resize(820, height);
-        GenFormArguments args;
-        args.tableName = formName;
-        args.parentTableName = argument;
-        args.hasTitleBar = true;
-        if (!window->pageStack()->replaceAll(RouteSettings{"/gen_form", args})) throw std::runtime_error("no form page");
+        // The route its entry in the settings menu opens, title included.
+        const std::optional<RouteSettings> route = menuItemRoute(UiMenuTools::use(formName, optionKey, argument));
+        if (!route || !window->pageStack()->replaceAll(*route)) throw std::runtime_error("no form page");
         return window;
     };
 }
@@ -104,16 +104,16 @@ std::vector<ScreenState> settingsStates() {
         {"settings-toggle-kept-in-step",
          "the option page of UBL in a folder kept in step with the back office: the switch read-only and marked "
          "(1), its explanation and the red note",
-         openSettings("logistics", "SettingsToggle", "UBL", 420, {}), waitForSettings("")},
+         openSettings("logistics", "SettingsToggle", "UBL", "UBL", 420, {}), waitForSettings("")},
         {"settings-inventory",
          "the inventory options with the stock in days on, scrolled to it: the chosen journals VL and VF, "
          "the rotation, their explanations and the valuation methods",
-         openSettings("local-only", "SettingsOptionsInventory", "", 1000, &stockInDays),
+         openSettings("local-only", "SettingsOptionsInventory", "STOCK", "", 1000, &stockInDays),
          waitForSettings("@USE_STOCKINDAY")},
         {"settings-orders-kept-in-step",
          "the order options in a folder kept in step: the switches the back office owns read-only with (*), and "
          "the closing note",
-         openSettings("logistics", "SettingsOptionsOrder", "", 900, &ordersOn), waitForSettings("")},
+         openSettings("logistics", "SettingsOptionsOrder", "ORDER", "", 900, &ordersOn), waitForSettings("")},
     };
 }
 

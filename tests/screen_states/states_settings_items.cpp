@@ -30,8 +30,8 @@ namespace neska {
 namespace settings_states {
 
 // The option pages' shared openers (states_settings.cpp).
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
-                                                       int height, std::function<void()> store);
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string optionKey,
+                                                       std::string argument, int height, std::function<void()> store);
 std::function<std::string(QWidget&)> waitForSettings(std::string scrollTo);
 
 }  // namespace settings_states
@@ -102,14 +102,14 @@ std::vector<ScreenState> settingsItemStates() {
         {"settings-tariffs",
          "the tariffs page with company languages F and N and two tariffs, scrolled past the base names: what a zero tariff "
          "does, the count 2 and per tariff its currency and two names",
-         openSettings("local-only", "SettingsPricesTariff", "", 1000, &twoTariffs), waitForSettings("!IF_TARIF_ZERO")},
+         openSettings("local-only", "SettingsPricesTariff", "TARIF", "", 1000, &twoTariffs), waitForSettings("!IF_TARIF_ZERO")},
         {"settings-analytics-rows",
          "the analytics of the document rows: two plans with their names in F and N, code length, child switch "
          "and the third-party plan they inherit from",
-         openSettings("local-only", "SettingsAnalytics", "ANA_LINE", 1000, &rowPlans), waitForSettings("")},
+         openSettings("local-only", "SettingsAnalytics", "ANA_LINE", "ANA_LINE", 1000, &rowPlans), waitForSettings("")},
         {"settings-item-fields",
          "the optional item fields: the option and the first labelled switches per field, grouped by subject",
-         openSettings("local-only", "SettingsItemsFields", "", 1000, &fieldsOn), waitForSettings("")},
+         openSettings("local-only", "SettingsItemsFields", "ART_FIELDS", "", 1000, &fieldsOn), waitForSettings("")},
     };
 }
 

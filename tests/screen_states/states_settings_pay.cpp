@@ -18,8 +18,8 @@ namespace settings_states {
 
 // The option pages' shared openers (states_settings.cpp).
 void must(const std::string& error, const char* what);
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
-                                                       int height, std::function<void()> store);
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string optionKey,
+                                                       std::string argument, int height, std::function<void()> store);
 std::function<std::string(QWidget&)> waitForSettings(std::string scrollTo);
 
 void threeLevels() {
@@ -50,10 +50,10 @@ std::vector<ScreenState> settingsPayStates() {
     return {
         {"settings-payments",
          "the payment options with three reminder levels, each with a header and a footer in the folder's languages E, F and N, two of them filled",
-         openSettings("local-only", "SettingsOptionsPayment", "", 1000, &threeLevels), waitForSettings("")},
+         openSettings("local-only", "SettingsOptionsPayment", "PAY", "", 1000, &threeLevels), waitForSettings("")},
         {"settings-taxes",
          "the tax options with two taxes, RECUPEL counted by quantity and BEBAT, under their explanations",
-         openSettings("local-only", "SettingsOptionsTax", "", 1000, &twoTaxes), waitForSettings("")},
+         openSettings("local-only", "SettingsOptionsTax", "TAX", "", 1000, &twoTaxes), waitForSettings("")},
     };
 }
 
