@@ -1,0 +1,32 @@
+// The list of the follow-up actions: its title and the cards of a page.
+
+#include <string>
+#include <vector>
+
+#include "base/services/translation_service.h"
+#include "base/tools/result.h"
+#include "model/om_api/action.h"
+#include "screens/simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_action/ui_gen_action.h"
+#include "store/dao_client/action_ldao.h"
+#include "store/dao_client/base_ldao.h"
+
+namespace neska {
+
+std::string UiGenActionList::title() { return TS::l("926^actions"); }
+
+GenControls UiGenActionList::firstControls() { return {}; }
+
+GenCards UiGenActionList::cards(const GenRequest& r) {
+    const auto [isDeleted, search] = BaseLDAO::getDeletedFilter(r.filter);
+    Result<std::vector<Action>> page = ActionLDAO::getList(r.count, search, isDeleted, r.offset);
+    if (!page.ok()) return GenListForm::getErrorCards(page.error());
+    GenCards cards;
+    cards.reserve(page->size());
+    for (const Action& action : page.value()) cards.push_back(UiGenActionCard::card(action));
+    return cards;
+}
+
+}  // namespace neska
