@@ -24,6 +24,7 @@
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace ui_gen_action_test {
@@ -410,6 +411,51 @@ TEST_F(ActionScreenTest, AddOpensANewActionThatSaveStores) {
     EXPECT_EQ(answerOf(screen->genFormSave(save)), 0);
     EXPECT_EQ(screen->lastError, TS::l("1124^type is mandatory"));
     EXPECT_EQ(must(ActionLDAO::countAll()), 1);
+}
+
+// In a cloud folder the server deletes an action it holds first, from the page's background job.
+class ActionServerTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        test::RestFolderTest::SetUp();
+        rest.addTable("hist");
+    }
+    static Action held(const test::RestServer::Json& record, const std::string& key) {
+        Action a = must(ActionLDAO::create());
+        a.actionId = key;
+        a.actionTypeId = "CALL";
+        a.subject = "Call";
+        a.status = "TODO";
+        a.externalIntId = record["sqlid"].get<std::int64_t>();
+        EXPECT_EQ(ActionLDAO::justSaveSync(a), "");
+        return a;
+    }
+    std::shared_ptr<UiGenAction> screen = std::make_shared<UiGenAction>();
+};
+
+TEST_F(ActionServerTest, TheDeleteAsksTheServerInTheBackground) {
+    const std::vector<test::RestServer::Json> records =
+        rest.seed("hist", {{{"histid", "H1"}, {"histtype", "CALL"}, {"subject", "Call"}, {"histstatut", "TODO"}},
+                           {{"histid", "H2"}, {"histtype", "CALL"}, {"subject", "Call"}, {"histstatut", "TODO"}}});
+    ASSERT_EQ(records.size(), 2u);
+    const Action first = held(records[0], "H1");
+    test::RecordingPageHost page;
+    GenRequest r;
+    r.objectId = first.id;
+    r.context = page.ref();
+    ASSERT_EQ(answerOf(screen->genFormDelete(r)), first.id) << screen->lastError;
+    EXPECT_EQ(page.backgroundJobs, 1);
+    EXPECT_EQ(rest.requestsTo("DELETE", "hist/" + std::to_string(first.externalIntId)), 1);
+    EXPECT_TRUE(must(ActionLDAO::get(first.id))->deleted);
+
+    // Refused by the server: its answer, the action kept.
+    const Action second = held(records[1], "H2");
+    rest.denyDeletes("hist");
+    r.objectId = second.id;
+    EXPECT_EQ(answerOf(screen->genFormDelete(r)), 0);
+    EXPECT_FALSE(screen->lastError.empty());
+    EXPECT_EQ(page.backgroundJobs, 2);
+    EXPECT_FALSE(must(ActionLDAO::get(second.id))->deleted);
 }
 
 }  // namespace ui_gen_action_test
