@@ -1,5 +1,6 @@
 // The list of the follow-up actions: its title and the cards of a page.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,15 @@ GenControls UiGenActionList::firstControls() { return {}; }
 
 GenCards UiGenActionList::cards(const GenRequest& r) {
     const auto [isDeleted, search] = BaseLDAO::getDeletedFilter(r.filter);
-    Result<std::vector<Action>> page = ActionLDAO::getList(r.count, search, isDeleted, r.offset);
+    std::optional<ActionLDAO::ListCursor> after;
+    if (r.after) after = ActionLDAO::ListCursor{r.after->value, r.after->id};
+    Result<std::vector<Action>> page = ActionLDAO::getList(r.count, search, isDeleted, after ? 0 : r.offset, after);
     if (!page.ok()) return GenListForm::getErrorCards(page.error());
     GenCards cards;
     cards.reserve(page->size());
     for (const Action& action : page.value()) cards.push_back(UiGenActionCard::card(action));
+    // The next page starts after this one's last action, on the key's index.
+    if (!cards.empty()) cards.back()->pageKey = GenPageKey{page->back().actionId, page->back().id};
     return cards;
 }
 

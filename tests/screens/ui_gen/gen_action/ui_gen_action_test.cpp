@@ -154,6 +154,9 @@ TEST_F(ActionScreenTest, SearchSelectsNumberStatusBodyOrDeleted) {
         {"ok", {done.id, invoice.id}},  // the status, in any case
         {"Wait", {other.id}},
         {"boxes", {call.id}},           // any other text: the body
+        {"BOXES", {call.id}},
+        {"ri", {call.id}},              // too short for the text index: the bodies read through
+        {":d boxes", {}},
         {":d", {gone.id}},
         {"deleted", {gone.id}},
         {":d 12", {gone.id}},
@@ -171,6 +174,42 @@ TEST_F(ActionScreenTest, SearchSelectsNumberStatusBodyOrDeleted) {
     page.offset = 1;
     page.count = 2;
     EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(page))), (Ids{done.id, invoice.id}));
+}
+
+// The list page asks for the next page after the last card's key: every action comes once, in
+// the order of the whole list, also two deleted actions of one key across a page's end.
+TEST_F(ActionScreenTest, PagesFollowOneAnotherByTheLastCardsKey) {
+    for (const char* key : {"B2", "A9", "C1", "A1", "B1"}) action({.key = key, .subject = key});
+    const Action first = action({.key = "D1", .subject = "Deleted once", .deleted = true});
+    const Action second = action({.key = "D1", .subject = "Deleted twice", .deleted = true});
+    const Action third = action({.key = "D2", .subject = "Other", .deleted = true});
+    for (const char* search : {"", ":d"}) {
+        for (int size : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(search) + " by " + std::to_string(size));
+            GenRequest whole;
+            whole.filter = search;
+            whole.count = 20;
+            const Ids all = idsOf(answerOf(screen->genListGetCards(whole)));
+            ASSERT_EQ(all.size(), std::string(search).empty() ? 5u : 3u);
+            Ids walked;
+            GenRequest r;
+            r.filter = search;
+            r.count = size;
+            for (int pages = 0; pages < 10; ++pages) {
+                const GenCards cards = answerOf(screen->genListGetCards(r));
+                for (const GenCardPtr& c : cards) walked.push_back(c->objectId);
+                if (static_cast<int>(cards.size()) < size) break;
+                ASSERT_TRUE(cards.back()->pageKey);
+                r.after = cards.back()->pageKey;
+                r.offset = static_cast<int>(walked.size());
+            }
+            EXPECT_EQ(walked, all);
+        }
+    }
+    GenRequest deleted;
+    deleted.filter = ":d";
+    deleted.count = 20;
+    EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(deleted))), (Ids{first.id, second.id, third.id}));
 }
 
 TEST_F(ActionScreenTest, APeppolCardIsTitledByItsSendingOnTheUsersDay) {
