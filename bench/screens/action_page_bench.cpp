@@ -5,9 +5,9 @@
 // The actions "A0000000".. are calls, visits and (one in ten) Peppol sendings with a body each, of
 // the four statuses, one in a hundred deleted; a document number on every tenth. A page is 20
 // cards as the list page asks for them (after the key of the card before it): at the start, the
-// middle and the end of the list (and beside them by offset alone), and for
-// each kind of search (a document number, a status, a text of one body, the deleted ones). Beside
-// them the card, the preview and the form of the last action by its id.
+// middle and the end of the list (and beside them by offset alone), and for each kind of search
+// (a document number, a status, a text of one body, the deleted ones, a common text). Beside them
+// the card, the preview and the form of the last Peppol action by its id.
 
 #include <benchmark/benchmark.h>
 
@@ -100,14 +100,15 @@ void BM_ActionListPage(benchmark::State& state) {
     state.counters["actions"] = actionCount();
 }
 
-// range(0): 0 a document number, 1 a status, 2 the text of one body, 3 the deleted ones.
+// range(0): 0 a document number, 1 a status, 2 the text of one body (read through the text
+// index), 3 the deleted ones, 4 a text thousands of bodies hold (read in the list's order).
 void BM_ActionSearchPage(benchmark::State& state) {
     storeActions();
     auto screen = std::make_shared<UiGenAction>();
     const int last = actionCount() - 2;  // not deleted (99 in a hundred is)
     const std::string searches[] = {std::to_string((actionCount() - 10) / 10 + 1), "ok",
-                                    "Note " + std::to_string(last) + ":", ":d"};
-    const std::size_t expected[] = {1u, 20u, 1u, 20u};
+                                    "Note " + std::to_string(last) + ":", ":d", "order of week 1"};
+    const std::size_t expected[] = {1u, 20u, 1u, 20u, 20u};
     GenRequest r;
     r.count = 20;
     r.filter = searches[state.range(0)];
@@ -155,7 +156,7 @@ BENCHMARK(BM_ActionListPage)
     ->Args({50, 0})
     ->Args({100, 0})
     ->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_ActionSearchPage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ActionSearchPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ActionById)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
