@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -108,7 +109,8 @@ void BM_ActionSearchPage(benchmark::State& state) {
     const int last = actionCount() - 2;  // not deleted (99 in a hundred is)
     const std::string searches[] = {std::to_string((actionCount() - 10) / 10 + 1), "ok",
                                     "Note " + std::to_string(last) + ":", ":d", "order of week 1"};
-    const std::size_t expected[] = {1u, 20u, 1u, 20u, 20u};
+    const std::size_t deleted = std::min<std::size_t>(20u, std::size_t(actionCount() / 100));
+    const std::size_t expected[] = {1u, 20u, 1u, deleted, 20u};
     GenRequest r;
     r.count = 20;
     r.filter = searches[state.range(0)];
