@@ -20,6 +20,7 @@
 #include "store/dao_client/action_folder_ldao.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/action_type_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -169,6 +170,14 @@ TEST_F(ActionScreenTest, SearchSelectsNumberStatusBodyOrDeleted) {
         r.count = 20;
         EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(r))), c.ids);
     }
+    // Without the body's text index (a folder whose index is not built yet) the bodies are read.
+    for (const char* drop : {"DROP TRIGGER [fts_action_insert]", "DROP TRIGGER [fts_action_update]",
+                             "DROP TRIGGER [fts_action_delete]", "DROP TABLE [fts_action]"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(drop), "") << drop;
+    GenRequest unindexed;
+    unindexed.filter = "boxes";
+    unindexed.count = 20;
+    EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(unindexed))), (Ids{call.id}));
     // Pages by offset.
     GenRequest page;
     page.offset = 1;
