@@ -22,6 +22,16 @@ namespace {
 
 bool isPeppolAction(const Action& action) { return action.actionTypeId == Action::kPeppolActionType; }
 
+// Up to this many actions named by the body's text index are read by id; a text more of them
+// hold fills a page soon in the list's own order.
+constexpr int64_t kActionFewMatches = 2000;
+
+// The store with its text index in reach.
+struct ActionSearchSDAO : ActionSDAO {
+    using ActionSDAO::textIndexCondition;
+    using ActionSDAO::textIndexMatches;
+};
+
 ActionLDAO::DbfBridge& actionDbfBridge() {
     static ActionLDAO::DbfBridge bridge;
     return bridge;
@@ -194,7 +204,7 @@ Result<std::vector<Action>> ActionLDAO::getListFilter(int64_t count, const SqlFi
 Result<int64_t> ActionLDAO::getCountFilter(const SqlFilterMap& filters) { return ActionOps::getCountFilter(filters); }
 
 Result<std::vector<Action>> ActionLDAO::getList(int64_t count, const std::string& filter, bool isDeleted,
-                                                int64_t offset) {
+                                                int64_t offset, const std::optional<ListCursor>& after) {
     SqlFilterMap filters{{"deleted", isDeleted}};
     if (!filter.empty()) {
         const std::string upper = StringTools::toUpper(filter);
@@ -204,12 +214,48 @@ Result<std::vector<Action>> ActionLDAO::getList(int64_t count, const std::string
             filters.set("status", upper);
         } else {
             filters.set("body?", filter);
+            // A text few bodies hold: only the actions the text index names are read (the test
+            // on the body still decides on them).
+            Result<std::optional<std::vector<int64_t>>> few =
+                ActionOps::guarded<std::optional<std::vector<int64_t>>>(
+                    "getList", [&](const ActionSDAO&) -> Result<std::optional<std::vector<int64_t>>> {
+                    const ActionSearchSDAO s;
+                    if (!s.textIndexCondition(filter, {"body"})) return std::nullopt;
+                    Result<std::vector<int64_t>> matches = s.textIndexMatches(filter, kActionFewMatches + 1);
+                    if (!matches.ok() || static_cast<int64_t>(matches->size()) > kActionFewMatches) return std::nullopt;
+                    return std::move(matches).value();
+                });
+            if (!few.ok()) return failure(few.error());
+            if (few.value()) {
+                if (few.value()->empty()) return std::vector<Action>{};
+                filters.set("id", std::vector<DynValue>(few.value()->begin(), few.value()->end()));
+            }
         }
     }
-    return ActionOps::list("getList", [&](const ActionSDAO& s) {
-        return s.getListFilterSync({.count = count, .filters = filters, .offset = offset,
-                                    .sortProperties = ActionOps::fixedSort()});
+    // The id orders the actions of one key (a key deleted twice), so that none is skipped.
+    const std::vector<SqlSortProperty> sort{BaseLDAO::sqlSortAsc("actionId"), BaseLDAO::sqlSortAsc("id")};
+    if (!after) {
+        return ActionOps::list("getList", [&](const ActionSDAO& s) {
+            return s.getListFilterSync({.count = count, .filters = filters, .offset = offset, .sortProperties = sort});
+        });
+    }
+    // After the cursor: the rest of its key, then the keys above it, each on the key's index.
+    SqlFilterMap sameKey = filters;
+    sameKey.set("actionId", after->actionId);
+    sameKey.set("id>", after->id);
+    Result<std::vector<Action>> page = ActionOps::list("getList", [&](const ActionSDAO& s) {
+        return s.getListFilterSync({.count = count, .filters = sameKey, .sortProperties = sort});
     });
+    if (!page.ok() || (count > 0 && static_cast<int64_t>(page->size()) >= count)) return page;
+    SqlFilterMap above = filters;
+    above.set("actionId>", after->actionId);
+    const int64_t left = count > 0 ? count - static_cast<int64_t>(page->size()) : 0;
+    Result<std::vector<Action>> rest = ActionOps::list("getList", [&](const ActionSDAO& s) {
+        return s.getListFilterSync({.count = left, .filters = above, .sortProperties = sort});
+    });
+    if (!rest.ok()) return rest;
+    for (Action& a : rest.value()) page->push_back(std::move(a));
+    return page;
 }
 
 // --- Peppol follow-up ---

@@ -59,10 +59,18 @@ public:
     // By actionId (count 0: all).
     static Result<std::vector<Action>> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0);
     static Result<int64_t> getCountFilter(const SqlFilterMap& filters);
+    // Where a page of the list continues: after the action of that key and local id.
+    struct ListCursor {
+        std::string actionId;
+        int64_t id = 0;
+    };
     // The list screen: a filter of digits selects that document number, "TODO", "WAIT", "OK"
-    // or "KO" (any case) that status, any other text the bodies containing it.
+    // or "KO" (any case) that status, any other text the bodies containing it. By actionId, then
+    // local id; with `after` the page starts after that action (offset then counts for nothing),
+    // so that a page deep in the list costs no more than the first.
     static Result<std::vector<Action>> getList(int64_t count, const std::string& filter, bool isDeleted,
-                                               int64_t offset = 0);
+                                               int64_t offset = 0,
+                                               const std::optional<ListCursor>& after = std::nullopt);
 
     // --- Peppol follow-up ---
 

@@ -93,6 +93,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTab
         {"Doc", {"thirdPartyCode", "thirdPartyName", "yourReference", "agentCode"}},
         {"LookupCode", {"valueAlphas"}},
         {"Analytics", {"names"}},
+        {"Action", {"body"}},
     };
     return t;
 }

@@ -13,6 +13,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc_row.h"
 #include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/doc/ui_gen_doc_transform.h"
+#include "screens/ui_gen/gen_action/ui_gen_action.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
@@ -80,7 +81,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::layoutDesignerForm));
     registerFolder(plain(GenListForms::layoutJsonEditorForm));
     registerFolder(plain(GenListForms::textContentEditorForm));
-    registerFolder(plain(GenListForms::action));
+    registerFolder(std::make_shared<UiGenAction>());
     registerFolder(std::make_shared<UiGenActionFolder>());
     registerFolder(std::make_shared<UiGenActionType>());
     registerFolder(plain(GenListForms::adminLogApi));
