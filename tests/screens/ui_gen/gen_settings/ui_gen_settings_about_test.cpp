@@ -16,6 +16,7 @@
 #include "base/tools/dyn_value.h"
 #include "logic/services/login_service.h"
 #include "logic/services/settings/settings.h"
+#include "logic/services/sync_service_export.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/user.h"
@@ -29,6 +30,7 @@
 #include "store/dao_client/user_password.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace ui_gen_settings_about_test {
@@ -362,6 +364,10 @@ TEST_F(MyAccountTest, TheIdIsReadOnlyInACloudFolderOnly) {
     addUser("ANNA", "");
     Page page;
     EXPECT_FALSE(FieldDictionary::getControl(open(page), "userId")->isReadOnly);
+    // The save's export run asks this server, not the world.
+    test::RestServer server;
+    server.start();
+    SessionService::setBaseUrl(server.baseUrl());
     setFolderKind("logistics");
     const GenControls controls = open(page);
     EXPECT_TRUE(FieldDictionary::getControl(controls, "userId")->isReadOnly);
@@ -370,6 +376,8 @@ TEST_F(MyAccountTest, TheIdIsReadOnlyInACloudFolderOnly) {
     noAutomaticExport();
     EXPECT_EQ(save(page, controls), SessionService::user()->id);
     EXPECT_EQ(SessionService::user()->userId, "ANNA");
+    SyncServiceExport::cancelRunning();
+    server.stop();
 }
 
 TEST_F(MyAccountTest, NobodySignedInMakesANewUser) {
