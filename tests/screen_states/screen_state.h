@@ -77,6 +77,7 @@ std::vector<ScreenState> settingsStates();  // states_settings.cpp: the option p
 std::vector<ScreenState> settingsItemStates();  // states_settings_items.cpp: the tariffs, row analytics and optional item fields
 std::vector<ScreenState> settingsPayStates();  // states_settings_pay.cpp: the payment and tax option pages
 std::vector<ScreenState> actionStates();  // states_actions.cpp: the follow-up actions and a Peppol sending's preview
+std::vector<ScreenState> settingsAccountStates();  // states_settings_account.cpp: about, my account and field sizes
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

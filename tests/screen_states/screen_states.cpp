@@ -275,6 +275,7 @@ const std::vector<ScreenState>& states() {
                            &settingsItemStates,
                            &settingsPayStates,
                            &actionStates,
+                           &settingsAccountStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

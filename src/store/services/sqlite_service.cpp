@@ -804,6 +804,11 @@ std::string SqliteService::getVersion() {
     return rows->front().text("user_version");
 }
 
+std::string SqliteService::libraryDescription() {
+    return std::string("libVersion: ") + sqlite3_libversion() + ", sourceId: " + sqlite3_sourceid() +
+           ", versionNumber: " + std::to_string(sqlite3_libversion_number());
+}
+
 bool SqliteService::keyIsTableNameId(std::string_view tableName) {
     static const std::unordered_set<std::string_view> others = {
         "AdminCompany", "AdminLog",      "AdminReseller", "AnalyticsStructure", "Analytics", "BatchSerial",

@@ -185,6 +185,8 @@ public:
     // generation is the setting "sqlite_schema_version"), "DB not open", or
     // "Error getting version: " and the error.
     static std::string getVersion();
+    // The library's version description: "libVersion: 3.45.1, sourceId: ..., versionNumber: 3045001".
+    static std::string libraryDescription();
     // false for the tables whose business key is not the table name followed by "Id".
     static bool keyIsTableNameId(std::string_view tableName);
 

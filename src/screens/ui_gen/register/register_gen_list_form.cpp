@@ -26,7 +26,9 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_row.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_about.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -170,7 +172,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenThirdParty>("Warehouse", ThirdPartyType::warehouse));
     registerFolder(std::make_shared<UiGenUser>());
     registerFolder(std::make_shared<UiGenUserGroup>());
-    registerFolder(plain("SettingsAbout"));
+    registerFolder(std::make_shared<UiGenSettingsAbout>());
     registerFolder(std::make_shared<UiGenSettingsAnalytics>());
     registerFolder(plain(GenListForms::settingsCompany));
     registerFolder(plain(GenListForms::settingsCompanyMulti));
@@ -178,7 +180,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
     registerFolder(plain(GenListForms::settingsEmail));
     registerFolder(plain(GenListForms::settingsEmailTest));
-    registerFolder(plain(GenListForms::settingsFieldSizes));
+    registerFolder(std::make_shared<UiGenSettingsFieldSizes>());
     registerFolder(std::make_shared<UiGenSettingsItemsBarcode>());
     registerFolder(UiGenSettingsSwitchPages::itemsCompound());
     registerFolder(std::make_shared<UiGenSettingsItemsFields>());
@@ -187,7 +189,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::settingsLabel));
     registerFolder(plain(GenListForms::settingsLabelFields));
     registerFolder(plain("SettingsLayout"));
-    registerFolder(plain(GenListForms::settingsMyAccount));
+    registerFolder(std::make_shared<UiGenSettingsMyAccount>());
     registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
     registerFolder(UiGenSettingsSwitchPages::attachment());
     registerFolder(UiGenSettingsSwitchPages::eCommerce());
@@ -202,7 +204,7 @@ void RegisterGenListForm::folder() {
     registerFolder(UiGenSettingsSwitchPages::pricesCriteria());
     registerFolder(std::make_shared<UiGenSettingsPricesDiscounted>());
     registerFolder(std::make_shared<UiGenSettingsPricesTariff>());
-    registerFolder(plain(GenListForms::settingsReseller));
+    registerFolder(std::make_shared<UiGenSettingsReseller>());
     registerFolder(std::make_shared<UiGenSettingsToggle>());
     registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
     registerFolder(plain("SettingsStandardLayout"));
