@@ -33,8 +33,10 @@ namespace fs = std::filesystem;
 class SqliteConnection {
 public:
     // No busy timeout: a lock conflict must surface at once so that the retry can space attempts.
+    // No locking of the engine's own: a connection belongs to the one thread that opened it
+    // (the engine is per thread), so the lock taken at every column read would only cost.
     explicit SqliteConnection(const std::string& path)
-        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0) {}
+        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 0) {}
     SQLite::Database db;
 
     // Statements with bound values, prepared once per connection and text: the stores repeat
