@@ -26,6 +26,8 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -171,8 +173,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenUserGroup>());
     registerFolder(plain("SettingsAbout"));
     registerFolder(std::make_shared<UiGenSettingsAnalytics>());
-    registerFolder(plain(GenListForms::settingsCompany));
-    registerFolder(plain(GenListForms::settingsCompanyMulti));
+    registerFolder(std::make_shared<UiGenSettingsCompany>());
+    registerFolder(std::make_shared<UiGenSettingsCompanyMulti>());
     registerFolder(plain(GenListForms::settingsCompanyPeppol));
     registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
     registerFolder(plain(GenListForms::settingsEmail));
