@@ -375,6 +375,24 @@ TEST_F(CompanyAfterSaveTest, AnEarlierStartDateMakesTheDocumentsBetweenToSend) {
     EXPECT_TRUE(toasts.empty());
 }
 
+// The step keeps the dates of its save: the page built again meanwhile (which reads the new date
+// as its old one) does not change what the step compares.
+TEST_F(CompanyAfterSaveTest, TheStepKeepsTheDatesOfItsSave) {
+    auto page = companyPage();
+    test::HoldingPageHost host;
+    GenControls controls = open(*page, host);
+    Field::dateSet(controls, DateTime::local(2026, 2, 1), "@COMPANY_PEPPOL_START_DATE");
+    host.holdBackground = true;
+    ASSERT_EQ(save(*page, controls, host), 1) << page->lastError;
+    ASSERT_EQ(host.heldJobs(), 1);
+    host.holdBackground = false;
+    open(*page, host);
+    EXPECT_EQ(page->oldPeppolStartDate, DateTime::local(2026, 2, 1));
+    EXPECT_FALSE(must(DocLDAO::getSync(doc.id))->isToSendToPeppol);
+    host.releaseBackground();
+    EXPECT_TRUE(must(DocLDAO::getSync(doc.id))->isToSendToPeppol);
+}
+
 // A failure of the step is logged and shown in red; the save stays done.
 TEST_F(CompanyAfterSaveTest, AFailureIsLoggedAndShown) {
     auto page = companyPage();
