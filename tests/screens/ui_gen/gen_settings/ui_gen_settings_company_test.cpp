@@ -6,6 +6,7 @@
 #include <optional>
 #include <variant>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/session_service.h"
@@ -26,6 +27,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "support/access_point_server.h"
 #include "support/holding_page_host.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -322,6 +324,60 @@ TEST_F(CompanyPageFacesTest, RegisterNeedsAnEnvironmentThenOpensTheRegistration)
     EXPECT_EQ(text("COMPANY_PEPPOL_ENVIRONMENT"), "integration");
     EXPECT_FALSE(answer.empty());
     EXPECT_TRUE(host.pushes.empty()) << answer;
+}
+
+// --- The access point ---
+
+class CompanyAccessPointTest : public test::CompanyCloudTest {
+protected:
+    void SetUp() override {
+        CompanyCloudTest::SetUp();
+        const std::vector<std::pair<const char*, const char*>> company = {
+            {"COMPANY_NAME", "Dupont et Fils SPRL"}, {"COMPANY_ADDRESS", "Rue Haute"}, {"COMPANY_STREETNUMBER", "12"},
+            {"COMPANY_ZIP", "1000"}, {"COMPANY_CITY", "Bruxelles"}, {"COMPANY_COUNTRY", "Belgium"},
+            {"COMPANY_EMAIL", "info@dupont.test"}, {"COMPANY_WEB", "https://dupont.test"},
+            {"COMPANY_TEL", "+32 2 555 01 23"}, {"COMPANY_IBAN", "BE68539007547034"}, {"COMPANY_VAT", "BE0123456749"},
+            {"COMPANY_ZAVIVI_UUID", "sup-1"}, {"COMPANY_PEPPOL_ENVIRONMENT", "integration"}};
+        for (const auto& [key, value] : company) set(key, value);
+        accessPoint.addSupplier("sup-1");
+        accessPoint.serveCredentials(rest);
+        accessPoint.start();
+    }
+    void TearDown() override {
+        accessPoint.stop();
+        CompanyCloudTest::TearDown();
+    }
+
+    test::AccessPointServer accessPoint;
+};
+
+// Updating a registered company stores the ids the access point gave its IBAN and name; checking
+// its status stores and shows the status read there. Both ask from background jobs.
+TEST_F(CompanyAccessPointTest, UpdateAndCheckStatusOfARegisteredCompany) {
+    auto page = companyPage();
+    RecordingPageHost host;
+    GenControls controls = open(*page, host);
+    EXPECT_EQ(press(controls, UiGenSettingsCompany::kRegisterUpdate, host), "{CMD:REFRESH_ALL}");
+    ASSERT_EQ(accessPoint.supplierUpdates().size(), 1u);
+    EXPECT_EQ(text("COMPANY_IBAN_ZAVIVI_UUID"), "sup-1-iban-1");
+    EXPECT_EQ(text("COMPANY_NAME_ZAVIVI_UUID"), "sup-1-name-1");
+    ASSERT_FALSE(host.toasts.empty());
+    EXPECT_EQ(host.toasts.front(), "Supplier updated");
+
+    controls = open(*page, host);
+    const int jobsBefore = host.backgroundJobs;
+    EXPECT_EQ(press(controls, UiGenSettingsCompany::kCheckStatus, host), "{CMD:UPDATE_CONTROLS}");
+    EXPECT_GE(host.backgroundJobs, jobsBefore + 1);
+    EXPECT_EQ(host.toasts.back(), "Last status: " + text("COMPANY_ZAVIVI_STATUS"));
+    EXPECT_EQ(Field::stringGet(controls, "@COMPANY_ZAVIVI_STATUS"), text("COMPANY_ZAVIVI_STATUS"));
+
+    // A refusal of the access point is answered and changes no Peppol setting.
+    accessPoint.failWith(500, "{\"errors\": []}");
+    const std::string answer = press(controls, UiGenSettingsCompany::kRegisterUpdate, host);
+    EXPECT_NE(answer, "{CMD:REFRESH_ALL}");
+    EXPECT_FALSE(answer.empty());
+    EXPECT_EQ(text("COMPANY_IBAN_ZAVIVI_UUID"), "sup-1-iban-1");
+    EXPECT_EQ(text("COMPANY_ZAVIVI_UUID"), "sup-1");
 }
 
 // --- The after-save step ---
