@@ -374,12 +374,6 @@ Task<std::int64_t> UiGenSettingsCompany::genFormSave(GenRequest r) {
     return ready(UiGenSettings::answer(*this, std::move(error)));
 }
 
-std::int64_t UiGenSettingsCompany::save(const GenControls& controls) {
-    std::string error = saveOnly(controls);
-    if (error.empty()) startAfterSave(PageRef());
-    return UiGenSettings::answer(*this, std::move(error));
-}
-
 Task<void> UiGenSettingsCompany::updateAfterSaveSettings(PageRef context, std::optional<DateTime> oldDate,
                                                          std::optional<DateTime> newDate) {
     const std::string error = co_await context.background<std::string>([oldDate, newDate]() -> std::string {

@@ -84,7 +84,6 @@ public:
 
 protected:
     GenControls buildControls(const GenRequest& r) override;
-    std::int64_t save(const GenControls& controls) override;
 
 private:
     // Held while a button's handler runs; none while another one does.

@@ -1,6 +1,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "base/services/cache_service.h"
@@ -70,9 +71,9 @@ GenControls UiGenSettingsCompanyMulti::buildControls(const GenRequest&) {
         GenControlPtr code = Field::stringControl(fieldCode(i), TS::l("609^Company short name"), 10,
                                                   i == 0 ? proposedShortName(mainName) : std::string());
         const std::string name = fieldCode(i);
-        code->validate = [name](GenControls list, PageRef) {
+        code->onChanged = [name](GenControls list, PageRef) {
             Field::stringSet(list, StringTools::toUpper(Field::stringGet(list, name)), name);
-            return ready(std::string(UiGenSettings::kUpdateControls));
+            return ready(std::optional<std::string>(UiGenSettings::kUpdateControls));
         };
         controls.push_back(std::move(code));
         controls.push_back(Field::stringControl(fieldName(i), TS::l("311^Company name"), 40, i == 0 ? mainName : ""));

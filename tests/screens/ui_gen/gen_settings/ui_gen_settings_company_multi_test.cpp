@@ -14,6 +14,7 @@
 #include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/field/field.h"
 #include "settings_fixture.h"
+#include "support/answer_of.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "support/must.h"
@@ -68,7 +69,9 @@ TEST_F(BookingCompaniesTest, TheFirstCompanyIsProposedFromTheMainName) {
     EXPECT_EQ(Field::stringGet(controls, Multi::fieldName(1)), "");
     // A typed short name turns to upper case.
     Field::stringSet(controls, "vente", Multi::fieldCode(1));
-    EXPECT_EQ(test::SettingsPageDriver::change(controls, Multi::fieldCode(1)), "{CMD:UPDATE_CONTROLS}");
+    const GenControlPtr code = Field::getControl(controls, Multi::fieldCode(1));
+    ASSERT_TRUE(code && code->onChanged);
+    EXPECT_EQ(test::answerOf(code->onChanged(controls, host.ref())), std::optional<std::string>("{CMD:UPDATE_CONTROLS}"));
     EXPECT_EQ(Field::stringGet(controls, Multi::fieldCode(1)), "VENTE");
 }
 
