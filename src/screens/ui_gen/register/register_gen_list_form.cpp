@@ -28,6 +28,8 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_about.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
@@ -174,8 +176,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenUserGroup>());
     registerFolder(std::make_shared<UiGenSettingsAbout>());
     registerFolder(std::make_shared<UiGenSettingsAnalytics>());
-    registerFolder(plain(GenListForms::settingsCompany));
-    registerFolder(plain(GenListForms::settingsCompanyMulti));
+    registerFolder(std::make_shared<UiGenSettingsCompany>());
+    registerFolder(std::make_shared<UiGenSettingsCompanyMulti>());
     registerFolder(plain(GenListForms::settingsCompanyPeppol));
     registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
     registerFolder(plain(GenListForms::settingsEmail));

@@ -61,6 +61,15 @@ QFont AppText::fontOf(const AppTextLook& look, const QFont& base) {
 
 QColor AppText::colorOf(ArgbColor argb) { return QColor::fromRgba(argb); }
 
+QSize AppText::sizeHint() const {
+    QSize hint = QLabel::sizeHint();
+    if (options_.maxLines > 1) return hint;
+    const QString whole = QString::fromStdString(withNonBreakingTrailingSpaces(text_));
+    const QMargins m = contentsMargins();
+    hint.setWidth(std::max(hint.width(), QFontMetrics(font()).horizontalAdvance(whole) + m.left() + m.right() + 2 * margin()));
+    return hint;
+}
+
 void AppText::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     if (options_.maxLines <= 1) applyText();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QSize>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     // A QFont and QColor for a look, for views that draw text themselves.
     static QFont fontOf(const AppTextLook& look, const QFont& base);
     static QColor colorOf(ArgbColor argb);
+
+    // One line asks for the room of its whole text, not of what an earlier, narrower width left
+    // of it: else each layout pass cuts it further, down to the ellipsis alone.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
