@@ -118,8 +118,9 @@ namespace {
 // 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
 // 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
-// index of the open order rows per item and journal type; 8 that of the Peppol work lists.
-constexpr int64_t kSchemaVersion = 8;
+// index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
+// index of the minimum stock by item and the triggers that clear the items' ordering flag.
+constexpr int64_t kSchemaVersion = 9;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -603,6 +604,11 @@ bool SqliteService::openNew(const std::string& dbName) {
         try {
             dbLocal->db.exec(
                 "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
+        // The order computation replaces one item's ordering records at a time.
+        try {
+            dbLocal->db.exec("CREATE INDEX IF NOT EXISTS [idx_itemorder_item_id] ON [ItemOrder] ([item_id])");
         } catch (const std::exception&) {
         }
 
