@@ -27,6 +27,7 @@ TEST(TasksBLTest, TheStartUpTasksCarryTheirKindLabelAndSteps) {
          {"Selecting items to recompute", "Computing items status"}},
         {"process.OrderToSupplierBrowse", 0, "Generate orders to suppliers (browse)",
          {"Selecting items to recompute", "Computing items status", "Selecting the proposal", "Computing the proposal"}},
+        {"process.OrderToSupplierGenerate", 0, "Generate orders to suppliers documents", {"Creating documents"}},
         {"report.TurnoverPerYear", 1, "Compare the turnover per year", {"Selection", "Computing"}},
         {"report.PosSales", 1, "POS sales", {"Selection", "Computing"}},
         {"report.PosStatInventory", 1, "Statistics inventory", {"Selection", "Computing"}},
