@@ -1,5 +1,7 @@
 #include "store/services/sqlite_service.h"
 
+#include "store/services/lock_waits.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -104,6 +106,12 @@ std::string_view SqlCursor::text(int column) const {
     if (!bytes) return {};
     return {bytes, static_cast<size_t>(sqlite3_column_bytes(st, column))};
 }
+
+namespace {
+std::atomic<int64_t> lockWaitCount{0};
+}  // namespace
+
+int64_t sqliteLockWaits() { return lockWaitCount.load(); }
 
 int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }
 
@@ -223,6 +231,7 @@ bool initialImportRunning() {
 }
 
 void pause() {
+    ++lockWaitCount;
     if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }

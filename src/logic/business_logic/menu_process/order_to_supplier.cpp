@@ -1,6 +1,8 @@
 #include "logic/business_logic/menu_process/order_to_supplier.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <any>
 #include <cmath>
 #include <map>
@@ -28,6 +30,8 @@
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/services/lock_waits.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -421,11 +425,16 @@ bool fillSheet(ProcessBL& process, bool onlyToOrder) {
 
 // One transaction over a batch: the sources read, the records replaced and the flags set
 // together, so that a save between two of them never leaves a flag set over stale records.
+// A writer that met the batch's lock retries kRetryPauseMs later: the pause after the batch lets
+// it in, where back-to-back batches would leave it only the short gaps between two of them.
 void runBatch(const std::function<void()>& work) {
+    const int64_t waitsBefore = sqliteLockWaits();
     orThrow(UnitOfWork::run([&]() -> std::string {
         work();
         return "";
     }));
+    if (sqliteLockWaits() != waitsBefore)
+        std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs + 50));
 }
 
 void stepDone(ProcessBL& process, int64_t items, int64_t& done) {

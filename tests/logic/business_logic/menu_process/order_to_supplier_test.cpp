@@ -55,6 +55,8 @@ TEST_F(OrderToSupplierTest, TheOrderFillsTheLargerOfMinimumAndMaximumAboveTheTol
     }
     const ProcessBL p = computeAll();
     ASSERT_EQ(p.status, 2) << p.errorMessage;
+    SettingsOrders settings;
+    settings.init();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const std::vector<ItemOrder> list = recordsOf(c.code);
@@ -64,6 +66,11 @@ TEST_F(OrderToSupplierTest, TheOrderFillsTheLargerOfMinimumAndMaximumAboveTheTol
         EXPECT_NEAR(list[0].stockFutureQty, c.future, 1e-9);
         EXPECT_NEAR(list[0].toOrderQty, c.order, 1e-9);
         EXPECT_NEAR(list[0].orderQty, c.order, 1e-9);
+        // As computed, before the store rounds it: a leftover of the sums orders nothing.
+        const std::vector<ItemOrder> computed =
+            must(ProcessOrderToSupplier::computeItem(must(ItemLDAO::getByItemIdSync(c.code)).value(), 0, {}, settings));
+        ASSERT_EQ(computed.size(), 1u);
+        EXPECT_EQ(computed[0].orderQty > 0, c.order > 0);
         EXPECT_TRUE(list[0].errors.empty());
         EXPECT_TRUE(flagOf(c.code));
     }
