@@ -158,7 +158,7 @@ void BM_IncrementalOnePercent(benchmark::State& state) {
         ++round;
         bench::check(SqliteService::tryExecuteSqlSync(
                          "UPDATE [Inventory] SET [stockQty] = [stockQty] + 1 WHERE [warehouseCode] = 'W1' AND "
-                         "[id] % 100 = ?",
+                         "[itemId] IN (SELECT [itemId] FROM [Item] WHERE [id] % 100 = ?)",
                          {int64_t{round % 100}}),
                      "stock change");
         state.ResumeTiming();
