@@ -328,6 +328,28 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
     EXPECT_TRUE(flagOf("F"));
 }
 
+TEST_F(OrderToSupplierTest, AFolderOfTheGenerationBeforeGetsTheTriggersAndTheMinimumStockIndexAtItsNextOpen) {
+    auto names = [](const char* type) {
+        std::vector<std::string> out;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT [name] FROM sqlite_master WHERE [type] = ? AND ([name] LIKE 'trg_order_%' OR [name] = "
+                 "'idx_itemminstock_itemid') ORDER BY [name]",
+                 {std::string(type)})))
+            out.push_back(r.text("name"));
+        return out;
+    };
+    const std::vector<std::string> triggers = names("trigger");
+    EXPECT_EQ(triggers.size(), 10u);
+    EXPECT_EQ(names("index"), (std::vector<std::string>{"idx_itemminstock_itemid"}));
+    for (const std::string& t : triggers) ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER [" + t + "]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [idx_itemminstock_itemid]"), "");
+    setSetting("sqlite_schema_version", DynValue(int64_t{8}));
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_EQ(names("trigger"), triggers);
+    EXPECT_EQ(names("index"), (std::vector<std::string>{"idx_itemminstock_itemid"}));
+}
+
 TEST_F(OrderToSupplierTest, SettingTheFlagKeepsWhatWasSavedSinceTheItemWasRead) {
     warehouses({{"W1"}});
     const Item read = item("R", 5);
