@@ -11,6 +11,9 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/change_feed.h"
+#include "store/services/sqlite_service.h"
+#include "base/services/session_service.h"
 
 namespace neska {
 
@@ -156,6 +159,14 @@ std::string ItemLDAO::importBeforeSave(const Item& item) {
 std::string ItemLDAO::justSaveSync(Item& item) { return ItemOps::justSaveSync(item); }
 std::string ItemLDAO::justSaveAllSync(std::vector<Item>& items) { return ItemOps::justSaveAllSync(items); }
 std::string ItemLDAO::canSave(const Item& item) { return ItemOps::canSave(item); }
+std::string ItemLDAO::setOrderComputedSync(int64_t id, bool computed) {
+    if (!SessionService::isSqlite()) return objectDbUnavailable(ItemOps::kClassName, "setOrderComputedSync");
+    const ItemSDAO store;
+    std::string e = SqliteService::tryExecuteSqlSync(
+        "UPDATE [Item] SET [isOrderComputed] = ? WHERE [id] = ?", {computed, id}, store.isLocal());
+    if (e.empty()) ChangeNotes::row(store.tableName(), id, store.isLocal());
+    return e;
+}
 std::string ItemLDAO::save(Item& item, bool callCanSave, bool isToSynchronize) {
     return ItemOps::save(item, callCanSave, isToSynchronize);
 }

@@ -73,6 +73,9 @@ public:
     [[nodiscard]] static std::string canSave(const Item& item);
     // Checked, stamped, sized, stored, and in a cloud folder marked and exported ("art").
     [[nodiscard]] static std::string save(Item& item, bool callCanSave = true, bool isToSynchronize = true);
+    // Writes the flag "the ordering records are up to date" of the stored item alone, so that
+    // a run that read the item earlier never writes back the rest of it over a later save.
+    [[nodiscard]] static std::string setOrderComputedSync(int64_t id, bool computed);
 
     // --- Deleting ---
 
@@ -115,7 +118,7 @@ public:
     // and code.
     static Result<std::vector<Item>> getListItemIdStartsWith(const std::vector<std::string>& prefixes);
     // The local ids of the items neither deleted nor hidden with one of those stock methods and
-    // a minimum stock above 0.
+    // a minimum or maximum stock above 0.
     static Result<std::vector<int64_t>> getListIdWithStockMin(const std::vector<int64_t>& stockMethods);
     // The not-deleted item with the highest local id.
     static Result<std::optional<Item>> getLastItem();

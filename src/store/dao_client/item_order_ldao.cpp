@@ -58,6 +58,21 @@ public:
         return toRecords(selectRows(sql, values));
     }
 
+    Result<ItemOrderStockCounts> stockCounts() const {
+        Result<SqlRows> rows = selectRows(
+            "SELECT IFNULL(SUM([stockAvailableQty] < [stockMin]), 0) AS a, IFNULL(SUM([stockFutureQty] < 0), 0) AS b, "
+            "IFNULL(SUM([stockFutureQty] < [stockMin]), 0) AS c FROM " +
+                quotedTable() + " WHERE [isRowToOrder] = 1",
+            {});
+        if (!rows.ok()) return failure(rows.error());
+        ItemOrderStockCounts out;
+        if (rows->empty()) return out;
+        out.stockLowerMin = rows->front().integer("a");
+        out.futureStockLowerZero = rows->front().integer("b");
+        out.futureStockLowerMin = rows->front().integer("c");
+        return out;
+    }
+
 private:
     // As stored in a list (a bar kept escaped), then with the LIKE wildcards taken literally.
     static std::string likeEscaped(const std::string& code) {
@@ -243,6 +258,11 @@ Result<std::vector<ItemOrder>> ItemOrderLDAO::getListOrderToSupplier(const ItemO
                             .sortProperties = ItemOrderOps::fixedSort()},
                            codes);
     });
+}
+
+Result<ItemOrderStockCounts> ItemOrderLDAO::getStockCountsSync() {
+    return ItemOrderOps::guarded<ItemOrderStockCounts>("getStockCountsSync",
+                                                       [](const ItemOrderStore& s) { return s.stockCounts(); });
 }
 
 }  // namespace neska

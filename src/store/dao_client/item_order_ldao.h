@@ -24,6 +24,13 @@ struct ItemOrderQuery {
     int64_t count = 0;  // 0: no limit
 };
 
+// What the dashboard counts over the lines to order.
+struct ItemOrderStockCounts {
+    int64_t stockLowerMin = 0;         // stock on hand below the minimum
+    int64_t futureStockLowerZero = 0;  // future stock below 0
+    int64_t futureStockLowerMin = 0;   // future stock below the minimum
+};
+
 // The lines of the order-to-supplier computation, kept in the local-only database: what it has
 // to compute, the replacement of an item's lines, and what the order screens and the order
 // generation read. Reads answer a Result; saves and deletes "" or the store's error text.
@@ -53,6 +60,8 @@ public:
     // The lines to order (the summed line of an item when back orders are not per warehouse,
     // never both it and its warehouse lines) that pass the query, in the fixed order.
     static Result<std::vector<ItemOrder>> getListOrderToSupplier(const ItemOrderQuery& query = {});
+    // The counts over the lines getListOrderToSupplier() gives, in one read.
+    static Result<ItemOrderStockCounts> getStockCountsSync();
 };
 
 }  // namespace neska

@@ -1,5 +1,9 @@
 #include "store/dao_client/unit_of_work.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "store/services/sqlite_service.h"
 
 namespace neska {
@@ -16,7 +20,28 @@ std::function<void(const std::string&)>& exportStarter() {
     static std::function<void(const std::string&)> starter;
     return starter;
 }
+
+thread_local int exportsHeld = 0;
+thread_local std::vector<std::string> exportsWaiting;
+
+void startExport(const std::string& serverTable) {
+    if (exportsHeld > 0) {
+        if (std::find(exportsWaiting.begin(), exportsWaiting.end(), serverTable) == exportsWaiting.end())
+            exportsWaiting.push_back(serverTable);
+        return;
+    }
+    if (const auto& start = exportStarter()) start(serverTable);
+}
 }  // namespace
+
+UnitOfWork::ExportsAtEnd::ExportsAtEnd() { ++exportsHeld; }
+
+UnitOfWork::ExportsAtEnd::~ExportsAtEnd() {
+    if (--exportsHeld > 0) return;
+    std::vector<std::string> waiting = std::move(exportsWaiting);
+    exportsWaiting.clear();
+    for (const std::string& table : waiting) startExport(table);
+}
 
 void UnitOfWork::setExportStarter(std::function<void(const std::string& serverTable)> starter) {
     exportStarter() = std::move(starter);
@@ -24,9 +49,7 @@ void UnitOfWork::setExportStarter(std::function<void(const std::string& serverTa
 
 void UnitOfWork::requestExport(const std::string& serverTable) {
     SqliteService::afterCommit(
-        [serverTable] {
-            if (const auto& start = exportStarter()) start(serverTable);
-        },
+        [serverTable] { startExport(serverTable); },
         "export " + serverTable);
 }
 

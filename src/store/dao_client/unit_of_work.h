@@ -38,6 +38,17 @@ public:
     // a rollback.
     static void requestExport(const std::string& serverTable);
 
+    // While one lives on this thread, the export runs asked (after their commits) wait and start
+    // once each, in the order first asked, when the outermost one ends: a job that commits many
+    // small units starts one export, not one per unit.
+    class ExportsAtEnd {
+    public:
+        ExportsAtEnd();
+        ~ExportsAtEnd();
+        ExportsAtEnd(const ExportsAtEnd&) = delete;
+        ExportsAtEnd& operator=(const ExportsAtEnd&) = delete;
+    };
+
     // The export run itself belongs to the synchronisation, above this layer: it installs its
     // starter at start-up. Without one, a request is dropped.
     static void setExportStarter(std::function<void(const std::string& serverTable)> starter);

@@ -170,7 +170,7 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
 }
 
 Result<std::vector<int64_t>> ItemSDAO::getListIdWithStockMinSync(const std::vector<int64_t>& stockMethods) const {
-    std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE [deleted] = 0 AND [isHidden] = 0 AND [minStockQty] > 0";
+    std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE [deleted] = 0 AND [isHidden] = 0 AND ([minStockQty] > 0 OR [maxStockQty] > 0)";
     SqlValues values;
     if (!stockMethods.empty()) {
         std::vector<std::string> marks;

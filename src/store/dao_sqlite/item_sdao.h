@@ -46,7 +46,7 @@ public:
     // The items neither hidden nor deleted that the query selects, by code (then local id).
     Result<std::vector<Item>> getListSync(const ItemListQuery& query) const;
     // The local ids of the items neither deleted nor hidden whose stock method is one of those
-    // given and whose minimum stock is above 0.
+    // given and whose minimum or maximum stock is above 0.
     Result<std::vector<int64_t>> getListIdWithStockMinSync(const std::vector<int64_t>& stockMethods) const;
     // The not-deleted item with the highest local id; none when there is none.
     Result<std::optional<Item>> getLastItemSync() const;

@@ -71,6 +71,7 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
            "journalType", "thirdPartyId"}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
+        {"ItemMinStock", {{"itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
         {"ThirdParty",
@@ -226,6 +227,39 @@ std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& t
     return out;
 }
 
+std::vector<std::string> SqliteSchema::orderFlagTriggerSql() {
+    auto clear = [](const char* row) {
+        return std::string("UPDATE [Item] SET [isOrderComputed] = 0 WHERE [itemId] = ") + row +
+               ".[itemId] AND [isOrderComputed] <> 0;";
+    };
+    std::vector<std::string> out;
+    auto add = [&](const std::string& name, const std::string& event, const std::string& when,
+                   const std::string& body) {
+        out.push_back("DROP TRIGGER IF EXISTS " + quote(name));
+        out.push_back("CREATE TRIGGER " + quote(name) + " AFTER " + event + (when.empty() ? "" : " WHEN " + when) +
+                      " BEGIN " + body + " END");
+    };
+    for (const char* table : {"Inventory", "ItemMinStock"}) {
+        const std::string base = "trg_order_" + asciiLower(table);
+        add(base + "_insert", std::string("INSERT ON ") + quote(table), "", clear("new"));
+        add(base + "_update", std::string("UPDATE ON ") + quote(table), "", clear("old") + " " + clear("new"));
+        add(base + "_delete", std::string("DELETE ON ") + quote(table), "", clear("old"));
+    }
+    // The rows of the journals whose open rows are back orders.
+    const std::string types = "IN ('CO', 'SO', 'FO')";
+    add("trg_order_docrow_insert", "INSERT ON [DocRow]", "new.[journalType] " + types, clear("new"));
+    add("trg_order_docrow_update",
+        "UPDATE OF [itemId], [journalType], [journalId], [colorId], [warehouseCode], [qty], [qtys], [dlv], [dlvs], "
+        "[status], [deleted] ON [DocRow]",
+        "old.[journalType] " + types + " OR new.[journalType] " + types, clear("old") + " " + clear("new"));
+    add("trg_order_docrow_delete", "DELETE ON [DocRow]", "old.[journalType] " + types, clear("old"));
+    add("trg_order_item_update",
+        "UPDATE OF [itemId], [minStockQty], [maxStockQty], [stockMethod], [sizeGridId], [colorList], "
+        "[supplierThirdPartyId], [familyCode], [analyticsIds], [isHidden], [deleted] ON [Item]",
+        "new.[isOrderComputed] <> 0", "UPDATE [Item] SET [isOrderComputed] = 0 WHERE [id] = new.[id];");
+    return out;
+}
+
 std::optional<SqliteSchema::TextIndex> SqliteSchema::textIndex(std::string_view tableName) {
     auto it = textIndexTable().find(tableName);
     if (it == textIndexTable().end()) return std::nullopt;
@@ -298,6 +332,17 @@ namespace {
 
 // The text indexes that are missing or incomplete, made and filled from the stored rows, each in
 // one transaction; "" or the first error text (logged).
+// Made with the indexes: without the item code's index each trigger would scan the items.
+std::string createOrderFlagTriggers() {
+    std::string error = SqliteService::runInTransaction([]() -> std::string {
+        for (const std::string& sql : SqliteSchema::orderFlagTriggerSql())
+            if (std::string e = SqliteService::tryExecuteSqlSync(sql); !e.empty()) return e;
+        return "";
+    });
+    if (!error.empty()) LogService::error("Error creating the triggers of the ordering flag:\n" + error);
+    return error;
+}
+
 std::string createTextIndexes() {
     try {
         Tables tables;
@@ -449,6 +494,7 @@ std::string SqliteService::createIndexes() {
     } catch (const std::exception& e) {
         return e.what();
     }
+    if (std::string e = createOrderFlagTriggers(); !e.empty()) return e;
     // With the other indexes: the first import from the server, which writes into bare tables,
     // fills a text index in one statement afterwards instead of one trigger run per row.
     return createTextIndexes();

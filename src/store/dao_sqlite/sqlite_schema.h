@@ -71,6 +71,11 @@ public:
     static bool textIndexServes(std::string_view text);
     // The text as one FTS5 phrase: the rows where one of the columns contains it.
     static std::string textIndexPhrase(std::string_view text);
+
+    // The triggers that clear an item's flag isOrderComputed whenever what its ordering records
+    // are computed from changes: its stock, its minimum-stock entries, its open order rows, or its
+    // own stock fields. Every writer (saves, stock moves, imports) passes through them.
+    static std::vector<std::string> orderFlagTriggerSql();
 };
 
 }  // namespace neska

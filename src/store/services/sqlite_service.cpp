@@ -1,5 +1,7 @@
 #include "store/services/sqlite_service.h"
 
+#include "store/services/lock_waits.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -107,6 +109,12 @@ std::string_view SqlCursor::text(int column) const {
     return {bytes, static_cast<size_t>(sqlite3_column_bytes(st, column))};
 }
 
+namespace {
+std::atomic<int64_t> lockWaitCount{0};
+}  // namespace
+
+int64_t sqliteLockWaits() { return lockWaitCount.load(); }
+
 int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }
 
 std::string_view SqlCursor::columnName(int column) const {
@@ -120,8 +128,9 @@ namespace {
 // 2 added the indexes of the item list, the prices and the stock; 3 those of the barcodes;
 // 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
-// index of the open order rows per item and journal type; 8 that of the Peppol work lists.
-constexpr int64_t kSchemaVersion = 8;
+// index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
+// index of the minimum stock by item and the triggers that clear the items' ordering flag.
+constexpr int64_t kSchemaVersion = 9;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -224,6 +233,7 @@ bool initialImportRunning() {
 }
 
 void pause() {
+    ++lockWaitCount;
     if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
@@ -605,6 +615,11 @@ bool SqliteService::openNew(const std::string& dbName) {
         try {
             dbLocal->db.exec(
                 "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
+        // The order computation replaces one item's ordering records at a time.
+        try {
+            dbLocal->db.exec("CREATE INDEX IF NOT EXISTS [idx_itemorder_item_id] ON [ItemOrder] ([item_id])");
         } catch (const std::exception&) {
         }
 

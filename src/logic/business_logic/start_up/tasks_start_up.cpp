@@ -2,6 +2,8 @@
 
 #include "logic/business_logic/menu_process/import_dbf.h"
 #include "logic/business_logic/menu_process/import_from_peppol.h"
+#include "logic/business_logic/menu_process/order_to_supplier.h"
+#include "logic/business_logic/menu_process/order_to_supplier_generate.h"
 #include "logic/business_logic/menu_process/send_check_peppol.h"
 #include "logic/business_logic/menu_report/pos_sales.h"
 #include "logic/business_logic/menu_report/pos_stat_inventory.h"
@@ -16,6 +18,9 @@ void TasksStartUp::registerAll() {
     TasksBL::registerTask(SendCheckPeppol::definition());
     TasksBL::registerTask(ProcessImportFromPeppol::definition());
     TasksBL::registerTask(ImportDbf::definition());
+    TasksBL::registerTask(ProcessOrderToSupplier::definition(false));
+    TasksBL::registerTask(ProcessOrderToSupplier::definition(true));
+    TasksBL::registerTask(ProcessOrderToSupplierGenerate::definition());
     TasksBL::registerTask(ReportTurnoverPerYear::definition());
     TasksBL::registerTask(PosSales::definition());
     TasksBL::registerTask(PosStatInventory::definition());

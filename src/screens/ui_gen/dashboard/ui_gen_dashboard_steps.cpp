@@ -18,10 +18,12 @@
 #include "base/tools/numeric_tools.h"
 #include "base/tools/result.h"
 #include "logic/business_logic/base_bl.h"
+#include "logic/business_logic/menu_process/order_to_supplier_lock.h"
+#include "logic/services/settings_service.h"
+#include "model/om_client/process_order_to_supplier_parameters.h"
 #include "logic/services/isolate_tools.h"
 #include "logic/services/use.h"
 #include "model/om_api/journal.h"
-#include "model/om_client/item_order.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "store/dao_client/doc_list_ldao.h"
@@ -55,6 +57,27 @@ void fillTitles(StatDashBoard& record) {
                         TS::l("440^Sep"), TS::l("441^Oct"), TS::l("442^Nov"), TS::l("443^Dec")};
     record.titleRows.clear();
     for (int64_t year = record.yearFrom; year <= record.yearTo; ++year) record.titleRows.push_back(std::to_string(year));
+}
+
+// The dashboard recomputes the orders at most every kStockComputeMinutes, per folder: the
+// dashboard itself recomputes at every document change.
+constexpr int64_t kStockComputeMinutes = 5;
+constexpr const char* kStockComputedKey = "no_cache_dashboard_order_computed";
+
+bool stockComputeDue() {
+    // Milliseconds since the epoch; the store may hand a number back as a decimal.
+    const DynValue last = SettingsService::getSettingIsolateSync(kStockComputedKey, DynValue(0.0));
+    const double at = last.isInt() ? static_cast<double>(last.asInt()) : last.isDouble() ? last.asDouble() : 0.0;
+    if (at <= 0) return true;
+    const double elapsed = static_cast<double>(DateTime::nowUtc().millisecondsSinceEpoch()) - at;
+    return elapsed < 0 || elapsed >= static_cast<double>(kStockComputeMinutes * 60 * 1000);
+}
+
+void stockComputed() {
+    if (std::string e = SettingsService::saveSettingIsolateSync(
+            kStockComputedKey, DynValue(static_cast<double>(DateTime::nowUtc().millisecondsSinceEpoch())));
+        !e.empty())
+        LogService::error("Error in _computeStock:\n" + e);
 }
 
 }  // namespace
@@ -160,22 +183,26 @@ void UiGenDashboard::_computeToSendToPeppol(StatDashBoard& record) {
 
 void UiGenDashboard::_computeStock(StatDashBoard& record, const std::optional<BaseBL>& orderToSupplier) {
     if (!Use::get("STOCK")) return;
-    if (orderToSupplier) {
-        // In place, on this worker's thread: the counts below read what it wrote.
-        IsolateArgs args;
-        args["recomputeAll"] = true;
-        args["recomputeOnlyFiltered"] = false;
-        args["showNeskaSheet"] = false;
-        orderToSupplier->run(args, false);
+    if (orderToSupplier && stockComputeDue()) {
+        // Skipped while another order-to-supplier run goes on: the counts read what it has
+        // written so far, and the next computation tries again.
+        if (std::optional<OrderToSupplierLock> lock = OrderToSupplierLock::tryAcquire()) {
+            // In place, on this worker's thread, incrementally: only the items whose stock, minimum
+            // or back orders changed are recomputed, so the review's edits of the others stay.
+            IsolateArgs args;
+            ProcessOrderToSupplierParameters parameters;
+            parameters.recomputeAll = false;
+            parameters.recomputeOnlyFiltered = false;
+            parameters.showNeskaSheet = false;
+            args["parameters"] = parameters;
+            orderToSupplier->run(args, false);
+            stockComputed();
+        }
     }
-    record.stockLowerMin = 0;
-    record.futureStockLowerZero = 0;
-    record.futureStockLowerMin = 0;
-    for (const ItemOrder& line : orThrow(ItemOrderLDAO::getListOrderToSupplier())) {
-        if (line.stockAvailableQty < line.stockMin) ++record.stockLowerMin;
-        if (line.stockFutureQty < 0.0) ++record.futureStockLowerZero;
-        if (line.stockFutureQty < line.stockMin) ++record.futureStockLowerMin;
-    }
+    const ItemOrderStockCounts counts = orThrow(ItemOrderLDAO::getStockCountsSync());
+    record.stockLowerMin = counts.stockLowerMin;
+    record.futureStockLowerZero = counts.futureStockLowerZero;
+    record.futureStockLowerMin = counts.futureStockLowerMin;
     saveStep(record);
 }
 

@@ -28,6 +28,7 @@
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "model/om_client/item_order.h"
+#include "model/om_client/process_order_to_supplier_parameters.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "store/dao_client/doc_ldao.h"
@@ -454,7 +455,8 @@ TEST_F(DashboardStatTest, StockCountsTheOrderingRecordsAfterTheTaskRanInPlace) {
     task.isolate = [seen, line](IsolateArgs& args) {
         ProcessBL p = BaseBL::getProcessAndRestoreEnvironment(args);
         *seen = std::this_thread::get_id();
-        EXPECT_TRUE(std::any_cast<bool>(args.at("recomputeAll")));
+        // Incremental: the review's edits of the items that did not change stay.
+        EXPECT_FALSE(std::any_cast<ProcessOrderToSupplierParameters>(args.at("parameters")).recomputeAll);
         std::vector<ItemOrder> more = {line("E", -2, -2, 0)};
         EXPECT_EQ(ItemOrderLDAO::saveListSync(more, std::nullopt), "");
         ProcessLDAO::endSync(p, 2);

@@ -1,0 +1,193 @@
+// The order-to-supplier computation over a large folder. Run by hand (Release):
+//   build-<name>/bench/order_to_supplier_bench
+// It works in a temporary folder of its own and removes it at the end.
+//
+// 100,000 stock-managed items in two sale warehouses, 200,000 stock records and 200,000
+// minimum-stock records (two of each per item), 1,000,000 document rows of which 20,000 are open
+// back orders: a full recompute, an incremental run after 1 % of the items' stock changed, and
+// the dashboard's stock step on an unchanged folder (its computation forced, so that the run
+// itself is measured, not the few minutes between two of them).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "logic/business_logic/menu_process/order_to_supplier.h"
+#include "logic/services/settings_service.h"
+#include "logic/services/use.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
+#include "model/om_api/item_min_stock.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "screens/ui_gen/dashboard/stat_dash_board.h"
+#include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "store/dao_client/item_min_stock_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/process_ldao.h"
+#include "store/dao_sqlite/inventory_sdao.h"
+#include "store/dao_sqlite/item_sdao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "support/bench_folder.h"
+
+using namespace neska;
+
+namespace {
+
+const int kItems = bench::sized(100'000, 1'000);
+const int kRows = bench::sized(1'000'000, 10'000);
+const int kOpenRows = bench::sized(20'000, 200);
+constexpr const char* kFolder = "benchordersupplier";
+
+std::string key(const char* prefix, int i) { return bench::code(prefix, i, 7); }
+
+void prepare() {
+    bench::openFolder(kFolder);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    bench::check(Use::save("STOCK", true), "stock option");
+    for (const char* code : {"W1", "W2"}) {
+        LookupCode w = LookupCodeLDAO::create();
+        w.code = code;
+        w.valueAlphas[0] = code;
+        bench::check(LookupCodeLDAO("STOCK").save(w), "warehouse");
+    }
+
+    std::vector<Item> items;
+    std::vector<Inventory> stock;
+    std::vector<ItemMinStock> mins;
+    items.reserve(kItems);
+    for (int i = 0; i < kItems; ++i) {
+        Item it;
+        it.itemId = key("IT", i);
+        it.names = {"Item " + std::to_string(i)};
+        it.stockMethod = 1;
+        it.minStockQty = i % 2 == 0 ? 5 : 0;
+        it.supplierThirdPartyId = key("S", i % 50);
+        it.sysUId = "uid-" + it.itemId;
+        items.push_back(std::move(it));
+        for (const char* w : {"W1", "W2"}) {
+            Inventory p;
+            p.itemId = key("IT", i);
+            p.warehouseCode = w;
+            p.stockQty = i % 7;
+            p.sysUId = "uid-inv-" + p.itemId + w;
+            stock.push_back(std::move(p));
+            ItemMinStock m;
+            m.itemId = key("IT", i);
+            m.warehouseCode = w;
+            m.minQty = 3;
+            m.maxQty = i % 3 == 0 ? 8 : 0;
+            m.sysUId = "uid-min-" + m.itemId + w;
+            mins.push_back(std::move(m));
+        }
+    }
+    bench::check(ItemSDAO().justSaveAllSync(items), "items");
+    bench::check(InventorySDAO().justSaveAllSync(stock), "stock");
+    bench::check(ItemMinStockLDAO::justSaveAllSync(mins), "minimum stock");
+
+    for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{{"ORD", "CO"}, {"SOR", "SO"}, {"DLV", "CD"}}) {
+        Journal j;
+        j.journalId = id;
+        j.type = type;
+        j.sysUId = "uid-jnl-" + id;
+        bench::check(JournalSDAO().justSaveSync(j), "journal");
+    }
+    // Written in slices: a million rows at once would hold them all in memory twice.
+    std::vector<DocRow> rows;
+    for (int i = 0; i < kRows; ++i) {
+        DocRow r;
+        const bool open = i % (kRows / kOpenRows) == 0;
+        const bool customer = (i / (kRows / kOpenRows)) % 2 == 0;
+        r.journalId = open ? (customer ? "ORD" : "SOR") : (i % 2 == 0 ? "ORD" : "DLV");
+        r.journalType = open ? (customer ? "CO" : "SO") : (i % 2 == 0 ? "CO" : "CD");
+        r.status = open ? "" : "D";
+        r.itemId = key("IT", (i * 13) % kItems);
+        r.warehouseCode = i % 3 == 0 ? "W2" : "W1";
+        r.qty = 4;
+        r.dlv = open ? 1 : 4;
+        r.docRowId = key("R", i);
+        r.sysUId = "uid-" + r.docRowId;
+        rows.push_back(std::move(r));
+        if (rows.size() == 50'000 || i + 1 == kRows) {
+            bench::check(DocRowSDAO().justSaveAllSync(rows), "rows");
+            rows.clear();
+        }
+    }
+}
+
+ProcessBL runComputation(bool recomputeAll) {
+    ProcessOrderToSupplierParameters p;
+    p.recomputeAll = recomputeAll;
+    IsolateArgs args;
+    args["parameters"] = p;
+    return ProcessOrderToSupplier::definition().run(args, false);
+}
+
+void checkRun(benchmark::State& state, const ProcessBL& p) {
+    if (p.status != 2) state.SkipWithError(("run ended with status " + std::to_string(p.status) + ": " + p.errorMessage).c_str());
+}
+
+void BM_FullRecompute(benchmark::State& state) {
+    prepare();
+    ProcessBL last;
+    for (auto _ : state) {
+        last = runComputation(true);
+        checkRun(state, last);
+    }
+    state.counters["items"] = static_cast<double>(last.subStep);
+    state.counters["records"] = static_cast<double>(ItemOrderLDAO::getListOrderToSupplier().value().size());
+}
+
+// 1 % of the items get a stock change (their flags cleared by the store), then an incremental run.
+void BM_IncrementalOnePercent(benchmark::State& state) {
+    prepare();
+    checkRun(state, runComputation(false));
+    int round = 0;
+    ProcessBL last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        bench::check(SqliteService::tryExecuteSqlSync(
+                         "UPDATE [Inventory] SET [stockQty] = [stockQty] + 1 WHERE [warehouseCode] = 'W1' AND "
+                         "[itemId] IN (SELECT [itemId] FROM [Item] WHERE [id] % 100 = ?)",
+                         {int64_t{round % 100}}),
+                     "stock change");
+        state.ResumeTiming();
+        last = runComputation(false);
+        checkRun(state, last);
+    }
+    state.counters["items"] = static_cast<double>(last.subStep);
+}
+
+// The dashboard's step when nothing changed since the last run.
+void BM_DashboardStepUnchanged(benchmark::State& state) {
+    prepare();
+    checkRun(state, runComputation(false));
+    const BaseBL task = ProcessOrderToSupplier::definition();
+    StatDashBoard record(2024, 2024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::check(SettingsService::saveSettingIsolateSync("no_cache_dashboard_order_computed", DynValue(0.0)),
+                     "forced computation");
+        state.ResumeTiming();
+        UiGenDashboard::_computeStock(record, task);
+    }
+    state.counters["belowMin"] = static_cast<double>(record.stockLowerMin);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullRecompute)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IncrementalOnePercent)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
+BENCHMARK(BM_DashboardStepUnchanged)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<10>);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
