@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/toast.h"
+#include "logic/services/email_service.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/picture_picker.h"
@@ -233,6 +235,17 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
                                        AppConfig::guideDbfFrenchUrl(), AppConfig::guideDbfDutchUrl()});
     UiGenDashboard::setWebOpener([](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+    });
+    // A sending runs in a background job: the mail program is opened on the window thread, the
+    // job waiting for whether it opened.
+    EmailService::setLinkOpener([](const std::string& link) {
+        bool opened = false;
+        const auto open = [&] { opened = QDesktopServices::openUrl(QUrl(QString::fromStdString(link), QUrl::StrictMode)); };
+        if (QThread::currentThread() == qApp->thread())
+            open();
+        else
+            QMetaObject::invokeMethod(qApp, open, Qt::BlockingQueuedConnection);
+        return opened;
     });
 
     int status = 0;
