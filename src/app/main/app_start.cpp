@@ -31,7 +31,7 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/toast.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/picture_picker.h"

@@ -67,7 +67,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/count.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 #include "logic/services/field_size.h"
 #include "logic/services/login_service.h"
 #include "logic/services/settings/settings.h"

@@ -22,7 +22,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 
 namespace neska {
 

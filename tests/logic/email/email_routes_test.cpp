@@ -13,7 +13,7 @@
 #include "logic/email/mail_services_fixture.h"
 #include "logic/email/mailer_send.h"
 #include "logic/email/mailgun.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 #include "support/smtp_server.h"
 #include "support/test_ca.h"
 

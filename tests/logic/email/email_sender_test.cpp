@@ -9,7 +9,7 @@
 
 #include "base/tools/string_tools.h"
 #include "logic/email/mailgun.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 #include "logic/services/settings/settings_email.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "support/folder_test.h"

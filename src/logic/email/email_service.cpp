@@ -1,4 +1,4 @@
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 
 #include <filesystem>
 #include <mutex>
