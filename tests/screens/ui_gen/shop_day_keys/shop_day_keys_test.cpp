@@ -377,10 +377,14 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
     EXPECT_EQ(posts[0].files[0].fileName, std::filesystem::path(pdfPath).filename().string());
     EXPECT_GT(pdfBytes.size(), 1000u);
     EXPECT_TRUE(posts[0].files[0].bytes == pdfBytes) << posts[0].files[0].bytes.size() << " of " << pdfBytes.size();
-    std::string to;
-    for (const auto& [name, value] : posts[0].fields)
+    std::string to, from;
+    for (const auto& [name, value] : posts[0].fields) {
         if (name == "to") to = value;
+        if (name == "from") from = value;
+    }
     EXPECT_EQ(to, "dupont@client.test");
+    // The sender is of the service's own domain.
+    EXPECT_EQ(from, "invoice@mg.acme.test");
 }
 
 TEST_F(ShopDayKeysTest, AnItemWithItsUnitAndVatCodeAndAnInvoiceInTheJournalChosenInTheHeader) {
