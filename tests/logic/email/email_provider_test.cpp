@@ -16,6 +16,7 @@
 #include "logic/email/mail_services_fixture.h"
 #include "logic/email/mailer_send.h"
 #include "logic/email/mailgun.h"
+#include "support/must.h"
 
 namespace neska::test {
 
@@ -216,6 +217,12 @@ TEST_F(ProviderListTest, MailgunGetsTheFieldsInOrderAndTheFilesWhole) {
     EXPECT_EQ(posts[1].files[0].bytes, pdf);
     EXPECT_EQ(posts[1].files[1].fileName, "notes.txt");
     EXPECT_EQ(posts[1].files[1].bytes, "n");
+    // The parts in the order of the form, the files last (the stand-in's parser keeps no order).
+    const HttpRequest request = Mailgun::request(must(prepareOutgoingEmail(m)), must(Mailgun::loadCredentials()));
+    std::vector<std::string> names;
+    for (size_t at = request.body.find("; name=\""); at != std::string::npos; at = request.body.find("; name=\"", at + 1))
+        names.push_back(request.body.substr(at + 8, request.body.find('"', at + 8) - at - 8));
+    EXPECT_EQ(names, (std::vector<std::string>{"from", "to", "subject", "bcc", "html", "attachment", "attachment"}));
 
     // Anything but 200 is the service's refusal, its answer shown; the key never is.
     services.answerMailgun(401, "Forbidden");
