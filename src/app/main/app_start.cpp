@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -237,15 +239,19 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
     });
     // A sending runs in a background job: the mail program is opened on the window thread, the
-    // job waiting for whether it opened.
+    // job waiting a while for whether it opened (never for ever: the window may be closing).
     EmailService::setLinkOpener([](const std::string& link) {
-        bool opened = false;
-        const auto open = [&] { opened = QDesktopServices::openUrl(QUrl(QString::fromStdString(link), QUrl::StrictMode)); };
-        if (QThread::currentThread() == qApp->thread())
-            open();
-        else
-            QMetaObject::invokeMethod(qApp, open, Qt::BlockingQueuedConnection);
-        return opened;
+        const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+        if (QThread::currentThread() == qApp->thread()) return QDesktopServices::openUrl(url);
+        auto opened = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = opened->get_future();
+        QMetaObject::invokeMethod(qApp, [opened, url] { opened->set_value(QDesktopServices::openUrl(url)); },
+                                  Qt::QueuedConnection);
+        try {
+            return answer.wait_for(std::chrono::seconds(20)) == std::future_status::ready && answer.get();
+        } catch (const std::future_error&) {
+            return false;  // the window went before it could open it
+        }
     });
 
     int status = 0;
