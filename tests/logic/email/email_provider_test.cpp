@@ -16,6 +16,8 @@
 #include "logic/email/mail_services_fixture.h"
 #include "logic/email/mailer_send.h"
 #include "logic/email/mailgun.h"
+#include "logic/services/login_service.h"
+#include "store/services/sqlite_service.h"
 #include "support/must.h"
 
 namespace neska::test {
@@ -99,6 +101,14 @@ TEST_F(ProviderListTest, TheListBelongsToTheFolderItWasReadFor) {
     EXPECT_FALSE(EmailProvider::isLoaded());
     ASSERT_TRUE(EmailProvider::loadProvider());
     EXPECT_EQ(providers.asked(), 2);
+    // The program's own logout, then the same folder again.
+    const CloudDbAccess same = *SessionService::apiParam().cloudDbAccess;
+    LoginService::logout();
+    SessionService::setCloudDbAccess(same);
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_FALSE(EmailProvider::isLoaded());
+    ASSERT_TRUE(EmailProvider::loadProvider());
+    EXPECT_EQ(providers.asked(), 3);
 
     // Another company's folder on the same server never sees it, even without a clear (a job of
     // the folder before stores its list late): it asks for its own.
@@ -111,7 +121,7 @@ TEST_F(ProviderListTest, TheListBelongsToTheFolderItWasReadFor) {
     rest.setExpectedAccess(kToken, "beta");
     setList(Json::array({Json{{"provider", "Mailgun"}, {"token", "key-beta"}, {"url", "http://127.0.0.1:1/v3/mg.beta.test"}}}));
     ASSERT_TRUE(EmailProvider::loadProvider());
-    EXPECT_EQ(providers.asked(), 3);
+    EXPECT_EQ(providers.asked(), 4);
     EXPECT_EQ(Mailgun::getDomain(), "mg.beta.test");
 }
 
