@@ -67,6 +67,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/count.h"
+#include "logic/email/email_provider.h"
 #include "logic/email/email_service.h"
 #include "logic/services/field_size.h"
 #include "logic/services/login_service.h"
@@ -330,6 +331,8 @@ void AppHooks::install() {
         CacheService::registerClear("dbfTools", [] { DbfTools::resetState(); });
         // One folder's text replacements and trigger character never show in another.
         CacheService::registerClear("textReplacements", [] { TextReplacementConfig::instance().clear(); });
+        // One company's mail services and their credentials never send another's mail.
+        CacheService::registerClear("emailProviders", [] { EmailProvider::clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
         // everything. The login loads them and the logout drops them itself.
         RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });

@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "base/services/cache_service.h"
 #include "base/services/http_client.h"
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
@@ -45,11 +44,6 @@ std::string providerOwner() {
         key += "\n" + a.dbType + "\n" + a.companyCode + "\n" + a.dbName + "\n" + std::to_string(a.databaseId);
     }
     return key;
-}
-
-void providerRegisterClear() {
-    static std::once_flag once;
-    std::call_once(once, [] { CacheService::registerClear("emailProviders", [] { EmailProvider::clear(); }); });
 }
 
 std::string providerText(const ProviderJson& value) {
@@ -117,7 +111,6 @@ Result<std::vector<EmailProviderEntry>> providerRead() {
 }  // namespace
 
 Result<std::vector<EmailProviderEntry>> EmailProvider::load(bool reload) {
-    providerRegisterClear();
     ProviderState& s = providerState();
     const std::string owner = providerOwner();
     {
