@@ -48,9 +48,15 @@ std::string EmailService::sendEmail(const std::string& body, const std::vector<s
     message.isHtml = isBodyHtml();
     message.body = body;
     std::string error = EmailSender().sendEmail(message);
-    // Counts only: an address or a subject typed by a user never goes into the log.
-    if (!error.empty())
-        LogService::error("EmailService.sendEmail(" + std::to_string(recipients.size()) + " recipient(s)): " + error);
+    // Counts only: an address or a subject typed by a user never goes into the log, not even
+    // quoted by a route's answer.
+    if (!error.empty()) {
+        std::string logged = error;
+        for (const std::string& a : recipients)
+            if (!a.empty()) logged = StringTools::replaceAll(logged, a, "<recipient>");
+        if (!subject.empty()) logged = StringTools::replaceAll(logged, subject, "<subject>");
+        LogService::error("EmailService.sendEmail(" + std::to_string(recipients.size()) + " recipient(s)): " + logged);
+    }
     return error;
 }
 

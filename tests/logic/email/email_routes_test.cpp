@@ -223,6 +223,14 @@ TEST_F(EmailRoutesTest, TheServiceMessagesGoThroughTheRoute) {
     EXPECT_NE(logText().find("EmailService.sendEmail(1 recipient(s))"), std::string::npos);
     EXPECT_EQ(logText().find("bob@client.test"), std::string::npos);
     EXPECT_EQ(logText().find("Your receipt 8"), std::string::npos);
+    // Nor when the answer names them: the mail program's says whom it left out.
+    setKind("logistics");
+    setSender("0");
+    LinkRecorder program;
+    EXPECT_NE(EmailService::sendEmail("Ticket 9", {"carl@client.test", "dora@client.test"}, "Your receipt 9"), "");
+    ASSERT_EQ(program.links().size(), 1u);
+    EXPECT_NE(logText().find("EmailService.sendEmail(2 recipient(s))"), std::string::npos);
+    EXPECT_EQ(logText().find("dora@client.test"), std::string::npos);
 }
 
 }  // namespace
