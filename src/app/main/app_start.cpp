@@ -7,9 +7,12 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/toast.h"
+#include "logic/email/email_service.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/picture_picker.h"
@@ -234,6 +238,21 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
                                        AppConfig::guideDbfFrenchUrl(), AppConfig::guideDbfDutchUrl()});
     UiGenDashboard::setWebOpener([](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+    });
+    // A sending runs in a background job: the mail program is opened on the window thread, the
+    // job waiting a while for whether it opened (never for ever: the window may be closing).
+    EmailService::setLinkOpener([](const std::string& link) {
+        const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+        if (QThread::currentThread() == qApp->thread()) return QDesktopServices::openUrl(url);
+        auto opened = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = opened->get_future();
+        QMetaObject::invokeMethod(qApp, [opened, url] { opened->set_value(QDesktopServices::openUrl(url)); },
+                                  Qt::QueuedConnection);
+        try {
+            return answer.wait_for(std::chrono::seconds(20)) == std::future_status::ready && answer.get();
+        } catch (const std::future_error&) {
+            return false;  // the window went before it could open it
+        }
     });
 
     int status = 0;

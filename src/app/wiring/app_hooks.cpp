@@ -67,9 +67,8 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/count.h"
-#include "logic/services/email_service.h"
-#include "logic/services/settings/settings_email.h"
-#include "logic/email/email_sender.h"
+#include "logic/email/email_provider.h"
+#include "logic/email/email_service.h"
 #include "logic/services/field_size.h"
 #include "logic/services/login_service.h"
 #include "logic/services/settings/settings.h"
@@ -245,19 +244,7 @@ void AppHooks::install() {
         DocLDAO::setNetworkReceiptPrinter(ReceiptPrint::printOnNetworkPrinter);
         // A ticket's receipt goes out as a plain message from the service sender address; the
         // route's answer is kept, so a failed sending is shown rather than taken for sent.
-        TicketLDAO::setSender({EmailService::isBodyHtml,
-                               [](const std::string& body, const std::vector<std::string>& recipients,
-                                  const std::string& subject) {
-                                   EmailMessage message;
-                                   const DynValue from =
-                                       SettingsEmail::getSettingSync("email_setting_service_from", DynValue(std::string()));
-                                   message.from = from.isString() ? from.asString() : std::string();
-                                   message.to = recipients;
-                                   message.subject = subject;
-                                   message.isHtml = EmailService::isBodyHtml();
-                                   message.body = body;
-                                   return EmailSender().sendEmail(message);
-                               }});
+        TicketLDAO::setSender({EmailService::isBodyHtml, EmailService::sendEmail});
 
         AccessPointHooks::Functions accessPoint;
         accessPoint.customerSearch = [](const std::string& scheme, const std::string& endpointId) {
@@ -344,6 +331,8 @@ void AppHooks::install() {
         CacheService::registerClear("dbfTools", [] { DbfTools::resetState(); });
         // One folder's text replacements and trigger character never show in another.
         CacheService::registerClear("textReplacements", [] { TextReplacementConfig::instance().clear(); });
+        // One company's mail services and their credentials never send another's mail.
+        CacheService::registerClear("emailProviders", [] { EmailProvider::clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
         // everything. The login loads them and the logout drops them itself.
         RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });

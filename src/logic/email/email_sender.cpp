@@ -23,6 +23,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
 #include "logic/email/google_sign_in.h"
+#include "logic/email/email_service.h"
 
 namespace neska {
 
@@ -218,6 +219,9 @@ EmailMessage EmailMessage::copyWith(std::string newFrom) const {
     return m;
 }
 
+bool isEmailAddressValid(const std::string& address) { return senderAddressOk(address); }
+std::string emailOneLine(const std::string& text) { return senderOneLine(text); }
+
 void EmailSender::setTrustedCaForTest(std::string pem) {
     std::lock_guard lock(senderCaMutex());
     senderTrustedCa() = std::move(pem);
@@ -229,11 +233,7 @@ std::string EmailSender::sendEmail(const EmailMessage& message) const {
         return sendEmailWithProvider(message, sender);
     if (sender == "1") return _sendEmailWithGoogle(message);
     if (sender == "2") return _sendEmailWithSmtp(message);
-    return TS::l(kMailProgramNotBuilt);
-}
-
-std::string EmailSender::sendEmailWithProvider(const EmailMessage& /*message*/, const std::string& /*sender*/) {
-    return TS::l(kProviderNotBuilt);
+    return EmailService::sendEmailMessage(message);
 }
 
 std::string EmailSender::_sendEmailWithGoogle(const EmailMessage& message) {

@@ -32,6 +32,12 @@ struct EmailMessage {
     EmailMessage copyWith(std::string newFrom) const;
 };
 
+// Every route checks each address with it before a request: a bare address that can go in a
+// header and an SMTP envelope as it is.
+bool isEmailAddressValid(const std::string& address);
+// A text of one header line: line breaks and other control characters become blanks.
+std::string emailOneLine(const std::string& text);
+
 // Where and how one SMTP sending goes. Holds a password: never print or log it.
 struct SmtpServer {
     std::string host;
@@ -57,14 +63,17 @@ struct SmtpOutcome {
 };
 
 // The one entry through which the program sends e-mail. The setting "email_setting_sender"
-// chooses the route: the SMTP account or the Google account; the other routes answer that they
-// are not available yet. Blocking: it talks to a server, so run it as a background job.
+// chooses the route: the Google account, the SMTP account, the mail-sending services the REST
+// server names (the only route of a local-only or DBF-bridged folder), or the system's mail
+// program. Blocking: it talks to a server, so run it as a background job.
 class EmailSender {
 public:
     // "" when the message was handed over, else the text for the user.
     [[nodiscard]] std::string sendEmail(const EmailMessage& message) const;
 
-    // The service route (Mailgun and its siblings) with the given sender setting.
+    // The service route with the given sender setting: the preferred service ("3" Mailgun, "4"
+    // MailerSend; none in a light folder), then the services of the list in order, each posted
+    // to once at most; "" at the first success, else their failures, one a line.
     [[nodiscard]] static std::string sendEmailWithProvider(const EmailMessage& message, const std::string& sender);
     // SMTP with the account stored in the e-mail settings.
     [[nodiscard]] static std::string _sendEmailWithSmtp(const EmailMessage& message);
@@ -86,8 +95,6 @@ public:
     static void setTrustedCaForTest(std::string pem);
 
     static constexpr const char* kSmtpError = "Error sending email via SMTP: {0}";
-    static constexpr const char* kProviderNotBuilt = "Sending through the mail services is not available yet.";
-    static constexpr const char* kMailProgramNotBuilt = "Sending through the system's mail program is not available yet.";
 };
 
 }  // namespace neska

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "base/services/http_client.h"
 #include "base/tools/result.h"
+#include "logic/email/email_outgoing.h"
 
 namespace neska {
 
@@ -12,13 +14,26 @@ struct MailgunCredentials {
     std::string apiKey;
 };
 
-// The Mailgun mail-sending service. Only what the invoice e-mail asks of it exists so far: the
-// loading of its account, which answers that the service is not available yet.
+// The Mailgun mail-sending service, with the account that the company's list of services names.
 class Mailgun {
 public:
+    // The account from the list (read first when needed), or the text for the user.
+    // Network: may call the server; run it as a background job.
     static Result<MailgunCredentials> loadCredentials();
+    // The sending domain: the URL's last path component; "" without an account or a "/".
+    static std::string getDomain();
 
-    static constexpr const char* kNotAvailable = "The Mailgun mail service is not available yet.";
+    // "Basic " and the Base64 of "api:" + key, a key stored with its "api:" giving the same.
+    static std::string authHeader(const std::string& apiKey);
+    // The request of a message: a form, or a multipart upload when files are attached.
+    static HttpRequest request(const OutgoingEmail& mail, const MailgunCredentials& account);
+
+    static constexpr const char* kStatusError = "3070^Mailgun API error: status {0}\n{1}";
+    static constexpr const char* kError = "3071^Mailgun API error: {0}";
 };
+
+// "" once Mailgun took the message, else the text for the user.
+// Network: may call the server; run it as a background job.
+[[nodiscard]] std::string sendEmailWithMailgun(const EmailMessage& message);
 
 }  // namespace neska

@@ -10,7 +10,7 @@
 #include "base/tools/string_tools.h"
 #include "logic/email/google_sign_in.h"
 #include "logic/email/mailgun.h"
-#include "logic/services/email_service.h"
+#include "logic/email/email_service.h"
 #include "logic/services/settings/settings_email.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "support/folder_test.h"
@@ -223,35 +223,42 @@ TEST_F(EmailSenderTest, TextsBeyondAsciiGoOutEncodedAndComeBackWhole) {
     EXPECT_NE(received[0].data.find("filename*=UTF-8''Facture%20%C3%A9t%C3%A9.pdf"), std::string::npos);
 }
 
-TEST_F(EmailSenderTest, OnlyTheSmtpRouteIsBuiltTheOthersSaySoAndSendNothing) {
+TEST_F(EmailSenderTest, EveryOtherRouteAnswersForItselfAndNeverReachesTheSmtpServer) {
     SmtpTestServer smtp(ca);
     useAccount(smtp.port());
+    // No REST server is set up here: the services' list cannot be read. No window installed a
+    // mail program.
+    const std::string noList = "Error loading Email provider:\n";
     struct Case {
         const char* folderKind;
         const char* sender;
-        const char* answer;
+        std::string answer;  // with a trailing "*" its beginning
     };
     const std::vector<Case> cases = {
         // No Google client is set up on this installation: no browser opens, nothing is sent.
         {"logistics", "1", GoogleSignIn::kNoClient},
-        {"logistics", "3", EmailSender::kProviderNotBuilt},
-        {"logistics", "4", EmailSender::kProviderNotBuilt},
-        {"logistics", "0", EmailSender::kMailProgramNotBuilt},
-        {"logistics", "7", EmailSender::kMailProgramNotBuilt},
-        {"logistics", "", EmailSender::kMailProgramNotBuilt},
+        {"logistics", "3", noList + "*"},
+        {"logistics", "4", noList + "*"},
+        {"logistics", "0", EmailService::kNotOpened},
+        {"logistics", "7", EmailService::kNotOpened},
+        {"logistics", "", EmailService::kNotOpened},
         // Light folders send through the services only, whatever the setting says.
-        {"local-only", "2", EmailSender::kProviderNotBuilt},
-        {"peppol", "2", EmailSender::kProviderNotBuilt},
+        {"local-only", "2", noList + "*"},
+        {"peppol", "2", noList + "*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folderKind) + " " + c.sender);
         setFolderKind(c.folderKind);
         ASSERT_EQ(SettingsEmail::saveSetting("email_setting_sender", DynValue(c.sender)), "");
-        EXPECT_EQ(EmailSender().sendEmail(invoiceMessage()), c.answer);
+        const std::string answer = EmailSender().sendEmail(invoiceMessage());
+        if (c.answer.back() == '*')
+            EXPECT_EQ(answer.rfind(c.answer.substr(0, c.answer.size() - 1), 0), 0u) << answer;
+        else
+            EXPECT_EQ(answer, c.answer);
     }
     EXPECT_TRUE(smtp.clearText().empty());
-    // The Mailgun account is not loaded yet either.
-    EXPECT_EQ(Mailgun::loadCredentials().error(), Mailgun::kNotAvailable);
+    // Nor is the Mailgun account.
+    EXPECT_EQ(Mailgun::loadCredentials().error().rfind(noList, 0), 0u);
     // The receipt mail of the point of sale says it did not leave, and logs no address or subject.
     EXPECT_NE(EmailService::sendEmail("Ticket 7", {"ann@client.test"}, "Your receipt 7"), "");
     EXPECT_NE(logText().find("EmailService.sendEmail(1 recipient(s))"), std::string::npos);

@@ -388,10 +388,12 @@ TEST_F(TerminateTest, TicketErrorsReachTheCallerAfterTheSave) {
         EXPECT_FALSE(stored(doc.id).isEditing);
     }
     {
-        // The program's own sender: a local-only folder has only the mail services, not built yet.
+        // The program's own sender: a local-only folder has only the mail services, whose list
+        // this folder's server does not give.
         Doc doc = makeDoc("TK", 0, true, "BOB");
-        EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com")),
-                  EmailSender::kProviderNotBuilt);
+        EXPECT_EQ(DocLDAO::terminateAndSave(doc, terminateOptions(true, true, "bob@example.com"))
+                      .rfind("Error loading Email provider:", 0),
+                  0u);
         EXPECT_EQ(stored(doc.id).number, 2);
     }
     TerminateTicketSpy spy;

@@ -289,8 +289,8 @@ TEST_F(TicketTest, SendComposesTheTicketForTheEmailService) {
     EXPECT_EQ(sent[1].subject, TS::lArgs("1145^Re\xC3\xA7u de {0}", {DynValue("Branch One")}));
 
     // The program's own sender answers for itself: a local-only folder has only the mail
-    // services, which are not built yet.
-    EXPECT_EQ(TicketLDAO::ticketSend(plain, "ann@example.com"), EmailSender::kProviderNotBuilt);
+    // services, whose list no server gives here.
+    EXPECT_EQ(TicketLDAO::ticketSend(plain, "ann@example.com").rfind("Error loading Email provider:", 0), 0u);
 }
 
 TEST_F(TicketTest, OnlyAStarOrEscPosLayoutWithAHostIsANetworkPrinter) {

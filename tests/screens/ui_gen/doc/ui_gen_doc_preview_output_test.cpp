@@ -244,7 +244,7 @@ TEST_F(DocPreviewOutputTest, NothingIsSentWithoutPdfRecipientOrSenderAndFailures
         {"light folder: the Mailgun address", [](int port) {
              smtpAccount(port);
              setFolderKind("local-only");
-         }, "C9", Mailgun::kNotAvailable},
+         }, "C9", "Error loading Email provider:*"},
         {"refused login", [](int port) {
              smtpAccount(port);
              ASSERT_EQ(SettingsEmail::saveSmtp("smtp", "127.0.0.1", std::to_string(port), "", "sales@acme.test", "wrong"), "");

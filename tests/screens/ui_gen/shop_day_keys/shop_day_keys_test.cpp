@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +41,10 @@
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/list_page_model.h"
+#include "support/mail_services.h"
 #include "support/must.h"
 #include "support/program_start.h"
+#include "support/rest_server.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
@@ -219,6 +224,7 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
     ASSERT_TRUE(plus());
     ASSERT_TRUE(typeInto("thirdPartyCode", "dupont"));
     ASSERT_TRUE(typeInto("companyName", "Garage Dupont"));
+    ASSERT_TRUE(typeInto("Email", "dupont@client.test"));
     ASSERT_TRUE(pressButton("btnSave"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 2u; }, 5000))
         << GenListForm::getRegistered("Customer")->lastError;
@@ -333,6 +339,52 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
     const Doc stored = *test::must(DocLDAO::getSync(invoice->id));
     EXPECT_NE(text.find(NumericTools::formatFixed(stored.amountToPay, 2)), std::string::npos)
         << stored.amountToPay << "\n" << text;
+
+    // Mailed: a local-only folder sends through the services the server names. Output again,
+    // Tab to the e-mail icon, Space; the service gets the PDF whole.
+    test::RestServer rest;
+    rest.setExpectedAccess("local", "shop");
+    test::EmailProviderRoute providers(rest);
+    test::MailServiceServers services;
+    rest.start();
+    providers.answer(200, test::MailServiceServers::Json::array({services.mailgunEntry()}).dump());
+    SessionService::setBaseUrl(rest.baseUrl());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OverlayButton* b = outputButton();
+        if (b && !b->hasFocus()) b->setFocus(Qt::TabFocusReason);
+        return b && b->hasFocus();
+    }, 3000));
+    if (!outputButton()->isExpanded()) dayPress(Qt::Key_Space);
+    QPointer<HoverIconButton> mailIcon;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OverlayButton* b = outputButton();
+        if (!b || !b->isExpanded()) return false;
+        b->finishAnimation();
+        if (b->iconButtons().size() < 2) return false;
+        mailIcon = b->iconButtons()[1];
+        return true;
+    }, 3000));
+    ASSERT_TRUE(dayTabTo([&](QWidget* w) { return mailIcon && w == mailIcon.data(); }));
+    dayPress(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.mailgunPosts().empty(); }, 20000));
+    ASSERT_TRUE(idle());
+    const auto posts = services.mailgunPosts();
+    ASSERT_EQ(posts.size(), 1u);
+    const std::string pdfPath = test::must(DocLDAO::getFileNamePdf(stored));
+    std::ifstream pdfFile(pdfPath, std::ios::binary);
+    const std::string pdfBytes((std::istreambuf_iterator<char>(pdfFile)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(posts[0].files.size(), 1u);
+    EXPECT_EQ(posts[0].files[0].fileName, std::filesystem::path(pdfPath).filename().string());
+    EXPECT_GT(pdfBytes.size(), 1000u);
+    EXPECT_TRUE(posts[0].files[0].bytes == pdfBytes) << posts[0].files[0].bytes.size() << " of " << pdfBytes.size();
+    std::string to, from;
+    for (const auto& [name, value] : posts[0].fields) {
+        if (name == "to") to = value;
+        if (name == "from") from = value;
+    }
+    EXPECT_EQ(to, "dupont@client.test");
+    // The sender is of the service's own domain.
+    EXPECT_EQ(from, "invoice@mg.acme.test");
 }
 
 TEST_F(ShopDayKeysTest, AnItemWithItsUnitAndVatCodeAndAnInvoiceInTheJournalChosenInTheHeader) {
