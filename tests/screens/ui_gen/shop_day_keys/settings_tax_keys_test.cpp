@@ -38,6 +38,7 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
 namespace neska {
