@@ -15,6 +15,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "settings_fixture.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 namespace ui_gen_settings_pay_test {
@@ -83,6 +84,34 @@ TEST_F(SettingsPayTest, ReminderLevelsAreKeyedByLanguageAndLevelAndWrittenOnlyAt
     controls = open(page);
     EXPECT_EQ(shown(controls), (std::vector<int>{1, 2}));
     EXPECT_EQ(Field::stringGet(controls, "1#@REMINDER_HEADER_F_1"), "Dear customer");
+}
+
+// A folder whose language table cannot be had: the lookup's error is the one language of each
+// level, and the page still counts and saves its levels.
+TEST_F(SettingsPayTest, AFolderWithoutTheLanguageTableShowsTheLookupErrorAsItsOneLanguage) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_language BEFORE INSERT ON [LookupTable] WHEN "
+                                               "NEW.name = 'LANGUAGE' BEGIN SELECT RAISE(ABORT, 'no language'); END"),
+              "");
+    UiGenSettingsOptionsPayment page;
+    GenControls controls = open(page);
+    // The languages' titles of level 1.
+    std::vector<std::string> titles;
+    for (const GenControlPtr& c : controls)
+        if (UiGenSettingsGroups::groupOf(c->fieldName) == 1 && c->label.find(" - ") != std::string::npos)
+            titles.push_back(c->fieldName);
+    EXPECT_EQ(titles, (std::vector<std::string>{"1#ERROR"}));
+    const GenControlPtr language = Field::getControl(controls, "1#ERROR");
+    ASSERT_TRUE(language);
+    EXPECT_EQ(language->label.rfind("ERROR - ", 0), 0u) << language->label;
+    EXPECT_NE(language->label.find("no language"), std::string::npos) << language->label;
+    for (const char* name : {"1#@REMINDER_HEADER_ERROR_1", "1#@REMINDER_FOOTER_ERROR_1", "9#@REMINDER_FOOTER_ERROR_9"})
+        EXPECT_TRUE(Field::getControl(controls, name)) << name;
+    EXPECT_EQ(shown(controls), (std::vector<int>{1}));
+
+    EXPECT_EQ(count(controls, kLevels, "2"), kUpdate);
+    EXPECT_EQ(shown(controls), (std::vector<int>{1, 2}));
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    EXPECT_EQ(settingOf("REMINDER_LEVEL_COUNT", DynValue(std::int64_t{1})), DynValue(std::int64_t{2}));
 }
 
 TEST_F(SettingsPayTest, AFailedStoreAnswersZeroWithItsTextAndKeepsNothing) {
