@@ -26,6 +26,7 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_open_ticket.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -185,7 +186,7 @@ void RegisterGenListForm::folder() {
     registerFolder(UiGenSettingsSwitchPages::itemsSizes());
     registerFolder(plain(GenListForms::settingsLabel));
     registerFolder(plain(GenListForms::settingsLabelFields));
-    registerFolder(plain("SettingsLayout"));
+    registerFolder(std::make_shared<UiGenSettingsLayout>());
     registerFolder(plain(GenListForms::settingsMyAccount));
     registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
     registerFolder(UiGenSettingsSwitchPages::attachment());
