@@ -55,6 +55,13 @@ std::optional<LookupCode> storedByCode(const std::string& code) {
     return std::nullopt;
 }
 
+// The stored layout of that code; a failure and an empty record when there is none.
+LookupCode layoutOf(const std::string& code) {
+    std::optional<LookupCode> found = storedByCode(code);
+    if (!found) ADD_FAILURE() << "no layout " << code;
+    return found.value_or(LookupCode{});
+}
+
 // The texts of a card, column by column, joined with "|".
 std::string cardText(const GenCard& card) {
     std::string out;
@@ -186,8 +193,8 @@ TEST_F(SettingsLayoutTest, CopiesTakeTheFirstFreeNameAndAFreeCode) {
         EXPECT_EQ(made->valueComment, source->valueComment);
     }
     // From " 10" on the 30-character base is cut so that the name stays at 32.
-    for (int n = 3; n <= 10; ++n) ASSERT_EQ(copy(storedByCode("LONG")->id), "{CMD:GO_BACK_REFRESH}");
-    EXPECT_EQ(storedByCode("LONG_10")->valueAlphas[1], base30.substr(0, 29) + " 10");
+    for (int n = 3; n <= 10; ++n) ASSERT_EQ(copy(layoutOf("LONG").id), "{CMD:GO_BACK_REFRESH}");
+    EXPECT_EQ(Store::alpha(layoutOf("LONG_10"), 1), base30.substr(0, 29) + " 10");
 }
 
 TEST_F(SettingsLayoutTest, TemplateCopiesAreCodedAfterTheWholeName) {
@@ -203,11 +210,11 @@ TEST_F(SettingsLayoutTest, TemplateCopiesAreCodedAfterTheWholeName) {
     EXPECT_EQ(answerOf(cards().back()->actions.front().onPressed()), "{CMD:REFRESH_LIST}");
     EXPECT_EQ(copy(amount), "{CMD:GO_BACK_REFRESH}");
     EXPECT_EQ(copy(longest), "{CMD:GO_BACK_REFRESH}");
-    EXPECT_EQ(storedByCode("CLASSIC_DESCRIPTION_AMOUNT")->valueAlphas[1], "classic_description_amount 2");
-    EXPECT_EQ(storedByCode("CLASSIC_DESCRIPTION_AMOUNT_3")->valueAlphas[1], "classic_description_amount 3");
-    const LookupCode made = *storedByCode("CLASSIC_CODE_DESCRIPTION_QTY_PRICE_AMOUNT");
-    EXPECT_EQ(made.valueAlphas[1], "classic_code_description_qty_p 2");
-    EXPECT_EQ(made.valueAlphas[4], "PDF");
+    EXPECT_EQ(Store::alpha(layoutOf("CLASSIC_DESCRIPTION_AMOUNT"), 1), "classic_description_amount 2");
+    EXPECT_EQ(Store::alpha(layoutOf("CLASSIC_DESCRIPTION_AMOUNT_3"), 1), "classic_description_amount 3");
+    const LookupCode made = layoutOf("CLASSIC_CODE_DESCRIPTION_QTY_PRICE_AMOUNT");
+    EXPECT_EQ(Store::alpha(made, 1), "classic_code_description_qty_p 2");
+    EXPECT_EQ(Store::alpha(made, 4), "PDF");
     EXPECT_EQ(made.valueComment.value_or(""), std::string(Store::templateOf(longest)->templateText()));
 }
 
@@ -216,7 +223,7 @@ TEST_F(SettingsLayoutTest, AStandardLayoutsCopyDropsThePrefixAndCanBeDeleted) {
     EXPECT_EQ(remove(standard.id), 0);
     EXPECT_EQ(screen->lastError, TS::l("3016^Standard layouts cannot be deleted"));
     EXPECT_EQ(copy(standard.id), "{CMD:GO_BACK_REFRESH}");
-    const LookupCode made = *storedByCode("INVOICE_2");
+    const LookupCode made = layoutOf("INVOICE_2");
     EXPECT_EQ(remove(made.id), made.id);
     EXPECT_FALSE(storedByCode("INVOICE_2"));
     // Built-in ids and unknown ids are no stored layout.
@@ -232,7 +239,7 @@ TEST_F(SettingsLayoutTest, ADeletedLayoutKeepsItsCode) {
     const LookupCode source = storeLayout("INV", "Invoice");
     // The copy passes over the deleted code.
     EXPECT_EQ(copy(source.id), "{CMD:GO_BACK_REFRESH}");
-    EXPECT_EQ(storedByCode("INV_3")->valueAlphas[1], "Invoice 3");
+    EXPECT_EQ(Store::alpha(layoutOf("INV_3"), 1), "Invoice 3");
     // The code field and the save refuse it too.
     GenControls controls = form(0);
     EXPECT_EQ(enter(controls, "code", std::string("INV_2")), Store::codeTakenText("INV_2"));
@@ -256,12 +263,12 @@ TEST_F(SettingsLayoutTest, ACodeNamedByJournalsStays) {
     EXPECT_EQ(enter(controls, "code", std::string("OTHER")), Store::codeInUseText("MINE", {"FAC", "VTE"}));
     EXPECT_EQ(saveForm(controls, layout.id), 0);
     EXPECT_EQ(screen->lastError, Store::codeInUseText("MINE", {"FAC", "VTE"}));
-    EXPECT_EQ(storedByCode("MINE")->id, layout.id);
+    EXPECT_EQ(layoutOf("MINE").id, layout.id);
     // Its other fields still save.
     Field::setControlValue(controls, std::string("MINE"), "code");
     Field::setControlValue(controls, std::string("Mine again"), "name");
     EXPECT_EQ(saveForm(controls, layout.id), layout.id);
-    EXPECT_EQ(storedByCode("MINE")->valueAlphas[1], "Mine again");
+    EXPECT_EQ(Store::alpha(layoutOf("MINE"), 1), "Mine again");
 }
 
 TEST_F(SettingsLayoutTest, ALayoutStoredPastOneMillionStaysALayout) {
@@ -313,9 +320,9 @@ TEST_F(SettingsLayoutTest, APrinterLayoutSavesItsFieldsAndItsText) {
     Field::setControlValue(controls, std::string("{{DOC.number}}"), "json");
     const std::int64_t id = saveForm(controls, 0);
     ASSERT_GT(id, 0) << screen->lastError;
-    const LookupCode made = *storedByCode("TICKET");
+    const LookupCode made = layoutOf("TICKET");
     EXPECT_EQ(made.id, id);
-    EXPECT_EQ(made.valueAlphas[5], "192.168.1.20");
+    EXPECT_EQ(Store::alpha(made, 5), "192.168.1.20");
     EXPECT_EQ(made.valueNumerics[0], 9100);
     EXPECT_EQ(made.valueNumerics[1], 2.5);
     EXPECT_EQ(made.valueNumerics[2], 42);
@@ -382,13 +389,13 @@ TEST_F(SettingsLayoutTest, ABuiltInPickGivesTheTemplateAndAStoredPickNothing) {
     EXPECT_EQ(enter(controls, "lookupTemplate", Store::templateId(2)), "{CMD:UPDATE_CONTROLS}");
     const std::int64_t id = saveForm(controls, 0);
     ASSERT_GT(id, 0) << screen->lastError;
-    EXPECT_EQ(storedByCode("PICKED")->valueComment.value_or(""),
+    EXPECT_EQ(layoutOf("PICKED").valueComment.value_or(""),
               std::string(Store::templateOf(Store::templateId(2))->templateText()));
     // The next form starts afresh: its save leaves the template as it was.
     controls = form(other.id);
     EXPECT_EQ(screen->pendingTemplateJson, "");
     EXPECT_EQ(saveForm(controls, other.id), other.id);
-    EXPECT_EQ(storedByCode("OTHER")->valueComment.value_or(""), "[\"other\"]");
+    EXPECT_EQ(layoutOf("OTHER").valueComment.value_or(""), "[\"other\"]");
 }
 
 TEST_F(SettingsLayoutTest, TheJsonStepStoresOnceAndTheSaveUpdatesThatRecord) {
@@ -402,15 +409,15 @@ TEST_F(SettingsLayoutTest, TheJsonStepStoresOnceAndTheSaveUpdatesThatRecord) {
     ASSERT_EQ(page.pushes.size(), 1u);
     const auto& route = std::get<GenFormArguments>(page.pushes[0].arguments);
     EXPECT_EQ(route.tableName, "LayoutJsonEditor");
-    LookupCode made = *storedByCode("NEWJ");
+    LookupCode made = layoutOf("NEWJ");
     EXPECT_EQ(route.objectId, made.id);
-    EXPECT_EQ(made.valueAlphas[1], "NEWJ");
+    EXPECT_EQ(Store::alpha(made, 1), "NEWJ");
     EXPECT_EQ(made.valueComment.value_or(""), "[\"edited\"]");
 
     Field::setControlValue(controls, std::string("Named now"), "name");
     EXPECT_EQ(saveForm(controls, 0), made.id) << screen->lastError;
     ASSERT_EQ(stored().size(), 1u);
-    EXPECT_EQ(stored().front().valueAlphas[1], "Named now");
+    EXPECT_EQ(Store::alpha(stored().front(), 1), "Named now");
     EXPECT_EQ(stored().front().valueComment.value_or(""), "[\"edited\"]");
 }
 
