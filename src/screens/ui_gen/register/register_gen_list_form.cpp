@@ -27,6 +27,7 @@
 #include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -78,8 +79,8 @@ void RegisterGenListForm::common() {
 // The same set for every folder kind, user and option: what a user may open is the menus' and
 // the screens' business. Names served by one class with several roles are separate objects.
 void RegisterGenListForm::folder() {
-    registerFolder(plain(GenListForms::layoutDesignerForm));
-    registerFolder(plain(GenListForms::layoutJsonEditorForm));
+    registerFolder(std::make_shared<LayoutDesignerForm>());
+    registerFolder(std::make_shared<LayoutJsonEditorForm>());
     registerFolder(plain(GenListForms::textContentEditorForm));
     registerFolder(plain(GenListForms::action));
     registerFolder(std::make_shared<UiGenActionFolder>());
