@@ -76,6 +76,7 @@ std::vector<ScreenState> docSelectStates();  // states_doc_select.cpp: the docum
 std::vector<ScreenState> settingsStates();  // states_settings.cpp: the option pages, also in a folder kept in step
 std::vector<ScreenState> settingsItemStates();  // states_settings_items.cpp: the tariffs, row analytics and optional item fields
 std::vector<ScreenState> settingsPayStates();  // states_settings_pay.cpp: the payment and tax option pages
+std::vector<ScreenState> settingsLayoutStates();  // states_settings_layout.cpp: the print layouts and a layout's form
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);

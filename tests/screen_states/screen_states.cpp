@@ -274,6 +274,7 @@ const std::vector<ScreenState>& states() {
                            &settingsStates,
                            &settingsItemStates,
                            &settingsPayStates,
+                           &settingsLayoutStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

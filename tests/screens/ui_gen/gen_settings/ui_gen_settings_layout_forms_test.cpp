@@ -12,7 +12,13 @@
 #include "base/tools/string_tools.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_sqlite/journal_sdao.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/journal.h"
+#include "base/tools/record_id.h"
 #include "settings_fixture.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "support/answer_of.h"
@@ -126,6 +132,30 @@ TEST_F(LayoutFormsTest, AFailedDesignerStoreIsShown) {
     EXPECT_EQ(answer.rfind("Error saving layout: ", 0), 0u) << answer;
     EXPECT_NE(answer.find("refused here"), std::string::npos) << answer;
     EXPECT_TRUE(page.closes.empty());
+}
+
+TEST_F(LayoutFormsTest, ThePreviewPrintsTheLatestDocumentElseAnEmptyOne) {
+    Doc empty = must(LayoutPreviewPdf::sampleDoc());
+    EXPECT_TRUE(isNewRecordId(empty.id));
+    EXPECT_EQ(empty.journalId, "");
+    Journal j;
+    j.journalId = "VF";
+    j.type = "CI";
+    j.sysUId = "uid-layout-forms-VF";
+    ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    EXPECT_EQ(must(LayoutPreviewPdf::sampleDoc()).journalId, "VF");
+    std::int64_t last = 0;
+    for (std::int64_t number : {7, 8}) {
+        Doc d;
+        d.journalId = "VF";
+        d.number = number;
+        d.sysUId = "uid-layout-forms-doc-" + std::to_string(number);
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
+        last = d.id;
+    }
+    const Doc latest = must(LayoutPreviewPdf::sampleDoc());
+    EXPECT_EQ(latest.id, last);
+    EXPECT_EQ(latest.number, 8);
 }
 
 TEST_F(LayoutFormsTest, TheJsonEditorClosesWithItsTextOnlyBySave) {

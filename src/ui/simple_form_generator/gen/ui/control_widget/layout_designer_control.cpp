@@ -97,7 +97,8 @@ LayoutDesignerControl::LayoutDesignerControl(const RendererInput& input, QWidget
     column_->addLayout(buttons);
     page_ = new QLabel(this);
     page_->setObjectName("layoutPage");
-    page_->setMinimumSize(kPageWidth, kPageWidth * 297 / 210);
+    // An A4 page's box: the drawn page fills it.
+    page_->setFixedSize(kPageWidth + 2, kPageWidth * 297 / 210 + 2);
     page_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     page_->setStyleSheet("QLabel#layoutPage { background: white; border: 1px solid #BDBDBD; }");
     column_->addWidget(page_);
