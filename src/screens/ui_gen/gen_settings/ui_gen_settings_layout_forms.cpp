@@ -1,5 +1,6 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>

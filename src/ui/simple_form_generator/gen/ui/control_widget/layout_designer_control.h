@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 
@@ -11,7 +12,6 @@
 #include "screens/simple_form_generator/task.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
