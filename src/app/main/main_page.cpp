@@ -1,5 +1,7 @@
 #include "app/main/main_page.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -12,6 +14,7 @@
 #include "screens/simple_form_generator/app_navigator.h"
 #include "screens/simple_form_generator/menu_frame.h"
 #include "screens/simple_form_generator/page_host.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/start/ui_gen_login.h"
 
 namespace neska {
@@ -25,6 +28,8 @@ MainPage* MainPage::current() { return currentMainPage; }
 MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(parent), data_(data) {
     currentMainPage = this;
     installControlRenderers();
+    UiGenSettingsLayout::setClipboardWriter(
+        [](const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); });
     setWindowTitle("Neska");
     setObjectName("MainPage");
     resize(1280, 800);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -5,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
@@ -58,6 +61,25 @@ bool docPdfHooksReady() {
            DocPdfHooks::fillLayout && DocPdfHooks::renderPdf;
 }
 
+// The template of the folder's own layout that the default-template setting names: by its name
+// first, then by its code, in code order. "" when none holds a template.
+Result<std::string> docFileStoredLayoutText(const std::string& nameOrCode) {
+    Result<int64_t> tableId = LookupTableLDAO::getTableIdSync("INVOICE_LAYOUT", false);
+    if (!tableId.ok()) return failure(tableId.error());
+    if (tableId.value() == 0) return std::string();
+    Result<std::vector<LookupCode>> layouts =
+        LookupCodeLDAO::getListFilter({{"lookupTableId", tableId.value()}, {"deleted", false}});
+    if (!layouts.ok()) return failure(layouts.error());
+    std::vector<LookupCode> list = std::move(layouts.value());
+    std::stable_sort(list.begin(), list.end(), [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; });
+    for (bool byName : {true, false})
+        for (const LookupCode& c : list) {
+            const std::string key = byName ? (c.valueAlphas.size() > 1 ? c.valueAlphas[1] : std::string()) : c.code;
+            if (key == nameOrCode && !docFileBlank(c.valueComment.value_or(""))) return *c.valueComment;
+        }
+    return std::string();
+}
+
 }  // namespace
 
 std::string DocLDAO::getFileName(const Doc& doc) {
@@ -91,6 +113,12 @@ std::string DocLDAO::createPdf(const Doc& doc) {
                 text = DocPdfHooks::templateText("");
             } else {
                 text = DocPdfHooks::templateText(name);
+                if (text.empty()) {
+                    // A layout saved in the folder (a copy, an image edit) prints under its name or code.
+                    Result<std::string> own = docFileStoredLayoutText(name);
+                    if (!own.ok()) return own.error();
+                    text = own.value();
+                }
                 if (text.empty()) text = DocPdfHooks::templateText("");
             }
         } else {

@@ -31,6 +31,8 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -82,8 +84,8 @@ void RegisterGenListForm::common() {
 // The same set for every folder kind, user and option: what a user may open is the menus' and
 // the screens' business. Names served by one class with several roles are separate objects.
 void RegisterGenListForm::folder() {
-    registerFolder(plain(GenListForms::layoutDesignerForm));
-    registerFolder(plain(GenListForms::layoutJsonEditorForm));
+    registerFolder(std::make_shared<LayoutDesignerForm>());
+    registerFolder(std::make_shared<LayoutJsonEditorForm>());
     registerFolder(plain(GenListForms::textContentEditorForm));
     registerFolder(std::make_shared<UiGenAction>());
     registerFolder(std::make_shared<UiGenActionFolder>());
@@ -190,7 +192,7 @@ void RegisterGenListForm::folder() {
     registerFolder(UiGenSettingsSwitchPages::itemsSizes());
     registerFolder(plain(GenListForms::settingsLabel));
     registerFolder(plain(GenListForms::settingsLabelFields));
-    registerFolder(plain("SettingsLayout"));
+    registerFolder(std::make_shared<UiGenSettingsLayout>());
     registerFolder(std::make_shared<UiGenSettingsMyAccount>());
     registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
     registerFolder(UiGenSettingsSwitchPages::attachment());

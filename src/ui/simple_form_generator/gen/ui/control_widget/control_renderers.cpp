@@ -7,6 +7,7 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/folder_picker.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/layout_designer_control.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/media_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
@@ -27,6 +28,7 @@ void installControlRenderers() {
     registerMediaControls();
     registerChartControl();
     registerSheetViewerControl();
+    registerLayoutDesignerControl();
     installFolderPicker();
 }
 
