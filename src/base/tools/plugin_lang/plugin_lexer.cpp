@@ -116,7 +116,7 @@ public:
             scanOperator(t);
         }
         t.end = pos_;
-        if (t.kind != TokenKind::String) t.text.assign(s_.substr(t.offset, t.end - t.offset));
+        if (t.kind != TokenKind::String) t.text = s_.substr(t.offset, t.end - t.offset);
         return t;
     }
 
@@ -199,6 +199,7 @@ private:
             }
         }
         for (std::string_view op : kOperators) {
+            if (op[0] != s_[pos_]) continue;
             if (s_.substr(pos_, op.size()) == op && pos_ + static_cast<int>(op.size()) <= end_) {
                 pos_ += static_cast<int>(op.size());
                 return;
@@ -321,6 +322,7 @@ private:
 std::vector<Token> tokenize(std::string_view text, int begin, int end, int nesting) {
     Lexer lexer(text, begin, end, nesting);
     std::vector<Token> out;
+    out.reserve(static_cast<size_t>(end - begin) / 4 + 8);
     for (;;) {
         out.push_back(lexer.next());
         if (out.back().kind == TokenKind::End) break;

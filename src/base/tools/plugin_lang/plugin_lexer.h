@@ -39,7 +39,7 @@ struct StringPart {
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;  // the word, the operator, the number as written
+    std::string_view text;  // the word, the operator, the number as written (in the source text)
     int offset = 0;
     int end = 0;
     // Offset of the documentation comment right before the token (-1 when there is none): a

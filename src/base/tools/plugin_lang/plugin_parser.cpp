@@ -61,21 +61,21 @@ private:
     [[noreturn]] void fail(const std::string& message) const { throw SyntaxError(offset(), message); }
     [[noreturn]] void unexpected() const {
         if (atEnd()) fail("unexpected end of text");
-        fail("unexpected '" + tok().text + "'");
+        fail("unexpected '" + std::string(tok().text) + "'");
     }
     void expectOp(std::string_view op) {
         if (!isOp(op)) {
             if (atEnd()) fail("expected '" + std::string(op) + "' before the end of text");
-            fail("expected '" + std::string(op) + "' before '" + tok().text + "'");
+            fail("expected '" + std::string(op) + "' before '" + std::string(tok().text) + "'");
         }
         ++i_;
     }
     std::string name(const char* what) {
         if (!isName()) {
             if (atEnd()) fail(std::string("expected ") + what + " before the end of text");
-            fail(std::string("expected ") + what + ", found '" + tok().text + "'");
+            fail(std::string("expected ") + what + ", found '" + std::string(tok().text) + "'");
         }
-        return toks_[i_++].text;
+        return std::string(toks_[i_++].text);
     }
     bool takeOp(std::string_view op) {
         if (!isOp(op)) return false;
@@ -139,12 +139,12 @@ private:
         Deeper d(*this);
         auto t = make(NodeKind::Type, offset());
         if (!(tok().kind == TokenKind::Identifier && (!isReservedWord(tok().text) || tok().text == "void")))
-            fail(atEnd() ? "expected a type before the end of text" : "expected a type, found '" + tok().text + "'");
+            fail(atEnd() ? "expected a type before the end of text" : "expected a type, found '" + std::string(tok().text) + "'");
         t->text = toks_[i_++].text;
         if (t->text == "Function" && isOp("(")) fail("function types are not supported");
         if (isOp(".") && isName(1)) {
             ++i_;
-            t->text += "." + toks_[i_++].text;
+            t->text += "." + std::string(toks_[i_++].text);
         }
         if (isOp("<")) {
             ++i_;
@@ -173,7 +173,7 @@ private:
             n->text = name("an annotation name");
             if (isOp(".") && isName(1)) {
                 ++i_;
-                n->text += "." + toks_[i_++].text;
+                n->text += "." + std::string(toks_[i_++].text);
             }
             if (isOp("(")) {
                 n->keyword = "(";
@@ -199,10 +199,10 @@ private:
             n->text = tok().parts.empty() ? "" : tok().parts[0].text;
             ++i_;
             if (isWord("as") || isWord("show") || isWord("hide") || isWord("deferred"))
-                fail("'" + tok().text + "' in an import is not supported");
+                fail("'" + std::string(tok().text) + "' in an import is not supported");
             expectOp(";");
         } else if (isWord("export") || isWord("part") || isWord("library") || isWord("typedef")) {
-            fail("'" + tok().text + "' is not supported");
+            fail("'" + std::string(tok().text) + "' is not supported");
         } else if (isWord("class") || (isWord("abstract") && isWord("class", 1))) {
             n = classDecl();
         } else if (isWord("mixin") && isName(1)) {
@@ -317,7 +317,7 @@ private:
     // A function, getter, setter or variables, after the annotations and "static".
     NodePtr functionOrVariables(const std::string& className, bool topLevel) {
         const int at = offset();
-        if (isWord("external") || isWord("abstract") || isWord("covariant")) fail("'" + tok().text + "' is not supported");
+        if (isWord("external") || isWord("abstract") || isWord("covariant")) fail("'" + std::string(tok().text) + "' is not supported");
         if (isWord("operator") || (isWord("operator", 1) && !isOp("(", 2)) || isWord("operator", 2))
             fail("operator declarations are not supported");
         if (isWord("var") || isWord("final") || isWord("const") || isWord("late")) {
@@ -380,7 +380,7 @@ private:
         expectOp("(");
         while (!isOp(")")) {
             if (isOp("[") || isOp("{")) {
-                const std::string group = toks_[i_++].text;
+                const std::string group = std::string(toks_[i_++].text);
                 const std::string close = group == "[" ? "]" : "}";
                 while (!isOp(close)) {
                     ps->list.push_back(parameter(group));
@@ -441,7 +441,7 @@ private:
             b = make(NodeKind::EmptyBody, offset());
             ++i_;
         } else {
-            fail(atEnd() ? "expected a function body before the end of text" : "expected a function body, found '" + tok().text + "'");
+            fail(atEnd() ? "expected a function body before the end of text" : "expected a function body, found '" + std::string(tok().text) + "'");
         }
         b->keyword = modifier;
         return b;
@@ -490,7 +490,7 @@ private:
             return make(NodeKind::EmptyStatement, at);
         }
         if (tok().kind == TokenKind::Identifier) {
-            const std::string& w = tok().text;
+            const std::string& w = std::string(tok().text);
             if (w == "var" || w == "final" || w == "const" || w == "late") {
                 if (!(w == "const" && (isOp("[", 1) || isOp("{", 1) || isOp("<", 1)))) {
                     auto v = variables();
@@ -658,7 +658,7 @@ private:
             if (takeWord("case")) {
                 c->a = expression();
             } else if (!takeWord("default")) {
-                fail(atEnd() ? "expected '}' before the end of text" : "expected 'case' or 'default', found '" + tok().text + "'");
+                fail(atEnd() ? "expected '}' before the end of text" : "expected 'case' or 'default', found '" + std::string(tok().text) + "'");
             }
             expectOp(":");
             while (!isWord("case") && !isWord("default") && !isOp("}")) {
@@ -735,42 +735,55 @@ private:
         return n;
     }
 
-    // The operator at this level (0 loosest), and how many tokens it takes; "" when none.
-    std::string binaryOp(int level, int& count) const {
+    // The binary operator at the current token, its level (0 loosest, 10 tightest) and how many
+    // tokens it takes; "" when there is none.
+    std::string_view binaryOp(int& level, int& count) const {
         count = 1;
-        if (tok().kind != TokenKind::Operator) return isWord("is") || isWord("as") ? (level == 4 ? tok().text : "") : "";
-        const std::string& t = tok().text;
-        const bool gtGt = t == ">" && isOp(">", 1) && adjacent(1);
-        const bool gtEq = t == ">" && isOp("=", 1) && adjacent(1);
-        switch (level) {
-        case 0: return t == "??" ? t : "";
-        case 1: return t == "||" ? t : "";
-        case 2: return t == "&&" ? t : "";
-        case 3: return t == "==" || t == "!=" ? t : "";
-        case 4:
-            if (gtEq) return count = 2, ">=";
-            if (t == ">" && !gtGt) return t;
-            return t == "<" || t == "<=" ? t : "";
-        case 5: return t == "|" ? t : "";
-        case 6: return t == "^" ? t : "";
-        case 7: return t == "&" ? t : "";
-        case 8:
-            if (gtGt && !(isOp("=", 2) && adjacent(2))) return count = 2, ">>";
-            return t == "<<" ? t : "";
-        case 9: return t == "+" || t == "-" ? t : "";
-        case 10: return t == "*" || t == "/" || t == "~/" || t == "%" ? t : "";
-        default: return "";
+        const Token& t = tok();
+        if (t.kind == TokenKind::Identifier) {
+            level = 4;
+            if (t.text == "is") return "is";
+            if (t.text == "as") return "as";
+            return {};
+        }
+        if (t.kind != TokenKind::Operator || t.text.empty()) return {};
+        const std::string_view op = t.text;
+        switch (op[0]) {
+        case '?': level = 0; return op == "??" ? op : std::string_view();
+        case '|': level = op == "||" ? 1 : 5; return op == "||" || op == "|" ? op : std::string_view();
+        case '&': level = op == "&&" ? 2 : 7; return op == "&&" || op == "&" ? op : std::string_view();
+        case '=': level = 3; return op == "==" ? op : std::string_view();
+        case '!': level = 3; return op == "!=" ? op : std::string_view();
+        case '<':
+            if (op == "<<") return level = 8, op;
+            level = 4;
+            return op == "<" || op == "<=" ? op : std::string_view();
+        case '>':
+            if (isOp("=", 1) && adjacent(1)) return level = 4, count = 2, ">=";
+            if (isOp(">", 1) && adjacent(1)) {
+                if (isOp("=", 2) && adjacent(2)) return {};  // >>=
+                return level = 8, count = 2, ">>";
+            }
+            return level = 4, op;
+        case '^': level = 6; return op == "^" ? op : std::string_view();
+        case '+':
+        case '-': level = 9; return op.size() == 1 ? op : std::string_view();
+        case '*':
+        case '/':
+        case '%': level = 10; return op.size() == 1 ? op : std::string_view();
+        case '~': level = 10; return op == "~/" ? op : std::string_view();
+        default: return {};
         }
     }
 
-    NodePtr binary(int level) {
-        if (level > 10) return unary();
-        auto left = binary(level + 1);
+    // Operators by precedence climbing: the operand, then each operator of at least minLevel.
+    NodePtr binary(int minLevel) {
+        auto left = unary();
         int links = 0;
         for (;;) {
-            int count = 0;
-            const std::string op = binaryOp(level, count);
-            if (op.empty()) break;
+            int level = 0, count = 0;
+            const std::string op(binaryOp(level, count));
+            if (op.empty() || level < minLevel) break;
             link(links);
             if (op == "is" || op == "as") {
                 ++i_;
@@ -791,11 +804,12 @@ private:
             n->a = std::move(left);
             n->b = binary(level + 1);
             left = std::move(n);
-            // == and relational operators do not chain.
-            if (level == 3 || (level == 4 && op != "is" && op != "as")) {
-                int c2 = 0;
-                const std::string again = binaryOp(level, c2);
-                if (!again.empty() && again != "is" && again != "as") fail("'" + again + "' cannot follow '" + op + "' without parentheses");
+            // == and the relational operators do not chain.
+            if (level == 3 || level == 4) {
+                int l2 = 0, c2 = 0;
+                const std::string_view again = binaryOp(l2, c2);
+                if (!again.empty() && l2 == level && again != "is" && again != "as")
+                    fail("'" + std::string(again) + "' cannot follow '" + op + "' without parentheses");
             }
         }
         chain_ -= links;
@@ -934,13 +948,13 @@ private:
             return collection(std::move(args), "");
         }
         if (t.text == "#") fail("symbols are not supported");
-        if (t.text == "..." || t.text == "...?") fail("a spread ('" + t.text + "') belongs in a list or map literal");
+        if (t.text == "..." || t.text == "...?") fail("a spread ('" + std::string(t.text) + "') belongs in a list or map literal");
         unexpected();
     }
 
     NodePtr word() {
         const int at = offset();
-        const std::string w = tok().text;
+        const std::string w = std::string(tok().text);
         if (w == "true" || w == "false") {
             ++i_;
             auto n = make(NodeKind::Boolean, at);
@@ -997,7 +1011,7 @@ private:
         n->a = std::move(typeArguments);
         bool sawEntry = false;
         while (!isOp(close)) {
-            if (isWord("if") || isWord("for")) fail("collection '" + tok().text + "' is not supported");
+            if (isWord("if") || isWord("for")) fail("collection '" + std::string(tok().text) + "' is not supported");
             NodePtr item;
             if (isOp("...") || isOp("...?")) {
                 item = make(NodeKind::Spread, offset());
@@ -1078,7 +1092,11 @@ private:
 
 }  // namespace
 
-bool isReservedWord(std::string_view word) { return reservedWords().count(word) > 0; }
+bool isReservedWord(std::string_view word) {
+    // All of them are lower case.
+    if (word.empty() || word[0] < 'a' || word[0] > 'y') return false;
+    return reservedWords().count(word) > 0;
+}
 
 ParsedUnit parseUnit(std::string_view text) {
     ParsedUnit out;
