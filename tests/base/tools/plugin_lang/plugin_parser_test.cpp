@@ -37,7 +37,7 @@ TEST(PluginParserTest, EachConstructParsesAndPrintsBack) {
         "extension E on String {\n  bool get blank => trim().isEmpty;\n}\n",
         "enum Color { red, green }\n",
         "@pragma('x')\nvoid f() {}\n",
-        "void f() {\n  var i = 0;\n  i++;\n  --i;\n  i += 2;\n  i ~/= 2;\n  i ??= 3;\n}\n",
+        "void f() {\n  var i = 0;\n  i++;\n  --i;\n  i += 2;\n  i ~/= 2;\n  i ?\?= 3;\n}\n",
         "void f() {\n  if (a) {\n    b();\n  } else if (c) {\n    d();\n  } else {\n    e();\n  }\n}\n",
         "void f() {\n  for (var i = 0; i < 10; i++) {\n    continue;\n  }\n  for (final x in xs) print(x);\n  for (x in xs) {}\n}\n",
         "void f() {\n  while (a) {\n    break;\n  }\n  do {\n    a = !a;\n  } while (a);\n}\n",
