@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -100,7 +101,12 @@ Result<std::vector<MethodInfo>> MethodParser::extractMethods(std::string_view so
         std::lock_guard lock(mutex);
         if (auto it = cache.find(key); it != cache.end()) return *it->second;
     }
-    auto answer = std::make_shared<const Result<std::vector<MethodInfo>>>(parse(source));
+    std::shared_ptr<const Result<std::vector<MethodInfo>>> answer;
+    try {
+        answer = std::make_shared<const Result<std::vector<MethodInfo>>>(parse(source));
+    } catch (const std::exception& e) {
+        return failure(std::string("cannot read the source: ") + e.what());
+    }
     if (!key.empty()) {
         std::lock_guard lock(mutex);
         if (cache.size() >= kCacheSize) cache.clear();
