@@ -96,10 +96,22 @@ constexpr size_t kCacheSize = 16;
 Result<std::vector<MethodInfo>> MethodParser::extractMethods(std::string_view source) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<const Result<std::vector<MethodInfo>>>> cache;
+    // The text asked last, compared whole: cheaper than its digest, and the screens ask the same
+    // text again and again.
+    static std::string lastText;
+    static std::shared_ptr<const Result<std::vector<MethodInfo>>> lastAnswer;
+    {
+        std::lock_guard lock(mutex);
+        if (lastAnswer && source == lastText) return *lastAnswer;
+    }
     const std::string key = sha256(source);
     if (!key.empty()) {
         std::lock_guard lock(mutex);
-        if (auto it = cache.find(key); it != cache.end()) return *it->second;
+        if (auto it = cache.find(key); it != cache.end()) {
+            lastText.assign(source);
+            lastAnswer = it->second;
+            return *it->second;
+        }
     }
     std::shared_ptr<const Result<std::vector<MethodInfo>>> answer;
     try {
@@ -111,6 +123,8 @@ Result<std::vector<MethodInfo>> MethodParser::extractMethods(std::string_view so
         std::lock_guard lock(mutex);
         if (cache.size() >= kCacheSize) cache.clear();
         cache.emplace(key, answer);
+        lastText.assign(source);
+        lastAnswer = answer;
     }
     return *answer;
 }
