@@ -15,12 +15,14 @@
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "model/om_api/journal.h"
 #include "screen_state.h"
+#include "screens/simple_form_generator/gen_menu_item.h"
 #include "screens/simple_form_generator/menu_frame.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "store/dao_client/journal_ldao.h"
@@ -63,17 +65,33 @@ void openAs(const std::string& dbType, const std::function<void()>& store) {
     Count::clearCache();
 }
 
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string optionKey,
-                                                       std::string argument, int height, std::function<void()> store) {
+namespace {
+
+std::function<std::unique_ptr<QWidget>()> openEntry(std::string dbType, std::function<GenMenuItem()> entry, int height,
+                                                    std::function<void()> store) {
     return [=]() -> std::unique_ptr<QWidget> {
         openAs(dbType, store);
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
         window->resize(820, height);
         // The route its entry in the settings menu opens, title included.
-        const std::optional<RouteSettings> route = menuItemRoute(UiMenuTools::use(formName, optionKey, argument));
+        const std::optional<RouteSettings> route = menuItemRoute(entry());
         if (!route || !window->pageStack()->replaceAll(*route)) throw std::runtime_error("no form page");
         return window;
     };
+}
+
+}  // namespace
+
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string optionKey,
+                                                       std::string argument, int height, std::function<void()> store) {
+    return openEntry(
+        std::move(dbType), [=] { return UiMenuTools::use(formName, optionKey, argument); }, height, std::move(store));
+}
+
+std::function<std::unique_ptr<QWidget>()> openSettingsForm(std::string dbType, std::string formName, std::string title,
+                                                           int height, std::function<void()> store) {
+    return openEntry(
+        std::move(dbType), [=] { return GenMenuItem::form(formName, TS::l(title)); }, height, std::move(store));
 }
 
 // Waits for the form, scrolled to show the control of that name near its top.

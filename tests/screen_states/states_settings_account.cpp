@@ -20,8 +20,8 @@ namespace neska {
 namespace settings_states {
 
 // The option pages' shared openers (states_settings.cpp).
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
-                                                       int height, std::function<void()> store);
+std::function<std::unique_ptr<QWidget>()> openSettingsForm(std::string dbType, std::string formName, std::string title,
+                                                           int height, std::function<void()> store);
 std::function<std::string(QWidget&)> waitForSettings(std::string scrollTo);
 
 }  // namespace settings_states
@@ -69,15 +69,15 @@ std::vector<ScreenState> settingsAccountStates() {
          "the About page: the device id and read-only name, the folder's prefix, the automatic-update switch, "
          "version and server, user, agent and journal (none), the database type and SQLite versions, the window's "
          "size and its refresh button",
-         openSettings("local-only", "SettingsAbout", "", 1000, &startedDevice), waitForSettings("")},
+         openSettingsForm("local-only", "SettingsAbout", "584^About", 1000, &startedDevice), waitForSettings("")},
         {"settings-my-account",
          "My account of the signed-in ADMIN: id, name, e-mail and language in one frame, the password switch off "
          "(its three fields hidden) and the save button",
-         openSettings("local-only", "MyAccount", "", 600, &namedUser), waitForSettings("")},
+         openSettingsForm("local-only", "MyAccount", "941^My account", 600, &namedUser), waitForSettings("")},
         {"settings-field-sizes",
          "the field sizes scrolled to the street: the last text kinds with their defaults "
          "in brackets, then the number kinds with length and decimals side by side (price 14 and 4)",
-         openSettings("local-only", "SettingsFieldSizes", "", 1000, &changedSizes),
+         openSettingsForm("local-only", "SettingsFieldSizes", "949^Size of fields", 1000, &changedSizes),
          waitForSettings("!SIZE_STREET_LEN")},
     };
 }

@@ -16,8 +16,8 @@ namespace neska {
 namespace settings_states {
 
 // The option pages' shared openers (states_settings.cpp).
-std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
-                                                       int height, std::function<void()> store);
+std::function<std::unique_ptr<QWidget>()> openSettingsForm(std::string dbType, std::string formName, std::string title,
+                                                           int height, std::function<void()> store);
 std::function<std::string(QWidget&)> waitForSettings(std::string scrollTo);
 
 }  // namespace settings_states
@@ -69,16 +69,16 @@ std::vector<ScreenState> settingsCompanyStates() {
          "the company data of a company registered on Peppol in integration, scrolled to its Peppol block: the "
          "environment read-only beside Switch to production, the status and start date, Update sender, Check status, "
          "Unregister and Advanced",
-         openSettings("sql-server", "SettingsCompany", "", 1000, &registered), waitForSettings("@COMPANY_VAT")},
+         openSettingsForm("sql-server", "SettingsCompany", "736^Company data", 1000, &registered), waitForSettings("@COMPANY_VAT")},
         {"settings-company-unregistered",
          "the company data of a cloud folder without booking companies nor registration: three languages, the button "
          "to manage booking companies and its explanation, the company's data, an environment to choose and Register "
          "as sender",
-         openSettings("sql-server", "SettingsCompany", "", 1000, &unregistered), waitForSettings("")},
+         openSettingsForm("sql-server", "SettingsCompany", "736^Company data", 1000, &unregistered), waitForSettings("")},
         {"settings-company-multi",
          "the booking companies page: the explanation, company 1 proposed from the main company's name (DUPONT ET) "
          "with its name, company 2 empty, and the save button",
-         openSettings("sql-server", "SettingsCompanyMulti", "", 700, &unregistered), waitForSettings("")},
+         openSettingsForm("sql-server", "SettingsCompanyMulti", "607^Settings / Company data/ Multi", 700, &unregistered), waitForSettings("")},
     };
 }
 

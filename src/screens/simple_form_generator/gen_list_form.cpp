@@ -148,6 +148,19 @@ void GenListForm::clearRegisteredFolderSpecific() {
 }
 
 Task<PageResult> GenListForm::openForm(PageRef context, std::string tableName, OpenFormArgs args) {
+    if (args.title.empty()) {
+        // Opened by a button rather than a menu entry: the screen's own title, when it has one.
+        if (std::shared_ptr<GenListForm> form = getRegistered(tableName)) {
+            GenRequest r;
+            r.objectId = args.objectId;
+            r.parentId = args.parentId;
+            r.parentTableName = args.parentTableName;
+            r.subForm = args.subForm;
+            r.args = args.args;
+            std::string own = co_await form->genFormGetTitle(std::move(r));
+            if (own != tableName) args.title = std::move(own);
+        }
+    }
     GenFormArguments a;
     a.objectId = args.objectId;
     a.title = std::move(args.title);
