@@ -238,6 +238,20 @@ void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
 
+// The connection's settings. Another thread's connection may hold the file a moment (a commit,
+// a checkpoint): the open waits as a statement would rather than failing at once.
+void execPragmas(SqliteConnection& c) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            c.db.exec(kPragmas);
+            return;
+        } catch (const std::exception& e) {
+            if (!StringTools::contains(e.what(), kLocked) || attempt >= SqliteService::kMaxAttempts) throw;
+        }
+        pause();
+    }
+}
+
 // The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
 // handed to bind(position, value) as null, int64_t, double or text.
 template <class Bind>
@@ -603,8 +617,8 @@ bool SqliteService::openNew(const std::string& dbName) {
         }
         if (!db) db = std::make_unique<SqliteConnection>(mainPath.string());
         if (!dbLocal) dbLocal = std::make_unique<SqliteConnection>(localPath.string());
-        db->db.exec(kPragmas);
-        dbLocal->db.exec(kPragmas);
+        execPragmas(*db);
+        execPragmas(*dbLocal);
         const bool localIsNew = !hasTables(*dbLocal);
         if (mainIsNew || localIsNew) {
             std::string e = createTables(mainIsNew ? db.get() : nullptr, localIsNew ? dbLocal.get() : nullptr);
