@@ -79,6 +79,7 @@ std::vector<ScreenState> settingsPayStates();  // states_settings_pay.cpp: the p
 std::vector<ScreenState> actionStates();  // states_actions.cpp: the follow-up actions and a Peppol sending's preview
 std::vector<ScreenState> settingsAccountStates();  // states_settings_account.cpp: about, my account and field sizes
 std::vector<ScreenState> settingsCompanyStates();  // states_settings_company.cpp: the company data, registered or not, and the booking companies
+std::vector<ScreenState> orderReviewStates();  // states_order_review.cpp: the order-to-supplier review and its parameters
 
 // The page on top of a program window (shown_page.cpp), or null.
 GenListPage* shownListPage(QWidget& window);
