@@ -22,17 +22,17 @@ namespace neska::bench {
 
 namespace {
 
-const int kItems = bench::sized(100'000, 1'000);
-const int kRows = bench::sized(1'000'000, 10'000);
-const int kOpenRows = bench::sized(20'000, 200);
-constexpr const char* kFolder = "benchordersupplier";
+const int kOrderSupplierItems = bench::sized(100'000, 1'000);
+const int kOrderSupplierRows = bench::sized(1'000'000, 10'000);
+const int kOrderSupplierOpenRows = bench::sized(20'000, 200);
+constexpr const char* kOrderSupplierFolder = "benchordersupplier";
 
-std::string key(const char* prefix, int i) { return bench::code(prefix, i, 7); }
+std::string orderSupplierKey(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
 }  // namespace
 
 void openOrderToSupplierFolder() {
-    bench::openFolder(kFolder);
+    bench::openFolder(kOrderSupplierFolder);
     static bool done = false;
     if (done) return;
     done = true;
@@ -47,25 +47,25 @@ void openOrderToSupplierFolder() {
     std::vector<Item> items;
     std::vector<Inventory> stock;
     std::vector<ItemMinStock> mins;
-    items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
+    items.reserve(kOrderSupplierItems);
+    for (int i = 0; i < kOrderSupplierItems; ++i) {
         Item it;
-        it.itemId = key("IT", i);
+        it.itemId = orderSupplierKey("IT", i);
         it.names = {"Item " + std::to_string(i)};
         it.stockMethod = 1;
         it.minStockQty = i % 2 == 0 ? 5 : 0;
-        it.supplierThirdPartyId = key("S", i % 50);
+        it.supplierThirdPartyId = orderSupplierKey("S", i % 50);
         it.sysUId = "uid-" + it.itemId;
         items.push_back(std::move(it));
         for (const char* w : {"W1", "W2"}) {
             Inventory p;
-            p.itemId = key("IT", i);
+            p.itemId = orderSupplierKey("IT", i);
             p.warehouseCode = w;
             p.stockQty = i % 7;
             p.sysUId = "uid-inv-" + p.itemId + w;
             stock.push_back(std::move(p));
             ItemMinStock m;
-            m.itemId = key("IT", i);
+            m.itemId = orderSupplierKey("IT", i);
             m.warehouseCode = w;
             m.minQty = 3;
             m.maxQty = i % 3 == 0 ? 8 : 0;
@@ -86,21 +86,21 @@ void openOrderToSupplierFolder() {
     }
     // Written in slices: a million rows at once would hold them all in memory twice.
     std::vector<DocRow> rows;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < kOrderSupplierRows; ++i) {
         DocRow r;
-        const bool open = i % (kRows / kOpenRows) == 0;
-        const bool customer = (i / (kRows / kOpenRows)) % 2 == 0;
+        const bool open = i % (kOrderSupplierRows / kOrderSupplierOpenRows) == 0;
+        const bool customer = (i / (kOrderSupplierRows / kOrderSupplierOpenRows)) % 2 == 0;
         r.journalId = open ? (customer ? "ORD" : "SOR") : (i % 2 == 0 ? "ORD" : "DLV");
         r.journalType = open ? (customer ? "CO" : "SO") : (i % 2 == 0 ? "CO" : "CD");
         r.status = open ? "" : "D";
-        r.itemId = key("IT", (i * 13) % kItems);
+        r.itemId = orderSupplierKey("IT", (i * 13) % kOrderSupplierItems);
         r.warehouseCode = i % 3 == 0 ? "W2" : "W1";
         r.qty = 4;
         r.dlv = open ? 1 : 4;
-        r.docRowId = key("R", i);
+        r.docRowId = orderSupplierKey("R", i);
         r.sysUId = "uid-" + r.docRowId;
         rows.push_back(std::move(r));
-        if (rows.size() == 50'000 || i + 1 == kRows) {
+        if (rows.size() == 50'000 || i + 1 == kOrderSupplierRows) {
             bench::check(DocRowSDAO().justSaveAllSync(rows), "rows");
             rows.clear();
         }
