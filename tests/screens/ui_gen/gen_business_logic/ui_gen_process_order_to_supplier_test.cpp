@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -10,16 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "base/services/background_worker.h"
 #include "logic/business_logic/menu_process/order_to_supplier.h"
 #include "logic/business_logic/menu_process/order_to_supplier_lock.h"
 #include "logic/business_logic/menu_process/order_to_supplier_fixture.h"
+#include "logic/business_logic/tasks_bl.h"
 #include "logic/services/use.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_client/item_order.h"
 #include "model/om_client/process_bl.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "model/sheet/neska_sheet.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_process_order_to_supplier_param.h"
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -301,6 +306,59 @@ TEST_F(OrderReviewTest, CreateMakesTheSupplierOrderThenRecomputesTheOrderedItems
     EXPECT_DOUBLE_EQ(after.supplierBOqty, 5.0);
     EXPECT_DOUBLE_EQ(after.toOrderQty, 0.0);
     EXPECT_TRUE(flagOf("A"));
+}
+
+// The browse run of the computation started from the launcher: its sheet's min/max column, and
+// "no data" when there is nothing to show.
+class OrderBrowseLauncherTest : public test::OrderToSupplierFixture {
+protected:
+    void SetUp() override {
+        OrderToSupplierFixture::SetUp();
+        ASSERT_EQ(Use::save("STOCK", true), "");
+        TasksBL::registerTask(ProcessOrderToSupplier::definition(true));
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        OrderToSupplierFixture::TearDown();
+    }
+    GenControls runToEnd() {
+        GenRequest r;
+        r.parentTableName = ProcessOrderToSupplier::kTaskCodeBrowse;
+        r.context = host.ref();
+        GenControls c = answerOf(launcher.genFormGetControls(r));
+        GenControlPtr start = Field::getControl(c, "base.start");
+        EXPECT_TRUE(start && start->validate);
+        if (!start || !start->validate) return c;
+        answerOf(start->validate(c, host.ref()));
+        for (int i = 0; i < 3000; ++i) {
+            GenControlPtr timer = Field::getControl(c, "base.timer");
+            answerOf(timer->validate(c, host.ref()));
+            if (timer->value.is<std::int64_t>() && timer->value.get<std::int64_t>() == 0) return c;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the run did not end";
+        return c;
+    }
+
+    UiGenBaseBL launcher;
+    test::RecordingPageHost host;
+};
+
+TEST_F(OrderBrowseLauncherTest, TheSheetShowsMinAndMaxAndAnEmptyFolderEndsWithNoData) {
+    const GenControls empty = runToEnd();
+    EXPECT_EQ(Field::getControl(empty, "base.status")->label, "no data");
+
+    warehouses({{"W1"}});
+    item("X1", 5, 10);
+    item("X2", 0, 10);
+    item("X3", 5);
+    const GenControls c = runToEnd();
+    GenControlPtr viewer = Field::getControl(c, "base.neskaSheetViewer");
+    ASSERT_TRUE(viewer && viewer->neskaSheet) << Field::getControl(c, "base.status")->label;
+    std::vector<std::string> minMax;
+    for (const SheetRow& row : viewer->neskaSheet->data())
+        if (row.size() > 7) minMax.push_back(NeskaSheet::cellText(row.at(7)));
+    EXPECT_EQ(minMax, (std::vector<std::string>{"5/10", "/10", "5"}));
 }
 
 TEST(OrderParamCodes, MultipleChoiceTextsSplitTrimmed) {
