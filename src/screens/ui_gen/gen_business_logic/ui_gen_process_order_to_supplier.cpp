@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -227,15 +228,26 @@ Task<GenControls> UiGenProcessOrderToSupplier::genListFirstControls(GenRequest) 
     co_return GenControls{std::move(summary)};
 }
 
-GenCardPtr UiGenProcessOrderToSupplier::card(const ItemOrder& record) const {
+std::string UiGenProcessOrderToSupplier::CardReads::supplierCode(const std::string& thirdPartyId) {
+    if (thirdPartyId.empty()) return {};
+    auto [it, added] = supplierCodes.try_emplace(thirdPartyId);
+    if (added)
+        if (Result<std::optional<ThirdParty>> s = ThirdPartyLDAO::getByThirdPartyIdSync(thirdPartyId); s.ok() && s.value())
+            it->second = s.value()->thirdPartyCode;
+    return it->second;
+}
+
+int UiGenProcessOrderToSupplier::CardReads::decimals(const std::string& unit) {
+    auto [it, added] = unitDecimals.try_emplace(unit, 0);
+    if (added) it->second = UiGenProcessOrderToSupplier::unitDecimals(unit);
+    return it->second;
+}
+
+GenCardPtr UiGenProcessOrderToSupplier::card(const ItemOrder& record, CardReads& reads) const {
     Item item;
     if (Result<std::optional<Item>> found = ItemLDAO::getSync(record.item_id); found.ok() && found.value())
         item = *found.value();
-    std::string supplierCode;
-    if (!record.supplierThirdPartyId.empty())
-        if (Result<std::optional<ThirdParty>> s = ThirdPartyLDAO::getByThirdPartyIdSync(record.supplierThirdPartyId);
-            s.ok() && s.value())
-            supplierCode = s.value()->thirdPartyCode;
+    const std::string supplierCode = reads.supplierCode(record.supplierThirdPartyId);
     const std::string id = std::to_string(record.id);
 
     GenControls left;
@@ -257,7 +269,7 @@ GenCardPtr UiGenProcessOrderToSupplier::card(const ItemOrder& record) const {
     Field::beginRow(right);
     right.push_back(GenControl::text(record.warehouseCode.empty() ? std::string() : record.warehouseCode + " <-",
                                      {.fieldName = "wh#" + id, .textStyle = TextStyle{.fontSize = 14}}));
-    GenControlPtr order = GenControl::text(orderText(record.orderQty, unitDecimals(item.unit)),
+    GenControlPtr order = GenControl::text(orderText(record.orderQty, reads.decimals(item.unit)),
                                            {.fieldName = "order#" + id, .textAlign = GenTextAlign::right,
                                             .textStyle = TextStyle{.fontSize = 20, .fontWeight = 700}});
     std::weak_ptr<GenControl> weakOrder = order;
@@ -299,9 +311,10 @@ Task<GenCards> UiGenProcessOrderToSupplier::genListGetCards(GenRequest r) {
     }
     GenCards cards;
     cards.reserve(records->size());
+    CardReads reads;
     for (const ItemOrder& record : records.value()) {
         try {
-            cards.push_back(card(record));
+            cards.push_back(card(record, reads));
         } catch (const std::exception& e) {
             cards.push_back(getErrorCard(std::to_string(record.id) + ": " + e.what()));
         }
@@ -313,7 +326,8 @@ Task<GenCardPtr> UiGenProcessOrderToSupplier::genListGetCard(GenRequest r) {
     Result<std::optional<ItemOrder>> found = ItemOrderLDAO::getSync(r.objectId);
     if (!found.ok()) co_return getErrorCard(found.error());
     if (!found.value()) co_return UiTools::genCardError("ItemOrder " + std::to_string(r.objectId) + " not found");
-    co_return card(*found.value());
+    CardReads reads;
+    co_return card(*found.value(), reads);
 }
 
 Task<std::string> UiGenProcessOrderToSupplier::step(double delta, std::shared_ptr<GenControl> orderControl) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +59,14 @@ public:
     static Task<std::string> sizeChanged(std::int64_t recordId, int position, bool isInt, GenControls controls);
 
 private:
-    GenCardPtr card(const ItemOrder& record) const;
+    // What the cards of one page read once: a page's records share few suppliers and units.
+    struct CardReads {
+        std::map<std::string, std::string> supplierCodes;
+        std::map<std::string, int> unitDecimals;
+        std::string supplierCode(const std::string& thirdPartyId);
+        int decimals(const std::string& unit);
+    };
+    GenCardPtr card(const ItemOrder& record, CardReads& reads) const;
 };
 
 }  // namespace neska
