@@ -36,93 +36,11 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
+#include "support/order_to_supplier_folder.h"
 
 using namespace neska;
 
 namespace {
-
-const int kItems = bench::sized(100'000, 1'000);
-const int kRows = bench::sized(1'000'000, 10'000);
-const int kOpenRows = bench::sized(20'000, 200);
-constexpr const char* kFolder = "benchordersupplier";
-
-std::string key(const char* prefix, int i) { return bench::code(prefix, i, 7); }
-
-void prepare() {
-    bench::openFolder(kFolder);
-    static bool done = false;
-    if (done) return;
-    done = true;
-    bench::check(Use::save("STOCK", true), "stock option");
-    for (const char* code : {"W1", "W2"}) {
-        LookupCode w = LookupCodeLDAO::create();
-        w.code = code;
-        w.valueAlphas[0] = code;
-        bench::check(LookupCodeLDAO("STOCK").save(w), "warehouse");
-    }
-
-    std::vector<Item> items;
-    std::vector<Inventory> stock;
-    std::vector<ItemMinStock> mins;
-    items.reserve(kItems);
-    for (int i = 0; i < kItems; ++i) {
-        Item it;
-        it.itemId = key("IT", i);
-        it.names = {"Item " + std::to_string(i)};
-        it.stockMethod = 1;
-        it.minStockQty = i % 2 == 0 ? 5 : 0;
-        it.supplierThirdPartyId = key("S", i % 50);
-        it.sysUId = "uid-" + it.itemId;
-        items.push_back(std::move(it));
-        for (const char* w : {"W1", "W2"}) {
-            Inventory p;
-            p.itemId = key("IT", i);
-            p.warehouseCode = w;
-            p.stockQty = i % 7;
-            p.sysUId = "uid-inv-" + p.itemId + w;
-            stock.push_back(std::move(p));
-            ItemMinStock m;
-            m.itemId = key("IT", i);
-            m.warehouseCode = w;
-            m.minQty = 3;
-            m.maxQty = i % 3 == 0 ? 8 : 0;
-            m.sysUId = "uid-min-" + m.itemId + w;
-            mins.push_back(std::move(m));
-        }
-    }
-    bench::check(ItemSDAO().justSaveAllSync(items), "items");
-    bench::check(InventorySDAO().justSaveAllSync(stock), "stock");
-    bench::check(ItemMinStockLDAO::justSaveAllSync(mins), "minimum stock");
-
-    for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{{"ORD", "CO"}, {"SOR", "SO"}, {"DLV", "CD"}}) {
-        Journal j;
-        j.journalId = id;
-        j.type = type;
-        j.sysUId = "uid-jnl-" + id;
-        bench::check(JournalSDAO().justSaveSync(j), "journal");
-    }
-    // Written in slices: a million rows at once would hold them all in memory twice.
-    std::vector<DocRow> rows;
-    for (int i = 0; i < kRows; ++i) {
-        DocRow r;
-        const bool open = i % (kRows / kOpenRows) == 0;
-        const bool customer = (i / (kRows / kOpenRows)) % 2 == 0;
-        r.journalId = open ? (customer ? "ORD" : "SOR") : (i % 2 == 0 ? "ORD" : "DLV");
-        r.journalType = open ? (customer ? "CO" : "SO") : (i % 2 == 0 ? "CO" : "CD");
-        r.status = open ? "" : "D";
-        r.itemId = key("IT", (i * 13) % kItems);
-        r.warehouseCode = i % 3 == 0 ? "W2" : "W1";
-        r.qty = 4;
-        r.dlv = open ? 1 : 4;
-        r.docRowId = key("R", i);
-        r.sysUId = "uid-" + r.docRowId;
-        rows.push_back(std::move(r));
-        if (rows.size() == 50'000 || i + 1 == kRows) {
-            bench::check(DocRowSDAO().justSaveAllSync(rows), "rows");
-            rows.clear();
-        }
-    }
-}
 
 ProcessBL runComputation(bool recomputeAll) {
     ProcessOrderToSupplierParameters p;
@@ -137,7 +55,7 @@ void checkRun(benchmark::State& state, const ProcessBL& p) {
 }
 
 void BM_FullRecompute(benchmark::State& state) {
-    prepare();
+    bench::openOrderToSupplierFolder();
     ProcessBL last;
     for (auto _ : state) {
         last = runComputation(true);
@@ -149,7 +67,7 @@ void BM_FullRecompute(benchmark::State& state) {
 
 // 1 % of the items get a stock change (their flags cleared by the store), then an incremental run.
 void BM_IncrementalOnePercent(benchmark::State& state) {
-    prepare();
+    bench::openOrderToSupplierFolder();
     checkRun(state, runComputation(false));
     int round = 0;
     ProcessBL last;
@@ -170,7 +88,7 @@ void BM_IncrementalOnePercent(benchmark::State& state) {
 
 // The dashboard's step when nothing changed since the last run.
 void BM_DashboardStepUnchanged(benchmark::State& state) {
-    prepare();
+    bench::openOrderToSupplierFolder();
     checkRun(state, runComputation(false));
     const BaseBL task = ProcessOrderToSupplier::definition();
     StatDashBoard record(2024, 2024);

@@ -636,6 +636,14 @@ bool SqliteService::openNew(const std::string& dbName) {
             dbLocal->db.exec("CREATE INDEX IF NOT EXISTS [idx_itemorder_item_id] ON [ItemOrder] ([item_id])");
         } catch (const std::exception&) {
         }
+        // The review pages the lines to order in item, colour and warehouse order: walked in the
+        // index, a page stops after its cards instead of sorting every line first.
+        try {
+            dbLocal->db.exec(
+                "CREATE INDEX IF NOT EXISTS [idx_itemorder_to_order] ON [ItemOrder] ([isRowToOrder], [itemId], [colorId], "
+                "[warehouseCode])");
+        } catch (const std::exception&) {
+        }
 
         engine.main = std::move(db);
         engine.local = std::move(dbLocal);

@@ -122,9 +122,10 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     for (const char* i : {"idx_lookupcode_externalintid", "idx_lookupcode_lookupcodeid", "idx_lookupcode_sysuid",
                           "idx_lookupcode_lookuptableid_code"})
         EXPECT_TRUE(indexes.count(i)) << i;
-    // The local file's indexes: the status indicator's ask for a running synchronisation, and the
-    // ordering records replaced item by item.
-    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_itemorder_item_id"}));
+    // The local file's indexes: the status indicator's ask for a running synchronisation, the
+    // ordering records replaced item by item and paged in the review's order.
+    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_itemorder_item_id",
+                                                             "idx_itemorder_to_order"}));
 
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(9));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));

@@ -15,6 +15,8 @@
 #include "screens/ui_gen/doc/ui_gen_doc_transform.h"
 #include "screens/ui_gen/gen_action/ui_gen_action.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
+#include "screens/ui_gen/gen_business_logic/ui_gen_process_order_to_supplier.h"
+#include "screens/ui_gen/gen_business_logic/ui_gen_process_order_to_supplier_param.h"
 #include "screens/ui_gen/gen_item/item.h"
 #include "screens/ui_gen/gen_item/item_picture.h"
 #include "screens/ui_gen/gen_item/ui_gen_item_barcode.h"
@@ -162,8 +164,10 @@ void RegisterGenListForm::folder() {
     registerFolder(posScreen);
     registerFolder(std::make_shared<UiGenPosOpenTicket>());
     registerFolder(std::make_shared<UiGenPosPayment>());
-    registerFolder(plain(GenListForms::processOrderToSupplier));
-    registerFolder(plain("process.OrderToSupplierParam"));
+    // The parameter screen edits the review's state: the review comes first.
+    auto orderReview = std::make_shared<UiGenProcessOrderToSupplier>();
+    registerFolder(orderReview);
+    registerFolder(std::make_shared<UiGenProcessOrderToSupplierParam>(orderReview));
     registerFolder(std::make_shared<UiGenSizeGrid>());
     registerFolder(std::make_shared<UiGenStockViewZoom>());
     registerFolder(plain(GenListForms::synchronization));
