@@ -12,23 +12,23 @@ namespace neska {
 
 namespace {
 
-const Json kNull;
-const Json kEmptyMap = Json::object();
+const Json kCanvasNull;
+const Json kCanvasEmptyMap = Json::object();
 
 const Json& member(const Json& map, const char* key) {
-    if (!map.is_object()) return kNull;
+    if (!map.is_object()) return kCanvasNull;
     auto it = map.find(key);
-    return it == map.end() ? kNull : *it;
+    return it == map.end() ? kCanvasNull : *it;
 }
 
 const Json& mapMember(const Json& map, const char* key) {
     const Json& v = member(map, key);
-    return v.is_object() ? v : kNull;
+    return v.is_object() ? v : kCanvasNull;
 }
 
 const Json& listMember(const Json& map, const char* key) {
     const Json& v = member(map, key);
-    return v.is_array() ? v : kNull;
+    return v.is_array() ? v : kCanvasNull;
 }
 
 std::string textOf(const Json& value) {
@@ -492,7 +492,7 @@ CanvasBox Builder::gridRow(bool autoHeights, const std::vector<double>& widths, 
 CanvasBox Builder::gridCell(bool autoHeights, const Json* cell, int firstColumn, int span, bool gridLines,
                             const Json& rowBorders, double x, double y, double height, double width,
                             int columns) const {
-    const Json& map = cell ? *cell : kEmptyMap;
+    const Json& map = cell ? *cell : kCanvasEmptyMap;
     const Json& own = mapMember(map, "borders");
     const Json& borders = own.is_null() && rowBorders.is_object() ? rowBorders : own;
     CanvasBox box;
