@@ -704,6 +704,53 @@ std::string LayoutCanvasGeometry::columnWidthMessage(const Json& columnWidths) {
     return "Total width: " + std::to_string(total) + (total > 510 ? " (max: 510)" : "");
 }
 
+std::vector<std::pair<double, double>> LayoutCanvasGeometry::dashes(double length) {
+    std::vector<std::pair<double, double>> out;
+    for (double d = 0; d < length; d += 7) out.emplace_back(d, d + std::min(4.0, length - d));
+    return out;
+}
+
+namespace {
+
+// Whether path, with links and ".." resolved, lies inside dir.
+bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    const auto p = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto d = std::filesystem::weakly_canonical(dir, ec);
+    if (ec) return false;
+    auto pi = p.begin();
+    for (auto di = d.begin(); di != d.end(); ++di, ++pi) {
+        if (di->empty()) continue;
+        if (pi == p.end() || *pi != *di) return false;
+    }
+    return pi != p.end();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders) {
+    const std::string name = StringTools::trim(path);
+    if (name.empty()) return std::nullopt;
+    const std::filesystem::path p(name);
+    if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos) {
+        if (name == "." || name == ".." || folders.assetImages.empty()) return std::nullopt;
+        return folders.assetImages / p;
+    }
+    std::error_code ec;
+    if (!folders.logoFile.empty() && std::filesystem::weakly_canonical(p, ec) ==
+                                         std::filesystem::weakly_canonical(folders.logoFile, ec) && !ec)
+        return p;
+    if (isInsideFolder(p, folders.attachments) || isInsideFolder(p, folders.pictures)) return p;
+    return std::nullopt;
+}
+
+bool isCanvasPictureUrl(const std::string& url) {
+    const std::string u = lower(StringTools::trim(url));
+    return (StringTools::startsWith(u, "http://") && u.size() > 7) || (StringTools::startsWith(u, "https://") && u.size() > 8);
+}
+
 std::vector<double> LayoutCanvasGeometry::measuredRowHeights(const Json& grid, const std::vector<double>& scaledWidths,
                                                              double scaleX, double scaleY,
                                                              const CanvasTextMeasurer& measurer) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -112,9 +113,25 @@ public:
     static bool isColumnWidthValid(const Json& columnWidths);
     static std::string columnWidthMessage(const Json& columnWidths);
 
+    // The dashes of an edge of that length: 4 pixels drawn every 7, the last one cut at the end.
+    static std::vector<std::pair<double, double>> dashes(double length);
+
     // Row heights in pixels of a grid with measured heights.
     static std::vector<double> measuredRowHeights(const Json& grid, const std::vector<double>& scaledWidths,
                                                   double scaleX, double scaleY, const CanvasTextMeasurer& measurer);
 };
+
+// Where the canvas may take a picture from. A name with a folder in it is read from disk only when
+// it lies under the folder's attachment or picture folders or is the logo setting's file; a plain
+// name is one of the program's own images. None: the grey symbol.
+struct CanvasPictureFolders {
+    std::filesystem::path attachments;
+    std::filesystem::path pictures;
+    std::filesystem::path logoFile;
+    std::filesystem::path assetImages;
+};
+std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders);
+// Only web addresses of http or https are fetched.
+bool isCanvasPictureUrl(const std::string& url);
 
 }  // namespace neska

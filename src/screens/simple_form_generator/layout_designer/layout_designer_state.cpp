@@ -163,6 +163,32 @@ const Json* jsonAtPath(const std::vector<Json>& elements, const std::string& pat
     return at;
 }
 
+namespace {
+
+bool findJsonPath(const Json& list, const Json* target, const std::string& prefix, std::string& out) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string here = withIndex(prefix, static_cast<int>(i));
+        if (&list[i] == target) {
+            out = here;
+            return true;
+        }
+        if (const Json* inner = jsonPathList(list[i]); inner && findJsonPath(*inner, target, here, out)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string jsonPathOf(const std::vector<Json>& elements, const Json* element) {
+    std::string out;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const std::string here = withIndex("root", static_cast<int>(i));
+        if (&elements[i] == element) return here;
+        if (const Json* inner = jsonPathList(elements[i]); inner && findJsonPath(*inner, element, here, out)) return out;
+    }
+    return {};
+}
+
 void LayoutDesignerState::setUp(const std::string& initialTemplate, const std::string& logoPath) {
     TemplateParseResult parsed = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(initialTemplate);
     invoiceData = layoutListFromJson(parsed.invoiceData);

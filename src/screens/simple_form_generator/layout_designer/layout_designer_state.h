@@ -96,5 +96,7 @@ private:
 
 // The element at a path of a JSON element list, by the same path rule.
 const Json* jsonAtPath(const std::vector<Json>& elements, const std::string& path);
+// The path of this very JSON value in the list, or "".
+std::string jsonPathOf(const std::vector<Json>& elements, const Json* element);
 
 }  // namespace neska

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -294,6 +297,41 @@ TEST(LayoutCanvasPage, BuiltInLayoutsFitTheirPage) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+TEST(LayoutCanvasGeometry, DashesOfAnEdge) {
+    using Dashes = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(LayoutCanvasGeometry::dashes(10), (Dashes{{0, 4}, {7, 10}}));
+    EXPECT_EQ(LayoutCanvasGeometry::dashes(0), Dashes{});
+    EXPECT_EQ(LayoutCanvasGeometry::dashes(15), (Dashes{{0, 4}, {7, 11}, {14, 15}}));
+}
+
+TEST(LayoutCanvasPictures, OnlyKnownFoldersAndWebAddresses) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "canvas_pictures";
+    const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets"};
+    const std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> files = {
+        {"your_logo.jpg", root / "assets" / "your_logo.jpg"},
+        {(root / "attach" / "a.png").string(), root / "attach" / "a.png"},
+        {(root / "pictures" / "items" / "b.png").string(), root / "pictures" / "items" / "b.png"},
+        {(root / "docs" / "logo.png").string(), root / "docs" / "logo.png"},
+        {(root / "docs" / "other.png").string(), std::nullopt},
+        {(root / "attach" / ".." / "secret.png").string(), std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"  ", std::nullopt},
+        {"..", std::nullopt},
+    };
+    for (const auto& [path, expected] : files) EXPECT_EQ(canvasPictureFile(path, folders), expected) << path;
+    const std::vector<std::pair<std::string, bool>> urls = {
+        {"https://example.com/a.png", true}, {" HTTP://example.com/a.png", true}, {"file:///etc/passwd", false},
+        {"ftp://example.com/a.png", false}, {"https://", false}, {"", false},
+    };
+    for (const auto& [url, ok] : urls) EXPECT_EQ(isCanvasPictureUrl(url), ok) << url;
 }
 
 }  // namespace
