@@ -734,9 +734,11 @@ std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, 
     const std::string name = StringTools::trim(path);
     if (name.empty()) return std::nullopt;
     const std::filesystem::path p(name);
-    if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos) {
-        if (name == "." || name == ".." || folders.assetImages.empty()) return std::nullopt;
-        return folders.assetImages / p;
+    if (p.is_relative()) {
+        // A name of the program's own images, which stays inside them.
+        const std::filesystem::path asset = folders.assets / p;
+        if (folders.assets.empty() || !isInsideFolder(asset, folders.assets)) return std::nullopt;
+        return asset;
     }
     std::error_code ec;
     if (!folders.logoFile.empty() && std::filesystem::weakly_canonical(p, ec) ==

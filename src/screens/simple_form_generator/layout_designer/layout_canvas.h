@@ -121,14 +121,14 @@ public:
                                                   double scaleX, double scaleY, const CanvasTextMeasurer& measurer);
 };
 
-// Where the canvas may take a picture from. A name with a folder in it is read from disk only when
-// it lies under the folder's attachment or picture folders or is the logo setting's file; a plain
-// name is one of the program's own images. None: the grey symbol.
+// Where the canvas may take a picture from. A full path is read from disk only when it lies under
+// the folder's attachment or picture folders or is the logo setting's file; any other name is one
+// of the program's own images. None: the grey symbol.
 struct CanvasPictureFolders {
     std::filesystem::path attachments;
     std::filesystem::path pictures;
     std::filesystem::path logoFile;
-    std::filesystem::path assetImages;
+    std::filesystem::path assets;
 };
 std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders);
 // Only web addresses of http or https are fetched.

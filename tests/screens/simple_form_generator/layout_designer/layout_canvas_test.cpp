@@ -316,7 +316,8 @@ TEST(LayoutCanvasPictures, OnlyKnownFoldersAndWebAddresses) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "canvas_pictures";
     const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets"};
     const std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> files = {
-        {"your_logo.jpg", root / "assets" / "your_logo.jpg"},
+        {"images/your_logo.jpg", root / "assets" / "images" / "your_logo.jpg"},
+        {"../attach/a.png", std::nullopt},
         {(root / "attach" / "a.png").string(), root / "attach" / "a.png"},
         {(root / "pictures" / "items" / "b.png").string(), root / "pictures" / "items" / "b.png"},
         {(root / "docs" / "logo.png").string(), root / "docs" / "logo.png"},
