@@ -208,9 +208,14 @@ void LayoutDesignerState::updateState(const std::function<void()>& change, const
 }
 
 void LayoutDesignerState::saveToHistory(const std::string& mergeKey) {
+    // One conversion of the tree serves the entry and the text the host is told.
+    std::vector<Json> elements = elementsAsJson();
+    std::string templateText;
+    if (isInitialized && onTemplateChanged)
+        templateText = InvoiceCanvasBuilder::convertInvoiceDataToTemplateWithVariables(elements, variables);
     Json entry = Json::object();
     entry["invoiceData"] = Json::array();
-    for (auto& e : elementsAsJson()) entry["invoiceData"].push_back(std::move(e));
+    for (auto& e : elements) entry["invoiceData"].push_back(std::move(e));
     entry["variables"] = variablesJson(variables);
     std::string text = entry.dump(-1, ' ', false, Json::error_handler_t::replace);
     const bool atEnd = historyIndex == static_cast<int>(history.size()) - 1;
@@ -226,7 +231,7 @@ void LayoutDesignerState::saveToHistory(const std::string& mergeKey) {
         }
     }
     lastMergeKey_ = mergeKey;
-    notifyTemplateDataChanged();
+    if (isInitialized && onTemplateChanged) onTemplateChanged(templateText);
 }
 
 std::vector<Json> LayoutDesignerState::elementsAsJson() const { return layoutListToJson(invoiceData); }
