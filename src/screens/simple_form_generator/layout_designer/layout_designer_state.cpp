@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+
+#include "base/tools/dyn_value.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/use.h"
 
 
 namespace neska {
@@ -187,6 +192,24 @@ std::string jsonPathOf(const std::vector<Json>& elements, const Json* element) {
         if (const Json* inner = jsonPathList(elements[i]); inner && findJsonPath(*inner, element, here, out)) return out;
     }
     return {};
+}
+
+std::string layoutDesignerLogoPath() {
+    try {
+        if (!Use::isLightVersion()) return {};
+        const DynValue value = Settings::get("STANDARD_LAYOUT_LOGO_FILE_PATH");
+        if (!value.isString()) return {};
+        const std::string& text = value.asString();
+        const Json map = Json::parse(text, nullptr, false);
+        if (map.is_object()) {
+            auto it = map.find("path");
+            return it != map.end() && it->is_string() ? it->get<std::string>() : std::string();
+        }
+        return text;
+    } catch (const std::exception&) {
+        // No setting: the designer opens without the logo.
+        return {};
+    }
 }
 
 void LayoutDesignerState::setUp(const std::string& initialTemplate, const std::string& logoPath) {

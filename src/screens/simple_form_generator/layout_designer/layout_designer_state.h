@@ -94,6 +94,10 @@ private:
     void moveSelected(int delta);
 };
 
+// The logo file the designer writes into the logo images: only in a local-only or DBF-bridged
+// folder, from the logo setting (its "path" when it holds a map); "" otherwise or when unreadable.
+std::string layoutDesignerLogoPath();
+
 // The element at a path of a JSON element list, by the same path rule.
 const Json* jsonAtPath(const std::vector<Json>& elements, const std::string& path);
 // The path of this very JSON value in the list, or "".
