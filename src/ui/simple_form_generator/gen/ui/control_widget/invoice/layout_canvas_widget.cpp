@@ -3,9 +3,18 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QApplication>
+#include <QByteArray>
+#include <QMetaObject>
+#include <QPointer>
 #include <QResizeEvent>
+#include <exception>
+#include <set>
 #include <utility>
 
+#include "base/services/background_worker.h"
+#include "base/services/http_client.h"
+#include "base/tools/string_tools.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
 
 namespace neska {
@@ -44,9 +53,61 @@ std::optional<CanvasRect> LayoutCanvasWidget::outline() {
 
 QSize LayoutCanvasWidget::sizeHint() const { return {628, 885}; }
 
+namespace {
+
+constexpr int64_t kPictureTimeoutMs = 10'000;
+constexpr int64_t kPictureMaxBytes = 5 * 1024 * 1024;
+
+// Web pictures of every canvas, by address; touched on the window thread only. A failed fetch
+// keeps an empty image, so that it is not asked again and shows the grey symbol.
+std::map<std::string, QImage>& webPictures() {
+    static std::map<std::string, QImage> pictures;
+    return pictures;
+}
+
+std::set<std::string>& webPicturesAsked() {
+    static std::set<std::string> asked;
+    return asked;
+}
+
+}  // namespace
+
+const QImage* LayoutCanvasWidget::webPicture(const std::string& url) {
+    if (!isCanvasPictureUrl(url)) return nullptr;
+    const std::string address = StringTools::trim(url);
+    if (auto it = webPictures().find(address); it != webPictures().end())
+        return it->second.isNull() ? nullptr : &it->second;
+    if (!webPicturesAsked().insert(address).second) return nullptr;
+    QPointer<LayoutCanvasWidget> self(this);
+    // Off the window thread: the canvas draws the grey symbol until the picture comes.
+    BackgroundWorker::start("canvas picture", [address, self] {
+        QImage image;
+        try {
+            HttpRequest request;
+            request.url = address;
+            request.timeoutMs = kPictureTimeoutMs;
+            request.maxBodyBytes = kPictureMaxBytes;
+            request.followRedirects = true;
+            const HttpResponse response = HttpClient::send(request);
+            if (response.isSuccess())
+                image.loadFromData(QByteArray(response.body.data(), static_cast<qsizetype>(response.body.size())));
+        } catch (const std::exception&) {
+            // Unreachable, too slow or too large: the grey symbol stays.
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [address, image, self] {
+                webPictures()[address] = image;
+                webPicturesAsked().erase(address);
+                if (self) self->update();
+            },
+            Qt::QueuedConnection);
+    });
+    return nullptr;
+}
+
 const QImage* LayoutCanvasWidget::pictureOf(const CanvasBox& box) {
-    // Web pictures show the grey symbol on the canvas; only files are read here.
-    if (!box.url.empty()) return nullptr;
+    if (!box.url.empty()) return webPicture(box.url);
     const auto file = canvasPictureFile(box.path, folders_);
     if (!file) return nullptr;
     auto [it, added] = pictures_.try_emplace(file->string());

@@ -50,6 +50,7 @@ private:
     std::map<std::string, QImage> pictures_;  // by file, an empty image when it cannot be read
 
     const QImage* pictureOf(const CanvasBox& box);
+    const QImage* webPicture(const std::string& url);
 };
 
 }  // namespace neska

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QBuffer>
+#include <QByteArray>
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
+#include "support/local_http_server.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 
@@ -116,6 +119,38 @@ TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
             red += c.red() > 180 && c.green() < 140;
         }
     EXPECT_GT(red, 20);
+}
+
+TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    test::LocalHttpServer server;
+    server.get("/green.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png.toStdString(), "image/png");
+    });
+    server.get("/huge.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png.toStdString() + std::string(6 * 1024 * 1024, char(0)), "image/png");
+    });
+    server.start();
+    LayoutCanvasWidget w;
+    w.resize(628, 761);
+    Json elements = Json::array();
+    for (const char* name : {"green.png", "huge.png"}) {
+        elements.push_back({{"type", "image"}, {"child", {{"url", server.baseUrl() + name}, {"width", 40}, {"height", 40}}}});
+    }
+    w.setElements({elements[0], elements[1]});
+    const QImage first = shot(w);
+    // Until it comes, the grey symbol: no green.
+    EXPECT_NE(first.pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(w).pixel(19 + 20, 45 + 20) == qRgb(0, 200, 0); }, 5000));
+    // Above 5 MB: never drawn.
+    QTest::qWait(1500);
+    EXPECT_NE(shot(w).pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+    server.stop();
 }
 
 }  // namespace
