@@ -279,6 +279,7 @@ const std::vector<ScreenState>& states() {
                            &settingsCompanyStates,
                            &settingsLayoutStates,
                            &orderReviewStates,
+                           &layoutCanvasStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

@@ -1,0 +1,145 @@
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+namespace neska {
+
+QFont QtCanvasTextMeasurer::fontFor(double fontSize, bool bold, bool italic) {
+    QFont font;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+double QtCanvasTextMeasurer::textHeight(const std::string& text, double fontSize, bool bold, double width) const {
+    const QFontMetricsF metrics(fontFor(fontSize, bold, false));
+    const QRectF room(0, 0, std::max(width, 1.0), 1e6);
+    return metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text)).height();
+}
+
+namespace {
+
+QColor colorOf(uint32_t argb) { return QColor::fromRgba(argb); }
+
+QRectF rectOf(const CanvasBox& b) { return QRectF(b.x, b.y, b.width, b.height); }
+
+void paintLines(QPainter& p, const CanvasBox& b) {
+    const auto& l = b.lines;
+    if (l[0]) p.fillRect(QRectF(b.x, b.y, l[0]->width, b.height), colorOf(l[0]->color));
+    if (l[1]) p.fillRect(QRectF(b.x, b.y, b.width, l[1]->width), colorOf(l[1]->color));
+    if (l[2]) p.fillRect(QRectF(b.right() - l[2]->width, b.y, l[2]->width, b.height), colorOf(l[2]->color));
+    if (l[3]) p.fillRect(QRectF(b.x, b.bottom() - l[3]->width, b.width, l[3]->width), colorOf(l[3]->color));
+}
+
+Qt::Alignment alignmentOf(const CanvasBox& b) {
+    Qt::Alignment a = b.hAlign == CanvasHAlign::center  ? Qt::AlignHCenter
+                      : b.hAlign == CanvasHAlign::right ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+    a |= b.vAlign == CanvasVAlign::center   ? Qt::AlignVCenter
+         : b.vAlign == CanvasVAlign::bottom ? Qt::AlignBottom
+                                            : Qt::AlignTop;
+    return a;
+}
+
+void paintText(QPainter& p, const CanvasBox& b) {
+    const QRectF room(b.x + b.padLeft, b.y + b.padTop, std::max(b.width - b.padLeft - b.padRight, 0.0),
+                      std::max(b.height - b.padTop - b.padBottom, 0.0));
+    if (b.text.empty() || room.width() <= 0 || room.height() <= 0) return;
+    p.save();
+    p.setClipRect(room, Qt::IntersectClip);
+    p.setFont(QtCanvasTextMeasurer::fontFor(b.fontSize, b.bold, b.italic));
+    p.setPen(colorOf(b.textColor));
+    QString text = QString::fromStdString(b.text);
+    if (b.elide) {
+        // A fixed height shows what fits and marks the cut with an ellipsis.
+        const QFontMetricsF m(p.font());
+        const QRectF needed = m.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap, text);
+        if (needed.height() > room.height() + 0.5) {
+            const int lines = std::max(1, static_cast<int>(room.height() / m.lineSpacing()));
+            text = m.elidedText(text.simplified(), Qt::ElideRight, room.width() * lines);
+        }
+    }
+    p.drawText(room, static_cast<int>(alignmentOf(b) | Qt::TextWordWrap), text);
+    p.restore();
+}
+
+void paintImage(QPainter& p, const CanvasBox& b, const CanvasPictureLookup& pictures) {
+    const QImage* image = pictures ? pictures(b) : nullptr;
+    if (image && !image->isNull() && b.width > 0 && b.height > 0) {
+        const QSizeF fitted = QSizeF(image->size()).scaled(QSizeF(b.width, b.height), Qt::KeepAspectRatio);
+        const double x = b.x + (b.width - fitted.width()) * (b.imageAlignX + 1) / 2;
+        const double y = b.y + (b.height - fitted.height()) * (b.imageAlignY + 1) / 2;
+        p.drawImage(QRectF(QPointF(x, y), fitted), *image);
+        return;
+    }
+    // The grey symbol: a framed picture with a hill, centred in the box.
+    const double s = std::min({b.symbolSize, b.width, b.height});
+    if (s <= 0) return;
+    const QRectF r(b.x + (b.width - s) / 2, b.y + (b.height - s) / 2, s, s);
+    p.save();
+    p.setPen(QPen(colorOf(b.symbolColor), std::max(1.0, s / 12)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(s * 0.1, s * 0.2, -s * 0.1, -s * 0.2));
+    p.drawLine(QPointF(r.left() + s * 0.15, r.bottom() - s * 0.25), QPointF(r.center().x(), r.top() + s * 0.45));
+    p.drawLine(QPointF(r.center().x(), r.top() + s * 0.45), QPointF(r.right() - s * 0.15, r.bottom() - s * 0.25));
+    p.restore();
+}
+
+void paintBox(QPainter& p, const CanvasBox& b, const CanvasPictureLookup& pictures) {
+    p.save();
+    // A box never shows beyond its room: a row's slot, a cell, the page's column.
+    if (b.width > 0 && b.height > 0) p.setClipRect(rectOf(b), Qt::IntersectClip);
+    if (b.background) p.fillRect(rectOf(b), colorOf(*b.background));
+    if (!b.linesOverChildren) paintLines(p, b);
+    switch (b.kind) {
+        case CanvasBox::Kind::text:
+        case CanvasBox::Kind::message: paintText(p, b); break;
+        case CanvasBox::Kind::image: paintImage(p, b, pictures); break;
+        case CanvasBox::Kind::plain: break;
+    }
+    for (const auto& c : b.children) paintBox(p, c, pictures);
+    if (b.linesOverChildren) paintLines(p, b);
+    p.restore();
+}
+
+}  // namespace
+
+void paintDashedRect(QPainter& painter, const CanvasRect& rect) {
+    painter.save();
+    QPen pen(QColor::fromRgba(0xFFF44336u), 2);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const QPointF corners[5] = {{rect.x, rect.y}, {rect.x + rect.width, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+                                {rect.x, rect.y + rect.height}, {rect.x, rect.y}};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], bEnd = corners[i + 1];
+        const double length = std::hypot(bEnd.x() - a.x(), bEnd.y() - a.y());
+        if (length <= 0) continue;
+        const QPointF dir = (bEnd - a) / length;
+        for (const auto& [from, to] : LayoutCanvasGeometry::dashes(length)) painter.drawLine(a + dir * from, a + dir * to);
+    }
+    painter.restore();
+}
+
+void paintLayoutCanvas(QPainter& painter, const CanvasPage& page, const std::optional<CanvasRect>& outline,
+                       const CanvasPictureLookup& pictures) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRectF(0, 0, page.canvasWidth, page.canvasHeight), Qt::white);
+    painter.setClipRect(QRectF(0, 0, page.canvasWidth, page.canvasHeight));
+    for (const auto& b : page.body) paintBox(painter, b, pictures);
+    for (const auto& b : page.footer) paintBox(painter, b, pictures);
+    if (outline) paintDashedRect(painter, *outline);
+    painter.restore();
+}
+
+}  // namespace neska

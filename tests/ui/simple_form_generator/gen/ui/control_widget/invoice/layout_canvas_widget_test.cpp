@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QBuffer>
+#include <QByteArray>
+#include <QTest>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
+#include "logic/layout/invoice_templates/classic_description_amount.h"
+#include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
+#include "logic/layout/invoice_templates/invoice_with_address_background_image.h"
+#include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
+#include "logic/layout/invoice_templates/template_receipt.h"
+#include "logic/layout/layout_template.h"
+#include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
+#include "support/local_http_server.h"
+#include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
+
+namespace neska {
+namespace {
+
+constexpr QRgb kOutlineRed = 0xFFF44336u;
+
+class LayoutCanvasWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::ensureWidgetApplication(); }
+
+    static QImage shot(LayoutCanvasWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        w.render(&image);
+        return image;
+    }
+
+    static std::vector<Json> parsed(const std::string& text) {
+        return InvoiceCanvasBuilder::parseInvoiceTemplate(text);
+    }
+};
+
+TEST_F(LayoutCanvasWidgetTest, BuiltInLayoutsPaintWithinThePage) {
+    std::vector<std::unique_ptr<InvoiceTemplate>> layouts;
+    layouts.push_back(std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>());
+    layouts.push_back(std::make_unique<TemplateClassicDescriptionAmount>());
+    layouts.push_back(std::make_unique<TemplateClassicDescriptionQtyPriceAmount>());
+    layouts.push_back(std::make_unique<TemplateInvoiceWithAddressBackgroundImage>());
+    layouts.push_back(std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>());
+    layouts.push_back(std::make_unique<TemplateReceipt>());
+    for (const auto& layout : layouts) {
+        LayoutCanvasWidget w;
+        w.resize(628, 885);
+        w.setElements(parsed(std::string(layout->templateText())));
+        const QImage image = shot(w);
+        EXPECT_EQ(w.page().contentWidth, 510) << layout->name;
+        // The sheet is white at its corner and something is drawn in the content column.
+        EXPECT_EQ(image.pixel(2, 2), 0xFFFFFFFFu) << layout->name;
+        int inked = 0;
+        for (int y = 45; y < 885 - 45; y += 3)
+            for (int x = 19; x < 529; x += 3) inked += image.pixel(x, y) != 0xFFFFFFFFu;
+        EXPECT_GT(inked, 50) << layout->name;
+    }
+}
+
+TEST_F(LayoutCanvasWidgetTest, TapsSelectTheInnermostAndTheOutlineFollows) {
+    LayoutCanvasWidget w;
+    w.resize(628, 761);
+    std::string tapped;
+    w.onSelect = [&](const std::string& p) { tapped = p; };
+    std::vector<Json> elements = parsed(R"([{"type":"row","children":[{"type":"text","text":"a","width":100,"height":20},
+        {"type":"text","text":"b","width":100,"height":20}]},
+        {"type":"datagrid","columnWidths":[100,100],"rows":[{"columns":[{"text":"c"},{"text":"d"}]},{"columns":[{"text":"e"}]}]}])");
+    w.setElements(elements);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(19 + 110, 50));
+    EXPECT_EQ(tapped, "root[0][1]");
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(19 + 400, 50));
+    EXPECT_EQ(tapped, "root[0]");
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(19 + 150, 86));
+    EXPECT_EQ(tapped, "root[1][1]");
+
+    const std::vector<std::string> selections = {"root[0][1]", "root[1][0][1]", "root[1][1]"};
+    for (const auto& path : selections) {
+        w.setSelectedPath(path);
+        const auto box = w.outline();
+        ASSERT_TRUE(box) << path;
+        const QImage image = shot(w);
+        // A dash from the corner, then a gap from 4 to 7 pixels along the top edge.
+        const int y = static_cast<int>(box->y);
+        EXPECT_EQ(image.pixel(static_cast<int>(box->x) + 1, y), kOutlineRed) << path;
+        EXPECT_NE(image.pixel(static_cast<int>(box->x) + 5, y), kOutlineRed) << path;
+    }
+
+    // An element added after the first paint is outlined too.
+    elements.push_back(parsed(R"([{"type":"emptySpace","height":10,"color":"#FFFFFF"}])")[0]);
+    w.setElements(elements);
+    w.setSelectedPath("root[2]");
+    ASSERT_TRUE(w.outline());
+    EXPECT_EQ(shot(w).pixel(19 + 1, static_cast<int>(w.outline()->y)), kOutlineRed);
+}
+
+TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
+    LayoutCanvasWidget w;
+    w.resize(628, 885);
+    w.setElements(parsed(R"([{"type":"datagrid","columnWidths":[300,300],"rows":[{"columns":[{"text":"a"},{"text":"b"}]}]}])"));
+    const QImage image = shot(w);
+    const CanvasBox& holder = w.page().body.at(0);
+    ASSERT_EQ(holder.children.size(), 2u);
+    const CanvasBox& message = holder.children[1];
+    int red = 0;
+    for (int y = static_cast<int>(message.y); y < static_cast<int>(message.bottom()); ++y)
+        for (int x = static_cast<int>(message.x); x < static_cast<int>(message.x) + 200; ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            red += c.red() > 180 && c.green() < 140;
+        }
+    EXPECT_GT(red, 20);
+}
+
+TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    test::LocalHttpServer server;
+    server.get("/green.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png.toStdString(), "image/png");
+    });
+    server.get("/huge.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png.toStdString() + std::string(6 * 1024 * 1024, char(0)), "image/png");
+    });
+    server.start();
+    LayoutCanvasWidget w;
+    w.resize(628, 761);
+    Json elements = Json::array();
+    for (const char* name : {"green.png", "huge.png"}) {
+        elements.push_back({{"type", "image"}, {"child", {{"url", server.baseUrl() + name}, {"width", 40}, {"height", 40}}}});
+    }
+    w.setElements({elements[0], elements[1]});
+    const QImage first = shot(w);
+    // Until it comes, the grey symbol: no green.
+    EXPECT_NE(first.pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(w).pixel(19 + 20, 45 + 20) == qRgb(0, 200, 0); }, 5000));
+    // Above 5 MB: never drawn.
+    QTest::qWait(1500);
+    EXPECT_NE(shot(w).pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+    server.stop();
+}
+
+}  // namespace
+}  // namespace neska
