@@ -157,9 +157,23 @@ bool isIso8601DateTime(const std::string& s) {
     return true;
 }
 
+int digitsAt(const std::string& s, size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+}
+
 GenValue valueFromText(const std::string& s) {
     if (!isIso8601DateTime(s)) return s;
-    if (auto d = DateTime::parseIso8601(s)) return *d;
+    // The parser rolls a 13th month over; a value that names no real moment stays text.
+    int month = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
+    bool inRange = month >= 1 && month <= 12 && day >= 1 && day <= 31 && digitsAt(s, 11, 2) < 24 &&
+                   digitsAt(s, 14, 2) < 60 && digitsAt(s, 17, 2) < 60;
+    bool withOffset = s.find_first_of("+-", 19) != std::string::npos;
+    if (inRange) {
+        if (auto d = DateTime::parseIso8601(s); d && (withOffset || (d->month() == month && d->day() == day)))
+            return *d;
+    }
     pj::warn("Warning: Failed to parse DateTime from ISO 8601 string: " + s + ", error: not a date and time");
     return s;
 }
