@@ -248,6 +248,10 @@ TEST(SheetJson, EdgesOfRowsAndTypes) {
     EXPECT_EQ(mismatch.error(), "titles and types must have the same length");
 
     EXPECT_FALSE(neskaSheetFromJson(PluginJson{{"data", {1, 2}}}).ok());
+    // The key column count is read though never written.
+    auto keyed = neskaSheetFromJson(PluginJson{{"titles", {"k"}}, {"types", {"String"}}, {"keyColumnCount", 1}});
+    ASSERT_TRUE(keyed.ok()) << keyed.error();
+    EXPECT_EQ(keyed.value()->keyColumnCount(), 1);
     EXPECT_FALSE(neskaSheetFromJson(PluginJson::object()).value());
 
     // A control cell that cannot be read warns and keeps what came.
