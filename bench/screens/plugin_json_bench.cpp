@@ -70,6 +70,18 @@ void BM_ControlsRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ControlsRoundTrip)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The same without the JSON text: the objects as a plug-in runner hands them over.
+void BM_ControlsRoundTripObjects(benchmark::State& state) {
+    GenControls given = formOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto back = controlsFromJson(controlsToJson(given));
+        if (!back.ok()) state.SkipWithError(back.error().c_str());
+        GenControls attached = reAddFunctions(back.value(), given);
+        benchmark::DoNotOptimize(attached);
+    }
+}
+BENCHMARK(BM_ControlsRoundTripObjects)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
 void BM_SheetRoundTrip(benchmark::State& state) {
     std::vector<SheetRow> rows;
     for (int i = 0; i < 1000; ++i)

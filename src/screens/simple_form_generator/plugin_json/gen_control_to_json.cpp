@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screens/simple_form_generator/plugin_json/plugin_json_write.h"
+
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/chart_map.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
@@ -45,11 +47,11 @@ std::string colorToHex(ArgbColor color) {
 PluginJson textStyleToJson(const std::optional<TextStyle>& style) {
     PluginJson out = PluginJson::object();
     if (!style) return out;
-    out["color"] = colorOrNull(style->color);
-    out["fontFamily"] = style->fontFamily ? PluginJson(*style->fontFamily) : PluginJson();
-    out["fontSize"] = style->fontSize ? PluginJson(*style->fontSize) : PluginJson();
-    out["fontStyle"] = style->italic ? "italic" : "normal";
-    out["fontWeight"] = fontWeightToJson(style->fontWeight);
+    put(out, "color", colorOrNull(style->color));
+    put(out, "fontFamily", style->fontFamily ? PluginJson(*style->fontFamily) : PluginJson());
+    put(out, "fontSize", style->fontSize ? PluginJson(*style->fontSize) : PluginJson());
+    put(out, "fontStyle", style->italic ? "italic" : "normal");
+    put(out, "fontWeight", fontWeightToJson(style->fontWeight));
     return out;
 }
 
@@ -58,37 +60,37 @@ PluginJson iconToJson(const std::optional<GenIcon>& icon) {
     if (!icon) return out;
     auto codePoint = iconCodePoint(icon->name);
     if (!codePoint) return out;
-    out["color"] = colorOrNull(icon->color);
-    out["icon"] = *codePoint;
+    put(out, "color", colorOrNull(icon->color));
+    put(out, "icon", *codePoint);
     // The icon keeps no size of its own: the standard 24.
-    out["size"] = 24.0;
+    put(out, "size", 24.0);
     return out;
 }
 
 PluginJson paddingToJson(const EdgeInsets& p) {
     PluginJson out = PluginJson::object();
-    out["bottom"] = p.bottom;
-    out["left"] = p.left;
-    out["right"] = p.right;
-    out["top"] = p.top;
+    put(out, "bottom", p.bottom);
+    put(out, "left", p.left);
+    put(out, "right", p.right);
+    put(out, "top", p.top);
     return out;
 }
 
 PluginJson buttonStyleToJson(const ButtonStyles* s) {
     PluginJson out = PluginJson::object();
     if (!s) return out;
-    out["backColor"] = colorList(s->backColor);
-    out["backColorOver"] = colorList(s->backColorOver);
-    out["backColorPressed"] = colorList(s->backColorPressed);
-    out["borderColor"] = colorList(s->borderColor);
-    out["borderColorOver"] = colorList(s->borderColorOver);
-    out["borderColorPressed"] = colorList(s->borderColorPressed);
-    out["borderThickness"] = s->borderThickness;
-    out["foreColor"] = colorToHex(s->foreColor);
-    out["foreColorOver"] = colorToHex(s->foreColorOver);
-    out["foreColorPressed"] = colorToHex(s->foreColorPressed);
-    out["padding"] = paddingToJson(s->padding);
-    out["textStyle"] = textStyleToJson(s->textStyle);
+    put(out, "backColor", colorList(s->backColor));
+    put(out, "backColorOver", colorList(s->backColorOver));
+    put(out, "backColorPressed", colorList(s->backColorPressed));
+    put(out, "borderColor", colorList(s->borderColor));
+    put(out, "borderColorOver", colorList(s->borderColorOver));
+    put(out, "borderColorPressed", colorList(s->borderColorPressed));
+    put(out, "borderThickness", s->borderThickness);
+    put(out, "foreColor", colorToHex(s->foreColor));
+    put(out, "foreColorOver", colorToHex(s->foreColorOver));
+    put(out, "foreColorPressed", colorToHex(s->foreColorPressed));
+    put(out, "padding", paddingToJson(s->padding));
+    put(out, "textStyle", textStyleToJson(s->textStyle));
     return out;
 }
 
@@ -96,11 +98,11 @@ PluginJson expandIconsToJson(const std::vector<GenExpandIcon>& icons) {
     PluginJson out = PluginJson::array();
     for (const GenExpandIcon& e : icons) {
         PluginJson o = PluginJson::object();
-        o["uniqueId"] = e.uniqueId;
-        o["icon"] = iconToJson(e.icon);
-        o["iconTextKey"] = e.iconTextKey;
-        o["text"] = e.text;
-        o["validate"] = nullptr;
+        put(o, "uniqueId", e.uniqueId);
+        put(o, "icon", iconToJson(e.icon));
+        put(o, "iconTextKey", e.iconTextKey);
+        put(o, "text", e.text);
+        put(o, "validate", nullptr);
         out.push_back(std::move(o));
     }
     return out;
@@ -116,7 +118,7 @@ PluginJson serializeValue(const GenValue& value) {
                 return v.toIso8601();
             } else if constexpr (std::is_same_v<T, ButtonValue>) {
                 PluginJson o = PluginJson::object();
-                o["isSelected"] = v.isSelected;
+                put(o, "isSelected", v.isSelected);
                 return o;
             } else if constexpr (std::is_same_v<T, GenIcon>) {
                 return iconToJson(v);
@@ -149,65 +151,66 @@ PluginJson sheetCellToJson(const SheetCell& cell) {
 
 PluginJson controlToJson(const GenControl& c) {
     PluginJson o = PluginJson::object();
-    o["allowImageEditing"] = c.allowImageEditing;
-    o["backColor"] = colorOrNull(c.backColor);
-    o["buttonStyle"] = buttonStyleToJson(c.buttonStyle.get());
-    o["buttonType"] = enumName(c.buttonType);
-    o["childTableName"] = c.childTableName;
-    o["controlType"] = enumName(c.controlType);
-    o["dropdownDisplayControl"] = enumName(c.dropdownDisplayControl);
-    o["dropdownDisplayList"] = enumName(c.dropdownDisplayList);
+    o.get_ref<PluginJson::object_t&>().reserve(53);
+    put(o, "allowImageEditing", c.allowImageEditing);
+    put(o, "backColor", colorOrNull(c.backColor));
+    put(o, "buttonStyle", buttonStyleToJson(c.buttonStyle.get()));
+    put(o, "buttonType", enumName(c.buttonType));
+    put(o, "childTableName", c.childTableName);
+    put(o, "controlType", enumName(c.controlType));
+    put(o, "dropdownDisplayControl", enumName(c.dropdownDisplayControl));
+    put(o, "dropdownDisplayList", enumName(c.dropdownDisplayList));
     if (c.dropdownItems) {
         PluginJson items = PluginJson::object();
         for (const auto& [k, v] : *c.dropdownItems) items[k] = v;
-        o["dropdownItems"] = std::move(items);
+        put(o, "dropdownItems", std::move(items));
     } else {
-        o["dropdownItems"] = nullptr;
+        put(o, "dropdownItems", nullptr);
     }
-    o["expand"] = c.expand;
-    o["expandIcons"] = expandIconsToJson(c.expandIcons);
-    o["fieldName"] = c.fieldName.empty() ? "fn_" + newUuidV4() : c.fieldName;
-    o["format"] = c.format;
-    o["genCard"] = genCardToJson(c.genCard.get());
-    o["getArgs"] = nullptr;
-    o["neskaSheet"] = neskaSheetToJson(c.neskaSheet.get());
-    o["hasSearchBox"] = c.hasSearchBox;
-    o["icon"] = iconToJson(c.icon);
-    o["initialValue"] = serializeValue(c.initialValue);
-    o["iosStyle"] = c.iosStyle;
-    o["isButtons"] = c.isButtons;
-    o["isEmail"] = c.isEmail;
-    o["isInt"] = c.isInt;
-    o["isMultiline"] = c.isMultiline;
-    o["isNotEmpty"] = c.isNotEmpty;
-    o["isNumeric"] = c.isNumeric;
-    o["isReadOnly"] = c.isReadOnly;
-    o["isSmall"] = c.isSmall;
-    o["isVisible"] = c.isVisible;
-    o["key"] = nullptr;
-    o["label"] = c.label;
-    o["labelWidth"] = c.labelWidth;
-    o["maxLength"] = c.maxLength;
-    o["maxLines"] = c.maxLines ? PluginJson(*c.maxLines) : PluginJson();
-    o["obscureText"] = c.obscureText;
-    o["onChanged"] = nullptr;
-    o["parentId"] = c.parentId;
-    o["pdfFilePath"] = c.pdfFilePath;
-    o["previousValue"] = serializeValue(c.previousValue);
-    o["query"] = c.query;
-    o["refresh"] = nullptr;
-    o["select"] = nullptr;
-    o["showLoadingForValidate"] = c.showLoadingForValidate;
-    o["showPopupWidgets"] = c.showPopupWidgets;
-    o["subForm"] = c.subForm;
-    o["textAlign"] = kTextAlignNames[static_cast<int>(c.textAlign)];
-    o["textStyle"] = textStyleToJson(c.textStyle);
-    o["validate"] = nullptr;
-    o["value"] = serializeValue(c.value);
-    o["widthPercentage"] = c.widthPercentage;
-    o["willShow"] = c.willShow;
-    o["isTag"] = c.isTag;
-    o["maxWidth"] = c.maxWidth;
+    put(o, "expand", c.expand);
+    put(o, "expandIcons", expandIconsToJson(c.expandIcons));
+    put(o, "fieldName", c.fieldName.empty() ? "fn_" + newUuidV4() : c.fieldName);
+    put(o, "format", c.format);
+    put(o, "genCard", genCardToJson(c.genCard.get()));
+    put(o, "getArgs", nullptr);
+    put(o, "neskaSheet", neskaSheetToJson(c.neskaSheet.get()));
+    put(o, "hasSearchBox", c.hasSearchBox);
+    put(o, "icon", iconToJson(c.icon));
+    put(o, "initialValue", serializeValue(c.initialValue));
+    put(o, "iosStyle", c.iosStyle);
+    put(o, "isButtons", c.isButtons);
+    put(o, "isEmail", c.isEmail);
+    put(o, "isInt", c.isInt);
+    put(o, "isMultiline", c.isMultiline);
+    put(o, "isNotEmpty", c.isNotEmpty);
+    put(o, "isNumeric", c.isNumeric);
+    put(o, "isReadOnly", c.isReadOnly);
+    put(o, "isSmall", c.isSmall);
+    put(o, "isVisible", c.isVisible);
+    put(o, "key", nullptr);
+    put(o, "label", c.label);
+    put(o, "labelWidth", c.labelWidth);
+    put(o, "maxLength", c.maxLength);
+    put(o, "maxLines", c.maxLines ? PluginJson(*c.maxLines) : PluginJson());
+    put(o, "obscureText", c.obscureText);
+    put(o, "onChanged", nullptr);
+    put(o, "parentId", c.parentId);
+    put(o, "pdfFilePath", c.pdfFilePath);
+    put(o, "previousValue", serializeValue(c.previousValue));
+    put(o, "query", c.query);
+    put(o, "refresh", nullptr);
+    put(o, "select", nullptr);
+    put(o, "showLoadingForValidate", c.showLoadingForValidate);
+    put(o, "showPopupWidgets", c.showPopupWidgets);
+    put(o, "subForm", c.subForm);
+    put(o, "textAlign", kTextAlignNames[static_cast<int>(c.textAlign)]);
+    put(o, "textStyle", textStyleToJson(c.textStyle));
+    put(o, "validate", nullptr);
+    put(o, "value", serializeValue(c.value));
+    put(o, "widthPercentage", c.widthPercentage);
+    put(o, "willShow", c.willShow);
+    put(o, "isTag", c.isTag);
+    put(o, "maxWidth", c.maxWidth);
     return o;
 }
 
@@ -220,61 +223,61 @@ PluginJson controlsToJson(const GenControls& controls) {
 
 PluginJson columnToJson(const GenCardColumn& column) {
     PluginJson o = PluginJson::object();
-    o["uniqueId"] = column.uniqueId;
-    o["controls"] = controlsToJson(column.controls);
-    o["width"] = column.width;
-    o["widthType"] = enumName(column.widthType);
+    put(o, "uniqueId", column.uniqueId);
+    put(o, "controls", controlsToJson(column.controls));
+    put(o, "width", column.width);
+    put(o, "widthType", enumName(column.widthType));
     return o;
 }
 
 PluginJson actionToJson(const GenCardAction& a) {
     PluginJson o = PluginJson::object();
-    o["uniqueId"] = a.uniqueId;
-    o["backColor"] = colorToHex(a.backColor);
-    o["icon"] = iconToJson(a.icon);
-    o["label"] = a.label;
-    o["onPressed"] = nullptr;
-    o["pluginOnPressed"] = a.pluginOnPressed ? PluginJson(*a.pluginOnPressed) : PluginJson();
-    o["textStyle"] = textStyleToJson(a.textStyle);
+    put(o, "uniqueId", a.uniqueId);
+    put(o, "backColor", colorToHex(a.backColor));
+    put(o, "icon", iconToJson(a.icon));
+    put(o, "label", a.label);
+    put(o, "onPressed", nullptr);
+    put(o, "pluginOnPressed", a.pluginOnPressed ? PluginJson(*a.pluginOnPressed) : PluginJson());
+    put(o, "textStyle", textStyleToJson(a.textStyle));
     return o;
 }
 
 PluginJson genCardToJson(const GenCard* card) {
     PluginJson o = PluginJson::object();
     if (!card) return o;
-    o["uniqueId"] = card->uniqueId;
+    put(o, "uniqueId", card->uniqueId);
     PluginJson actions = PluginJson::array();
     for (const auto& a : card->actions) actions.push_back(actionToJson(a));
-    o["actions"] = std::move(actions);
-    o["backColor"] = colorList(card->backColor);
-    o["backColorOver"] = colorList(card->backColorOver);
-    o["backColorPressed"] = colorList(card->backColorPressed);
+    put(o, "actions", std::move(actions));
+    put(o, "backColor", colorList(card->backColor));
+    put(o, "backColorOver", colorList(card->backColorOver));
+    put(o, "backColorPressed", colorList(card->backColorPressed));
     PluginJson columns = PluginJson::array();
     for (const auto& c : card->columns) columns.push_back(columnToJson(c));
-    o["columns"] = std::move(columns);
-    o["index"] = card->index;
-    o["isDraggable"] = card->isDraggable;
-    o["objectId"] = card->objectId;
-    o["select"] = nullptr;
+    put(o, "columns", std::move(columns));
+    put(o, "index", card->index);
+    put(o, "isDraggable", card->isDraggable);
+    put(o, "objectId", card->objectId);
+    put(o, "select", nullptr);
     return o;
 }
 
 PluginJson columnToJsonForHeader(const HeaderColumn& cell) {
     PluginJson o = PluginJson::object();
-    o["fontSize"] = cell.fontSize;
-    o["width"] = cell.width ? PluginJson(*cell.width) : PluginJson();
-    o["fontStyle"] = cell.fontStyle;
-    o["fontColor"] = cell.fontColor;
-    o["backgroundColor"] = cell.backgroundColor;
+    put(o, "fontSize", cell.fontSize);
+    put(o, "width", cell.width ? PluginJson(*cell.width) : PluginJson());
+    put(o, "fontStyle", cell.fontStyle);
+    put(o, "fontColor", cell.fontColor);
+    put(o, "backgroundColor", cell.backgroundColor);
     PluginJson p = PluginJson::object();
-    p["top"] = cell.padding.top;
-    p["right"] = cell.padding.right;
-    p["bottom"] = cell.padding.bottom;
-    p["left"] = cell.padding.left;
-    o["padding"] = std::move(p);
-    o["verticalAlignment"] = cell.verticalAlignment;
-    o["textAlign"] = cell.textAlign;
-    o["data"] = cell.data;
+    put(p, "top", cell.padding.top);
+    put(p, "right", cell.padding.right);
+    put(p, "bottom", cell.padding.bottom);
+    put(p, "left", cell.padding.left);
+    put(o, "padding", std::move(p));
+    put(o, "verticalAlignment", cell.verticalAlignment);
+    put(o, "textAlign", cell.textAlign);
+    put(o, "data", cell.data);
     return o;
 }
 
@@ -285,50 +288,50 @@ PluginJson headerLayoutToJson(const std::optional<HeaderLayout>& layout) {
     for (const HeaderItem& item : layout->items) {
         PluginJson i = PluginJson::object();
         if (const auto* row = std::get_if<HeaderRow>(&item)) {
-            i["type"] = "row";
+            put(i, "type", "row");
             PluginJson cols = PluginJson::array();
             for (const auto& c : row->columns) cols.push_back(columnToJsonForHeader(c));
-            i["columns"] = std::move(cols);
-            i["height"] = row->height ? PluginJson(*row->height) : PluginJson();
-            i["autoHeight"] = row->autoHeight;
+            put(i, "columns", std::move(cols));
+            put(i, "height", row->height ? PluginJson(*row->height) : PluginJson());
+            put(i, "autoHeight", row->autoHeight);
         } else {
-            i["type"] = "column";
-            i["data"] = columnToJsonForHeader(std::get<HeaderColumn>(item));
+            put(i, "type", "column");
+            put(i, "data", columnToJsonForHeader(std::get<HeaderColumn>(item)));
         }
         items.push_back(std::move(i));
     }
-    o["items"] = std::move(items);
-    o["height"] = layout->height ? PluginJson(*layout->height) : PluginJson();
-    o["autoHeight"] = layout->autoHeight;
+    put(o, "items", std::move(items));
+    put(o, "height", layout->height ? PluginJson(*layout->height) : PluginJson());
+    put(o, "autoHeight", layout->autoHeight);
     return o;
 }
 
 PluginJson neskaSheetToJson(const NeskaSheet* sheet) {
     PluginJson o = PluginJson::object();
     if (!sheet) return o;
-    o["uniqueId"] = sheet->uniqueId();
+    put(o, "uniqueId", sheet->uniqueId());
     PluginJson rows = PluginJson::array();
     for (const SheetRow& row : sheet->data()) {
         PluginJson r = PluginJson::array();
         for (const SheetCell& cell : row) r.push_back(sheetCellToJson(cell));
         rows.push_back(std::move(r));
     }
-    o["data"] = std::move(rows);
-    o["formats"] = sheet->formats;
-    o["isHeaderVisible"] = sheet->isHeaderVisible;
-    o["isHoverEnabled"] = sheet->isHoverEnabled;
-    o["horizontalPadding"] = sheet->horizontalPadding;
-    o["rowHeight"] = sheet->rowHeight;
-    o["titleHeight"] = sheet->titleHeight;
+    put(o, "data", std::move(rows));
+    put(o, "formats", sheet->formats);
+    put(o, "isHeaderVisible", sheet->isHeaderVisible);
+    put(o, "isHoverEnabled", sheet->isHoverEnabled);
+    put(o, "horizontalPadding", sheet->horizontalPadding);
+    put(o, "rowHeight", sheet->rowHeight);
+    put(o, "titleHeight", sheet->titleHeight);
     TextStyle title;
     title.fontSize = sheet->titleTextStyle.fontSize;
     title.fontWeight = sheet->titleTextStyle.bold ? 700 : 400;
     title.italic = sheet->titleTextStyle.italic;
     if (!sheet->titleTextStyle.fontFamily.empty()) title.fontFamily = sheet->titleTextStyle.fontFamily;
-    o["titleTextStyle"] = textStyleToJson(title);
-    o["titles"] = sheet->titles();
-    o["types"] = sheet->typeNames();
-    o["headerLayout"] = headerLayoutToJson(sheet->headerLayout);
+    put(o, "titleTextStyle", textStyleToJson(title));
+    put(o, "titles", sheet->titles());
+    put(o, "types", sheet->typeNames());
+    put(o, "headerLayout", headerLayoutToJson(sheet->headerLayout));
     return o;
 }
 

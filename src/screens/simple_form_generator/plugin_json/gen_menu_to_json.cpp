@@ -2,20 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screens/simple_form_generator/plugin_json/plugin_json_write.h"
+
 #include "screens/simple_form_generator/plugin_json/gen_control_to_json.h"
 
 namespace neska {
 
 PluginJson menuItemToJson(const GenMenuItem& item) {
     PluginJson o = PluginJson::object();
-    o["uniqueId"] = item.uniqueId;
-    o["type"] = enumName(item.type);
-    o["icon"] = iconToJson(item.icon);
-    o["title"] = item.title;
-    o["childTableName"] = item.childTableName;
-    o["argument"] = item.argument;
-    o["rightCode"] = item.rightCode;
-    o["select"] = nullptr;
+    put(o, "uniqueId", item.uniqueId);
+    put(o, "type", enumName(item.type));
+    put(o, "icon", iconToJson(item.icon));
+    put(o, "title", item.title);
+    put(o, "childTableName", item.childTableName);
+    put(o, "argument", item.argument);
+    put(o, "rightCode", item.rightCode);
+    put(o, "select", nullptr);
     return o;
 }
 
