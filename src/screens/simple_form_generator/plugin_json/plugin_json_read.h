@@ -1,0 +1,108 @@
+#pragma once
+
+// The readers' shared pieces; included only by this folder's units (it brings the JSON library).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "base/tools/result.h"
+#include "model/sheet/header_layout.h"
+#include "screens/simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/plugin_json/plugin_json.h"
+
+namespace neska {
+
+class NeskaSheet;
+
+namespace pj {
+
+// Why an object cannot be read; caught at the public readers and turned into a failure.
+struct ReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] inline void typeError(const std::string& key, const std::string& expected) {
+    throw ReadError("\"" + key + "\" must be " + expected);
+}
+
+// The entry, or null when missing or null.
+inline const PluginJson* field(const PluginJson& o, const char* key) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+inline std::string text(const PluginJson& o, const char* key, const char* fallback) {
+    const PluginJson* f = field(o, key);
+    if (!f) return fallback;
+    if (!f->is_string()) typeError(key, "a text");
+    return f->get<std::string>();
+}
+
+inline std::string requiredText(const PluginJson& o, const char* key) {
+    if (!field(o, key)) throw ReadError(std::string(key) + " is required");
+    return text(o, key, "");
+}
+
+inline bool boolean(const PluginJson& o, const char* key, bool fallback) {
+    const PluginJson* f = field(o, key);
+    if (!f) return fallback;
+    if (!f->is_boolean()) typeError(key, "a boolean");
+    return f->get<bool>();
+}
+
+inline std::int64_t integer(const PluginJson& o, const char* key, std::int64_t fallback) {
+    const PluginJson* f = field(o, key);
+    if (!f) return fallback;
+    if (f->is_number_unsigned() && f->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        typeError(key, "an integer of 64 bits");
+    if (!f->is_number_integer()) typeError(key, "an integer");
+    return f->get<std::int64_t>();
+}
+
+inline double real(const PluginJson& o, const char* key, double fallback) {
+    const PluginJson* f = field(o, key);
+    if (!f) return fallback;
+    if (!f->is_number()) typeError(key, "a number");
+    return f->get<double>();
+}
+
+// A text as it is, anything else as its JSON.
+std::string anyText(const PluginJson& j);
+// A warning line to the debug console (and the test listener).
+void warn(const std::string& line);
+// Fails beyond kPluginJsonMaxDepth levels; depth is that of j itself.
+void checkDepth(const PluginJson& j, int depth);
+
+GenControlPtr readControl(const PluginJson& o);
+GenControls readControls(const PluginJson& list);
+GenCardPtr readCard(const PluginJson& o);
+std::optional<GenCardColumn> readColumn(const PluginJson& o);
+std::optional<GenCardAction> readAction(const PluginJson& o);
+std::shared_ptr<NeskaSheet> readSheet(const PluginJson& o);
+std::optional<HeaderLayout> readHeaderLayout(const PluginJson& o);
+
+// Runs a read under the depth limit, every failure becoming the result's text.
+template <class T, class F>
+Result<T> guarded(const PluginJson& json, F&& read) {
+    try {
+        checkDepth(json, 1);
+        return read();
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+// A JSON text within the size and depth limits.
+Result<PluginJson> parseText(std::string_view text);
+
+}  // namespace pj
+}  // namespace neska

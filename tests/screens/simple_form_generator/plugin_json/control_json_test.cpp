@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/tools/date_time.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
+#include "screens/simple_form_generator/plugin_json/gen_control_to_json.h"
+#include "screens/simple_form_generator/plugin_json/icon_codepoints.h"
+#include "screens/simple_form_generator/plugin_json/plugin_json_test_support.h"
+
+namespace neska {
+namespace {
+
+using namespace plugin_json_test;
+using Kind = PluginJson::value_t;
+
+GenControlPtr readOk(const PluginJson& j) {
+    auto r = controlFromJson(j);
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? r.value() : nullptr;
+}
+
+TEST(ControlJson, WritesAllKeysInOrderWithTheirKinds) {
+    auto c = GenControl::textField("name", "Name");
+    c->validate = validateA;
+    c->key = "screen-key";
+    const PluginJson o = controlToJson(*c);
+    // Key, kind as written for a plain text field.
+    const std::vector<std::pair<const char*, Kind>> table = {
+        {"allowImageEditing", Kind::boolean}, {"backColor", Kind::null},
+        {"buttonStyle", Kind::object},        {"buttonType", Kind::string},
+        {"childTableName", Kind::string},     {"controlType", Kind::string},
+        {"dropdownDisplayControl", Kind::string}, {"dropdownDisplayList", Kind::string},
+        {"dropdownItems", Kind::null},        {"expand", Kind::boolean},
+        {"expandIcons", Kind::array},         {"fieldName", Kind::string},
+        {"format", Kind::string},             {"genCard", Kind::object},
+        {"getArgs", Kind::null},              {"neskaSheet", Kind::object},
+        {"hasSearchBox", Kind::boolean},      {"icon", Kind::object},
+        {"initialValue", Kind::null},         {"iosStyle", Kind::boolean},
+        {"isButtons", Kind::boolean},         {"isEmail", Kind::boolean},
+        {"isInt", Kind::boolean},             {"isMultiline", Kind::boolean},
+        {"isNotEmpty", Kind::boolean},        {"isNumeric", Kind::boolean},
+        {"isReadOnly", Kind::boolean},        {"isSmall", Kind::boolean},
+        {"isVisible", Kind::boolean},         {"key", Kind::null},
+        {"label", Kind::string},              {"labelWidth", Kind::number_float},
+        {"maxLength", Kind::number_integer},  {"maxLines", Kind::null},
+        {"obscureText", Kind::boolean},       {"onChanged", Kind::null},
+        {"parentId", Kind::number_integer},   {"pdfFilePath", Kind::string},
+        {"previousValue", Kind::null},        {"query", Kind::string},
+        {"refresh", Kind::null},              {"select", Kind::null},
+        {"showLoadingForValidate", Kind::boolean}, {"showPopupWidgets", Kind::boolean},
+        {"subForm", Kind::string},            {"textAlign", Kind::string},
+        {"textStyle", Kind::object},          {"validate", Kind::null},
+        {"value", Kind::null},                {"widthPercentage", Kind::number_float},
+        {"willShow", Kind::boolean},          {"isTag", Kind::boolean},
+        {"maxWidth", Kind::number_float},
+    };
+    ASSERT_EQ(o.size(), table.size());
+    size_t i = 0;
+    for (auto it = o.begin(); it != o.end(); ++it, ++i) {
+        EXPECT_EQ(it.key(), table[i].first) << "at " << i;
+        EXPECT_EQ(it->type(), table[i].second) << it.key();
+    }
+    // Host callbacks and the screen key never cross, even when set.
+    EXPECT_TRUE(o["validate"].is_null());
+    EXPECT_TRUE(o["key"].is_null());
+    EXPECT_EQ(o["textStyle"], PluginJson::object());
+    EXPECT_EQ(o["expandIcons"], PluginJson::array());
+}
+
+TEST(ControlJson, MissingAndNullKeysReadAsTheDefaults) {
+    // Every key null reads like every key missing.
+    PluginJson allNull = controlToJson(*GenControl::text("x"));
+    for (auto& [k, v] : allNull.items()) v = nullptr;
+    allNull["fieldName"] = "f";
+    allNull["controlType"] = "text";
+    auto fromNulls = readOk(allNull);
+    auto fromMissing = readOk(minimalControl());
+    ASSERT_TRUE(fromNulls && fromMissing);
+    EXPECT_EQ(controlToJson(*fromNulls).dump(), controlToJson(*fromMissing).dump());
+
+    const GenControl& c = *fromMissing;
+    EXPECT_EQ(c.controlType, GenControlType::text);
+    EXPECT_TRUE(c.isVisible);
+    EXPECT_TRUE(c.hasSearchBox);
+    EXPECT_EQ(c.label, "");
+    EXPECT_EQ(c.widthPercentage, 100);
+    EXPECT_EQ(c.dropdownDisplayControl, GenDropdownDisplay::code);
+    EXPECT_EQ(c.dropdownDisplayList, GenDropdownDisplay::code);
+    EXPECT_EQ(c.textAlign, GenTextAlign::left);
+    EXPECT_EQ(c.buttonType, GenButtonType::childTable);
+    EXPECT_FALSE(c.textStyle);
+    EXPECT_FALSE(c.buttonStyle);
+    EXPECT_FALSE(c.icon);
+    EXPECT_FALSE(c.genCard);
+    EXPECT_FALSE(c.neskaSheet);
+    EXPECT_FALSE(c.maxLines);
+    EXPECT_FALSE(c.dropdownItems);
+    EXPECT_TRUE(c.value.isNull());
+    EXPECT_FALSE(c.validate || c.onChanged || c.select || c.getArgs || c.refresh || c.key);
+}
+
+TEST(ControlJson, ValueAndPreviousValueFallBackToTheInitialValue) {
+    PluginJson j = minimalControl();
+    j["initialValue"] = "start";
+    auto c = readOk(j);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->value, GenValue("start"));
+    EXPECT_EQ(c->previousValue, GenValue("start"));
+    j["value"] = "now";
+    j["previousValue"] = "before";
+    c = readOk(j);
+    EXPECT_EQ(c->value, GenValue("now"));
+    EXPECT_EQ(c->previousValue, GenValue("before"));
+}
+
+TEST(ControlJson, BadObjectsFailWithTheirText) {
+    struct Case {
+        const char* what;
+        PluginJson json;
+        const char* error;
+    };
+    auto with = [](const char* key, PluginJson v) {
+        PluginJson j = minimalControl();
+        j[key] = std::move(v);
+        return j;
+    };
+    const std::vector<Case> cases = {
+        {"no field name, no type", PluginJson::object(), "fieldName is required and cannot be null or empty"},
+        {"empty field name", PluginJson{{"fieldName", ""}}, "fieldName is required and cannot be null or empty"},
+        {"no type", PluginJson{{"fieldName", "f"}}, "controlType is required and cannot be null"},
+        {"capital type", minimalControl("f", "Text"), "No element"},
+        {"unknown type", minimalControl("f", "slider"), "No element"},
+        {"capital button", with("buttonType", "Delete"), "No element"},
+        {"capital display", with("dropdownDisplayList", "Code"), "No element"},
+        {"real maxLength", with("maxLength", 3.5), "\"maxLength\" must be an integer"},
+        {"text boolean", with("isVisible", "true"), "\"isVisible\" must be a boolean"},
+        {"number label", with("label", 5), "\"label\" must be a text"},
+        {"list of items", with("dropdownItems", PluginJson::array()), "\"dropdownItems\""},
+        {"not an object", PluginJson::array(), "must be an object"},
+    };
+    for (const auto& c : cases) {
+        auto r = controlFromJson(c.json);
+        ASSERT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << c.what << ": " << r.error();
+    }
+}
+
+TEST(ControlJson, NumbersAndNamesReadLeniently) {
+    PluginJson j = minimalControl();
+    j["labelWidth"] = 120;         // a whole number is a real
+    j["widthPercentage"] = 50;
+    j["textAlign"] = "middle";     // outside the six: left
+    auto c = readOk(j);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->labelWidth, 120.0);
+    EXPECT_EQ(c->widthPercentage, 50.0);
+    EXPECT_EQ(c->textAlign, GenTextAlign::left);
+    j["textAlign"] = "justify";
+    EXPECT_EQ(readOk(j)->textAlign, GenTextAlign::justify);
+}
+
+TEST(ControlJson, EveryEnumerationNameRoundTrips) {
+    for (int t = 0; t <= static_cast<int>(GenControlType::layout_designer); ++t) {
+        auto c = GenControl::text("x");
+        c->controlType = static_cast<GenControlType>(t);
+        auto back = readOk(controlToJson(*c));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->controlType, c->controlType) << t;
+    }
+    for (int t = 0; t <= static_cast<int>(GenButtonType::delete_); ++t) {
+        auto c = GenControl::text("x");
+        c->buttonType = static_cast<GenButtonType>(t);
+        EXPECT_EQ(readOk(controlToJson(*c))->buttonType, c->buttonType) << t;
+    }
+    auto del = GenControl::buttonDelete();
+    EXPECT_EQ(controlToJson(*del)["buttonType"], "delete");
+    EXPECT_EQ(controlToJson(*del)["controlType"], "button");
+}
+
+TEST(ControlJson, EmptyFieldNameGoesOutAsAFreshName) {
+    auto row = GenControl::row();
+    ASSERT_TRUE(row->fieldName.empty());
+    std::string a = controlToJson(*row)["fieldName"];
+    std::string b = controlToJson(*row)["fieldName"];
+    EXPECT_EQ(a.rfind("fn_", 0), 0u);
+    EXPECT_EQ(a.size(), 3u + 36u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(row->fieldName.empty());
+}
+
+TEST(ControlJson, Colours) {
+    EXPECT_EQ(colorToHex(0xFF112233), "#FF112233");
+    EXPECT_EQ(colorToHex(0x80ABCDEF), "#80ABCDEF");
+    EXPECT_EQ(colorToHex(0x00112233), "#112233");
+    struct Case {
+        PluginJson text;
+        std::optional<ArgbColor> color;
+    };
+    const std::vector<Case> cases = {
+        {"#FF112233", 0xFF112233}, {"#80112233", 0x80112233}, {"#112233", 0xFF112233},
+        {"abcdef", 0xFFABCDEF},    {"#zz1122", std::nullopt}, {"", std::nullopt},
+        {"#123456789", std::nullopt}, {12, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        WarningLines w;
+        EXPECT_EQ(parseColor(c.text), c.color) << c.text.dump();
+        EXPECT_EQ(w.any("Warning: Failed to parse color from JSON: "), !c.color) << c.text.dump();
+    }
+    // An unreadable colour leaves the control readable.
+    WarningLines w;
+    PluginJson j = minimalControl();
+    j["backColor"] = "not a colour";
+    auto c = readOk(j);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->backColor);
+    EXPECT_TRUE(w.any("Warning: Failed to parse color from JSON: not a colour"));
+}
+
+TEST(ControlJson, TextStyles) {
+    // {} is black 16; a missing style is none.
+    PluginJson j = minimalControl();
+    j["textStyle"] = PluginJson::object();
+    auto c = readOk(j);
+    ASSERT_TRUE(c && c->textStyle);
+    EXPECT_EQ(c->textStyle->color, 0xFF000000u);
+    EXPECT_EQ(c->textStyle->fontSize, 16.0);
+    EXPECT_FALSE(c->textStyle->fontWeight);
+
+    struct Case {
+        PluginJson json;
+        std::optional<int> weight;
+        bool italic;
+        double size;
+    };
+    const std::vector<Case> cases = {
+        {{{"fontWeight", "w700"}}, 700, false, 16},
+        {{{"fontWeight", "bold"}}, 400, false, 16},
+        {{{"fontWeight", "W700"}}, 400, false, 16},
+        {{{"fontStyle", "italic"}, {"fontSize", 12}}, std::nullopt, true, 12},
+        {{{"fontStyle", "oblique"}}, std::nullopt, false, 16},
+    };
+    for (const auto& k : cases) {
+        auto s = textStyleFromJson(k.json);
+        ASSERT_TRUE(s.ok()) << k.json.dump();
+        EXPECT_EQ(s->fontWeight, k.weight) << k.json.dump();
+        EXPECT_EQ(s->italic, k.italic) << k.json.dump();
+        EXPECT_EQ(s->fontSize, k.size) << k.json.dump();
+        EXPECT_FALSE(s->color) << k.json.dump();
+    }
+
+    TextStyle full{.color = 0xFF102030, .fontSize = 13.5, .fontWeight = 600, .fontFamily = "Serif", .italic = true};
+    PluginJson w = textStyleToJson(full);
+    EXPECT_EQ(w.dump(),
+              R"({"color":"#FF102030","fontFamily":"Serif","fontSize":13.5,"fontStyle":"italic","fontWeight":"w600"})");
+    EXPECT_EQ(textStyleFromJson(w).value(), full);
+}
+
+TEST(ControlJson, IconsTravelAsCodePoints) {
+    ASSERT_GT(iconCodePointCount(), 0u) << "the icon font's code-point list was not found at build time";
+    auto edit = iconCodePoint("edit");
+    ASSERT_TRUE(edit);
+    PluginJson w = iconToJson(GenIcon{"edit", 0xFF1967D2});
+    EXPECT_EQ(w.dump(), R"({"color":"#FF1967D2","icon":)" + std::to_string(*edit) + R"(,"size":24.0})");
+    EXPECT_EQ(iconToJson(GenIcon{"no_such_icon_name", std::nullopt}), PluginJson::object());
+    EXPECT_EQ(iconToJson(std::nullopt), PluginJson::object());
+
+    struct Case {
+        PluginJson json;
+        std::optional<GenIcon> icon;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {{{"icon", *edit}}, GenIcon{"edit", std::nullopt}, true},
+        {{{"icon", *edit}, {"size", 30.0}}, GenIcon{"edit", std::nullopt}, true},
+        {{{"icon", *edit}, {"size", 30}, {"color", "#112233"}}, GenIcon{"edit", 0xFF112233}, true},
+        {PluginJson::object(), std::nullopt, true},
+        {nullptr, std::nullopt, true},
+        {{{"size", 24.0}}, std::nullopt, true},
+        {{{"icon", 1}}, std::nullopt, true},  // no glyph there
+        {{{"icon", "edit"}}, std::nullopt, false},
+    };
+    for (const auto& k : cases) {
+        auto r = iconFromJson(k.json);
+        ASSERT_EQ(r.ok(), k.ok) << k.json.dump();
+        if (r.ok()) EXPECT_EQ(r.value(), k.icon) << k.json.dump();
+    }
+    WarningLines warn;
+    EXPECT_FALSE(iconFromJson(PluginJson{{"icon", 1}}).value());
+    EXPECT_FALSE(warn.lines.empty());
+}
+
+TEST(ControlJson, ButtonStylesAndPaddings) {
+    auto c = GenControl::text("x");
+    auto style = std::make_shared<ButtonStyles>();
+    style->backColor = {0xFF010203, 0xFF040506};
+    style->borderColorPressed = {0x80FFFFFF};
+    style->borderThickness = 1.5;
+    style->foreColor = 0xFF0000FF;
+    style->foreColorOver = 0xFF00FF00;
+    style->foreColorPressed = 0xFFFF0000;
+    style->padding = {1, 2, 3, 4};
+    style->textStyle = TextStyle{.fontSize = 11};
+    c->buttonStyle = style;
+    PluginJson o = controlToJson(*c);
+    EXPECT_EQ(o["buttonStyle"]["padding"].dump(), R"({"bottom":4.0,"left":1.0,"right":3.0,"top":2.0})");
+    std::vector<std::string> keys;
+    for (auto it = o["buttonStyle"].begin(); it != o["buttonStyle"].end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"backColor", "backColorOver", "backColorPressed", "borderColor",
+                                              "borderColorOver", "borderColorPressed", "borderThickness", "foreColor",
+                                              "foreColorOver", "foreColorPressed", "padding", "textStyle"}));
+    auto back = readOk(o);
+    ASSERT_TRUE(back && back->buttonStyle);
+    ButtonStyles expected = *style;
+    expected.textStyle.italic = false;
+    EXPECT_EQ(*back->buttonStyle, expected);
+
+    // Missing parts: black, empty lists, no thickness or padding, a style with nothing set;
+    // unreadable list entries are transparent.
+    PluginJson j = minimalControl();
+    j["buttonStyle"] = PluginJson{{"backColor", {"#FF000001", "oops", nullptr}}, {"padding", {{"left", 2}}}};
+    WarningLines w;
+    auto partial = readOk(j);
+    ASSERT_TRUE(partial && partial->buttonStyle);
+    const ButtonStyles& s = *partial->buttonStyle;
+    EXPECT_EQ(s.backColor, (std::vector<ArgbColor>{0xFF000001, 0, 0}));
+    EXPECT_TRUE(s.backColorOver.empty());
+    EXPECT_EQ(s.borderThickness, 0);
+    EXPECT_EQ(s.foreColor, 0xFF000000u);
+    EXPECT_EQ(s.padding, (EdgeInsets{2, 0, 0, 0}));
+    EXPECT_EQ(s.textStyle, TextStyle{});
+    // {} and null: no style.
+    j["buttonStyle"] = PluginJson::object();
+    EXPECT_FALSE(readOk(j)->buttonStyle);
+}
+
+TEST(ControlJson, ExpandIcons) {
+    auto edit = *iconCodePoint("edit");
+    auto c = GenControl::text("x");
+    c->expandIcons.emplace_back(GenIcon{"edit", std::nullopt}, "camera", "Take a photo", validateA, "id-1");
+    PluginJson o = controlToJson(*c);
+    EXPECT_EQ(o["expandIcons"][0].dump(), R"({"uniqueId":"id-1","icon":{"color":null,"icon":)" + std::to_string(edit) +
+                                              R"(,"size":24.0},"iconTextKey":"camera","text":"Take a photo","validate":null})");
+    auto back = readOk(o);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->expandIcons.size(), 1u);
+    EXPECT_EQ(back->expandIcons[0].uniqueId, "id-1");
+    EXPECT_EQ(back->expandIcons[0].icon.name, "edit");
+    EXPECT_FALSE(back->expandIcons[0].validate);
+
+    struct Case {
+        const char* what;
+        PluginJson entry;
+        bool ok;
+    };
+    const PluginJson icon = {{"icon", edit}};
+    const std::vector<Case> cases = {
+        {"no uniqueId", {{"icon", icon}, {"text", "t"}, {"iconTextKey", "k"}}, true},
+        {"real size", {{"icon", {{"icon", edit}, {"size", 20.0}}}, {"text", "t"}, {"iconTextKey", "k"}}, true},
+        {"integer size", {{"icon", {{"icon", edit}, {"size", 20}}}, {"text", "t"}, {"iconTextKey", "k"}}, false},
+        {"no text", {{"icon", icon}, {"iconTextKey", "k"}}, false},
+        {"no key", {{"icon", icon}, {"text", "t"}}, false},
+        {"no icon", {{"text", "t"}, {"iconTextKey", "k"}}, false},
+        {"icon without code point", {{"icon", PluginJson::object()}, {"text", "t"}, {"iconTextKey", "k"}}, false},
+    };
+    for (const auto& k : cases) {
+        PluginJson j = minimalControl();
+        j["expandIcons"] = PluginJson::array({k.entry});
+        auto r = controlFromJson(j);
+        ASSERT_EQ(r.ok(), k.ok) << k.what << ": " << r.error();
+        if (r.ok()) EXPECT_EQ(r.value()->expandIcons.at(0).uniqueId.size(), 36u) << k.what;
+    }
+    PluginJson j = minimalControl();
+    j["expandIcons"] = PluginJson::array({{{"icon", icon}, {"text", "t"}, {"iconTextKey", "k"}}});
+    EXPECT_NE(readOk(j)->expandIcons[0].uniqueId, readOk(j)->expandIcons[0].uniqueId);
+}
+
+TEST(ControlJson, ValuesKeepTheirKind) {
+    auto edit = *iconCodePoint("edit");
+    struct Case {
+        PluginJson json;
+        GenValue value;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, GenValue()},
+        {"2024-03-05T14:30:00.123", DateTime::local(2024, 3, 5, 14, 30, 0, 123)},
+        {"2024-03-05T14:30:00.123456", DateTime::local(2024, 3, 5, 14, 30, 0, 123).addMicros(456)},
+        {"2024-03-05T14:30:00.000Z", DateTime::utc(2024, 3, 5, 14, 30, 0)},
+        {"2024-03-05T14:30:00", DateTime::local(2024, 3, 5, 14, 30, 0)},
+        {"2024-03-05", "2024-03-05"},
+        {"2024-03-05 14:30:00", "2024-03-05 14:30:00"},
+        {PluginJson{{"isSelected", true}}, ButtonValue{true}},
+        {PluginJson{{"isSelected", nullptr}}, ButtonValue{false}},
+        {R"({"isSelected":true})", ButtonValue{true}},
+        {PluginJson{{"icon", edit}}, GenIcon{"edit", std::nullopt}},
+        {"{\"icon\":" + std::to_string(edit) + "}", GenIcon{"edit", std::nullopt}},
+        {"123", "123"},
+        {"true", "true"},
+        {"null", "null"},
+        {"007", "007"},
+        {"1.5", "1.5"},
+        {R"({"other":1})", R"({"other":1})"},
+        {"[1,2]", "[1,2]"},
+        {123, 123},
+        {1.5, 1.5},
+        {false, false},
+        {PluginJson::array({1, "a"}), R"([1,"a"])"},
+        {PluginJson{{"a", 1}}, R"({"a":1})"},
+    };
+    for (const auto& k : cases) {
+        auto r = deserializeValue(k.json);
+        ASSERT_TRUE(r.ok()) << k.json.dump() << ": " << r.error();
+        EXPECT_EQ(r.value(), k.value) << k.json.dump() << " read as " << r.value().toText();
+    }
+    EXPECT_FALSE(deserializeValue(PluginJson{{"isSelected", "yes"}}).ok());
+
+    WarningLines w;
+    EXPECT_EQ(deserializeValue("2024-13-45T99:00:00").value(), GenValue("2024-13-45T99:00:00"));
+    EXPECT_TRUE(w.any("Warning: Failed to parse DateTime from ISO 8601 string: 2024-13-45T99:00:00"));
+}
+
+TEST(ControlJson, ValuesAreWrittenByKind) {
+    EXPECT_EQ(serializeValue(DateTime::local(2024, 3, 5, 14, 30, 0, 123)), "2024-03-05T14:30:00.123");
+    EXPECT_EQ(serializeValue(DateTime::local(2024, 3, 5, 14, 30, 0, 123).addMicros(456)), "2024-03-05T14:30:00.123456");
+    EXPECT_EQ(serializeValue(DateTime::utc(2024, 3, 5, 14, 30, 0)), "2024-03-05T14:30:00.000Z");
+    EXPECT_EQ(serializeValue(ButtonValue{true}).dump(), R"({"isSelected":true})");
+    EXPECT_EQ(serializeValue(GenValue("123")), "123");
+    EXPECT_EQ(serializeValue(GenValue(7)), 7);
+    EXPECT_TRUE(serializeValue(GenValue()).is_null());
+
+    // A text field holding "123" comes back as the text "123", not a number.
+    auto c = GenControl::textField("code", "Code");
+    c->value = GenValue("123");
+    c->initialValue = GenValue("007");
+    c->previousValue = DateTime::local(2025, 1, 2, 3, 4, 5);
+    auto back = readOk(controlToJson(*c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value, GenValue("123"));
+    EXPECT_EQ(back->initialValue, GenValue("007"));
+    EXPECT_EQ(back->previousValue, GenValue(DateTime::local(2025, 1, 2, 3, 4, 5)));
+}
+
+TEST(ControlJson, TextsBeyondTheLimitsFail) {
+    EXPECT_FALSE(controlsFromJsonString("not json").ok());
+    EXPECT_FALSE(controlsFromJsonString("{}").ok());
+    EXPECT_TRUE(controlsFromJsonString("[]").ok());
+
+    std::string deep = std::string(40, '[') + std::string(40, ']');
+    auto r = controlsFromJsonString(deep);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("nested deeper than 32"), std::string::npos);
+    // Brackets inside texts do not count.
+    PluginJson one = minimalControl();
+    one["label"] = std::string(100, '[');
+    EXPECT_TRUE(controlsFromJsonString(PluginJson::array({one}).dump()).ok());
+
+    PluginJson nested = PluginJson::array();
+    for (int i = 0; i < 40; ++i) nested = PluginJson::array({nested});
+    PluginJson j = minimalControl();
+    j["value"] = nested;
+    EXPECT_FALSE(controlFromJson(j).ok());
+
+    std::string big = "[" + std::string(kPluginJsonMaxTextSize, ' ') + "]";
+    r = controlsFromJsonString(big);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("larger than 10 MB"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace neska
