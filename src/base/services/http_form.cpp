@@ -1,7 +1,11 @@
 #include "base/services/http_form.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace neska {
 
@@ -88,38 +92,64 @@ void MultipartBody::addFile(std::string name, std::string fileName, std::string 
     parts_.push_back(std::move(p));
 }
 
+void MultipartBody::addFile(std::string name, std::string fileName, std::string contentType, size_t sizeHint,
+                            Writer write) {
+    Part p;
+    p.name = std::move(name);
+    p.fileName = std::move(fileName);
+    p.contentType = std::move(contentType);
+    p.write = std::move(write);
+    p.sizeHint = sizeHint;
+    p.isFile = true;
+    parts_.push_back(std::move(p));
+}
+
 std::string MultipartBody::body() {
-    // A boundary that a part holds would cut it: another is drawn (the odds are nil, the cost one
-    // scan).
-    for (bool clash = true; clash;) {
-        boundary_ = formBoundary();
-        clash = false;
-        for (const Part& p : parts_) {
-            const std::string_view data = p.isFile ? p.bytes : std::string_view(p.text);
-            if (data.find(boundary_) != std::string_view::npos) clash = true;
-        }
-    }
-    std::vector<std::string> heads;
+    boundary_ = formBoundary();
     size_t total = boundary_.size() + 8;
-    for (const Part& p : parts_) {
-        std::string head = "--" + boundary_ + "\r\nContent-Disposition: form-data; name=\"" + formHeaderName(p.name) + "\"";
-        if (p.isFile)
-            head += "; filename=\"" + formHeaderName(p.fileName) + "\"\r\nContent-Type: " + p.contentType;
-        head += "\r\n\r\n";
-        total += head.size() + (p.isFile ? p.bytes.size() : p.text.size()) + 2;
-        heads.push_back(std::move(head));
-    }
+    for (const Part& p : parts_)
+        total += boundary_.size() + 3 * (p.name.size() + p.fileName.size()) + p.contentType.size() + 96 +
+                 (p.write ? p.sizeHint : p.isFile ? p.bytes.size() : p.text.size());
     std::string out;
     out.reserve(total);
-    for (size_t i = 0; i < parts_.size(); ++i) {
-        out += heads[i];
-        if (parts_[i].isFile)
-            out.append(parts_[i].bytes.data(), parts_[i].bytes.size());
+    std::vector<size_t> marks;                       // where each boundary stands
+    std::vector<std::pair<size_t, size_t>> content;  // each part's bytes
+    for (const Part& p : parts_) {
+        out += "--";
+        marks.push_back(out.size());
+        out += boundary_;
+        out += "\r\nContent-Disposition: form-data; name=\"" + formHeaderName(p.name) + "\"";
+        if (p.isFile) out += "; filename=\"" + formHeaderName(p.fileName) + "\"\r\nContent-Type: " + p.contentType;
+        out += "\r\n\r\n";
+        const size_t start = out.size();
+        if (p.write)
+            p.write(out);
+        else if (p.isFile)
+            out.append(p.bytes.data(), p.bytes.size());
         else
-            out += parts_[i].text;
+            out += p.text;
+        content.emplace_back(start, out.size());
         out += "\r\n";
     }
-    out += "--" + boundary_ + "--\r\n";
+    out += "--";
+    marks.push_back(out.size());
+    out += boundary_;
+    out += "--\r\n";
+    // A boundary that a part holds would cut it: another is drawn (the odds are nil, the cost one
+    // scan). All are as long, so the written body is mended in place.
+    const auto clashes = [&] {
+        const std::boyer_moore_horspool_searcher find(boundary_.begin(), boundary_.end());
+        for (const auto& [start, end] : content) {
+            const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+            const auto to = out.begin() + static_cast<std::ptrdiff_t>(end);
+            if (std::search(from, to, find) != to) return true;
+        }
+        return false;
+    };
+    while (clashes()) {
+        boundary_ = formBoundary();
+        for (size_t at : marks) out.replace(at, boundary_.size(), boundary_);
+    }
     return out;
 }
 

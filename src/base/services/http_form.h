@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +24,17 @@ public:
 };
 
 // A "multipart/form-data" body. Text parts are copied; a file part's bytes are only referred to
-// until body() has written them, so a large file is copied once.
+// until body() has written them, so a large file is copied once, or written by the part's own
+// writer straight into the body (a file read from disk into it).
 class MultipartBody {
 public:
+    // Appends the part's bytes to the body; may throw, body() then throws.
+    using Writer = std::function<void(std::string& body)>;
+
     void addField(std::string name, std::string value);
     void addFile(std::string name, std::string fileName, std::string contentType, std::string_view bytes);
+    // sizeHint: the bytes the writer is expected to add, reserved up front.
+    void addFile(std::string name, std::string fileName, std::string contentType, size_t sizeHint, Writer write);
 
     // Writes the body with a boundary found in none of the parts; contentType() names it after.
     std::string body();
@@ -40,6 +48,8 @@ private:
         std::string contentType;
         std::string text;
         std::string_view bytes;
+        Writer write;
+        size_t sizeHint = 0;
         bool isFile = false;
     };
     std::vector<Part> parts_;

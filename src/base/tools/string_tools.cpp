@@ -164,11 +164,15 @@ bool StringTools::isValidIBAN(std::string_view text) {
 std::string StringTools::encodeBase64(std::string_view text) {
     // Written straight into the answer: files of megabytes are embedded this way, and a round
     // through QByteArray copies them twice more.
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.resize((text.size() + 2) / 3 * 4);
+    encodeBase64To(out.data(), text);
+    return out;
+}
+
+char* StringTools::encodeBase64To(char* o, std::string_view text) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    char* o = out.data();
     size_t i = 0;
     for (; i + 3 <= text.size(); i += 3) {
         const uint32_t v = (uint32_t{in[i]} << 16) | (uint32_t{in[i + 1]} << 8) | in[i + 2];
@@ -184,7 +188,7 @@ std::string StringTools::encodeBase64(std::string_view text) {
         *o++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
         *o++ = '=';
     }
-    return out;
+    return o;
 }
 
 std::string StringTools::decodeBase64(std::string_view base64) {

@@ -49,6 +49,9 @@ public:
     static bool isValidEmail(std::string_view text);
     static bool isValidIBAN(std::string_view text);
     static std::string encodeBase64(std::string_view text);
+    // Writes the Base64 of bytes at out ((size + 2) / 3 * 4 characters) and answers the end;
+    // pieces whose sizes are multiples of 3 join into the Base64 of the whole.
+    static char* encodeBase64To(char* out, std::string_view bytes);
     static std::string decodeBase64(std::string_view base64);
     static std::string encodeBytesBase64(const std::vector<uint8_t>& bytes);
     static std::string asciiToHex(std::string_view text);

@@ -1,9 +1,15 @@
 #include "logic/email/email_outgoing.h"
 
+#include <cstddef>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
+
+#include "base/tools/string_tools.h"
 
 namespace neska {
 
@@ -41,23 +47,48 @@ Result<OutgoingEmail> prepareOutgoingEmail(const EmailMessage& message) {
     out.message = message;
     out.message.subject = emailOneLine(message.subject);
     for (const std::filesystem::path& path : emailAttachmentPaths(message)) {
-        const std::string name = emailOneLine(path.filename().string());
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return failure("cannot read the attachment " + name);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        EmailFile file{name, {}};
-        if (size > 0) {
-            file.bytes.resize(static_cast<size_t>(size));
-            in.read(file.bytes.data(), size);
-        } else {
-            file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        if (in.bad() || (size > 0 && in.gcount() != size)) return failure("cannot read the attachment " + name);
+        EmailFile file{emailOneLine(path.filename().string()), path, 0};
+        std::error_code ec;
+        file.size = std::filesystem::file_size(path, ec);
+        if (ec) return failure("cannot read the attachment " + file.name);
         out.files.push_back(std::move(file));
     }
     return out;
+}
+
+namespace {
+
+// A multiple of 3, so that the Base64 of the pieces is that of the whole; small enough to stay
+// in the cache and below the allocator's mapping threshold.
+constexpr size_t kEmailFilePiece = 3 * 16 * 1024;
+
+// Hands each piece of the file to take, in order.
+template <typename Take>
+void readEmailFile(const EmailFile& file, Take take) {
+    std::ifstream in(file.path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the attachment " + file.name);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kEmailFilePiece);
+    while (in) {
+        in.read(piece.get(), static_cast<std::streamsize>(kEmailFilePiece));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got > 0) take(std::string_view(piece.get(), got));
+    }
+    if (in.bad()) throw std::runtime_error("cannot read the attachment " + file.name);
+}
+
+}  // namespace
+
+void appendEmailFile(std::string& out, const EmailFile& file) {
+    out.reserve(out.size() + file.size);
+    readEmailFile(file, [&](std::string_view bytes) { out.append(bytes); });
+}
+
+void appendEmailFileBase64(std::string& out, const EmailFile& file) {
+    out.reserve(out.size() + (file.size + 2) / 3 * 4);
+    const auto text = std::make_unique_for_overwrite<char[]>(kEmailFilePiece / 3 * 4);
+    readEmailFile(file, [&](std::string_view bytes) {
+        out.append(text.get(), StringTools::encodeBase64To(text.get(), bytes));
+    });
 }
 
 }  // namespace neska

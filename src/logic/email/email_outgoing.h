@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,14 +10,15 @@
 
 namespace neska {
 
-// One attached file, read.
+// One attached file, checked readable; a body reads it straight into itself.
 struct EmailFile {
     std::string name;  // the last component of its path
-    std::string bytes;
+    std::filesystem::path path;
+    uintmax_t size = 0;  // when checked; what a body reserves
 };
 
-// A message as the mail-sending services take it: checked, its subject on one line, each
-// attachment read once.
+// A message as the mail-sending services take it: checked, its subject on one line, its
+// attachments found readable.
 struct OutgoingEmail {
     EmailMessage message;
     std::vector<EmailFile> files;
@@ -32,7 +34,13 @@ std::string checkOutgoingEmail(const EmailMessage& message);
 
 // The message ready for a service, or why it cannot go: an address the SMTP transport would
 // refuse, no recipient, an attachment that is missing or unreadable. Nothing goes out without its
-// attachments.
+// attachments. Reads no file whole.
 Result<OutgoingEmail> prepareOutgoingEmail(const EmailMessage& message);
+
+// The file's bytes, or their Base64, appended to out as they are read, in pieces (a body of
+// megabytes holds the only copy). Throws std::runtime_error "cannot read the attachment NAME"
+// when the file cannot be read to its end.
+void appendEmailFile(std::string& out, const EmailFile& file);
+void appendEmailFileBase64(std::string& out, const EmailFile& file);
 
 }  // namespace neska

@@ -6,7 +6,6 @@
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
 #include "base/services/translation_service.h"
-#include "base/tools/string_tools.h"
 #include "logic/email/email_provider.h"
 
 namespace neska {
@@ -83,7 +82,7 @@ std::string MailerSend::toCcBcc(const std::vector<std::string>& addresses) {
 std::string MailerSend::body(const OutgoingEmail& mail) {
     const EmailMessage& m = mail.message;
     size_t size = m.body.size() + 512;
-    for (const EmailFile& f : mail.files) size += (f.bytes.size() + 2) / 3 * 4 + f.name.size() + 40;
+    for (const EmailFile& f : mail.files) size += (f.size + 2) / 3 * 4 + f.name.size() * 6 + 40;
     std::string out;
     out.reserve(size);
     out += "{\n \"from\": " + mailerSendEmailObject(m.from);
@@ -100,7 +99,7 @@ std::string MailerSend::body(const OutgoingEmail& mail) {
         for (size_t i = 0; i < mail.files.size(); ++i) {
             if (i > 0) out += ',';
             out += "{\"content\": \"";
-            out += StringTools::encodeBase64(mail.files[i].bytes);
+            appendEmailFileBase64(out, mail.files[i]);
             out += "\", \"filename\": ";
             mailerSendString(out, mail.files[i].name);
             out += '}';

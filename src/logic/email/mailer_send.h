@@ -24,7 +24,8 @@ public:
 
     // The array elements of addresses: {"email": "..."} objects joined by ",".
     static std::string toCcBcc(const std::vector<std::string>& addresses);
-    // The JSON body of a message, members in a fixed order, files in Base64.
+    // The JSON body of a message, members in a fixed order, files in Base64 (read into it; an
+    // attachment that can no longer be read throws std::runtime_error).
     static std::string body(const OutgoingEmail& mail);
     static HttpRequest request(const OutgoingEmail& mail, const MailerSendCredentials& account);
 

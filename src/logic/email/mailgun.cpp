@@ -73,7 +73,9 @@ HttpRequest Mailgun::request(const OutgoingEmail& mail, const MailgunCredentials
     }
     MultipartBody body;
     for (auto& [name, value] : fields) body.addField(name, value);
-    for (const EmailFile& file : mail.files) body.addFile("attachment", file.name, "application/octet-stream", file.bytes);
+    for (const EmailFile& file : mail.files)
+        body.addFile("attachment", file.name, "application/octet-stream", file.size,
+                     [&file](std::string& out) { appendEmailFile(out, file); });
     request.body = body.body();
     request.headers.emplace_back("Content-Type", body.contentType());
     return request;

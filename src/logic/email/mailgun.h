@@ -25,7 +25,8 @@ public:
 
     // "Basic " and the Base64 of "api:" + key, a key stored with its "api:" giving the same.
     static std::string authHeader(const std::string& apiKey);
-    // The request of a message: a form, or a multipart upload when files are attached.
+    // The request of a message: a form, or a multipart upload when files are attached (read into
+    // it; an attachment that can no longer be read throws std::runtime_error).
     static HttpRequest request(const OutgoingEmail& mail, const MailgunCredentials& account);
 
     static constexpr const char* kStatusError = "3070^Mailgun API error: status {0}\n{1}";
