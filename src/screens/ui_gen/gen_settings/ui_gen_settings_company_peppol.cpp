@@ -1,6 +1,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_peppol.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -165,8 +166,17 @@ GenControls UiGenSettingsCompanyPeppol::buildControls(const GenRequest&) {
         controls.push_back(std::move(editAdvanced));
         advancedSetting(controls, PC::keyPeppolCheckStatuses(), advancedReadOnly);
         controls.push_back(advancedSmallText(checkStatusesExplanation()));
-        GenControlPtr days = advancedSetting(controls, PC::keyPeppolCheckDurationDays(), advancedReadOnly);
+        // A whole number of days, whatever type the stored value has.
+        const std::string daysKey = PC::keyPeppolCheckDurationDays();
+        const DynValue stored = Settings::get(daysKey);
+        const std::int64_t dayCount = stored.isInt()      ? stored.asInt()
+                                      : stored.isDouble() ? static_cast<std::int64_t>(stored.asDouble())
+                                                          : 45;
+        GenControlPtr days = Field::integerControl(FieldSetting::fieldNameInt(daysKey),
+                                                   TS::l("3075^Peppol check duration days"), dayCount);
         days->isButtons = true;
+        days->isReadOnly = advancedReadOnly;
+        controls.push_back(days);
         controls.push_back(advancedSmallText(checkDurationDaysExplanation()));
     }
 

@@ -273,7 +273,8 @@ Task<std::string> UiGenSettingsCompanyRegisterPeppol::_confirm(std::shared_ptr<U
     }
     self->lastError = co_await _registerToPeppol(opening->supplier, opening->currentEnvironment,
                                                  opening->targetEnvironment, opening->prefix, context);
-    if (!self->lastError.empty()) co_return self->lastError;
+    // A copy: the page keeps its own.
+    if (std::string error = self->lastError; !error.empty()) co_return error;
     co_return std::string(kCloseForm);
 }
 

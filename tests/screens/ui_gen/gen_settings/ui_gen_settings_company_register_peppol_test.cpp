@@ -294,6 +294,7 @@ TEST_F(RegisterPeppolTest, AFailedBackupAfterAGoodRegistration) {
     const std::string answer = typeAndConfirm(controls, code, host);
     EXPECT_NE(answer, Page::kCloseForm);
     EXPECT_FALSE(answer.empty());
+    EXPECT_EQ(page->lastError, answer);
     EXPECT_NE(answer.find("has been correctly registered to Peppol in integration"), std::string::npos) << answer;
     EXPECT_FALSE(text("COMPANY_ZAVIVI_UUID").empty());
     EXPECT_TRUE(page->isCodeValid(code));
