@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/app_start.h"
@@ -74,6 +75,12 @@ std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::
         if (!route || !window->pageStack()->replaceAll(*route)) throw std::runtime_error("no form page");
         return window;
     };
+}
+
+// A page without an option switch of its own.
+std::function<std::unique_ptr<QWidget>()> openSettings(std::string dbType, std::string formName, std::string argument,
+                                                       int height, std::function<void()> store) {
+    return openSettings(std::move(dbType), std::move(formName), "", std::move(argument), height, std::move(store));
 }
 
 // Waits for the form, scrolled to show the control of that name near its top.
