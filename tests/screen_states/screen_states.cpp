@@ -280,6 +280,7 @@ const std::vector<ScreenState>& states() {
                            &settingsLayoutStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
+                           &settingsCompanyStates, &settingsPeppolStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

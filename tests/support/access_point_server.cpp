@@ -43,7 +43,7 @@ void AccessPointServer::guard(const std::string& method, const std::string& patt
                 res.set_content(R"({"errors":[{"code":"unauthorized"}]})", kJsonApi);
                 return;
             }
-            if (it->second != environment_) {
+            if (environment_ != "*" && it->second != environment_) {
                 res.status = 403;
                 res.set_content(R"({"errors":[{"code":"forbidden"}]})", kJsonApi);
                 return;

@@ -53,7 +53,7 @@ public:
     void answerCredentials(const std::string& environment, const std::string& json);
     int credentialRequests() const;
     // Only tokens of that environment's client are accepted from now on ("integration" at start);
-    // others get 403.
+    // others get 403. "*" accepts the tokens of both environments.
     void setEnvironment(const std::string& environment);
     // The lifetime of the tokens issued from now on, in seconds (300 at start).
     void setTokenLifetime(int64_t seconds);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "store/dao_client/bridge/dbf_tools.h"
@@ -42,7 +45,9 @@
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "screens/ui_gen/file_save_prompt.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
@@ -253,6 +258,14 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         } catch (const std::future_error&) {
             return false;  // the window went before it could open it
         }
+    });
+
+    // The screens ask where to write a file; the dialog runs on the window thread that awaits it.
+    FileSavePrompt::install([](std::string proposedName) -> Task<std::optional<std::string>> {
+        const QString chosen = QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QString(), QDir::home().filePath(QString::fromStdString(proposedName)));
+        if (chosen.isEmpty()) return ready(std::optional<std::string>());
+        return ready(std::optional<std::string>(chosen.toStdString()));
     });
 
     int status = 0;

@@ -31,6 +31,8 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_about.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_peppol.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_register_peppol.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
@@ -184,8 +186,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsAnalytics>());
     registerFolder(std::make_shared<UiGenSettingsCompany>());
     registerFolder(std::make_shared<UiGenSettingsCompanyMulti>());
-    registerFolder(plain(GenListForms::settingsCompanyPeppol));
-    registerFolder(plain(GenListForms::settingsCompanyRegisterPeppol));
+    registerFolder(std::make_shared<UiGenSettingsCompanyPeppol>());
+    registerFolder(std::make_shared<UiGenSettingsCompanyRegisterPeppol>());
     registerFolder(plain(GenListForms::settingsEmail));
     registerFolder(plain(GenListForms::settingsEmailTest));
     registerFolder(std::make_shared<UiGenSettingsFieldSizes>());
