@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"

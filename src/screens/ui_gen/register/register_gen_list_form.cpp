@@ -31,6 +31,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_label.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
@@ -192,8 +193,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsItemsFields>());
     registerFolder(std::make_shared<UiGenSettingsItemsLanguages>());
     registerFolder(UiGenSettingsSwitchPages::itemsSizes());
-    registerFolder(plain(GenListForms::settingsLabel));
-    registerFolder(plain(GenListForms::settingsLabelFields));
+    registerFolder(std::make_shared<UiGenSettingsLabel>());
+    registerFolder(std::make_shared<UiGenSettingsLabelFields>());
     registerFolder(std::make_shared<UiGenSettingsLayout>());
     registerFolder(std::make_shared<UiGenSettingsMyAccount>());
     registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
