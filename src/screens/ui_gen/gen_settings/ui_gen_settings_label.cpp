@@ -141,29 +141,6 @@ struct TrySheet {
     std::string path;
 };
 
-TrySheet makeTrySheet(const Item& item, std::int64_t count, const std::string& layout, const PdfParameters& parameters) {
-    TrySheet out;
-    try {
-        const std::vector<Barcode> barcodes = BarcodeLDAO::createBarcodesTest(item, count);
-        ReportLabel report;
-        Result<std::vector<std::string>> labels = report.getLabels(barcodes, layout);
-        if (!labels.ok()) {
-            out.error = labels.error();
-            return out;
-        }
-        if (labels.value().empty()) {
-            out.error = TS::l("702^No labels to print");
-            return out;
-        }
-        Result<std::string> path = PdfLabels::printLabel(labels.value(), parameters);
-        if (!path.ok()) out.error = path.error();
-        else out.path = path.value();
-    } catch (const std::exception& e) {
-        out.error = e.what();
-    }
-    return out;
-}
-
 }  // namespace
 
 // --- The page ---
@@ -386,6 +363,20 @@ std::string UiGenSettingsLabel::saveAll(const GenControls& controls) {
     return error.empty() ? std::string(kUpdateControls) : error;
 }
 
+Result<std::string> UiGenSettingsLabel::writeTrySheet(const Item& item, std::int64_t count, const std::string& layout,
+                                                      const PdfParameters& parameters) {
+    try {
+        const std::vector<Barcode> barcodes = BarcodeLDAO::createBarcodesTest(item, count);
+        ReportLabel report;
+        Result<std::vector<std::string>> labels = report.getLabels(barcodes, layout);
+        if (!labels.ok()) return failure(labels.error());
+        if (labels.value().empty()) return failure(TS::l("702^No labels to print"));
+        return PdfLabels::printLabel(labels.value(), parameters);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
 std::pair<std::string, std::string> UiGenSettingsLabel::_aliasFieldIndex(const std::string& code) {
     if (code.empty()) return {"", ""};
     const std::vector<std::string> parts = StringTools::split(code, ".");
@@ -469,10 +460,14 @@ Task<std::string> UiGenSettingsLabel::tryLabels(GenControls controls, PageRef co
     const std::int64_t count = tryCount(sheet);
     Field::setLabel(controls, TS::lArgs("701^Try {0} labels", {DynValue(count)}), "btnTry");
     auto job = std::make_shared<Item>(std::move(*item.value()));
-    const TrySheet made = co_await context.background<TrySheet>(
-        [job, count, layout, sheet] { return makeTrySheet(*job, count, layout, sheet); });
+    const TrySheet made = co_await context.background<TrySheet>([job, count, layout, sheet] {
+        Result<std::string> path = writeTrySheet(*job, count, layout, sheet);
+        return path.ok() ? TrySheet{"", path.value()} : TrySheet{path.error(), ""};
+    });
     if (!made.error.empty()) co_return made.error;
-    if (!UiGenDocPreview::openFile(made.path)) co_return "The labels were written to " + made.path + " but did not open.";
+    const std::string& path = made.path;
+    // Only the file this Try wrote is opened.
+    if (!UiGenDocPreview::openFile(path)) co_return "The labels were written to " + path + " but did not open.";
     co_return std::string(kUpdateControls);
 }
 
@@ -529,8 +524,10 @@ Task<GenCards> UiGenSettingsLabelFields::genListGetCards(GenRequest r) {
             continue;
         if (matched++ < r.offset) continue;
         if (r.count > 0 && static_cast<int>(cards.size()) >= r.count) break;
-        GenControls body{Field::textControl(entry.code, {.textStyle = TextStyle{.fontWeight = 700}}),
-                         Field::textControl(entry.name)};
+        GenControlPtr name = Field::textControl(entry.name);
+        // The label, and the description on its own line.
+        name->isMultiline = true;
+        GenControls body{Field::textControl(entry.code, {.textStyle = TextStyle{.fontWeight = 700}}), name};
         cards.push_back(GenCard::make({GenCardColumn::variableWidth(body, 100)}, static_cast<std::int64_t>(i + 1)));
     }
     co_return cards;

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/result.h"
 #include "logic/layout/pdf_labels.h"
+#include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -45,6 +47,11 @@ public:
     static std::string checkPdfParameters(const PdfParameters& parameters);
     // The sample labels Try asks for: one row more than a page holds.
     static std::int64_t tryCount(const PdfParameters& parameters);
+
+    // Try's sheet of count sample labels of the item, written as PDF: its path or why not.
+    // Blocking: a background job runs it.
+    static Result<std::string> writeTrySheet(const Item& item, std::int64_t count, const std::string& layout,
+                                             const PdfParameters& parameters);
 
     // The first code of each table (none for a layout made now), or the error.
     std::pair<std::optional<LookupCode>, std::string> _getDefaultLayout();

@@ -134,7 +134,6 @@ GenControls UiGenSettingsStandardLayout::buildControls(const GenRequest&) {
         TS::l("2831^Select Picture"),
         [screen](GenControls, PageRef context) { return logoOf(screen, std::move(context)); },
         {.fieldName = "select_logo_image", .icon = GenIcon{"image", std::nullopt}, .widthPercentage = 60}));
-    c.push_back(Field::stick());
     Field::addSeparator(c, TS::l("3126^Description of the rows"));
     Field::beginStick(c);
     for (const char* key : kRowKeys) c.push_back(FieldSetting::settingControl(key));
@@ -166,7 +165,7 @@ Task<std::string> UiGenSettingsStandardLayout::preview(GenControls controls) {
         DocListLDAO::getListFilter(1, {{"deleted", false}}, 0, std::vector<SqlSortProperty>{SqlSortProperty::desc("id")});
     if (!docs.ok()) co_return docs.error();
     if (docs.value().empty()) co_return std::string(kNoDocument);
-    if (save(controls) == 0) co_return lastError;
+    if (save(controls) == 0) co_return std::string(lastError);
     co_return co_await UiGenDocPreview::createPdf(std::move(docs.value().front()));
 }
 
@@ -185,7 +184,7 @@ Task<std::string> UiGenSettingsStandardLayout::selectLogo(PageRef context) {
 }
 
 Task<std::string> UiGenSettingsStandardLayout::saveButton(GenControls controls, PageRef context) {
-    if (save(controls) == 0) co_return lastError;
+    if (save(controls) == 0) co_return std::string(lastError);
     if (context.mounted()) context.close(PageResult(std::string("REFRESH")));
     co_return std::string();
 }

@@ -153,6 +153,8 @@ UiGenAllInvoiceTemplatesLookup::UiGenAllInvoiceTemplatesLookup() : GenListForm(k
 
 std::vector<std::string> UiGenAllInvoiceTemplatesLookup::listTables() const { return {"LookupCode"}; }
 
+Task<std::string> UiGenAllInvoiceTemplatesLookup::genListGetTitle(GenRequest) { co_return TS::l("2956^Pick a template"); }
+
 Task<GenCards> UiGenAllInvoiceTemplatesLookup::genListGetCards(GenRequest r) {
     const int count = (r.count == 0 && r.filter.empty()) ? kDefaultCount : r.count;
     Store store;

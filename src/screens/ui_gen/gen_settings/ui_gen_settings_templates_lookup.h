@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -36,6 +37,7 @@ public:
     UiGenAllInvoiceTemplatesLookup();
 
     std::vector<std::string> listTables() const override;
+    Task<std::string> genListGetTitle(GenRequest r) override;
     Task<GenCards> genListGetCards(GenRequest r) override;
     Task<GenControls> genPreviewGetControls(GenRequest r) override;
     Task<std::string> genFormGetTitle(GenRequest r) override;
