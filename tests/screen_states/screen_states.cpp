@@ -278,6 +278,7 @@ const std::vector<ScreenState>& states() {
                            &settingsAccountStates,
                            &settingsCompanyStates,
                            &settingsLayoutStates,
+                           &settingsTemplatesStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));
