@@ -4,7 +4,11 @@
 //   after them (target under 20 ms);
 // - the read-only face of the layout designer for a built-in template: its PDF written with the
 //   folder's latest invoice and its first page drawn, the work the control hands to a background
-//   job (target under 300 ms).
+//   job (target under 300 ms);
+// - the list of all templates without search or count: 500 stored layouts, then the built-ins
+//   (target under 20 ms);
+// - Try on the label page with the default sheet: 27 sample labels of an item filled and written
+//   as a PDF, the work of its background job (target under 1 s).
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +20,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/tools/result.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
+#include "logic/layout/pdf_labels.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
@@ -25,8 +32,12 @@
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_label.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_templates_lookup.h"
+#include "model/om_api/item.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/journal_sdao.h"
@@ -127,9 +138,77 @@ void BM_LayoutReadOnlyFace(benchmark::State& state) {
     }
 }
 
+// The folder's layouts made up to 500 (after the first page's 100).
+void prepareFiveHundred() {
+    prepare();
+    static const bool done = [] {
+        SettingsLayoutStore store;
+        const int wanted = bench::sized(500, 10);
+        const std::string text = InvoiceTemplates::getTemplate();
+        Result<std::vector<LookupCode>> stored = store.list();
+        if (!stored.ok()) bench::check(stored.error(), "the layouts");
+        std::int64_t held = stored.ok() ? static_cast<std::int64_t>(stored.value().size()) : 0;
+        for (int i = 0; held < wanted; ++i, ++held) {
+            LookupCode c = LookupCodeLDAO::create();
+            c.valueAlphas.resize(6);
+            c.code = "PICK_" + std::to_string(1000 + i);
+            c.valueAlphas[0] = c.code;
+            c.valueAlphas[1] = "Pick " + std::to_string(i);
+            c.valueAlphas[4] = "PDF";
+            c.valueComment = text;
+            bench::check(store.save(c), "a layout");
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_AllTemplatesList(benchmark::State& state) {
+    prepareFiveHundred();
+    auto screen = std::make_shared<UiGenAllInvoiceTemplatesLookup>();
+    GenRequest r;
+    const GenCards whole = bench::answerOf(screen->genListGetCards(r));
+    if (whole.size() != 500 + InvoiceTemplates::templates().size() && !bench::smoke())
+        state.SkipWithError("the list is not 500 layouts and the built-ins");
+    for (auto _ : state) {
+        GenCards cards = bench::answerOf(screen->genListGetCards(r));
+        benchmark::DoNotOptimize(cards.data());
+    }
+    state.counters["cards"] = static_cast<double>(whole.size());
+}
+
+void BM_LabelTry27(benchmark::State& state) {
+    prepare();
+    ensureGui();
+    static Item item = [] {
+        Result<Item> made = ItemLDAO::create();
+        if (!made.ok()) bench::check(made.error(), "an item");
+        Item i = made.ok() ? made.value() : Item{};
+        i.itemId = "BOLT";
+        i.names = {"Bolt M8"};
+        bench::check(ItemLDAO::justSaveSync(i), "an item");
+        return i;
+    }();
+    const PdfParameters sheet;
+    const std::int64_t count = UiGenSettingsLabel::tryCount(sheet);
+    if (count != 27) state.SkipWithError("the default sheet does not ask for 27 labels");
+    for (auto _ : state) {
+        Result<std::string> path = UiGenSettingsLabel::writeTrySheet(item, count, UiGenSettingsLabel::kDefaultLayout, sheet);
+        if (!path.ok()) {
+            state.SkipWithError(path.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(path.value().data());
+    }
+    state.counters["labels"] = static_cast<double>(count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LayoutsFirstPage)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_LayoutReadOnlyFace)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+// After the first page's figure: these add layouts to the folder.
+BENCHMARK(BM_AllTemplatesList)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_LabelTry27)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -281,6 +281,7 @@ const std::vector<ScreenState>& states() {
                            &orderReviewStates,
                            &layoutCanvasStates,
                            &settingsCompanyStates, &settingsPeppolStates,
+                           &settingsTemplatesStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

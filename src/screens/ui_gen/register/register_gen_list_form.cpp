@@ -35,10 +35,13 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_register_peppol.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_label.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_standard_layout.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_templates_lookup.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "screens/ui_gen/master_data/ui_gen_action_folder.h"
@@ -97,7 +100,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::adminLogApi));
     registerFolder(std::make_shared<UiGenAgentPos>());
     registerFolder(std::make_shared<UiGenAgentSelect>());
-    registerFolder(plain(GenListForms::allInvoiceTemplatesLookup));
+    registerFolder(std::make_shared<UiGenAllInvoiceTemplatesLookup>());
     // One plan's screen per operation, all remembering what the folder's forms showed.
     auto analytics = std::make_shared<UiGenAnalytics>();
     UiGen::setAnalyticsFactory([shown = analytics->shown()](const std::string& name) {
@@ -142,7 +145,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::neskaPlugin));
     registerFolder(plain("PluginFunction"));
     registerFolder(plain(GenListForms::neskaPluginSource));
-    registerFolder(plain(GenListForms::invoiceTemplatesLookup));
+    registerFolder(std::make_shared<UiGenInvoiceTemplatesLookup>());
     registerFolder(std::make_shared<UiGenItem>());
     registerFolder(std::make_shared<UiGenItemBarcode>());
     registerFolder(std::make_shared<UiGenItemPicture>());
@@ -196,8 +199,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsItemsFields>());
     registerFolder(std::make_shared<UiGenSettingsItemsLanguages>());
     registerFolder(UiGenSettingsSwitchPages::itemsSizes());
-    registerFolder(plain(GenListForms::settingsLabel));
-    registerFolder(plain(GenListForms::settingsLabelFields));
+    registerFolder(std::make_shared<UiGenSettingsLabel>());
+    registerFolder(std::make_shared<UiGenSettingsLabelFields>());
     registerFolder(std::make_shared<UiGenSettingsLayout>());
     registerFolder(std::make_shared<UiGenSettingsMyAccount>());
     registerFolder(std::make_shared<UiGenSettingsOptionsAccounting>());
@@ -217,7 +220,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsReseller>());
     registerFolder(std::make_shared<UiGenSettingsToggle>());
     registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
-    registerFolder(plain("SettingsStandardLayout"));
+    registerFolder(std::make_shared<UiGenSettingsStandardLayout>());
     registerFolder(std::make_shared<UiGenTextReplacementConfig>());
 }
 
