@@ -68,7 +68,9 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
           {"itemId"},
           {"itemId", "journalType", "colorId", "qty", "dlv", kWhereOpenRow},
           {"doc_id", "deleted", "rowOrder", "itemId", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
-           "journalType", "thirdPartyId"}}},
+           "journalType", "thirdPartyId"},
+          // The reports' rows of some journals over a period; it holds what their item list reads.
+          {"journalId", "date", "deleted", "itemId"}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemMinStock", {{"itemId"}}},

@@ -129,8 +129,9 @@ namespace {
 // 5 the dictionary columns that older folders lack (the stock mark of the document rows); 6 the
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
 // index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
-// index of the minimum stock by item and the triggers that clear the items' ordering flag.
-constexpr int64_t kSchemaVersion = 9;
+// index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
+// index of the document rows by journal and date.
+constexpr int64_t kSchemaVersion = 10;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

@@ -127,7 +127,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_itemorder_item_id",
                                                              "idx_itemorder_to_order"}));
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(9));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -166,27 +166,30 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(9));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrderRowsAndThePeppolLists) {
     const char* index = "idx_docrow_itemid_journaltype_colorid_qty_dlv_partial";
     ASSERT_TRUE(SqliteService::open("acme"));
     const char* peppol = "idx_doc_istosendtopeppol_peppoltechnicalstatus_date";
+    const char* reportRows = "idx_docrow_journalid_date_deleted_itemid";
     ASSERT_TRUE(namesOf("index", false).count(index));
     ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + index + "]"), "");
     ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + peppol + "]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + reportRows + "]"), "");
     ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(6)), "");
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count(index));
     EXPECT_TRUE(namesOf("index", false).count(peppol));
+    EXPECT_TRUE(namesOf("index", false).count(reportRows));
     // Partial, not unique: it only narrows the reads of the open rows.
     SqlRows sql = test::must(SqliteService::trySelectSqlSync("SELECT [sql] FROM sqlite_master WHERE [name] = ?", {index}));
     ASSERT_EQ(sql.size(), 1u);
     EXPECT_EQ(sql[0].text("sql").rfind("CREATE INDEX", 0), 0u) << sql[0].text("sql");
     EXPECT_NE(sql[0].text("sql").find("WHERE IFNULL([status], '') = '' AND [deleted] = 0"), std::string::npos);
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(9));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -219,7 +222,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(9));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {

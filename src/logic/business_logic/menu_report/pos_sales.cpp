@@ -17,6 +17,7 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
 #include "logic/business_logic/menu_report/report_run.h"
 #include "model/dictionary/expression_solver.h"
@@ -109,6 +110,8 @@ void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>&
         const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
                                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kItemsPerRead)));
         std::vector<Item> items;
+        // An item is large: growing the list would move every one read before.
+        items.reserve(chunk.size());
         reportValue(ItemLDAO::scanFilter({{"itemId", chunk}, {"deleted", false}}, [&] { items.clear(); },
                                          [&](Item& item) {
                                              items.push_back(std::move(item));
@@ -240,11 +243,17 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
         r[6] = d != 0 ? r[1].asDouble() / d : 0.0;
     }
 
-    for (int64_t id : docIds) {
-        // The document was read with its row; its payments are found by its id.
-        Doc doc;
-        doc.id = id;
-        for (const DocPayment& p : reportValue(DocPaymentLDAO::getListByDocSync(doc))) {
+    // The payments of the summed documents, found by their ids a few hundred at a time; a mode
+    // met first comes in the order of the documents.
+    for (size_t at = 0; at < docIds.size(); at += kItemsPerRead) {
+        const size_t end = std::min(docIds.size(), at + kItemsPerRead);
+        std::vector<DynValue> ids(docIds.begin() + static_cast<std::ptrdiff_t>(at),
+                                  docIds.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<DocPayment> payments =
+            reportValue(DocPaymentLDAO::getListFilter(0, {{"doc_id", std::move(ids)}, {"deleted", false}}));
+        std::stable_sort(payments.begin(), payments.end(),
+                         [](const DocPayment& a, const DocPayment& b) { return a.doc_id < b.doc_id; });
+        for (const DocPayment& p : payments) {
             auto [it, added] = perMode.emplace(p.paymentModeCode, 0.0);
             if (added) modeOrder.push_back(p.paymentModeCode);
             it->second += p.amount;
