@@ -28,7 +28,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
-#include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 
 namespace neska::test::settings_keys {
@@ -42,9 +41,11 @@ inline std::string focusName() {
     return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : std::string("nothing");
 }
 
+// The key goes where the focus is; with no focus, to the active window, as the keyboard's do.
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (!focused()) return;
-    QTest::keyClick(focused(), key, modifiers);
+    QWidget* to = focused() ? focused() : QApplication::activeWindow();
+    if (!to) return;
+    QTest::keyClick(to, key, modifiers);
     QApplication::processEvents();
 }
 
@@ -52,12 +53,6 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 inline bool tabUntil(const std::function<bool(QWidget*)>& reached, int times = 150) {
     for (int i = 0; i < times && !reached(focused()); ++i) press(Qt::Key_Tab);
     return reached(focused());
-}
-
-// The Tab chain starts in the page shown: the first widget of the page when the focus is elsewhere.
-inline void focusIntoPage(PageStack* pages, QWidget* first) {
-    QWidget* shown = pages->currentWidget();
-    if (!focused() || !shown->isAncestorOf(focused())) first->setFocus(Qt::TabFocusReason);
 }
 
 // A tile of the menu page on top, reached by Tab, Return.
@@ -72,7 +67,6 @@ inline void openTile(PageStack* pages, const std::string& label) {
             if (named(tile)) return true;
         return false;
     }, 10000)) << label;
-    focusIntoPage(pages, tiles().first());
     ASSERT_TRUE(tabUntil(named)) << label << ": focus on " << focusName();
     press(Qt::Key_Return);
 }
@@ -85,7 +79,6 @@ inline void typeInto(PageStack* pages, const std::string& fieldName, const QStri
         edit = pages->currentWidget()->findChild<QWidget*>(name);
         return edit && edit->isVisible() && edit->isEnabled();
     }, 10000)) << fieldName;
-    focusIntoPage(pages, edit);
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == edit; })) << fieldName << ": focus on " << focusName();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -109,7 +102,6 @@ inline void pressButton(PageStack* pages, const std::string& fieldName) {
         return control && control->button() && control->button()->isVisible() && control->button()->isEnabled();
     }, 10000)) << fieldName;
     QWidget* button = control->button();
-    focusIntoPage(pages, button);
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return inside(w, button); })) << fieldName << ": focus on " << focusName();
     press(Qt::Key_Space);
 }
@@ -122,7 +114,6 @@ inline void chooseByLetter(PageStack* pages, const std::string& fieldName, char 
         return dropdown && dropdown->isVisible() && dropdown->focusTarget();
     }, 5000)) << fieldName;
     QWidget* target = dropdown->focusTarget();
-    focusIntoPage(pages, target);
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return inside(w, target); })) << fieldName << ": focus on " << focusName();
     QTest::keyClicks(focused(), QString(QChar(letter)));
     QApplication::processEvents();
@@ -153,7 +144,6 @@ inline void pickFromList(PageStack* pages, const std::string& fieldName, const s
     QWidget* form = pages->currentWidget();
     const std::size_t depth = pages->size();
     QWidget* target = dropdown->focusTarget();
-    focusIntoPage(pages, target);
     ASSERT_TRUE(tabUntil([&](QWidget* w) { return inside(w, target); })) << fieldName << ": focus on " << focusName();
     press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -186,17 +176,6 @@ inline std::string shownTexts(PageStack* pages) {
         for (QLabel* label : root->findChildren<QLabel*>())
             if (label->isVisible() && !label->text().isEmpty()) out += "[" + label->text().toStdString() + "]";
     return out;
-}
-
-// The title bar's button of that name, by Tab focus and Return.
-inline void pressBar(PageStack* pages, const char* name) {
-    auto* page = qobject_cast<GenPage*>(pages->currentWidget());
-    ASSERT_NE(page, nullptr);
-    QWidget* button = page->scaffold()->titleBar()->findChild<QWidget*>(name);
-    ASSERT_NE(button, nullptr) << name;
-    button->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 2000));
-    press(Qt::Key_Return);
 }
 
 // A device set up as a new user sets it up: the server account on the initialise form, Connect;
