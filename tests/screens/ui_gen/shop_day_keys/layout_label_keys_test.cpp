@@ -24,7 +24,10 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/sync_service_import.h"
+#include "base/tools/result.h"
 #include "model/om_api/item.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
 #include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
@@ -35,6 +38,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_standard_layout.h"
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/user_password.h"
 #include "support/pdf_readback.h"
 #include "support/program_start.h"
@@ -141,10 +145,10 @@ constexpr const char* kUser = "ANNA";
 constexpr const char* kPassword = "user-Secret-55";
 constexpr const char* kToken = "tok-acme-0123456789";
 
-// The labels' page of a cloud folder driven by the keyboard, on a device set up as a new user
-// sets it up; its server, the local test server, holds the item the labels are tried on. The
-// PDF that Try opens is recorded in place of the desktop's viewer.
-class LabelKeysTest : public ::testing::Test {
+// The layout and label pages of a cloud folder driven by the keyboard, on a device set up as a
+// new user sets it up; its server, the local test server, holds the item the labels are tried
+// on. The PDF that Try opens is recorded in place of the desktop's viewer.
+class CloudFolderKeysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
     void SetUp() override {
@@ -168,6 +172,13 @@ protected:
         bolt.itemId = "BOLT";
         bolt.names = {"Bolt M8", "Boulon M8"};
         rest.seed("art", {test::RestServer::Json::parse(bolt.toJsonText())});
+        // A folder exports once its first import brought a journal.
+        Journal sales;
+        sales.sysUId = "SYS-JNL-FAC";
+        sales.journalId = "FAC";
+        sales.type = "CI";
+        sales.name = "Sales";
+        rest.seed("jnl", {test::RestServer::Json::parse(sales.toJsonText())});
         // A lookup table made in a cloud folder is made on its server first, which gives its id.
         auto nextId = std::make_shared<std::atomic<int>>(900);
         rest.addTableRoute("POST", "codes", [nextId](const httplib::Request&, httplib::Response& res) {
@@ -200,6 +211,26 @@ protected:
     }
     PageStack* pages() const { return window->pageStack(); }
     std::string topTable() const { return test::topTableOf(pages()); }
+    // The server's records of that table whose JSON text holds the text.
+    std::vector<test::RestServer::Json> serverRecordsHolding(const std::string& table, const std::string& text) {
+        std::vector<test::RestServer::Json> out;
+        for (const auto& stored : rest.tables().live(table))
+            if (stored.data.dump().find(text) != std::string::npos) out.push_back(stored.data);
+        return out;
+    }
+    std::string postedPaths() const {
+        std::string out;
+        for (const auto& r : rest.recorded())
+            if (r.method == "POST") out += "[" + r.path + " " + r.body.substr(0, 300) + "]";
+        return out;
+    }
+    void openSettingsTile(const std::string& tile, const std::string& table) {
+        test::openMenuEntryByKeys(pages(), "Settings");
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), tile);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == table; }, 10000)) << topTable();
+    }
 
     test::SandboxHome home;
     test::RestServer rest;
@@ -208,14 +239,11 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(LabelKeysTest, TheDefaultLayoutTriedOnAnItemGivesASheetOf27Labels) {
+TEST_F(CloudFolderKeysTest, TheDefaultLayoutTriedOnAnItemGivesASheetOf27Labels) {
     keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
     if (HasFatalFailure()) return;
-    test::openMenuEntryByKeys(pages(), "Settings");
+    openSettingsTile("Labels", UiGenSettingsLabel::kFormName);
     if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Labels");
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == UiGenSettingsLabel::kFormName; }, 10000)) << topTable();
 
     // The first visit picks no layout: its rows are empty, and the default goes in.
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys::editText(pages(), "layoutRows") == ""; }, 10000))
@@ -239,6 +267,46 @@ TEST_F(LabelKeysTest, TheDefaultLayoutTriedOnAnItemGivesASheetOf27Labels) {
     EXPECT_EQ(labels, 27u) << words;
     EXPECT_NE(words.find("BOLT"), std::string::npos) << words;
     EXPECT_EQ(topTable(), UiGenSettingsLabel::kFormName);
+
+    // The layout the first visit made, picked, described and saved: in the folder and on its server.
+    keys::pickFromList(pages(), "lookupLayout", "DEFAULT LABEL LAYOUT");
+    if (HasFatalFailure()) return;
+    keys::typeInto(pages(), "layoutName", "Shelf label");
+    if (HasFatalFailure()) return;
+    keys::pressButton(pages(), "btnSaveAll");
+    if (HasFatalFailure()) return;
+    const auto savedLayout = [] {
+        Result<std::vector<LookupCode>> layouts = LookupCodeLDAO(UiGenSettingsLabel::kLayoutTable).getList();
+        return layouts.ok() && layouts.value().size() == 1u && layouts.value()[0].valueAlphas.size() > 1 &&
+               layouts.value()[0].valueAlphas[1] == "Shelf label";
+    };
+    ASSERT_TRUE(QTest::qWaitFor(savedLayout, 10000)) << keys::shownTexts(pages());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverRecordsHolding("incodes", "Shelf label").size() == 1u; }, 20000))
+        << "the saved layout did not reach the server";
+    EXPECT_NE(serverRecordsHolding("incodes", "Shelf label")[0].dump().find("DEFAULT LABEL LAYOUT"), std::string::npos);
+    EXPECT_EQ(opened.size(), 1u) << "only Try opens a sheet";
+}
+
+TEST_F(CloudFolderKeysTest, ATemplatePickedAmongTheStoredAndBuiltInOnesReachesTheServer) {
+    keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
+    if (HasFatalFailure()) return;
+    const std::vector<std::unique_ptr<InvoiceTemplate>> builtIns = SettingsLayoutStore::templates();
+    ASSERT_GE(builtIns.size(), 3u);
+    const std::string chosen = builtIns[2]->name;
+    openSettingsTile(kLayoutTile, UiGenSettingsStandardLayout::kFormName);
+    if (HasFatalFailure()) return;
+    keys::pickFromList(pages(), "lookupTemplate", chosen);
+    if (HasFatalFailure()) return;
+    const std::size_t depth = pages()->size();
+    keys::pressButton(pages(), "save_settings");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() < depth; }, 10000)) << keys::shownTexts(pages());
+    CacheService::clearSettings();
+    EXPECT_EQ(Settings::get(UiGenSettingsStandardLayout::kTemplateKey, true), DynValue(chosen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !serverRecordsHolding("incodes", chosen).empty(); }, 20000))
+        << "the setting did not reach the server: " << postedPaths();
+    EXPECT_NE(serverRecordsHolding("incodes", chosen)[0].dump().find(UiGenSettingsStandardLayout::kTemplateKey),
+              std::string::npos);
 }
 
 }  // namespace layout_label_keys_test
