@@ -39,6 +39,7 @@
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/user_password.h"
 #include "support/pdf_readback.h"
 #include "support/program_start.h"
@@ -224,7 +225,13 @@ protected:
             if (r.method == "POST") out += "[" + r.path + " " + r.body.substr(0, 300) + "]";
         return out;
     }
+    // The first import after the login has ended, as its user would wait for it.
+    static bool importEnded() {
+        const Result<bool> running = SynchronizationLDAO::isSynchronizationRunning(0, false);
+        return running.ok() && !running.value();
+    }
     void openSettingsTile(const std::string& tile, const std::string& table) {
+        ASSERT_TRUE(QTest::qWaitFor(&importEnded, 20000));
         test::openMenuEntryByKeys(pages(), "Settings");
         if (HasFatalFailure()) return;
         keys::openTile(pages(), tile);
