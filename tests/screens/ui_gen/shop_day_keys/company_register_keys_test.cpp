@@ -24,6 +24,7 @@
 #include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_register_peppol.h"
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/user_password.h"
@@ -173,7 +174,26 @@ TEST_F(CompanyRegisterKeysTest, TheCodeFromTheMailRegistersTheCompanyInIntegrati
         << topTable();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mailedCodes().size() == 1u; }, 20000)) << mail.mailgunPosts().size();
     EXPECT_EQ(mail.mailgunPosts().at(0).fields.at(1).second, "me@acme.test");
-    keys::typeInto(pages(), "code", QString::number(mailedCodes()[0]));
+    // A wrong code first: the page says so, Enter closes the message, and the page stays.
+    const std::int64_t good = mailedCodes()[0];
+    keys::typeInto(pages(), "code", QString::number(good == 999999 ? 100000 : good + 1));
+    if (HasFatalFailure()) return;
+    keys::pressButton(pages(), "btnConfirm");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return keys::messageTexts().find(UiGenSettingsCompanyRegisterPeppol::kWrongCode) != std::string::npos;
+    }, 10000)) << keys::shownTexts(pages());
+    keys::press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000))
+        << "Enter left the message open: focus on " << keys::focusName();
+    // No window manager here: the window is made active again as a desktop's makes it, and its
+    // focus is back on the button pressed.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys::focusName().find("btnConfirm") != std::string::npos; }, 5000))
+        << keys::focusName();
+    EXPECT_EQ(topTable(), GenListForms::settingsCompanyRegisterPeppol);
+    EXPECT_TRUE(accessPoint.supplierBodies().empty());
+    keys::typeInto(pages(), "code", QString::number(good));
     if (HasFatalFailure()) return;
     keys::pressButton(pages(), "btnConfirm");
     if (HasFatalFailure()) return;

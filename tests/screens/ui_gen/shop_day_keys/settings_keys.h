@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
@@ -167,16 +166,19 @@ inline void pickFromList(PageStack* pages, const std::string& fieldName, const s
         << "the pick did not come back: " << topTableOf(pages);
 }
 
-// The texts shown on the page on top and in a modal window, for a failure's message.
-inline std::string shownTexts(PageStack* pages) {
+inline std::string textsIn(QWidget* root) {
     std::string out;
-    std::vector<QWidget*> roots{pages->currentWidget()};
-    if (QWidget* modal = QApplication::activeModalWidget()) roots.push_back(modal);
-    for (QWidget* root : roots)
-        for (QLabel* label : root->findChildren<QLabel*>())
-            if (label->isVisible() && !label->text().isEmpty()) out += "[" + label->text().toStdString() + "]";
+    if (!root) return out;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) out += "[" + label->text().toStdString() + "]";
     return out;
 }
+
+// The texts of the message shown over the window, "" when none is.
+inline std::string messageTexts() { return textsIn(QApplication::activeModalWidget()); }
+
+// The texts shown on the page on top and in a message over it, for a failure's message.
+inline std::string shownTexts(PageStack* pages) { return textsIn(pages->currentWidget()) + messageTexts(); }
 
 // A device set up as a new user sets it up: the server account on the initialise form, Connect;
 // then the folder's user on the login form, the folder chosen in its list by its first letter,
