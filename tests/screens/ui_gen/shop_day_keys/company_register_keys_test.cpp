@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTest>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,6 +135,53 @@ protected:
         return out;
     }
 
+    // Company data from the main menu's Settings, on a device set up as a new user sets it up.
+    void openCompanyData() {
+        keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
+        if (HasFatalFailure()) return;
+        test::openMenuEntryByKeys(pages(), "Settings");
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), "Company data");
+        if (HasFatalFailure()) return;
+        // A folder without a company name takes the account's company from the server.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return topTable() == GenListForms::settingsCompany &&
+                   keys::editText(pages(), "@COMPANY_NAME") == "Dupont et Fils SPRL";
+        }, 20000)) << topTable() << " " << keys::editText(pages(), "@COMPANY_NAME");
+    }
+    // What the account does not say, typed; the integration environment chosen; Register.
+    void fillInAndRegister() {
+        keys::typeInto(pages(), "@COMPANY_IBAN", "BE68539007547034");
+        if (HasFatalFailure()) return;
+        keys::typeInto(pages(), "@COMPANY_WEB", "https://dupont.test");
+        if (HasFatalFailure()) return;
+        keys::chooseByLetter(pages(), "@COMPANY_PEPPOL_ENVIRONMENT", 'I', "integration");
+        if (HasFatalFailure()) return;
+        keys::pressButton(pages(), "registerUpdate");
+    }
+    // The registration page shown, with its mail number `count` received.
+    void awaitRegistrationPage(std::size_t count) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::settingsCompanyRegisterPeppol; }, 20000))
+            << topTable();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mailedCodes().size() == count; }, 20000)) << mailedCodes().size();
+    }
+    void typeCodeAndConfirm(std::int64_t code) {
+        keys::typeInto(pages(), "code", QString::number(code));
+        if (HasFatalFailure()) return;
+        keys::pressButton(pages(), "btnConfirm");
+    }
+    // Back on the company page, built again with what the registration stored.
+    void awaitCompanyPageOffering(const std::string& registerCaption) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::settingsCompany; }, 30000))
+            << topTable() << " " << keys::shownTexts(pages()) << " suppliers " << accessPoint.supplierBodies().size();
+        const auto offered = [&] {
+            auto* control = pages()->currentWidget()->findChild<ButtonControl*>("registerUpdate");
+            return control && control->button() && control->button()->text().contains(registerCaption.c_str());
+        };
+        ASSERT_TRUE(QTest::qWaitFor(offered, 20000));
+        CacheService::clearSettings();
+    }
+
     test::SandboxHome home;
     test::RestServer rest;
     test::RestAccount account;
@@ -146,39 +194,19 @@ protected:
 };
 
 TEST_F(CompanyRegisterKeysTest, TheCodeFromTheMailRegistersTheCompanyInIntegration) {
-    keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
+    openCompanyData();
     if (HasFatalFailure()) return;
-    test::openMenuEntryByKeys(pages(), "Settings");
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Company data");
-    if (HasFatalFailure()) return;
-
-    // A folder without a company name takes the account's company from the server.
-    const std::string name = "@COMPANY_NAME";
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return topTable() == GenListForms::settingsCompany && keys::editText(pages(), name) == "Dupont et Fils SPRL";
-    }, 20000)) << topTable() << " " << keys::editText(pages(), name);
     EXPECT_EQ(keys::editText(pages(), "@COMPANY_CITY"), "Bruxelles");
-    // What the account does not say, typed.
-    keys::typeInto(pages(), "@COMPANY_IBAN", "BE68539007547034");
-    if (HasFatalFailure()) return;
-    keys::typeInto(pages(), "@COMPANY_WEB", "https://dupont.test");
-    if (HasFatalFailure()) return;
-    keys::chooseByLetter(pages(), "@COMPANY_PEPPOL_ENVIRONMENT", 'I', "integration");
-    if (HasFatalFailure()) return;
-    keys::pressButton(pages(), "registerUpdate");
+    fillInAndRegister();
     if (HasFatalFailure()) return;
 
     // The registration page mails its code to the account's address.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::settingsCompanyRegisterPeppol; }, 20000))
-        << topTable();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mailedCodes().size() == 1u; }, 20000)) << mail.mailgunPosts().size();
+    awaitRegistrationPage(1);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(mail.mailgunPosts().at(0).fields.at(1).second, "me@acme.test");
     // A wrong code first: the page says so, Enter closes the message, and the page stays.
     const std::int64_t good = mailedCodes()[0];
-    keys::typeInto(pages(), "code", QString::number(good == 999999 ? 100000 : good + 1));
-    if (HasFatalFailure()) return;
-    keys::pressButton(pages(), "btnConfirm");
+    typeCodeAndConfirm(good == 999999 ? 100000 : good + 1);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return keys::messageTexts().find(UiGenSettingsCompanyRegisterPeppol::kWrongCode) != std::string::npos;
@@ -193,20 +221,12 @@ TEST_F(CompanyRegisterKeysTest, TheCodeFromTheMailRegistersTheCompanyInIntegrati
         << keys::focusName();
     EXPECT_EQ(topTable(), GenListForms::settingsCompanyRegisterPeppol);
     EXPECT_TRUE(accessPoint.supplierBodies().empty());
-    keys::typeInto(pages(), "code", QString::number(good));
-    if (HasFatalFailure()) return;
-    keys::pressButton(pages(), "btnConfirm");
+    typeCodeAndConfirm(good);
     if (HasFatalFailure()) return;
 
     // Back on the company page, which now offers the update of the sender.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::settingsCompany; }, 30000))
-        << topTable() << " " << keys::shownTexts(pages()) << " suppliers " << accessPoint.supplierBodies().size();
-    const auto updateOffered = [&] {
-        auto* control = pages()->currentWidget()->findChild<ButtonControl*>("registerUpdate");
-        return control && control->button() && control->button()->text().contains("Update");
-    };
-    ASSERT_TRUE(QTest::qWaitFor(updateOffered, 20000));
-    CacheService::clearSettings();
+    awaitCompanyPageOffering("Update");
+    if (HasFatalFailure()) return;
     const std::string uuid = stored("COMPANY_ZAVIVI_UUID");
     ASSERT_FALSE(uuid.empty());
     EXPECT_EQ(stored("COMPANY_PEPPOL_ENVIRONMENT"), "integration");
@@ -222,6 +242,56 @@ TEST_F(CompanyRegisterKeysTest, TheCodeFromTheMailRegistersTheCompanyInIntegrati
     EXPECT_EQ(backups[0].value("PeppolVatId", ""), uuid);
     EXPECT_EQ(backups[0].value("VatNumber", ""), "0123456749");
     EXPECT_EQ(mailedCodes().size(), 1u) << "one code per opening";
+}
+
+// Registered in integration, then switched: unregistered there and registered anew in production,
+// each step with its own mailed code and backup.
+TEST_F(CompanyRegisterKeysTest, SwitchingToProductionTakesANewCodeAndANewSupplier) {
+    openCompanyData();
+    if (HasFatalFailure()) return;
+    fillInAndRegister();
+    if (HasFatalFailure()) return;
+    awaitRegistrationPage(1);
+    if (HasFatalFailure()) return;
+    typeCodeAndConfirm(mailedCodes()[0]);
+    if (HasFatalFailure()) return;
+    awaitCompanyPageOffering("Update");
+    if (HasFatalFailure()) return;
+    const std::string integration = stored("COMPANY_ZAVIVI_UUID");
+    ASSERT_FALSE(integration.empty());
+
+    // The access point takes the tokens of both environments from here on.
+    accessPoint.setEnvironment("*");
+    keys::pressButton(pages(), "switchToProduction");
+    if (HasFatalFailure()) return;
+    awaitRegistrationPage(2);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keys::shownTexts(pages()).find("(in production)") != std::string::npos; },
+                                5000))
+        << keys::shownTexts(pages());
+    typeCodeAndConfirm(mailedCodes()[1]);
+    if (HasFatalFailure()) return;
+    awaitCompanyPageOffering("Update");
+    if (HasFatalFailure()) return;
+    // Built again in production, where it stays: the page offers no switch any more.
+    const auto switchOffered = [&] {
+        auto* control = pages()->currentWidget()->findChild<ButtonControl*>("switchToProduction");
+        return control && control->isVisible();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !switchOffered(); }, 10000));
+
+    EXPECT_EQ(stored("COMPANY_PEPPOL_ENVIRONMENT"), "production");
+    const std::string production = stored("COMPANY_ZAVIVI_UUID");
+    EXPECT_FALSE(production.empty());
+    EXPECT_NE(production, integration);
+    EXPECT_EQ(accessPoint.deletedSuppliers(), std::vector<std::string>{integration});
+    EXPECT_TRUE(accessPoint.knowsSupplier(production));
+    std::vector<std::string> steps;
+    for (const test::PeppolCopies::Json& copy : copies->all())
+        steps.push_back(copy.value("Action", "") + " " + copy.value("Type", "") + " " + copy.value("PeppolVatId", ""));
+    EXPECT_EQ(steps, (std::vector<std::string>{"register integration " + integration,
+                                               "unregister integration " + integration,
+                                               "register production " + production}));
 }
 
 }  // namespace company_register_keys_test
