@@ -250,19 +250,21 @@ GenControls UiGenSettingsCompanyRegisterPeppol::controlsOf(const Opening& openin
 
 Task<std::string> UiGenSettingsCompanyRegisterPeppol::_resend(std::shared_ptr<UiGenSettingsCompanyRegisterPeppol> self,
                                                               GenControls, PageRef context) {
-    std::optional<ActionGate::Busy> busy = context.tryBeginAction();
-    if (!busy) co_return std::string(kRunning);
     std::shared_ptr<Opening> opening = self->opening_;
-    if (!opening || !opening->failure.empty()) co_return std::string(kWrongCode);
+    if (!opening) co_return std::string(kWrongCode);
+    std::optional<ActionGate::Busy> busy = opening->actions.tryBegin();
+    if (!busy) co_return std::string(kRunning);
+    if (!opening->failure.empty()) co_return std::string(kWrongCode);
     co_return co_await sendNewCode(self, opening, context);
 }
 
 Task<std::string> UiGenSettingsCompanyRegisterPeppol::_confirm(std::shared_ptr<UiGenSettingsCompanyRegisterPeppol> self,
                                                                GenControls controls, PageRef context) {
-    std::optional<ActionGate::Busy> busy = context.tryBeginAction();
-    if (!busy) co_return std::string(kRunning);
     std::shared_ptr<Opening> opening = self->opening_;
-    if (!opening || !opening->failure.empty()) co_return TS::l(kWrongCode);
+    if (!opening) co_return TS::l(kWrongCode);
+    std::optional<ActionGate::Busy> busy = opening->actions.tryBegin();
+    if (!busy) co_return std::string(kRunning);
+    if (!opening->failure.empty()) co_return TS::l(kWrongCode);
     if (!self->isCodeValid(Field::integerGet(controls, kCode))) {
         // Guessing is cut short: the codes sent so far are dropped.
         if (++opening->wrongCodes >= kMaxWrongCodes) {

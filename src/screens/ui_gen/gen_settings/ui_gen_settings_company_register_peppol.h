@@ -77,6 +77,9 @@ public:
         std::string failure;  // a failed check: shown instead of the form
         std::vector<SentCode> sentCodes;
         int wrongCodes = 0;
+        // One button at a time. The page's own guard is the window's: its click holds it while
+        // the button's handler runs.
+        ActionGate actions;
     };
 
     static Task<std::string> _resend(std::shared_ptr<UiGenSettingsCompanyRegisterPeppol> self, GenControls controls,

@@ -351,11 +351,12 @@ std::string UiGenSettingsLabel::saveAll(const GenControls& controls) {
     setAlphaAt(settingsCode, 1, StringTools::trim(Field::stringGet(controls, "settingsName")));
     settingsCode.valueComment = sheet.toJsonText();
     // The labels printed from a document read both: a layout without its page is never kept.
+    // A cloud folder's export of the two starts once they are committed.
     std::string error;
     try {
         error = SqliteService::runInFolderTransaction([&layoutCode, &settingsCode]() -> std::string {
-            if (std::string e = LookupCodeLDAO::saveStaticSync(layoutCode); !e.empty()) return e;
-            return LookupCodeLDAO::saveStaticSync(settingsCode);
+            if (std::string e = LookupCodeLDAO::saveStatic(layoutCode); !e.empty()) return e;
+            return LookupCodeLDAO::saveStatic(settingsCode);
         });
     } catch (const std::exception& e) {
         error = e.what();
