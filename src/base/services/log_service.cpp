@@ -304,7 +304,11 @@ void LogService::setAdminLogWriter(std::function<bool()> isOpen, std::function<v
 }
 
 void LogService::setStoreOpenCheckForTest(std::function<bool()> isOpen) { storeOpenCheck = std::move(isOpen); }
-void LogService::setSteadyClockForTest(std::function<int64_t()> micros) { steadyClock = std::move(micros); }
+void LogService::setSteadyClockForTest(std::function<int64_t()> micros) {
+    steadyClock = std::move(micros);
+    // A time of the clock before says nothing of a pause on this one.
+    lastWriteMicros.reset();
+}
 
 void LogService::resetStateForTest() {
     logLevel = 5;
