@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -205,7 +206,29 @@ private:
                 return;
             }
         }
-        throw SyntaxError(pos_, std::string("unexpected character '") + s_[pos_] + "'");
+        throw SyntaxError(pos_, "unexpected character " + describeCharacter());
+    }
+
+    // The character at pos_ for a message, which must stay UTF-8 whatever the source holds: the
+    // whole sequence and its code point, or the byte in hexadecimal when it starts none.
+    std::string describeCharacter() const {
+        const auto c = static_cast<unsigned char>(s_[pos_]);
+        char code[16];
+        if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
+        if (c < 0x80) {
+            std::snprintf(code, sizeof code, "U+%04X", c);
+            return code;
+        }
+        const std::string_view rest = s_.substr(pos_, std::min<size_t>(4, static_cast<size_t>(end_ - pos_)));
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (c >= 0xC2 && rest.size() >= n && invalidUtf8At(rest.substr(0, n)) == -1) {
+            uint32_t cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(rest[k]) & 0x3F);
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+            return "'" + std::string(rest.substr(0, n)) + "' (" + code + ")";
+        }
+        std::snprintf(code, sizeof code, "0x%02X", c);
+        return std::string("byte ") + code + " (not UTF-8)";
     }
 
     void scanString(Token& t, bool raw) {

@@ -860,7 +860,9 @@ private:
                 n->a = std::move(e);
                 arguments(*n);
                 e = std::move(n);
-            } else if (isOp("<") && typeArgsBeforeCall()) {
+            } else if (int end = 0; isOp("<") && scanTypeArgs(0, end, 0) &&
+                                    (isOp("(", end) || (isOp(".", end) && isName(end + 1)))) {
+                if (isOp(".", end)) refuseNamedConstructor(*e, end);
                 link(links);
                 auto n = make(NodeKind::Call, e->offset);
                 n->b = typeArgs();
@@ -888,9 +890,17 @@ private:
         chain_ -= links;
         return e;
     }
-    bool typeArgsBeforeCall() const {
-        int end = 0;
-        return scanTypeArgs(0, end, 0) && tok(end).kind == TokenKind::Operator && tok(end).text == "(";
+    // Map<K, V>.from(m), List<T>.filled(n, v): a named constructor with type arguments, which the
+    // subset has not. Named here, as a comparison would read it as '<' then '>'. end: the '.'.
+    [[noreturn]] void refuseNamedConstructor(const Node& target, int end) const {
+        const std::string type = target.kind == NodeKind::Identifier ? target.text : "a type";
+        const std::string member(tok(end + 1).text);
+        std::string message = "named constructors with type arguments ('" + type + "<…>." + member + "') are not supported";
+        if ((member == "from" || member == "of") && (type == "List" || type == "Map" || type == "Set")) {
+            const std::string args(text_.substr(tok().offset, tok(end - 1).end - tok().offset));
+            message += "; a literal copies: " + args + (type == "List" ? "[...x]" : "{...x}");
+        }
+        throw SyntaxError(target.offset, message);
     }
 
     void arguments(Node& call) {

@@ -58,6 +58,8 @@ TEST(PluginParserTest, EachConstructParsesAndPrintsBack) {
         "var k = x!.length;\n",
         "var n = 1.5e3 + 0xFF + .5;\n",
         "var g = list.map<String>((e) => e.toString()).toList();\n",
+        "var h = f(a < b, c > d.e);\n",
+        "var i = Map.from(m);\n",
         "var o = new DateTime.now();\n",
         "var p = 'a ${b} c ${d.e(1)}';\n",
         "var j = 'a' 'b';\n",
@@ -116,6 +118,20 @@ TEST(PluginParserTest, SyntaxErrorsNameTheirPlace) {
         {"var a = 'x $ y';", 1, 12, "'$' in a string"},
         {"x = 1;", 1, 1, "expected 'var', 'final', 'const' or a type before 'x'"},
         {"Stream<int> f() async* {}", 1, 24, "generator functions (async*) are not supported"},
+        // Named constructors with type arguments, which a comparison would otherwise read.
+        {"var m = Map<String, dynamic>.from(j);", 1, 9,
+         "named constructors with type arguments ('Map<…>.from') are not supported; a literal copies: "
+         "<String, dynamic>{...x}"},
+        {"void f() {\n  g(List<dynamic>.from(x), 1);\n}", 2, 5, "('List<…>.from') are not supported; a literal copies: <dynamic>[...x]"},
+        {"void f() {\n  List<int>.filled(3, 0).forEach(print);\n}", 2, 3, "('List<…>.filled') are not supported"},
+        {"var s = new Set<int>.of(t);", 1, 13, "('Set<…>.of') are not supported; a literal copies: <int>{...x}"},
+        // A character outside the language is quoted whole, so that the message stays UTF-8.
+        {"void f() {\n  var \xC3\xA9 = 1;\n}", 2, 7, "unexpected character '\xC3\xA9' (U+00E9)"},
+        {"var a = 1 \xE2\x82\xAC 2;", 1, 11, "unexpected character '\xE2\x82\xAC' (U+20AC)"},
+        {"var a = \xF0\x9F\x98\x80;", 1, 9, "unexpected character '\xF0\x9F\x98\x80' (U+1F600)"},
+        {"var a = \xC3;", 1, 9, "unexpected character byte 0xC3 (not UTF-8)"},
+        {"var a = \xFF;", 1, 9, "unexpected character byte 0xFF (not UTF-8)"},
+        {std::string("var a\0 = 1;", 11), 1, 6, "unexpected character U+0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -125,6 +141,7 @@ TEST(PluginParserTest, SyntaxErrorsNameTheirPlace) {
         EXPECT_EQ(map.lineOf(p.errorOffset), c.line);
         EXPECT_EQ(map.columnOf(p.errorOffset), c.column);
         EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+        EXPECT_EQ(invalidUtf8At(p.error), -1) << p.error;
     }
 }
 
