@@ -46,6 +46,35 @@ TEST(PluginCheckerTest, SoundLibrariesPass) {
         "    print('$e $st');\n  }\n  int local(int y) => y;\n  local(1);\n  var h = (int z) => z + 1;\n  h(2);\n}\nvoid g(List<int> xs) {}\n",
         "dynamic f(dynamic v) {\n  switch (v) {\n    case 1:\n      return DateTime.now().toIso8601String();\n    default:\n"
         "      throw Exception('bad');\n  }\n}\n",
+        // The core library as plug-ins use it: members are not looked up, but none of these names
+        // may become undeclared.
+        "import 'dart:convert';\n"
+        "String f(String s, List<dynamic> xs, Map<String, dynamic> m) {\n"
+        "  if (identical(xs, m) || s == xs.toString()) return '';\n"
+        "  final n = int.parse(s) + (int.tryParse('7') ?? 0);\n"
+        "  final d = double.parse('1.5') + (double.tryParse(s) ?? 0.0);\n"
+        "  final when = DateTime.parse('2024-01-31').toIso8601String();\n"
+        "  final now = DateTime.now();\n"
+        "  var t = s.trim().toUpperCase().toLowerCase().padLeft(6, '0').replaceAll('a', 'b');\n"
+        "  if (t.contains('x') && t.startsWith('a') && t.endsWith('z') && t.indexOf('q') > 0) t = t.substring(1, 2);\n"
+        "  final parts = t.split(',');\n"
+        "  final first = xs.firstWhere((x) => x == 1, orElse: () => null);\n"
+        "  xs.removeWhere((x) => x == null);\n"
+        "  xs.sort((a, b) => a.compareTo(b));\n"
+        "  final some = xs.sublist(0, 1).where((x) => x is int).map((x) => x.abs()).toList();\n"
+        "  if (xs.any((x) => x > 1) && xs.every((x) => x != null) && xs.isNotEmpty && !xs.isEmpty) xs.forEach(print);\n"
+        "  m.putIfAbsent('k', () => 1);\n"
+        "  m.addAll({'a': m['k']});\n"
+        "  if (m.containsKey('a')) m.remove('a');\n"
+        "  m.forEach((k, v) => print('$k=$v'));\n"
+        "  try {\n"
+        "    return jsonEncode({'n': n, 'd': d.round(), 'w': when, 'at': now, 'p': parts.length, 'f': first, 's': some,\n"
+        "      'k': m.keys.toList(), 'v': m.values.toList(), 'j': xs.join(';'), 'i': xs.indexOf(1), 'c': s[0]});\n"
+        "  } on FormatException catch (e, st) {\n"
+        "    final StackTrace trace = st;\n"
+        "    throw Exception('$e ${trace.toString()} ${(jsonDecode(s) as Map)['x']}');\n"
+        "  }\n"
+        "}\n",
     };
     for (const std::string& s : sound) {
         SCOPED_TRACE(s);
