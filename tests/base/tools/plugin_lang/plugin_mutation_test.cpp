@@ -9,6 +9,7 @@
 
 #include "base/tools/method_parser.h"
 #include "base/tools/plugin_lang/plugin_checker.h"
+#include "base/tools/plugin_lang/plugin_lexer.h"
 
 namespace neska::plugin_lang {
 namespace {
@@ -68,10 +69,10 @@ List<dynamic> afterBuild(List<dynamic> controls) {
 dynamic if0() => null;
 )";
 
-constexpr std::array<std::string_view, 40> kPieces = {
+constexpr std::array<std::string_view, 42> kPieces = {
     "{", "}", "(", ")", "[", "]", "'", "\"", "'''", "${", "$", "\\", "/*", "*/", "//", "\n", "<", ">", ">>", "?",
     "..", "...", "=>", "async", "class", "static", "\xFF", "\xC3", "0x", "1e", ";", ",", ":", "=", "!", "@", "r'",
-    "enum", "import 'dart:io';", "x"};
+    "enum", "import 'dart:io';", "x", "\xC3\xA9", "\xE2\x82\xAC"};
 
 std::string mutate(std::string s, std::mt19937& rng) {
     auto pick = [&](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
@@ -110,12 +111,14 @@ TEST(PluginMutationTest, MutatedSourceGivesAnswersNeverACrash) {
         const std::vector<Diagnostic> d = checkLibrary({{"a", "void first() {}"}, {"b", text}}, hosts);
         for (const Diagnostic& x : d) {
             ASSERT_FALSE(x.message.empty());
+            ASSERT_EQ(invalidUtf8At(x.message), -1) << x.message;  // the messages are shown as text
             ASSERT_GE(x.line, 1);
             ASSERT_GE(x.column, 1);
         }
         auto methods = MethodParser::extractMethods(text);
         if (!methods.ok()) {
             ASSERT_FALSE(methods.error().empty());
+            ASSERT_EQ(invalidUtf8At(methods.error()), -1) << methods.error();
             ++refused;
         }
     }
