@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -40,6 +38,7 @@
 #include "logic/email/email_service.h"
 #include "logic/services/login_service.h"
 #include "base/tools/string_tools.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/file_save_dialog.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/picture_picker.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_look.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
@@ -47,7 +46,6 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
-#include "screens/ui_gen/file_save_prompt.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
@@ -260,13 +258,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         }
     });
 
-    // The screens ask where to write a file; the dialog runs on the window thread that awaits it.
-    FileSavePrompt::install([](std::string proposedName) -> Task<std::optional<std::string>> {
-        const QString chosen = QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QString(), QDir::home().filePath(QString::fromStdString(proposedName)));
-        if (chosen.isEmpty()) return ready(std::optional<std::string>());
-        return ready(std::optional<std::string>(chosen.toStdString()));
-    });
+    // The screens ask where to write a file: a dialog opened over the window and awaited.
+    installFileSaveDialog();
 
     int status = 0;
     CrashReporter::start(AppConfig::crashReportUrl(), [&] {

@@ -344,20 +344,26 @@ GenControls UiGenSettingsCompany::buildControls(const GenRequest&) {
 
 // --- Save ---
 
-std::string UiGenSettingsCompany::saveOnly(const GenControls& controls) {
+UiGenSettingsCompany::SaveOutcome UiGenSettingsCompany::saveOnly(const GenControls& controls) {
     CacheService::clearSettings();
-    std::string error = UiGenSettings::store(controls, [] {
+    SaveOutcome out;
+    out.error = UiGenSettings::store(controls, [] {
         // The dashboard statistics are computed again.
         return SettingsService::saveSettingIsolateSync("no_cache_doc_updated", DynValue(true));
     });
-    if (error.empty()) error = UiGenSettings::startExport();
+    out.stored = out.error.empty();
+    if (out.stored) out.error = UiGenSettings::startExport();
     // The next access-point request loads the credentials of the environment now set.
     ZaviviCredentials::clear();
-    return error;
+    return out;
 }
 
-std::string UiGenSettingsCompany::saveControls(const GenControls& controls) {
-    lastError = saveOnly(controls);
+std::string UiGenSettingsCompany::saveControls(const GenControls& controls, const PageRef& context) {
+    const SaveOutcome out = saveOnly(controls);
+    lastError = out.error;
+    // The handler stops at this error, but the settings are committed: the next build takes the
+    // new start date as its old one, so the step runs now or never.
+    if (out.stored && !out.error.empty()) startAfterSave(context);
     return lastError;
 }
 
@@ -368,10 +374,11 @@ void UiGenSettingsCompany::startAfterSave(PageRef context) {
 
 Task<std::int64_t> UiGenSettingsCompany::genFormSave(GenRequest r) {
     lastError.clear();
-    std::string error = saveOnly(r.controls);
-    // After the commit, so that the step reads what was saved.
-    if (error.empty()) startAfterSave(r.context);
-    return ready(UiGenSettings::answer(*this, std::move(error)));
+    SaveOutcome out = saveOnly(r.controls);
+    // After the commit, so that the step reads what was saved; also when the export did not
+    // start, since the settings are committed all the same.
+    if (out.stored) startAfterSave(r.context);
+    return ready(UiGenSettings::answer(*this, std::move(out.error)));
 }
 
 Task<void> UiGenSettingsCompany::updateAfterSaveSettings(PageRef context, std::optional<DateTime> oldDate,
@@ -406,7 +413,7 @@ Task<std::string> UiGenSettingsCompany::_registerUpdate(std::shared_ptr<UiGenSet
                                                         GenControls controls, PageRef context) {
     std::optional<std::shared_ptr<void>> busy = self->beginAction();
     if (!busy) co_return std::string(kRunning);
-    if (std::string e = self->saveControls(controls); !e.empty()) co_return e;
+    if (std::string e = self->saveControls(controls, context); !e.empty()) co_return e;
     const std::string prefix = self->bookingCompanyCode;
     const bool registered = !zaviviUuid(prefix).empty();
     if (!registered && companyStored(C::keyPeppolEnvironment()).empty())
@@ -444,7 +451,7 @@ Task<std::string> UiGenSettingsCompany::_getStatus(std::shared_ptr<UiGenSettings
                                                    PageRef context) {
     std::optional<std::shared_ptr<void>> busy = self->beginAction();
     if (!busy) co_return std::string(kRunning);
-    if (std::string e = self->saveControls(controls); !e.empty()) co_return e;
+    if (std::string e = self->saveControls(controls, context); !e.empty()) co_return e;
     const std::string prefix = self->bookingCompanyCode;
     const std::string uuid = zaviviUuid(prefix);
     if (uuid.empty()) co_return TS::l("746^The supplier is not registered (no uuid).");
@@ -466,7 +473,7 @@ Task<std::string> UiGenSettingsCompany::_unregister(std::shared_ptr<UiGenSetting
                                                     PageRef context) {
     std::optional<std::shared_ptr<void>> busy = self->beginAction();
     if (!busy) co_return std::string(kRunning);
-    if (std::string e = self->saveControls(controls); !e.empty()) co_return e;
+    if (std::string e = self->saveControls(controls, context); !e.empty()) co_return e;
     if (SessionService::apiUserName().empty())
         co_return TS::l("To unregister your company from Peppol, you have to re-initialize Neska.\n") +
             TS::l("Please sign out and return to the initialization form.");
@@ -483,6 +490,8 @@ Task<std::string> UiGenSettingsCompany::_unregister(std::shared_ptr<UiGenSetting
     const std::string error = co_await context.background<std::string>([supplier, environment, prefix] {
         return PeppolDAO::unregisterSupplier(supplier, environment, prefix);
     });
+    // The job cleared the ids from its own thread: the page built again reads them afresh.
+    CacheService::clearSettings();
     Field::stringSet(controls, "", FieldSetting::fieldNameString(C::keyZaviviUuid(prefix)));
     Field::stringSet(controls, "", FieldSetting::fieldNameString(C::keyZaviviOnboardingStatus(prefix)));
     self->startAfterSave(context);
@@ -498,11 +507,18 @@ Task<std::string> UiGenSettingsCompany::_switchToProduction(std::shared_ptr<UiGe
                                                             GenControls controls, PageRef context) {
     std::optional<std::shared_ptr<void>> busy = self->beginAction();
     if (!busy) co_return std::string(kRunning);
-    if (std::string e = self->saveControls(controls); !e.empty()) co_return e;
+    if (std::string e = self->saveControls(controls, context); !e.empty()) co_return e;
+    const std::string prefix = self->bookingCompanyCode;
+    // The switch deletes the supplier in integration, which would take the other company's
+    // registration with it.
+    if (const std::string other = sharingCompany(prefix); !other.empty())
+        co_return TS::lArgs("The Peppol registration of this company is also the one of {0}: it cannot be switched to "
+                            "production from here.",
+                            {DynValue(other)});
     if (!context.mounted()) co_return std::string("context not mounted");
     context.toast("Please wait ...");
     co_await GenListForm::openForm(context, GenListForms::settingsCompanyRegisterPeppol,
-                                   {.parentTableName = self->bookingCompanyCode, .subForm = "switchToProduction"});
+                                   {.parentTableName = prefix, .subForm = "switchToProduction"});
     co_return std::string(kRefreshAll);
 }
 
@@ -511,7 +527,7 @@ Task<std::string> UiGenSettingsCompany::_advanced(std::shared_ptr<UiGenSettingsC
     std::optional<std::shared_ptr<void>> busy = self->beginAction();
     if (!busy) co_return std::string(kRunning);
     // Its answer is not looked at: the advanced page shows what is stored.
-    if (self->saveOnly(controls).empty()) self->startAfterSave(context);
+    if (self->saveOnly(controls).stored) self->startAfterSave(context);
     if (!context.mounted()) co_return std::string(kRefreshAll);
     // The advanced page takes the booking company and opens with the supplier ids read-only.
     co_await GenListForm::openForm(context, GenListForms::settingsCompanyPeppol,

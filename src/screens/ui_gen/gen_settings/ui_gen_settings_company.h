@@ -89,9 +89,15 @@ private:
     // Held while a button's handler runs; none while another one does.
     std::optional<std::shared_ptr<void>> beginAction();
     // Saves the controls as the handlers do first; "" or the text to answer (kept in lastError).
-    std::string saveControls(const GenControls& controls);
-    // The save without its after-save step; "" or the failure.
-    std::string saveOnly(const GenControls& controls);
+    // When the settings were committed but the export did not start, the after-save step is
+    // started here, since the handler stops.
+    std::string saveControls(const GenControls& controls, const PageRef& context);
+    struct SaveOutcome {
+        bool stored = false;  // the settings' transaction committed
+        std::string error;    // "" or the failure (of the store, or of the export's start)
+    };
+    // The save without its after-save step.
+    SaveOutcome saveOnly(const GenControls& controls);
     void startAfterSave(PageRef context);
     GenControlPtr button(const std::string& label, const std::string& fieldName,
                          Task<std::string> (*handler)(std::shared_ptr<UiGenSettingsCompany>, GenControls, PageRef));

@@ -106,6 +106,8 @@ bool UiGenSettingsCompanyRegisterPeppol::isCodeValid(std::int64_t code) const {
     });
 }
 
+bool UiGenSettingsCompanyRegisterPeppol::isCodeForm(std::int64_t code) { return code >= 100000 && code <= 999999; }
+
 Task<std::int64_t> UiGenSettingsCompanyRegisterPeppol::genFormSave(GenRequest) {
     // Nothing of its own to store.
     lastError.clear();
@@ -205,9 +207,13 @@ Task<GenControls> UiGenSettingsCompanyRegisterPeppol::open(std::shared_ptr<UiGen
 Task<std::string> UiGenSettingsCompanyRegisterPeppol::sendNewCode(std::shared_ptr<UiGenSettingsCompanyRegisterPeppol> self,
                                                                   std::shared_ptr<Opening> opening, PageRef context) {
     const std::int64_t code = getRandomSixDigits();
-    opening->sentCodes.push_back({code, self->now()});
-    // A new code starts a new count of wrong ones.
-    opening->wrongCodes = 0;
+    const Clock::time_point at = self->now();
+    // The wrong codes are counted across resends while an earlier code still holds: a resend
+    // never buys more guesses at the codes already sent.
+    const bool anyHolds = std::any_of(opening->sentCodes.begin(), opening->sentCodes.end(),
+                                      [&](const SentCode& sent) { return at - sent.sentAt < kCodeValidity; });
+    if (!anyHolds) opening->wrongCodes = 0;
+    opening->sentCodes.push_back({code, at});
     const std::string email = opening->email;
     context.toast(TS::l("Sending code ..."));
     const std::string error =
@@ -220,13 +226,13 @@ GenControls UiGenSettingsCompanyRegisterPeppol::controlsOf(const Opening& openin
     GenControls controls;
     controls.push_back(Field::textControl(opening.explanation));
     GenControlPtr code = Field::integerControl(kCode, TS::l("Confirmation code"), 0);
-    std::weak_ptr<GenListForm> me = weak_from_this();
-    code->validate = [me](GenControls list, PageRef) {
-        std::shared_ptr<RegisterPage> self = registerPageOf(me);
-        const bool valid = self && self->isCodeValid(Field::integerGet(list, kCode));
-        return ready(valid ? std::string() : TS::l(kWrongCode));
+    // The field checks the form only: it runs on Enter and on leaving, uncounted, and would
+    // otherwise tell which code is right without any limit.
+    code->validate = [](GenControls list, PageRef) {
+        return ready(isCodeForm(Field::integerGet(list, kCode)) ? std::string() : TS::l(kWrongCode));
     };
     controls.push_back(std::move(code));
+    std::weak_ptr<GenListForm> me = weak_from_this();
     Field::beginRow(controls);
     controls.push_back(GenControl::buttonFunction(
         TS::l("Confirm registration"),

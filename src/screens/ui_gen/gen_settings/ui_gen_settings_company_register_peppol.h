@@ -23,7 +23,7 @@ namespace neska {
 // The checks, the mail, the registration and the unregistration ask the server or the access
 // point from background jobs; one button of the page runs at a time. A code is mailed once per
 // opening of the page (a rebuild of the same page keeps its codes), holds 15 minutes, and five
-// wrong codes drop every code sent. Codes are never logged.
+// wrong codes, counted across resends, drop every code sent. Codes are never logged.
 class UiGenSettingsCompanyRegisterPeppol : public UiGenSettingsPage {
 public:
     using Clock = std::chrono::steady_clock;
@@ -59,6 +59,8 @@ public:
 
     // Whether the code is one of this opening's codes still valid.
     bool isCodeValid(std::int64_t code) const;
+    // Whether the number has the form of a code (six digits); says nothing of the codes sent.
+    static bool isCodeForm(std::int64_t code);
 
     // What one opening of the page holds until it is closed or opened again.
     struct SentCode {

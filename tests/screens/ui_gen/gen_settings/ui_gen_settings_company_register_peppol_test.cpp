@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -227,7 +228,8 @@ TEST_F(RegisterPeppolTest, OneCodePerOpeningAndAnEarlierOpeningsCodeIsRefused) {
     std::string fieldAnswer;
     if (mailedCodes()[1] != earlier) {
         EXPECT_EQ(typeAndConfirm(controls, earlier, second, &fieldAnswer), Page::kWrongCode);
-        EXPECT_EQ(fieldAnswer, Page::kWrongCode);
+        // The field checks the form only: it tells nothing of which code holds.
+        EXPECT_EQ(fieldAnswer, "");
     }
     EXPECT_TRUE(accessPoint.supplierBodies().empty());
     EXPECT_EQ(typeAndConfirm(controls, mailedCodes()[1], second), Page::kCloseForm);
@@ -255,6 +257,62 @@ TEST_F(RegisterPeppolTest, FiveWrongCodesAndOldCodesAreRefused) {
     EXPECT_FALSE(page->isCodeValid(fresh));
     EXPECT_EQ(typeAndConfirm(controls, fresh, host), Page::kWrongCode);
     EXPECT_TRUE(accessPoint.supplierBodies().empty());
+}
+
+// The wrong codes are counted across resends while a code still holds: four, a resend, one more
+// drop every code sent, the older and the newer. The code of the next resend has a count of its own.
+TEST_F(RegisterPeppolTest, WrongCodesAreCountedAcrossResends) {
+    auto page = registerPage();
+    RecordingPageHost host;
+    const GenControls controls = openPage(*page, host);
+    const std::int64_t first = mailedCodes().at(0);
+    const auto wrongFor = [this] {
+        const std::vector<std::int64_t> sent = mailedCodes();
+        std::int64_t wrong = 100000;
+        while (std::find(sent.begin(), sent.end(), wrong) != sent.end()) ++wrong;
+        return wrong;
+    };
+    for (int i = 1; i < Page::kMaxWrongCodes; ++i) EXPECT_EQ(typeAndConfirm(controls, wrongFor(), host), Page::kWrongCode);
+    EXPECT_EQ(press(controls, Page::kResend, host), "");
+    const std::int64_t second = mailedCodes().at(1);
+    EXPECT_EQ(typeAndConfirm(controls, wrongFor(), host), Page::kTooManyWrong);
+    EXPECT_FALSE(page->isCodeValid(first));
+    EXPECT_FALSE(page->isCodeValid(second));
+    EXPECT_EQ(typeAndConfirm(controls, second, host), Page::kTooManyWrong);
+    EXPECT_EQ(typeAndConfirm(controls, first, host), Page::kTooManyWrong);
+    EXPECT_TRUE(accessPoint.supplierBodies().empty());
+
+    EXPECT_EQ(press(controls, Page::kResend, host), "");
+    const std::int64_t third = mailedCodes().at(2);
+    for (int i = 1; i < Page::kMaxWrongCodes; ++i) EXPECT_EQ(typeAndConfirm(controls, wrongFor(), host), Page::kWrongCode);
+    EXPECT_EQ(typeAndConfirm(controls, third, host), Page::kCloseForm);
+    EXPECT_EQ(accessPoint.supplierBodies().size(), 1u);
+}
+
+// The code field runs its check on Enter and on leaving, uncounted: it answers by the form of the
+// number alone, the same for the code sent as for any other six digits, and drops no code.
+TEST_F(RegisterPeppolTest, TheCodeFieldChecksTheFormOnly) {
+    auto page = registerPage();
+    RecordingPageHost host;
+    const GenControls controls = openPage(*page, host);
+    const std::int64_t sent = mailedCodes().at(0);
+    const std::int64_t other = sent == 999999 ? 100000 : sent + 1;
+    struct Case {
+        std::int64_t typed;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {{sent, ""},          {other, ""},          {100000, ""},
+                                     {999999, ""},        {99999, Page::kWrongCode}, {1000000, Page::kWrongCode},
+                                     {0, Page::kWrongCode}, {-123456, Page::kWrongCode}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            Field::integerSet(controls, c.typed, Page::kCode);
+            EXPECT_EQ(test::CompanyPageDriver::press(controls, Page::kCode, host), c.answer);
+        }
+    // Twenty-four checks later the code still holds and confirms.
+    EXPECT_TRUE(page->isCodeValid(sent));
+    EXPECT_EQ(typeAndConfirm(controls, sent, host), Page::kCloseForm);
 }
 
 // Switching a company registered in integration unregisters it there and registers it anew

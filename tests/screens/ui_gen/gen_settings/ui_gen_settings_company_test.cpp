@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/toast.h"
 #include "base/tools/date_time.h"
@@ -32,6 +35,7 @@
 #include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/rest_account.h"
+#include "support/rest_peppol.h"
 
 namespace neska {
 namespace ui_gen_settings_company_test {
@@ -280,6 +284,45 @@ TEST_F(CompanyCloudFacesTest, UnregisteringASharedSupplierIdIsRefused) {
     EXPECT_EQ(text("B1_COMPANY_ZAVIVI_UUID"), "sup-1");
 }
 
+// Switching to production deletes the supplier in integration: on an id another company holds it
+// is refused, naming the other, from either side; once each has its own id, the switch opens.
+TEST_F(CompanyCloudFacesTest, SwitchingASharedSupplierIdToProductionIsRefused) {
+    set(C::keyName(), "Dupont");
+    set("COMPANY_ZAVIVI_UUID", "sup-1");
+    set("COMPANY_PEPPOL_ENVIRONMENT", "integration");
+    bookingCompany("B1", "Dupont Vente");
+    set("B1_COMPANY_ZAVIVI_UUID", "sup-1");
+    struct Case {
+        const char* company;
+        const char* named;
+    };
+    for (const Case& c : {Case{"", "B1"}, Case{"B1", "Dupont"}}) {
+        SCOPED_TRACE(c.company);
+        auto page = companyPage();
+        page->bookingCompanyCode = c.company;
+        RecordingPageHost host;
+        const GenControls controls = open(*page, host);
+        ASSERT_TRUE(shown(controls, UiGenSettingsCompany::kSwitchToProduction));
+        const std::string answer = press(controls, UiGenSettingsCompany::kSwitchToProduction, host);
+        EXPECT_TRUE(StringTools::contains(answer, c.named)) << answer;
+        EXPECT_TRUE(StringTools::contains(answer, "production")) << answer;
+        EXPECT_TRUE(host.pushes.empty());
+        EXPECT_EQ(host.backgroundJobs, 0);
+    }
+    EXPECT_EQ(text("COMPANY_ZAVIVI_UUID"), "sup-1");
+    EXPECT_EQ(text("B1_COMPANY_ZAVIVI_UUID"), "sup-1");
+    EXPECT_EQ(text("COMPANY_PEPPOL_ENVIRONMENT"), "integration");
+
+    set("B1_COMPANY_ZAVIVI_UUID", "sup-2");
+    auto page = companyPage();
+    RecordingPageHost host;
+    const GenControls controls = open(*page, host);
+    EXPECT_EQ(press(controls, UiGenSettingsCompany::kSwitchToProduction, host), "{CMD:REFRESH_ALL}");
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_EQ(formOf(host.pushes[0]).tableName, GenListForms::settingsCompanyRegisterPeppol);
+    EXPECT_EQ(formOf(host.pushes[0]).subForm, std::optional<std::string>("switchToProduction"));
+}
+
 // While one button waits on the access point, another is refused; once it ends, buttons work again.
 TEST_F(CompanyPageFacesTest, OneButtonAtATime) {
     set(C::keyName(), "Dupont");
@@ -380,6 +423,67 @@ TEST_F(CompanyAccessPointTest, UpdateAndCheckStatusOfARegisteredCompany) {
     EXPECT_EQ(text("COMPANY_ZAVIVI_UUID"), "sup-1");
 }
 
+// Unregistering deletes the supplier at the access point, clears its ids, keeps a copy of the
+// change on the server, starts the after-save step beside its own job and builds the page again.
+TEST_F(CompanyAccessPointTest, UnregisterDeletesTheSupplierAndClearsItsIds) {
+    const std::shared_ptr<test::PeppolCopies> copies = test::installPeppolRoutes(rest);
+    set("COMPANY_ZAVIVI_STATUS", "ONBOARDED");
+    set("COMPANY_IBAN_ZAVIVI_UUID", "sup-1-iban-1");
+    set("COMPANY_NAME_ZAVIVI_UUID", "sup-1-name-1");
+    SessionService::setApiAccount(test::RestAccount::kLogin, test::RestAccount::kPassword);
+    auto page = companyPage();
+    RecordingPageHost host;
+    const GenControls controls = open(*page, host);
+    const int jobsBefore = host.backgroundJobs;
+    EXPECT_EQ(press(controls, UiGenSettingsCompany::kUnregister, host), "{CMD:REFRESH_ALL}");
+    SessionService::setApiAccount("", "");
+    EXPECT_EQ(accessPoint.deletedSuppliers(), std::vector<std::string>{"sup-1"});
+    EXPECT_FALSE(accessPoint.knowsSupplier("sup-1"));
+    for (const char* key : {"COMPANY_ZAVIVI_UUID", "COMPANY_ZAVIVI_STATUS", "COMPANY_IBAN_ZAVIVI_UUID",
+                            "COMPANY_NAME_ZAVIVI_UUID"})
+        EXPECT_EQ(text(key), "") << key;
+    EXPECT_EQ(Field::stringGet(controls, "@COMPANY_ZAVIVI_UUID"), "");
+    EXPECT_EQ(Field::stringGet(controls, "@COMPANY_ZAVIVI_STATUS"), "");
+    // The unregistration's job, then the after-save step's.
+    EXPECT_EQ(host.backgroundJobs, jobsBefore + 2);
+    ASSERT_FALSE(host.toasts.empty());
+    EXPECT_EQ(host.toasts.back(), "Supplier unregistered");
+    EXPECT_EQ(page->lastError, "");
+    const std::vector<test::PeppolCopies::Json> backups = copies->all();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].value("Action", ""), "unregister");
+    EXPECT_EQ(backups[0].value("Type", ""), "integration");
+    EXPECT_EQ(backups[0].value("PeppolVatId", ""), "sup-1");
+    // Built again, the page offers the registration.
+    const GenControls again = open(*page, host);
+    EXPECT_FALSE(shown(again, UiGenSettingsCompany::kUnregister));
+    EXPECT_FALSE(shown(again, UiGenSettingsCompany::kCheckStatus));
+    EXPECT_EQ(Field::getControl(again, UiGenSettingsCompany::kRegisterUpdate)->label, "Register as sender");
+}
+
+// A refusal of the access point is shown and the page built again; the ids stay as they were,
+// and the after-save step still runs for the save that came first.
+TEST_F(CompanyAccessPointTest, AFailedUnregisterIsShownAndThePageBuiltAgain) {
+    set("COMPANY_ZAVIVI_STATUS", "ONBOARDED");
+    SessionService::setApiAccount(test::RestAccount::kLogin, test::RestAccount::kPassword);
+    auto page = companyPage();
+    RecordingPageHost host;
+    const GenControls controls = open(*page, host);
+    const int jobsBefore = host.backgroundJobs;
+    accessPoint.failWith(500, "{\"errors\": []}");
+    const std::string answer = press(controls, UiGenSettingsCompany::kUnregister, host);
+    SessionService::setApiAccount("", "");
+    ASSERT_TRUE(StringTools::endsWith(answer, "{CMD:REFRESH_ALL}")) << answer;
+    const std::string shownText = answer.substr(0, answer.size() - std::string("{CMD:REFRESH_ALL}").size());
+    EXPECT_FALSE(shownText.empty());
+    EXPECT_EQ(page->lastError, shownText);
+    EXPECT_EQ(host.backgroundJobs, jobsBefore + 2);
+    EXPECT_TRUE(accessPoint.knowsSupplier("sup-1"));
+    EXPECT_EQ(text("COMPANY_ZAVIVI_UUID"), "sup-1");
+    EXPECT_EQ(text("COMPANY_ZAVIVI_STATUS"), "ONBOARDED");
+    for (const std::string& toast : host.toasts) EXPECT_NE(toast, "Supplier unregistered");
+}
+
 // --- The after-save step ---
 
 class CompanyAfterSaveTest : public test::CompanyPageTest {
@@ -463,6 +567,95 @@ TEST_F(CompanyAfterSaveTest, AFailureIsLoggedAndShown) {
     EXPECT_FALSE(toasts[0].message.empty());
     EXPECT_TRUE(StringTools::contains(logText(), "updateAfterSaveSettings"));
     EXPECT_EQ(Settings::get("COMPANY_PEPPOL_START_DATE").asDateTime(), DateTime::local(2026, 2, 1));
+}
+
+// --- The after-save step when the export does not start ---
+
+// A cloud folder whose export is allowed to start, with an invoice of 10/02/2026 not to send and a
+// Peppol start date of 01/03/2026.
+class CompanyExportFailureTest : public test::CompanyCloudTest {
+protected:
+    void SetUp() override {
+        CompanyCloudTest::SetUp();
+        Journal j;
+        j.journalId = "VF";
+        j.type = "CI";
+        j.sysUId = "uid-company-jnl-VF";
+        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ThirdParty t;
+        t.thirdPartyId = "EP";
+        t.thirdPartyCode = "EP";
+        t.name = "Receiver";
+        t.peppolEndpointID = "0208:0123456749";
+        t.sysUId = "uid-company-tp-EP";
+        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        doc.docId = "VF1";
+        doc.sysUId = "uid-company-doc-1";
+        doc.journalId = "VF";
+        doc.journalType = "CI";
+        doc.number = 1;
+        doc.thirdPartyId = "EP";
+        doc.date = DateTime::local(2026, 2, 10);
+        doc.isToSendToPeppol = false;
+        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        set(C::keyName(), "Dupont");
+        set("COMPANY_ZAVIVI_UUID", "sup-1");
+        ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
+        setSetting("synchronize_export_automatic", DynValue(int64_t{0}));
+        CacheService::clearSettings();
+        root = FileTools::rememberedRootDir();
+        ASSERT_TRUE(root);
+    }
+    void TearDown() override {
+        FileTools::setRootDir(root);
+        CompanyCloudTest::TearDown();
+    }
+    // The export's start finds no folder to work in: the root is a file.
+    void breakTheRoot() {
+        std::ofstream(notAFolder.path() / "root") << "x";
+        FileTools::setRootDir(notAFolder.path() / "root");
+    }
+
+    Doc doc;
+    std::optional<std::filesystem::path> root;
+    test::TempDir notAFolder;
+};
+
+// The settings are committed but the export does not start: the save, the advanced button and a
+// Peppol handler each answer the export's failure, and the after-save step still runs with the
+// dates of that save, so the invoice between them becomes one to send.
+TEST_F(CompanyExportFailureTest, TheAfterSaveStepRunsWhenTheExportDoesNotStart) {
+    enum class Way { save, advanced, checkStatus };
+    for (const Way way : {Way::save, Way::advanced, Way::checkStatus}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        doc.isToSendToPeppol = false;
+        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
+        CacheService::clearSettings();
+        auto page = companyPage();
+        test::HoldingPageHost host;
+        GenControls controls = open(*page, host);
+        ASSERT_EQ(page->oldPeppolStartDate, DateTime::local(2026, 3, 1));
+        Field::dateSet(controls, DateTime::local(2026, 2, 1), "@COMPANY_PEPPOL_START_DATE");
+        host.holdBackground = true;
+        breakTheRoot();
+        std::string answer;
+        if (way == Way::save) {
+            EXPECT_EQ(save(*page, controls, host), 0);
+            answer = page->lastError;
+        } else {
+            answer = press(controls, way == Way::advanced ? UiGenSettingsCompany::kAdvanced
+                                                          : UiGenSettingsCompany::kCheckStatus,
+                           host);
+        }
+        FileTools::setRootDir(root);
+        EXPECT_TRUE(StringTools::contains(way == Way::advanced ? logText() : answer, "exportAll")) << answer;
+        EXPECT_EQ(Settings::get("COMPANY_PEPPOL_START_DATE").asDateTime(), DateTime::local(2026, 2, 1));
+        ASSERT_EQ(host.heldJobs(), 1);
+        host.holdBackground = false;
+        host.releaseBackground();
+        EXPECT_TRUE(must(DocLDAO::getSync(doc.id))->isToSendToPeppol);
+    }
 }
 
 }  // namespace ui_gen_settings_company_test
