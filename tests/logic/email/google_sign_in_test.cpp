@@ -355,6 +355,11 @@ TEST_F(GoogleSignInTest, TheSignInTakesOnlyTheAnswerOfTheBrowserItSent) {
         std::vector<int> statuses;
         for (const VisitResult& r : tab.results()) statuses.push_back(r.status);
         EXPECT_EQ(statuses, c.statuses);
+        // What the browser's tab shows for each refused request.
+        for (const VisitResult& r : tab.results()) {
+            if (r.status == 404) EXPECT_EQ(r.body, "Not found.");
+            if (r.status == 400) EXPECT_EQ(r.body, "This answer does not belong to the sign-in in progress.");
+        }
         ASSERT_EQ(tab.addresses().size(), 1u);
         const QUrl sent(QString::fromStdString(tab.addresses()[0]));
         const QUrlQuery q(sent);
