@@ -31,7 +31,6 @@
 #include "base/tools/string_tools.h"
 #include "logic/email/email_outgoing.h"
 #include "logic/services/settings/saved_google_sign_in.h"
-#include "logic/services/settings_service.h"
 
 namespace neska {
 
@@ -208,11 +207,6 @@ HttpRequest signInBaseRequest(const GoogleApiConfig& config) {
     request.maxBodyBytes = kSignInMaxReplyBytes;
     request.caCertPath = config.caCertPath;
     return request;
-}
-
-std::string signInSettingText(const char* key) {
-    const DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(""));
-    return v.isString() ? StringTools::trim(v.asString()) : std::string();
 }
 
 bool signInNoSignIn(const std::string& token) { return token.empty() || token == GoogleSignIn::kUnauthorized; }
@@ -533,10 +527,7 @@ GoogleApiConfig GoogleSignIn::config() {
         std::lock_guard lock(signInTestMutex());
         c = signInTestAddresses() ? *signInTestAddresses() : GoogleApiConfig::fromEnvironment();
     }
-    // The installation's own client: nothing built in.
-    c.clientId = signInSettingText("google_oauth_client_id");
-    c.clientSecret = signInSettingText("google_oauth_client_secret");
-    return c;
+    return SavedGoogleSignIn::withClient(std::move(c));
 }
 
 void GoogleSignIn::setAddressesForTest(std::optional<GoogleApiConfig> c) {
