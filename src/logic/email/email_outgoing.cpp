@@ -26,19 +26,38 @@ std::vector<std::filesystem::path> emailAttachmentPaths(const EmailMessage& mess
     return out;
 }
 
-std::string checkOutgoingEmail(const EmailMessage& message) {
-    if (!isEmailAddressValid(message.from)) return "the sender address is not valid";
-    if (!message.replyTo.empty() && !isEmailAddressValid(message.replyTo)) return "the reply-to address is not valid";
+namespace {
+
+std::string outgoingBadRecipient(const EmailMessage& message) {
     for (const auto* list : {&message.to, &message.cc, &message.bcc})
         for (const std::string& a : *list)
             if (!isEmailAddressValid(a)) return "a recipient address is not valid";
-    if (message.to.empty()) return "the message has no recipient";
+    return {};
+}
+
+std::string outgoingUnreadableFile(const EmailMessage& message) {
     for (const std::filesystem::path& path : emailAttachmentPaths(message)) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary))
             return "cannot read the attachment " + emailOneLine(path.filename().string());
     }
     return {};
+}
+
+}  // namespace
+
+std::string checkOutgoingEmail(const EmailMessage& message) {
+    if (!isEmailAddressValid(message.from)) return "the sender address is not valid";
+    if (!message.replyTo.empty() && !isEmailAddressValid(message.replyTo)) return "the reply-to address is not valid";
+    if (std::string bad = outgoingBadRecipient(message); !bad.empty()) return bad;
+    if (message.to.empty()) return "the message has no recipient";
+    return outgoingUnreadableFile(message);
+}
+
+std::string checkSmtpRecipientsAndFiles(const EmailMessage& message) {
+    if (std::string bad = outgoingBadRecipient(message); !bad.empty()) return bad;
+    if (message.to.empty() && message.cc.empty() && message.bcc.empty()) return "the message has no recipient";
+    return outgoingUnreadableFile(message);
 }
 
 Result<OutgoingEmail> prepareOutgoingEmail(const EmailMessage& message) {

@@ -32,6 +32,10 @@ std::vector<std::filesystem::path> emailAttachmentPaths(const EmailMessage& mess
 // attachment that is missing or unreadable); "" when it can. Reads no file whole.
 std::string checkOutgoingEmail(const EmailMessage& message);
 
+// The same for a route that sends through the SMTP transport from its own account: the
+// recipients (a copy or a blind copy is enough) and the attachments, the sender left aside.
+std::string checkSmtpRecipientsAndFiles(const EmailMessage& message);
+
 // The message ready for a service, or why it cannot go: an address the SMTP transport would
 // refuse, no recipient, an attachment that is missing or unreadable. Nothing goes out without its
 // attachments. Reads no file whole.

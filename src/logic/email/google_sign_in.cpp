@@ -29,8 +29,8 @@
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
+#include "logic/email/email_outgoing.h"
 #include "logic/services/settings/saved_google_sign_in.h"
-#include "logic/services/settings_service.h"
 
 namespace neska {
 
@@ -209,11 +209,6 @@ HttpRequest signInBaseRequest(const GoogleApiConfig& config) {
     return request;
 }
 
-std::string signInSettingText(const char* key) {
-    const DynValue v = SettingsService::getSettingIsolateSync(key, DynValue(""));
-    return v.isString() ? StringTools::trim(v.asString()) : std::string();
-}
-
 bool signInNoSignIn(const std::string& token) { return token.empty() || token == GoogleSignIn::kUnauthorized; }
 
 void signInSendAll(int fd, const std::string& text) {
@@ -372,7 +367,7 @@ Result<DesktopLoginManager::Params> DesktopLoginManager::listen(const std::strin
             // Only the browser that this sign-in sent may answer it.
             const auto got = params.find("state");
             if (got == params.end() || got->second != state) {
-                signInAnswer(c.fd, "400 Bad Request", "This signInAnswer does not belong to the sign-in in progress.");
+                signInAnswer(c.fd, "400 Bad Request", "This answer does not belong to the sign-in in progress.");
                 drop(i);
                 continue;
             }
@@ -532,10 +527,7 @@ GoogleApiConfig GoogleSignIn::config() {
         std::lock_guard lock(signInTestMutex());
         c = signInTestAddresses() ? *signInTestAddresses() : GoogleApiConfig::fromEnvironment();
     }
-    // The installation's own client: nothing built in.
-    c.clientId = signInSettingText("google_oauth_client_id");
-    c.clientSecret = signInSettingText("google_oauth_client_secret");
-    return c;
+    return SavedGoogleSignIn::withClient(std::move(c));
 }
 
 void GoogleSignIn::setAddressesForTest(std::optional<GoogleApiConfig> c) {
@@ -604,6 +596,9 @@ std::string GoogleSignIn::sendEmail(const EmailMessage& message, const SmtpSend&
         server.oauth2Token = auth.accessToken;
         return server;
     };
+    // A message that cannot go opens no browser and renews no token; the sender is the account's.
+    if (std::string bad = checkSmtpRecipientsAndFiles(message); !bad.empty())
+        return TS::lArgs(EmailSender::kSmtpError, {DynValue(bad)});
     Result<GoogleAuth> auth = getGoogleToken();
     if (!auth.ok()) return auth.error();
     if (signInNoSignIn(auth.value().accessToken)) return TS::l(kNotAuthenticated);

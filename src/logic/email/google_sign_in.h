@@ -90,15 +90,15 @@ public:
     static constexpr const char* kNotAuthenticated = "2309^Not authenticated with Google";
     static constexpr const char* kUnauthorized = "un-authorized";
     static constexpr const char* kNoClient =
-        "no Google client is set up: the settings google_oauth_client_id and google_oauth_client_secret are empty";
+        "no Google client is set up: the setting google_oauth_client_id and NESKA_GOOGLE_CLIENT_ID are empty";
     static constexpr const char* kReplyPage = "Authenticated! You can close this tab.";
 
     // Installed by the window at start-up; without it no browser can be opened.
     static void setWindowHooks(SignInWindowHooks hooks);
     static SignInWindowHooks windowHooks();
 
-    // The addresses, with the client id and secret of the settings "google_oauth_client_id" and
-    // "google_oauth_client_secret"; there is no built-in client.
+    // The addresses, with the client of SavedGoogleSignIn::withClient (the settings
+    // "google_oauth_client_id" and "google_oauth_client_secret" first); there is no built-in client.
     static GoogleApiConfig config();
     // Test seam: the addresses used in place of the real ones; none restores them.
     static void setAddressesForTest(std::optional<GoogleApiConfig> config);

@@ -301,7 +301,7 @@ Result<std::string> GoogleRefreshTokenProvider::refreshedToken(const std::atomic
     using namespace google_sheets_writer_impl;
     const GoogleTokens saved = load_ ? load_() : GoogleTokens{};
     if (saved.refreshToken.empty()) return failure("no Google sign-in is saved on this device");
-    if (config_.clientId.empty()) return failure("no Google client id is set (NESKA_GOOGLE_CLIENT_ID)");
+    if (config_.clientId.empty()) return failure("no Google client id is set (the setting google_oauth_client_id or NESKA_GOOGLE_CLIENT_ID)");
     if (!isHttpsAddress(config_.tokenUrl)) return failure("the Google token address is not an https address");
     if (isCancelled(cancel)) return failure("cancelled");
 

@@ -10,6 +10,7 @@
 
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/email/google_sign_in.h"
 #include "logic/email/mail_services_fixture.h"
 #include "logic/email/mailer_send.h"
 #include "logic/email/mailgun.h"
@@ -40,6 +41,29 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> links_;
+};
+
+// The addresses the Google sign-in asked the browser to open; none opens.
+class BrowserRecorder {
+public:
+    BrowserRecorder() {
+        SignInWindowHooks hooks;
+        hooks.openBrowser = [this](const std::string& address) {
+            std::lock_guard lock(mutex_);
+            addresses_.push_back(address);
+            return false;
+        };
+        GoogleSignIn::setWindowHooks(hooks);
+    }
+    ~BrowserRecorder() { GoogleSignIn::setWindowHooks({}); }
+    std::vector<std::string> addresses() const {
+        std::lock_guard lock(mutex_);
+        return addresses_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> addresses_;
 };
 
 using EmailRoutesTest = MailServicesTest;
@@ -104,12 +128,17 @@ TEST_F(EmailRoutesTest, ABadAddressOrAMissingFileStopsEveryRouteBeforeARequest) 
     EmailSender::setTrustedCaForTest(ca.certificatePem());
     ASSERT_EQ(SettingsEmail::saveSmtp("smtp", "127.0.0.1", std::to_string(smtp.port()), "", "shop@acme.test", "pw"), "");
     LinkRecorder program;
+    // The Google account with a client and no stored token: a sign-in would open the browser.
+    setSetting("google_oauth_client_id", DynValue("123456789012-client.apps.test"));
+    ASSERT_EQ(SettingsEmail::getGoogleAuth().accessToken, "");
+    BrowserRecorder browser;
     struct Route {
         const char* name;
         const char* sender;
         const char* prefix;
     };
     const std::vector<Route> routes = {
+        {"Google", "1", "Error sending email via SMTP: "},
         {"SMTP", "2", "Error sending email via SMTP: "},
         {"Mailgun", "3", "Mailgun API error: "},
         {"MailerSend", "4", "MailerSend API error: "},
@@ -138,6 +167,7 @@ TEST_F(EmailRoutesTest, ABadAddressOrAMissingFileStopsEveryRouteBeforeARequest) 
     EXPECT_TRUE(services.mailgunPosts().empty());
     EXPECT_TRUE(services.mailerSendPosts().empty());
     EXPECT_TRUE(program.links().empty());
+    EXPECT_TRUE(browser.addresses().empty());
     EmailSender::setTrustedCaForTest("");
 
     // A subject's line break is a blank on every route.

@@ -19,10 +19,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "app/wiring/window_sign_in.h"
 #include "base/services/log_service.h"
 #include "logic/email/email_sender.h"
+#include "logic/services/settings/saved_google_sign_in.h"
 #include "logic/services/settings/settings_email.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
@@ -355,6 +358,11 @@ TEST_F(GoogleSignInTest, TheSignInTakesOnlyTheAnswerOfTheBrowserItSent) {
         std::vector<int> statuses;
         for (const VisitResult& r : tab.results()) statuses.push_back(r.status);
         EXPECT_EQ(statuses, c.statuses);
+        // What the browser's tab shows for each refused request.
+        for (const VisitResult& r : tab.results()) {
+            if (r.status == 404) EXPECT_EQ(r.body, "Not found.");
+            if (r.status == 400) EXPECT_EQ(r.body, "This answer does not belong to the sign-in in progress.");
+        }
         ASSERT_EQ(tab.addresses().size(), 1u);
         const QUrl sent(QString::fromStdString(tab.addresses()[0]));
         const QUrlQuery q(sent);
@@ -620,6 +628,70 @@ TEST_F(GoogleSignInTest, OnlyARetryRefreshesAndOnlyAForcedRetryAlwaysOpensTheBro
         EXPECT_EQ(std::vector<std::string>(steps.begin() + static_cast<long>(before), steps.end()), c.googleSteps);
         EXPECT_EQ(tab.addresses().size(), c.token == kSignedInToken ? 1u : 0u);
     }
+}
+
+TEST_F(GoogleSignInTest, TheMailSignInAndTheExportRenewTheSavedSignInAsOneClient) {
+    // The environment of the test run is put back afterwards.
+    struct Variable {
+        const char* name;
+        std::optional<std::string> was;
+    };
+    std::vector<Variable> variables{{"NESKA_GOOGLE_CLIENT_ID", {}}, {"NESKA_GOOGLE_CLIENT_SECRET", {}}};
+    for (Variable& v : variables)
+        if (const char* value = std::getenv(v.name)) v.was = value;
+    const auto setVariable = [](const char* name, const char* value) {
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    };
+
+    struct Case {
+        const char* name;
+        const char* settingId;
+        const char* settingSecret;
+        const char* envId;  // nullptr: not set
+        const char* envSecret;
+        const char* id;
+        const char* secret;
+    };
+    const std::vector<Case> cases{
+        {"the settings' client first", kClientId, kClientSecret, "env-client", "env-secret", kClientId, kClientSecret},
+        {"no id in the settings: the environment's pair", "", "", "env-client", "env-secret", "env-client", "env-secret"},
+        {"a secret alone in the settings goes nowhere", "", "stray-secret", "env-client", "env-secret", "env-client",
+         "env-secret"},
+        {"an id of the settings never takes the environment's secret", kClientId, "", "env-client", "env-secret",
+         kClientId, ""},
+        {"no client anywhere", "", "", nullptr, nullptr, "", ""},
+    };
+    GoogleSignIn::setAddressesForTest(std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting("google_oauth_client_id", DynValue(c.settingId), true);
+        setSetting("google_oauth_client_secret", DynValue(c.settingSecret), true);
+        setVariable("NESKA_GOOGLE_CLIENT_ID", c.envId);
+        setVariable("NESKA_GOOGLE_CLIENT_SECRET", c.envSecret);
+        const GoogleApiConfig mail = GoogleSignIn::config();
+        // What the Sheets export renews the saved sign-in with.
+        const GoogleApiConfig sheets = SavedGoogleSignIn::config();
+        EXPECT_EQ(mail.clientId, c.id);
+        EXPECT_EQ(mail.clientSecret, c.secret);
+        EXPECT_EQ(sheets.clientId, c.id);
+        EXPECT_EQ(sheets.clientSecret, c.secret);
+    }
+    for (const Variable& v : variables) setVariable(v.name, v.was ? v.was->c_str() : nullptr);
+
+    // With no client in the settings, the pair the addresses came with renews the mail's token.
+    setSetting("google_oauth_client_id", DynValue(""), true);
+    setSetting("google_oauth_client_secret", DynValue(""), true);
+    GoogleApiConfig addresses = google.addresses(smtp.port());
+    addresses.clientId = kClientId;
+    addresses.clientSecret = kClientSecret;
+    GoogleSignIn::setAddressesForTest(addresses);
+    storeAccount(kStoredToken);
+    browse({});
+    EXPECT_EQ(sendThroughGoogle(), "");
+    EXPECT_EQ(google.steps(), std::vector<std::string>{"refresh"});
+    EXPECT_EQ(google.problems(), std::vector<std::string>{});
+    EXPECT_EQ(browser.addresses().size(), 0u);
 }
 
 TEST_F(GoogleSignInTest, ATokenServiceOutOfReachIsAnErrorNotASignIn) {

@@ -12,6 +12,15 @@ namespace neska {
 class SavedGoogleSignIn {
 public:
     static std::unique_ptr<GoogleTokenProvider> provider(const GoogleApiConfig& config);
+
+    // The addresses with the installation's Google client: the settings "google_oauth_client_id"
+    // and "google_oauth_client_secret"; when the settings name no id, the pair the addresses came
+    // with (NESKA_GOOGLE_CLIENT_ID and NESKA_GOOGLE_CLIENT_SECRET). Nothing is built in. The mail
+    // sign-in and the Sheets export both take their client here, so that the one saved sign-in
+    // is always renewed by the client it was granted to.
+    static GoogleApiConfig withClient(GoogleApiConfig addresses);
+    // The environment's addresses (GoogleApiConfig::fromEnvironment) with that client.
+    static GoogleApiConfig config();
 };
 
 }  // namespace neska

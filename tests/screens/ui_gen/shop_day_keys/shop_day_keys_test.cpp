@@ -27,6 +27,7 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
 #include "app/main/main_page.h"
+#include "base/services/network_guard.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "logic/services/login_service.h"
@@ -365,9 +366,17 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
         return true;
     }, 3000));
     ASSERT_TRUE(dayTabTo([&](QWidget* w) { return mailIcon && w == mailIcon.data(); }));
-    dayPress(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !services.mailgunPosts().empty(); }, 20000));
-    ASSERT_TRUE(idle());
+    {
+        // What of the sending calls a server (the provider list, the post) runs in a background
+        // job: on the window thread the guard stops the test with the call's name.
+        struct GuardOn {
+            GuardOn() { NetworkGuard::setFailOnWindowThreadForTest(true); }
+            ~GuardOn() { NetworkGuard::setFailOnWindowThreadForTest(false); }
+        } guard;
+        dayPress(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !services.mailgunPosts().empty(); }, 20000));
+        ASSERT_TRUE(idle());
+    }
     const auto posts = services.mailgunPosts();
     ASSERT_EQ(posts.size(), 1u);
     const std::string pdfPath = test::must(DocLDAO::getFileNamePdf(stored));

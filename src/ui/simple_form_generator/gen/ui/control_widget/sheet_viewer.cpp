@@ -417,7 +417,8 @@ NeskaSheetViewerWidget::Services NeskaSheetViewerWidget::defaultServices() {
     };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.writeGoogleSheet = [](const GoogleSheetInput& input) {
-        const GoogleApiConfig config = GoogleApiConfig::fromEnvironment();
+        // The client of the mail sign-in, whose saved token this renews.
+        const GoogleApiConfig config = SavedGoogleSignIn::config();
         GoogleSheetResponse response;
         if (std::string bad = config.check(); !bad.empty()) {
             response.error = TS::l("2307^Failed to create Google Sheet");
