@@ -22,6 +22,7 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
 #include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/invoice_layout_names.h"
 #include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
@@ -72,11 +73,9 @@ std::int64_t UiGenSettingsStandardLayout::_resolveTemplateId(const std::string& 
     std::vector<std::unique_ptr<InvoiceTemplate>> list = Store::templates();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i]->name == name) return Store::templateId(i);
-    Store store;
-    Result<std::vector<LookupCode>> layouts = store.list();
-    if (layouts.ok())
-        for (const LookupCode& layout : layouts.value())
-            if (Store::alpha(layout, 1) == name || layout.code == name) return layout.id;
+    // The rule a light folder prints by, so that the page shows what will print.
+    Result<std::optional<LookupCode>> layout = InvoiceLayoutNames::storedLayoutNamed(name);
+    if (layout.ok() && layout.value()) return layout.value()->id;
     return Store::templateId(0);
 }
 
