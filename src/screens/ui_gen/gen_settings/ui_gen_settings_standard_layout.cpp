@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
@@ -114,12 +113,12 @@ bool UiGenSettingsStandardLayout::isInsideAttachments(const std::string& subPath
 GenControls UiGenSettingsStandardLayout::buildControls(const GenRequest&) {
     lastError.clear();
     selectedTemplateName = Settings::get(kTemplateKey, true).asString();
-    const bool light = SessionService::isDbLocalOnly() || SessionService::isDbDbf();
     const std::weak_ptr<GenListForm> screen = weak_from_this();
     GenControls c;
-    GenControlPtr pick =
-        Field::lookupControl("lookupTemplate", _resolveTemplateId(selectedTemplateName), TS::l("2956^Pick a template"),
-                             light ? GenListForms::invoiceTemplatesLookup : GenListForms::allInvoiceTemplatesLookup);
+    // Every folder picks among its own layouts too: a light folder prints a stored layout named
+    // here (a copy, an image edit), and a list of built-ins only would show that one as unknown.
+    GenControlPtr pick = Field::lookupControl("lookupTemplate", _resolveTemplateId(selectedTemplateName),
+                                              TS::l("2956^Pick a template"), GenListForms::allInvoiceTemplatesLookup);
     pick->validate = [screen](GenControls controls, PageRef) { return pickOf(screen, std::move(controls)); };
     c.push_back(pick);
     c.push_back(GenControl::buttonFunction(

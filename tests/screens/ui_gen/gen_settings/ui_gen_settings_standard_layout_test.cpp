@@ -112,8 +112,8 @@ TEST_F(StandardLayoutTest, NothingStoredShowsTheFirstTemplateAndTheRowOptionsOn)
     const GenControlPtr pickControl = Field::getControl(controls, "lookupTemplate");
     ASSERT_TRUE(pickControl);
     EXPECT_EQ(Field::lookupGet(controls, "lookupTemplate"), Store::templateId(0));
-    // A light folder picks among the built-in templates only.
-    EXPECT_EQ(pickControl->childTableName, GenListForms::invoiceTemplatesLookup);
+    // A light folder picks among its own layouts too, as the cloud does.
+    EXPECT_EQ(pickControl->childTableName, GenListForms::allInvoiceTemplatesLookup);
     for (const char* key : {"STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", "STANDARD_LAYOUT_PRINT_ROW_NAME",
                             "STANDARD_LAYOUT_PRINT_ROW_COMMENT"}) {
         SCOPED_TRACE(key);
@@ -206,6 +206,19 @@ TEST_F(StandardLayoutTest, ThePreviewSavesThenPrintsTheLatestDocumentOnly) {
     EXPECT_EQ(printed[0], std::string(Store::templates()[2]->templateText()));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], DocLDAO::getFileNamePdf(latest).value());
+}
+
+TEST_F(StandardLayoutTest, ALightFolderShowsAndPrintsTheStoredLayoutItNames) {
+    // What an image edit of a built-in stores: a code and no name.
+    const LookupCode edited = storeLayout("custom_layout_1700000000000", "", "[\"edited\"]");
+    ASSERT_EQ(Settings::save(Page::kTemplateKey, DynValue(edited.code)), "");
+    GenControls controls = open();
+    EXPECT_EQ(Field::lookupGet(controls, "lookupTemplate"), edited.id);
+    storeDoc(1);
+    EXPECT_EQ(press(controls, "preview_template"), "");
+    EXPECT_EQ(storedTemplate(), edited.code);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "[\"edited\"]");
 }
 
 TEST_F(StandardLayoutTest, TheLogoMustLieInsideTheAttachmentFolder) {
