@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/services/file_tools.h"
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
@@ -93,21 +94,8 @@ std::string UiGenSettingsStandardLayout::_resolveTemplateName(std::int64_t id) {
     return firstTemplateName();
 }
 
-bool UiGenSettingsStandardLayout::isInsideAttachments(const std::string& subPath) {
-    if (StringTools::trim(subPath).empty()) return false;
-    if (subPath.front() == '/' || subPath.front() == '\\') return false;
-    // A drive letter names another place as well.
-    if (subPath.size() >= 2 && subPath[1] == ':') return false;
-    std::string part;
-    for (std::size_t i = 0; i <= subPath.size(); ++i) {
-        if (i == subPath.size() || subPath[i] == '/' || subPath[i] == '\\') {
-            if (part == "..") return false;
-            part.clear();
-        } else {
-            part += subPath[i];
-        }
-    }
-    return true;
+bool UiGenSettingsStandardLayout::isAttachmentName(const std::string& subPath) {
+    return FileTools::isPlainName(subPath) && !StringTools::trim(subPath).empty();
 }
 
 GenControls UiGenSettingsStandardLayout::buildControls(const GenRequest&) {
@@ -177,7 +165,7 @@ Task<std::string> UiGenSettingsStandardLayout::selectLogo(PageRef context) {
     if (!picked.is_object() || !picked.contains("sub_path") || !picked["sub_path"].is_string()) co_return std::string();
     const std::string subPath = picked["sub_path"].get<std::string>();
     if (subPath.empty()) co_return std::string();
-    if (!isInsideAttachments(subPath)) co_return std::string(kLogoOutside);
+    if (!isAttachmentName(subPath)) co_return std::string(kLogoOutside);
     co_return Settings::save(kLogoKey, DynValue(subPath));
 }
 
