@@ -11,7 +11,9 @@
 
 #include "app/main/main_page.h"
 #include "base/services/translation_service.h"
+#include "base/tools/dyn_value.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
+#include "logic/services/settings/settings.h"
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/page_host.h"
@@ -51,6 +53,20 @@ void twoLayouts() {
 // The preview prints the folder's latest invoice.
 void layoutsAndAnInvoice() {
     twoLayouts();
+    doc_preview_states::pvStore(false);
+}
+
+// A light folder whose default is a built-in it edited and saved, as the pick list's form stores
+// such an edit: a code and no name.
+void anEditedDefault() {
+    const std::string code = "custom_layout_1734600000000";
+    settings_layout_states::storeLayout(code, "", "", "PDF", InvoiceTemplates::getTemplate());
+    must(Settings::save("STANDARD_LAYOUT_TEMPLATE", DynValue(code)), "the default template");
+}
+
+// The same, with the invoice the preview prints.
+void anEditedDefaultAndAnInvoice() {
+    anEditedDefault();
     doc_preview_states::pvStore(false);
 }
 
@@ -109,6 +125,16 @@ std::vector<ScreenState> settingsTemplatesStates() {
          "the layout of the documents in a local-only folder: the template pick showing the first built-in "
          "template, the preview and logo buttons, the three row options switched on and the Save button",
          openForm("local-only", "SettingsStandardLayout", "3125^Layout settings", 1000, 600, {}), waitForShownForm},
+        {"settings-standard-layout-own",
+         "the layout of the documents in a local-only folder whose default is its own edit of a built-in "
+         "template: the pick shows the stored layout's code",
+         openForm("local-only", "SettingsStandardLayout", "3125^Layout settings", 1000, 600, &anEditedDefault),
+         waitForShownForm},
+        {"template-pick-light",
+         "the templates of a local-only folder 1200 wide: its edited layout, then the three built-ins tagged "
+         "Standard, and beside the first card its preview with a field for the address of each picture",
+         openList("local-only", "AllInvoiceTemplatesLookup", 1200, 900, &anEditedDefaultAndAnInvoice),
+         [](QWidget& w) { return waitForCardsAndPreview(w, 4); }},
         {"template-pick-1200",
          "all templates of a cloud folder 1200 wide: two stored layouts (the standard one tagged, the ticket "
          "printer with the PDF icon), the six built-ins tagged Standard, and the first card's preview beside",

@@ -1,13 +1,11 @@
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
@@ -18,6 +16,7 @@
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_pdf_hooks.h"
+#include "store/dao_client/invoice_layout_names.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 
@@ -61,23 +60,18 @@ bool docPdfHooksReady() {
            DocPdfHooks::fillLayout && DocPdfHooks::renderPdf;
 }
 
-// The template of the folder's own layout that the default-template setting names: by its name
-// first, then by its code, in code order. "" when none holds a template.
+// The template of the folder's own layout that the default-template setting names, by the rule
+// the default-template page shows it with; "" when it names none or its layout holds none.
 Result<std::string> docFileStoredLayoutText(const std::string& nameOrCode) {
-    Result<int64_t> tableId = LookupTableLDAO::getTableIdSync("INVOICE_LAYOUT", false);
-    if (!tableId.ok()) return failure(tableId.error());
-    if (tableId.value() == 0) return std::string();
-    Result<std::vector<LookupCode>> layouts =
-        LookupCodeLDAO::getListFilter({{"lookupTableId", tableId.value()}, {"deleted", false}});
-    if (!layouts.ok()) return failure(layouts.error());
-    std::vector<LookupCode> list = std::move(layouts.value());
-    std::stable_sort(list.begin(), list.end(), [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; });
-    for (bool byName : {true, false})
-        for (const LookupCode& c : list) {
-            const std::string key = byName ? (c.valueAlphas.size() > 1 ? c.valueAlphas[1] : std::string()) : c.code;
-            if (key == nameOrCode && !docFileBlank(c.valueComment.value_or(""))) return *c.valueComment;
-        }
-    return std::string();
+    Result<std::optional<LookupCode>> layout = InvoiceLayoutNames::storedLayoutNamed(nameOrCode);
+    if (!layout.ok()) return failure(layout.error());
+    if (!layout.value()) return std::string();
+    const std::string text = layout.value()->valueComment.value_or("");
+    if (docFileBlank(text)) {
+        LogService::warning(TS::lArgs("1409^The layout '{0}' has no JSON template defined", {nameOrCode}));
+        return std::string();
+    }
+    return text;
 }
 
 }  // namespace

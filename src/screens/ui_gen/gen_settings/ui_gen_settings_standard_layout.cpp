@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/services/session_service.h"
+#include "base/services/file_tools.h"
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
@@ -22,6 +22,7 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
 #include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/invoice_layout_names.h"
 #include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
@@ -72,11 +73,9 @@ std::int64_t UiGenSettingsStandardLayout::_resolveTemplateId(const std::string& 
     std::vector<std::unique_ptr<InvoiceTemplate>> list = Store::templates();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i]->name == name) return Store::templateId(i);
-    Store store;
-    Result<std::vector<LookupCode>> layouts = store.list();
-    if (layouts.ok())
-        for (const LookupCode& layout : layouts.value())
-            if (Store::alpha(layout, 1) == name || layout.code == name) return layout.id;
+    // The rule a light folder prints by, so that the page shows what will print.
+    Result<std::optional<LookupCode>> layout = InvoiceLayoutNames::storedLayoutNamed(name);
+    if (layout.ok() && layout.value()) return layout.value()->id;
     return Store::templateId(0);
 }
 
@@ -95,32 +94,19 @@ std::string UiGenSettingsStandardLayout::_resolveTemplateName(std::int64_t id) {
     return firstTemplateName();
 }
 
-bool UiGenSettingsStandardLayout::isInsideAttachments(const std::string& subPath) {
-    if (StringTools::trim(subPath).empty()) return false;
-    if (subPath.front() == '/' || subPath.front() == '\\') return false;
-    // A drive letter names another place as well.
-    if (subPath.size() >= 2 && subPath[1] == ':') return false;
-    std::string part;
-    for (std::size_t i = 0; i <= subPath.size(); ++i) {
-        if (i == subPath.size() || subPath[i] == '/' || subPath[i] == '\\') {
-            if (part == "..") return false;
-            part.clear();
-        } else {
-            part += subPath[i];
-        }
-    }
-    return true;
+bool UiGenSettingsStandardLayout::isAttachmentName(const std::string& subPath) {
+    return FileTools::isPlainName(subPath) && !StringTools::trim(subPath).empty();
 }
 
 GenControls UiGenSettingsStandardLayout::buildControls(const GenRequest&) {
     lastError.clear();
     selectedTemplateName = Settings::get(kTemplateKey, true).asString();
-    const bool light = SessionService::isDbLocalOnly() || SessionService::isDbDbf();
     const std::weak_ptr<GenListForm> screen = weak_from_this();
     GenControls c;
-    GenControlPtr pick =
-        Field::lookupControl("lookupTemplate", _resolveTemplateId(selectedTemplateName), TS::l("2956^Pick a template"),
-                             light ? GenListForms::invoiceTemplatesLookup : GenListForms::allInvoiceTemplatesLookup);
+    // Every folder picks among its own layouts too: a light folder prints a stored layout named
+    // here (a copy, an image edit), and a list of built-ins only would show that one as unknown.
+    GenControlPtr pick = Field::lookupControl("lookupTemplate", _resolveTemplateId(selectedTemplateName),
+                                              TS::l("2956^Pick a template"), GenListForms::allInvoiceTemplatesLookup);
     pick->validate = [screen](GenControls controls, PageRef) { return pickOf(screen, std::move(controls)); };
     c.push_back(pick);
     c.push_back(GenControl::buttonFunction(
@@ -179,7 +165,7 @@ Task<std::string> UiGenSettingsStandardLayout::selectLogo(PageRef context) {
     if (!picked.is_object() || !picked.contains("sub_path") || !picked["sub_path"].is_string()) co_return std::string();
     const std::string subPath = picked["sub_path"].get<std::string>();
     if (subPath.empty()) co_return std::string();
-    if (!isInsideAttachments(subPath)) co_return std::string(kLogoOutside);
+    if (!isAttachmentName(subPath)) co_return std::string(kLogoOutside);
     co_return Settings::save(kLogoKey, DynValue(subPath));
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr const char* kLogoKey = "STANDARD_LAYOUT_LOGO_FILE_PATH";
     static constexpr const char* kNoDocument =
         "You need to have at least one document created to preview the template.";
-    static constexpr const char* kLogoOutside = "The logo must be a picture inside the attachment folder.";
+    static constexpr const char* kLogoOutside =
+        "The logo must be a picture file of the attachment folder itself, named without a folder.";
 
     UiGenSettingsStandardLayout();
 
@@ -29,8 +30,9 @@ public:
 
     static std::int64_t _resolveTemplateId(const std::string& name);
     static std::string _resolveTemplateName(std::int64_t id);
-    // Whether a picture's path below the attachment folder stays inside it.
-    static bool isInsideAttachments(const std::string& subPath);
+    // Whether the picked logo is a plain file name of the attachment folder, the one form the
+    // PDF's logo reader takes.
+    static bool isAttachmentName(const std::string& subPath);
 
     // The buttons' flows: "" or the text the page shows.
     Task<std::string> pickTemplate(GenControls controls);

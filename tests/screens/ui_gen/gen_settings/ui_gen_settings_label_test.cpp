@@ -317,6 +317,33 @@ TEST_F(LabelFieldsTest, BarcodeFieldsComeFirstAndPagesFollowTheMatches) {
     EXPECT_EQ(answerOf(fields.genListGetTitle({})), TS::l("653^Fields for labels"));
 }
 
+TEST_F(LabelFieldsTest, ASearchPagesOverItsMatches) {
+    ASSERT_EQ(Count::saveSync("SIZE", 5), "");
+    const std::vector<Fields::CodeName> list = Fields::listFields();
+    // Matched here on code or label, in either case, as the list says it searches.
+    const std::string filter = "code";
+    std::vector<std::int64_t> matches;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (StringTools::toUpper(list[i].code).find("CODE") != std::string::npos ||
+            StringTools::toUpper(list[i].name).find("CODE") != std::string::npos)
+            matches.push_back(static_cast<std::int64_t>(i + 1));
+    // More than a page, and spread out, so that a page skipping by position shows.
+    ASSERT_GT(matches.size(), 20u);
+    ASSERT_LT(matches.size(), 40u);
+    ASSERT_NE(matches.back() - matches.front() + 1, static_cast<std::int64_t>(matches.size()));
+    std::vector<std::int64_t> paged;
+    for (int offset : {0, 20}) {
+        SCOPED_TRACE(offset);
+        const GenCards page = cards(filter, offset, 20);
+        EXPECT_EQ(page.size(), offset == 0 ? 20u : matches.size() - 20);
+        for (const GenCardPtr& card : page) paged.push_back(card->objectId);
+    }
+    EXPECT_EQ(paged, matches);
+    EXPECT_TRUE(cards(filter, 40, 20).empty());
+    // Each card's id is its place in the whole list, which the pick turns back into its code.
+    for (std::int64_t id : paged) EXPECT_EQ(display(id), list[static_cast<std::size_t>(id - 1)].code);
+}
+
 TEST_F(LabelFieldsTest, TheListFollowsOptionsAndCountsAtOnce) {
     ASSERT_EQ(Count::saveSync("ART_ANA", 0), "");
     EXPECT_FALSE(listed("Item.analyticsIds#index_ART_ANA"));

@@ -13,6 +13,7 @@
 #include "model/om_api/journal.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_standard_layout.h"
 #include "settings_fixture.h"
 #include "base/services/folder_hooks.h"
 #include "model/om_api/doc.h"
@@ -514,16 +515,24 @@ TEST_F(SettingsLayoutTest, ALightFolderPrintsTheNamedLayout) {
     storeLayout("custom_layout_1700000000000", "", "PDF", "[\"edited image\"]");
     storeLayout("B_MINE", "Mine", "PDF", "[\"mine by name\"]");
     storeLayout("Mine", "Other", "PDF", "[\"mine by code\"]");
+    // "Shared" is the code of one layout and the name of a later one: the earlier one wins, by
+    // its code. "Blank" names a layout with no template, ahead of one coded "Blank".
+    storeLayout("Shared", "First by code", "PDF", "[\"shared by code\"]");
+    storeLayout("Z_LATER", "Shared", "PDF", "[\"shared by name\"]");
+    storeLayout("A_BLANK", "Blank", "PDF", "");
+    storeLayout("Blank", "", "PDF", "[\"blank by code\"]");
     const std::string first = DocPdfHooks::templateText("");
     struct Case {
-        std::string setting, want;
+        std::string setting, want, layoutCode;
     };
     const std::vector<Case> cases{
-        {"custom_layout_1700000000000", "[\"edited image\"]"},
-        {"Mine", "[\"mine by name\"]"},
-        {"Other", "[\"mine by code\"]"},
-        {"classic_description_amount", DocPdfHooks::templateText("classic_description_amount")},
-        {"nothing of that name", first},
+        {"custom_layout_1700000000000", "[\"edited image\"]", "custom_layout_1700000000000"},
+        {"Mine", "[\"mine by name\"]", "B_MINE"},
+        {"Other", "[\"mine by code\"]", "Mine"},
+        {"Shared", "[\"shared by code\"]", "Shared"},
+        {"Blank", first, "A_BLANK"},
+        {"classic_description_amount", DocPdfHooks::templateText("classic_description_amount"), ""},
+        {"nothing of that name", first, ""},
     };
     Doc doc;
     doc.id = 7;
@@ -537,6 +546,13 @@ TEST_F(SettingsLayoutTest, ALightFolderPrintsTheNamedLayout) {
         EXPECT_EQ(DocLDAO::createPdf(doc), "");
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed.front(), c.want);
+        // The default-template page shows the very layout that printed.
+        const std::int64_t shown = UiGenSettingsStandardLayout::_resolveTemplateId(c.setting);
+        if (c.layoutCode.empty()) {
+            EXPECT_TRUE(Store::isTemplateId(shown)) << shown;
+        } else {
+            EXPECT_EQ(shown, layoutOf(c.layoutCode).id);
+        }
     }
     DocPdfHooks::fillLayout = savedFill;
     DocPdfHooks::renderPdf = savedRender;

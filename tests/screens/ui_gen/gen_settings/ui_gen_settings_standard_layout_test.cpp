@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -10,8 +17,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
+#include "logic/invoice/pdf/styles/image_style.h"
 #include "logic/services/settings/settings.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/lookup_code.h"
@@ -112,8 +122,8 @@ TEST_F(StandardLayoutTest, NothingStoredShowsTheFirstTemplateAndTheRowOptionsOn)
     const GenControlPtr pickControl = Field::getControl(controls, "lookupTemplate");
     ASSERT_TRUE(pickControl);
     EXPECT_EQ(Field::lookupGet(controls, "lookupTemplate"), Store::templateId(0));
-    // A light folder picks among the built-in templates only.
-    EXPECT_EQ(pickControl->childTableName, GenListForms::invoiceTemplatesLookup);
+    // A light folder picks among its own layouts too, as the cloud does.
+    EXPECT_EQ(pickControl->childTableName, GenListForms::allInvoiceTemplatesLookup);
     for (const char* key : {"STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", "STANDARD_LAYOUT_PRINT_ROW_NAME",
                             "STANDARD_LAYOUT_PRINT_ROW_COMMENT"}) {
         SCOPED_TRACE(key);
@@ -208,25 +218,66 @@ TEST_F(StandardLayoutTest, ThePreviewSavesThenPrintsTheLatestDocumentOnly) {
     EXPECT_EQ(opened[0], DocLDAO::getFileNamePdf(latest).value());
 }
 
-TEST_F(StandardLayoutTest, TheLogoMustLieInsideTheAttachmentFolder) {
-    struct Case {
-        std::string answer, stored, shown;
+TEST_F(StandardLayoutTest, ALightFolderShowsAndPrintsTheStoredLayoutItNames) {
+    // What an image edit of a built-in stores: a code and no name.
+    const LookupCode edited = storeLayout("custom_layout_1700000000000", "", "[\"edited\"]");
+    ASSERT_EQ(Settings::save(Page::kTemplateKey, DynValue(edited.code)), "");
+    GenControls controls = open();
+    EXPECT_EQ(Field::lookupGet(controls, "lookupTemplate"), edited.id);
+    storeDoc(1);
+    EXPECT_EQ(press(controls, "preview_template"), "");
+    EXPECT_EQ(storedTemplate(), edited.code);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], "[\"edited\"]");
+}
+
+TEST_F(StandardLayoutTest, TheLogoIsAFileNameTheLogoReaderTakes) {
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir(SessionService::dbName());
+    std::filesystem::create_directories(attach / "logos");
+    ASSERT_TRUE(QImage(30, 20, QImage::Format_RGB32).save(QString::fromStdString((attach / "acme.png").string())));
+    ASSERT_TRUE(QImage(12, 8, QImage::Format_RGB32).save(QString::fromStdString((attach / "logos" / "acme.png").string())));
+    PdfImageCache cache;
+    const auto readLogo = [&cache]() -> std::string {
+        try {
+            const QImage image = ImageStyle::fetchImage(true, nlohmann::ordered_json::object(), cache);
+            return std::to_string(image.width()) + "x" + std::to_string(image.height());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
     };
+    struct Case {
+        std::string answer, shown;
+    };
+    // Whatever the page refuses, the reader refuses too, and what it keeps the reader reads.
     const std::vector<Case> cases{
-        {R"({"path":"/x/logos/acme.png","sub_path":"logos/acme.png"})", "logos/acme.png", ""},
-        {R"({"sub_path":"../../etc/passwd"})", "logos/acme.png", Page::kLogoOutside},
-        {R"({"sub_path":"logos/../../x.png"})", "logos/acme.png", Page::kLogoOutside},
-        {R"({"sub_path":"/etc/passwd"})", "logos/acme.png", Page::kLogoOutside},
-        {R"({"sub_path":"C:\\logo.png"})", "logos/acme.png", Page::kLogoOutside},
-        {R"({"sub_path":""})", "logos/acme.png", ""},
-        {"not json", "logos/acme.png", ""},
+        {R"({"path":"/x/acme.png","sub_path":"acme.png"})", ""},
+        {R"({"sub_path":"logos/acme.png"})", Page::kLogoOutside},
+        {R"({"sub_path":"logos\\acme.png"})", Page::kLogoOutside},
+        {R"({"sub_path":"../../etc/passwd"})", Page::kLogoOutside},
+        {R"({"sub_path":"logos/../../x.png"})", Page::kLogoOutside},
+        {R"({"sub_path":"/etc/passwd"})", Page::kLogoOutside},
+        {R"({"sub_path":"C:\\logo.png"})", Page::kLogoOutside},
+        {R"({"sub_path":"C:logo.png"})", Page::kLogoOutside},
+        {R"({"sub_path":"ac\u0001me.png"})", Page::kLogoOutside},
+        {R"({"sub_path":".."})", Page::kLogoOutside},
+        {R"({"sub_path":" "})", Page::kLogoOutside},
+        {R"({"sub_path":""})", ""},
+        {"not json", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         GenControls controls = open();
         host.answerPush(PageResult(c.answer));
         EXPECT_EQ(press(controls, "select_logo_image"), c.shown);
-        EXPECT_EQ(Settings::get(Page::kLogoKey, true).asString(), c.stored);
+        EXPECT_EQ(Settings::get(Page::kLogoKey, true).asString(), "acme.png");
+        EXPECT_EQ(readLogo(), "30x20");
+        const nlohmann::json picked = nlohmann::json::parse(c.answer, nullptr, false);
+        if (c.shown.empty() || !picked.is_object()) continue;
+        // The refused name, stored by other means, does not print either.
+        const std::string name = picked["sub_path"].get<std::string>();
+        ASSERT_EQ(Settings::save(Page::kLogoKey, DynValue(name)), "");
+        EXPECT_NE(readLogo().find("Failed to load image"), std::string::npos) << name;
+        ASSERT_EQ(Settings::save(Page::kLogoKey, DynValue(std::string("acme.png"))), "");
     }
     ASSERT_FALSE(host.pushes.empty());
     const auto* form = std::get_if<GenFormArguments>(&host.pushes.back().arguments);

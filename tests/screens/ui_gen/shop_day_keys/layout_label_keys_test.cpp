@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "logic/services/sync_service_export.h"
 #include "logic/services/sync_service_import.h"
 #include "base/tools/result.h"
+#include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
@@ -36,11 +39,14 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_standard_layout.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_templates_lookup.h"
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/user_password.h"
+#include "support/answer_of.h"
 #include "support/pdf_readback.h"
 #include "support/program_start.h"
 #include "support/rest_server.h"
@@ -66,12 +72,17 @@ protected:
         test::prepareProgramStart();
         if (HasFatalFailure()) return;
         TimerHost::install(std::make_shared<QtTimerHost>());
+        UiGenDocPreview::setFileOpener([this](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        });
     }
     void TearDown() override {
         window.reset();
         QTest::qWait(0);
         BackgroundWorker::waitAll();
         LoginService::logout();
+        UiGenDocPreview::setFileOpener(nullptr);
         GenListForm::clearRegisteredAll();
         TimerHost::install(nullptr);
     }
@@ -98,6 +109,7 @@ protected:
 
     test::SandboxHome home;
     std::unique_ptr<MainPage> window;
+    std::vector<std::string> opened;
 };
 
 TEST_F(LayoutKeysTest, ATemplatePickedOnItsListIsSavedAndShownOnTheNextVisit) {
@@ -131,6 +143,69 @@ TEST_F(LayoutKeysTest, ATemplatePickedOnItsListIsSavedAndShownOnTheNextVisit) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == UiGenSettingsStandardLayout::kFormName; }, 10000))
         << topTable();
     EXPECT_EQ(shownTemplate(), chosen);
+}
+
+// A template edited and saved in a local-only folder, as the pick list's form saves an edit of a
+// built-in, made the default on the page by the keyboard; the page's preview prints with it.
+TEST_F(LayoutKeysTest, ATemplateEditedInTheFolderBecomesTheDefaultAndPrints) {
+    test::chooseLocalOnlyFolder("layouts", "LY");
+    if (HasFatalFailure()) return;
+    test::showProgramWindow(window);
+    if (HasFatalFailure()) return;
+    test::logInByKeys(*window, "first-Secret-1");
+    if (HasFatalFailure()) return;
+
+    const std::vector<std::unique_ptr<InvoiceTemplate>> builtIns = SettingsLayoutStore::templates();
+    ASSERT_FALSE(builtIns.empty());
+    std::string edited(builtIns[0]->templateText());
+    const std::string label = "{{L.reference}}";
+    const std::size_t at = edited.find(label);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, label.size(), "Edited");
+    const auto all = std::make_shared<UiGenAllInvoiceTemplatesLookup>();
+    GenRequest save;
+    save.objectId = SettingsLayoutStore::templateId(0);
+    GenControlPtr designer = GenControl::layoutDesigner("template_preview_form", std::string(builtIns[0]->templateText()), "");
+    designer->value = GenValue(edited);
+    save.controls = {designer};
+    const std::int64_t id = test::answerOf(all->genFormSave(save));
+    ASSERT_GT(id, 0) << all->lastError;
+    SettingsLayoutStore store;
+    const Result<std::optional<LookupCode>> layout = store.get(id);
+    ASSERT_TRUE(layout.ok() && layout.value());
+    const std::string code = layout.value()->code;
+    ASSERT_EQ(code.rfind("custom_layout_", 0), 0u) << code;
+
+    Doc doc;
+    doc.docId = "FAC1";
+    doc.sysUId = "uid-layout-keys-1";
+    doc.journalId = "FAC";
+    doc.number = 1;
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+
+    openLayoutPage();
+    if (HasFatalFailure()) return;
+    // The folder's own layout is among the templates, by its code, for it has no name.
+    keys::pickFromList(pages(), "lookupTemplate", code);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTemplate() == code; }, 10000)) << shownTemplate();
+    keys::pressButton(pages(), "preview_template");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1u; }, 30000)) << keys::shownTexts(pages());
+    const std::string words = test::commandOutput("pdftotext '" + opened[0] + "' -");
+    EXPECT_NE(words.find("Edited"), std::string::npos) << words;
+
+    const std::size_t depth = pages()->size();
+    keys::pressButton(pages(), "save_settings");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() < depth; }, 10000)) << keys::shownTexts(pages());
+    CacheService::clearSettings();
+    EXPECT_EQ(Settings::get(UiGenSettingsStandardLayout::kTemplateKey, true), DynValue(code));
+    keys::openTile(pages(), kLayoutTile);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == UiGenSettingsStandardLayout::kFormName; }, 10000))
+        << topTable();
+    EXPECT_EQ(shownTemplate(), code);
 }
 
 // Every table the first import of a folder reads from its server.
