@@ -47,6 +47,7 @@
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_email.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
 
@@ -270,7 +271,10 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
         // The Google sign-in of a sending opens the browser through the window.
         WindowSignIn::install();
         PictureTools::setPicker(std::make_shared<QtPicturePicker>(QPointer<QWidget>(window.get())));
+        UiGenSettingsEmailTest::setFilesPicker(
+            [over = QPointer<QWidget>(window.get())] { return pickFilesDialog(over); });
         status = QApplication::exec();
+        UiGenSettingsEmailTest::setFilesPicker({});
         Toast::setSink({});
     });
     // Background runs finish their records before the program goes.

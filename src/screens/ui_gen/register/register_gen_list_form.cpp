@@ -34,12 +34,14 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_peppol.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_register_peppol.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_multi.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_email.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_label.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_send_invoice_email.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_standard_layout.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_templates_lookup.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
@@ -191,8 +193,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsCompanyMulti>());
     registerFolder(std::make_shared<UiGenSettingsCompanyPeppol>());
     registerFolder(std::make_shared<UiGenSettingsCompanyRegisterPeppol>());
-    registerFolder(plain(GenListForms::settingsEmail));
-    registerFolder(plain(GenListForms::settingsEmailTest));
+    registerFolder(std::make_shared<UiGenSettingsEmail>());
+    registerFolder(std::make_shared<UiGenSettingsEmailTest>());
     registerFolder(std::make_shared<UiGenSettingsFieldSizes>());
     registerFolder(std::make_shared<UiGenSettingsItemsBarcode>());
     registerFolder(UiGenSettingsSwitchPages::itemsCompound());
@@ -219,7 +221,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSettingsPricesTariff>());
     registerFolder(std::make_shared<UiGenSettingsReseller>());
     registerFolder(std::make_shared<UiGenSettingsToggle>());
-    registerFolder(plain(GenListForms::settingsSendInvoiceEmail));
+    registerFolder(std::make_shared<UiGenSettingsSendInvoiceEmail>());
     registerFolder(std::make_shared<UiGenSettingsStandardLayout>());
     registerFolder(std::make_shared<UiGenTextReplacementConfig>());
 }

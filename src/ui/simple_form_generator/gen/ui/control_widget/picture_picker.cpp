@@ -5,6 +5,11 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <qcoro/qcorosignal.h>
 
@@ -34,6 +39,28 @@ Task<std::optional<std::string>> QtPicturePicker::pick(PictureSource source) {
     dialog->open();
     co_await qCoro(&answer, &ImagePickerAnswer::given);
     co_return answer.path;
+}
+
+Task<std::optional<std::vector<std::string>>> pickFilesDialog(QPointer<QWidget> fallback) {
+    QPointer<QWidget> over = QApplication::activeWindow();
+    if (!over) over = fallback;
+    if (!over) co_return std::nullopt;
+    auto* dialog = new QFileDialog(over);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    auto picked = std::make_shared<std::optional<std::vector<std::string>>>();
+    ImagePickerAnswer answer;
+    QObject::connect(dialog, &QFileDialog::filesSelected, &answer, [picked](const QStringList& files) {
+        std::vector<std::string> paths;
+        for (const QString& f : files) paths.push_back(f.toStdString());
+        *picked = std::move(paths);
+    });
+    QObject::connect(dialog, &QDialog::finished, &answer, &ImagePickerAnswer::given);
+    QObject::connect(dialog, &QObject::destroyed, &answer, &ImagePickerAnswer::given);
+    dialog->open();
+    co_await qCoro(&answer, &ImagePickerAnswer::given);
+    std::optional<std::vector<std::string>> paths = *picked;
+    co_return paths;
 }
 
 }  // namespace neska

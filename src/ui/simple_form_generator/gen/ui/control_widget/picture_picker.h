@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "screens/ui_gen/gen_item/picture_tools.h"
 
@@ -21,5 +22,9 @@ public:
 private:
     QPointer<QWidget> fallback_;
 };
+
+// Any files, several at once, in a file dialog opened over the active window and awaited: their
+// paths, or none when cancelled.
+Task<std::optional<std::vector<std::string>>> pickFilesDialog(QPointer<QWidget> fallback);
 
 }  // namespace neska
