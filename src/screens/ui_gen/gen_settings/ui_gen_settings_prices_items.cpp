@@ -109,8 +109,11 @@ GenControls UiGenSettingsPricesTariff::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsPricesTariff::save(const GenControls& controls) {
+    const UiGenSettingsGroups::Spec spec = tariffGroups();
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
     // The tariffs lowered away keep their stored names and currency, for a count raised later.
-    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, tariffGroups()));
+    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, spec));
 }
 
 // --- Discounted prices ---
@@ -158,7 +161,7 @@ GenControls UiGenSettingsItemsBarcode::buildControls(const GenRequest&) {
     Field::finishStick(controls);
 
     Field::beginStick(controls);
-    for (const char* key : {"BARCODE_FIRST_NUM", "BARCODE_LAST_NUM"}) {
+    for (const char* key : kNumberKeys) {
         addItemSetting(controls, key);
         if (GenControlPtr number = Field::getControl(controls, FieldSetting::fieldNameInt(key)))
             number->validate = [key = std::string(key)](GenControls list, PageRef) {
@@ -169,6 +172,17 @@ GenControls UiGenSettingsItemsBarcode::buildControls(const GenRequest&) {
     controls.push_back(Field::explanations(TS::l("560^For EAN13, input numbers on 13 digits."), kDigitsEan13));
     addItemSetting(controls, "BARCODE_TYPE_EAN13_CHECK");
     return controls;
+}
+
+std::int64_t UiGenSettingsItemsBarcode::save(const GenControls& controls) {
+    // The form's Save does not run the page's validators again: a number refused there is refused here.
+    for (const char* key : kNumberKeys) {
+        const GenControlPtr number = Field::getControl(controls, FieldSetting::fieldNameInt(key));
+        if (!number || number->isReadOnly) continue;
+        if (std::string error = _validateFromTo(controls, key); !error.empty())
+            return UiGenSettings::answer(*this, std::move(error));
+    }
+    return UiGenSettingsPage::save(controls);
 }
 
 // --- Optional item fields ---
@@ -231,7 +245,10 @@ GenControls UiGenSettingsItemsLanguages::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsItemsLanguages::save(const GenControls& controls) {
-    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, languageGroups()));
+    const UiGenSettingsGroups::Spec spec = languageGroups();
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
+    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, spec));
 }
 
 }  // namespace neska

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/cache_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
@@ -21,6 +22,8 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "settings_fixture.h"
 #include "store/services/sqlite_service.h"
 
@@ -121,6 +124,75 @@ TEST_F(SettingsPricesItemsTest, RepeatedGroupsWriteOnlyAtSaveAndKeepWhatWasTyped
         EXPECT_EQ(save(*page, controls), 1) << page->lastError;
         EXPECT_EQ(Count::get(k.count), k.lowered);
         if (isText) EXPECT_EQ(settingOf(k.field + 3, ""), DynValue(""));
+    }
+}
+
+// The form's Save runs only the fields' own rules: a count or a number the page's validator refused
+// is refused again by the page's save, with the same message, and nothing of the page is stored.
+TEST_F(SettingsPricesItemsTest, TheSaveRefusesWhatThePageRefusedAndStoresNothing) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    ASSERT_EQ(LookupCodeLDAO("LANGUAGE").createIfNotExist("F", "French"), "");
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<GenListForm>()> page;
+        const char* field;     // the count, or the number checked
+        const char* accepted;  // a value in range; it shows the typed field
+        std::vector<const char*> refused;
+        const char* message;
+        const char* typedField;
+        GenValue typed;
+        std::function<std::string()> store;  // what the store holds of the page
+    };
+    const auto count = [](const char* key) { return std::to_string(Count::get(key)); };
+    const auto text = [](const char* key) { return StringTools::dynamicToString(Settings::get(key)); };
+    const auto use = [](const char* key) { return std::string(Use::get(key) ? "on" : "off"); };
+    const Case cases[] = {
+        {"payments", [] { return std::make_shared<UiGenSettingsOptionsPayment>(); }, "!REMINDER_LEVEL_COUNT", "2",
+         {"10", "0"}, "The number of levels must be between 1 and 9", "1#@REMINDER_HEADER_F_1", "Dear customer",
+         [&] { return text("REMINDER_LEVEL_COUNT") + "|" + text("REMINDER_HEADER_F_1"); }},
+        {"taxes", [] { return std::make_shared<UiGenSettingsOptionsTax>(); }, "!COUNT_TAX", "1", {"6", "-1"},
+         "The number of levels must be between 0 and 5", "1#@TAX_TYP1", "RECUPEL",
+         [&] { return count("TAX") + "|" + text("TAX_TYP1") + "|" + use("RECUPEL"); }},
+        {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "!COUNT_ART_TARIF", "1",
+         {"10", "-1"}, "The number of tariffs must be between 0 and 9", "1#@TARIF_LIB_F_1", "Wholesale",
+         [&] { return count("ART_TARIF") + "|" + text("TARIF_LIB_F_1"); }},
+        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "!COUNT_ART_LANG", "3",
+         {"0", "10"}, "The number of languages must be between 1 and 9", "0#@USE_MEMO_LANG", true,
+         [&] { return count("ART_LANG") + "|" + use("MEMO_LANG"); }},
+        {"barcode first", [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }, "!BARCODE_FIRST_NUM",
+         "12345678", {"123456789"}, "The number of digits must be <= 8", "@USE_BARCODE", true,
+         [&] { return text("BARCODE_FIRST_NUM") + "|" + use("BARCODE"); }},
+        {"barcode last", [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }, "!BARCODE_LAST_NUM",
+         "87654321", {"000000001"}, "The number of digits must be <= 8", "@USE_BARCODE", true,
+         [&] { return text("BARCODE_LAST_NUM") + "|" + use("BARCODE"); }},
+    };
+    // Read afresh: nothing the page's save cached stands in for the store.
+    const auto stored = [](const Case& k) {
+        Use::clearCache();
+        Count::clearCache();
+        CacheService::clear();
+        return k.store();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string before = stored(k);
+        std::shared_ptr<GenListForm> page = k.page();
+        GenControls controls = open(*page);
+        Field::setControlValue(controls, std::string(k.accepted), k.field);
+        ASSERT_NE(change(controls, k.field), k.message);
+        Field::setControlValue(controls, k.typed, k.typedField);
+        for (const char* wrong : k.refused) {
+            Field::setControlValue(controls, std::string(wrong), k.field);
+            ASSERT_EQ(change(controls, k.field), k.message) << wrong;
+            EXPECT_EQ(save(*page, controls), 0) << wrong;
+            EXPECT_EQ(page->lastError, k.message) << wrong;
+            EXPECT_EQ(stored(k), before) << wrong;
+        }
+        // Back in range, the same page saves what was typed.
+        Field::setControlValue(controls, std::string(k.accepted), k.field);
+        EXPECT_EQ(save(*page, controls), 1) << page->lastError;
+        EXPECT_EQ(page->lastError, "");
+        EXPECT_NE(stored(k), before);
     }
 }
 
