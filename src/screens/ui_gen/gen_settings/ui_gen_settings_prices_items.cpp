@@ -1,5 +1,6 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,10 +36,17 @@ void addItemOption(GenControls& controls, const std::string& useKey) {
     if (!explanation.empty()) controls.push_back(Field::explanations(explanation));
 }
 
-// Switches of options framed together.
+// The item dictionary names both coefficients alike; their switches add the price each one gives.
+std::optional<std::string> fieldSwitchLabel(const std::string& useKey) {
+    const char* price = useKey == "ART_COEF" ? "ART_SALE_PRICE" : useKey == "ART_COEFFINAL" ? "ART_FINAL_PRICE" : nullptr;
+    if (!price || !Use::isInUse(useKey)) return std::nullopt;
+    return Use::getName(useKey) + " (" + Use::getName(price) + ")";
+}
+
+// Switches of optional item fields framed together, each labelled after its field.
 void addOptionFrame(GenControls& controls, const std::vector<const char*>& useKeys) {
     Field::beginStick(controls);
-    for (const char* key : useKeys) controls.push_back(FieldSetting::useControl(key));
+    for (const char* key : useKeys) controls.push_back(FieldSetting::useControl(key, fieldSwitchLabel(key)));
     Field::finishStick(controls);
 }
 
@@ -192,6 +200,9 @@ UiGenSettingsItemsFields::UiGenSettingsItemsFields()
 
 GenControls UiGenSettingsItemsFields::buildControls(const GenRequest&) {
     GenControls controls = UiGenSettingsToggle::controlsToggle("ART_FIELDS");
+    // The switches are named after the fields they show; one explanation says what they all do.
+    controls.push_back(Field::explanations(
+        TS::l("Each switch below shows its field in the item form; a field switched off is not shown there.")));
     addOptionFrame(controls, {"ART_TEMPLATE", "ART_MEMO"});
     Field::addSeparator(controls, TS::l("530^Categories"));
     addOptionFrame(controls, {"ART_MAIN_SUP", "ART_BUYARTID", "ART_FAMILY", "ART_UNIT"});

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,13 +289,23 @@ TEST_F(SettingsPricesItemsTest, TheOptionalFieldsAreLabelledSwitchesSavedAsOptio
     const GenControls controls = open(page);
     EXPECT_FALSE(anyFailureText(controls));
     int switches = 0;
+    std::set<std::string> labels;
     for (const GenControlPtr& c : controls) {
         if (!c || c->fieldName.rfind("@USE_", 0) != 0) continue;
         ++switches;
         EXPECT_FALSE(c->label.empty()) << c->fieldName;
         EXPECT_NE(c->label, c->fieldName.substr(5)) << c->fieldName;
+        // No two switches read alike.
+        EXPECT_TRUE(labels.insert(c->label).second) << c->fieldName << ": " << c->label;
     }
     EXPECT_EQ(switches, 1 + 32);
+    EXPECT_EQ(Field::getControl(controls, "@USE_ART_COEF")->label, "Coef x (Sale)");
+    EXPECT_EQ(Field::getControl(controls, "@USE_ART_COEFFINAL")->label, "Coef x (Final)");
+    // After the option, its explanation and the separator, the page's explanation of the switches.
+    ASSERT_GE(controls.size(), 4u);
+    EXPECT_EQ(controls[1]->label, "This option allows to manage optional fields in the items.");
+    EXPECT_EQ(controls[3]->label,
+              "Each switch below shows its field in the item form; a field switched off is not shown there.");
     EXPECT_TRUE(Use::get("ART_MEMO"));
     Field::setControlValue(controls, false, "@USE_ART_MEMO");
     EXPECT_EQ(save(page, controls), 1) << page.lastError;
