@@ -82,7 +82,7 @@ struct GroupCase {
     int stored;        // count stored before the page opens
     const char* field;  // a field of the last group
     std::int64_t lowered;
-    const char* refused;  // out of range
+    std::vector<const char*> refused;  // out of range
     const char* message;
 };
 
@@ -92,9 +92,9 @@ TEST_F(SettingsPricesItemsTest, RepeatedGroupsWriteOnlyAtSaveAndKeepWhatWasTyped
     setSetting("COMPANY_LANG1", DynValue("F"), true);
     const GroupCase cases[] = {
         {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "ART_TARIF", 2, "2#@TARIF_LIB_F_2", 1,
-         "10", "The number of tariffs must be between 0 and 9"},
+         {"10", "-1"}, "The number of tariffs must be between 0 and 9"},
         {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "ART_LANG", 3, "3#@ART_LANG3", 2,
-         "0", "The number of languages must be between 1 and 9"},
+         {"0", "-1", "10"}, "The number of languages must be between 1 and 9"},
     };
     for (const GroupCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -109,7 +109,7 @@ TEST_F(SettingsPricesItemsTest, RepeatedGroupsWriteOnlyAtSaveAndKeepWhatWasTyped
         Field::setControlValue(controls, std::to_string(k.lowered), count);
         EXPECT_EQ(change(controls, count), "{CMD:UPDATE_CONTROLS}");
         EXPECT_FALSE(shown(controls, k.field));
-        for (const char* wrong : {k.refused, "-1"}) {
+        for (const char* wrong : k.refused) {
             Field::setControlValue(controls, std::string(wrong), count);
             EXPECT_EQ(change(controls, count), k.message) << wrong;
         }
