@@ -23,7 +23,9 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "settings_fixture.h"
 #include "store/services/sqlite_service.h"
@@ -211,20 +213,37 @@ TEST_F(SettingsPricesItemsTest, ATariffSavedStoresItsGroupsAndCount) {
     EXPECT_EQ(settingOf("TARIF_LIB_F", ""), DynValue("Base"));
 }
 
-// Every page answers a refused store with 0 and its text, and keeps nothing of it.
+// Every page answers a refused store with 0 and its text, and keeps nothing of it: its option
+// switched stays as it was.
 TEST_F(SettingsPricesItemsTest, AFailedStoreAnswersZeroOnEveryPage) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<GenListForm>()> page;
         const char* argument;
         const char* option;
+        const char* prefix = "";  // of the option's field name
     };
     const Case cases[] = {
+        {"toggle", [] { return std::make_shared<UiGenSettingsToggle>(); }, "LOTSER", "LOTSER"},
+        {"attachments", [] { return UiGenSettingsSwitchPages::attachment(); }, "", "ALWAYS"},
+        {"e-commerce", [] { return UiGenSettingsSwitchPages::eCommerce(); }, "", "ECOM"},
+        {"intrastat", [] { return UiGenSettingsSwitchPages::intrastat(); }, "", "INTRASTAT"},
+        {"ubl", [] { return UiGenSettingsSwitchPages::ubl(); }, "", "UBL"},
+        {"compound", [] { return UiGenSettingsSwitchPages::itemsCompound(); }, "", "ARTPART"},
+        {"sizes", [] { return UiGenSettingsSwitchPages::itemsSizes(); }, "", "SIZE"},
+        {"criteria", [] { return UiGenSettingsSwitchPages::pricesCriteria(); }, "", "DISCOUNT_CRIT"},
+        {"inventory", [] { return std::make_shared<UiGenSettingsOptionsInventory>(); }, "", "STOCK"},
+        {"orders", [] { return std::make_shared<UiGenSettingsOptionsOrder>(); }, "", "ORDER"},
+        {"accounting", [] { return std::make_shared<UiGenSettingsOptionsAccounting>(); }, "", "ACCOUNT"},
+        {"projects", [] { return std::make_shared<UiGenSettingsOptionsProject>(); }, "", "CRM"},
+        {"payments", [] { return std::make_shared<UiGenSettingsOptionsPayment>(); }, "", "PAY"},
+        {"point of sale", [] { return std::make_shared<UiGenSettingsOptionsPos>(); }, "", "POS"},
+        {"taxes", [] { return std::make_shared<UiGenSettingsOptionsTax>(); }, "", "TAX"},
         {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "", "TARIF"},
         {"discounted", [] { return std::make_shared<UiGenSettingsPricesDiscounted>(); }, "", "PRICE_DISCOUNTED"},
         {"barcodes", [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }, "", "BARCODE"},
         {"fields", [] { return std::make_shared<UiGenSettingsItemsFields>(); }, "", "ART_FIELDS"},
-        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "", "MEMO_LANG"},
+        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "", "MEMO_LANG", "0#"},
         {"analytics", [] { return std::make_shared<UiGenSettingsAnalytics>(); }, "ANA_ART", "ANA_ART"},
     };
     refuseAll();
@@ -232,10 +251,14 @@ TEST_F(SettingsPricesItemsTest, AFailedStoreAnswersZeroOnEveryPage) {
         SCOPED_TRACE(k.name);
         std::shared_ptr<GenListForm> page = k.page();
         const GenControls controls = open(*page, k.argument);
-        Field::setControlValue(controls, true, FieldSetting::fieldNameUse(k.option));
+        const bool before = Use::get(k.option);
+        const std::string field = k.prefix + FieldSetting::fieldNameUse(k.option);
+        ASSERT_TRUE(Field::getControl(controls, field)) << field;
+        Field::setControlValue(controls, !before, field);
         EXPECT_EQ(save(*page, controls), 0);
         EXPECT_NE(page->lastError.find("refused here"), std::string::npos) << page->lastError;
-        EXPECT_FALSE(Use::get(k.option));
+        Use::clearCache();
+        EXPECT_EQ(Use::get(k.option), before);
     }
 }
 
@@ -328,6 +351,66 @@ TEST_F(SettingsPricesItemsTest, ItemLanguagesStoreTheCommentOptionAndTheCount) {
     Use::clearCache();
     EXPECT_TRUE(Use::get("MEMO_LANG"));
     EXPECT_EQ(Count::get("ART_LANG"), 3);
+}
+
+class SettingsPricesItemsKeptInStepTest : public test::SettingsCloudTest {};
+
+// On a folder kept in step with the back office, what it owns is shown read-only and marked, and
+// the save leaves it alone: a value the back office stores while the page is open stays.
+TEST_F(SettingsPricesItemsKeptInStepTest, TheBackOfficesCountsAndLengthsAreReadOnlyAndTheSaveLeavesThemAlone) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    struct Shown {
+        const char* field;
+        const char* label;
+        bool owned;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<GenListForm>()> page;
+        const char* argument;
+        std::vector<Shown> shown;
+        std::function<std::string()> meanwhile;  // what the back office stores while the page is open
+        std::function<std::int64_t()> stored;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"tariffs", [] { return std::make_shared<UiGenSettingsPricesTariff>(); }, "",
+         {{"!COUNT_ART_TARIF", "Number of additional tariffs (1)", true},
+          {"@USE_TARIF_QTY", "Tariffs by quantities (*)", true},
+          {"@USE_TARIF_BY_SIZE", "Prices by sizes for tariffs (*)", true},
+          {"@USE_TARIF_CATALOGUE", "Final prices for tariffs (*)", true},
+          {"@USE_PRICE_QTY_CONFIRM", "Confirm price change", false}},
+         [] { return Count::saveSync("ART_TARIF", 2); }, [] { return Count::get("ART_TARIF"); }, 2},
+        {"barcodes", [] { return std::make_shared<UiGenSettingsItemsBarcode>(); }, "",
+         {{"!SIZE_BARCODE_LEN", "# digits (1)", true}, {"!BARCODE_FIRST_NUM", "First number", false}},
+         [] { return FieldSize::saveLengthSync("BARCODE", 12); }, [] { return FieldSize::getLength("BARCODE"); }, 12},
+        {"languages", [] { return std::make_shared<UiGenSettingsItemsLanguages>(); }, "",
+         {{"!COUNT_ART_LANG", "Number of languages (1)", true}},
+         [] { return Count::saveSync("ART_LANG", 4); }, [] { return Count::get("ART_LANG"); }, 4},
+        {"analytics", [] { return std::make_shared<UiGenSettingsAnalytics>(); }, "ANA_ART",
+         {{"count", "Count of analytics plans (1)", true}, {"analyticsIdLength#0", "Length of the code (1)", true},
+          {"names#0#0", "Name plan 1 F", false}},
+         [] { return Count::saveSync("ART_ANA", 3); }, [] { return Count::get("ART_ANA"); }, 3},
+    };
+    ASSERT_EQ(Count::saveSync("ART_ANA", 1), "");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::shared_ptr<GenListForm> page = k.page();
+        const GenControls controls = open(*page, k.argument);
+        for (const Shown& w : k.shown) {
+            const GenControlPtr c = Field::getControl(controls, w.field);
+            ASSERT_TRUE(c) << w.field;
+            EXPECT_EQ(c->label, w.label) << w.field;
+            EXPECT_EQ(c->isReadOnly, w.owned) << w.field;
+            // A count owned has no +/- to change it.
+            if (w.owned) EXPECT_FALSE(c->isButtons) << w.field;
+        }
+        ASSERT_EQ(k.meanwhile(), "");
+        EXPECT_EQ(save(*page, controls), 1) << page->lastError;
+        Count::clearCache();
+        FieldSize::clearCache();
+        EXPECT_EQ(k.stored(), k.expected);
+    }
 }
 
 }  // namespace ui_gen_settings_prices_items_test
