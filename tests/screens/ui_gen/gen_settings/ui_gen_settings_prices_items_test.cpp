@@ -20,15 +20,23 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/page_operations.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
+#include "screens/ui_gen/gen_controller_impl.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_analytics.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_pay.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
-#include "store/dao_client/lookup_code_ldao.h"
 #include "settings_fixture.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "support/answer_of.h"
+#include "support/recording_page_host.h"
 
 namespace neska {
 namespace ui_gen_settings_prices_items_test {
@@ -197,6 +205,48 @@ TEST_F(SettingsPricesItemsTest, TheSaveRefusesWhatThePageRefusedAndStoresNothing
         EXPECT_EQ(page->lastError, "");
         EXPECT_NE(stored(k), before);
     }
+}
+
+// The same refusal through the form page's save, on the recording page host: the message shows
+// in a pop-up and the form stays open; in range, the save closes it for the list to refresh.
+TEST_F(SettingsPricesItemsTest, OnTheFormPageARefusedCountShowsItsMessageAndTheFormStaysOpen) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    GenListForm::clearRegisteredAll();
+    struct Unregister {
+        ~Unregister() { GenListForm::clearRegisteredAll(); }
+    } unregister;
+    GenListForm::registerForm(std::make_shared<UiGenSettingsPricesTariff>());
+    auto controller = std::make_shared<GenControllerImpl>();
+    test::RecordingPageHost host;
+    GenFormArguments arguments;
+    arguments.tableName = GenListForms::settingsPricesTariff;
+    GenRequest r;
+    r.context = host.ref();
+    const GenControls controls = test::answerOf(controller->genFormGetControls(arguments.tableName, r));
+    const auto saveOnPage = [&] {
+        return test::answerOf(PageOperations::save(host.ref(), nullptr, controller, arguments, controls, {}, true));
+    };
+
+    Field::setControlValue(controls, std::string("1"), "!COUNT_ART_TARIF");
+    ASSERT_EQ(change(controls, "!COUNT_ART_TARIF"), "{CMD:UPDATE_CONTROLS}");
+    Field::setControlValue(controls, std::string("Wholesale"), "1#@TARIF_LIB_F_1");
+    Field::setControlValue(controls, std::string("10"), "!COUNT_ART_TARIF");
+    ASSERT_EQ(change(controls, "!COUNT_ART_TARIF"), "The number of tariffs must be between 0 and 9");
+    EXPECT_EQ(saveOnPage(), 0);
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0].message, "The number of tariffs must be between 0 and 9");
+    EXPECT_TRUE(host.closes.empty());
+    EXPECT_EQ(Count::get("ART_TARIF"), 0);
+    EXPECT_EQ(StringTools::dynamicToString(Settings::get("TARIF_LIB_F_1")), "");
+
+    Field::setControlValue(controls, std::string("1"), "!COUNT_ART_TARIF");
+    EXPECT_EQ(saveOnPage(), 1);
+    EXPECT_EQ(host.popups.size(), 1u);
+    ASSERT_EQ(host.closes.size(), 1u);
+    EXPECT_EQ(host.closes[0], PageResult{std::string("REFRESH")});
+    EXPECT_EQ(Count::get("ART_TARIF"), 1);
+    EXPECT_EQ(Settings::get("TARIF_LIB_F_1"), DynValue("Wholesale"));
+    EXPECT_TRUE(host.pushes.empty());
 }
 
 TEST_F(SettingsPricesItemsTest, ATariffSavedStoresItsGroupsAndCount) {
