@@ -75,9 +75,9 @@ GenValidate UiGenSettingsGroups::validator(Spec spec) {
 }
 
 std::string UiGenSettingsGroups::countError(const GenControls& controls, const Spec& spec) {
-    const GenControlPtr count = Field::getControl(controls, spec.countField);
-    if (!count || count->isReadOnly || inRange(Field::integerGet(controls, spec.countField), spec)) return "";
-    return TS::l(spec.message);
+    // A page whose count could not be shown has no count to store.
+    if (!Field::getControl(controls, spec.countField)) return "";
+    return inRange(Field::integerGet(controls, spec.countField), spec) ? std::string() : TS::l(spec.message);
 }
 
 GenControls UiGenSettingsGroups::shownGroups(const GenControls& controls, const Spec& spec) {

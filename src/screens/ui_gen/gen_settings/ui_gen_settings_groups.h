@@ -40,8 +40,7 @@ public:
     // its own visibility.
     static GenValidate validator(Spec spec);
     // What the save answers for the count: "" in range, otherwise the validator's message, so that
-    // a count refused on the page is never stored. A count shown read-only is the back office's,
-    // not the user's to mend, and is not checked.
+    // a count refused on the page is never stored (the form's Save does not run the validators).
     static std::string countError(const GenControls& controls, const Spec& spec);
     // The controls the save stores: all but those of the groups above the count.
     static GenControls shownGroups(const GenControls& controls, const Spec& spec);

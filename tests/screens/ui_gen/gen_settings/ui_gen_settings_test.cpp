@@ -310,6 +310,28 @@ std::vector<int> shownGroups(const GenControls& controls) {
     return out;
 }
 
+// What the save answers for a count: the validator's range, and nothing to refuse on a page whose
+// count could not be shown (the page shows that failure instead).
+TEST_F(SettingsCommonTest, TheSavesCountCheckKeepsTheValidatorsRange) {
+    UiGenSettingsGroups::Spec spec;
+    spec.countField = "!COUNT_ART_LANG";
+    spec.min = 1;
+    spec.max = 9;
+    spec.message = "659^The number of languages must be between 1 and 9";
+    const std::string refused = "The number of languages must be between 1 and 9";
+    struct Case {
+        const char* typed;  // nullptr: no count control
+        std::string answer;
+    };
+    for (const Case& k : {Case{"1", ""}, Case{"9", ""}, Case{"0", refused}, Case{"10", refused}, Case{"-3", refused},
+                          Case{nullptr, ""}}) {
+        SCOPED_TRACE(k.typed ? k.typed : "no count");
+        GenControls controls{Field::textControl("CountKey 'ART_LANG' not found")};
+        if (k.typed) controls.push_back(typed(spec.countField, k.typed));
+        EXPECT_EQ(UiGenSettingsGroups::countError(controls, spec), k.answer);
+    }
+}
+
 TEST_F(SettingsCommonTest, RepeatedGroupsFollowTheCountAndWriteOnlyAtTheSave) {
     EXPECT_EQ(UiGenSettingsGroups::groupOf("3#!TAX_DET3"), 3);
     EXPECT_EQ(UiGenSettingsGroups::groupOf("12#@X"), 12);
