@@ -184,12 +184,9 @@ GenControls UiGenSettingsItemsBarcode::buildControls(const GenRequest&) {
 
 std::int64_t UiGenSettingsItemsBarcode::save(const GenControls& controls) {
     // The form's Save does not run the page's validators again: a number refused there is refused here.
-    for (const char* key : kNumberKeys) {
-        const GenControlPtr number = Field::getControl(controls, FieldSetting::fieldNameInt(key));
-        if (!number || number->isReadOnly) continue;
+    for (const char* key : kNumberKeys)
         if (std::string error = _validateFromTo(controls, key); !error.empty())
             return UiGenSettings::answer(*this, std::move(error));
-    }
     return UiGenSettingsPage::save(controls);
 }
 
