@@ -278,6 +278,12 @@ void BM_SaveAnalyticsRows(benchmark::State& s) { savePage(s, analytics(), "ANA_L
 void BM_SavePayments(benchmark::State& s) { savePage(s, payments()); }
 void BM_SavePos(benchmark::State& s) { savePage(s, pos()); }
 void BM_SaveTaxes(benchmark::State& s) { savePage(s, taxes()); }
+void BM_SaveToggle(benchmark::State& s) { savePage(s, toggle(), "COLOR"); }
+void BM_SaveSwitchUbl(benchmark::State& s) { savePage(s, ubl()); }
+void BM_SaveProjects(benchmark::State& s) { savePage(s, projects()); }
+void BM_SaveDiscounted(benchmark::State& s) { savePage(s, discounted()); }
+void BM_SaveBarcodes(benchmark::State& s) { savePage(s, barcodes()); }
+void BM_SaveItemFields(benchmark::State& s) { savePage(s, itemFields()); }
 
 }  // namespace
 
@@ -313,5 +319,11 @@ BENCHMARK(BM_SaveAnalyticsRows)->Unit(benchmark::kMillisecond)->Apply(bench::min
 BENCHMARK(BM_SavePayments)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SavePos)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SaveTaxes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveToggle)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveSwitchUbl)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveProjects)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveDiscounted)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveBarcodes)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SaveItemFields)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -37,6 +37,8 @@ const std::map<std::string, ShownTexts, std::less<>>& shownTexts() {
             {"TAX", {"Extra taxes", "This option allows to add taxes such as recycling contributions to the price of items."}},
             {"ECOM", {"E-Commerce", "This option allows to exchange items and orders with a web shop."}},
             {"INTRASTAT", {"Intrastat", "This option allows to record the data of the Intrastat declaration."}},
+            {"SUBSCRIPTION", {"Subscriptions", "This option allows to repeat documents at a regular frequency from a subscription journal."}},
+            {"LOTSER", {"619^Batch/Serial number", "This option allows to follow the stock of items by batch or serial number."}},
             {"ARTPART", {"Compound items", "This option allows to build items out of other items."}},
             {"MINQTY_BY_COLOR", {"", "This option allows to set a minimum stock for each color of an item."}},
             {"MINQTY_BY_STKID", {"", "This option allows to set a minimum stock for each warehouse."}},

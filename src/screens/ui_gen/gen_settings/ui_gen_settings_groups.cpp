@@ -1,8 +1,10 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "base/services/translation_service.h"
@@ -30,6 +32,10 @@ void follow(const GenControls& controls, int count, OwnVisibility& own) {
             own.erase(it);
         }
     }
+}
+
+bool inRange(std::int64_t count, const UiGenSettingsGroups::Spec& spec) {
+    return count >= spec.min && count <= spec.max;
 }
 
 }  // namespace
@@ -62,10 +68,16 @@ void UiGenSettingsGroups::appendGroups(GenControls& controls, const Spec& spec, 
 GenValidate UiGenSettingsGroups::validator(Spec spec) {
     return [spec = std::move(spec)](GenControls controls, PageRef) {
         const std::int64_t count = Field::integerGet(controls, spec.countField);
-        if (count < spec.min || count > spec.max) return ready(TS::l(spec.message));
+        if (!inRange(count, spec)) return ready(TS::l(spec.message));
         follow(controls, static_cast<int>(count), *spec.hiddenByCount);
         return ready(std::string(UiGenSettings::kUpdateControls));
     };
+}
+
+std::string UiGenSettingsGroups::countError(const GenControls& controls, const Spec& spec) {
+    // A page whose count could not be shown has no count to store.
+    if (!Field::getControl(controls, spec.countField)) return "";
+    return inRange(Field::integerGet(controls, spec.countField), spec) ? std::string() : TS::l(spec.message);
 }
 
 GenControls UiGenSettingsGroups::shownGroups(const GenControls& controls, const Spec& spec) {

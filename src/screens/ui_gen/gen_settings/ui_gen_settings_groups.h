@@ -39,6 +39,9 @@ public:
     // count and the page is redrawn. A control hidden by another rule inside a shown group keeps
     // its own visibility.
     static GenValidate validator(Spec spec);
+    // What the save answers for the count: "" in range, otherwise the validator's message, so that
+    // a count refused on the page is never stored (the form's Save does not run the validators).
+    static std::string countError(const GenControls& controls, const Spec& spec);
     // The controls the save stores: all but those of the groups above the count.
     static GenControls shownGroups(const GenControls& controls, const Spec& spec);
     // The controls of the groups above the count (those whose settings a page may delete).

@@ -118,6 +118,8 @@ GenControls UiGenSettingsOptionsPayment::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsOptionsPayment::save(const GenControls& controls) {
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec_); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
     return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, spec_));
 }
 
@@ -232,6 +234,8 @@ GenControls UiGenSettingsOptionsTax::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsOptionsTax::save(const GenControls& controls) {
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec_); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
     const GenControls kept = UiGenSettingsGroups::shownGroups(controls, spec_);
     // A count owned by the back office removes nothing: the taxes above it are its own.
     const GenControlPtr count = Field::getControl(controls, spec_.countField);

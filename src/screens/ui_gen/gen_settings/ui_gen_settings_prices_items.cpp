@@ -1,5 +1,6 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,10 +36,17 @@ void addItemOption(GenControls& controls, const std::string& useKey) {
     if (!explanation.empty()) controls.push_back(Field::explanations(explanation));
 }
 
-// Switches of options framed together.
+// The item dictionary names both coefficients alike; their switches add the price each one gives.
+std::optional<std::string> fieldSwitchLabel(const std::string& useKey) {
+    const char* price = useKey == "ART_COEF" ? "ART_SALE_PRICE" : useKey == "ART_COEFFINAL" ? "ART_FINAL_PRICE" : nullptr;
+    if (!price || !Use::isInUse(useKey)) return std::nullopt;
+    return Use::getName(useKey) + " (" + Use::getName(price) + ")";
+}
+
+// Switches of optional item fields framed together, each labelled after its field.
 void addOptionFrame(GenControls& controls, const std::vector<const char*>& useKeys) {
     Field::beginStick(controls);
-    for (const char* key : useKeys) controls.push_back(FieldSetting::useControl(key));
+    for (const char* key : useKeys) controls.push_back(FieldSetting::useControl(key, fieldSwitchLabel(key)));
     Field::finishStick(controls);
 }
 
@@ -109,8 +117,11 @@ GenControls UiGenSettingsPricesTariff::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsPricesTariff::save(const GenControls& controls) {
+    const UiGenSettingsGroups::Spec spec = tariffGroups();
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
     // The tariffs lowered away keep their stored names and currency, for a count raised later.
-    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, tariffGroups()));
+    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, spec));
 }
 
 // --- Discounted prices ---
@@ -158,7 +169,7 @@ GenControls UiGenSettingsItemsBarcode::buildControls(const GenRequest&) {
     Field::finishStick(controls);
 
     Field::beginStick(controls);
-    for (const char* key : {"BARCODE_FIRST_NUM", "BARCODE_LAST_NUM"}) {
+    for (const char* key : kNumberKeys) {
         addItemSetting(controls, key);
         if (GenControlPtr number = Field::getControl(controls, FieldSetting::fieldNameInt(key)))
             number->validate = [key = std::string(key)](GenControls list, PageRef) {
@@ -171,6 +182,14 @@ GenControls UiGenSettingsItemsBarcode::buildControls(const GenRequest&) {
     return controls;
 }
 
+std::int64_t UiGenSettingsItemsBarcode::save(const GenControls& controls) {
+    // The form's Save does not run the page's validators again: a number refused there is refused here.
+    for (const char* key : kNumberKeys)
+        if (std::string error = _validateFromTo(controls, key); !error.empty())
+            return UiGenSettings::answer(*this, std::move(error));
+    return UiGenSettingsPage::save(controls);
+}
+
 // --- Optional item fields ---
 
 UiGenSettingsItemsFields::UiGenSettingsItemsFields()
@@ -178,6 +197,9 @@ UiGenSettingsItemsFields::UiGenSettingsItemsFields()
 
 GenControls UiGenSettingsItemsFields::buildControls(const GenRequest&) {
     GenControls controls = UiGenSettingsToggle::controlsToggle("ART_FIELDS");
+    // The switches are named after the fields they show; one explanation says what they all do.
+    controls.push_back(Field::explanations(
+        TS::l("Each switch below shows its field in the item form; a field switched off is not shown there.")));
     addOptionFrame(controls, {"ART_TEMPLATE", "ART_MEMO"});
     Field::addSeparator(controls, TS::l("530^Categories"));
     addOptionFrame(controls, {"ART_MAIN_SUP", "ART_BUYARTID", "ART_FAMILY", "ART_UNIT"});
@@ -231,7 +253,10 @@ GenControls UiGenSettingsItemsLanguages::buildControls(const GenRequest&) {
 }
 
 std::int64_t UiGenSettingsItemsLanguages::save(const GenControls& controls) {
-    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, languageGroups()));
+    const UiGenSettingsGroups::Spec spec = languageGroups();
+    if (std::string error = UiGenSettingsGroups::countError(controls, spec); !error.empty())
+        return UiGenSettings::answer(*this, std::move(error));
+    return UiGenSettings::commonSave(*this, UiGenSettingsGroups::shownGroups(controls, spec));
 }
 
 }  // namespace neska

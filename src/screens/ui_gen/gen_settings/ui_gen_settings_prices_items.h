@@ -42,6 +42,7 @@ protected:
 class UiGenSettingsItemsBarcode : public UiGenSettingsPage {
 public:
     static constexpr const char* kDigitsEan13 = "digitsEAN13";
+    static constexpr const char* kNumberKeys[] = {"BARCODE_FIRST_NUM", "BARCODE_LAST_NUM"};
 
     UiGenSettingsItemsBarcode();
     // The EAN13 explanation is shown while the type is EAN13.
@@ -51,6 +52,8 @@ public:
 
 protected:
     GenControls buildControls(const GenRequest& r) override;
+    // Refuses, storing nothing, a first or last number that the validator refuses.
+    std::int64_t save(const GenControls& controls) override;
 };
 
 // Optional item fields: one switch per field of the item form.

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/services/toast.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/count.h"
+#include "logic/services/login_service.h"
 #include "logic/services/use.h"
 #include "model/om_api/analytics_structure.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/register/register_gen_list_form.h"
 #include "settings_fixture.h"
 #include "support/must.h"
 #include "store/dao_client/analytics_structure_ldao.h"
+#include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 namespace ui_gen_settings_analytics_test {
@@ -146,26 +153,64 @@ TEST_F(SettingsAnalyticsTest, AnotherKeyReloadsAndTheSameKeyKeepsTheEdits) {
     EXPECT_EQ(title(page, "OTHER"), "Settings / ??? / Analytics");
 }
 
-TEST_F(SettingsAnalyticsTest, SaveStoresOptionCountAndPlansThatANewLoginReadsBack) {
-    setSetting("COMPANY_LANG1", DynValue("F"), true);
-    {
-        UiGenSettingsAnalytics page;
-        GenControls controls = open(page, "ANA_ART");
-        ASSERT_EQ(enter(controls, "count", "2"), "{CMD:REFRESH_ALL}");
-        controls = open(page, "ANA_ART");
-        Field::setControlValue(controls, true, "@USE_ANA_ART");
-        ASSERT_EQ(enter(controls, "names#0#0", "  Region "), "");
-        Field::setControlValue(controls, std::string("Branch"), "names#1#0");
-        ASSERT_EQ(enter(controls, "analyticsIdLength#1", "4"), "");
-        Field::setControlValue(controls, true, "isChildOfPreviousLevel#1");
-        // Leaving without saving keeps the store as it was.
-        EXPECT_EQ(Count::get("ART_ANA"), 0);
-        EXPECT_TRUE(stored("A").empty());
-        EXPECT_EQ(save(page, controls), 1) << page.lastError;
+// The folder listed for a login, and the screens registered as at start-up; the test logs out
+// and in as the program does, and the screens it reaches are the registry's.
+class SettingsAnalyticsLoginTest : public SettingsAnalyticsTest {
+protected:
+    static constexpr const char* kToken = "tok-acme-0123456789";
+
+    void SetUp() override {
+        SettingsAnalyticsTest::SetUp();
+        CloudDbAccessLDAO::init();
+        CloudDbAccess access;
+        access.dbType = "local-only";
+        access.dbName = "acme";
+        access.dbToken = kToken;
+        access.prefixId = "AC";
+        ASSERT_EQ(CloudDbAccessLDAO::saveListLocal({access}), "");
+        GenListForm::clearRegisteredAll();
+        RegisterGenListForm::common();
     }
-    // A new login registers new pages: what they show comes from the store.
-    Use::clearCache();
-    Count::clearCache();
+    void TearDown() override {
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+        SettingsAnalyticsTest::TearDown();
+    }
+    // Logs out and in again; the analytics page of the new login.
+    static std::shared_ptr<UiGenSettingsAnalytics> loginAgain() {
+        LoginService::logout();
+        if (std::string error = LoginService::login("acme", kToken, "", "ADMIN", "AC"); !error.empty()) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        RegisterGenListForm::afterLogin();
+        return std::dynamic_pointer_cast<UiGenSettingsAnalytics>(
+            GenListForm::getRegistered(GenListForms::settingsAnalytics));
+    }
+};
+
+TEST_F(SettingsAnalyticsLoginTest, SaveStoresOptionCountAndPlansThatANewLoginReadsBack) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    std::shared_ptr<UiGenSettingsAnalytics> page = loginAgain();
+    ASSERT_TRUE(page);
+    GenControls controls = open(*page, "ANA_ART");
+    ASSERT_EQ(enter(controls, "count", "2"), "{CMD:REFRESH_ALL}");
+    controls = open(*page, "ANA_ART");
+    Field::setControlValue(controls, true, "@USE_ANA_ART");
+    ASSERT_EQ(enter(controls, "names#0#0", "  Region "), "");
+    Field::setControlValue(controls, std::string("Branch"), "names#1#0");
+    ASSERT_EQ(enter(controls, "analyticsIdLength#1", "4"), "");
+    Field::setControlValue(controls, true, "isChildOfPreviousLevel#1");
+    // Leaving without saving keeps the store as it was.
+    EXPECT_EQ(Count::get("ART_ANA"), 0);
+    EXPECT_TRUE(stored("A").empty());
+    EXPECT_EQ(save(*page, controls), 1) << page->lastError;
+
+    // A new login makes new pages and reads the option and the count afresh: what they show is
+    // what the store holds.
+    std::shared_ptr<UiGenSettingsAnalytics> again = loginAgain();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, page);
     EXPECT_TRUE(Use::get("ANA_ART"));
     EXPECT_EQ(Count::get("ART_ANA"), 2);
     std::vector<AnalyticsStructure> plans = stored("A");
@@ -178,14 +223,18 @@ TEST_F(SettingsAnalyticsTest, SaveStoresOptionCountAndPlansThatANewLoginReadsBac
     // A local-only folder exports nothing.
     EXPECT_FALSE(plans[1].isToSynchronize);
 
-    UiGenSettingsAnalytics again;
-    GenControls controls = open(again, "ANA_ART");
+    controls = open(*again, "ANA_ART");
+    EXPECT_TRUE(Field::booleanGet(controls, "@USE_ANA_ART"));
+    EXPECT_EQ(Field::integerGet(controls, "count"), 2);
+    EXPECT_EQ(Field::stringGet(controls, "names#0#0"), "Region");
     EXPECT_EQ(Field::stringGet(controls, "names#1#0"), "Branch");
+    EXPECT_EQ(Field::integerGet(controls, "analyticsIdLength#1"), 4);
+    EXPECT_TRUE(Field::booleanGet(controls, "isChildOfPreviousLevel#1"));
     // Lowered to 1: the plan beyond the count is deleted by the save, not before.
     ASSERT_EQ(enter(controls, "count", "1"), "{CMD:REFRESH_ALL}");
-    controls = open(again, "ANA_ART");
+    controls = open(*again, "ANA_ART");
     EXPECT_EQ(stored("A").size(), 2u);
-    EXPECT_EQ(save(again, controls), 1) << again.lastError;
+    EXPECT_EQ(save(*again, controls), 1) << again->lastError;
     plans = stored("A");
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].names.at(0), "Region");
@@ -206,6 +255,43 @@ TEST_F(SettingsAnalyticsTest, AFailedSaveKeepsNoPlanNorCount) {
     EXPECT_TRUE(stored("A").empty());
     // The edits stay on the page for another try.
     EXPECT_EQ(page.state().planCount, 1);
+}
+
+// The count and plan 1 are written before plan 2 is refused: the transaction keeps none of them,
+// nor the option, and the page keeps its plans for another try.
+TEST_F(SettingsAnalyticsTest, APlanRefusedAfterAnotherWasWrittenKeepsNothing) {
+    setSetting("COMPANY_LANG1", DynValue("F"), true);
+    UiGenSettingsAnalytics page;
+    GenControls controls = open(page, "ANA_ART");
+    ASSERT_EQ(enter(controls, "count", "2"), "{CMD:REFRESH_ALL}");
+    controls = open(page, "ANA_ART");
+    Field::setControlValue(controls, true, "@USE_ANA_ART");
+    ASSERT_EQ(enter(controls, "names#0#0", "Region"), "");
+    ASSERT_EQ(enter(controls, "names#1#0", "Branch"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_plan_2 BEFORE INSERT ON [AnalyticsStructure] "
+                                               "WHEN NEW.level = '2' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
+              "");
+    EXPECT_EQ(save(page, controls), 0);
+    EXPECT_NE(page.lastError.find("refused here"), std::string::npos) << page.lastError;
+    Use::clearCache();
+    Count::clearCache();
+    EXPECT_FALSE(Use::get("ANA_ART"));
+    EXPECT_EQ(Count::get("ART_ANA"), 0);
+    EXPECT_TRUE(test::must(AnalyticsStructureLDAO::getListFilter({{"entity", "A"}})).empty());
+    ASSERT_EQ(page.state().plans.size(), 2u);
+    EXPECT_EQ(page.state().planCount, 2);
+    EXPECT_EQ(page.state().plans[0].names.at(0), "Region");
+    EXPECT_EQ(page.state().plans[1].names.at(0), "Branch");
+
+    // Once the store takes it, the same page stores both plans.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_plan_2"), "");
+    EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    const std::vector<AnalyticsStructure> plans = stored("A");
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[0].names.at(0), "Region");
+    EXPECT_EQ(plans[1].names.at(0), "Branch");
+    EXPECT_EQ(Count::get("ART_ANA"), 2);
+    EXPECT_TRUE(Use::get("ANA_ART"));
 }
 
 class SettingsAnalyticsCloudTest : public test::SettingsCloudTest {

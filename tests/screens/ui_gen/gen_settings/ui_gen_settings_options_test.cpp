@@ -81,12 +81,13 @@ TEST_F(SettingsOptionsTest, StockInDaysShowsItsSettingsAndKeepsTheChosenJournals
 
     choose(controls, "STOCKINDAY_JNLLIST", {"VL", "VF"});
     EXPECT_EQ(save(page, controls), 1) << page.lastError;
+    // In the order of the choices, by code, whatever the order they were chosen in.
     const std::string stored = settingOf("STOCKINDAY_JNLLIST", "").asString();
-    EXPECT_TRUE(stored == "VF\rVL" || stored == "VL\rVF") << stored;
+    EXPECT_EQ(stored, "VF\rVL");
     EXPECT_TRUE(Use::get("STOCKINDAY"));
 
     controls = open(page);
-    EXPECT_EQ(Field::stringGet(controls, "STOCKINDAY_JNLLIST"), StringTools::join(StringTools::split(stored, "\r"), ", "));
+    EXPECT_EQ(Field::stringGet(controls, "STOCKINDAY_JNLLIST"), "VF, VL");
     for (const std::string& name : shownBySwitch) EXPECT_TRUE(visible(controls, name)) << name;
 
     // A refused store keeps the list as it was.

@@ -14,11 +14,13 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
+#include "screens/simple_form_generator/gen_menu_item.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_toggle.h"
+#include "screens/ui_gen/menu/ui_gen_menu_settings.h"
 #include "settings_fixture.h"
 
 namespace neska {
@@ -102,12 +104,44 @@ TEST_F(SettingsCommonTest, TheTogglePageShowsOneOptionAndEditsItOnALocalFolder) 
 }
 
 TEST_F(SettingsCommonTest, EveryOptionShownHasALabelAndAnExplanation) {
-    for (const char* key : {"ALWAYS", "ECOM", "INTRASTAT", "UBL", "ARTPART", "SIZE", "DISCOUNT_CRIT", "STOCK", "ORDER",
-                            "ACCOUNT", "CRM", "MINQTY_BY_COLOR", "MINQTY_BY_STKID", "STOCKINDAY", "PRIORITY",
-                            "RESERVED_QTY", "TRANSFERT_ORDER", "ORDER_BY_ARTICLE", "CRM_USE_OPPORTUNITY"}) {
+    // The menus' toggles, the pages' own options and the options switched on a page.
+    for (const char* key :
+         {"ALWAYS", "ECOM", "INTRASTAT", "UBL", "ARTPART", "SIZE", "DISCOUNT_CRIT", "STOCK", "ORDER", "ACCOUNT", "CRM",
+          "SUBSCRIPTION", "LOTSER", "COLOR", "ART_SLEEPING", "DISCOUNT", "PRICE_QTY", "PAY", "POS", "TAX", "TARIF",
+          "PRICE_DISCOUNTED", "BARCODE", "ART_FIELDS", "ART_LANG_TRUE", "MEMO_LANG", "ANA_ART", "ANA_CUST", "ANA_DOC",
+          "ANA_LINE", "JNL_LANG_TRUE", "JNL_LAYOUT_TRUE", "MINQTY_BY_COLOR", "MINQTY_BY_STKID", "STOCKINDAY", "PRIORITY",
+          "RESERVED_QTY", "TRANSFERT_ORDER", "ORDER_BY_ARTICLE", "CRM_USE_OPPORTUNITY", "TARIF_QTY", "TARIF_BY_SIZE",
+          "TARIF_CATALOGUE", "PRICE_QTY_CONFIRM"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(UiGenSettings::optionLabel(key), key);
         EXPECT_FALSE(UiGenSettings::optionExplanation(key).empty());
+    }
+    // No entry of the settings menus reads as a bare option key.
+    for (const std::vector<GenMenuItem>& menu :
+         {UiGenMenuSettingsOptions::getItems(), UiGenMenuSettingsItems::getItems(), UiGenMenuSettingsPrices::getItems(),
+          UiGenMenuSettingsThirdParties::getItems(), UiGenMenuSettingsDocuments::getItems(),
+          UiGenMenuSettingsJournals::getItems()})
+        for (const GenMenuItem& item : menu) EXPECT_FALSE(Use::isInUse(item.title)) << item.title;
+
+    // The two toggles the option table leaves unnamed: their title, switch and explanation.
+    struct Case {
+        const char* key;
+        const char* label;
+        const char* explanation;
+    };
+    for (const Case& k :
+         {Case{"LOTSER", "Batch/Serial number",
+               "This option allows to follow the stock of items by batch or serial number."},
+          Case{"SUBSCRIPTION", "Subscriptions",
+               "This option allows to repeat documents at a regular frequency from a subscription journal."}}) {
+        SCOPED_TRACE(k.key);
+        UiGenSettingsToggle page;
+        EXPECT_EQ(title(page, k.key), k.label);
+        const GenControls controls = open(page, k.key);
+        ASSERT_GE(controls.size(), 2u);
+        EXPECT_EQ(controls[0]->fieldName, FieldSetting::fieldNameUse(k.key));
+        EXPECT_EQ(controls[0]->label, k.label);
+        EXPECT_EQ(controls[1]->label, k.explanation);
     }
 }
 
@@ -274,6 +308,28 @@ std::vector<int> shownGroups(const GenControls& controls) {
         if (group && c->isVisible && c->controlType == GenControlType::separator) out.push_back(*group);
     }
     return out;
+}
+
+// What the save answers for a count: the validator's range, and nothing to refuse on a page whose
+// count could not be shown (the page shows that failure instead).
+TEST_F(SettingsCommonTest, TheSavesCountCheckKeepsTheValidatorsRange) {
+    UiGenSettingsGroups::Spec spec;
+    spec.countField = "!COUNT_ART_LANG";
+    spec.min = 1;
+    spec.max = 9;
+    spec.message = "659^The number of languages must be between 1 and 9";
+    const std::string refused = "The number of languages must be between 1 and 9";
+    struct Case {
+        const char* typed;  // nullptr: no count control
+        std::string answer;
+    };
+    for (const Case& k : {Case{"1", ""}, Case{"9", ""}, Case{"0", refused}, Case{"10", refused}, Case{"-3", refused},
+                          Case{nullptr, ""}}) {
+        SCOPED_TRACE(k.typed ? k.typed : "no count");
+        GenControls controls{Field::textControl("CountKey 'ART_LANG' not found")};
+        if (k.typed) controls.push_back(typed(spec.countField, k.typed));
+        EXPECT_EQ(UiGenSettingsGroups::countError(controls, spec), k.answer);
+    }
 }
 
 TEST_F(SettingsCommonTest, RepeatedGroupsFollowTheCountAndWriteOnlyAtTheSave) {
