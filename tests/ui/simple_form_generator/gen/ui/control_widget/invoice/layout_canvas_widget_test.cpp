@@ -105,20 +105,24 @@ TEST_F(LayoutCanvasWidgetTest, TapsSelectTheInnermostAndTheOutlineFollows) {
 }
 
 TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
-    LayoutCanvasWidget w;
-    w.resize(628, 885);
-    w.setElements(parsed(R"([{"type":"datagrid","columnWidths":[300,300],"rows":[{"columns":[{"text":"a"},{"text":"b"}]}]}])"));
-    const QImage image = shot(w);
-    const CanvasBox& holder = w.page().body.at(0);
-    ASSERT_EQ(holder.children.size(), 2u);
-    const CanvasBox& message = holder.children[1];
-    int red = 0;
-    for (int y = static_cast<int>(message.y); y < static_cast<int>(message.bottom()); ++y)
-        for (int x = static_cast<int>(message.x); x < static_cast<int>(message.x) + 200; ++x) {
-            const QColor c = QColor::fromRgba(image.pixel(x, y));
-            red += c.red() > 180 && c.green() < 140;
-        }
-    EXPECT_GT(red, 20);
+    // A column far beyond any page, and a span beyond the row, are drawn cut like any other.
+    for (const char* widths : {"[300,300]", "[1e300,50]"}) {
+        LayoutCanvasWidget w;
+        w.resize(628, 885);
+        w.setElements(parsed(std::string(R"([{"type":"datagrid","columnWidths":)") + widths +
+                             R"(,"rows":[{"columns":[{"text":"a","colspan":1e12},{"text":"b"}]}]}])"));
+        const QImage image = shot(w);
+        const CanvasBox& holder = w.page().body.at(0);
+        ASSERT_EQ(holder.children.size(), 2u) << widths;
+        const CanvasBox& message = holder.children[1];
+        int red = 0;
+        for (int y = static_cast<int>(message.y); y < static_cast<int>(message.bottom()); ++y)
+            for (int x = static_cast<int>(message.x); x < static_cast<int>(message.x) + 200; ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                red += c.red() > 180 && c.green() < 140;
+            }
+        EXPECT_GT(red, 20) << widths;
+    }
 }
 
 TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
