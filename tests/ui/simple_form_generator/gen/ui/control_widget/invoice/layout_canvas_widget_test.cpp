@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPoint>
 #include <QBuffer>
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
@@ -123,6 +125,82 @@ TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
             }
         EXPECT_GT(red, 20) << widths;
     }
+}
+
+TEST_F(LayoutCanvasWidgetTest, DashedRoundedFrameFollowsItsPath) {
+    const QRectF frame(10, 10, 60, 30);
+    const QColor blue(0x1E, 0x88, 0xE5);
+    QImage image(80, 50, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintDashedRoundedFrame(painter, frame, blue);
+    }
+    const auto inked = [&](int x, int y) { return image.pixel(x, y) != 0xFFFFFFFFu; };
+    // Along the straight parts of the path: the caller's colour in the middle of every dash, white
+    // in the middle of every gap, 4 on and 3 off from the path's start.
+    QPainterPath path;
+    path.addRoundedRect(frame, 4, 4);
+    const auto onStraightPart = [&](const QPointF& p) {
+        const bool across = p.x() >= frame.left() + 6 && p.x() <= frame.right() - 6;
+        const bool down = p.y() >= frame.top() + 6 && p.y() <= frame.bottom() - 6;
+        return ((p.y() == frame.top() || p.y() == frame.bottom()) && across) ||
+               ((p.x() == frame.left() || p.x() == frame.right()) && down);
+    };
+    // The pixel that the 2-pixel line covers whole at a point of the path: the one just inside.
+    const auto pixelAt = [&](const QPointF& p) {
+        const int x = static_cast<int>(p.x()) - (p.x() == frame.right() ? 1 : 0);
+        const int y = static_cast<int>(p.y()) - (p.y() == frame.bottom() ? 1 : 0);
+        return QPoint(x, y);
+    };
+    int dashes = 0, gaps = 0;
+    for (const auto& [from, to] : LayoutCanvasGeometry::dashes(path.length())) {
+        const QPointF mid = path.pointAtPercent(path.percentAtLength((from + to) / 2));
+        if (onStraightPart(mid)) {
+            ++dashes;
+            EXPECT_EQ(image.pixelColor(pixelAt(mid)), blue) << mid.x() << "," << mid.y();
+        }
+        const QPointF gap = path.pointAtPercent(path.percentAtLength(from + 5.5));
+        if (from + 7 < path.length() && onStraightPart(gap)) {
+            ++gaps;
+            EXPECT_FALSE(inked(pixelAt(gap).x(), pixelAt(gap).y())) << gap.x() << "," << gap.y();
+        }
+    }
+    EXPECT_GE(dashes, 15);
+    EXPECT_GE(gaps, 15);
+    // Over the 52 straight pixels of the top and bottom edges, 4 of every 7 are covered: 28 to 31.
+    for (const int y : {10, 39}) {
+        double covered = 0;
+        for (int x = 14; x < 66; ++x) covered += (255.0 - image.pixelColor(x, y).red()) / (255.0 - blue.red());
+        EXPECT_GT(covered, 27.5) << y;
+        EXPECT_LT(covered, 31.5) << y;
+    }
+    // Rounded: the outer corner pixels stay white, and ink reaches inside the corners' squares
+    // where only an arc can draw; nothing is filled and nothing is drawn far off the frame.
+    int arcInk = 0;
+    for (const auto& [cx, cy, dx, dy] : std::vector<std::tuple<int, int, int, int>>{
+             {10, 10, 1, 1}, {69, 10, -1, 1}, {10, 39, 1, -1}, {69, 39, -1, -1}}) {
+        EXPECT_FALSE(inked(cx - dx, cy - dy)) << cx << "," << cy;
+        EXPECT_FALSE(inked(cx, cy - dy)) << cx << "," << cy;
+        EXPECT_FALSE(inked(cx - dx, cy)) << cx << "," << cy;
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j) arcInk += inked(cx + dx * i, cy + dy * j);
+    }
+    EXPECT_GT(arcInk, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool far = x < 8 || x > 71 || y < 8 || y > 41;
+            const bool inside = x > 12 && x < 67 && y > 12 && y < 37;
+            if (far || inside) EXPECT_FALSE(inked(x, y)) << x << "," << y;
+        }
+    // An empty box draws nothing.
+    QImage blank(20, 20, QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    {
+        QPainter painter(&blank);
+        paintDashedRoundedFrame(painter, QRectF(5, 5, 0, 10), blue);
+    }
+    EXPECT_EQ(blank.pixel(5, 10), 0xFFFFFFFFu);
 }
 
 TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
