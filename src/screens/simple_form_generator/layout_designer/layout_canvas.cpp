@@ -761,6 +761,7 @@ bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
 std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders) {
     const std::string name = StringTools::trim(path);
     if (name.empty()) return std::nullopt;
+    if (!folders.logoFile.empty() && name == StringTools::trim(folders.logoName)) return folders.logoFile;
     const std::filesystem::path p(name);
     if (p.is_relative()) {
         // A name of the program's own images, which stays inside them.

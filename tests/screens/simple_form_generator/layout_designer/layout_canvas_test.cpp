@@ -350,13 +350,16 @@ TEST(LayoutCanvasGeometry, DashesOfAnEdge) {
 
 TEST(LayoutCanvasPictures, OnlyKnownFoldersAndWebAddresses) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "canvas_pictures";
-    const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets"};
+    const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets",
+                                       "logo.png"};
     const std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> files = {
         {"images/your_logo.jpg", root / "assets" / "images" / "your_logo.jpg"},
         {"../attach/a.png", std::nullopt},
         {(root / "attach" / "a.png").string(), root / "attach" / "a.png"},
         {(root / "pictures" / "items" / "b.png").string(), root / "pictures" / "items" / "b.png"},
         {(root / "docs" / "logo.png").string(), root / "docs" / "logo.png"},
+        {" logo.png ", root / "docs" / "logo.png"},
+        {"images/logo.png", root / "assets" / "images" / "logo.png"},
         {(root / "docs" / "other.png").string(), std::nullopt},
         {(root / "attach" / ".." / "secret.png").string(), std::nullopt},
         {"/etc/passwd", std::nullopt},

@@ -19,7 +19,7 @@
 
 namespace neska {
 
-LayoutCanvasWidget::LayoutCanvasWidget(QWidget* parent) : QWidget(parent) {
+LayoutCanvasWidget::LayoutCanvasWidget(QWidget* parent) : QWidget(parent), folders_(canvasPictureFolders()) {
     setObjectName("layoutCanvas");
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -8,12 +8,15 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/tools/dyn_value.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
@@ -22,7 +25,9 @@
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
+#include "support/folder_test.h"
 #include "support/local_http_server.h"
+#include "support/temp_dir.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 
@@ -31,16 +36,16 @@ namespace {
 
 constexpr QRgb kOutlineRed = 0xFFF44336u;
 
+QImage shot(LayoutCanvasWidget& w) {
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    w.render(&image);
+    return image;
+}
+
 class LayoutCanvasWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { test::ensureWidgetApplication(); }
-
-    static QImage shot(LayoutCanvasWidget& w) {
-        QImage image(w.size(), QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        w.render(&image);
-        return image;
-    }
 
     static std::vector<Json> parsed(const std::string& text) {
         return InvoiceCanvasBuilder::parseInvoiceTemplate(text);
@@ -233,6 +238,75 @@ TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) 
     QTest::qWait(1500);
     EXPECT_NE(shot(w).pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
     server.stop();
+}
+
+// A canvas in a real company folder: file pictures come from where the open folder keeps them.
+class LayoutCanvasFolderTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        test::FolderTest::SetUp();
+        test::ensureWidgetApplication();
+    }
+
+    static void writePicture(const std::filesystem::path& file, const QColor& color) {
+        std::filesystem::create_directories(file.parent_path());
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG")) << file;
+    }
+};
+
+TEST_F(LayoutCanvasFolderTest, FilePicturesComeFromTheOpenFolder) {
+    const QColor green(0, 200, 0), blue(0, 0, 220), red(220, 0, 0), violet(150, 0, 150);
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir("acme");
+    writePicture(attach / "green.png", green);
+    writePicture(attach / "logo.png", blue);
+    writePicture(FileTools::getDbDataPicturesDir("acme") / "ART" / "item.png", violet);
+    const test::TempDir outside;
+    writePicture(outside.path() / "red.png", red);
+    setSetting("STANDARD_LAYOUT_LOGO_FILE_PATH", DynValue(std::string("logo.png")), true);
+
+    Json layout = Json::array();
+    const auto image = [](const std::string& path) {
+        return Json{{"type", "image"}, {"child", {{"path", path}, {"width", 40}, {"height", 40}}}};
+    };
+    layout.push_back(image((attach / "green.png").string()));
+    layout.push_back(image((outside.path() / "red.png").string()));
+    layout.push_back(Json{{"type", "image"}, {"isLogo", true}, {"child", {{"path", ""}, {"width", 40}, {"height", 40}}}});
+    layout.push_back(image((FileTools::getDbDataPicturesDir("acme") / "ART" / "item.png").string()));
+    layout.push_back(image("images/your_logo.jpg"));
+    // As the designer opens it: the logo setting's name goes into the logo picture.
+    LayoutDesignerState state;
+    state.setUp(layout.dump(), layoutDesignerLogoPath());
+
+    LayoutCanvasWidget w;
+    w.resize(628, 761);
+    w.setElements(state.elementsAsJson());
+    const QImage page = shot(w);
+    ASSERT_EQ(w.page().body.size(), 5u);
+    const auto centre = [&](size_t i) {
+        const CanvasBox& b = w.page().body[i];
+        return page.pixelColor(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+    };
+    EXPECT_EQ(centre(0), green);
+    // Outside the folder's own folders: the grey symbol, never the file.
+    EXPECT_NE(centre(1), red);
+    int grey = 0;
+    for (int y = 85; y < 125; ++y)
+        for (int x = 19; x < 59; ++x) {
+            EXPECT_NE(page.pixelColor(x, y), red);
+            grey += page.pixel(x, y) == 0xFFBDBDBDu;
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(centre(2), blue);
+    EXPECT_EQ(centre(3), violet);
+    // The program's own picture: colours that are neither the sheet's white nor the symbol's grey.
+    const CanvasBox& asset = w.page().body[4];
+    int drawn = 0;
+    for (int y = static_cast<int>(asset.y); y < static_cast<int>(asset.bottom()); ++y)
+        for (int x = static_cast<int>(asset.x); x < static_cast<int>(asset.right()); ++x)
+            drawn += page.pixel(x, y) != 0xFFFFFFFFu && page.pixel(x, y) != 0xFFBDBDBDu;
+    EXPECT_GT(drawn, 50);
 }
 
 }  // namespace
