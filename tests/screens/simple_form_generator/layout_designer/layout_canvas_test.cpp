@@ -239,18 +239,26 @@ TEST(LayoutCanvasGeometry, GridRowsAndHeights) {
     ASSERT_TRUE(cell.lines[3].has_value());
     EXPECT_FALSE(cell.lines[1].has_value());
 
-    // Measured: a cell over three columns wraps in their width, the next cell in its own column.
+    // Measured: a cell over three columns wraps in their width, the next cell in its own column
+    // (the fourth, 100 pixels), not in the second column its place in the list would give.
     const Json measured = grid("[40,40,40,100]",
-        R"([{"columns":[{"type":"text","text":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","colspan":3},{"type":"text","text":"bb"}]}])",
+        R"([{"columns":[{"type":"text","text":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","colspan":3},
+                        {"type":"text","text":"bbbbbbbbbbbbbbbbbbbb"}]}])",
         R"(,"autoHeights":true)");
     const std::vector<double> widths = {40, 40, 40, 100};
-    // 30 characters of 6 pixels in 120 pixels: two lines of 14.4 pixels (five in one column).
+    // 6 pixels a character: 30 in 120 pixels and 20 in 100 pixels both take two lines of 14.4
+    // pixels; in one column of 40 they would take five and four.
     const auto heights = LayoutCanvasGeometry::measuredRowHeights(measured, widths, 1, 1, kMeasurer);
     ASSERT_EQ(heights.size(), 1u);
     EXPECT_NEAR(heights[0], 28.8, 1e-9);
     const CanvasBox m = build(measured, 510);
     EXPECT_NEAR(m.height, 28.8, 1e-9);
-    EXPECT_FALSE(m.children.at(0).children.at(0).children.at(0).elide);
+    const CanvasBox& measuredRow = m.children.at(0);
+    ASSERT_EQ(measuredRow.children.size(), 2u);
+    EXPECT_DOUBLE_EQ(measuredRow.children[1].x, 120);
+    EXPECT_DOUBLE_EQ(measuredRow.children[1].width, 100);
+    EXPECT_NEAR(measuredRow.children[1].height, 28.8, 1e-9);
+    EXPECT_FALSE(measuredRow.children.at(0).children.at(0).elide);
 }
 
 TEST(LayoutCanvasGeometry, ImageCellSizes) {
