@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QEvent>
+#include <QObject>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -208,6 +210,18 @@ TEST_F(LayoutCanvasWidgetTest, DashedRoundedFrameFollowsItsPath) {
     EXPECT_EQ(blank.pixel(5, 10), 0xFFFFFFFFu);
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
     QImage green(8, 8, QImage::Format_ARGB32);
     green.fill(QColor(0, 200, 0));
@@ -222,21 +236,64 @@ TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) 
     server.get("/huge.png", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(png.toStdString() + std::string(6 * 1024 * 1024, char(0)), "image/png");
     });
+    // A picture in the body of a failure is no picture.
+    server.get("/missing.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content(png.toStdString(), "image/png");
+    });
     server.start();
-    LayoutCanvasWidget w;
-    w.resize(628, 761);
     Json elements = Json::array();
-    for (const char* name : {"green.png", "huge.png"}) {
+    for (const char* name : {"green.png", "huge.png", "missing.png"}) {
         elements.push_back({{"type", "image"}, {"child", {{"url", server.baseUrl() + name}, {"width", 40}, {"height", 40}}}});
     }
-    w.setElements({elements[0], elements[1]});
+    const auto asked = [&](const std::string& path) {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.path == path;
+        return n;
+    };
+    // Two canvases of the same pictures, both on screen.
+    LayoutCanvasWidget w, other;
+    for (LayoutCanvasWidget* c : {&w, &other}) {
+        c->resize(628, 761);
+        c->setElements({elements[0], elements[1], elements[2]});
+        c->show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     const QImage first = shot(w);
     // Until it comes, the grey symbol: no green.
     EXPECT_NE(first.pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    PaintCounter counter;
+    other.installEventFilter(&counter);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(w).pixel(19 + 20, 45 + 20) == qRgb(0, 200, 0); }, 5000));
-    // Above 5 MB: never drawn.
+    // The other canvas is redrawn when it comes, without being asked to.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    EXPECT_EQ(shot(other).pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    // Above 5 MB, or a failure: never drawn, the grey symbol stays.
     QTest::qWait(1500);
-    EXPECT_NE(shot(w).pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+    for (int i = 0; i < 3; ++i) {
+        for (LayoutCanvasWidget* c : {&w, &other}) {
+            const QImage image = shot(*c);
+            EXPECT_NE(image.pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+            int grey = 0;
+            for (int y = 125; y < 165; ++y)
+                for (int x = 19; x < 59; ++x) {
+                    EXPECT_NE(image.pixel(x, y), qRgb(0, 200, 0));
+                    grey += image.pixel(x, y) == 0xFFBDBDBDu;
+                }
+            EXPECT_GT(grey, 20);
+        }
+    }
+    // Each address was fetched once for both canvases and all their paints, failures too.
+    EXPECT_EQ(asked("/green.png"), 1);
+    EXPECT_EQ(asked("/huge.png"), 1);
+    EXPECT_EQ(asked("/missing.png"), 1);
+    // A canvas made later takes the picture kept for the run.
+    LayoutCanvasWidget later;
+    later.resize(628, 761);
+    later.setElements({elements[0]});
+    EXPECT_EQ(shot(later).pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    EXPECT_EQ(asked("/green.png"), 1);
     server.stop();
 }
 
