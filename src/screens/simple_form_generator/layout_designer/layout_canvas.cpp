@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -79,6 +80,17 @@ std::optional<long long> parseInteger(const std::string& text) {
     auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
     return v;
+}
+
+// How many columns a cell covers from pos: its whole "colspan" (1 when absent), never below 0
+// nor beyond the row, so that a hand-written number cannot reach outside the column widths.
+int spanOf(const Json& cell, int pos, int columns) {
+    const Json& colspan = member(cell, "colspan");
+    if (!colspan.is_number()) return 1;
+    const double span = std::trunc(colspan.get<double>());
+    const int rest = std::max(columns - pos, 0);
+    if (!(span > 0)) return 0;
+    return span >= rest ? rest : static_cast<int>(span);
 }
 
 // A border side that counts: a map with a colour that is not blank.
@@ -477,8 +489,7 @@ CanvasBox Builder::gridRow(bool autoHeights, const std::vector<double>& widths, 
         for (int c = 0; c < pos; ++c) cx += widths[c];
         const Json& entry = cells[i];
         const Json* cell = entry.is_null() ? nullptr : &entry;
-        const Json& colspan = member(entry, "colspan");
-        const int span = colspan.is_number() ? static_cast<int>(colspan.get<double>()) : 1;
+        const int span = spanOf(entry, pos, columns);
         double width = 0;
         for (int c = pos; c < pos + span && c < columns; ++c) width += widths[c];
         if (width == 0 && pos < columns) width = widths[pos];
@@ -649,8 +660,21 @@ double LayoutCanvasGeometry::asDouble(const Json& value) {
 }
 
 long long LayoutCanvasGeometry::asInt(const Json& value) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(kMax) ? kMax : static_cast<long long>(u);
+    }
     if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number()) return static_cast<long long>(std::trunc(value.get<double>()));
+    if (value.is_number()) {
+        // Beyond the range the conversion is undefined: the nearest end of it instead (2^63 is exact).
+        const double v = std::trunc(value.get<double>());
+        if (std::isnan(v)) return 0;
+        if (v >= 9223372036854775808.0) return kMax;
+        if (v < -9223372036854775808.0) return kMin;
+        return static_cast<long long>(v);
+    }
     if (value.is_string()) return parseInteger(value.get<std::string>()).value_or(0);
     return 0;
 }
@@ -693,7 +717,11 @@ std::vector<double> LayoutCanvasGeometry::fitWidthsToAvailable(std::vector<doubl
 long long LayoutCanvasGeometry::totalColumnWidth(const Json& columnWidths) {
     long long total = 0;
     if (!columnWidths.is_array()) return 0;
-    for (const auto& w : columnWidths) total += asInt(w);
+    for (const auto& w : columnWidths) {
+        // The sum stops at the ends of the range rather than overflow.
+        if (__builtin_add_overflow(total, asInt(w), &total))
+            total = asInt(w) > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+    }
     return total;
 }
 
@@ -733,6 +761,7 @@ bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
 std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders) {
     const std::string name = StringTools::trim(path);
     if (name.empty()) return std::nullopt;
+    if (!folders.logoFile.empty() && name == StringTools::trim(folders.logoName)) return folders.logoFile;
     const std::filesystem::path p(name);
     if (p.is_relative()) {
         // A name of the program's own images, which stays inside them.
@@ -767,8 +796,7 @@ std::vector<double> LayoutCanvasGeometry::measuredRowHeights(const Json& grid, c
         int pos = 0;
         while (cells.is_array() && i < cells.size() && pos < columns) {
             const Json& cell = cells[i];
-            const Json& colspan = member(cell, "colspan");
-            const int span = colspan.is_number() ? static_cast<int>(colspan.get<double>()) : 1;
+            const int span = spanOf(cell, pos, columns);
             // A spanning cell wraps its text in all the columns it covers, as it is drawn.
             double width = 0;
             for (int c = pos; c < pos + span && c < columns; ++c) width += scaledWidths[c];

@@ -122,13 +122,15 @@ public:
 };
 
 // Where the canvas may take a picture from. A full path is read from disk only when it lies under
-// the folder's attachment or picture folders or is the logo setting's file; any other name is one
-// of the program's own images. None: the grey symbol.
+// the folder's attachment or picture folders or is the logo setting's file; the logo setting's own
+// text (what the designer writes into logo pictures, normally a name in the attachment folder)
+// stands for that file; any other name is one of the program's own images. None: the grey symbol.
 struct CanvasPictureFolders {
     std::filesystem::path attachments;
     std::filesystem::path pictures;
     std::filesystem::path logoFile;
     std::filesystem::path assets;
+    std::string logoName;
 };
 std::optional<std::filesystem::path> canvasPictureFile(const std::string& path, const CanvasPictureFolders& folders);
 // Only web addresses of http or https are fetched.

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 
@@ -194,9 +200,11 @@ std::string jsonPathOf(const std::vector<Json>& elements, const Json* element) {
     return {};
 }
 
-std::string layoutDesignerLogoPath() {
+namespace {
+
+// The logo setting's path: its "path" when it holds a map, else its text; "" when unreadable.
+std::string logoSettingPath() {
     try {
-        if (!Use::isLightVersion()) return {};
         const DynValue value = Settings::get("STANDARD_LAYOUT_LOGO_FILE_PATH");
         if (!value.isString()) return {};
         const std::string& text = value.asString();
@@ -207,9 +215,56 @@ std::string layoutDesignerLogoPath() {
         }
         return text;
     } catch (const std::exception&) {
-        // No setting: the designer opens without the logo.
+        // No setting: no logo.
         return {};
     }
+}
+
+// Whether file, with links and ".." resolved, lies inside dir.
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    std::error_code ec;
+    const auto f = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto d = std::filesystem::weakly_canonical(dir, ec);
+    if (ec) return false;
+    const auto inside = f.lexically_relative(d);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
+}  // namespace
+
+std::string layoutDesignerLogoPath() {
+    try {
+        if (!Use::isLightVersion()) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    return logoSettingPath();
+}
+
+CanvasPictureFolders canvasPictureFolders() {
+    CanvasPictureFolders folders;
+    folders.assets = Assets::assetsDir();
+    const std::string dbName = SessionService::dbName();
+    if (dbName.empty()) return folders;
+    try {
+        folders.attachments = FileTools::getDbDataAttachDir(dbName);
+        folders.pictures = FileTools::getDbDataPicturesDir(dbName);
+    } catch (const std::exception& e) {
+        LogService::warning(std::string("No picture folders for the layout canvas: ") + e.what());
+        folders.attachments.clear();
+        folders.pictures.clear();
+        return folders;
+    }
+    const std::string logo = StringTools::trim(logoSettingPath());
+    if (logo.empty()) return folders;
+    const std::filesystem::path given = std::filesystem::u8path(logo);
+    const std::filesystem::path file = given.is_absolute() ? given : folders.attachments / given;
+    if (isInside(file, folders.attachments) || (given.is_absolute() && isInside(file, FileTools::getDocumentsDir()))) {
+        folders.logoFile = file;
+        folders.logoName = logo;
+    }
+    return folders;
 }
 
 void LayoutDesignerState::setUp(const std::string& initialTemplate, const std::string& logoPath) {

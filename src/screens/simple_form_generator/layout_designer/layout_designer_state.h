@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logic/layout/layout_template.h"
+#include "screens/simple_form_generator/layout_designer/layout_canvas.h"
 #include "screens/simple_form_generator/layout_designer/layout_tree.h"
 
 namespace neska {
@@ -97,6 +98,12 @@ private:
 // The logo file the designer writes into the logo images: only in a local-only or DBF-bridged
 // folder, from the logo setting (its "path" when it holds a map); "" otherwise or when unreadable.
 std::string layoutDesignerLogoPath();
+
+// Where the canvas of the open folder takes its pictures from: the folder's attachment and picture
+// folders, the logo setting's file and the program's own images. The logo setting names a file
+// of the attachment folder, or a full path inside it or inside the user's documents folder; any
+// other logo is left out. No folder open: the program's images alone.
+CanvasPictureFolders canvasPictureFolders();
 
 // The element at a path of a JSON element list, by the same path rule.
 const Json* jsonAtPath(const std::vector<Json>& elements, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <memory>
@@ -135,17 +136,38 @@ Json grid(const char* columnWidths, const char* rows, const char* extra = "") {
 }
 
 TEST(LayoutCanvasGeometry, ColumnWidthCheck) {
+    constexpr long long kMaxWidth = std::numeric_limits<long long>::max();
+    constexpr long long kMinWidth = std::numeric_limits<long long>::min();
     const std::vector<std::tuple<const char*, long long, std::string>> cases = {
         {"[280,65,65,40,60]", 510, "Total width: 510"},
         {"[300,300]", 600, "Total width: 600 (max: 510)"},
         {R"(["100",50.9])", 150, "Total width: 150"},
         {"[]", 0, "Total width: 0"},
+        {"[509,1]", 510, "Total width: 510"},
+        {"[510,1]", 511, "Total width: 511 (max: 510)"},
+        // Beyond what a whole number holds: the most it holds, and the sum stops there too.
+        {"[1e300]", kMaxWidth, "Total width: 9223372036854775807 (max: 510)"},
+        {"[1e300,1e300]", kMaxWidth, "Total width: 9223372036854775807 (max: 510)"},
+        {"[18446744073709551615]", kMaxWidth, "Total width: 9223372036854775807 (max: 510)"},
+        {"[-1e300,-1e300]", kMinWidth, "Total width: -9223372036854775808"},
     };
     for (const auto& [widths, total, message] : cases) {
         const Json w = Json::parse(widths);
         EXPECT_EQ(LayoutCanvasGeometry::totalColumnWidth(w), total) << widths;
         EXPECT_EQ(LayoutCanvasGeometry::columnWidthMessage(w), message) << widths;
+        EXPECT_EQ(LayoutCanvasGeometry::isColumnWidthValid(w), total <= 510) << widths;
     }
+    // 510 is the most a grid may have: drawn alone, without the message.
+    for (const char* widths : {"[280,65,65,40,60]", "[509,1]"}) {
+        const CanvasBox fits = build(grid(widths, R"([{"columns":[{"text":"a"}]}])"), 510);
+        EXPECT_NE(fits.element, nullptr) << widths;
+        for (const auto& child : fits.children) EXPECT_NE(child.kind, CanvasBox::Kind::message) << widths;
+    }
+    // A column of 1e300 is drawn cut to the room, with its message.
+    const CanvasBox huge = build(grid("[1e300]", R"([{"columns":[{"text":"a"}]}])"), 510);
+    ASSERT_EQ(huge.children.size(), 2u);
+    EXPECT_DOUBLE_EQ(huge.children[0].width, 510);
+    EXPECT_EQ(huge.children[1].kind, CanvasBox::Kind::message);
     // Too wide: still drawn, cut to the room, with the red message under it.
     const Json wide = grid("[300,300]", R"([{"columns":[{"text":"a"},{"text":"b"}]}])");
     const CanvasBox box = build(wide, 510);
@@ -172,14 +194,28 @@ TEST(LayoutCanvasGeometry, GridCells) {
          {{0, 100}, {0, 100}, {100, 50}}},
         {"null entry and extra cells", grid("[100,50]", R"([{"columns":[null,{"text":"b"},{"text":"c"}]}])"),
          {{0, 100}, {100, 50}}},
+        // A hand-written span never reaches outside the columns: below 0 it counts as 0, beyond
+        // the row as the rest of it, a fraction as its whole part.
+        {"colspan -3", grid("[100,50,30]", R"([{"columns":[{"text":"a","colspan":-3},{"text":"b"},{"text":"c"}]}])"),
+         {{0, 100}, {0, 100}, {100, 50}}},
+        {"colspan 1e12", grid("[100,50,30]", R"([{"columns":[{"text":"a","colspan":1e12},{"text":"b"}]}])"), {{0, 180}}},
+        {"colspan 5 from the second column",
+         grid("[100,50,30]", R"([{"columns":[{"text":"a"},{"text":"b","colspan":5},{"text":"c"}]}])"), {{0, 100}, {100, 80}}},
+        {"colspan 2.7", grid("[100,50,30]", R"([{"columns":[{"text":"a","colspan":2.7},{"text":"b"}]}])"),
+         {{0, 150}, {150, 30}}},
     };
     for (const auto& c : cases) {
-        const CanvasBox box = build(c.grid, 510);
-        const CanvasBox& row = box.children.at(0);
-        ASSERT_EQ(row.children.size(), c.cells.size()) << c.name;
-        for (size_t i = 0; i < c.cells.size(); ++i) {
-            EXPECT_DOUBLE_EQ(row.children[i].x, c.cells[i].first) << c.name << " " << i;
-            EXPECT_DOUBLE_EQ(row.children[i].width, c.cells[i].second) << c.name << " " << i;
+        // Measured heights walk the cells by the same rule.
+        for (const bool autoHeights : {false, true}) {
+            Json g = c.grid;
+            g["autoHeights"] = autoHeights;
+            const CanvasBox box = build(g, 510);
+            const CanvasBox& row = box.children.at(0);
+            ASSERT_EQ(row.children.size(), c.cells.size()) << c.name;
+            for (size_t i = 0; i < c.cells.size(); ++i) {
+                EXPECT_DOUBLE_EQ(row.children[i].x, c.cells[i].first) << c.name << " " << i;
+                EXPECT_DOUBLE_EQ(row.children[i].width, c.cells[i].second) << c.name << " " << i;
+            }
         }
     }
     const Json nullCell = grid("[100,50]", R"([{"columns":[null,{"text":"b"}]}])");
@@ -203,18 +239,26 @@ TEST(LayoutCanvasGeometry, GridRowsAndHeights) {
     ASSERT_TRUE(cell.lines[3].has_value());
     EXPECT_FALSE(cell.lines[1].has_value());
 
-    // Measured: a cell over three columns wraps in their width, the next cell in its own column.
+    // Measured: a cell over three columns wraps in their width, the next cell in its own column
+    // (the fourth, 100 pixels), not in the second column its place in the list would give.
     const Json measured = grid("[40,40,40,100]",
-        R"([{"columns":[{"type":"text","text":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","colspan":3},{"type":"text","text":"bb"}]}])",
+        R"([{"columns":[{"type":"text","text":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","colspan":3},
+                        {"type":"text","text":"bbbbbbbbbbbbbbbbbbbb"}]}])",
         R"(,"autoHeights":true)");
     const std::vector<double> widths = {40, 40, 40, 100};
-    // 30 characters of 6 pixels in 120 pixels: two lines of 14.4 pixels (five in one column).
+    // 6 pixels a character: 30 in 120 pixels and 20 in 100 pixels both take two lines of 14.4
+    // pixels; in one column of 40 they would take five and four.
     const auto heights = LayoutCanvasGeometry::measuredRowHeights(measured, widths, 1, 1, kMeasurer);
     ASSERT_EQ(heights.size(), 1u);
     EXPECT_NEAR(heights[0], 28.8, 1e-9);
     const CanvasBox m = build(measured, 510);
     EXPECT_NEAR(m.height, 28.8, 1e-9);
-    EXPECT_FALSE(m.children.at(0).children.at(0).children.at(0).elide);
+    const CanvasBox& measuredRow = m.children.at(0);
+    ASSERT_EQ(measuredRow.children.size(), 2u);
+    EXPECT_DOUBLE_EQ(measuredRow.children[1].x, 120);
+    EXPECT_DOUBLE_EQ(measuredRow.children[1].width, 100);
+    EXPECT_NEAR(measuredRow.children[1].height, 28.8, 1e-9);
+    EXPECT_FALSE(measuredRow.children.at(0).children.at(0).elide);
 }
 
 TEST(LayoutCanvasGeometry, ImageCellSizes) {
@@ -314,13 +358,16 @@ TEST(LayoutCanvasGeometry, DashesOfAnEdge) {
 
 TEST(LayoutCanvasPictures, OnlyKnownFoldersAndWebAddresses) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "canvas_pictures";
-    const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets"};
+    const CanvasPictureFolders folders{root / "attach", root / "pictures", root / "docs" / "logo.png", root / "assets",
+                                       "logo.png"};
     const std::vector<std::pair<std::string, std::optional<std::filesystem::path>>> files = {
         {"images/your_logo.jpg", root / "assets" / "images" / "your_logo.jpg"},
         {"../attach/a.png", std::nullopt},
         {(root / "attach" / "a.png").string(), root / "attach" / "a.png"},
         {(root / "pictures" / "items" / "b.png").string(), root / "pictures" / "items" / "b.png"},
         {(root / "docs" / "logo.png").string(), root / "docs" / "logo.png"},
+        {" logo.png ", root / "docs" / "logo.png"},
+        {"images/logo.png", root / "assets" / "images" / "logo.png"},
         {(root / "docs" / "other.png").string(), std::nullopt},
         {(root / "attach" / ".." / "secret.png").string(), std::nullopt},
         {"/etc/passwd", std::nullopt},

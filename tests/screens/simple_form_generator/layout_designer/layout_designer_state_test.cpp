@@ -117,6 +117,33 @@ TEST(LayoutDesignerMoves, ThreeSiblings) {
     EXPECT_EQ(s.findElementByPath("root[0][0]")->text("text"), "A");
 }
 
+TEST(LayoutDesignerMoves, ACellOntoAnotherCellOfItsRow) {
+    // A cell dropped on a cell of its own row lands right after it, in that row alone.
+    const char* layout = R"([{"type":"datagrid","columnWidths":[10,20,30],"rowHeights":[5,6],"rows":[
+        {"columns":[{"text":"a0"},{"text":"a1"},{"text":"a2"}]},{"columns":[{"text":"b0"},{"text":"b1"},{"text":"b2"}]}]}])";
+    struct Case {
+        const char* from;
+        const char* onto;
+        std::vector<std::string> row;
+    };
+    const std::vector<Case> cases = {
+        {"root[0][0][0]", "root[0][0][1]", {"a1", "a0", "a2"}},
+        {"root[0][0][0]", "root[0][0][2]", {"a1", "a2", "a0"}},
+        {"root[0][0][2]", "root[0][0][0]", {"a0", "a2", "a1"}},
+    };
+    for (const auto& c : cases) {
+        auto s = opened(layout);
+        ASSERT_TRUE(s.moveElement(s.findElementByPath(c.from), c.from, c.onto)) << c.from << " -> " << c.onto;
+        const Json g = tree(s)[0];
+        std::vector<std::string> row;
+        for (const auto& cell : g["rows"][0]["columns"]) row.push_back(cell["text"]);
+        EXPECT_EQ(row, c.row) << c.from << " -> " << c.onto;
+        EXPECT_EQ(g["rows"][1], Json::parse(R"({"columns":[{"text":"b0"},{"text":"b1"},{"text":"b2"}]})"));
+        EXPECT_EQ(g["columnWidths"], Json::parse("[10,20,30]"));
+        EXPECT_EQ(g["rowHeights"], Json::parse("[5,6]"));
+    }
+}
+
 TEST(LayoutDesignerMoves, AFailedMovePutsTheElementBack) {
     auto s = opened(kABC);
     const std::string before = tree(s).dump();
@@ -260,10 +287,17 @@ TEST(LayoutDesignerHistory, EntriesAndLimits) {
 }
 
 TEST(LayoutDesignerHistory, UndoRestoresVariablesSelectionAndTellsTheHost) {
-    auto s = opened(R"([{"type":"text","text":"Total"},{"type":"text","text":"Total"},{"type":"image","child":{"path":"a.png"}}])",
-                    "define Red = {\"color\": \"#ff0000\"}\n");
+    // Told from the start: opening tells the host nothing.
+    LayoutDesignerState s;
     std::string host;
-    s.onTemplateChanged = [&](const std::string& t) { host = t; };
+    int told = 0;
+    s.onTemplateChanged = [&](const std::string& t) {
+        host = t;
+        ++told;
+    };
+    s.setUp(std::string("define Red = {\"color\": \"#ff0000\"}\n") +
+            R"([{"type":"text","text":"Total"},{"type":"text","text":"Total"},{"type":"image","child":{"path":"a.png"}}])");
+    EXPECT_EQ(told, 0);
     EXPECT_TRUE(host.empty());
     s.updateState([&] { s.variables.emplace_back("Blue", Json::parse(R"({"color":"#0000ff"})")); s.variableNames.push_back("Blue"); });
     s.updateState([&] { s.invoiceData->items[2].map()->map("child")->set("path", Json("b.png")); });
@@ -287,14 +321,25 @@ TEST(LayoutDesignerHistory, UndoRestoresVariablesSelectionAndTellsTheHost) {
 
 TEST(LayoutDesignerHistory, LogoPathAndKeys) {
     LayoutDesignerState s;
+    std::vector<std::string> told;
+    s.onTemplateChanged = [&](const std::string& t) { told.push_back(t); };
     s.setUp(R"([{"type":"image","isLogo":true,"child":{"path":""}},{"type":"datagrid","columnWidths":[10],"rows":[
         {"columns":[{"type":"image","isLogo":true}]}]},{"type":"image","child":{"path":"x.png"}}])", "/logo.png");
     const Json t = tree(s);
     EXPECT_EQ(t[0]["child"]["path"], "/logo.png");
     EXPECT_EQ(t[1]["rows"][0]["columns"][0]["path"], "/logo.png");
     EXPECT_EQ(t[2]["child"]["path"], "x.png");
-    // The first entry holds the layout as it was read.
+    // The first entry holds the layout as it was read, and the host has not been told.
     EXPECT_EQ(Json::parse(s.history[0])["invoiceData"][0]["child"]["path"], "");
+    EXPECT_TRUE(told.empty());
+    // It learns of the logo with the first recorded change.
+    s.updateState([&] { s.invoiceData->items[2].map()->map("child")->set("path", Json("y.png")); });
+    ASSERT_EQ(told.size(), 1u);
+    const std::vector<Json> reported = InvoiceCanvasBuilder::parseInvoiceTemplate(told[0]);
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0]["child"]["path"], "/logo.png");
+    EXPECT_EQ(reported[1]["rows"][0]["columns"][0]["path"], "/logo.png");
+    EXPECT_EQ(reported[2]["child"]["path"], "y.png");
 
     const std::vector<std::tuple<int, bool, bool, DesignerKeyAction>> keys = {
         {122, true, false, DesignerKeyAction::undo}, {122, true, true, DesignerKeyAction::redo},

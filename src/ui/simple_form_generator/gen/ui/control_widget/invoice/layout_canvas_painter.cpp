@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QPen>
 #include <QRectF>
 #include <QString>
@@ -125,6 +127,30 @@ void paintDashedRect(QPainter& painter, const CanvasRect& rect) {
         if (length <= 0) continue;
         const QPointF dir = (bEnd - a) / length;
         for (const auto& [from, to] : LayoutCanvasGeometry::dashes(length)) painter.drawLine(a + dir * from, a + dir * to);
+    }
+    painter.restore();
+}
+
+void paintDashedRoundedFrame(QPainter& painter, const QRectF& rect, const QColor& color) {
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    QPainterPath path;
+    path.addRoundedRect(rect, 4, 4);
+    const double length = path.length();
+    if (length <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(color, 2);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Each dash follows the path through the corners: a polyline of points a pixel apart.
+    QPolygonF dash;
+    for (const auto& [from, to] : LayoutCanvasGeometry::dashes(length)) {
+        dash.clear();
+        for (double d = from; d < to; d += 1) dash << path.pointAtPercent(path.percentAtLength(d));
+        dash << path.pointAtPercent(path.percentAtLength(to));
+        painter.drawPolyline(dash);
     }
     painter.restore();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,5 +30,9 @@ void paintLayoutCanvas(QPainter& painter, const CanvasPage& page, const std::opt
 
 // The red dashes around a box of that size, from its top-left corner.
 void paintDashedRect(QPainter& painter, const CanvasRect& rect);
+
+// A dashed frame with rounded corners (radius 4) over the whole rectangle, 2 pixels wide in that
+// colour, with the outline's dashes along the whole path: the hierarchy panel frames its nodes so.
+void paintDashedRoundedFrame(QPainter& painter, const QRectF& rect, const QColor& color);
 
 }  // namespace neska

@@ -8,9 +8,11 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QResizeEvent>
+#include <algorithm>
 #include <exception>
-#include <set>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "base/services/background_worker.h"
 #include "base/services/http_client.h"
@@ -19,7 +21,7 @@
 
 namespace neska {
 
-LayoutCanvasWidget::LayoutCanvasWidget(QWidget* parent) : QWidget(parent) {
+LayoutCanvasWidget::LayoutCanvasWidget(QWidget* parent) : QWidget(parent), folders_(canvasPictureFolders()) {
     setObjectName("layoutCanvas");
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -65,8 +67,9 @@ std::map<std::string, QImage>& webPictures() {
     return pictures;
 }
 
-std::set<std::string>& webPicturesAsked() {
-    static std::set<std::string> asked;
+// The canvases that wait for a web picture on its way, by address: each is redrawn when it comes.
+std::map<std::string, std::vector<QPointer<LayoutCanvasWidget>>>& webPicturesAsked() {
+    static std::map<std::string, std::vector<QPointer<LayoutCanvasWidget>>> asked;
     return asked;
 }
 
@@ -77,10 +80,12 @@ const QImage* LayoutCanvasWidget::webPicture(const std::string& url) {
     const std::string address = StringTools::trim(url);
     if (auto it = webPictures().find(address); it != webPictures().end())
         return it->second.isNull() ? nullptr : &it->second;
-    if (!webPicturesAsked().insert(address).second) return nullptr;
-    QPointer<LayoutCanvasWidget> self(this);
-    // Off the window thread: the canvas draws the grey symbol until the picture comes.
-    BackgroundWorker::start("canvas picture", [address, self] {
+    auto [waiting, first] = webPicturesAsked().try_emplace(address);
+    if (std::find(waiting->second.begin(), waiting->second.end(), this) == waiting->second.end())
+        waiting->second.emplace_back(this);
+    if (!first) return nullptr;
+    // Off the window thread: the canvases draw the grey symbol until the picture comes.
+    BackgroundWorker::start("canvas picture", [address] {
         QImage image;
         try {
             HttpRequest request;
@@ -96,10 +101,12 @@ const QImage* LayoutCanvasWidget::webPicture(const std::string& url) {
         }
         QMetaObject::invokeMethod(
             qApp,
-            [address, image, self] {
+            [address, image] {
                 webPictures()[address] = image;
-                webPicturesAsked().erase(address);
-                if (self) self->update();
+                auto waiting = webPicturesAsked().extract(address);
+                if (waiting.empty()) return;
+                for (const auto& canvas : waiting.mapped())
+                    if (canvas) canvas->update();
             },
             Qt::QueuedConnection);
     });

@@ -28,6 +28,7 @@ public:
     // The elements as the designer holds them now; the selection is a path of that list.
     void setElements(std::vector<Json> elements);
     void setSelectedPath(const std::string& path);
+    // Those of the open folder (canvasPictureFolders) until set.
     void setPictureFolders(CanvasPictureFolders folders);
     // Told the path of the tapped element.
     std::function<void(const std::string&)> onSelect;

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QEvent>
+#include <QObject>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPoint>
 #include <QBuffer>
 #include <QByteArray>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/tools/dyn_value.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
@@ -20,7 +27,9 @@
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
+#include "support/folder_test.h"
 #include "support/local_http_server.h"
+#include "support/temp_dir.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 
@@ -29,16 +38,16 @@ namespace {
 
 constexpr QRgb kOutlineRed = 0xFFF44336u;
 
+QImage shot(LayoutCanvasWidget& w) {
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    w.render(&image);
+    return image;
+}
+
 class LayoutCanvasWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { test::ensureWidgetApplication(); }
-
-    static QImage shot(LayoutCanvasWidget& w) {
-        QImage image(w.size(), QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        w.render(&image);
-        return image;
-    }
 
     static std::vector<Json> parsed(const std::string& text) {
         return InvoiceCanvasBuilder::parseInvoiceTemplate(text);
@@ -105,21 +114,113 @@ TEST_F(LayoutCanvasWidgetTest, TapsSelectTheInnermostAndTheOutlineFollows) {
 }
 
 TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
-    LayoutCanvasWidget w;
-    w.resize(628, 885);
-    w.setElements(parsed(R"([{"type":"datagrid","columnWidths":[300,300],"rows":[{"columns":[{"text":"a"},{"text":"b"}]}]}])"));
-    const QImage image = shot(w);
-    const CanvasBox& holder = w.page().body.at(0);
-    ASSERT_EQ(holder.children.size(), 2u);
-    const CanvasBox& message = holder.children[1];
-    int red = 0;
-    for (int y = static_cast<int>(message.y); y < static_cast<int>(message.bottom()); ++y)
-        for (int x = static_cast<int>(message.x); x < static_cast<int>(message.x) + 200; ++x) {
-            const QColor c = QColor::fromRgba(image.pixel(x, y));
-            red += c.red() > 180 && c.green() < 140;
-        }
-    EXPECT_GT(red, 20);
+    // A column far beyond any page, and a span beyond the row, are drawn cut like any other.
+    for (const char* widths : {"[300,300]", "[1e300,50]"}) {
+        LayoutCanvasWidget w;
+        w.resize(628, 885);
+        w.setElements(parsed(std::string(R"([{"type":"datagrid","columnWidths":)") + widths +
+                             R"(,"rows":[{"columns":[{"text":"a","colspan":1e12},{"text":"b"}]}]}])"));
+        const QImage image = shot(w);
+        const CanvasBox& holder = w.page().body.at(0);
+        ASSERT_EQ(holder.children.size(), 2u) << widths;
+        const CanvasBox& message = holder.children[1];
+        int red = 0;
+        for (int y = static_cast<int>(message.y); y < static_cast<int>(message.bottom()); ++y)
+            for (int x = static_cast<int>(message.x); x < static_cast<int>(message.x) + 200; ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                red += c.red() > 180 && c.green() < 140;
+            }
+        EXPECT_GT(red, 20) << widths;
+    }
 }
+
+TEST_F(LayoutCanvasWidgetTest, DashedRoundedFrameFollowsItsPath) {
+    const QRectF frame(10, 10, 60, 30);
+    const QColor blue(0x1E, 0x88, 0xE5);
+    QImage image(80, 50, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintDashedRoundedFrame(painter, frame, blue);
+    }
+    const auto inked = [&](int x, int y) { return image.pixel(x, y) != 0xFFFFFFFFu; };
+    // Along the straight parts of the path: the caller's colour in the middle of every dash, white
+    // in the middle of every gap, 4 on and 3 off from the path's start.
+    QPainterPath path;
+    path.addRoundedRect(frame, 4, 4);
+    const auto onStraightPart = [&](const QPointF& p) {
+        const bool across = p.x() >= frame.left() + 6 && p.x() <= frame.right() - 6;
+        const bool down = p.y() >= frame.top() + 6 && p.y() <= frame.bottom() - 6;
+        return ((p.y() == frame.top() || p.y() == frame.bottom()) && across) ||
+               ((p.x() == frame.left() || p.x() == frame.right()) && down);
+    };
+    // The pixel that the 2-pixel line covers whole at a point of the path: the one just inside.
+    const auto pixelAt = [&](const QPointF& p) {
+        const int x = static_cast<int>(p.x()) - (p.x() == frame.right() ? 1 : 0);
+        const int y = static_cast<int>(p.y()) - (p.y() == frame.bottom() ? 1 : 0);
+        return QPoint(x, y);
+    };
+    int dashes = 0, gaps = 0;
+    for (const auto& [from, to] : LayoutCanvasGeometry::dashes(path.length())) {
+        const QPointF mid = path.pointAtPercent(path.percentAtLength((from + to) / 2));
+        if (onStraightPart(mid)) {
+            ++dashes;
+            EXPECT_EQ(image.pixelColor(pixelAt(mid)), blue) << mid.x() << "," << mid.y();
+        }
+        const QPointF gap = path.pointAtPercent(path.percentAtLength(from + 5.5));
+        if (from + 7 < path.length() && onStraightPart(gap)) {
+            ++gaps;
+            EXPECT_FALSE(inked(pixelAt(gap).x(), pixelAt(gap).y())) << gap.x() << "," << gap.y();
+        }
+    }
+    EXPECT_GE(dashes, 15);
+    EXPECT_GE(gaps, 15);
+    // Over the 52 straight pixels of the top and bottom edges, 4 of every 7 are covered: 28 to 31.
+    for (const int y : {10, 39}) {
+        double covered = 0;
+        for (int x = 14; x < 66; ++x) covered += (255.0 - image.pixelColor(x, y).red()) / (255.0 - blue.red());
+        EXPECT_GT(covered, 27.5) << y;
+        EXPECT_LT(covered, 31.5) << y;
+    }
+    // Rounded: the outer corner pixels stay white, and ink reaches inside the corners' squares
+    // where only an arc can draw; nothing is filled and nothing is drawn far off the frame.
+    int arcInk = 0;
+    for (const auto& [cx, cy, dx, dy] : std::vector<std::tuple<int, int, int, int>>{
+             {10, 10, 1, 1}, {69, 10, -1, 1}, {10, 39, 1, -1}, {69, 39, -1, -1}}) {
+        EXPECT_FALSE(inked(cx - dx, cy - dy)) << cx << "," << cy;
+        EXPECT_FALSE(inked(cx, cy - dy)) << cx << "," << cy;
+        EXPECT_FALSE(inked(cx - dx, cy)) << cx << "," << cy;
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j) arcInk += inked(cx + dx * i, cy + dy * j);
+    }
+    EXPECT_GT(arcInk, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool far = x < 8 || x > 71 || y < 8 || y > 41;
+            const bool inside = x > 12 && x < 67 && y > 12 && y < 37;
+            if (far || inside) EXPECT_FALSE(inked(x, y)) << x << "," << y;
+        }
+    // An empty box draws nothing.
+    QImage blank(20, 20, QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    {
+        QPainter painter(&blank);
+        paintDashedRoundedFrame(painter, QRectF(5, 5, 0, 10), blue);
+    }
+    EXPECT_EQ(blank.pixel(5, 10), 0xFFFFFFFFu);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) {
     QImage green(8, 8, QImage::Format_ARGB32);
@@ -135,22 +236,134 @@ TEST_F(LayoutCanvasWidgetTest, WebPicturesComeInTheBackgroundWithinTheirLimits) 
     server.get("/huge.png", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(png.toStdString() + std::string(6 * 1024 * 1024, char(0)), "image/png");
     });
+    // A picture in the body of a failure is no picture.
+    server.get("/missing.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content(png.toStdString(), "image/png");
+    });
     server.start();
-    LayoutCanvasWidget w;
-    w.resize(628, 761);
     Json elements = Json::array();
-    for (const char* name : {"green.png", "huge.png"}) {
+    for (const char* name : {"green.png", "huge.png", "missing.png"}) {
         elements.push_back({{"type", "image"}, {"child", {{"url", server.baseUrl() + name}, {"width", 40}, {"height", 40}}}});
     }
-    w.setElements({elements[0], elements[1]});
+    const auto asked = [&](const std::string& path) {
+        int n = 0;
+        for (const auto& r : server.requests()) n += r.path == path;
+        return n;
+    };
+    // Two canvases of the same pictures, both on screen.
+    LayoutCanvasWidget w, other;
+    for (LayoutCanvasWidget* c : {&w, &other}) {
+        c->resize(628, 761);
+        c->setElements({elements[0], elements[1], elements[2]});
+        c->show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     const QImage first = shot(w);
     // Until it comes, the grey symbol: no green.
     EXPECT_NE(first.pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    PaintCounter counter;
+    other.installEventFilter(&counter);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(w).pixel(19 + 20, 45 + 20) == qRgb(0, 200, 0); }, 5000));
-    // Above 5 MB: never drawn.
+    // The other canvas is redrawn when it comes, without being asked to.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    EXPECT_EQ(shot(other).pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    // Above 5 MB, or a failure: never drawn, the grey symbol stays.
     QTest::qWait(1500);
-    EXPECT_NE(shot(w).pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+    for (int i = 0; i < 3; ++i) {
+        for (LayoutCanvasWidget* c : {&w, &other}) {
+            const QImage image = shot(*c);
+            EXPECT_NE(image.pixel(19 + 20, 85 + 20), qRgb(0, 200, 0));
+            int grey = 0;
+            for (int y = 125; y < 165; ++y)
+                for (int x = 19; x < 59; ++x) {
+                    EXPECT_NE(image.pixel(x, y), qRgb(0, 200, 0));
+                    grey += image.pixel(x, y) == 0xFFBDBDBDu;
+                }
+            EXPECT_GT(grey, 20);
+        }
+    }
+    // Each address was fetched once for both canvases and all their paints, failures too.
+    EXPECT_EQ(asked("/green.png"), 1);
+    EXPECT_EQ(asked("/huge.png"), 1);
+    EXPECT_EQ(asked("/missing.png"), 1);
+    // A canvas made later takes the picture kept for the run.
+    LayoutCanvasWidget later;
+    later.resize(628, 761);
+    later.setElements({elements[0]});
+    EXPECT_EQ(shot(later).pixel(19 + 20, 45 + 20), qRgb(0, 200, 0));
+    EXPECT_EQ(asked("/green.png"), 1);
     server.stop();
+}
+
+// A canvas in a real company folder: file pictures come from where the open folder keeps them.
+class LayoutCanvasFolderTest : public test::FolderTest {
+protected:
+    void SetUp() override {
+        test::FolderTest::SetUp();
+        test::ensureWidgetApplication();
+    }
+
+    static void writePicture(const std::filesystem::path& file, const QColor& color) {
+        std::filesystem::create_directories(file.parent_path());
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG")) << file;
+    }
+};
+
+TEST_F(LayoutCanvasFolderTest, FilePicturesComeFromTheOpenFolder) {
+    const QColor green(0, 200, 0), blue(0, 0, 220), red(220, 0, 0), violet(150, 0, 150);
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir("acme");
+    writePicture(attach / "green.png", green);
+    writePicture(attach / "logo.png", blue);
+    writePicture(FileTools::getDbDataPicturesDir("acme") / "ART" / "item.png", violet);
+    const test::TempDir outside;
+    writePicture(outside.path() / "red.png", red);
+    setSetting("STANDARD_LAYOUT_LOGO_FILE_PATH", DynValue(std::string("logo.png")), true);
+
+    Json layout = Json::array();
+    const auto image = [](const std::string& path) {
+        return Json{{"type", "image"}, {"child", {{"path", path}, {"width", 40}, {"height", 40}}}};
+    };
+    layout.push_back(image((attach / "green.png").string()));
+    layout.push_back(image((outside.path() / "red.png").string()));
+    layout.push_back(Json{{"type", "image"}, {"isLogo", true}, {"child", {{"path", ""}, {"width", 40}, {"height", 40}}}});
+    layout.push_back(image((FileTools::getDbDataPicturesDir("acme") / "ART" / "item.png").string()));
+    layout.push_back(image("images/your_logo.jpg"));
+    // As the designer opens it: the logo setting's name goes into the logo picture.
+    LayoutDesignerState state;
+    state.setUp(layout.dump(), layoutDesignerLogoPath());
+
+    LayoutCanvasWidget w;
+    w.resize(628, 761);
+    w.setElements(state.elementsAsJson());
+    const QImage page = shot(w);
+    ASSERT_EQ(w.page().body.size(), 5u);
+    const auto centre = [&](size_t i) {
+        const CanvasBox& b = w.page().body[i];
+        return page.pixelColor(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+    };
+    EXPECT_EQ(centre(0), green);
+    // Outside the folder's own folders: the grey symbol, never the file.
+    EXPECT_NE(centre(1), red);
+    int grey = 0;
+    for (int y = 85; y < 125; ++y)
+        for (int x = 19; x < 59; ++x) {
+            EXPECT_NE(page.pixelColor(x, y), red);
+            grey += page.pixel(x, y) == 0xFFBDBDBDu;
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(centre(2), blue);
+    EXPECT_EQ(centre(3), violet);
+    // The program's own picture: colours that are neither the sheet's white nor the symbol's grey.
+    const CanvasBox& asset = w.page().body[4];
+    int drawn = 0;
+    for (int y = static_cast<int>(asset.y); y < static_cast<int>(asset.bottom()); ++y)
+        for (int x = static_cast<int>(asset.x); x < static_cast<int>(asset.right()); ++x)
+            drawn += page.pixel(x, y) != 0xFFFFFFFFu && page.pixel(x, y) != 0xFFBDBDBDu;
+    EXPECT_GT(drawn, 50);
 }
 
 }  // namespace
