@@ -161,6 +161,39 @@ TEST_F(LayoutDesignerControlTest, AnEditableControlEditsInlineAndKeepsTheFullScr
     EXPECT_EQ(r->designer()->state().getCurrentTemplateData(), control->value.get<std::string>());
 }
 
+TEST_F(LayoutDesignerControlTest, TheDesignerIsUsedByKeys) {
+    GenControlPtr control = designer(kPicture, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    QApplication::setActiveWindow(w.get());
+    d->hierarchy()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->hierarchy(), Qt::Key_Home);
+    QTest::keyClick(d->hierarchy(), Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(d->state().selectedElement);
+    EXPECT_EQ(d->state().selectedElement->text("type"), "text");
+    QWidget* content = nullptr;
+    for (int i = 0; i < 40 && !content; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused->objectName() == "Text Content") content = focused;
+        else if (focused) QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    ASSERT_NE(content, nullptr);
+    QTest::keyClick(content, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(content, "X");
+    QApplication::processEvents();
+    EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}X");
+    EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
+}
+
 TEST_F(LayoutDesignerControlTest, ThePictureFaceChangesTheValue) {
     GenControlPtr control = designer(kPicture, true, true);
     auto w = layOut(control);

@@ -323,7 +323,10 @@ void LayoutDesignerWidget::selectPath(const std::string& path, bool fromTree) {
     if (fromTree) treeTap_.start();
     if (element == state_.selectedElement) return;
     state_.selectedElement = element;
+    // The tree that reported the choice keeps its items; the other panels follow.
+    keepTree_ = fromTree;
     refresh();
+    keepTree_ = false;
 }
 
 void LayoutDesignerWidget::buildTree() {
@@ -413,24 +416,33 @@ void LayoutDesignerWidget::buildProperties() {
     rowKeys_ = keys;
     rows_ = std::move(rows);
     inputs_.clear();
-    auto* column = static_cast<QVBoxLayout*>(propertiesBody_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+    // A new sheet of inputs; the old one goes out of the Tab chain at once.
+    auto* outer = static_cast<QVBoxLayout*>(propertiesBody_->layout());
+    while (QLayoutItem* item = outer->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
+    auto* sheet = new QWidget(propertiesBody_);
+    outer->addWidget(sheet);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* const body = sheet;
     if (!panel.hint.empty()) {
-        auto* hint = new QLabel(q(panel.hint), propertiesBody_);
+        auto* hint = new QLabel(q(panel.hint), body);
         hint->setStyleSheet("color: grey;");
         hint->setAlignment(Qt::AlignCenter);
         column->addWidget(hint);
     }
     if (!panel.headerText.empty() && !panel.sections.empty()) {
-        auto* header = new QLabel(q(panel.headerText), propertiesBody_);
+        auto* header = new QLabel(q(panel.headerText), body);
         header->setObjectName("layoutPropertiesHeader");
         column->addWidget(header);
     }
     for (const auto& section : panel.sections) {
-        auto* title = new QLabel(q(section.title), propertiesBody_);
+        auto* title = new QLabel(q(section.title), body);
         title->setStyleSheet("font-weight: bold;");
         column->addWidget(title);
         for (const auto& row : section.rows) {
@@ -440,14 +452,14 @@ void LayoutDesignerWidget::buildProperties() {
                 case PropertyRow::Kind::number:
                 case PropertyRow::Kind::text:
                 case PropertyRow::Kind::color: {
-                    column->addWidget(new QLabel(q(row.label), propertiesBody_));
-                    auto* line = new QLineEdit(q(row.shown), propertiesBody_);
+                    column->addWidget(new QLabel(q(row.label), body));
+                    auto* line = new QLineEdit(q(row.shown), body);
                     if (row.kind == PropertyRow::Kind::number)
                         line->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), line));
                     connect(line, &QLineEdit::textEdited, this, [this, key](const QString& t) { propertyChanged(key, s(t)); });
                     if (row.kind == PropertyRow::Kind::color) {
                         auto* line2 = new QHBoxLayout();
-                        auto* swatch = new QPushButton(propertiesBody_);
+                        auto* swatch = new QPushButton(body);
                         swatch->setFixedSize(24, 24);
                         swatch->setFocusPolicy(Qt::TabFocus);
                         const uint32_t c = parseColorOrBlack(row.shown);
@@ -473,12 +485,12 @@ void LayoutDesignerWidget::buildProperties() {
                 }
                 case PropertyRow::Kind::multiline: {
                     auto* labelRow = new QHBoxLayout();
-                    labelRow->addWidget(new QLabel(q(row.label), propertiesBody_), 1);
-                    auto* text = new QPlainTextEdit(q(row.shown), propertiesBody_);
+                    labelRow->addWidget(new QLabel(q(row.label), body), 1);
+                    auto* text = new QPlainTextEdit(q(row.shown), body);
                     text->setTabChangesFocus(true);
                     text->setFixedHeight(10 * text->fontMetrics().lineSpacing() / 2 + 12);
                     if (row.editButton) {
-                        auto* edit = new QPushButton("✎", propertiesBody_);
+                        auto* edit = new QPushButton("✎", body);
                         edit->setToolTip("Edit Text Content");
                         edit->setFocusPolicy(Qt::TabFocus);
                         connect(edit, &QPushButton::clicked, this, [this, key, text] {
@@ -511,7 +523,7 @@ void LayoutDesignerWidget::buildProperties() {
                     break;
                 }
                 case PropertyRow::Kind::toggle: {
-                    auto* box = new QCheckBox(q(row.label), propertiesBody_);
+                    auto* box = new QCheckBox(q(row.label), body);
                     box->setChecked(row.on);
                     connect(box, &QCheckBox::toggled, this, [this, key](bool on) { propertyChanged(key, on ? "true" : "false"); });
                     column->addWidget(box);
@@ -519,8 +531,8 @@ void LayoutDesignerWidget::buildProperties() {
                     break;
                 }
                 case PropertyRow::Kind::choice: {
-                    column->addWidget(new QLabel(q(row.label), propertiesBody_));
-                    auto* combo = new QComboBox(propertiesBody_);
+                    column->addWidget(new QLabel(q(row.label), body));
+                    auto* combo = new QComboBox(body);
                     for (const auto& c : row.choices) combo->addItem(q(c));
                     if (combo->findText(q(row.shown)) < 0) combo->addItem(q(row.shown));
                     combo->setCurrentText(q(row.shown));
@@ -531,20 +543,20 @@ void LayoutDesignerWidget::buildProperties() {
                 }
                 case PropertyRow::Kind::button: {
                     if (row.action == "selectPicture") break;  // the picture choice is not built here
-                    auto* button = new QPushButton(q(row.label), propertiesBody_);
+                    auto* button = new QPushButton(q(row.label), body);
                     connect(button, &QPushButton::clicked, this, [this, key] { propertyChanged(key, ""); });
                     column->addWidget(button);
                     input = button;
                     break;
                 }
                 case PropertyRow::Kind::caption: {
-                    auto* caption = new QLabel(q(row.label), propertiesBody_);
+                    auto* caption = new QLabel(q(row.label), body);
                     caption->setStyleSheet("font-weight: bold;");
                     column->addWidget(caption);
                     break;
                 }
                 case PropertyRow::Kind::message: {
-                    auto* message = new QLabel(q(row.label), propertiesBody_);
+                    auto* message = new QLabel(q(row.label), body);
                     message->setObjectName("layoutWidthMessage");
                     message->setWordWrap(true);
                     message->setStyleSheet(QString("color: #%1;").arg(row.messageColor & 0xFFFFFF, 6, 16, QChar('0')));
@@ -564,17 +576,25 @@ void LayoutDesignerWidget::buildProperties() {
 
 void LayoutDesignerWidget::buildVariables() {
     if (!variablesBody_) return;
-    auto* column = static_cast<QVBoxLayout*>(variablesBody_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+    auto* outer = static_cast<QVBoxLayout*>(variablesBody_->layout());
+    while (QLayoutItem* item = outer->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
-    auto* add = new QPushButton("+ " + q(TS::l("2872^Add Variable")), variablesBody_);
+    auto* sheet = new QWidget(variablesBody_);
+    outer->addWidget(sheet);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* const variablesSheet = sheet;
+    auto* add = new QPushButton("+ " + q(TS::l("2872^Add Variable")), variablesSheet);
     add->setObjectName("layoutAddVariable");
     connect(add, &QPushButton::clicked, this, [this] { openVariableDialog(""); });
     column->addWidget(add);
     for (const auto& row : variableRows(state_)) {
-        auto* line = new QWidget(variablesBody_);
+        auto* line = new QWidget(variablesSheet);
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         auto* del = new QPushButton("✕", line);
@@ -736,7 +756,7 @@ void LayoutDesignerWidget::refresh() {
         paletteList_->setCurrentRow(palette_.chosen);
         filling_ = false;
     }
-    buildTree();
+    if (!keepTree_) buildTree();
     undo_->setEnabled(state_.canUndo());
     redo_->setEnabled(state_.canRedo());
     badge_->setText(q(historyBadge(state_)));
@@ -763,6 +783,9 @@ bool LayoutDesignerWidget::eventFilter(QObject* watched, QEvent* event) {
     if (action == DesignerKeyAction::undo) state_.undo();
     else state_.redo();
     refresh();
+    // The restored selection may have other inputs: the keys stay in the designer.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !focus->isVisible() || !isAncestorOf(focus)) tree_->setFocus(Qt::OtherFocusReason);
     // Taken here: an input's own undo would fight the restored value.
     return true;
 }

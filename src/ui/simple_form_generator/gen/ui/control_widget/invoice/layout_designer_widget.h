@@ -113,6 +113,7 @@ private:
     std::vector<std::string> rowKeys_;
     std::map<std::string, QWidget*> inputs_;
     bool filling_ = false;
+    bool keepTree_ = false;
 };
 
 }  // namespace neska
