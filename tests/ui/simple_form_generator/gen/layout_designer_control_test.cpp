@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QtPdf/QPdfDocument>
@@ -24,6 +26,7 @@
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_designer_widget.h"
 
 using namespace neska;
 
@@ -117,14 +120,78 @@ TEST_F(LayoutDesignerControlTest, TheDesignersStarterAndEveryBuiltInDraw) {
     }
 }
 
-TEST_F(LayoutDesignerControlTest, AnEditableControlSaysTheDesignerIsMissing) {
-    auto w = layOut(designer(kPicture, false, false));
+TEST_F(LayoutDesignerControlTest, AnEditableControlEditsInlineAndKeepsTheFullScreenEdits) {
+    GenControlPtr control = designer("", false, false);
+    control->layoutJson = kPicture;  // an empty value falls back to the layout text
+    auto w = layOut(control);
     auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
     ASSERT_NE(r, nullptr);
-    EXPECT_TRUE(r->note()->isVisibleTo(r));
-    EXPECT_EQ(r->note()->text().toStdString(), LayoutDesignerControl::designerMissingText());
-    EXPECT_TRUE(r->imageFields().empty());
-    EXPECT_FALSE(r->pageView()->pixmap().isNull()) << r->pageView()->text().toStdString();
+    ASSERT_NE(r->designer(), nullptr);
+    EXPECT_FALSE(r->pdfButton()->isVisibleTo(r));  // the designer's own toolbar previews
+    LayoutDesignerWidget* d = r->designer();
+    ASSERT_EQ(d->hierarchy()->topLevelItemCount(), 2);
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(1));
+    auto* content = qobject_cast<QPlainTextEdit*>(d->propertyInput("Text Content"));
+    ASSERT_NE(content, nullptr);
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, "AB");
+    QApplication::processEvents();
+    EXPECT_EQ(content->toPlainText().toStdString(), "{{D.number}}AB");
+    EXPECT_EQ(d->state().history.size(), 2u);  // two keystrokes, one entry
+    ASSERT_TRUE(control->value.is<std::string>());
+    EXPECT_NE(control->value.get<std::string>().find("{{D.number}}AB"), std::string::npos);
+    // Full screen: its edit reaches the value, and the inline designer is made again from it.
+    QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+    ASSERT_NE(r->fullScreenDialog(), nullptr);
+    auto* full = r->fullScreenDialog()->findChild<LayoutDesignerWidget*>();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->options().fullScreen);
+    full->hierarchy()->setCurrentItem(full->hierarchy()->topLevelItem(1));
+    auto* fullContent = qobject_cast<QPlainTextEdit*>(full->propertyInput("Text Content"));
+    ASSERT_NE(fullContent, nullptr);
+    fullContent->setPlainText("Full");
+    QApplication::processEvents();
+    r->fullScreenDialog()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_NE(control->value.get<std::string>().find("\"Full\""), std::string::npos);
+    ASSERT_NE(r->designer(), nullptr);
+    EXPECT_NE(r->designer(), d);
+    EXPECT_EQ(r->designer()->state().getCurrentTemplateData(), control->value.get<std::string>());
+}
+
+TEST_F(LayoutDesignerControlTest, TheDesignerIsUsedByKeys) {
+    GenControlPtr control = designer(kPicture, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    QApplication::setActiveWindow(w.get());
+    d->hierarchy()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->hierarchy(), Qt::Key_Home);
+    QTest::keyClick(d->hierarchy(), Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(d->state().selectedElement);
+    EXPECT_EQ(d->state().selectedElement->text("type"), "text");
+    QWidget* content = nullptr;
+    for (int i = 0; i < 40 && !content; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused->objectName() == "Text Content") content = focused;
+        else if (focused) QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    ASSERT_NE(content, nullptr);
+    QTest::keyClick(content, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(content, "X");
+    QApplication::processEvents();
+    EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}X");
+    EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
 }
 
 TEST_F(LayoutDesignerControlTest, ThePictureFaceChangesTheValue) {

@@ -22,6 +22,7 @@
 #include "logic/layout/layout_template.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_designer_widget.h"
 
 namespace neska {
 
@@ -70,8 +71,30 @@ LayoutFace drawLayoutFace(const std::string& layoutText, int widthPx) {
     return face;
 }
 
-std::string LayoutDesignerControl::designerMissingText() {
-    return "The layout designer is not available yet: the template is shown as it prints.";
+namespace {
+
+Task<void> showPreviewPopup(PageRef page, std::string message) {
+    co_await page.popup(okPopup(std::move(message)));
+}
+
+}  // namespace
+
+void LayoutDesignerControl::makeDesigner() {
+    if (designer_) designer_->deleteLater();
+    designer_ = new LayoutDesignerWidget(text_, {}, [this](const std::string& t) { templateChanged(t); }, this);
+    designer_->setMinimumHeight(600);
+    designer_->onPreview = [this](const std::string& message) {
+        // Shown only while the control is.
+        if (isVisible()) spawn(showPreviewPopup(pageOfWidget(this, state_->context), message), [](const std::string&) {});
+    };
+    column_->insertWidget(2, designer_, 1);
+}
+
+void LayoutDesignerControl::templateChanged(const std::string& text) {
+    text_ = text;
+    drawnText_ = text;
+    control_->value = text;
+    if (state_->context.onValueChanged) state_->context.onValueChanged(control_);
 }
 
 LayoutDesignerControl::LayoutDesignerControl(const RendererInput& input, QWidget* parent)
@@ -82,7 +105,7 @@ LayoutDesignerControl::LayoutDesignerControl(const RendererInput& input, QWidget
     auto* caption = new QLabel(QString::fromStdString(control_->label), this);
     caption->setVisible(!control_->label.empty());
     column_->addWidget(caption);
-    note_ = new QLabel(QString::fromStdString(designerMissingText()), this);
+    note_ = new QLabel(this);
     note_->setObjectName("layoutDesignerNote");
     note_->setWordWrap(true);
     column_->addWidget(note_);
@@ -117,11 +140,22 @@ LayoutDesignerControl::~LayoutDesignerControl() { removeFile(face_.pdfPath); }
 
 void LayoutDesignerControl::updateFrom(const GenControl& c) {
     const bool imageEditing = c.isReadOnly && c.allowImageEditing;
-    note_->setVisible(!c.isReadOnly);
+    note_->setVisible(false);
     images_->setVisible(imageEditing);
     const std::string text = c.value.is<std::string>() && !c.value.get<std::string>().empty()
                                  ? c.value.get<std::string>()
                                  : c.layoutJson;
+    if (!c.isReadOnly) {
+        page_->setVisible(false);
+        pdf_->setVisible(false);
+        // A designer reads its text once: a new text from the form makes a new one.
+        if (!designer_ || text != text_) {
+            text_ = text;
+            drawnText_ = text;
+            makeDesigner();
+        }
+        return;
+    }
     if (text != text_ || drawnText_.empty()) {
         text_ = text;
         startDrawing();
@@ -212,6 +246,22 @@ void LayoutDesignerControl::imageEdited(std::size_t index, const std::string& ad
 }
 
 void LayoutDesignerControl::openFullScreen() {
+    if (designer_) {
+        auto* dialog = new QDialog(window());
+        dialog->setObjectName("layoutFullScreenDialog");
+        dialog->setWindowTitle("Layout Designer - Full Screen");
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto* box = new QVBoxLayout(dialog);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto* full = new LayoutDesignerWidget(text_, {.fullScreen = true},
+                                              [this](const std::string& t) { templateChanged(t); }, dialog);
+        box->addWidget(full);
+        // Closed: the inline designer is made again from the dialog's result.
+        connect(dialog, &QDialog::finished, this, [this] { makeDesigner(); });
+        dialog_ = dialog;
+        dialog->showMaximized();
+        return;
+    }
     if (face_.firstPage.isNull()) return;
     if (!dialog_) {
         dialog_ = new QDialog(window());

@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace neska {
 
+class LayoutDesignerWidget;
+
 // What the read-only face shows: the first page of the template's PDF, or why there is none.
 struct LayoutFace {
     std::string pdfPath;
@@ -33,7 +35,7 @@ LayoutFace drawLayoutFace(const std::string& layoutText, int widthPx);
 // The `layout_designer` control. Read-only: the first page of the template as it prints, with
 // "PDF" (the file in the system's viewer) and "Full Screen". Read-only with the image-editing
 // flag: that face and, for each picture of the template, its address, which changes the value.
-// Editable: the read-only face and a note that the designer is not there yet.
+// Editable: the layout designer inline; "Full Screen" opens another designer in a dialog.
 class LayoutDesignerControl : public ControlRenderer {
     Q_OBJECT
 public:
@@ -53,8 +55,8 @@ public:
     bool drawn() const { return drawnText_ == text_ && !drawing_; }
     QDialog* fullScreenDialog() const { return dialog_; }
 
-    // The note of an editable control.
-    static std::string designerMissingText();
+    // The inline designer of an editable control, else null.
+    LayoutDesignerWidget* designer() const { return designer_; }
 
 protected:
     void updateFrom(const GenControl& control) override;
@@ -66,6 +68,8 @@ private:
     void rebuildImageFields();
     void imageEdited(std::size_t index, const std::string& address);
     void openFullScreen();
+    void makeDesigner();
+    void templateChanged(const std::string& text);
 
     std::string text_;
     std::string drawnText_;
@@ -79,6 +83,7 @@ private:
     QWidget* images_ = nullptr;
     std::vector<QLineEdit*> imageFields_;
     QPointer<QDialog> dialog_;
+    LayoutDesignerWidget* designer_ = nullptr;
 };
 
 void registerLayoutDesignerControl();

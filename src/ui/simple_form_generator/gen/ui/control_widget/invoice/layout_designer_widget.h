@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "screens/simple_form_generator/layout_designer/layout_properties.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace neska {
+
+class LayoutCanvasWidget;
+class LayoutDesignerWidget;
+
+// The hierarchy: one item per node; a drop onto an item or between items is a drop onto the node
+// or into the gap. A drag starts only after a press held for half a second.
+class LayoutHierarchyTree : public QTreeWidget {
+public:
+    explicit LayoutHierarchyTree(LayoutDesignerWidget* designer);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    LayoutDesignerWidget* designer_;
+    QElapsedTimer pressed_;
+};
+
+// The layout designer: hierarchy or palette on the left, toolbar and page in the middle,
+// properties and variables on the right.
+class LayoutDesignerWidget : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool fullScreen = false;
+        bool imageEditingOnly = false;
+        double formMaxWidth = 1000;
+    };
+    LayoutDesignerWidget(const std::string& templateText, Options options,
+                         std::function<void(const std::string&)> onTemplateChanged, QWidget* parent = nullptr);
+    ~LayoutDesignerWidget() override;
+
+    LayoutDesignerState& state() { return state_; }
+    const Options& options() const { return options_; }
+    QTreeWidget* hierarchy() const { return tree_; }
+    LayoutCanvasWidget* canvas() const { return canvas_; }
+    QTabWidget* rightTabs() const { return tabs_; }
+    // The input of a property by its label, or null.
+    QWidget* propertyInput(const std::string& label) const;
+    DesignerSizes sizes() const;
+    // Redraws every panel from the state.
+    void refresh();
+    void selectPath(const std::string& path, bool fromTree);
+    // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
+    std::function<void(const std::string&)> onPreview;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class LayoutHierarchyTree;
+    void buildTree();
+    void buildPalette();
+    void buildToolbar(QVBoxLayout* column);
+    void buildProperties();
+    void buildVariables();
+    void applySizes();
+    void propertyChanged(const std::string& key, const std::string& text);
+    void afterEdit();
+    void openVariableDialog(const std::string& name);
+    void preview();
+
+    LayoutDesignerState state_;
+    Options options_;
+    DesignerPalette palette_;
+    std::set<std::string> expanded_;
+    QElapsedTimer treeTap_;
+    bool followElement_ = false;
+
+    QWidget* left_ = nullptr;
+    QLabel* leftTitle_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* doneButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QStackedWidget* leftStack_ = nullptr;
+    LayoutHierarchyTree* tree_ = nullptr;
+    QListWidget* paletteList_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QPushButton* redo_ = nullptr;
+    QLabel* badge_ = nullptr;
+    QPushButton* pdf_ = nullptr;
+    QWidget* moveGroup_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    LayoutCanvasWidget* canvas_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QWidget* propertiesBody_ = nullptr;
+    QWidget* variablesBody_ = nullptr;
+    std::vector<PropertyRow> rows_;
+    std::vector<std::string> rowKeys_;
+    std::map<std::string, QWidget*> inputs_;
+    bool filling_ = false;
+    bool keepTree_ = false;
+};
+
+}  // namespace neska
