@@ -14,6 +14,7 @@
 
 #include "base/services/log_service.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/chart_map.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
 #include "screens/simple_form_generator/plugin_json/icon_codepoints.h"
 #include "screens/simple_form_generator/plugin_json/plugin_json_read.h"
@@ -202,6 +203,9 @@ GenValue readValue(const PluginJson& j) {
             auto icon = readIcon(v, false);
             return icon ? GenValue(*icon) : GenValue();
         }
+        // A chart's data travels as its map; the chart control draws the map form.
+        if (auto type = v->find("type"); type != v->end() && (*type == "pie" || *type == "line"))
+            return ChartMap::make(*v);
         // A map the value cannot hold stays its JSON text.
         return v->dump();
     }
@@ -308,8 +312,8 @@ GenControlPtr readControl(const PluginJson& o) {
     c.isVisible = boolean(o, "isVisible", true);
     c.label = text(o, "label", "");
     c.labelWidth = real(o, "labelWidth", 0);
-    c.maxLength = static_cast<int>(integer(o, "maxLength", 0));
-    if (field(o, "maxLines")) c.maxLines = static_cast<int>(integer(o, "maxLines", 0));
+    c.maxLength = integer32(o, "maxLength", 0);
+    if (field(o, "maxLines")) c.maxLines = integer32(o, "maxLines", 0);
     c.obscureText = boolean(o, "obscureText", false);
     c.parentId = integer(o, "parentId", 0);
     c.pdfFilePath = text(o, "pdfFilePath", "");
@@ -348,7 +352,7 @@ std::optional<GenCardColumn> readColumn(const PluginJson& o) {
     GenControls list = readControls(*controls);
     if (!field(o, "widthType")) throw ReadError("widthType is required in a card column");
     WidthType widthType = enumField(o, "widthType", WidthType::variablePercentage, &widthTypeFromName);
-    int width = static_cast<int>(std::trunc(real(o, "width", 0)));
+    int width = wholeReal32(o, "width", 0);
     return GenCardColumn(std::move(list), width, widthType, text(o, "uniqueId", ""));
 }
 
@@ -386,7 +390,7 @@ GenCardPtr readCard(const PluginJson& o) {
         for (const auto& c : *cols)
             if (auto column = readColumn(c)) columns.push_back(std::move(*column));
     }
-    args.index = static_cast<int>(integer(o, "index", 0));
+    args.index = integer32(o, "index", 0);
     args.isDraggable = boolean(o, "isDraggable", false);
     auto card = GenCard::make(std::move(columns), objectId, std::move(args));
     // A card read without colours has none, not the built-in greys.

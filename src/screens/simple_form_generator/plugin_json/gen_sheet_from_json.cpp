@@ -106,7 +106,7 @@ SheetCell parseValueByType(const PluginJson& v, SheetColumnType type) {
 
 HeaderColumn readHeaderCell(const PluginJson& o) {
     HeaderColumn c;
-    c.fontSize = static_cast<int>(integer(o, "fontSize", 12));
+    c.fontSize = integer32(o, "fontSize", 12);
     if (field(o, "width")) c.width = real(o, "width", 0);
     c.fontStyle = text(o, "fontStyle", "normal");
     c.fontColor = text(o, "fontColor", "#000000");
@@ -199,7 +199,7 @@ std::shared_ptr<NeskaSheet> readSheet(const PluginJson& o) {
     args.horizontalPadding = real(o, "horizontalPadding", 12);
     args.rowHeight = real(o, "rowHeight", 30);
     args.titleHeight = real(o, "titleHeight", 40);
-    args.keyColumnCount = static_cast<int>(integer(o, "keyColumnCount", 0));
+    args.keyColumnCount = integer32(o, "keyColumnCount", 0);
     if (o.contains("titleTextStyle")) {
         auto style = textStyleFromJson(o.at("titleTextStyle"));
         if (!style.ok()) throw ReadError(style.error());

@@ -2,6 +2,7 @@
 
 // The readers' shared pieces; included only by this folder's units (it brings the JSON library).
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,11 +69,26 @@ inline std::int64_t integer(const PluginJson& o, const char* key, std::int64_t f
     return f->get<std::int64_t>();
 }
 
+// The form's counts and sizes are ints: a larger number is refused rather than cut.
+inline int integer32(const PluginJson& o, const char* key, int fallback) {
+    std::int64_t v = integer(o, key, fallback);
+    if (v < INT32_MIN || v > INT32_MAX) typeError(key, "an integer of 32 bits");
+    return static_cast<int>(v);
+}
+
 inline double real(const PluginJson& o, const char* key, double fallback) {
     const PluginJson* f = field(o, key);
     if (!f) return fallback;
     if (!f->is_number()) typeError(key, "a number");
     return f->get<double>();
+}
+
+// A real cut to its whole part, refused beyond the range of an int.
+inline int wholeReal32(const PluginJson& o, const char* key, int fallback) {
+    double v = real(o, key, fallback);
+    // The comparisons also refuse NaN.
+    if (!(v > INT32_MIN - 1.0 && v < INT32_MAX + 1.0)) typeError(key, "a number within the range of 32 bits");
+    return static_cast<int>(std::trunc(v));
 }
 
 // A text as it is, anything else as its JSON.
