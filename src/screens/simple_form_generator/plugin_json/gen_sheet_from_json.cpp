@@ -217,29 +217,4 @@ std::shared_ptr<NeskaSheet> readSheet(const PluginJson& o) {
     return out;
 }
 
-Result<PluginJson> parseText(std::string_view text) {
-    if (text.size() > kPluginJsonMaxTextSize)
-        return failure("the JSON text is larger than " + std::to_string(kPluginJsonMaxTextSize / (1024 * 1024)) + " MB");
-    // Depth is checked before parsing, so that a deep text never reaches the parser's recursion.
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kPluginJsonMaxDepth)
-                return failure("nested deeper than " + std::to_string(kPluginJsonMaxDepth) + " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    PluginJson json = PluginJson::parse(text, nullptr, false);
-    if (json.is_discarded()) return failure("not a valid JSON text");
-    return json;
-}
-
 }  // namespace neska::pj

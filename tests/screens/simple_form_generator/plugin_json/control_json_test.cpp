@@ -534,6 +534,86 @@ TEST(ControlJson, ChartsComeBackAsCharts) {
     }
 }
 
+// The text reader reads as it goes; the tree reader reads the parsed tree. Both give the same.
+TEST(ControlJson, TextIsReadAsItsParsedTree) {
+    const std::string full = controlToJson(*fullControl()).dump();
+    const std::string minimal = minimalControl("m").dump();
+    PluginJson reversed = PluginJson::object();
+    const PluginJson fullJson = PluginJson::parse(full);
+    for (auto it = fullJson.rbegin(); it != fullJson.rend(); ++it) reversed[it.key()] = *it;
+    // A key given twice in a nested control of more than 16 keys, and in a small nested object.
+    PluginJson inCard = fullJson;
+    std::string innerControl = inCard["genCard"]["columns"][0]["controls"][0].dump();
+    std::string twiceInCard = full;
+    twiceInCard.replace(twiceInCard.find(innerControl), innerControl.size(),
+                        innerControl.substr(0, innerControl.size() - 1) + R"(,"label":"again","isSmall":true})");
+    // k lists inside one another around a value: the value sits at level 3 + k.
+    auto nested = [](int k, const std::string& inside) {
+        return R"([{"fieldName":"d","controlType":"text","value":)" + std::string(k, '[') + inside +
+               std::string(k, ']') + "}]";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;  // null: read
+    };
+    const std::vector<Case> cases = {
+        {"full and minimal", "[" + full + "," + minimal + "]", nullptr},
+        {"keys in reverse order", "[" + reversed.dump() + "]", nullptr},
+        {"empty list", "[]", nullptr},
+        {"a key twice", R"([{"fieldName":"a","controlType":"text","label":"one","label":"two"}])", nullptr},
+        {"a key twice, then null", R"([{"fieldName":"a","controlType":"text","label":"one","label":null}])", nullptr},
+        {"a style key twice",
+         R"([{"fieldName":"a","controlType":"text","textStyle":{"fontSize":12,"color":"#FF000001","fontSize":14}}])", nullptr},
+        {"a key twice in a card's control", "[" + twiceInCard + "]", nullptr},
+        {"unknown keys", R"([{"x":{"a":[1,{"b":2}]},"fieldName":"a","y":[[]],"controlType":"text","z":7}])", nullptr},
+        {"a value at level 32", nested(29, "1"), nullptr},
+        {"a value at level 33", nested(30, "1"), "nested deeper than 32 levels"},
+        {"a list at level 32", nested(29, "[]"), nullptr},
+        {"a list at level 33", nested(30, "[]"), "nested deeper than 32 levels"},
+        {"null in the list", "[null]", "\"control\" must be an object"},
+        {"a number in the list", "[" + minimal + ",5]", "\"control\" must be an object"},
+        {"a list in the list", "[[" + minimal + "]]", "\"control\" must be an object"},
+        {"an object", "{}", "\"controls\" must be a list"},
+        {"a number", "5", "\"controls\" must be a list"},
+        {"a text", "\"[]\"", "\"controls\" must be a list"},
+        {"a bad control first",
+         R"([{"fieldName":"a"},{"fieldName":"b","controlType":"text"},{"fieldName":"c","controlType":"Text"}])",
+         "controlType is required and cannot be null"},
+        {"a bad control last", "[" + minimal + R"(,{"fieldName":"c","controlType":"Text"}])", "No element"},
+        {"a bad control, then a bad text", R"([{"fieldName":"a"},])", "not a valid JSON text"},
+        {"a text after the list", "[]x", "not a valid JSON text"},
+        {"nothing", "", "not a valid JSON text"},
+    };
+    for (const auto& c : cases) {
+        auto viaText = controlsFromJsonString(c.text);
+        PluginJson tree = PluginJson::parse(c.text, nullptr, false);
+        if (c.error) {
+            ASSERT_FALSE(viaText.ok()) << c.what;
+            EXPECT_NE(viaText.error().find(c.error), std::string::npos) << c.what << ": " << viaText.error();
+        } else {
+            ASSERT_TRUE(viaText.ok()) << c.what << ": " << viaText.error();
+        }
+        if (tree.is_discarded()) {
+            EXPECT_EQ(viaText.error(), "not a valid JSON text") << c.what;
+            continue;
+        }
+        auto viaTree = controlsFromJson(tree);
+        ASSERT_EQ(viaText.ok(), viaTree.ok()) << c.what;
+        if (viaText.ok())
+            EXPECT_EQ(controlsToJson(viaText.value()).dump(), controlsToJson(viaTree.value()).dump()) << c.what;
+        else
+            EXPECT_EQ(viaText.error(), viaTree.error()) << c.what;
+    }
+    // What the repeated keys read as.
+    EXPECT_EQ(controlsFromJsonString(cases[3].text).value().at(0)->label, "two");
+    EXPECT_EQ(controlsFromJsonString(cases[4].text).value().at(0)->label, "");
+    EXPECT_EQ(controlsFromJsonString(cases[5].text).value().at(0)->textStyle->fontSize, 14.0);
+    const GenControlPtr inner = controlsFromJsonString(cases[6].text).value().at(0)->genCard->columns.at(0).controls.at(0);
+    EXPECT_EQ(inner->label, "again");
+    EXPECT_TRUE(inner->isSmall);
+}
+
 TEST(ControlJson, TextsBeyondTheLimitsFail) {
     EXPECT_FALSE(controlsFromJsonString("not json").ok());
     EXPECT_FALSE(controlsFromJsonString("{}").ok());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,48 @@ TEST(ReAddFunctions, ControlsTakeBackTheirCallbacksByFieldName) {
     EXPECT_EQ(selectOf(changed[2]->select), &selectCity);
     EXPECT_TRUE(changed[2]->getArgs);
     EXPECT_FALSE(changed[2]->refresh);
+}
+
+TEST(ReAddFunctions, ShortAndLongListsMatchAlike) {
+    // A long list is matched through an index, a short one control by control.
+    for (int count : {3, 15, 16, 40}) {
+        GenControls given;
+        for (int i = 0; i < count - 2; ++i) {
+            auto c = GenControl::textField("f" + std::to_string(i), "F");
+            c->validate = i % 2 ? validateA : validateB;
+            given.push_back(c);
+        }
+        // Two of one field name: the first gives its callbacks.
+        auto first = GenControl::textField("twice", "First");
+        first->validate = validateA;
+        first->key = "first";
+        auto second = GenControl::textField("twice", "Second");
+        second->validate = validateB;
+        second->key = "second";
+        given.insert(given.begin() + 1, first);
+        given.push_back(second);
+        GenControls back = reAddFunctions(roundTrip(given,
+                                                    [](PluginJson& j) {
+                                                        j[0]["fieldName"] = "unknown";
+                                                        std::reverse(j.begin(), j.end());
+                                                    }),
+                                          given);
+        ASSERT_EQ(back.size(), given.size()) << count;
+        for (size_t i = 0; i < back.size(); ++i) {
+            const GenControl& b = *back[i];
+            const GenControl& g = *given[given.size() - 1 - i];
+            if (b.fieldName == "unknown") {
+                EXPECT_EQ(i, back.size() - 1) << count;
+                EXPECT_FALSE(b.validate) << count;
+            } else if (b.fieldName == "twice") {
+                EXPECT_EQ(b.key, "first") << count;
+                EXPECT_EQ(validateOf(b.validate), &validateA) << count;
+            } else {
+                EXPECT_EQ(b.fieldName, g.fieldName) << count;
+                EXPECT_EQ(validateOf(b.validate), validateOf(g.validate)) << count << " " << b.fieldName;
+            }
+        }
+    }
 }
 
 TEST(ReAddFunctions, CardsActionsColumnsAndExpandIcons) {
