@@ -274,6 +274,10 @@ TEST(SheetJson, EdgesOfRowsAndTypes) {
     auto keyed = neskaSheetFromJson(PluginJson{{"titles", {"k"}}, {"types", {"String"}}, {"keyColumnCount", 1}});
     ASSERT_TRUE(keyed.ok()) << keyed.error();
     EXPECT_EQ(keyed.value()->keyColumnCount(), 1);
+    auto tooMany = neskaSheetFromJson(
+        PluginJson{{"titles", {"k"}}, {"types", {"String"}}, {"keyColumnCount", std::int64_t{1} << 40}});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.error(), "\"keyColumnCount\" must be an integer of 32 bits");
     EXPECT_FALSE(neskaSheetFromJson(PluginJson::object()).value());
 
     // A control cell that cannot be read warns and keeps what came.
