@@ -1,12 +1,16 @@
 #include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <string>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,7 @@
 
 #include "base/services/log_service.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/chart_map.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
 #include "screens/simple_form_generator/plugin_json/icon_codepoints.h"
 #include "screens/simple_form_generator/plugin_json/plugin_json_read.h"
@@ -127,9 +132,8 @@ ButtonStyles readButtonStyle(const PluginJson& j) {
     return s;
 }
 
-std::vector<GenExpandIcon> readExpandIcons(const PluginJson& o) {
+std::vector<GenExpandIcon> readExpandIcons(const PluginJson* list) {
     std::vector<GenExpandIcon> out;
-    const PluginJson* list = pj::field(o, "expandIcons");
     if (!list) return out;
     if (!list->is_array()) pj::typeError("expandIcons", "a list");
     for (const auto& e : *list) {
@@ -202,6 +206,9 @@ GenValue readValue(const PluginJson& j) {
             auto icon = readIcon(v, false);
             return icon ? GenValue(*icon) : GenValue();
         }
+        // A chart's data travels as its map; the chart control draws the map form.
+        if (auto type = v->find("type"); type != v->end() && (*type == "pie" || *type == "line"))
+            return ChartMap::make(*v);
         // A map the value cannot hold stays its JSON text.
         return v->dump();
     }
@@ -222,8 +229,7 @@ GenValue readValue(const PluginJson& j) {
 }
 
 template <class E>
-E enumField(const PluginJson& o, const char* key, E fallback, std::optional<E> (*fromName)(const std::string&)) {
-    const PluginJson* f = pj::field(o, key);
+E enumField(const PluginJson* f, const char* key, E fallback, std::optional<E> (*fromName)(const std::string&)) {
     if (!f) return fallback;
     if (!f->is_string()) pj::typeError(key, "a text");
     auto e = fromName(f->get<std::string>());
@@ -231,13 +237,159 @@ E enumField(const PluginJson& o, const char* key, E fallback, std::optional<E> (
     return *e;
 }
 
-GenTextAlign readTextAlign(const PluginJson& o) {
-    const PluginJson* f = pj::field(o, "textAlign");
+template <class E>
+E enumField(const PluginJson& o, const char* key, E fallback, std::optional<E> (*fromName)(const std::string&)) {
+    return enumField(pj::field(o, key), key, fallback, fromName);
+}
+
+GenTextAlign readTextAlign(const PluginJson* f) {
     if (!f) return GenTextAlign::left;
     std::string name = pj::anyText(*f);
     for (int i = 0; i < 6; ++i)
         if (name == kAlignNamesRead[i]) return static_cast<GenTextAlign>(i);
     return GenTextAlign::left;
+}
+
+// A control's keys, in the order the writer writes them.
+enum class Key : std::uint8_t {
+    allowImageEditing, backColor, buttonStyle, buttonType, childTableName, controlType, dropdownDisplayControl,
+    dropdownDisplayList, dropdownItems, expand, expandIcons, fieldName, format, genCard, getArgs, neskaSheet,
+    hasSearchBox, icon, initialValue, iosStyle, isButtons, isEmail, isInt, isMultiline, isNotEmpty, isNumeric,
+    isReadOnly, isSmall, isVisible, key, label, labelWidth, maxLength, maxLines, obscureText, onChanged, parentId,
+    pdfFilePath, previousValue, query, refresh, select, showLoadingForValidate, showPopupWidgets, subForm, textAlign,
+    textStyle, validate, value, widthPercentage, willShow, isTag, maxWidth,
+};
+constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::maxWidth) + 1;
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "allowImageEditing", "backColor", "buttonStyle", "buttonType", "childTableName", "controlType",
+    "dropdownDisplayControl", "dropdownDisplayList", "dropdownItems", "expand", "expandIcons", "fieldName", "format",
+    "genCard", "getArgs", "neskaSheet", "hasSearchBox", "icon", "initialValue", "iosStyle", "isButtons", "isEmail",
+    "isInt", "isMultiline", "isNotEmpty", "isNumeric", "isReadOnly", "isSmall", "isVisible", "key", "label",
+    "labelWidth", "maxLength", "maxLines", "obscureText", "onChanged", "parentId", "pdfFilePath", "previousValue",
+    "query", "refresh", "select", "showLoadingForValidate", "showPopupWidgets", "subForm", "textAlign", "textStyle",
+    "validate", "value", "widthPercentage", "willShow", "isTag", "maxWidth",
+};
+
+// Finds a key's slot. The keys mostly come in the writer's order, so the key after the last one
+// found is tried first; any other order is found through the table.
+class KeyFinder {
+public:
+    std::optional<Key> find(std::string_view name) {
+        if (next_ < kKeyCount && name == kKeyNames[next_]) return Key(next_++);
+        static const std::unordered_map<std::string_view, std::size_t> table = [] {
+            std::unordered_map<std::string_view, std::size_t> t;
+            for (std::size_t i = 0; i < kKeyCount; ++i) t.emplace(kKeyNames[i], i);
+            return t;
+        }();
+        auto it = table.find(name);
+        if (it == table.end()) return std::nullopt;
+        next_ = it->second + 1;
+        return Key(it->second);
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+// A control object's entries by key: null for a missing or null key; of a key given twice, the
+// later entry, as the parser keeps it.
+class ControlFields {
+public:
+    static ControlFields of(const PluginJson& o) {
+        ControlFields f;
+        KeyFinder finder;
+        for (const auto& [name, value] : o.get_ref<const PluginJson::object_t&>())
+            if (auto k = finder.find(name)) f.set(*k, &value);
+        return f;
+    }
+    void set(Key k, const PluginJson* value) {
+        slots_[static_cast<std::size_t>(k)] = value && !value->is_null() ? value : nullptr;
+    }
+    const PluginJson* operator[](Key k) const { return slots_[static_cast<std::size_t>(k)]; }
+
+private:
+    std::array<const PluginJson*, kKeyCount> slots_{};
+};
+
+// The names are literals: their views end in a nul.
+const char* nameOf(Key k) { return kKeyNames[static_cast<std::size_t>(k)].data(); }
+
+GenControlPtr readControlFields(const ControlFields& f) {
+    using pj::ReadError;
+    const PluginJson* fn = f[Key::fieldName];
+    if (!fn || (fn->is_string() && fn->get_ref<const std::string&>().empty()))
+        throw ReadError("fieldName is required and cannot be null or empty");
+    if (!f[Key::controlType]) throw ReadError("controlType is required and cannot be null");
+    if (!fn->is_string()) pj::typeError("fieldName", "a text");
+    auto flag = [&](Key k, bool fallback) { return pj::boolean(f[k], nameOf(k), fallback); };
+    auto text = [&](Key k) { return pj::text(f[k], nameOf(k), ""); };
+    auto real = [&](Key k, double fallback) { return pj::real(f[k], nameOf(k), fallback); };
+
+    GenControl::Create c;
+    c.controlType = enumField(f[Key::controlType], "controlType", GenControlType::text, &genControlTypeFromName);
+    c.fieldName = fn->get_ref<const std::string&>();
+    if (const PluginJson* b = f[Key::backColor]) c.backColor = parseColor(*b);
+    if (const PluginJson* bs = f[Key::buttonStyle]) {
+        if (!bs->is_object()) pj::typeError("buttonStyle", "an object");
+        if (!bs->empty()) c.buttonStyle = std::make_shared<const ButtonStyles>(readButtonStyle(*bs));
+    }
+    c.buttonType = enumField(f[Key::buttonType], "buttonType", GenButtonType::childTable, &genButtonTypeFromName);
+    c.childTableName = text(Key::childTableName);
+    c.dropdownDisplayControl = enumField(f[Key::dropdownDisplayControl], "dropdownDisplayControl",
+                                         GenDropdownDisplay::code, &genDropdownDisplayFromName);
+    c.dropdownDisplayList = enumField(f[Key::dropdownDisplayList], "dropdownDisplayList", GenDropdownDisplay::code,
+                                      &genDropdownDisplayFromName);
+    if (const PluginJson* items = f[Key::dropdownItems]) {
+        if (!items->is_object()) pj::typeError("dropdownItems", "an object of texts");
+        std::map<std::string, std::string> m;
+        for (const auto& [k, v] : items->get_ref<const PluginJson::object_t&>()) {
+            if (!v.is_string()) pj::typeError("dropdownItems", "an object of texts");
+            m.emplace(k, v.get_ref<const std::string&>());
+        }
+        c.dropdownItems = std::move(m);
+    }
+    c.expand = flag(Key::expand, false);
+    c.expandIcons = readExpandIcons(f[Key::expandIcons]);
+    c.format = text(Key::format);
+    if (const PluginJson* card = f[Key::genCard]) c.genCard = pj::readCard(*card);
+    if (const PluginJson* sheet = f[Key::neskaSheet]) c.neskaSheet = pj::readSheet(*sheet);
+    c.hasSearchBox = flag(Key::hasSearchBox, true);
+    c.icon = readIcon(f[Key::icon], false);
+    if (const PluginJson* v = f[Key::initialValue]) c.initialValue = readValue(*v);
+    c.iosStyle = flag(Key::iosStyle, false);
+    c.isButtons = flag(Key::isButtons, false);
+    c.isEmail = flag(Key::isEmail, false);
+    c.isInt = flag(Key::isInt, false);
+    c.isMultiline = flag(Key::isMultiline, false);
+    c.isNotEmpty = flag(Key::isNotEmpty, false);
+    c.isNumeric = flag(Key::isNumeric, false);
+    c.isReadOnly = flag(Key::isReadOnly, false);
+    c.isSmall = flag(Key::isSmall, false);
+    c.isVisible = flag(Key::isVisible, true);
+    c.label = text(Key::label);
+    c.labelWidth = real(Key::labelWidth, 0);
+    c.maxLength = pj::integer32(f[Key::maxLength], "maxLength", 0);
+    if (const PluginJson* m = f[Key::maxLines]) c.maxLines = pj::integer32(m, "maxLines", 0);
+    c.obscureText = flag(Key::obscureText, false);
+    c.parentId = pj::integer(f[Key::parentId], "parentId", 0);
+    c.pdfFilePath = text(Key::pdfFilePath);
+    if (const PluginJson* v = f[Key::previousValue]) c.previousValue = readValue(*v);
+    c.query = text(Key::query);
+    c.showLoadingForValidate = flag(Key::showLoadingForValidate, false);
+    c.showPopupWidgets = flag(Key::showPopupWidgets, false);
+    c.subForm = text(Key::subForm);
+    c.textAlign = readTextAlign(f[Key::textAlign]);
+    // {} is the default style; only a missing or null key means none.
+    if (const PluginJson* style = f[Key::textStyle]) c.textStyle = readTextStyle(*style);
+    if (const PluginJson* v = f[Key::value]) c.value = readValue(*v);
+    c.widthPercentage = real(Key::widthPercentage, 100);
+    c.willShow = flag(Key::willShow, false);
+    c.isTag = flag(Key::isTag, false);
+    c.maxWidth = real(Key::maxWidth, 0);
+    bool allowImageEditing = flag(Key::allowImageEditing, false);
+    GenControlPtr control = GenControl::create(std::move(c));
+    control->allowImageEditing = allowImageEditing;
+    return control;
 }
 
 }  // namespace
@@ -260,76 +412,7 @@ void checkDepth(const PluginJson& j, int depth) {
 
 GenControlPtr readControl(const PluginJson& o) {
     if (!o.is_object()) typeError("control", "an object");
-    const PluginJson* fn = field(o, "fieldName");
-    if (!fn || anyText(*fn).empty()) throw ReadError("fieldName is required and cannot be null or empty");
-    if (!field(o, "controlType")) throw ReadError("controlType is required and cannot be null");
-    if (!fn->is_string()) typeError("fieldName", "a text");
-
-    GenControl::Create c;
-    c.controlType = enumField(o, "controlType", GenControlType::text, &genControlTypeFromName);
-    c.fieldName = fn->get<std::string>();
-    c.backColor = field(o, "backColor") ? parseColor(o.at("backColor")) : std::nullopt;
-    if (const PluginJson* bs = field(o, "buttonStyle")) {
-        if (!bs->is_object()) typeError("buttonStyle", "an object");
-        if (!bs->empty()) c.buttonStyle = std::make_shared<const ButtonStyles>(readButtonStyle(*bs));
-    }
-    c.buttonType = enumField(o, "buttonType", GenButtonType::childTable, &genButtonTypeFromName);
-    c.childTableName = text(o, "childTableName", "");
-    c.dropdownDisplayControl = enumField(o, "dropdownDisplayControl", GenDropdownDisplay::code, &genDropdownDisplayFromName);
-    c.dropdownDisplayList = enumField(o, "dropdownDisplayList", GenDropdownDisplay::code, &genDropdownDisplayFromName);
-    if (const PluginJson* items = field(o, "dropdownItems")) {
-        if (!items->is_object()) typeError("dropdownItems", "an object of texts");
-        std::map<std::string, std::string> m;
-        for (const auto& [k, v] : items->items()) {
-            if (!v.is_string()) typeError("dropdownItems", "an object of texts");
-            m.emplace(k, v.get<std::string>());
-        }
-        c.dropdownItems = std::move(m);
-    }
-    c.expand = boolean(o, "expand", false);
-    c.expandIcons = readExpandIcons(o);
-    c.format = text(o, "format", "");
-    if (const PluginJson* card = field(o, "genCard")) c.genCard = readCard(*card);
-    if (const PluginJson* sheet = field(o, "neskaSheet")) c.neskaSheet = readSheet(*sheet);
-    c.hasSearchBox = boolean(o, "hasSearchBox", true);
-    c.icon = readIcon(field(o, "icon"), false);
-    std::optional<GenValue> initial;
-    if (const PluginJson* v = field(o, "initialValue")) initial = readValue(*v);
-    if (initial) c.initialValue = *initial;
-    c.iosStyle = boolean(o, "iosStyle", false);
-    c.isButtons = boolean(o, "isButtons", false);
-    c.isEmail = boolean(o, "isEmail", false);
-    c.isInt = boolean(o, "isInt", false);
-    c.isMultiline = boolean(o, "isMultiline", false);
-    c.isNotEmpty = boolean(o, "isNotEmpty", false);
-    c.isNumeric = boolean(o, "isNumeric", false);
-    c.isReadOnly = boolean(o, "isReadOnly", false);
-    c.isSmall = boolean(o, "isSmall", false);
-    c.isVisible = boolean(o, "isVisible", true);
-    c.label = text(o, "label", "");
-    c.labelWidth = real(o, "labelWidth", 0);
-    c.maxLength = static_cast<int>(integer(o, "maxLength", 0));
-    if (field(o, "maxLines")) c.maxLines = static_cast<int>(integer(o, "maxLines", 0));
-    c.obscureText = boolean(o, "obscureText", false);
-    c.parentId = integer(o, "parentId", 0);
-    c.pdfFilePath = text(o, "pdfFilePath", "");
-    if (const PluginJson* v = field(o, "previousValue")) c.previousValue = readValue(*v);
-    c.query = text(o, "query", "");
-    c.showLoadingForValidate = boolean(o, "showLoadingForValidate", false);
-    c.showPopupWidgets = boolean(o, "showPopupWidgets", false);
-    c.subForm = text(o, "subForm", "");
-    c.textAlign = readTextAlign(o);
-    // {} is the default style; only a missing or null key means none.
-    if (field(o, "textStyle")) c.textStyle = readTextStyle(o.at("textStyle"));
-    if (const PluginJson* v = field(o, "value")) c.value = readValue(*v);
-    c.widthPercentage = real(o, "widthPercentage", 100);
-    c.willShow = boolean(o, "willShow", false);
-    c.isTag = boolean(o, "isTag", false);
-    c.maxWidth = real(o, "maxWidth", 0);
-    bool allowImageEditing = boolean(o, "allowImageEditing", false);
-    GenControlPtr control = GenControl::create(std::move(c));
-    control->allowImageEditing = allowImageEditing;
-    return control;
+    return readControlFields(ControlFields::of(o));
 }
 
 GenControls readControls(const PluginJson& list) {
@@ -348,7 +431,7 @@ std::optional<GenCardColumn> readColumn(const PluginJson& o) {
     GenControls list = readControls(*controls);
     if (!field(o, "widthType")) throw ReadError("widthType is required in a card column");
     WidthType widthType = enumField(o, "widthType", WidthType::variablePercentage, &widthTypeFromName);
-    int width = static_cast<int>(std::trunc(real(o, "width", 0)));
+    int width = wholeReal32(o, "width", 0);
     return GenCardColumn(std::move(list), width, widthType, text(o, "uniqueId", ""));
 }
 
@@ -386,7 +469,7 @@ GenCardPtr readCard(const PluginJson& o) {
         for (const auto& c : *cols)
             if (auto column = readColumn(c)) columns.push_back(std::move(*column));
     }
-    args.index = static_cast<int>(integer(o, "index", 0));
+    args.index = integer32(o, "index", 0);
     args.isDraggable = boolean(o, "isDraggable", false);
     auto card = GenCard::make(std::move(columns), objectId, std::move(args));
     // A card read without colours has none, not the built-in greys.
@@ -397,6 +480,201 @@ GenCardPtr readCard(const PluginJson& o) {
 }
 
 }  // namespace pj
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, PluginJson>>;
+
+// An object of the entries in their order; of a key given twice the later value, at the earlier
+// place, as the parser's own tree keeps it.
+PluginJson objectOf(Entries& entries) {
+    PluginJson o = PluginJson::object();
+    auto& fields = static_cast<PluginJson::object_t::Container&>(o.get_ref<PluginJson::object_t&>());
+    fields.reserve(entries.size());
+    bool unique = true;
+    if (entries.size() > 16) {
+        // Sorted, a repeated key sits next to itself.
+        std::vector<std::string_view> keys;
+        keys.reserve(entries.size());
+        for (const auto& e : entries) keys.emplace_back(e.first);
+        std::sort(keys.begin(), keys.end());
+        unique = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    }
+    for (auto& [key, value] : entries) {
+        if (!unique || entries.size() <= 16) {
+            auto same = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == key; });
+            if (same != fields.end()) {
+                same->second = std::move(value);
+                continue;
+            }
+        }
+        fields.emplace_back(std::move(key), std::move(value));
+    }
+    entries.clear();
+    return o;
+}
+
+// Reads a JSON text holding a list of controls as the parser goes (a handler of the JSON
+// library's event parser): a control's entries land in their key's slot, and only nested values
+// (styles, icons, cards, sheets, lists) are built as trees. No tree of the whole list is made, and
+// no key is searched for. The same rules as the tree reader: depth within kPluginJsonMaxDepth,
+// a bad text fails before a bad control, and the first bad control fails the list.
+class ControlListReader {
+public:
+    using string_t = PluginJson::string_t;
+    using number_integer_t = PluginJson::number_integer_t;
+    using number_unsigned_t = PluginJson::number_unsigned_t;
+    using number_float_t = PluginJson::number_float_t;
+    using binary_t = PluginJson::binary_t;
+
+    Result<GenControls> read(std::string_view text) {
+        bool parsed = PluginJson::sax_parse(text.data(), text.data() + text.size(), this);
+        if (tooDeep_) return failure("nested deeper than " + std::to_string(kPluginJsonMaxDepth) + " levels");
+        if (!parsed) return failure("not a valid JSON text");
+        if (notAList_) {
+            // The tree reader's text for what is not a list.
+            try {
+                pj::readControls(top_);
+            } catch (const std::exception& e) {
+                return failure(e.what());
+            }
+        }
+        if (error_) return failure(*error_);
+        return std::move(controls_);
+    }
+
+    bool null() { return scalar(PluginJson()); }
+    bool boolean(bool v) { return scalar(PluginJson(v)); }
+    bool number_integer(number_integer_t v) { return scalar(PluginJson(v)); }
+    bool number_unsigned(number_unsigned_t v) { return scalar(PluginJson(v)); }
+    bool number_float(number_float_t v, const string_t&) { return scalar(PluginJson(v)); }
+    bool string(string_t& v) { return scalar(PluginJson(v)); }
+    // A JSON text holds none.
+    bool binary(binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    bool key(string_t& name) {
+        if (trees_.empty()) {
+            slot_ = finder_.find(name);
+        } else {
+            entries_[trees_.size() - 1].emplace_back(name, PluginJson());
+        }
+        return true;
+    }
+
+private:
+    // Where the parser is when no nested value is being built.
+    enum class At { start, list, control, done };
+    // A nested value being built: a list, or an object whose entries gather in entries_[level].
+    struct Tree {
+        bool object;
+        PluginJson list;
+    };
+
+    bool open(bool object) {
+        if (++depth_ > kPluginJsonMaxDepth) return deep();
+        if (trees_.empty()) {
+            if (at_ == At::start && !object) {
+                at_ = At::list;
+                return true;
+            }
+            if (at_ == At::list && object) {
+                at_ = At::control;
+                finder_ = KeyFinder();
+                return true;
+            }
+        }
+        trees_.push_back({object, object ? PluginJson() : PluginJson::array()});
+        if (entries_.size() < trees_.size()) entries_.resize(trees_.size());
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        if (trees_.empty()) {
+            if (at_ == At::control) {
+                endControl();
+                at_ = At::list;
+            } else {
+                at_ = At::done;
+            }
+            return true;
+        }
+        Tree tree = std::move(trees_.back());
+        trees_.pop_back();
+        return place(tree.object ? objectOf(entries_[trees_.size()]) : std::move(tree.list));
+    }
+
+    bool scalar(PluginJson value) {
+        // A value counts one level below its list or object.
+        if (depth_ + 1 > kPluginJsonMaxDepth) return deep();
+        return place(std::move(value));
+    }
+
+    bool place(PluginJson value) {
+        if (!trees_.empty()) {
+            Tree& tree = trees_.back();
+            if (tree.object)
+                entries_[trees_.size() - 1].back().second = std::move(value);
+            else
+                tree.list.get_ref<PluginJson::array_t&>().push_back(std::move(value));
+            return true;
+        }
+        switch (at_) {
+            case At::control:
+                if (slot_) values_[static_cast<std::size_t>(*slot_)] = std::move(value);
+                slot_.reset();
+                break;
+            case At::list:
+                if (!error_) error_ = "\"control\" must be an object";
+                break;
+            case At::start:
+                top_ = std::move(value);
+                notAList_ = true;
+                at_ = At::done;
+                break;
+            case At::done: break;
+        }
+        return true;
+    }
+
+    void endControl() {
+        if (!error_) {
+            ControlFields fields;
+            for (std::size_t i = 0; i < kKeyCount; ++i) fields.set(Key(i), &values_[i]);
+            try {
+                controls_.push_back(readControlFields(fields));
+            } catch (const std::exception& e) {
+                error_ = e.what();
+            }
+        }
+        for (PluginJson& v : values_) v = nullptr;
+    }
+
+    bool deep() {
+        tooDeep_ = true;
+        return false;
+    }
+
+    At at_ = At::start;
+    int depth_ = 0;
+    std::vector<Tree> trees_;
+    std::vector<Entries> entries_;
+    std::array<PluginJson, kKeyCount> values_;
+    KeyFinder finder_;
+    std::optional<Key> slot_;
+    GenControls controls_;
+    std::optional<std::string> error_;
+    PluginJson top_;
+    bool notAList_ = false;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
 
 std::optional<ArgbColor> parseColor(const PluginJson& json) {
     if (json.is_null()) return std::nullopt;
@@ -417,9 +695,13 @@ Result<GenControls> controlsFromJson(const PluginJson& json) {
 }
 
 Result<GenControls> controlsFromJsonString(std::string_view text) {
-    auto json = pj::parseText(text);
-    if (!json.ok()) return failure(json.error());
-    return controlsFromJson(json.value());
+    if (text.size() > kPluginJsonMaxTextSize)
+        return failure("the JSON text is larger than " + std::to_string(kPluginJsonMaxTextSize / (1024 * 1024)) + " MB");
+    try {
+        return ControlListReader().read(text);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
 }
 
 Result<GenValue> deserializeValue(const PluginJson& json) {

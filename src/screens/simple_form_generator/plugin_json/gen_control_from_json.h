@@ -26,10 +26,10 @@ Result<GenControls> controlsFromJson(const PluginJson& json);
 // A JSON text holding a list of control objects (at most kPluginJsonMaxTextSize bytes).
 Result<GenControls> controlsFromJsonString(std::string_view text);
 
-// A value: a map with "isSelected" a button value, with "icon" an icon; a text holding such a
-// map as JSON is decoded too, and a text starting with an ISO date and time to the second is a
-// date-time. Every other text stays text. A list or other map, which a value cannot hold, is
-// kept as its compact JSON text.
+// A value: a map with "isSelected" a button value, with "icon" an icon, with "type" "pie" or
+// "line" a chart's map; a text holding a button or icon map as JSON is decoded too, and a text
+// starting with an ISO date and time to the second is a date-time. Every other text stays text.
+// A list or other map, which a value cannot hold, is kept as its compact JSON text.
 Result<GenValue> deserializeValue(const PluginJson& json);
 // "#" and hexadecimal digits; six digits are opaque. none (and a warning line) for anything else.
 std::optional<ArgbColor> parseColor(const PluginJson& json);

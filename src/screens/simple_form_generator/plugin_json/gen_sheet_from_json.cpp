@@ -106,7 +106,7 @@ SheetCell parseValueByType(const PluginJson& v, SheetColumnType type) {
 
 HeaderColumn readHeaderCell(const PluginJson& o) {
     HeaderColumn c;
-    c.fontSize = static_cast<int>(integer(o, "fontSize", 12));
+    c.fontSize = integer32(o, "fontSize", 12);
     if (field(o, "width")) c.width = real(o, "width", 0);
     c.fontStyle = text(o, "fontStyle", "normal");
     c.fontColor = text(o, "fontColor", "#000000");
@@ -199,7 +199,7 @@ std::shared_ptr<NeskaSheet> readSheet(const PluginJson& o) {
     args.horizontalPadding = real(o, "horizontalPadding", 12);
     args.rowHeight = real(o, "rowHeight", 30);
     args.titleHeight = real(o, "titleHeight", 40);
-    args.keyColumnCount = static_cast<int>(integer(o, "keyColumnCount", 0));
+    args.keyColumnCount = integer32(o, "keyColumnCount", 0);
     if (o.contains("titleTextStyle")) {
         auto style = textStyleFromJson(o.at("titleTextStyle"));
         if (!style.ok()) throw ReadError(style.error());
@@ -215,31 +215,6 @@ std::shared_ptr<NeskaSheet> readSheet(const PluginJson& o) {
     auto out = std::make_shared<NeskaSheet>(std::move(sheet).value());
     out->computeColumnsPixelWidths();
     return out;
-}
-
-Result<PluginJson> parseText(std::string_view text) {
-    if (text.size() > kPluginJsonMaxTextSize)
-        return failure("the JSON text is larger than " + std::to_string(kPluginJsonMaxTextSize / (1024 * 1024)) + " MB");
-    // Depth is checked before parsing, so that a deep text never reaches the parser's recursion.
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kPluginJsonMaxDepth)
-                return failure("nested deeper than " + std::to_string(kPluginJsonMaxDepth) + " levels");
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    PluginJson json = PluginJson::parse(text, nullptr, false);
-    if (json.is_discarded()) return failure("not a valid JSON text");
-    return json;
 }
 
 }  // namespace neska::pj

@@ -2,12 +2,12 @@
 
 // The readers' shared pieces; included only by this folder's units (it brings the JSON library).
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -40,27 +40,21 @@ inline const PluginJson* field(const PluginJson& o, const char* key) {
     return &*it;
 }
 
-inline std::string text(const PluginJson& o, const char* key, const char* fallback) {
-    const PluginJson* f = field(o, key);
+// The readers of one entry f (null: missing or null) of the given key, then of an object's key.
+
+inline std::string text(const PluginJson* f, const char* key, const char* fallback) {
     if (!f) return fallback;
     if (!f->is_string()) typeError(key, "a text");
-    return f->get<std::string>();
+    return f->get_ref<const std::string&>();
 }
 
-inline std::string requiredText(const PluginJson& o, const char* key) {
-    if (!field(o, key)) throw ReadError(std::string(key) + " is required");
-    return text(o, key, "");
-}
-
-inline bool boolean(const PluginJson& o, const char* key, bool fallback) {
-    const PluginJson* f = field(o, key);
+inline bool boolean(const PluginJson* f, const char* key, bool fallback) {
     if (!f) return fallback;
     if (!f->is_boolean()) typeError(key, "a boolean");
     return f->get<bool>();
 }
 
-inline std::int64_t integer(const PluginJson& o, const char* key, std::int64_t fallback) {
-    const PluginJson* f = field(o, key);
+inline std::int64_t integer(const PluginJson* f, const char* key, std::int64_t fallback) {
     if (!f) return fallback;
     if (f->is_number_unsigned() && f->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
         typeError(key, "an integer of 64 bits");
@@ -68,11 +62,49 @@ inline std::int64_t integer(const PluginJson& o, const char* key, std::int64_t f
     return f->get<std::int64_t>();
 }
 
-inline double real(const PluginJson& o, const char* key, double fallback) {
-    const PluginJson* f = field(o, key);
+// The form's counts and sizes are ints: a larger number is refused rather than cut.
+inline int integer32(const PluginJson* f, const char* key, int fallback) {
+    std::int64_t v = integer(f, key, fallback);
+    if (v < INT32_MIN || v > INT32_MAX) typeError(key, "an integer of 32 bits");
+    return static_cast<int>(v);
+}
+
+inline double real(const PluginJson* f, const char* key, double fallback) {
     if (!f) return fallback;
     if (!f->is_number()) typeError(key, "a number");
     return f->get<double>();
+}
+
+// A real cut to its whole part, refused beyond the range of an int.
+inline int wholeReal32(const PluginJson* f, const char* key, int fallback) {
+    double v = real(f, key, fallback);
+    // The comparisons also refuse NaN.
+    if (!(v > INT32_MIN - 1.0 && v < INT32_MAX + 1.0)) typeError(key, "a number within the range of 32 bits");
+    return static_cast<int>(std::trunc(v));
+}
+
+inline std::string text(const PluginJson& o, const char* key, const char* fallback) {
+    return text(field(o, key), key, fallback);
+}
+
+inline std::string requiredText(const PluginJson& o, const char* key) {
+    const PluginJson* f = field(o, key);
+    if (!f) throw ReadError(std::string(key) + " is required");
+    return text(f, key, "");
+}
+
+inline bool boolean(const PluginJson& o, const char* key, bool fallback) { return boolean(field(o, key), key, fallback); }
+
+inline std::int64_t integer(const PluginJson& o, const char* key, std::int64_t fallback) {
+    return integer(field(o, key), key, fallback);
+}
+
+inline int integer32(const PluginJson& o, const char* key, int fallback) { return integer32(field(o, key), key, fallback); }
+
+inline double real(const PluginJson& o, const char* key, double fallback) { return real(field(o, key), key, fallback); }
+
+inline int wholeReal32(const PluginJson& o, const char* key, int fallback) {
+    return wholeReal32(field(o, key), key, fallback);
 }
 
 // A text as it is, anything else as its JSON.
@@ -100,9 +132,6 @@ Result<T> guarded(const PluginJson& json, F&& read) {
         return failure(e.what());
     }
 }
-
-// A JSON text within the size and depth limits.
-Result<PluginJson> parseText(std::string_view text);
 
 }  // namespace pj
 }  // namespace neska

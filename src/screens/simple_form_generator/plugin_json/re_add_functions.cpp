@@ -1,5 +1,8 @@
 #include "screens/simple_form_generator/plugin_json/re_add_functions.h"
 
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "model/sheet/neska_sheet.h"
@@ -53,14 +56,29 @@ void reAddSheet(const NeskaSheet& returned, const NeskaSheet& given) {
 GenControls reAddFunctions(const GenControls& returned, const GenControls& given) {
     GenControls out;
     out.reserve(returned.size());
+    // A form's list is matched through an index; a card column's few controls one by one. Of two
+    // given controls of one field name, the first.
+    constexpr std::size_t kIndexFrom = 16;
+    std::unordered_map<std::string_view, const GenControl*> byName;
+    if (given.size() >= kIndexFrom) {
+        byName.reserve(given.size());
+        for (const GenControlPtr& g : given)
+            if (g) byName.emplace(g->fieldName, g.get());
+    }
     for (const GenControlPtr& r : returned) {
         if (!r) continue;
-        for (const GenControlPtr& g : given) {
-            if (g && g->fieldName == r->fieldName) {
-                reAddFunction(*r, *g);
-                break;
+        const GenControl* match = nullptr;
+        if (given.size() >= kIndexFrom) {
+            if (auto it = byName.find(r->fieldName); it != byName.end()) match = it->second;
+        } else {
+            for (const GenControlPtr& g : given) {
+                if (g && g->fieldName == r->fieldName) {
+                    match = g.get();
+                    break;
+                }
             }
         }
+        if (match) reAddFunction(*r, *match);
         out.push_back(r);
     }
     return out;

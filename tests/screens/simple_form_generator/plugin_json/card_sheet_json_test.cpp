@@ -125,8 +125,19 @@ TEST(CardJson, RequiredKeysFailTheWholeCard) {
         {"bad control in a column",
          {{"objectId", 1}, {"columns", {{{"controls", {{{"fieldName", "x"}}}}, {"widthType", "fixedPixels"}}}}}},
         {"action without label", {{"objectId", 1}, {"actions", {{{"uniqueId", "a"}}}}}},
+        // Numbers an int cannot hold are refused, not cut.
+        {"width beyond 32 bits", {{"objectId", 1}, {"columns", {{{"controls", PluginJson::array()}, {"widthType", "fixedPixels"}, {"width", 1e300}}}}}},
+        {"width below 32 bits", {{"objectId", 1}, {"columns", {{{"controls", PluginJson::array()}, {"widthType", "fixedPixels"}, {"width", -3e9}}}}}},
+        {"index beyond 32 bits", {{"objectId", 1}, {"index", std::int64_t{1} << 32}}},
     };
     for (const auto& c : cases) EXPECT_FALSE(genCardFromJson(c.card).ok()) << c.what;
+    // The edges themselves are read.
+    auto edge = readCard({{"objectId", 1},
+                          {"index", 2147483647},
+                          {"columns", {{{"controls", PluginJson::array()}, {"widthType", "fixedPixels"}, {"width", 2147483647.9}}}}});
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->index, 2147483647);
+    EXPECT_EQ(edge->columns.at(0).width, 2147483647);
 }
 
 std::shared_ptr<NeskaSheet> sampleSheet() {
@@ -166,6 +177,17 @@ TEST(SheetJson, SheetsRoundTripButForTheKeyColumnCount) {
                                                    "horizontalPadding", "rowHeight", "titleHeight", "titleTextStyle",
                                                    "titles", "types", "headerLayout"}));
     EXPECT_EQ(o["types"].dump(), R"(["String","int","double","bool","DateTime","GenControl"])");
+    const PluginJson& header = o["headerLayout"];
+    EXPECT_EQ(keysOf(header), (std::vector<std::string>{"items", "height", "autoHeight"}));
+    EXPECT_EQ(keysOf(header["items"][0]), (std::vector<std::string>{"type", "columns", "height", "autoHeight"}));
+    EXPECT_EQ(keysOf(header["items"][1]), (std::vector<std::string>{"type", "data"}));
+    const std::vector<std::string> cellKeys = {"fontSize", "width", "fontStyle", "fontColor", "backgroundColor",
+                                               "padding", "verticalAlignment", "textAlign", "data"};
+    EXPECT_EQ(keysOf(header["items"][0]["columns"][0]), cellKeys);
+    EXPECT_EQ(keysOf(header["items"][1]["data"]), cellKeys);
+    EXPECT_EQ(keysOf(header["items"][1]["data"]["padding"]), (std::vector<std::string>{"top", "right", "bottom", "left"}));
+    EXPECT_EQ(header["items"][0]["columns"][0]["width"], 120.0);
+    EXPECT_TRUE(header["items"][0]["columns"][1]["width"].is_null());
     auto r = neskaSheetFromJson(o);
     ASSERT_TRUE(r.ok()) << r.error();
     const NeskaSheet& back = *r.value();
@@ -252,6 +274,10 @@ TEST(SheetJson, EdgesOfRowsAndTypes) {
     auto keyed = neskaSheetFromJson(PluginJson{{"titles", {"k"}}, {"types", {"String"}}, {"keyColumnCount", 1}});
     ASSERT_TRUE(keyed.ok()) << keyed.error();
     EXPECT_EQ(keyed.value()->keyColumnCount(), 1);
+    auto tooMany = neskaSheetFromJson(
+        PluginJson{{"titles", {"k"}}, {"types", {"String"}}, {"keyColumnCount", std::int64_t{1} << 40}});
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.error(), "\"keyColumnCount\" must be an integer of 32 bits");
     EXPECT_FALSE(neskaSheetFromJson(PluginJson::object()).value());
 
     // A control cell that cannot be read warns and keeps what came.
@@ -260,6 +286,16 @@ TEST(SheetJson, EdgesOfRowsAndTypes) {
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value()->data()[0][0], SheetCell(R"({"label":"x"})"));
     EXPECT_TRUE(w.any("Warning: Failed to parse value {\"label\":\"x\"} to type GenControl: fieldName is required"));
+
+    // So does an int cell beyond 64 bits: the number stays the real it came as.
+    for (double big : {1e19, -1e19}) {
+        WarningLines wide;
+        r = neskaSheetFromJson(PluginJson{{"titles", {"n"}}, {"types", {"int"}}, {"data", {{big}}}});
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value()->data()[0][0], SheetCell(big));
+        EXPECT_TRUE(wide.any("Warning: Failed to parse value " + PluginJson(big).dump() + " to type int: not a finite number"))
+            << (wide.lines.empty() ? "" : wide.lines[0]);
+    }
 
     // No title style: 16 bold; no header layout: the default header.
     r = neskaSheetFromJson(PluginJson{{"titles", PluginJson::array()}});
@@ -302,6 +338,12 @@ TEST(SheetJson, HeaderLayouts) {
     EXPECT_TRUE(h.autoHeight);
     EXPECT_FALSE(h.height);
     EXPECT_FALSE(headerLayoutFromJson(PluginJson::object()).value());
+
+    // A font size an int cannot hold fails the layout.
+    auto huge = headerLayoutFromJson(
+        PluginJson{{"items", {{{"type", "column"}, {"data", {{"data", "x"}, {"fontSize", std::int64_t{1} << 33}}}}}}});
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error(), "\"fontSize\" must be an integer of 32 bits");
 }
 
 }  // namespace

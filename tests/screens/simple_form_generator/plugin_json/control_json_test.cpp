@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/tools/date_time.h"
+#include "screens/simple_form_generator/chart_data.h"
+#include "screens/simple_form_generator/chart_map.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_to_json.h"
@@ -31,47 +33,97 @@ TEST(ControlJson, WritesAllKeysInOrderWithTheirKinds) {
     c->validate = validateA;
     c->key = "screen-key";
     const PluginJson o = controlToJson(*c);
-    // Key, kind as written for a plain text field.
-    const std::vector<std::pair<const char*, Kind>> table = {
-        {"allowImageEditing", Kind::boolean}, {"backColor", Kind::null},
-        {"buttonStyle", Kind::object},        {"buttonType", Kind::string},
-        {"childTableName", Kind::string},     {"controlType", Kind::string},
-        {"dropdownDisplayControl", Kind::string}, {"dropdownDisplayList", Kind::string},
-        {"dropdownItems", Kind::null},        {"expand", Kind::boolean},
-        {"expandIcons", Kind::array},         {"fieldName", Kind::string},
-        {"format", Kind::string},             {"genCard", Kind::object},
-        {"getArgs", Kind::null},              {"neskaSheet", Kind::object},
-        {"hasSearchBox", Kind::boolean},      {"icon", Kind::object},
-        {"initialValue", Kind::null},         {"iosStyle", Kind::boolean},
-        {"isButtons", Kind::boolean},         {"isEmail", Kind::boolean},
-        {"isInt", Kind::boolean},             {"isMultiline", Kind::boolean},
-        {"isNotEmpty", Kind::boolean},        {"isNumeric", Kind::boolean},
-        {"isReadOnly", Kind::boolean},        {"isSmall", Kind::boolean},
-        {"isVisible", Kind::boolean},         {"key", Kind::null},
-        {"label", Kind::string},              {"labelWidth", Kind::number_float},
-        {"maxLength", Kind::number_integer},  {"maxLines", Kind::null},
-        {"obscureText", Kind::boolean},       {"onChanged", Kind::null},
-        {"parentId", Kind::number_integer},   {"pdfFilePath", Kind::string},
-        {"previousValue", Kind::null},        {"query", Kind::string},
-        {"refresh", Kind::null},              {"select", Kind::null},
-        {"showLoadingForValidate", Kind::boolean}, {"showPopupWidgets", Kind::boolean},
-        {"subForm", Kind::string},            {"textAlign", Kind::string},
-        {"textStyle", Kind::object},          {"validate", Kind::null},
-        {"value", Kind::null},                {"widthPercentage", Kind::number_float},
-        {"willShow", Kind::boolean},          {"isTag", Kind::boolean},
-        {"maxWidth", Kind::number_float},
+    // A control read from a field name and a type alone, written again.
+    auto minimal = readOk(minimalControl());
+    ASSERT_TRUE(minimal);
+    const PluginJson defaults = controlToJson(*minimal);
+    struct Row {
+        const char* key;
+        Kind kind;         // as written for a plain text field
+        PluginJson read;   // as written for the control read from {"fieldName":"f","controlType":"text"}
+    };
+    const PluginJson none = PluginJson::object();
+    const std::vector<Row> table = {
+        {"allowImageEditing", Kind::boolean, false},     {"backColor", Kind::null, nullptr},
+        {"buttonStyle", Kind::object, none},             {"buttonType", Kind::string, "childTable"},
+        {"childTableName", Kind::string, ""},            {"controlType", Kind::string, "text"},
+        {"dropdownDisplayControl", Kind::string, "code"}, {"dropdownDisplayList", Kind::string, "code"},
+        {"dropdownItems", Kind::null, nullptr},          {"expand", Kind::boolean, false},
+        {"expandIcons", Kind::array, PluginJson::array()}, {"fieldName", Kind::string, "f"},
+        {"format", Kind::string, ""},                    {"genCard", Kind::object, none},
+        {"getArgs", Kind::null, nullptr},                {"neskaSheet", Kind::object, none},
+        {"hasSearchBox", Kind::boolean, true},           {"icon", Kind::object, none},
+        {"initialValue", Kind::null, nullptr},           {"iosStyle", Kind::boolean, false},
+        {"isButtons", Kind::boolean, false},             {"isEmail", Kind::boolean, false},
+        {"isInt", Kind::boolean, false},                 {"isMultiline", Kind::boolean, false},
+        {"isNotEmpty", Kind::boolean, false},            {"isNumeric", Kind::boolean, false},
+        {"isReadOnly", Kind::boolean, false},            {"isSmall", Kind::boolean, false},
+        {"isVisible", Kind::boolean, true},              {"key", Kind::null, nullptr},
+        {"label", Kind::string, ""},                     {"labelWidth", Kind::number_float, 0.0},
+        {"maxLength", Kind::number_integer, 0},          {"maxLines", Kind::null, nullptr},
+        {"obscureText", Kind::boolean, false},           {"onChanged", Kind::null, nullptr},
+        {"parentId", Kind::number_integer, 0},           {"pdfFilePath", Kind::string, ""},
+        {"previousValue", Kind::null, nullptr},          {"query", Kind::string, ""},
+        {"refresh", Kind::null, nullptr},                {"select", Kind::null, nullptr},
+        {"showLoadingForValidate", Kind::boolean, false}, {"showPopupWidgets", Kind::boolean, false},
+        {"subForm", Kind::string, ""},                   {"textAlign", Kind::string, "left"},
+        {"textStyle", Kind::object, none},               {"validate", Kind::null, nullptr},
+        {"value", Kind::null, nullptr},                  {"widthPercentage", Kind::number_float, 100.0},
+        {"willShow", Kind::boolean, false},              {"isTag", Kind::boolean, false},
+        {"maxWidth", Kind::number_float, 0.0},
     };
     ASSERT_EQ(o.size(), table.size());
+    ASSERT_EQ(defaults.size(), table.size());
     size_t i = 0;
-    for (auto it = o.begin(); it != o.end(); ++it, ++i) {
-        EXPECT_EQ(it.key(), table[i].first) << "at " << i;
-        EXPECT_EQ(it->type(), table[i].second) << it.key();
+    auto d = defaults.begin();
+    for (auto it = o.begin(); it != o.end(); ++it, ++d, ++i) {
+        EXPECT_EQ(it.key(), table[i].key) << "at " << i;
+        EXPECT_EQ(it->type(), table[i].kind) << it.key();
+        EXPECT_EQ(d.key(), table[i].key) << "at " << i;
+        // The text, so that 0 and 0.0 differ.
+        EXPECT_EQ(d->dump(), table[i].read.dump()) << d.key();
     }
     // Host callbacks and the screen key never cross, even when set.
     EXPECT_TRUE(o["validate"].is_null());
     EXPECT_TRUE(o["key"].is_null());
     EXPECT_EQ(o["textStyle"], PluginJson::object());
     EXPECT_EQ(o["expandIcons"], PluginJson::array());
+}
+
+TEST(ControlJson, EveryPropertyReadsIntoItsOwnKey) {
+    const PluginJson full = controlToJson(*fullControl());
+    // Written, read and written again: the same text.
+    auto back = readOk(full);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(controlToJson(*back).dump(), full.dump());
+    EXPECT_EQ(back->dropdownItems, fullControl()->dropdownItems);
+    EXPECT_EQ(back->maxLines, 3);
+    EXPECT_EQ(back->parentId, 77);
+
+    // One key at a time on a control of defaults: only that key changes, so that two keys of one
+    // kind read into each other's property show. The defaults are read twice: {} as a text style
+    // reads as black 16.
+    auto once = readOk(PluginJson{{"fieldName", "full"}, {"controlType", "text"}});
+    ASSERT_TRUE(once);
+    auto twice = readOk(controlToJson(*once));
+    ASSERT_TRUE(twice);
+    const PluginJson base = controlToJson(*twice);
+    ASSERT_EQ(controlToJson(*readOk(base)).dump(), base.dump());
+    int changed = 0;
+    for (auto it = full.begin(); it != full.end(); ++it) {
+        if (base[it.key()] == *it) continue;
+        ++changed;
+        PluginJson j = base;
+        j[it.key()] = *it;
+        PluginJson expected = j;
+        // value and previousValue, null, take the initial value.
+        if (it.key() == "initialValue") expected["value"] = expected["previousValue"] = *it;
+        auto one = readOk(j);
+        ASSERT_TRUE(one) << it.key();
+        EXPECT_EQ(controlToJson(*one).dump(), expected.dump()) << it.key();
+    }
+    // All 53 but the five callbacks, the key and the field name.
+    EXPECT_EQ(changed, 53 - 6 - 1);
 }
 
 TEST(ControlJson, MissingAndNullKeysReadAsTheDefaults) {
@@ -140,6 +192,10 @@ TEST(ControlJson, BadObjectsFailWithTheirText) {
         {"capital button", with("buttonType", "Delete"), "No element"},
         {"capital display", with("dropdownDisplayList", "Code"), "No element"},
         {"real maxLength", with("maxLength", 3.5), "\"maxLength\" must be an integer"},
+        {"maxLength beyond 32 bits", with("maxLength", std::int64_t{1} << 31), "\"maxLength\" must be an integer of 32 bits"},
+        {"maxLength below 32 bits", with("maxLength", -(std::int64_t{1} << 31) - 1), "\"maxLength\" must be an integer of 32 bits"},
+        {"maxLines beyond 32 bits", with("maxLines", std::int64_t{1} << 40), "\"maxLines\" must be an integer of 32 bits"},
+        {"maxLength beyond 64 bits", with("maxLength", std::uint64_t{1} << 63), "\"maxLength\" must be an integer of 64 bits"},
         {"text boolean", with("isVisible", "true"), "\"isVisible\" must be a boolean"},
         {"number label", with("label", 5), "\"label\" must be a text"},
         {"list of items", with("dropdownItems", PluginJson::array()), "\"dropdownItems\""},
@@ -157,11 +213,15 @@ TEST(ControlJson, NumbersAndNamesReadLeniently) {
     j["labelWidth"] = 120;         // a whole number is a real
     j["widthPercentage"] = 50;
     j["textAlign"] = "middle";     // outside the six: left
+    j["maxLength"] = 2147483647;   // the largest int
+    j["maxLines"] = -2147483648;
     auto c = readOk(j);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->labelWidth, 120.0);
     EXPECT_EQ(c->widthPercentage, 50.0);
     EXPECT_EQ(c->textAlign, GenTextAlign::left);
+    EXPECT_EQ(c->maxLength, 2147483647);
+    EXPECT_EQ(c->maxLines, -2147483648);
     j["textAlign"] = "justify";
     EXPECT_EQ(readOk(j)->textAlign, GenTextAlign::justify);
 }
@@ -412,6 +472,12 @@ TEST(ControlJson, ValuesKeepTheirKind) {
         {false, false},
         {PluginJson::array({1, "a"}), R"([1,"a"])"},
         {PluginJson{{"a", 1}}, R"({"a":1})"},
+        {PluginJson{{"type", "pie"}, {"pieData", PluginJson::array()}},
+         ChartMap::make(PluginJson{{"type", "pie"}, {"pieData", PluginJson::array()}})},
+        {PluginJson{{"type", "line"}}, ChartMap::make(PluginJson{{"type", "line"}})},
+        {PluginJson{{"type", "bar"}}, R"({"type":"bar"})"},
+        {PluginJson{{"type", "Pie"}}, R"({"type":"Pie"})"},
+        {R"({"type":"pie"})", R"({"type":"pie"})"},
     };
     for (const auto& k : cases) {
         auto r = deserializeValue(k.json);
@@ -444,6 +510,108 @@ TEST(ControlJson, ValuesAreWrittenByKind) {
     EXPECT_EQ(back->value, GenValue("123"));
     EXPECT_EQ(back->initialValue, GenValue("007"));
     EXPECT_EQ(back->previousValue, GenValue(DateTime::local(2025, 1, 2, 3, 4, 5)));
+}
+
+TEST(ControlJson, ChartsComeBackAsCharts) {
+    PieChartData pie;
+    pie.pieData = {{"North", 3, 0xFF112233}, {"South", 1, std::nullopt}};
+    pie.showLegend = true;
+    LineChartData line;
+    line.xLabels = {"Jan", "Feb"};
+    for (const BaseChartData* data : std::vector<const BaseChartData*>{&pie, &line}) {
+        auto chart = GenControl::chart("sales", ChartMap::make(data->toMap()), "Sales");
+        auto back = readOk(controlToJson(*chart));
+        ASSERT_TRUE(back);
+        // previousValue, written null, takes the initial value as every null value does.
+        for (const GenValue* v : {&back->initialValue, &back->value, &back->previousValue}) {
+            ASSERT_TRUE(v->is<ChartMapPtr>()) << v->toText();
+            EXPECT_EQ(*v, chart->initialValue);
+            // What the chart control draws from.
+            auto read = ChartDataFactory::fromMap(v->get<ChartMapPtr>()->map);
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read.value()->toMap(), data->toMap());
+        }
+    }
+}
+
+// The text reader reads as it goes; the tree reader reads the parsed tree. Both give the same.
+TEST(ControlJson, TextIsReadAsItsParsedTree) {
+    const std::string full = controlToJson(*fullControl()).dump();
+    const std::string minimal = minimalControl("m").dump();
+    PluginJson reversed = PluginJson::object();
+    const PluginJson fullJson = PluginJson::parse(full);
+    for (auto it = fullJson.rbegin(); it != fullJson.rend(); ++it) reversed[it.key()] = *it;
+    // A key given twice in a nested control of more than 16 keys, and in a small nested object.
+    PluginJson inCard = fullJson;
+    std::string innerControl = inCard["genCard"]["columns"][0]["controls"][0].dump();
+    std::string twiceInCard = full;
+    twiceInCard.replace(twiceInCard.find(innerControl), innerControl.size(),
+                        innerControl.substr(0, innerControl.size() - 1) + R"(,"label":"again","isSmall":true})");
+    // k lists inside one another around a value: the value sits at level 3 + k.
+    auto nested = [](int k, const std::string& inside) {
+        return R"([{"fieldName":"d","controlType":"text","value":)" + std::string(k, '[') + inside +
+               std::string(k, ']') + "}]";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;  // null: read
+    };
+    const std::vector<Case> cases = {
+        {"full and minimal", "[" + full + "," + minimal + "]", nullptr},
+        {"keys in reverse order", "[" + reversed.dump() + "]", nullptr},
+        {"empty list", "[]", nullptr},
+        {"a key twice", R"([{"fieldName":"a","controlType":"text","label":"one","label":"two"}])", nullptr},
+        {"a key twice, then null", R"([{"fieldName":"a","controlType":"text","label":"one","label":null}])", nullptr},
+        {"a style key twice",
+         R"([{"fieldName":"a","controlType":"text","textStyle":{"fontSize":12,"color":"#FF000001","fontSize":14}}])", nullptr},
+        {"a key twice in a card's control", "[" + twiceInCard + "]", nullptr},
+        {"unknown keys", R"([{"x":{"a":[1,{"b":2}]},"fieldName":"a","y":[[]],"controlType":"text","z":7}])", nullptr},
+        {"a value at level 32", nested(29, "1"), nullptr},
+        {"a value at level 33", nested(30, "1"), "nested deeper than 32 levels"},
+        {"a list at level 32", nested(29, "[]"), nullptr},
+        {"a list at level 33", nested(30, "[]"), "nested deeper than 32 levels"},
+        {"null in the list", "[null]", "\"control\" must be an object"},
+        {"a number in the list", "[" + minimal + ",5]", "\"control\" must be an object"},
+        {"a list in the list", "[[" + minimal + "]]", "\"control\" must be an object"},
+        {"an object", "{}", "\"controls\" must be a list"},
+        {"a number", "5", "\"controls\" must be a list"},
+        {"a text", "\"[]\"", "\"controls\" must be a list"},
+        {"a bad control first",
+         R"([{"fieldName":"a"},{"fieldName":"b","controlType":"text"},{"fieldName":"c","controlType":"Text"}])",
+         "controlType is required and cannot be null"},
+        {"a bad control last", "[" + minimal + R"(,{"fieldName":"c","controlType":"Text"}])", "No element"},
+        {"a bad control, then a bad text", R"([{"fieldName":"a"},])", "not a valid JSON text"},
+        {"a text after the list", "[]x", "not a valid JSON text"},
+        {"nothing", "", "not a valid JSON text"},
+    };
+    for (const auto& c : cases) {
+        auto viaText = controlsFromJsonString(c.text);
+        PluginJson tree = PluginJson::parse(c.text, nullptr, false);
+        if (c.error) {
+            ASSERT_FALSE(viaText.ok()) << c.what;
+            EXPECT_NE(viaText.error().find(c.error), std::string::npos) << c.what << ": " << viaText.error();
+        } else {
+            ASSERT_TRUE(viaText.ok()) << c.what << ": " << viaText.error();
+        }
+        if (tree.is_discarded()) {
+            EXPECT_EQ(viaText.error(), "not a valid JSON text") << c.what;
+            continue;
+        }
+        auto viaTree = controlsFromJson(tree);
+        ASSERT_EQ(viaText.ok(), viaTree.ok()) << c.what;
+        if (viaText.ok())
+            EXPECT_EQ(controlsToJson(viaText.value()).dump(), controlsToJson(viaTree.value()).dump()) << c.what;
+        else
+            EXPECT_EQ(viaText.error(), viaTree.error()) << c.what;
+    }
+    // What the repeated keys read as.
+    EXPECT_EQ(controlsFromJsonString(cases[3].text).value().at(0)->label, "two");
+    EXPECT_EQ(controlsFromJsonString(cases[4].text).value().at(0)->label, "");
+    EXPECT_EQ(controlsFromJsonString(cases[5].text).value().at(0)->textStyle->fontSize, 14.0);
+    const GenControlPtr inner = controlsFromJsonString(cases[6].text).value().at(0)->genCard->columns.at(0).controls.at(0);
+    EXPECT_EQ(inner->label, "again");
+    EXPECT_TRUE(inner->isSmall);
 }
 
 TEST(ControlJson, TextsBeyondTheLimitsFail) {

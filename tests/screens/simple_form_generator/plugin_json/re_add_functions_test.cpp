@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,20 @@ using namespace plugin_json_test;
 
 Task<std::string> pressA() { co_return "a"; }
 Task<std::optional<std::string>> selectCard(PageRef, std::int64_t) { co_return std::nullopt; }
+Task<std::optional<std::string>> changedCity(GenControls, PageRef) { co_return std::nullopt; }
+Task<std::optional<std::string>> selectCity(PageRef, std::int64_t) { co_return std::nullopt; }
+Task<std::optional<std::string>> refreshCity(std::int64_t) { co_return std::nullopt; }
+
+using OnChangedFn = Task<std::optional<std::string>> (*)(GenControls, PageRef);
+using SelectFn = Task<std::optional<std::string>> (*)(PageRef, std::int64_t);
+OnChangedFn onChangedOf(const GenOnChanged& f) {
+    auto* p = f.target<OnChangedFn>();
+    return p ? *p : nullptr;
+}
+SelectFn selectOf(const GenSelect& f) {
+    auto* p = f.target<SelectFn>();
+    return p ? *p : nullptr;
+}
 
 // What the plug-in hands back: the controls through their JSON, changed by edit.
 GenControls roundTrip(const GenControls& given, const std::function<void(PluginJson&)>& edit = {}) {
@@ -41,6 +56,10 @@ TEST(ReAddFunctions, ControlsTakeBackTheirCallbacksByFieldName) {
     city->validate = validateB;
     city->getArgs = [](const GenControls&) { return std::optional<GenArgs>(); };
     city->key = "k-city";
+    city->onChanged = changedCity;
+    city->select = selectCity;
+    // Not given back: the rebuilt control has none.
+    city->refresh = refreshCity;
     GenControls given = {name, city};
 
     // Kept as they were: each gets its own back.
@@ -51,6 +70,10 @@ TEST(ReAddFunctions, ControlsTakeBackTheirCallbacksByFieldName) {
     EXPECT_EQ(validateOf(same[1]->validate), &validateB);
     EXPECT_TRUE(same[1]->getArgs);
     EXPECT_EQ(same[1]->key, "k-city");
+    EXPECT_EQ(onChangedOf(same[1]->onChanged), &changedCity);
+    EXPECT_EQ(selectOf(same[1]->select), &selectCity);
+    EXPECT_FALSE(same[1]->refresh);
+    EXPECT_FALSE(same[0]->onChanged || same[0]->select || same[0]->getArgs);
 
     // Renamed, inserted, left out.
     GenControls changed = reAddFunctions(roundTrip(given,
@@ -67,8 +90,54 @@ TEST(ReAddFunctions, ControlsTakeBackTheirCallbacksByFieldName) {
     EXPECT_FALSE(changed[0]->key);
     EXPECT_EQ(changed[1]->fieldName, "fullName");
     EXPECT_FALSE(changed[1]->validate);
+    EXPECT_FALSE(changed[1]->onChanged || changed[1]->select || changed[1]->getArgs);
     EXPECT_EQ(validateOf(changed[2]->validate), &validateB);
+    EXPECT_EQ(onChangedOf(changed[2]->onChanged), &changedCity);
+    EXPECT_EQ(selectOf(changed[2]->select), &selectCity);
+    EXPECT_TRUE(changed[2]->getArgs);
     EXPECT_FALSE(changed[2]->refresh);
+}
+
+TEST(ReAddFunctions, ShortAndLongListsMatchAlike) {
+    // A long list is matched through an index, a short one control by control.
+    for (int count : {3, 15, 16, 40}) {
+        GenControls given;
+        for (int i = 0; i < count - 2; ++i) {
+            auto c = GenControl::textField("f" + std::to_string(i), "F");
+            c->validate = i % 2 ? validateA : validateB;
+            given.push_back(c);
+        }
+        // Two of one field name: the first gives its callbacks.
+        auto first = GenControl::textField("twice", "First");
+        first->validate = validateA;
+        first->key = "first";
+        auto second = GenControl::textField("twice", "Second");
+        second->validate = validateB;
+        second->key = "second";
+        given.insert(given.begin() + 1, first);
+        given.push_back(second);
+        GenControls back = reAddFunctions(roundTrip(given,
+                                                    [](PluginJson& j) {
+                                                        j[0]["fieldName"] = "unknown";
+                                                        std::reverse(j.begin(), j.end());
+                                                    }),
+                                          given);
+        ASSERT_EQ(back.size(), given.size()) << count;
+        for (size_t i = 0; i < back.size(); ++i) {
+            const GenControl& b = *back[i];
+            const GenControl& g = *given[given.size() - 1 - i];
+            if (b.fieldName == "unknown") {
+                EXPECT_EQ(i, back.size() - 1) << count;
+                EXPECT_FALSE(b.validate) << count;
+            } else if (b.fieldName == "twice") {
+                EXPECT_EQ(b.key, "first") << count;
+                EXPECT_EQ(validateOf(b.validate), &validateA) << count;
+            } else {
+                EXPECT_EQ(b.fieldName, g.fieldName) << count;
+                EXPECT_EQ(validateOf(b.validate), validateOf(g.validate)) << count << " " << b.fieldName;
+            }
+        }
+    }
 }
 
 TEST(ReAddFunctions, CardsActionsColumnsAndExpandIcons) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,66 @@ TEST(UpdateControls, WhatAnUpdateDoesNotCopy) {
     EXPECT_TRUE(form[0]->isTag);
     EXPECT_EQ(form[0]->maxWidth, 320);
     EXPECT_EQ(form[0]->label, "");
+}
+
+// The form's control of the field name that fullControl() carries, with its callbacks, key and
+// its own expand icon (an update's icon of an unknown uniqueId is dropped).
+GenControlPtr existingFull() {
+    auto c = GenControl::textField("full", "Before");
+    // Away from fullControl() in every key.
+    c->controlType = GenControlType::text;
+    c->dropdownDisplayControl = GenDropdownDisplay::code;
+    c->dropdownDisplayList = GenDropdownDisplay::code;
+    c->validate = validateA;
+    c->key = "key-full";
+    c->expandIcons.emplace_back(GenIcon{"add", std::nullopt}, "file", "File", validateB, "icon-1");
+    return c;
+}
+
+TEST(UpdateControls, EveryCopiedPropertyReachesTheExistingControl) {
+    const PluginJson full = controlToJson(*fullControl());
+    const PluginJson before = controlToJson(*existingFull());
+    // What an update leaves as it was.
+    const std::vector<std::string> kept = {"allowImageEditing", "isTag", "maxWidth"};
+    int copied = 0;
+    // One key at a time, so that two properties copied into each other's place show, then all at once.
+    std::vector<std::string> keys;
+    for (auto it = full.begin(); it != full.end(); ++it)
+        if (it.key() != "fieldName" && before[it.key()] != *it) keys.push_back(it.key());
+    keys.push_back("");
+    for (const std::string& key : keys) {
+        PluginJson update = key.empty() ? full : before;
+        if (!key.empty()) update[key] = full[key];
+        GenControls form = {GenControl::text("Other"), existingFull()};
+        const GenControlPtr target = form[1];
+        auto r = updateControls(marker(PluginJson::array({update})), form);
+        ASSERT_TRUE(r.ok()) << key << ": " << r.error();
+        ASSERT_EQ(form.size(), 1u) << key;
+        EXPECT_EQ(form[0], target) << key;
+        // The existing object now reads as the update does, but for what an update keeps.
+        auto read = controlFromJson(update);
+        ASSERT_TRUE(read.ok()) << key << ": " << read.error();
+        PluginJson expected = controlToJson(*read.value());
+        for (const std::string& k : kept) expected[k] = before[k];
+        EXPECT_EQ(controlToJson(*target).dump(), expected.dump()) << key;
+        if (key.empty() || std::find(kept.begin(), kept.end(), key) == kept.end()) ++copied;
+        EXPECT_EQ(validateOf(target->validate), &validateA) << key;
+        EXPECT_EQ(target->key, "key-full") << key;
+        ASSERT_EQ(target->expandIcons.size(), 1u) << key;
+        EXPECT_EQ(validateOf(target->expandIcons[0].validate), &validateB) << key;
+    }
+    // 53 keys less the six callbacks and key, the field name and the three kept, and the run with all.
+    EXPECT_EQ(copied, 53 - 6 - 1 - 3 + 1);
+
+    // Hiding and showing a field, the plug-in's usual update.
+    GenControls form = fiveFields();
+    PluginJson list = controlsToJson(form);
+    list[2]["isVisible"] = false;
+    ASSERT_TRUE(updateControls(marker(list), form).ok());
+    EXPECT_FALSE(form[2]->isVisible);
+    list[2]["isVisible"] = true;
+    ASSERT_TRUE(updateControls(marker(list), form).ok());
+    EXPECT_TRUE(form[2]->isVisible);
 }
 
 TEST(UpdateControls, MarkerControlsComeBackAsNewOnes) {
