@@ -221,6 +221,127 @@ TEST_F(UiGenBaseBLReportTest, StartRemembersTheParametersForTheNextOpeningButRea
     EXPECT_EQ(Field::stringGet(open(PosStatInventoryDetail::kTaskCode), "itemIdStartsWith"), "");
 }
 
+// Each report, run by the launcher in its worker: its sheet, headed by the parameters it got.
+TEST_F(UiGenBaseBLReportTest, EveryReportRunsInItsWorkerAndShowsItsSheetHeadedByItsParameters) {
+    // A customer with an e-mail address, and a supplier with one that the switches leave out.
+    for (const auto& [id, name, customer] : {std::tuple{"P1", "Anna", true}, std::tuple{"P2", "Bert", false}}) {
+        ThirdParty t;
+        t.thirdPartyId = id;
+        t.name = name;
+        t.isCustomer = customer;
+        t.email = std::string(id) + "@example.org";
+        t.sysUId = std::string("uid-launcher-") + id;
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
+    }
+
+    struct Case {
+        std::string code;
+        std::function<void(GenControls&)> set;
+        // The first row's cells at these columns, as the sheet read back holds them.
+        std::vector<std::pair<size_t, std::string>> firstRow;
+        size_t rows;
+        std::string heading;
+    };
+    const std::vector<Case> cases = {
+        {PosSales::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("CD1"), "journals");
+             Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+             Field::setControlValue(c, DateTime::local(2025, 3, 4, 0, 0), "date_from");
+             Field::setControlValue(c, DateTime::local(2025, 3, 4, 23, 59), "date_to");
+         },
+         {{0, "F1"}},
+         0,
+         "POS sales\nFilter on journals: CD1\nFirst column: I.familyCode\nDu: 04/03/25 00:00\nAu: 04/03/25 23:59\n"},
+        {PosStatInventory::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+             Field::setControlValue(c, std::string("A"), "itemIdStartsWith");
+         },
+         {{0, "F1"}, {2, "2.00"}},
+         2,  // F1 and the total
+         "Statistics inventory\nFirst column: I.familyCode\nList of beginning item code (ex: A1,B1,C2): A\n"},
+        {PosStatInventoryDetail::kTaskCode, [](GenControls& c) { Field::setControlValue(c, std::string(""), "itemIdStartsWith"); },
+         {{2, "A1"}, {6, "2.00"}},
+         2,  // A1 and the total
+         "Statistics inventory detail\nList of beginning item code (ex: A1,B1,C2): \n"},
+        {ReportItemList::kTaskCode, [](GenControls& c) { Field::setControlValue(c, true, "withInsleep"); },
+         {{0, "A1"}, {1, "Name A1"}, {2, "10.00"}, {3, "12.10"}},
+         1,
+         "List of art items\nWith insleep items: Yes\n"},
+        {ReportThirdPartyList::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, true, "onlyCustomers");
+             Field::setControlValue(c, true, "OnlyEmail");
+         },
+         {{0, "Anna"}, {2, "P1@example.org"}},
+         1,
+         "List of third parties\nOnly customers: Yes\nOnly with email address: Yes\n"},
+        {ReportTurnoverPerYear::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("CD1"), "journals");
+             Field::setControlValue(c, std::string("R.itemId"), "first_column");
+         },
+         {{0, "A1"}, {1, "16.53"}},
+         1,
+         "Compare the turnover per year\nFilter on journals: CD1\nFirst column: R.itemId\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        GenControls c = open(k.code);
+        k.set(c);
+        ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+        pollUntilFinished(c);
+        const ProcessBL run = storedRun(k.code);
+        EXPECT_EQ(run.status, 2) << run.resultSummary;
+
+        GenControlPtr viewer = shownControl(c, "base.neskaSheetViewer");
+        ASSERT_TRUE(viewer && viewer->neskaSheet) << Field::getControl(c, "base.status")->label;
+        const NeskaSheet& sheet = *viewer->neskaSheet;
+        ASSERT_GT(sheet.rowCount(), 0u);
+        if (k.rows > 0) EXPECT_EQ(sheet.rowCount(), k.rows);
+        EXPECT_EQ(static_cast<int64_t>(sheet.rowCount()), run.rowCount);
+        for (const auto& [column, cell] : k.firstRow) {
+            ASSERT_LT(column, sheet.data()[0].size());
+            EXPECT_EQ(ProcessLDAO::cellText(sheet.data()[0][column]), cell) << column;
+        }
+        EXPECT_EQ(headingOf(sheet), k.heading);
+    }
+}
+
+// Abort on a real report: the turnover is held at its first document read until Abort is pressed.
+TEST_F(UiGenBaseBLReportTest, AbortStopsARealReportWithoutSheet) {
+    static std::atomic<bool> reading{false};
+    static std::atomic<bool> aborted{false};
+    reading = false;
+    aborted = false;
+    watchSolverDocReads([] {
+        reading = true;
+        for (int i = 0; i < 3000 && !aborted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    GenControls c = open(ReportTurnoverPerYear::kTaskCode);
+    Field::setControlValue(c, std::string("CD1"), "journals");
+    Field::setControlValue(c, std::string("R.itemId"), "first_column");
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    for (int i = 0; i < 3000 && !reading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(press(c, "base.abort"), "{CMD:UPDATE_CONTROLS}");
+    aborted = true;
+    pollUntilFinished(c);
+
+    const ProcessBL run = storedRun(ReportTurnoverPerYear::kTaskCode);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.rowCount, 0);
+    EXPECT_TRUE(run.titles.empty());
+    EXPECT_TRUE(storedSheet(run).empty());
+    GenControlPtr status = shownControl(c, "base.status");
+    ASSERT_TRUE(status);
+    EXPECT_THAT(status->label, ::testing::HasSubstr("Aborted"));
+    EXPECT_EQ(shownControl(c, "base.neskaSheetViewer"), nullptr);
+    for (const char* gone : {"base.abort", "base.start", "base.step", "base.progress"})
+        EXPECT_EQ(shownControl(c, gone), nullptr) << gone;
+}
+
 // A report that fails after it added rows shows its error alone, no empty result beside it.
 TEST_F(UiGenBaseBLReportTest, AReportThatFailsAfterItsFirstRowsShowsItsErrorWithoutSheet) {
     for (int i = 0; i < 150; ++i) {
