@@ -220,6 +220,18 @@ Result<std::vector<Item>> ItemLDAO::getListItemIdStartsWith(const std::vector<st
     });
 }
 
+Result<std::vector<Item>> ItemLDAO::getPageItemIdStartsWith(const std::vector<std::string>& prefixes,
+                                                             const std::optional<std::string>& afterItemId,
+                                                             int64_t count) {
+    return ItemOps::list("getPageItemIdStartsWith",
+                         [&](const ItemSDAO& s) { return s.getPageKeyStartsWith(prefixes, afterItemId, count); });
+}
+
+Result<int64_t> ItemLDAO::countItemIdStartsWith(const std::vector<std::string>& prefixes) {
+    return ItemOps::number("countItemIdStartsWith",
+                           [&](const ItemSDAO& s) { return s.getCountKeyStartsWith(prefixes); });
+}
+
 Result<std::vector<int64_t>> ItemLDAO::getListIdWithStockMin(const std::vector<int64_t>& stockMethods) {
     return ItemOps::guarded<std::vector<int64_t>>(
         "getListIdWithStockMin", [&](const ItemSDAO& s) { return s.getListIdWithStockMinSync(stockMethods); });

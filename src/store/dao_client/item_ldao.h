@@ -117,6 +117,13 @@ public:
     // The not-deleted items whose code starts with one of the prefixes, by supplier, size grid
     // and code.
     static Result<std::vector<Item>> getListItemIdStartsWith(const std::vector<std::string>& prefixes);
+    // The same items a page at a time, by code alone: the codes above afterItemId (none: from the
+    // first), at most count.
+    static Result<std::vector<Item>> getPageItemIdStartsWith(const std::vector<std::string>& prefixes,
+                                                             const std::optional<std::string>& afterItemId,
+                                                             int64_t count);
+    // How many such items there are.
+    static Result<int64_t> countItemIdStartsWith(const std::vector<std::string>& prefixes);
     // The local ids of the items neither deleted nor hidden with one of those stock methods and
     // a minimum or maximum stock above 0.
     static Result<std::vector<int64_t>> getListIdWithStockMin(const std::vector<int64_t>& stockMethods);

@@ -350,23 +350,50 @@ std::string BaseSDAOCore::scanListRows(const SqlListQuery& query, const std::fun
     return error;
 }
 
+namespace {
+
+// "([key] LIKE ? OR ...) AND [deleted] = 0", with the patterns of the prefixes.
+std::string keyStartsWithCondition(const std::string& key, const std::vector<std::string>& prefixes, SqlValues& values) {
+    std::vector<std::string> conditions;
+    for (const std::string& prefix : prefixes) {
+        conditions.push_back(key + " LIKE ? ESCAPE '\\'");
+        values.emplace_back(FilterGrammar::likePattern(FilterOp::startsWith, prefix));
+    }
+    return "(" + StringTools::join(conditions, " OR ") + ") AND [deleted] = 0";
+}
+
+}  // namespace
+
 Result<SqlRows> BaseSDAOCore::keyStartsWithRows(const std::vector<std::string>& prefixes,
-                                                const std::vector<SqlSortProperty>& sortProperties) const {
+                                                const std::vector<SqlSortProperty>& sortProperties,
+                                                const std::optional<std::string>& afterKey, int64_t count) const {
     auto key = quotedKey("getListKeyStartsWith");
     if (!key.ok()) return failure(key.error());
     if (prefixes.empty()) return SqlRows{};
-    std::vector<std::string> conditions;
     SqlValues values;
-    for (const std::string& prefix : prefixes) {
-        conditions.push_back(key.value() + " LIKE ? ESCAPE '\\'");
-        values.emplace_back(FilterGrammar::likePattern(FilterOp::startsWith, prefix));
+    std::string where = keyStartsWithCondition(key.value(), prefixes, values);
+    if (afterKey) {
+        where += " AND " + key.value() + " > ?";
+        values.emplace_back(*afterKey);
     }
     SqlStatement order;
     if (std::string e = filter()._getOrderBy(sortProperties, order); !e.empty()) return failure(e);
     if (order.sql.empty()) order.sql = "ORDER BY " + key.value() + " ASC";
-    return selectRows("SELECT * FROM " + quotedTable_ + " WHERE (" + StringTools::join(conditions, " OR ") +
-                          ") AND [deleted] = 0 " + order.sql,
-                      values, true);
+    std::string limit;
+    if (count > 0) {
+        limit = " LIMIT ?";
+        values.emplace_back(count);
+    }
+    return selectRows("SELECT * FROM " + quotedTable_ + " WHERE " + where + " " + order.sql + limit, values, true);
+}
+
+Result<int64_t> BaseSDAOCore::keyStartsWithCount(const std::vector<std::string>& prefixes) const {
+    auto key = quotedKey("getCountKeyStartsWith");
+    if (!key.ok()) return failure(key.error());
+    if (prefixes.empty()) return int64_t{0};
+    SqlValues values;
+    const std::string where = keyStartsWithCondition(key.value(), prefixes, values);
+    return selectNumber("SELECT COUNT(*) as count FROM " + quotedTable_ + " WHERE " + where, values, "count", true);
 }
 
 Result<std::optional<SqlRow>> BaseSDAOCore::sameKeyRow(const BaseConvert& record, int64_t id) const {

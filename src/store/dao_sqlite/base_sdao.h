@@ -132,9 +132,14 @@ protected:
     // repeated after a lock. A throw of eachRow ends the scan and is thrown again after it.
     [[nodiscard]] std::string scanListRows(const SqlListQuery& query, const std::function<void()>& restart,
                                            const std::function<bool(const SqlRow&)>& eachRow) const;
-    // Non-deleted rows whose key starts with one of the prefixes (main database).
+    // Non-deleted rows whose key starts with one of the prefixes (main database); with afterKey
+    // only the keys above it, and no more than count rows when count is above 0.
     Result<SqlRows> keyStartsWithRows(const std::vector<std::string>& prefixes,
-                                      const std::vector<SqlSortProperty>& sortProperties) const;
+                                      const std::vector<SqlSortProperty>& sortProperties,
+                                      const std::optional<std::string>& afterKey = std::nullopt,
+                                      int64_t count = 0) const;
+    // How many such rows there are.
+    Result<int64_t> keyStartsWithCount(const std::vector<std::string>& prefixes) const;
     // Another non-deleted row with the record's key.
     Result<std::optional<SqlRow>> sameKeyRow(const BaseConvert& record, int64_t id) const;
 
@@ -253,6 +258,15 @@ public:
     Result<std::vector<T>> getListKeyStartsWith(const std::vector<std::string>& prefixes,
                                                 const std::vector<SqlSortProperty>& sortProperties = {}) const {
         return toRecords(keyStartsWithRows(prefixes, sortProperties));
+    }
+    // A page of them by key: the keys above afterKey (none: from the first), at most count, so
+    // that a long list is read a page at a time.
+    Result<std::vector<T>> getPageKeyStartsWith(const std::vector<std::string>& prefixes,
+                                                const std::optional<std::string>& afterKey, int64_t count) const {
+        return toRecords(keyStartsWithRows(prefixes, {}, afterKey, count));
+    }
+    Result<int64_t> getCountKeyStartsWith(const std::vector<std::string>& prefixes) const {
+        return keyStartsWithCount(prefixes);
     }
 
     // The names the callers of the asynchronous forms use.

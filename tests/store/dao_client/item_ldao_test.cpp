@@ -363,6 +363,19 @@ TEST_F(ItemLDAOTest, LastItemsAndTheQueriesOfOtherParts) {
     std::vector<std::string> codes;
     for (const Item& i : must(ItemLDAO::getListItemIdStartsWith({"a"}))) codes.push_back(i.itemId);
     EXPECT_EQ(codes, (std::vector<std::string>{"AB", "A"}));  // by supplier first
+    // The same a page at a time, by code alone; the deleted AC is never counted.
+    auto pageCodes = [](const std::vector<std::string>& prefixes, const std::optional<std::string>& after) {
+        std::vector<std::string> out;
+        for (const Item& i : must(ItemLDAO::getPageItemIdStartsWith(prefixes, after, 2))) out.push_back(i.itemId);
+        return out;
+    };
+    EXPECT_EQ(pageCodes({"a", "B"}, std::nullopt), (std::vector<std::string>{"A", "AB"}));
+    EXPECT_EQ(pageCodes({"a", "B"}, "AB"), std::vector<std::string>{"B"});
+    EXPECT_EQ(pageCodes({"a", "B"}, "B"), std::vector<std::string>{});
+    EXPECT_EQ(pageCodes({}, std::nullopt), std::vector<std::string>{});
+    EXPECT_EQ(must(ItemLDAO::countItemIdStartsWith({"a", "B"})), 3);
+    EXPECT_EQ(must(ItemLDAO::countItemIdStartsWith({"a"})), 2);
+    EXPECT_EQ(must(ItemLDAO::countItemIdStartsWith({})), 0);
 
     EXPECT_EQ(must(ItemLDAO::countItemsWithSizeGridId("G1")), 1);
     EXPECT_EQ(must(ItemLDAO::get_idFromItemIdSync("B")), b.id);

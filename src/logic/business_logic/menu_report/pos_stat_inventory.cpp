@@ -45,9 +45,8 @@ using Type = SheetColumnType;
 constexpr size_t kInventoryRememberedRecords = 100000;
 constexpr size_t kInventoryRememberedDocs = 1000;
 
-// The items chosen by the beginnings of their codes ("A1,B1"; an empty part begins every
-// code), by supplier, size grid and code; deleted items are never counted.
-std::vector<Item> readItems(const IsolateArgs& args) {
+// The beginnings of the chosen items' codes ("A1,B1"; an empty part begins every code).
+std::vector<std::string> itemPrefixes(const IsolateArgs& args) {
     const std::string starts = reportTextArg(args, "itemIdStartsWith");
     std::vector<std::string> prefixes;
     if (starts.empty()) {
@@ -61,8 +60,54 @@ std::vector<Item> readItems(const IsolateArgs& args) {
             at = comma + 1;
         }
     }
-    return reportValue(ItemLDAO::getListItemIdStartsWith(prefixes));
+    return prefixes;
 }
+
+// The items chosen by the beginnings of their codes, by supplier, size grid and code; deleted
+// items are never counted.
+std::vector<Item> readItems(const IsolateArgs& args) {
+    return reportValue(ItemLDAO::getListItemIdStartsWith(itemPrefixes(args)));
+}
+
+// The chosen items by code, read a page at a time as the rows, which come by code too, reach
+// them: a catalogue of any size is never held whole.
+class ItemsByCode {
+public:
+    static constexpr int64_t kPage = 1000;
+
+    explicit ItemsByCode(std::vector<std::string> prefixes) : prefixes_(std::move(prefixes)) {}
+
+    // The chosen item of that code, or null; each code is asked after the ones below it (the
+    // store's order of texts, byte by byte), and an item is handed once.
+    std::shared_ptr<Item> take(const std::string& itemId) {
+        for (;;) {
+            while (at_ < page_.size() && page_[at_].itemId < itemId) ++at_;
+            if (at_ < page_.size()) {
+                if (page_[at_].itemId != itemId) return nullptr;
+                return std::make_shared<Item>(std::move(page_[at_++]));
+            }
+            if (lastPage_) return nullptr;
+            page_ = reportValue(ItemLDAO::getPageItemIdStartsWith(prefixes_, after_, kPage));
+            at_ = 0;
+            lastPage_ = static_cast<int64_t>(page_.size()) < kPage;
+            if (!page_.empty()) after_ = page_.back().itemId;
+        }
+    }
+    // From the first item again.
+    void restart() {
+        page_.clear();
+        at_ = 0;
+        after_.reset();
+        lastPage_ = false;
+    }
+
+private:
+    std::vector<std::string> prefixes_;
+    std::vector<Item> page_;
+    size_t at_ = 0;
+    std::optional<std::string> after_;
+    bool lastPage_ = false;
+};
 
 // A row that moves stock in the figures: its coefficient, or 0 when it does not count.
 int countedCoefficient(const DocRow& row) {
@@ -126,8 +171,9 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
     sheet.keyColumnCount = 1;
     run.makeSheet(std::move(sheet));
 
-    const std::vector<Item> items = readItems(args);
-    if (items.empty()) {
+    const std::vector<std::string> prefixes = itemPrefixes(args);
+    const int64_t itemCount = reportValue(ItemLDAO::countItemIdStartsWith(prefixes));
+    if (itemCount == 0) {
         run.noData();
         return;
     }
@@ -135,30 +181,24 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
     // The suppliers, documents and journals a first column names are read once each.
     solver.rememberRecords(kInventoryRememberedRecords, kInventoryRememberedDocs);
     const std::vector<std::string> used = {firstColumn};
-    std::unordered_map<std::string, size_t> itemAt;
-    itemAt.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) itemAt.emplace(items[i].itemId, i);
 
-    // The rows of every item come in one read ordered by item; each counted row keeps only its
-    // key and figures, and the rows are then added item by item in the list's order, so that the
-    // sums add in the same order as reading the items one by one would.
-    struct Counted {
-        uint32_t key;
-        double in, out, mvt, purchases, sales, corrections, inventory;
+    // The rows of every item come in one read ordered by item, each counted row added to the
+    // running sums of its key at once, and the items are read alongside a page at a time: memory
+    // holds one line per key and one page of items, never the rows nor the catalogue.
+    struct Sums {
+        double in = 0, out = 0, mvt = 0, purchases = 0, sales = 0, corrections = 0, inventory = 0;
     };
-    std::vector<std::vector<Counted>> counted(items.size());
-    std::vector<std::string> keys;
-    std::unordered_map<std::string, uint32_t> keyAt;
-    const Item* current = nullptr;
-    run.nextStep(static_cast<int64_t>(items.size()));
+    std::unordered_map<std::string, Sums> byKey;
+    ItemsByCode chosen(prefixes);
+    std::shared_ptr<const Item> current;
+    run.nextStep(itemCount);
     reportScan<DocRow>(
         [&](const auto& each) {
             return DocRowLDAO::scanByItem({"SD", "SB", "CD", "KM"}, Use::get("COLOR"),
                                           [&] {
-                                              for (std::vector<Counted>& c : counted) c.clear();
-                                              keys.clear();
-                                              keyAt.clear();
-                                              current = nullptr;
+                                              byKey.clear();
+                                              chosen.restart();
+                                              current.reset();
                                               run.process().subStep = 0;
                                           },
                                           each);
@@ -168,50 +208,41 @@ void summaryBody(ReportRun& run, const IsolateArgs& args) {
             const int c = countedCoefficient(row);
             if (c == 0) return;
             if (!current || current->itemId != row.itemId) {
-                const auto listed = itemAt.find(row.itemId);
-                if (listed == itemAt.end()) return;
-                current = &items[listed->second];
+                std::shared_ptr<Item> listed = chosen.take(row.itemId);
+                if (!listed) return;
+                current = listed;
                 run.subStep();
-                // The item listed is the rows' item: the solver need not read it again.
-                if (std::string e = solver.updateObj("I", std::make_shared<Item>(*current)); !e.empty())
-                    throw std::runtime_error(e);
+                // The item read is the rows' item: the solver need not read it again.
+                if (std::string e = solver.updateObj("I", std::move(listed)); !e.empty()) throw std::runtime_error(e);
             }
             const Item& item = *current;
             if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
             Quantities q;
             q.add(row, c);
             const std::string& t = row.journalType;
-            const double purchases = (t == "SD" || t == "SB") ? c * row.amount : 0;
-            const double sales = t == "CD" ? -c * row.amount : 0;
-            const double corrections =
-                t == "KM" ? (row.amount != 0 ? c * row.amount : c * row.qty * item.purchasePrice) : 0;
-            const double inventory = (q.in + q.mvt - q.out) * item.purchasePrice;
-            std::string key = solver.eval(firstColumn);
-            auto known = keyAt.find(key);
-            if (known == keyAt.end()) {
-                known = keyAt.emplace(key, static_cast<uint32_t>(keys.size())).first;
-                keys.push_back(std::move(key));
-            }
-            counted[static_cast<size_t>(&item - items.data())].push_back(
-                {known->second, q.in, q.out, q.mvt, purchases, sales, corrections, inventory});
+            Sums& s = byKey[solver.eval(firstColumn)];
+            s.in += q.in;
+            s.out += q.out;
+            s.mvt += q.mvt;
+            if (t == "SD" || t == "SB") s.purchases += c * row.amount;
+            if (t == "CD") s.sales += -c * row.amount;
+            if (t == "KM") s.corrections += row.amount != 0 ? c * row.amount : c * row.qty * item.purchasePrice;
+            s.inventory += (q.in + q.mvt - q.out) * item.purchasePrice;
         });
-    // Every item listed is a step, those without counted rows too.
-    run.process().subStep = static_cast<int64_t>(items.size());
+    // Every item chosen is a step, those without counted rows too.
+    run.process().subStep = itemCount;
+    if (byKey.empty()) return;
 
-    double totals[12] = {};
-    for (std::vector<Counted>& rows : counted) {
-        for (const Counted& r : rows) {
-            run.between();
-            const double cells[12] = {0, r.in, r.out, 0, r.mvt, 0, 0, r.purchases, r.sales, 0, r.corrections, r.inventory};
-            for (int i : {1, 2, 4, 7, 8, 10, 11}) totals[i] += cells[i];
-            run.addRow({keys[r.key], r.in, r.out, int64_t{0}, r.mvt, 0.0, "", r.purchases, r.sales, int64_t{0},
-                        r.corrections, r.inventory});
-        }
-        std::vector<Counted>().swap(rows);
+    // The sheet keeps its lines in key order.
+    for (auto it = byKey.begin(); it != byKey.end(); it = byKey.erase(it)) {
+        const Sums& s = it->second;
+        run.addRow({it->first, s.in, s.out, int64_t{0}, s.mvt, 0.0, "", s.purchases, s.sales, int64_t{0}, s.corrections,
+                    s.inventory});
     }
-    if (run.sheet().rowCount() == 0) return;
-
     std::vector<SheetRow> result = run.sheet().data().toVector();
+    double totals[12] = {};
+    for (const SheetRow& r : result)
+        for (int i : {1, 2, 4, 7, 8, 10, 11}) totals[i] += r[i].asDouble();
     result.push_back({"TOTAL", totals[1], totals[2], int64_t{0}, totals[4], 0.0, "", totals[7], totals[8], int64_t{0},
                       totals[10], totals[11]});
     for (SheetRow& r : result) {

@@ -45,6 +45,10 @@ void ReportRun::run(IsolateArgs& args, const Body& body, Options options) {
         ProcessLDAO::endSync(process, 4);
         LogService::info(process.taskCode + ": aborted");
     } catch (const std::exception& e) {
+        // Rows added before the failure are no result either; the sheet is stored last, in one
+        // transaction, so nothing of it is in the store.
+        process.sheet.reset();
+        process.rowCount = 0;
         const std::string trace = currentStackTrace();
         process.errorMessage = std::string(e.what()) + "\n" + trace;
         process.resultSummary += "\n" + std::string(e.what());

@@ -20,7 +20,7 @@ namespace neska {
 // What every report run does around its own reading and summing: marks the run as running,
 // makes its sheet, counts its sub-steps (saving every 100th, where a stop asked by the user is
 // read), stores the sheet and ends the run. A stop ends it as aborted (4) without storing any
-// sheet; whatever the body throws ends it as failed (3) with the text.
+// sheet; whatever the body throws ends it as failed (3) with the text, and no sheet either.
 class ReportRun {
 public:
     static constexpr int64_t kSaveEvery = 100;

@@ -47,6 +47,8 @@ struct Launch {
     bool starting = false;
     bool finished = false;
     GenControls controls;
+    // The parameters as the run got them, listed once it has ended.
+    std::vector<std::pair<std::string, std::string>> parametersUsed;
 
     GenControlPtr find(const std::string& fieldName) const { return Field::getControl(controls, fieldName); }
     void show(const std::string& fieldName, bool visible) const {
@@ -92,6 +94,13 @@ void setTimer(const Launch& launch, std::int64_t periodMs) {
     }
 }
 
+// The refusal when a run of the task is alive, or the read's error; empty when it may start.
+std::string alreadyRunning(const std::string& taskCode) {
+    Result<bool> running = ProcessLDAO::isProcessRunning({taskCode});
+    if (!running.ok()) return running.error();
+    return running.value() ? TS::l("262^This process is already running") : std::string();
+}
+
 Task<std::string> startRun(LaunchPtr launch, GenControls, PageRef context) {
     // A second press while the first is still deciding starts nothing.
     if (launch->starting || launch->process) co_return std::string();
@@ -101,14 +110,19 @@ Task<std::string> startRun(LaunchPtr launch, GenControls, PageRef context) {
         ~Release() { l.starting = false; }
     } release{*launch};
 
-    Result<bool> running = ProcessLDAO::isProcessRunning({launch->taskCode});
-    if (!running.ok()) co_return running.error();
-    if (running.value()) co_return TS::l("262^This process is already running");
+    const std::string running = alreadyRunning(launch->taskCode);
+    if (!running.empty()) co_return running;
     const std::string refused = co_await UiGenBaseBL::canStart(launch->taskCode, context);
     if (!refused.empty()) co_return refused;
+    // Another launcher of the task may have started it while the check above was waited for.
+    if (const std::string again = alreadyRunning(launch->taskCode); !again.empty()) co_return again;
 
     IsolateArgs parameters =
         launch->ready ? *launch->ready : UiGenBaseBL::getParametersMap(launch->controls, launch->taskCode);
+    // What the run got is what its result lists: the parameters can no longer be changed.
+    launch->parametersUsed = UiGenBaseBL::parameterSummary(launch->controls);
+    for (const GenControlPtr& c : launch->controls)
+        if (c->fieldName.rfind("base.", 0) != 0) c->isReadOnly = true;
     launch->process = launch->task.run(std::move(parameters));
     setTimer(*launch, UiGenBaseBL::kPollMs);
     launch->show("base.start", false);
@@ -221,7 +235,7 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     }
     for (const char* name : {"base.abort", "base.explanation", "base.step", "base.progress"}) launch->show(name, false);
 
-    const auto parameters = UiGenBaseBL::parameterSummary(launch->controls);
+    const auto& parameters = launch->parametersUsed;
     GenControls& all = launch->controls;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->fieldName.rfind("base.", 0) == 0) continue;

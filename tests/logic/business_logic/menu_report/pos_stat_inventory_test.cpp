@@ -1,9 +1,11 @@
 #include "logic/business_logic/menu_report/pos_stat_inventory.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 #include <set>
@@ -17,9 +19,12 @@
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "support/doc_fixture.h"
 #include "support/must.h"
+#include "logic/business_logic/menu_report/process_watch.h"
 #include "logic/business_logic/menu_report/report_fixture.h"
 
 namespace neska {
@@ -179,7 +184,112 @@ TEST_F(PosStatInventoryTest, ItemCodeBeginningsChooseTheItemsAndDeletedOnesStayO
             if (!r[2].empty()) codes.insert(r[2]);
         EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.end()), c.codes) << c.starts;
         EXPECT_EQ(run.status, c.codes.empty() ? 5 : 2) << c.starts;
+
+        // The summary by item code chooses the same items.
+        const ProcessBL summary = runInPlace(PosStatInventory::definition(),
+                                             {{"itemIdStartsWith", c.starts}, {"firstColumn", std::string("R.itemId")}});
+        std::set<std::string> keys;
+        for (const auto& r : storedSheet(summary))
+            if (r[0] != "TOTAL") keys.insert(r[0]);
+        EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()), c.codes) << "summary " << c.starts;
+        EXPECT_EQ(summary.status, c.codes.empty() ? 5 : 2) << "summary " << c.starts;
     }
+}
+
+// The items are listed by supplier, size grid and code and their rows come by code; the lines
+// come by key whatever the order the keys are met in.
+TEST_F(PosStatInventoryTest, SummaryLinesComeInKeyOrderWhateverOrderTheItemsComeIn) {
+    fillMoves();
+    Item late;
+    late.itemId = "A0";
+    late.familyCode = "F0";
+    late.purchasePrice = 3;
+    late.supplierThirdPartyId = "ZZZ";
+    item(late);
+    move("SD1", "A0", 1, 1);
+    struct Case {
+        std::string firstColumn;
+        std::vector<std::string> keys;
+    };
+    for (const Case& c : std::vector<Case>{{"I.familyCode", {"F0", "F1", "F2", "TOTAL"}},
+                                            {"R.itemId", {"A0", "A1", "A2", "B1", "TOTAL"}}}) {
+        const ProcessBL run = runInPlace(PosStatInventory::definition(),
+                                         {{"itemIdStartsWith", std::string("A,B")}, {"firstColumn", c.firstColumn}});
+        ASSERT_EQ(run.status, 2) << run.errorMessage;
+        std::vector<std::string> keys;
+        for (const auto& r : storedSheet(run)) keys.push_back(r[0]);
+        EXPECT_EQ(keys, c.keys) << c.firstColumn;
+    }
+}
+
+// More items than one page of the summary's reading: each row meets its own item across the
+// pages' edges (the inventory is quantity times that item's purchase price), and deleted items
+// among them keep their rows out.
+TEST_F(PosStatInventoryTest, SummaryReadsTheItemsByPagesAndPairsEachRowWithItsItem) {
+    constexpr int kItems = 2100;
+    std::vector<Item> items;
+    std::vector<DocRow> rows;
+    const Doc purchase = doc("SD1", "SD", DateTime::local(2025, 2, 1));
+    double expected[2][2] = {};  // per family: quantity, inventory
+    int64_t listed = 0;
+    for (int i = 0; i < kItems; ++i) {
+        Item it;
+        it.itemId = fmt::format("P{:04}", i);
+        it.names = {"Name"};
+        it.familyCode = i % 2 == 0 ? "F0" : "F1";
+        it.purchasePrice = i;
+        it.deleted = i % 7 == 3;
+        it.sysUId = "uid-page-" + it.itemId;
+        items.push_back(it);
+        DocRow r;
+        r.docRowId = "PR" + it.itemId;
+        r.doc_id = purchase.id;
+        r.journalId = purchase.journalId;
+        r.journalType = purchase.journalType;
+        r.date = purchase.date;
+        r.itemId = it.itemId;
+        r.qty = 1;
+        r.amount = 1;
+        r.warehouseCode = "W1";
+        r.sysUId = "uid-page-row-" + it.itemId;
+        rows.push_back(r);
+        if (it.deleted) continue;
+        ++listed;
+        expected[i % 2][0] += 1;
+        expected[i % 2][1] += i;
+    }
+    ASSERT_EQ(ItemLDAO::justSaveAllSync(items), "");
+    ASSERT_EQ(DocRowLDAO::justSaveAllSync(rows), "");
+
+    const ProcessBL run = runInPlace(PosStatInventory::definition(),
+                                     {{"itemIdStartsWith", std::string("p")}, {"firstColumn", std::string("I.familyCode")}});
+    ASSERT_EQ(run.status, 2) << run.errorMessage;
+    EXPECT_EQ(run.subStepCount, listed);
+    EXPECT_EQ(run.subStep, listed);
+    const auto sheet = storedSheet(run);
+    ASSERT_EQ(sheet.size(), 3u);
+    for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(sheet[f][0], f == 0 ? "F0" : "F1");
+        EXPECT_EQ(number(sheet[f][1]), expected[f][0]) << f;
+        EXPECT_EQ(number(sheet[f][11]), expected[f][1]) << f;
+    }
+    EXPECT_EQ(number(sheet[2][11]), expected[0][1] + expected[1][1]);
+}
+
+TEST_F(PosStatInventoryTest, AStopAskedWhileTheDetailRunsEndsAbortedAtTheNextSaveWithoutSheet) {
+    for (int i = 0; i < 250; ++i) {
+        addItem("M" + std::to_string(1000 + i), "F1", 1);
+        move("SD1", "M" + std::to_string(1000 + i), 1, 1);
+    }
+    test::ProcessWatch watch;
+    watch.abortAfterSaving(100);
+    const ProcessBL run = runInPlace(PosStatInventoryDetail::definition(), {{"itemIdStartsWith", std::string("M")}});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.subStep, 200);
+    EXPECT_THAT(run.resultSummary, HasSubstr("Aborted"));
+    EXPECT_EQ(run.rowCount, 0);
+    EXPECT_TRUE(run.titles.empty());
+    EXPECT_TRUE(storedSheet(run).empty());
 }
 
 TEST_F(PosStatInventoryTest, DetailWithColourOffGivesOneRowPerRunOfAColour) {

@@ -32,6 +32,7 @@ public:
     ~ProcessWatch() {
         EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_watch", {}, true), "");
         EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_abort", {}, true), "");
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_fail", {}, true), "");
         EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE IF EXISTS process_seen", {}, true), "");
     }
     ProcessWatch(const ProcessWatch&) = delete;
@@ -44,6 +45,17 @@ public:
                                                        "] WHEN NEW.[subStep] = " + std::to_string(subStep) +
                                                        " AND NEW.[isToAbort] = 0 BEGIN UPDATE [" + t +
                                                        "] SET [isToAbort] = 1 WHERE [id] = NEW.[id]; END",
+                                                   {}, true),
+                  "");
+    }
+
+    // The save of that sub-step while running fails, as a full disk would fail it.
+    void failSaving(int64_t subStep) {
+        const std::string t = DicProcessBL().name;
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("CREATE TEMP TRIGGER process_fail BEFORE UPDATE OF [subStep] ON [" + t +
+                                                       "] WHEN NEW.[subStep] = " + std::to_string(subStep) +
+                                                       " AND NEW.[status] = 1 BEGIN SELECT RAISE(ABORT, "
+                                                       "'database or disk is full'); END",
                                                    {}, true),
                   "");
     }

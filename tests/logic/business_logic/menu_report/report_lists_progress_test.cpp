@@ -113,6 +113,23 @@ TEST_F(ReportListsProgressTest, AStopAskedWhileRunningEndsAbortedAtTheNextSaveWi
     }
 }
 
+// A failure after the first rows were added: nothing of the sheet is kept, so that the launcher
+// finds no rows to show beside the error.
+TEST_F(ReportListsProgressTest, AFailureAfterTheFirstRowsEndsFailedWithoutSheet) {
+    for (const ReportCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        c.fill();
+        test::ProcessWatch watch;
+        watch.failSaving(100);
+        const ProcessBL run = runInPlace(c.definition(), c.args);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_THAT(run.resultSummary, HasSubstr("database or disk is full"));
+        EXPECT_EQ(run.rowCount, 0);
+        EXPECT_TRUE(run.titles.empty());
+        EXPECT_TRUE(storedSheet(run).empty());
+    }
+}
+
 TEST_F(ReportListsProgressTest, AParameterOfTheWrongKindFailsWithItsText) {
     for (const ReportCase& c : cases()) {
         SCOPED_TRACE(c.name);

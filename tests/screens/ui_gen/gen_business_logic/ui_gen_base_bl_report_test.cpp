@@ -1,12 +1,17 @@
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,17 +21,29 @@
 #include "base/tools/dyn_value.h"
 #include "logic/business_logic/menu_report/pos_sales.h"
 #include "logic/business_logic/menu_report/pos_stat_inventory.h"
+#include "logic/business_logic/menu_report/report_item_list.h"
+#include "logic/business_logic/menu_report/report_third_party_list.h"
+#include "logic/business_logic/menu_report/report_turnover_per_year.h"
 #include "logic/business_logic/menu_report/report_fixture.h"
+#include "logic/business_logic/base_bl.h"
 #include "logic/business_logic/tasks_bl.h"
+#include "model/dictionary/tables/dic_process_bl.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
+#include "model/om_api/third_party.h"
+#include "model/om_client/process_bl.h"
 #include "model/sheet/header_layout.h"
 #include "model/sheet/neska_sheet.h"
 #include "model/sheet/sheet_cell.h"
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/process_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "support/must.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -38,8 +55,7 @@ class UiGenBaseBLReportTest : public test::ReportFixture {
 protected:
     void SetUp() override {
         test::ReportFixture::SetUp();
-        TasksBL::registerTask(PosSales::definition());
-        TasksBL::registerTask(PosStatInventoryDetail::definition());
+        for (const BaseBL& report : reports()) TasksBL::registerTask(report);
         journal("CD1", "CD", true);
         journal("CD2", "CD", true);
         payMode("CASH", "Cash", 1);
@@ -64,9 +80,26 @@ protected:
     void TearDown() override {
         BackgroundWorker::waitAll();
         setScreenMetricsSource({});
-        TasksBL::unregisterTask(PosSales::kTaskCode);
-        TasksBL::unregisterTask(PosStatInventoryDetail::kTaskCode);
+        for (const BaseBL& report : reports()) TasksBL::unregisterTask(report.taskCode);
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_fail", {}, true), "");
         test::ReportFixture::TearDown();
+    }
+
+    static std::vector<BaseBL> reports() {
+        return {PosSales::definition(),         PosStatInventory::definition(),     PosStatInventoryDetail::definition(),
+                ReportItemList::definition(),   ReportThirdPartyList::definition(), ReportTurnoverPerYear::definition()};
+    }
+    // The run of that task, as stored.
+    static ProcessBL storedRun(const std::string& code) {
+        std::vector<ProcessBL> runs = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", code}}, 0, {}));
+        EXPECT_EQ(runs.size(), 1u) << code;
+        return runs.empty() ? ProcessBL{} : runs.front();
+    }
+    // The heading the printed sheet gets: the report's label, then each parameter.
+    static std::string headingOf(const NeskaSheet& sheet) {
+        if (sheet.headerLayout.items.size() < 2) return "<no second header row>";
+        const auto* second = std::get_if<HeaderRow>(&sheet.headerLayout.items[1]);
+        return second && !second->columns.empty() ? second->columns.front().data : "<no column>";
     }
 
     GenControls open(const std::string& code, std::optional<GenArgs> args = std::nullopt) {
@@ -186,6 +219,185 @@ TEST_F(UiGenBaseBLReportTest, StartRemembersTheParametersForTheNextOpeningButRea
     EXPECT_EQ(settingOf("task_report.PosStatInventoryDetail_itemIdStartsWith", DynValue(std::string("none"))).asString(),
               "none");
     EXPECT_EQ(Field::stringGet(open(PosStatInventoryDetail::kTaskCode), "itemIdStartsWith"), "");
+}
+
+// Each report, run by the launcher in its worker: its sheet, headed by the parameters it got.
+TEST_F(UiGenBaseBLReportTest, EveryReportRunsInItsWorkerAndShowsItsSheetHeadedByItsParameters) {
+    // A customer with an e-mail address, and a supplier with one that the switches leave out.
+    for (const auto& [id, name, customer] : {std::tuple{"P1", "Anna", true}, std::tuple{"P2", "Bert", false}}) {
+        ThirdParty t;
+        t.thirdPartyId = id;
+        t.name = name;
+        t.isCustomer = customer;
+        t.email = std::string(id) + "@example.org";
+        t.sysUId = std::string("uid-launcher-") + id;
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
+    }
+
+    struct Case {
+        std::string code;
+        std::function<void(GenControls&)> set;
+        // The first row's cells at these columns, as the sheet read back holds them.
+        std::vector<std::pair<size_t, std::string>> firstRow;
+        size_t rows;
+        std::string heading;
+    };
+    const std::vector<Case> cases = {
+        {PosSales::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("CD1"), "journals");
+             Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+             Field::setControlValue(c, DateTime::local(2025, 3, 4, 0, 0), "date_from");
+             Field::setControlValue(c, DateTime::local(2025, 3, 4, 23, 59), "date_to");
+         },
+         {{0, "F1"}},
+         0,
+         "POS sales\nFilter on journals: CD1\nFirst column: I.familyCode\nDu: 04/03/25 00:00\nAu: 04/03/25 23:59\n"},
+        {PosStatInventory::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+             Field::setControlValue(c, std::string("A"), "itemIdStartsWith");
+         },
+         {{0, "F1"}, {2, "2.00"}},
+         2,  // F1 and the total
+         "Statistics inventory\nFirst column: I.familyCode\nList of beginning item code (ex: A1,B1,C2): A\n"},
+        {PosStatInventoryDetail::kTaskCode, [](GenControls& c) { Field::setControlValue(c, std::string(""), "itemIdStartsWith"); },
+         {{2, "A1"}, {6, "2.00"}},
+         2,  // A1 and the total
+         "Statistics inventory detail\nList of beginning item code (ex: A1,B1,C2): \n"},
+        {ReportItemList::kTaskCode, [](GenControls& c) { Field::setControlValue(c, true, "withInsleep"); },
+         {{0, "A1"}, {1, "Name A1"}, {2, "10.00"}, {3, "12.10"}},
+         1,
+         "List of art items\nWith insleep items: Yes\n"},
+        {ReportThirdPartyList::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, true, "onlyCustomers");
+             Field::setControlValue(c, true, "OnlyEmail");
+         },
+         {{0, "Anna"}, {2, "P1@example.org"}},
+         1,
+         "List of third parties\nOnly customers: Yes\nOnly with email address: Yes\n"},
+        {ReportTurnoverPerYear::kTaskCode,
+         [](GenControls& c) {
+             Field::setControlValue(c, std::string("CD1"), "journals");
+             Field::setControlValue(c, std::string("R.itemId"), "first_column");
+         },
+         {{0, "A1"}, {1, "16.53"}},
+         1,
+         "Compare the turnover per year\nFilter on journals: CD1\nFirst column: R.itemId\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        GenControls c = open(k.code);
+        k.set(c);
+        ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+        pollUntilFinished(c);
+        const ProcessBL run = storedRun(k.code);
+        EXPECT_EQ(run.status, 2) << run.resultSummary;
+
+        GenControlPtr viewer = shownControl(c, "base.neskaSheetViewer");
+        ASSERT_TRUE(viewer && viewer->neskaSheet) << Field::getControl(c, "base.status")->label;
+        const NeskaSheet& sheet = *viewer->neskaSheet;
+        ASSERT_GT(sheet.rowCount(), 0u);
+        if (k.rows > 0) EXPECT_EQ(sheet.rowCount(), k.rows);
+        EXPECT_EQ(static_cast<int64_t>(sheet.rowCount()), run.rowCount);
+        for (const auto& [column, cell] : k.firstRow) {
+            ASSERT_LT(column, sheet.data()[0].size());
+            EXPECT_EQ(ProcessLDAO::cellText(sheet.data()[0][column]), cell) << column;
+        }
+        EXPECT_EQ(headingOf(sheet), k.heading);
+    }
+}
+
+// Abort on a real report: the turnover is held at its first document read until Abort is pressed.
+TEST_F(UiGenBaseBLReportTest, AbortStopsARealReportWithoutSheet) {
+    static std::atomic<bool> reading{false};
+    static std::atomic<bool> aborted{false};
+    reading = false;
+    aborted = false;
+    watchSolverDocReads([] {
+        reading = true;
+        for (int i = 0; i < 3000 && !aborted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    GenControls c = open(ReportTurnoverPerYear::kTaskCode);
+    Field::setControlValue(c, std::string("CD1"), "journals");
+    Field::setControlValue(c, std::string("R.itemId"), "first_column");
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    for (int i = 0; i < 3000 && !reading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(press(c, "base.abort"), "{CMD:UPDATE_CONTROLS}");
+    aborted = true;
+    pollUntilFinished(c);
+
+    const ProcessBL run = storedRun(ReportTurnoverPerYear::kTaskCode);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.rowCount, 0);
+    EXPECT_TRUE(run.titles.empty());
+    EXPECT_TRUE(storedSheet(run).empty());
+    GenControlPtr status = shownControl(c, "base.status");
+    ASSERT_TRUE(status);
+    EXPECT_THAT(status->label, ::testing::HasSubstr("Aborted"));
+    EXPECT_EQ(shownControl(c, "base.neskaSheetViewer"), nullptr);
+    for (const char* gone : {"base.abort", "base.start", "base.step", "base.progress"})
+        EXPECT_EQ(shownControl(c, gone), nullptr) << gone;
+}
+
+// A report that fails after it added rows shows its error alone, no empty result beside it.
+TEST_F(UiGenBaseBLReportTest, AReportThatFailsAfterItsFirstRowsShowsItsErrorWithoutSheet) {
+    for (int i = 0; i < 150; ++i) {
+        Item it;
+        it.itemId = "M" + std::to_string(1000 + i);
+        item(it);
+    }
+    // On the folder's file, so that the worker's own connection meets it too.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER process_fail BEFORE UPDATE OF [subStep] ON [" +
+                                                   DicProcessBL().name +
+                                                   "] WHEN NEW.[subStep] = 100 AND NEW.[status] = 1 BEGIN "
+                                                   "SELECT RAISE(ABORT, 'database or disk is full'); END",
+                                               {}, true),
+              "");
+    GenControls c = open(ReportItemList::kTaskCode);
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(c);
+
+    const ProcessBL run = storedRun(ReportItemList::kTaskCode);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.rowCount, 0);
+    GenControlPtr status = shownControl(c, "base.status");
+    ASSERT_TRUE(status);
+    EXPECT_THAT(status->label, ::testing::HasSubstr("database or disk is full"));
+    EXPECT_EQ(shownControl(c, "base.neskaSheetViewer"), nullptr);
+}
+
+// Start freezes the parameters: what the result lists is what the run got, even if a control
+// was changed behind the read-only look.
+TEST_F(UiGenBaseBLReportTest, TheParametersAreFrozenAtStartAndTheResultListsWhatTheRunGot) {
+    GenControls c = open(PosSales::kTaskCode);
+    Field::setControlValue(c, std::string("CD1"), "journals");
+    Field::setControlValue(c, std::string("I.familyCode"), "first_column");
+    Field::setControlValue(c, DateTime::local(2025, 3, 4, 0, 0), "date_from");
+    Field::setControlValue(c, DateTime::local(2025, 3, 5, 23, 59), "date_to");
+    for (const GenControlPtr& control : c) EXPECT_FALSE(control->isReadOnly) << control->fieldName;
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    for (const GenControlPtr& control : c)
+        EXPECT_EQ(control->isReadOnly, control->fieldName.rfind("base.", 0) != 0) << control->fieldName;
+
+    Field::setControlValue(c, std::string("CD2"), "journals");
+    Field::setControlValue(c, std::string("R.month"), "first_column");
+    Field::setControlValue(c, DateTime::local(2024, 1, 1, 0, 0), "date_from");
+    pollUntilFinished(c);
+
+    GenControlPtr viewer = shownControl(c, "base.neskaSheetViewer");
+    ASSERT_TRUE(viewer && viewer->neskaSheet);
+    EXPECT_EQ(viewer->neskaSheet->data()[0][0], SheetCell("F1"));
+    EXPECT_EQ(headingOf(*viewer->neskaSheet),
+              "POS sales\nFilter on journals: CD1\nFirst column: I.familyCode\nDu: 04/03/25 00:00\n"
+              "Au: 05/03/25 23:59\n");
+    GenControlPtr listed = shownControl(c, "base.parametersSheet");
+    ASSERT_TRUE(listed && listed->neskaSheet);
+    std::vector<std::string> values;
+    for (const SheetRow& row : listed->neskaSheet->data()) values.push_back(ProcessLDAO::cellText(row.back()));
+    EXPECT_EQ(values, (std::vector<std::string>{"CD1", "I.familyCode", "04/03/25 00:00", "05/03/25 23:59"}));
 }
 
 TEST(UiGenBaseBLLines, TheSheetShowsWhatTheWindowLeavesUnder200Pixels) {

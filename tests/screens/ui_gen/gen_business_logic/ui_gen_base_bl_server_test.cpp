@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/services/background_worker.h"
+#include "logic/business_logic/base_bl.h"
 #include "logic/business_logic/menu_report/pos_stat_inventory.h"
 #include "logic/business_logic/tasks_bl.h"
+#include "logic/services/isolate_tools.h"
 #include "logic/services/sync_service_export.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
+#include "model/om_client/process_bl.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/process_ldao.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -40,6 +48,7 @@ protected:
         BackgroundWorker::waitAll();
         SyncServiceExport::resetForTest();
         TasksBL::unregisterTask(PosStatInventoryDetail::kTaskCode);
+        TasksBL::unregisterTask("tool.SyncAttachment");
         RestFolderTest::TearDown();
     }
     std::vector<std::string> posted() const {
@@ -70,6 +79,54 @@ TEST_F(UiGenBaseBLServerTest, TheAttachmentSyncStartsOnlyWhenTheServerAnswers) {
     for (const char* code : {"tool.CompareData", "report.PosSales", "process.ImportPeppol"})
         EXPECT_EQ(test::answerOf(UiGenBaseBL::canStart(code, host.ref())), "") << code;
     EXPECT_EQ(rest.requestsTo("GET", "version"), asked);
+}
+
+// Two launchers of the attachment sync: the second one's run starts while the first asks the
+// server whether it may start. The first then starts nothing.
+TEST_F(UiGenBaseBLServerTest, ARunStartedWhileTheServerIsAskedRefusesTheStart) {
+    static std::atomic<int> entries{0};
+    entries = 0;
+    BaseBL sync;
+    sync.isolate = [](IsolateArgs& args) {
+        ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
+        ++entries;
+        ProcessLDAO::startSync(process);
+        ProcessLDAO::endSync(process, 2);
+    };
+    sync.processType = 2;
+    sync.taskCode = "tool.SyncAttachment";
+    sync.taskLabel = [] { return std::string("Attachments"); };
+    sync.steps = [] { return std::vector<std::string>{"Sending"}; };
+    TasksBL::registerTask(sync);
+
+    const IsolateArgs environment = IsolateTools::createArgsFromEnvironment();
+    rest.failRoute("GET", "version", test::RestServer::Failure::commitThenAnswer([environment] {
+                                         std::function<void()> otherStart = [] {
+                                             ProcessLDAO::create(2, {"Sending"}, "tool.SyncAttachment");
+                                         };
+                                         EXPECT_EQ(detail::runJobWithSession(environment, otherStart), nullptr);
+                                     }).onlyFor(1));
+    UiGenBaseBL screen;
+    GenRequest r;
+    r.parentTableName = "tool.SyncAttachment";
+    r.context = host.ref();
+    GenControls c = test::answerOf(screen.genFormGetControls(r));
+    GenControlPtr start = Field::getControl(c, "base.start");
+    ASSERT_TRUE(start && start->validate);
+    EXPECT_EQ(test::answerOf(start->validate(c, host.ref())), "This process is already running");
+    BackgroundWorker::waitAll();
+    EXPECT_EQ(entries.load(), 0);
+    EXPECT_EQ(test::must(ProcessSDAO().countAllSync()), 1);
+    EXPECT_EQ(rest.requestsTo("GET", "version"), 1);
+
+    // Once that run has ended, the same Start starts one.
+    std::vector<ProcessBL> other = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", std::string("tool.SyncAttachment")}}, 0, {}));
+    ASSERT_EQ(other.size(), 1u);
+    ProcessLDAO::endSync(other.front(), 2);
+    EXPECT_EQ(test::answerOf(start->validate(c, host.ref())), "{CMD:UPDATE_CONTROLS}");
+    BackgroundWorker::waitAll();
+    EXPECT_EQ(entries.load(), 1);
+    TasksBL::unregisterTask("tool.SyncAttachment");
 }
 
 TEST_F(UiGenBaseBLServerTest, AfterTheAttachmentSyncTheAttachmentsAloneAreSent) {

@@ -5,6 +5,8 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "logic/business_logic/base_bl.h"
 #include "logic/business_logic/tasks_bl.h"
 #include "model/om_client/process_bl.h"
+#include "screens/simple_form_generator/gen_value.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -90,6 +93,7 @@ protected:
         BackgroundWorker::waitAll();
         TasksBL::unregisterTask(kCode);
         TasksBL::unregisterTask("report.Broken");
+        TasksBL::unregisterTask("");
         test::FolderTest::TearDown();
     }
 
@@ -133,22 +137,47 @@ protected:
 };
 
 TEST_F(UiGenBaseBLTest, AnUnknownCodeOrAnIncompleteTaskShowsOnlyItsError) {
+    const std::string isolateLine = "isolate is not defined as a Future<void> Function(Map<String, dynamic>)\n";
+    struct Case {
+        const char* name;
+        std::string code;
+        // The task registered under the code, none for an unknown code.
+        std::optional<BaseBL> task;
+        std::string error;
+        std::string title;
+    };
+    BaseBL complete = TasksBL::map().at(kCode);
+    BaseBL bare;
+    bare.taskCode = "report.Broken";
+    bare.processType = 1;
+    BaseBL kindAbove = complete;
+    kindAbove.taskCode = "report.Broken";
+    kindAbove.processType = 3;
+    BaseBL kindBelow = kindAbove;
+    kindBelow.processType = -1;
+    BaseBL noCode = complete;
+    noCode.taskCode = "";
+    const Case cases[] = {
+        {"unknown", "report.Nope", std::nullopt, "taskCode 'report.Nope' unknown", "taskCode 'report.Nope' unknown"},
+        {"no entry, no label", "report.Broken", bare, isolateLine + "taskLabel is not defined\n", "report"},
+        {"kind 3", "report.Broken", kindAbove, "processType is not defined\n", "processType of report.Broken not defined"},
+        {"kind -1", "report.Broken", kindBelow, "processType is not defined\n", "processType of report.Broken not defined"},
+        {"no code", "", noCode, "taskCode is not defined\n", "report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TasksBL::unregisterTask("report.Broken");
+        TasksBL::unregisterTask("");
+        if (c.task) TasksBL::registerTask(*c.task);
+        GenRequest r;
+        r.parentTableName = c.code;
+        EXPECT_EQ(test::answerOf(screen.genFormGetTitle(r)), c.title);
+        GenControls shown = open(c.code);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front()->label, c.error);
+    }
+
     GenRequest r;
-    r.parentTableName = "report.Nope";
-    EXPECT_EQ(test::answerOf(screen.genFormGetTitle(r)), "taskCode 'report.Nope' unknown");
-    GenControls unknown = open("report.Nope");
-    ASSERT_EQ(unknown.size(), 1u);
-    EXPECT_EQ(unknown.front()->label, "taskCode 'report.Nope' unknown");
-
-    BaseBL broken;
-    broken.taskCode = "report.Broken";
-    broken.processType = 1;
-    TasksBL::registerTask(broken);
-    GenControls lines = open("report.Broken");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front()->label,
-              "isolate is not defined as a Future<void> Function(Map<String, dynamic>)\ntaskLabel is not defined\n");
-
     r.parentTableName = kCode;
     EXPECT_EQ(test::answerOf(screen.genFormGetTitle(r)), "report");
 }
@@ -195,6 +224,57 @@ TEST_F(UiGenBaseBLTest, StartIsRefusedWhileARunOfTheTaskIsAliveButNotAfterACrash
     GenControls third = open(kCode);
     EXPECT_EQ(press(third, "base.start"), "{CMD:UPDATE_CONTROLS}");
     pollUntilFinished(third);
+}
+
+// What the running poll shows of the stored record: "label (n/N) text", and the bar only while
+// the sub-step lies within a known count.
+TEST_F(UiGenBaseBLTest, TheStepLineAndTheBarShowTheStoredProgress) {
+    behaviour = Behaviour::waitForAbort;
+    GenControls c = open(kCode);
+    ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
+    std::vector<ProcessBL> running;
+    for (int i = 0; i < 3000 && running.empty(); ++i) {
+        running = test::must(ProcessSDAO().getListFilter(0, {{"status", int64_t{1}}}, 0, {}));
+        if (running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(running.size(), 1u);
+    const int64_t id = running.front().id;
+
+    struct Case {
+        int64_t step, subStep, subStepCount;
+        std::string text;
+        std::string line;
+        bool bar;
+        double percent;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "", "Selection (1/2) ", false, 0},
+        {1, 40, 100, "Ticket 40 of 100", "Computing (2/2) Ticket 40 of 100", true, 40},
+        {1, 1, 3, "", "Computing (2/2) ", true, 33},
+        {1, 100, 100, "", "Computing (2/2) ", true, 100},
+        {1, 101, 100, "Ticket 101", "Computing (2/2) Ticket 101", false, 0},
+        {1, 0, 1, "", "Computing (2/2) ", true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line + " " + std::to_string(k.subStep) + "/" + std::to_string(k.subStepCount));
+        ProcessBL stored = *test::must(ProcessLDAO::getSync(id));
+        stored.step = k.step;
+        stored.subStep = k.subStep;
+        stored.subStepCount = k.subStepCount;
+        stored.subStepText = k.text;
+        ASSERT_EQ(ProcessLDAO::saveSync(stored), "");
+        EXPECT_EQ(press(c, "base.timer"), "{CMD:UPDATE_CONTROLS}");
+        EXPECT_EQ(labelOf(c, "base.step"), k.line);
+        EXPECT_EQ(shown(c, "base.progress"), k.bar);
+        if (k.bar) {
+            const GenValue& v = Field::getControl(c, "base.progress")->value;
+            ASSERT_TRUE(v.is<double>());
+            EXPECT_EQ(v.get<double>(), k.percent);
+        }
+    }
+    EXPECT_EQ(press(c, "base.abort"), "{CMD:UPDATE_CONTROLS}");
+    pollUntilFinished(c);
+    EXPECT_EQ(labelOf(c, "base.status"), "stopped");
 }
 
 TEST_F(UiGenBaseBLTest, AnAbortPressedBeforeTheWorkerStartedStopsTheRun) {
