@@ -282,6 +282,8 @@ const std::vector<ScreenState>& states() {
                            &layoutCanvasStates,
                            &settingsCompanyStates, &settingsPeppolStates,
                            &settingsTemplatesStates,
+                           // The invoice e-mail page leaves the session's server address on its own.
+                           &settingsEmailStates,
                            // Last: they leave the session's server address on the access point's.
                            &peppolSupplierStates})
             for (ScreenState& state : more()) list.push_back(std::move(state));

@@ -78,7 +78,10 @@ inline void typeInto(PageStack* pages, const std::string& fieldName, const QStri
         edit = pages->currentWidget()->findChild<QWidget*>(name);
         return edit && edit->isVisible() && edit->isEnabled();
     }, 10000)) << fieldName;
-    ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == edit; })) << fieldName << ": focus on " << focusName();
+    // By name: a page drawn again meanwhile (its first layout at its final size) has a new editor.
+    ASSERT_TRUE(tabUntil([&](QWidget* w) { return w && w->objectName() == name && inside(w, pages->currentWidget()); }))
+        << fieldName << ": focus on " << focusName();
+    edit = focused();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
