@@ -326,6 +326,29 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
     ASSERT_EQ(ItemLDAO::save(it, false, false), "");
     openRow("CI", "F", 1);
     EXPECT_TRUE(flagOf("F"));
+
+    // Only the run writes the flag: an item read before a stock change cleared it, saved after,
+    // leaves it cleared, and one read before a run set it leaves it set.
+    Item stale = must(ItemLDAO::getByItemIdSync("F")).value();
+    ASSERT_TRUE(stale.isOrderComputed);
+    stock("F", "W1", 5);
+    ASSERT_FALSE(flagOf("F"));
+    stale.names = {"Read before the stock change"};
+    ASSERT_EQ(ItemLDAO::save(stale, false, false), "");
+    EXPECT_FALSE(flagOf("F"));
+    stale = must(ItemLDAO::getByItemIdSync("F")).value();
+    ASSERT_EQ(compute().status, 2);
+    stale.names = {"Read before the run"};
+    ASSERT_EQ(ItemLDAO::save(stale, false, false), "");
+    EXPECT_TRUE(flagOf("F"));
+    // A copy stored as a new item has no records yet.
+    Item copy;
+    copy.itemId = "G";
+    copy.stockMethod = 1;
+    copy.isOrderComputed = true;
+    copy.sysUId = "uid-item-G";
+    ASSERT_EQ(ItemLDAO::save(copy, false, false), "");
+    EXPECT_FALSE(flagOf("G"));
 }
 
 TEST_F(OrderToSupplierTest, AFolderOfTheGenerationBeforeGetsTheTriggersAndTheMinimumStockIndexAtItsNextOpen) {
