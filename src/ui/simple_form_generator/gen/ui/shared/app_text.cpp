@@ -1,9 +1,11 @@
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace neska {
 
@@ -66,7 +68,10 @@ QSize AppText::sizeHint() const {
     if (options_.maxLines > 1) return hint;
     const QString whole = QString::fromStdString(withNonBreakingTrailingSpaces(text_));
     const QMargins m = contentsMargins();
-    hint.setWidth(std::max(hint.width(), QFontMetrics(font()).horizontalAdvance(whole) + m.left() + m.right() + 2 * margin()));
+    // The exact advance, rounded up: the cut measures it unrounded, and a text a fraction wider
+    // than its rounded width would lose its end to an ellipsis.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(whole)));
+    hint.setWidth(std::max(hint.width(), advance + m.left() + m.right() + 2 * margin()));
     return hint;
 }
 
