@@ -6,17 +6,22 @@
 // minimum-stock records (two of each per item), 1,000,000 document rows of which 20,000 are open
 // back orders: a full recompute, an incremental run after 1 % of the items' stock changed, and
 // the dashboard's stock step on an unchanged folder (its computation forced, so that the run
-// itself is measured, not the few minutes between two of them).
+// itself is measured, not the few minutes between two of them). Beside the full run, the walk
+// as first written, item after item with every write committed on its own, against the same
+// items in the run's transactions of 500 items.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "logic/business_logic/menu_process/order_to_supplier.h"
+#include "logic/services/settings/settings_order.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/use.h"
 #include "model/om_api/doc_row.h"
@@ -27,10 +32,13 @@
 #include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "store/dao_client/base_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_min_stock_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/process_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -63,6 +71,44 @@ void BM_FullRecompute(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(last.subStep);
     state.counters["records"] = static_cast<double>(ItemOrderLDAO::getListOrderToSupplier().value().size());
+}
+
+// The first items of the folder by code, recomputed whatever their flags, in transactions of
+// perTransaction items (0: none, each write committing on its own).
+void recomputeFirstItems(benchmark::State& state, size_t perTransaction) {
+    bench::openOrderToSupplierFolder();
+    Result<std::vector<Item>> read = ItemLDAO::getListFilter(
+        state.range(0), {{"deleted", false}}, 0, std::vector<SqlSortProperty>{BaseLDAO::sqlSortAsc("itemId")});
+    if (!read.ok()) bench::check(read.error(), "items");
+    const std::vector<Item> items = std::move(read).value();
+    SettingsOrders settings;
+    settings.init();
+    ProcessOrderToSupplierParameters p;
+    p.recomputeAll = true;
+    const auto recompute = [&](size_t from, size_t to) -> std::string {
+        for (size_t i = from; i < to; ++i)
+            if (std::string e = ProcessOrderToSupplier::recomputeItem(items[i], p, settings); !e.empty()) return e;
+        return "";
+    };
+    for (auto _ : state) {
+        if (perTransaction == 0) {
+            bench::check(recompute(0, items.size()), "literal walk");
+            continue;
+        }
+        for (size_t from = 0; from < items.size(); from += perTransaction) {
+            const size_t to = std::min(items.size(), from + perTransaction);
+            bench::check(UnitOfWork::run([&] { return recompute(from, to); }), "batched walk");
+        }
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+    state.counters["us_per_item"] = benchmark::Counter(static_cast<double>(items.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+void BM_RecomputeLiteral(benchmark::State& state) { recomputeFirstItems(state, 0); }
+void BM_RecomputeBatched(benchmark::State& state) {
+    recomputeFirstItems(state, ProcessOrderToSupplier::kItemsPerTransaction);
 }
 
 // 1 % of the items get a stock change (their flags cleared by the store), then an incremental run.
@@ -105,6 +151,8 @@ void BM_DashboardStepUnchanged(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FullRecompute)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RecomputeLiteral)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(bench::sized(5'000, 200));
+BENCHMARK(BM_RecomputeBatched)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(bench::sized(5'000, 200));
 BENCHMARK(BM_IncrementalOnePercent)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 BENCHMARK(BM_DashboardStepUnchanged)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<10>);
 

@@ -4,12 +4,18 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <QTest>
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/cache_service.h"
+#include "base/services/background_worker.h"
 #include "logic/business_logic/menu_process/order_to_supplier.h"
+#include "logic/business_logic/start_up/tasks_start_up.h"
+#include "logic/business_logic/tasks_bl.h"
 #include "logic/services/isolate_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
@@ -19,6 +25,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/size_grid.h"
+#include "model/om_api/status.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/process_bl.h"
 #include "model/om_client/process_order_to_supplier_parameters.h"
@@ -29,7 +36,15 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
+#include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 
 namespace neska {
 namespace order_review_states {
@@ -106,6 +121,16 @@ void openFolder() {
     j.type = "SO";
     j.sysUId = "uid-review-jnl-SOR";
     must(JournalSDAO().justSaveSync(j), "a journal");
+    // The statuses a supplier order can take, offered to the orders made.
+    for (const auto& [code, name] : {std::pair{"NEW", "To send"}, std::pair{"SENT", "Sent"}}) {
+        Status s;
+        s.entity = "D";
+        s.journalType = "SO";
+        s.status = code;
+        s.names = {name};
+        s.sysUId = std::string("uid-review-status-") + code;
+        must(StatusSDAO().justSaveSync(s), "a status");
+    }
 }
 
 void compute(ProcessOrderToSupplierParameters p) {
@@ -153,6 +178,64 @@ std::unique_ptr<QWidget> reviewOpen() {
     return listWindow();
 }
 
+// The long scarf's card chosen by the keyboard: its minus framed as the control Space presses.
+std::string reviewDrive(QWidget& window) {
+    if (std::string e = waitForShownCards(window, 2, true); !e.empty()) return e;
+    GenListPage* page = shownListPage(window);
+    CardListView* cards = page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
+    if (!cards) return "the window shows no cards";
+    int scarf = -1;
+    for (int row = 0; row < cards->cardModel()->cardCount(); ++row) {
+        const GenCardPtr card = cards->cardModel()->cardAt(row);
+        if (card && !card->columns.empty() && !card->columns[0].controls.empty() &&
+            card->columns[0].controls[0]->label == "SCARF-9")
+            scarf = row;
+    }
+    if (scarf < 0) return "no card for SCARF-9";
+    cards->setFocus(Qt::TabFocusReason);
+    cards->setCurrentIndex(cards->model()->index(scarf, 0));
+    const auto shown = [&] {
+        ControlsToWidget* preview = page->preview();
+        ControlRenderer* code = preview && preview->layoutWidget() ? preview->layoutWidget()->renderer("itemId") : nullptr;
+        return code && code->control() && code->control()->label == "SCARF-9";
+    };
+    if (!QTest::qWaitFor(shown, 5000)) return "the preview does not show SCARF-9";
+    QTest::qWait(200);
+    return "";
+}
+
+// The review's folder, shown by the launcher of the browse run, which lists the warnings.
+std::unique_ptr<QWidget> browseOpen() {
+    BackgroundWorker::waitAll();
+    (void)reviewOpen();
+    TasksStartUp::registerAll();
+    const std::string task = ProcessOrderToSupplier::kTaskCodeBrowse;
+    auto window = std::make_unique<MainPage>(InitAppData{"/login"});
+    window->resize(1560, 560);
+    if (!window->pageStack()->replaceAll(
+            newRecordFormRoute(GenListForms::baseBL, TasksBL::label(task).value_or(task), task)))
+        throw std::runtime_error("no launcher page");
+    return window;
+}
+
+// Start by the keyboard; the run followed until its sheet shows.
+std::string browseDrive(QWidget& window) {
+    if (std::string e = waitForShownForm(window); !e.empty()) return e;
+    GenFormPage* page = shownFormPage(window);
+    ControlRenderer* start = page->layoutWidget()->renderer("base.start");
+    if (!start || !start->focusTarget()) return "the launcher has no Start that takes the focus";
+    start->focusTarget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(start->focusTarget(), Qt::Key_Space);
+    const auto sheet = [&] {
+        for (auto* viewer : window.findChildren<NeskaSheetViewerWidget*>("base.neskaSheetViewer"))
+            if (viewer->isVisible() && viewer->sheet() && viewer->sheet()->rowCount() > 0) return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(sheet, 20000)) return "the browse run showed no sheet";
+    QTest::qWait(200);
+    return "";
+}
+
 std::unique_ptr<QWidget> sizesOpen() {
     openFolder();
     must(Use::save("SIZE", true), "the size option");
@@ -185,8 +268,12 @@ std::unique_ptr<QWidget> unchangedOpen() {
 std::vector<ScreenState> orderReviewStates() {
     using namespace order_review_states;
     return {
-        {"order-review", "the order review: a family filter, the summed line of two warehouses, a line by warehouse",
-         reviewOpen, [](QWidget& w) { return waitForShownCards(w, 2, true); }},
+        {"order-review",
+         "the order review: a family filter, the summed line of two warehouses, a line by warehouse chosen by the "
+         "keyboard with its minus framed",
+         reviewOpen, reviewDrive},
+        {"order-browse", "the browse run of the order computation over the review's folder: min/max, orders, warnings",
+         browseOpen, browseDrive},
         {"order-review-sizes", "the order review of an item sold by size, its quantities by size in the preview",
          sizesOpen, [](QWidget& w) { return waitForShownCards(w, 1, true); }},
         {"order-params-first-use", "the order parameters before any computation: a full recompute, Create disabled",

@@ -170,12 +170,18 @@ GenControlPtr CardLogic::listControl() const {
     return nullptr;
 }
 
-GenControlPtr CardLogic::firstColumnControl() const {
-    if (!card) return nullptr;
+GenControls CardLogic::columnControls() const {
+    GenControls out;
+    if (!card) return out;
     for (const GenCardColumn& column : card->columns)
         for (const GenControlPtr& c : column.controls)
-            if (c && c->isVisible && c->validate) return c;
-    return nullptr;
+            if (c && c->isVisible && c->validate) out.push_back(c);
+    return out;
+}
+
+GenControlPtr CardLogic::firstColumnControl() const {
+    GenControls controls = columnControls();
+    return controls.empty() ? nullptr : controls.front();
 }
 
 const GenCardColumn* CardLogic::columnOf(const GenControlPtr& control) const {

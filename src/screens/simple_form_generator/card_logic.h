@@ -178,7 +178,10 @@ struct CardLogic {
     std::optional<GenArgs> getArgs() const;
     // The control that opened a list to pick a value.
     GenControlPtr listControl() const;
-    // The first shown control of the card's columns that can be pressed (it has an action), else null.
+    // The shown controls of the card's columns that can be pressed (they have an action), in
+    // column order.
+    GenControls columnControls() const;
+    // The first of them, else null.
     GenControlPtr firstColumnControl() const;
     // The column that holds the control (its controls go to the control's action); null when none.
     const GenCardColumn* columnOf(const GenControlPtr& control) const;

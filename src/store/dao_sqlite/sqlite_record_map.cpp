@@ -413,7 +413,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             values.push_back(c.value);
         };
         for (const DicField& f : table.fields()) {
-            if (f.isComputed()) continue;
+            if (f.isComputed() || SqliteSchema::isWrittenByItsSetterOnly(name, f.name)) continue;
             consider(f.isList() ? listColumn(f, record) : scalarColumn(f, record));
         }
         for (const Column& c : commonColumns(record, SqliteSchema::commonSet(table))) consider(c);

@@ -262,6 +262,10 @@ std::vector<std::string> SqliteSchema::orderFlagTriggerSql() {
     return out;
 }
 
+bool SqliteSchema::isWrittenByItsSetterOnly(std::string_view tableName, std::string_view column) {
+    return tableName == "Item" && column == "isOrderComputed";
+}
+
 std::optional<SqliteSchema::TextIndex> SqliteSchema::textIndex(std::string_view tableName) {
     auto it = textIndexTable().find(tableName);
     if (it == textIndexTable().end()) return std::nullopt;

@@ -76,6 +76,9 @@ public:
     // are computed from changes: its stock, its minimum-stock entries, its open order rows, or its
     // own stock fields. Every writer (saves, stock moves, imports) passes through them.
     static std::vector<std::string> orderFlagTriggerSql();
+    // Columns that an ordinary save never writes, on insert or update: only their own setter
+    // does. A record read before the triggers cleared such a flag would otherwise set it again.
+    static bool isWrittenByItsSetterOnly(std::string_view tableName, std::string_view column);
 };
 
 }  // namespace neska

@@ -8,6 +8,7 @@
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "model/dictionary/dic_table.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
 #include "support/temp_dir.h"
@@ -23,12 +24,12 @@ protected:
     FolderState state;
 };
 
-// Gives every stored field of the record a non-empty value of its type, list fields two
+// Gives every field that a save stores a non-empty value of its type, list fields two
 // elements; texts carry the tag so that two records differ.
 inline void fillRecord(BaseConvert& record, const DicTable& table, const std::string& tag) {
     const DateTime when = DateTime::fromEpochMicros(int64_t{1700000000000} * 1000);
     for (const DicField& f : table.fields()) {
-        if (f.isComputed() || !f.set) continue;
+        if (f.isComputed() || !f.set || SqliteSchema::isWrittenByItsSetterOnly(table.name, f.name)) continue;
         FieldValue v;
         if (f.type == "C" || f.type == "M") v = tag + "-" + f.name;
         else if (f.type == "I") v = int64_t{7};

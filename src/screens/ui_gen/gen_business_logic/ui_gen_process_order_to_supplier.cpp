@@ -23,6 +23,7 @@
 #include "model/om_api/size_grid.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/process_bl.h"
+#include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_style.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_item/item_preview.h"
@@ -102,7 +103,7 @@ std::vector<Column> columnsOf(double stock, double customer, double supplier, do
 }
 
 TextStyle mono(double size, int weight = 400, std::optional<ArgbColor> color = std::nullopt) {
-    return TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = std::string("Consolas")};
+    return TextStyle{.color = color, .fontSize = size, .fontWeight = weight, .fontFamily = std::string(kFixedFontFamily)};
 }
 
 // The record id after the last "#" of a field name; 0 when there is none.

@@ -292,7 +292,8 @@ Task<GenControls> UiGenProcessOrderToSupplierParam::genFormGetControls(GenReques
         [weak](GenControls c, PageRef page) { return createOrders(weak.lock(), std::move(c), page); },
         {.fieldName = kBtnCreate, .showLoadingForValidate = true, .widthPercentage = 50});
     list.push_back(std::move(btnCreate));
-    Field::finishRow(list);
+    // A row of one keeps its half width.
+    Field::finishRow(list, {.resizeWidthPc = false});
     (void)validateParameters(list);
     co_return list;
 }

@@ -148,6 +148,45 @@ TEST_F(OrderToSupplierGenerateTest, ARefusedRowEndsTheRunAndKeepsThatSupplierUnt
     EXPECT_TRUE(flagOf("R3"));
 }
 
+// A refused document ends the run naming its supplier; the suppliers before it keep their
+// orders, and nothing of its own is stored.
+TEST_F(OrderToSupplierGenerateTest, ARefusedDocumentEndsTheRunAndStoresNothingOfThatSupplier) {
+    item("D1", 2, 0, "", "B");
+    // A supplier the folder does not know: its order cannot be saved without a third party.
+    item("D2", 3, 0, "", "GHOST");
+    ASSERT_EQ(computeAll().status, 2);
+
+    const ProcessBL p = generate();
+    EXPECT_EQ(p.status, 3);
+    EXPECT_NE(p.errorMessage.find("New document of supplier GHOST: "), std::string::npos) << p.errorMessage;
+    EXPECT_NE(p.resultSummary.find("GHOST"), std::string::npos);
+    const std::vector<Doc> docs = orders();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].thirdPartyId, "B");
+    EXPECT_EQ(lines(docs[0]), (std::vector<std::string>{"1 D1 2 W1"}));
+    EXPECT_TRUE(must(DocRowLDAO::getListFilter({{"itemId", std::string("D2")}})).empty());
+    EXPECT_FALSE(flagOf("D1"));
+    EXPECT_TRUE(flagOf("D2"));
+}
+
+// A local folder keeps no open order to complete: "complete the orders at same status" makes a
+// new document at each run.
+TEST_F(OrderToSupplierGenerateTest, ALocalFolderMakesANewOrderAtEachRunEvenToCompleteAtSameStatus) {
+    item("L1", 2, 0, "", "A");
+    ASSERT_EQ(computeAll().status, 2);
+    ASSERT_EQ(generate(true).status, 2);
+    ItemOrder l1 = recordOf("L1", "W1");
+    l1.orderQty = 4;
+    ASSERT_EQ(ItemOrderLDAO::saveSync(l1), "");
+    ASSERT_EQ(generate(true).status, 2);
+    const std::vector<Doc> docs = orders();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0].thirdPartyId, "A");
+    EXPECT_EQ(docs[1].thirdPartyId, "A");
+    EXPECT_EQ(lines(docs[0]), (std::vector<std::string>{"1 L1 2 W1"}));
+    EXPECT_EQ(lines(docs[1]), (std::vector<std::string>{"1 L1 4 W1"}));
+}
+
 class OrderToSupplierGenerateCloudTest : public OrderToSupplierGenerateTest {
 protected:
     void SetUp() override {

@@ -2,7 +2,9 @@
 // warnings, the incremental run against a full one, and one run at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <tuple>
 #include <future>
@@ -227,6 +229,112 @@ TEST_F(OrderToSupplierTest, AFilteredRecomputeAllReplacesTheFilteredItemsOnly) {
     EXPECT_DOUBLE_EQ(recordOf("C1", "W1").orderQty, 5);
 }
 
+// The warehouses and the customer-order journals of the computation limit the sources it reads:
+// a warehouse left out gives no record, and the item's own minimum (which has no warehouse)
+// counts only when all warehouses do.
+TEST_F(OrderToSupplierTest, TheWarehousesAndJournalsOfTheComputationLimitItsSources) {
+    warehouses({{"W1"}, {"W2"}});
+    backOrdersByWarehouse(true);
+    test::storeJournal("ORD2", "CO");
+    item("R", 10);
+    minStock("R", "W1", 4);
+    minStock("R", "W2", 6);
+    stock("R", "W1", 1);
+    stock("R", "W2", 2);
+    openRow("CO", "R", 3, 0, "W1");
+    DocRow other = openRow("CO", "R", 2, 0, "W1");
+    other.journalId = "ORD2";
+    ASSERT_EQ(DocRowSDAO().justSaveSync(other), "");
+    struct Case {
+        const char* what;
+        std::vector<std::string> warehouses, journals;
+        // Warehouse, minimum, stock, customer back orders, order.
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"everything", {}, {}, {"?? 10 0 0 10", "W1 4 1 5 8", "W2 6 2 0 4", "\xE2\x88\x91 20 3 5 22"}},
+        {"one warehouse", {"W1"}, {}, {"W1 4 1 5 8"}},
+        {"one journal", {}, {"ORD2"}, {"?? 10 0 0 10", "W1 4 1 2 5", "W2 6 2 0 4", "\xE2\x88\x91 20 3 2 19"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessOrderToSupplierParameters p;
+        p.recomputeAll = true;
+        p.computeWarehouseCodes = c.warehouses;
+        p.computeCustomerOrderJournalIds = c.journals;
+        ASSERT_EQ(compute(p).status, 2);
+        std::vector<std::string> shown;
+        for (const ItemOrder& r : recordsOf("R")) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %g %g %g %g", r.warehouseCode.c_str(), r.stockMin, r.stockAvailableQty,
+                          r.customerBOqty, r.orderQty);
+            shown.push_back(line);
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, c.records);
+    }
+}
+
+// A recompute of the filtered items takes the family, supplier and analytics filters: those items
+// are recomputed, the others keep their records as they were.
+TEST_F(OrderToSupplierTest, AFilteredRecomputeFollowsFamilySupplierAndAnalytics) {
+    warehouses({{"W1"}});
+    struct Made {
+        const char* code;
+        const char* family;
+        const char* supplier;
+        std::vector<std::string> analytics;
+    };
+    for (const Made& m : {Made{"H1", "HATS", "SUPA", {"X1"}}, Made{"H2", "HATS", "SUPB", {"", "X2"}},
+                          Made{"G1", "GLOVES", "SUPA", {"X2"}}}) {
+        Item it = item(m.code, 5, 0, "", m.supplier);
+        it.familyCode = m.family;
+        it.analyticsIds = m.analytics;
+        ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> families, suppliers, analytics;
+        std::vector<std::string> recomputed;
+    };
+    const Case cases[] = {
+        {"a family", {"HATS"}, {}, {}, {"H1", "H2"}},
+        {"a supplier", {}, {"SUPA"}, {}, {"G1", "H1"}},
+        {"an analytics code", {}, {}, {"", "X2"}, {"G1", "H2"}},
+        {"a family and a code", {"HATS"}, {}, {"X2"}, {"H2"}},
+        {"nothing matches", {"GLOVES"}, {"SUPB"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* code : {"H1", "H2", "G1"}) {
+            Item it = must(ItemLDAO::getByItemIdSync(code)).value();
+            it.minStockQty = 5;
+            ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+        }
+        ASSERT_EQ(computeAll().status, 2);
+        // Changed behind the records' backs: only a recompute shows it.
+        for (const char* code : {"H1", "H2", "G1"}) {
+            Item it = must(ItemLDAO::getByItemIdSync(code)).value();
+            it.minStockQty = 7;
+            ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+        }
+        ProcessOrderToSupplierParameters p;
+        p.recomputeAll = true;
+        p.recomputeOnlyFiltered = true;
+        p.filterFamilyCodes = c.families;
+        p.filterSupplierThirdPartyIds = c.suppliers;
+        p.filterAnalyticsIds = c.analytics;
+        ASSERT_EQ(compute(p).status, 2);
+        std::vector<std::string> recomputed;
+        for (const ItemOrder& r : records()) {
+            if (r.orderQty == 7) recomputed.push_back(r.itemId);
+            else EXPECT_DOUBLE_EQ(r.orderQty, 5) << r.itemId;
+        }
+        std::sort(recomputed.begin(), recomputed.end());
+        EXPECT_EQ(recomputed, c.recomputed);
+    }
+}
+
 // What identifies the figures of a record, whatever its id.
 std::vector<std::string> figures(const std::vector<ItemOrder>& list) {
     std::vector<std::string> out;
@@ -326,6 +434,29 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
     ASSERT_EQ(ItemLDAO::save(it, false, false), "");
     openRow("CI", "F", 1);
     EXPECT_TRUE(flagOf("F"));
+
+    // Only the run writes the flag: an item read before a stock change cleared it, saved after,
+    // leaves it cleared, and one read before a run set it leaves it set.
+    Item stale = must(ItemLDAO::getByItemIdSync("F")).value();
+    ASSERT_TRUE(stale.isOrderComputed);
+    stock("F", "W1", 5);
+    ASSERT_FALSE(flagOf("F"));
+    stale.names = {"Read before the stock change"};
+    ASSERT_EQ(ItemLDAO::save(stale, false, false), "");
+    EXPECT_FALSE(flagOf("F"));
+    stale = must(ItemLDAO::getByItemIdSync("F")).value();
+    ASSERT_EQ(compute().status, 2);
+    stale.names = {"Read before the run"};
+    ASSERT_EQ(ItemLDAO::save(stale, false, false), "");
+    EXPECT_TRUE(flagOf("F"));
+    // A copy stored as a new item has no records yet.
+    Item copy;
+    copy.itemId = "G";
+    copy.stockMethod = 1;
+    copy.isOrderComputed = true;
+    copy.sysUId = "uid-item-G";
+    ASSERT_EQ(ItemLDAO::save(copy, false, false), "");
+    EXPECT_FALSE(flagOf("G"));
 }
 
 TEST_F(OrderToSupplierTest, AFolderOfTheGenerationBeforeGetsTheTriggersAndTheMinimumStockIndexAtItsNextOpen) {

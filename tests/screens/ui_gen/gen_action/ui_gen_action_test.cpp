@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,7 +223,29 @@ TEST_F(ActionScreenTest, PagesFollowOneAnotherByTheLastCardsKey) {
     EXPECT_EQ(idsOf(answerOf(screen->genListGetCards(deleted))), (Ids{first.id, second.id, third.id}));
 }
 
+// The user's zone for the length of a test, set back after it.
+class UserZone {
+public:
+    explicit UserZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~UserZone() {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    UserZone(const UserZone&) = delete;
+    UserZone& operator=(const UserZone&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST_F(ActionScreenTest, APeppolCardIsTitledByItsSendingOnTheUsersDay) {
+    // A user in Brussels, whatever the zone of the run.
+    const UserZone brussels("Europe/Brussels");
     Action peppol = action({.key = "P1", .subject = "sent/accepted", .status = "OK", .type = "PEPPOL"});
     peppol.docJournalId = "FAC";
     peppol.docNumber = 7;

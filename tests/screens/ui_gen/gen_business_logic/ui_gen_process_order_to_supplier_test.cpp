@@ -20,6 +20,7 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_client/item_order.h"
 #include "model/om_client/process_bl.h"
+#include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "model/sheet/neska_sheet.h"
@@ -144,6 +145,12 @@ TEST_F(OrderReviewTest, CardsShowTheirTableAsTheOrderOptionSaysAndTheWarehouseSu
     for (const GenControlPtr& c : shown)
         if (c->fieldName.rfind("wh#", 0) == 0) sum = c->label == "\xE2\x88\x91 <-";
     EXPECT_TRUE(sum) << text;
+    // The table's cells are padded to line up: a font the window has, of one width.
+    for (const GenControlPtr& c : shown)
+        if (c->label.find("stk") != std::string::npos) {
+            ASSERT_TRUE(c->textStyle && c->textStyle->fontFamily);
+            EXPECT_EQ(*c->textStyle->fontFamily, kFixedFontFamily);
+        }
 
     ASSERT_EQ(Use::save("ORDER", false), "");
     const std::string off = allText(controlsOf(cardOf("A")));
@@ -225,6 +232,8 @@ TEST_F(OrderReviewTest, FirstUseOffersOnlyAFullRecomputeAndKeepsCreateDisabled) 
     EXPECT_EQ(Field::getControl(c, "recompute")->dropdownItems->count("no"), 0u);
     EXPECT_EQ(Field::getControl(c, "btnFilters")->label, "Save, recompute all items and review");
     EXPECT_TRUE(Field::getControl(c, "btnCreateOrders")->isReadOnly);
+    // Alone in its row, it keeps its half width.
+    EXPECT_DOUBLE_EQ(Field::getControl(c, "btnCreateOrders")->widthPercentage, 50);
 }
 
 TEST_F(OrderReviewTest, UnchangedParametersOfferCreateUntilAComputeParameterChanges) {

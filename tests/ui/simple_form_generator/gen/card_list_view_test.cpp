@@ -69,6 +69,9 @@ public:
     // Each card starts with a tick column; a press of the tick turns it and asks for the card again.
     bool withTick = false;
     std::set<std::int64_t> ticked;
+    // A star beside the tick: its press is noted.
+    bool withStar = false;
+    std::vector<std::int64_t> starred;
     // The cards of these records have three lines instead of one.
     std::set<std::int64_t> tall;
     // The text of a card asked alone (a refresh).
@@ -101,7 +104,12 @@ public:
             GenControlPtr tick = GenControl::iconFunction(
                 GenIcon{ticked.count(id) ? "check_box" : "check_box_outline_blank", std::nullopt},
                 [self, id](GenControls, PageRef) { return self->turnTick(id); }, "tick" + std::to_string(id));
-            columns.push_back(GenCardColumn::fixedWidth({tick}, kTickWidth));
+            GenControls fixed{tick};
+            if (withStar)
+                fixed.push_back(GenControl::iconFunction(GenIcon{"star", std::nullopt},
+                                                         [self, id](GenControls, PageRef) { return self->noteStar(id); },
+                                                         "star" + std::to_string(id)));
+            columns.push_back(GenCardColumn::fixedWidth(std::move(fixed), withStar ? 2 * kTickWidth : kTickWidth));
         }
         columns.push_back(GenCardColumn::variableWidth(std::move(lines), 100));
         GenCardPtr card = GenCard::make(std::move(columns), id, std::move(args));
@@ -114,6 +122,10 @@ public:
     }
 
     static constexpr int kTickWidth = 40;
+    Task<std::string> noteStar(std::int64_t id) {
+        starred.push_back(id);
+        co_return std::string();
+    }
     Task<std::string> turnTick(std::int64_t id) {
         if (!ticked.erase(id)) ticked.insert(id);
         co_return std::string("{CMD:UPDATE_SINGLE_GEN_CARD}");
@@ -387,6 +399,47 @@ TEST_F(CardListViewTest, AControlInsideACardIsPressedByClickAndBySpace) {
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, tickPoint(10));
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(stack->size(), 2u) << "the double click opened the form";
+}
+
+// In a card with two controls, Left and Right choose the one Space presses; another card starts
+// again at its first.
+TEST_F(CardListViewTest, LeftAndRightChooseWhichControlOfTheCardSpacePresses) {
+    screen->withTick = true;
+    screen->withStar = true;
+    openList(listArgs());
+    const auto tickOf = [&](int row) {
+        const GenCardPtr card = view()->cardModel()->cardAt(row);
+        return card ? card->columns.front().controls.front()->value.get<GenIcon>().name : std::string();
+    };
+    const auto chosen = [&](int row) {
+        const GenControlPtr c = view()->keyedControl(row);
+        return c ? c->fieldName : std::string();
+    };
+    view()->setFocus(Qt::TabFocusReason);
+    view()->setCurrentIndex(view()->cardModel()->index(2));
+    EXPECT_EQ(chosen(2), "tick3");
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_EQ(chosen(2), "star3");
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_EQ(chosen(2), "star3") << "the last stays chosen";
+    QTest::keyClick(view(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->starred.size() == 1u; }));
+    EXPECT_EQ(screen->starred, std::vector<std::int64_t>{3});
+    EXPECT_EQ(tickOf(2), "check_box_outline_blank");
+    EXPECT_EQ(view()->currentIndex().row(), 2) << "Left and Right leave the current card";
+
+    QTest::keyClick(view(), Qt::Key_Left);
+    EXPECT_EQ(chosen(2), "tick3");
+    QTest::keyClick(view(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickOf(2) == "check_box"; }));
+
+    QTest::keyClick(view(), Qt::Key_Right);
+    QTest::keyClick(view(), Qt::Key_Down);
+    ASSERT_EQ(view()->currentIndex().row(), 3);
+    EXPECT_EQ(chosen(3), "tick4");
+    QTest::keyClick(view(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickOf(3) == "check_box"; }));
+    EXPECT_EQ(screen->starred.size(), 1u);
 }
 
 TEST_F(CardListViewTest, ADoubleClickChoosesTheCardOnALargeScreen) {

@@ -174,6 +174,24 @@ TEST_F(SharedLookWidgets, AppTextStylesAndTrailingBlanks) {
     EXPECT_EQ(compact.contentsMargins(), QMargins(2, 0, 2, 0));
 }
 
+// A one-line text given the width it asks for shows whole, whatever fraction of a pixel its
+// advance has past the rounded one, also after it was cut at a narrower width (a button's
+// "Review items to order" lost its end so).
+TEST_F(SharedLookWidgets, AOneLineTextAtItsOwnWidthIsNeverCut) {
+    for (const char* caption : {"Review items to order", "Create orders for filtered items", "Save settings",
+                                "Order to supplier parameters", "Illi ill", "WWW mmm"})
+        for (double size : {12.0, 13.0, 14.0, 16.0, 20.0}) {
+            AppText text(TextType::primary, caption, AppText::Options{.fontSize = size});
+            // First too narrow, as a layout may size it before it settles, then as wide as it asks.
+            text.resize(40, text.sizeHint().height());
+            text.show();
+            QApplication::processEvents();
+            text.resize(text.sizeHint());
+            QApplication::processEvents();
+            EXPECT_EQ(text.text(), QString(caption)) << caption << " at " << size;
+        }
+}
+
 TEST_F(SharedLookWidgets, ButtonLooksByGrab) {
     struct Case {
         const char* what;

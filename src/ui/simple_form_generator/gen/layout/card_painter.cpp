@@ -540,4 +540,15 @@ GenControlPtr cardControlAt(const CardLogic& logic, const QRectF& rect, QPointF 
     return found;
 }
 
+QRectF cardControlBox(const CardLogic& logic, const QRectF& rect, const GenControlPtr& control, const QFont& plain) {
+    QRectF box;
+    if (!logic.card || !control) return box;
+    CardFonts fonts(plain, QFontMetricsF(plain));
+    eachPlacedPiece(rect, logic, fonts, [&](const CardPiece&, const GenControlPtr& owner, const QRectF& piece) {
+        if (owner == control) box = box.isNull() ? piece : box.united(piece);
+        return false;
+    });
+    return box;
+}
+
 }  // namespace neska

@@ -92,4 +92,7 @@ void paintCard(QPainter& painter, const QRectF& rect, const CardLogic& logic, Ca
 // point, as paintCard places it; null where the point falls on no such control.
 GenControlPtr cardControlAt(const CardLogic& logic, const QRectF& rect, QPointF point, const QFont& plain);
 
+// The box that the control's pieces take in the card painted into rect; empty when none shows.
+QRectF cardControlBox(const CardLogic& logic, const QRectF& rect, const GenControlPtr& control, const QFont& plain);
+
 }  // namespace neska

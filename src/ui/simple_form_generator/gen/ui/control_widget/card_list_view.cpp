@@ -256,6 +256,20 @@ void CardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->restore();
     } else {
         paintCard(*painter, QRectF(option.rect), *logic, pointer, option.palette.color(QPalette::WindowText));
+        // Of several controls, the one Space presses.
+        if (logic->isFocused && logic->columnControls().size() > 1) {
+            const QRectF box = cardControlBox(*logic, QRectF(option.rect), view->keyedControl(row), view->viewport()->font());
+            if (!box.isEmpty()) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                QPen pen(option.palette.color(QPalette::Highlight));
+                pen.setWidthF(2);
+                painter->setPen(pen);
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRoundedRect(box.adjusted(-2, -2, 2, 2), 3, 3);
+                painter->restore();
+            }
+        }
     }
     if (view->dropRow() == row || (view->dropRow() == row + 1 && row + 1 == view->cardModel()->cardCount())) {
         // Where a dragged card would land.
@@ -444,6 +458,29 @@ void CardListView::startKey(int row, CardKey key) {
 
 bool CardListView::draggable() const { return model_->cardCount() > 0 && model_->firstDraggable(); }
 
+GenControlPtr CardListView::keyedControl(int row) const {
+    const std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic || !logic->card) return nullptr;
+    const GenControls controls = logic->columnControls();
+    if (controls.empty()) return nullptr;
+    const std::size_t at = logic->card->objectId == keyedCardId_ ? std::min(keyedIndex_, controls.size() - 1) : 0;
+    return controls[at];
+}
+
+bool CardListView::moveKeyedControl(int row, int step) {
+    const std::shared_ptr<CardLogic> logic = logicAt(row);
+    if (!logic || !logic->card) return false;
+    const std::size_t count = logic->columnControls().size();
+    if (count < 2) return false;
+    std::size_t at = logic->card->objectId == keyedCardId_ ? std::min(keyedIndex_, count - 1) : 0;
+    if (step < 0 && at > 0) --at;
+    if (step > 0 && at + 1 < count) ++at;
+    keyedCardId_ = logic->card->objectId;
+    keyedIndex_ = at;
+    viewport()->update(visualRect(model_->index(row)));
+    return true;
+}
+
 void CardListView::startReorder(int from, int to) {
     if (!draggable() || from < 0 || to < 0 || from >= model_->cardCount()) return;
     const PageRef at = page();
@@ -521,7 +558,22 @@ void CardListView::keyPressEvent(QKeyEvent* event) {
     const bool onCard = row >= 0 && row < model_->cardCount();
     if (onCard && mods == Qt::NoModifier) {
         std::optional<CardKey> key;
-        if (event->key() == Qt::Key_Space) key = CardKey::space;
+        if (event->key() == Qt::Key_Space) {
+            // A control chosen past the first is pressed as a click on it would be.
+            const GenControlPtr chosen = keyedControl(row);
+            const std::shared_ptr<CardLogic> logic = logicAt(row);
+            if (chosen && logic && chosen != logic->firstColumnControl()) {
+                startColumnControl(row, chosen);
+                event->accept();
+                return;
+            }
+            key = CardKey::space;
+        }
+        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
+            moveKeyedControl(row, event->key() == Qt::Key_Right ? 1 : -1)) {
+            event->accept();
+            return;
+        }
         if (event->key() == Qt::Key_Return) key = CardKey::enter;
         if (event->key() == Qt::Key_Enter) key = CardKey::numpadEnter;
         if (key) {

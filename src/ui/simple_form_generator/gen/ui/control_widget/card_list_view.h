@@ -116,7 +116,8 @@ private:
 // The card area of a list: one QListView over the cards, never a widget per card. A click, Space or
 // Enter acts on the current card through its CardLogic; a click on a control inside a card that has
 // an action of its own (a tick) presses that control instead, as Space does for the card's first
-// one; moving the current card (arrows, Tab into the list) only previews; a double click selects
+// one, or for the one that Left and Right chose in a card with several (framed while the card has
+// the focus); moving the current card (arrows, Tab into the list) only previews; a double click selects
 // (not on a phone, not on such a control); a scroll that ends at the bottom asks for one page more;
 // draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down. A card with actions opens its
 // slide band by a drag towards its start side, by a right click, or on the current card by the Menu
@@ -149,6 +150,9 @@ public:
     // The height of the card at row at the view's width: measured once, kept until the card or the
     // width changes; a row whose card was let go keeps the height it had.
     int rowHeight(int row, const QStyleOptionViewItem& option) const;
+    // The control of the card at row that Space presses: the one Left and Right chose, else the
+    // first; null when the card has none.
+    GenControlPtr keyedControl(int row) const;
 
 signals:
     // The view's viewport width changed (the cards' columns share it).
@@ -176,6 +180,9 @@ private:
     // The control with an action under point in the card at row (not while its band is open).
     GenControlPtr columnControlAt(int row, QPointF point) const;
     void startColumnControl(int row, GenControlPtr control);
+    // Left (-1) or Right (+1) on the card at row: the next of its controls is chosen; false when
+    // it has fewer than two.
+    bool moveKeyedControl(int row, int step);
     void startReorder(int from, int to);
     void closeActions();
     void keepPagesNearView();
@@ -193,6 +200,9 @@ private:
     QPointer<CardSlidePane> slide_;
     // The record whose band is open (its row may move).
     std::int64_t slideId_ = 0;
+    // The control chosen by Left and Right, by its place among the controls of that record's card.
+    std::int64_t keyedCardId_ = 0;
+    std::size_t keyedIndex_ = 0;
     // The height of each row, -1 when not measured; mutable: measured when the view asks.
     mutable std::vector<int> heights_;
     // The height every measured card shares; kMixedHeights once two differ.
