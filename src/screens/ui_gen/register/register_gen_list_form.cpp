@@ -67,7 +67,7 @@
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
-#include "screens/ui_gen/ui_gen_file_sync_example.h"
+#include "screens/ui_gen/gen_file_sync_example/ui_gen_file_sync_example.h"
 
 namespace neska {
 

@@ -17,6 +17,8 @@ namespace neska {
 namespace {
 
 // What a listing run off the window thread brings back.
+constexpr int kButtonWidth = 86;
+
 struct BlobListing {
     std::string error;
     std::vector<CombinedFileInfo> infos;
@@ -103,6 +105,7 @@ Button* AzureBlobList::makeButton(const std::string& name, const char* icon, con
                                          .icon = GenIcon{icon, std::nullopt}},
                          this);
     b->setObjectName(QString::fromStdString(name));
+    b->setFixedWidth(kButtonWidth);
     b->setToolTip(QString::fromStdString(tip));
     b->setAccessibleName(QString::fromStdString(tip));
     return b;
@@ -202,7 +205,11 @@ void AzureBlobList::addRows(const std::vector<FileNode>& level, const std::strin
         line->addLayout(texts, 1);
         auto add = [&](bool when, const char* action, const char* glyph, const char* tip,
                        Task<void> (*run)(QPointer<AzureBlobList>, CombinedFileInfo)) {
-            if (!when) return;
+            // Each action keeps its column, shown or not.
+            if (!when) {
+                line->addSpacing(kButtonWidth + line->spacing());
+                return;
+            }
             Button* b = makeButton(blobRowKey(path, action), glyph, tip,
                                    [self, info, run](PageRef) { return run(self, info); });
             b->setParent(row);
