@@ -42,6 +42,7 @@ std::vector<ScreenState> dateControlStates();  // states_date_controls.cpp: the 
 std::vector<ScreenState> dropdownStates();     // states_dropdowns.cpp: searchable, child-table and button-row drop-downs
 std::vector<ScreenState> popupImageStates();   // states_popup_image.cpp: the pop-up form, images and icons
 std::vector<ScreenState> mediaStates();        // states_media.cpp: timer, progress, barcode, PDF, file share
+std::vector<ScreenState> fileSyncStates();     // states_file_sync.cpp: the cloud and local file tree view
 std::vector<ScreenState> chartStates();        // states_charts.cpp: the sample charts and bars, the chart clamps
 std::vector<ScreenState> sheetViewerStates();  // states_sheet_viewer.cpp: the sheet viewer, its export chooser, the PDF
 std::vector<ScreenState> menuStates();         // states_menus.cpp: the main menu per folder kind, side menu and page

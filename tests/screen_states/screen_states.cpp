@@ -263,7 +263,7 @@ const std::vector<ScreenState>& states() {
         };
         for (auto* more : {&shellLookStates, &shellBarStates, &shellFrameStates, &formPageStates, &listPageStates,
                            &listControlStates, &textFieldStates, &smallControlStates, &dateControlStates,
-                           &dropdownStates, &popupImageStates, &mediaStates, &chartStates,
+                           &dropdownStates, &popupImageStates, &mediaStates, &fileSyncStates, &chartStates,
                            &sheetViewerStates, &menuStates, &docRowStates, &startStates, &docStates, &masterDataStates,
                            &itemStates, &docEditorStates, &docPreviewStates, &posPaymentStates, &posStates,
                            &gridStates, &batchSerialStates, &lookupTableStates, &journalStates, &lookupCodeStates,

@@ -117,7 +117,7 @@ std::string driveMediaForm(QWidget& window) {
 
 std::vector<ScreenState> mediaStates() {
     return {
-        {"media-controls", "progress bars at 0, 42.6, 99 and 100 %, a scan button, the file-share placeholder, a PDF",
+        {"media-controls", "progress bars at 0, 42.6, 99 and 100 %, a scan button, the file list of a folder without a share (its error), a PDF",
          openMediaForm, driveMediaForm},
     };
 }

@@ -333,6 +333,8 @@ void AppHooks::install() {
         CacheService::registerClear("textReplacements", [] { TextReplacementConfig::instance().clear(); });
         // One company's mail services and their credentials never send another's mail.
         CacheService::registerClear("emailProviders", [] { EmailProvider::clear(); });
+        // The share's address, token and made directories belong to the folder that loaded them.
+        CacheService::registerClear("fileShare", [] { AzureSync::clear(); });
         // Not the rights: a clear also runs at a change of language, and a dropped table allows
         // everything. The login loads them and the logout drops them itself.
         RightService::setRightsReader([] { return AccessRightLDAO::getListStartsWith(""); });

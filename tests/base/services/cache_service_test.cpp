@@ -17,7 +17,7 @@ TEST(CacheServiceTest, OneClearReachesEveryPerFolderCache) {
     const std::vector<std::string> names = CacheService::registeredClears();
     for (const char* expected :
          {"dictionary", "counts", "fieldSizes", "options", "duplicateTests", "paymentModes", "posDropdowns",
-          "emailProviders"})
+          "emailProviders", "fileShare"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 
     CacheService::putSetting("COMPANY_NAME", DynValue(std::string("Acme")));

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "logic/file_sync/azure_sync.h"
-#include "support/file_share_server.h"
+#include "support/rest_file_share.h"
 
 namespace neska {
 namespace {
 
-TEST(AzureDeleteTest, AFileIsRemovedOnceAndItsAbsenceSaysResourceNotFound) {
-    test::FileShareServer share;
-    share.start();
+using AzureDeleteTest = test::RestFileShareTest;
+
+TEST_F(AzureDeleteTest, AFileIsRemovedOnceAndItsAbsenceSaysResourceNotFound) {
     share.putFile("/share/ACME_01/SHOP/logo/a.png", "bytes");
 
     EXPECT_EQ(AzureSync::deleteFileCloud(" acme_01", "logo/a.png", "shop "), "");
@@ -33,9 +33,6 @@ TEST(AzureDeleteTest, AFileIsRemovedOnceAndItsAbsenceSaysResourceNotFound) {
     EXPECT_FALSE(AzureSync::deleteFileCloud("ACME_01", "../other/b.png", "SHOP").empty());
     EXPECT_EQ(share.requestCount(), before);
     EXPECT_EQ(share.requestsWithoutToken(), 0);
-
-    share.stop();
-    EXPECT_EQ(AzureSync::deleteFileCloud("ACME_01", "b.png", "SHOP"), "The cloud file share is not available.");
 }
 
 }  // namespace

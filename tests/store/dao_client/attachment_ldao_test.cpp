@@ -18,6 +18,9 @@ class AttachmentLDAOTest : public test::FolderTest {
 protected:
     void SetUp() override {
         FolderTest::SetUp();
+        // The share serves cloud folders only.
+        setFolderKind("logistics");
+        noAutomaticExport();
         share.start();
         AttachmentLDAO::clearCache();
         AttachmentLDAO::resetTransferCounts();

@@ -10,6 +10,8 @@
 #include "logic/business_logic/menu_report/report_item_list.h"
 #include "logic/business_logic/menu_report/report_third_party_list.h"
 #include "logic/business_logic/menu_report/report_turnover_per_year.h"
+#include "logic/business_logic/menu_tools/picture_item_to_attachment.h"
+#include "logic/business_logic/menu_tools/sync_attachment.h"
 #include "logic/business_logic/tasks_bl.h"
 
 namespace neska {
@@ -27,6 +29,8 @@ void TasksStartUp::registerAll() {
     TasksBL::registerTask(PosStatInventoryDetail::definition());
     TasksBL::registerTask(ReportThirdPartyList::definition());
     TasksBL::registerTask(ReportItemList::definition());
+    TasksBL::registerTask(SyncAttachment::definition());
+    TasksBL::registerTask(PictureItemToAttachment::definition());
 }
 
 }  // namespace neska

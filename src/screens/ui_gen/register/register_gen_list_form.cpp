@@ -69,6 +69,7 @@
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
+#include "screens/ui_gen/gen_file_sync_example/ui_gen_file_sync_example.h"
 
 namespace neska {
 
@@ -142,7 +143,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenDocTransform>());
     registerFolder(plain(GenListForms::example));
     registerFolder(plain(GenListForms::fieldNameLookup));
-    registerFolder(plain("FileSyncExample"));
+    registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(plain(GenListForms::genListForms));
     registerFolder(plain(GenListForms::neskaPlugin));
     registerFolder(plain("PluginFunction"));

@@ -29,6 +29,7 @@
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/azure_blob_list.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/media_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
@@ -417,12 +418,14 @@ TEST_F(MediaBarcodeTest, ThePdfViewShowsAFileAndAnEmptyBoxOtherwise) {
     }
 }
 
-TEST_F(MediaControlsTest, TheFileShareShowsItsPlaceholder) {
+TEST_F(MediaControlsTest, TheFileShareShowsItsTreeView) {
     auto w = layOut({std::make_shared<GenControl>(GenControlType::fileSync, GenControl::Init{.fieldName = "files"})});
     auto* r = qobject_cast<FileSyncControl*>(w->renderer("files"));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->caption()->text().toStdString(), fileSyncUnavailableText());
-    EXPECT_TRUE(r->caption()->isVisible());
+    ASSERT_NE(r->list(), nullptr);
+    EXPECT_EQ(r->focusTarget(), r->list()->tabChain().front());
+    // The folder pair of a folder without company code.
+    EXPECT_EQ(r->list()->companyDir(), "NESKA_01");
 }
 
 }  // namespace media_controls_test

@@ -24,8 +24,11 @@
 #include "base/services/timer_host.h"
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
+#include "base/services/session_service.h"
+#include "logic/file_sync/azure_sync.h"
 #include "screens/simple_form_generator/media_rules.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/azure_blob_list.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
@@ -510,21 +513,25 @@ QSize PdfControl::sizeHint() const { return view_ ? QSize(width_, maximumHeight(
 
 // ---- FileSyncControl
 
-std::string fileSyncUnavailableText() { return TS::l("0^The file share is not available yet."); }
-
 FileSyncControl::FileSyncControl(const RendererInput& input, QWidget* parent)
     : ControlRenderer(input.slot.control, input.state, parent) {
     setObjectName("fileSyncControl");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
-    TextStyle style;
-    style.color = MediaRules::kProgressLabelColor;
-    style.fontSize = 14;
-    caption_ = new AppText(TextType::primary, fileSyncUnavailableText(),
-                           AppText::Options{.textAlign = Qt::AlignCenter, .style = style, .maxLines = 2}, this);
-    caption_->setObjectName("fileSyncCaption");
-    column->addWidget(caption_);
+    // The folder pair of the open folder on the share: its company code ("NESKA_01" without
+    // one) and its database name, as the attachments lie there.
+    const ApiParam& api = SessionService::apiParam();
+    std::string company = api.cloudDbAccess ? AzureSync::cleanDirName(api.cloudDbAccess->companyCode) : std::string();
+    if (company.empty()) company = "NESKA_01";
+    const std::string db = AzureSync::cleanDirName(SessionService::dbName());
+    QPointer<FileSyncControl> self(this);
+    FormLayoutStatePtr state = input.state;
+    list_ = new AzureBlobList(
+        company, db, [self, state]() -> PageRef { return self ? pageOfWidget(self, state->context) : PageRef{}; }, this);
+    column->addWidget(list_);
 }
+
+QWidget* FileSyncControl::focusTarget() const { return list_ ? list_->tabChain().front() : nullptr; }
 
 void registerMediaControls() {
     RendererRegistry& registry = RendererRegistry::instance();

@@ -198,19 +198,20 @@ private:
     QPdfView* view_ = nullptr;
 };
 
-// The `fileSync` control. The company folder's file-share tree is not built yet: a caption says so.
+class AzureBlobList;
+
+// The `fileSync` control: the tree of the open folder's files on the cloud file share and in the
+// documents folder (AzureBlobList).
 class FileSyncControl : public ControlRenderer {
     Q_OBJECT
 public:
     FileSyncControl(const RendererInput& input, QWidget* parent);
-    AppText* caption() const { return caption_; }
+    AzureBlobList* list() const { return list_; }
+    QWidget* focusTarget() const override;
 
 private:
-    AppText* caption_ = nullptr;
+    AzureBlobList* list_ = nullptr;
 };
-
-// The caption of the file-sync placeholder.
-std::string fileSyncUnavailableText();
 
 // Installs the renderers of timer, progressBar, barcode, pdf and fileSync in the renderer registry.
 void registerMediaControls();
