@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
 
 std::string UnitOfWork::run(const std::function<std::string()>& work) {
-    return SqliteService::runInFolderTransaction(work);
+    if (SessionService::isSqlite()) return SqliteService::runInFolderTransaction(work);
+    // On the object database: one write transaction of the thread's database.
+    if (!SyncAndStoreService::current()) return SyncAndStoreService::notOpenedText();
+    return SyncAndStoreService::get().write(work);
 }
 
-bool UnitOfWork::isOpen() { return SqliteService::inTransaction(); }
+bool UnitOfWork::isOpen() { return SqliteService::inTransaction() || ObjectDb::inWriteTransaction(); }
 
 namespace {
 // Installed once at start-up, before any worker starts.
@@ -48,6 +53,10 @@ void UnitOfWork::setExportStarter(std::function<void(const std::string& serverTa
 }
 
 void UnitOfWork::requestExport(const std::string& serverTable) {
+    if (ObjectDb::inWriteTransaction()) {
+        ObjectDb::afterCommit([serverTable] { startExport(serverTable); }, "export " + serverTable);
+        return;
+    }
     SqliteService::afterCommit(
         [serverTable] { startExport(serverTable); },
         "export " + serverTable);

@@ -27,7 +27,9 @@ public:
     // or an exception of work rolls both back and is the answer: nothing of the work stays, and
     // none of the exports it asked for starts. A run inside another one joins it: the outer run
     // decides. Like SqliteService::runInTransaction, work runs again when it met a lock, so it
-    // must be safe to repeat.
+    // must be safe to repeat. On the object-database engine (SessionService::isSqlite false) the
+    // unit is one write transaction of the thread's object database, which the writes of the
+    // thread join and its reads read through; a full map re-runs the work once it has grown.
     [[nodiscard]] static std::string run(const std::function<std::string()>& work);
 
     // Whether a transaction is open on this thread: a unit of work or a store's own.

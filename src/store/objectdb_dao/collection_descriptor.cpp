@@ -1,0 +1,253 @@
+#include "store/objectdb_dao/collection_descriptor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "model/om_api/access_right.h"
+#include "model/om_api/action.h"
+#include "model/om_api/action_folder.h"
+#include "model/om_api/action_type.h"
+#include "model/om_api/admin_log.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/analytics.h"
+#include "model/om_api/analytics_structure.h"
+#include "model/om_api/attachment.h"
+#include "model/om_api/barcode.h"
+#include "model/om_api/base_om.h"
+#include "model/om_api/batch_serial.h"
+#include "model/om_api/booking_category.h"
+#include "model/om_api/color.h"
+#include "model/om_api/color_grid.h"
+#include "model/om_api/contact.h"
+#include "model/om_api/custom_field.h"
+#include "model/om_api/custom_table.h"
+#include "model/om_api/discount.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
+#include "model/om_api/item_component.h"
+#include "model/om_api/item_min_stock.h"
+#include "model/om_api/item_price.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/loyalty.h"
+#include "model/om_api/payment.h"
+#include "model/om_api/purchase_voucher.h"
+#include "model/om_api/size_grid.h"
+#include "model/om_api/status.h"
+#include "model/om_api/third_party.h"
+#include "model/om_api/user.h"
+#include "model/om_api/user_group.h"
+#include "model/om_client/item_order.h"
+#include "model/om_client/process_bl.h"
+#include "model/om_client/process_data.h"
+#include "model/om_client/synchronization.h"
+
+namespace neska {
+
+StoredKind storedKindOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Text: return StoredKind::Text;
+        case FieldKind::OptText: return StoredKind::OptText;
+        case FieldKind::Int: return StoredKind::Int;
+        case FieldKind::OptInt: return StoredKind::OptInt;
+        case FieldKind::Double: return StoredKind::Double;
+        case FieldKind::OptDouble: return StoredKind::OptDouble;
+        case FieldKind::Bool: return StoredKind::Bool;
+        case FieldKind::DateTime: return StoredKind::DateTime;
+        case FieldKind::ListText: return StoredKind::ListText;
+        case FieldKind::ListInt: return StoredKind::ListInt;
+        case FieldKind::ListDouble: return StoredKind::ListDouble;
+        case FieldKind::ListBool: return StoredKind::ListBool;
+    }
+    return StoredKind::Text;
+}
+
+const char* storedKindName(StoredKind kind) {
+    switch (kind) {
+        case StoredKind::Text: return "text";
+        case StoredKind::OptText: return "optional text";
+        case StoredKind::Int: return "integer";
+        case StoredKind::OptInt: return "optional integer";
+        case StoredKind::Double: return "decimal";
+        case StoredKind::OptDouble: return "optional decimal";
+        case StoredKind::Bool: return "boolean";
+        case StoredKind::DateTime: return "date-time";
+        case StoredKind::ListText: return "list of texts";
+        case StoredKind::ListInt: return "list of integers";
+        case StoredKind::ListDouble: return "list of decimals";
+        case StoredKind::ListBool: return "list of booleans";
+        case StoredKind::ListEmbedded: return "list of records";
+    }
+    return "?";
+}
+
+int CollectionDescriptor::number(std::string_view property) const {
+    auto it = numbers_.find(property);
+    return it == numbers_.end() ? -1 : it->second;
+}
+
+const IndexDescriptor* CollectionDescriptor::findIndex(std::string_view index) const {
+    for (const IndexDescriptor& i : indexes)
+        if (i.name == index) return &i;
+    return nullptr;
+}
+
+int64_t CollectionDescriptor::idOf(const BaseConvert& record) const {
+    return std::get<int64_t>(idField->get(record));
+}
+
+void CollectionDescriptor::setId(BaseConvert& record, int64_t id) const { idField->set(record, FieldValue(id)); }
+
+void CollectionDescriptor::numberProperties() {
+    // Ordinal order of the names: upper case before "_" before lower case.
+    std::sort(properties.begin(), properties.end(),
+              [](const PropertyDescriptor& a, const PropertyDescriptor& b) { return a.name < b.name; });
+    numbers_.clear();
+    for (size_t i = 0; i < properties.size(); ++i) numbers_.emplace(properties[i].name, static_cast<int>(i));
+}
+
+namespace {
+
+void addFields(CollectionDescriptor& d, const RecordSchema& schema, const FieldInfo*& idField) {
+    for (const FieldInfo& f : schema.fields) {
+        if (f.property == "id") {
+            idField = &f;
+            continue;
+        }
+        PropertyDescriptor p;
+        p.name = f.property;
+        p.kind = storedKindOf(f.kind);
+        p.field = &f;
+        d.properties.push_back(std::move(p));
+    }
+}
+
+bool indexable(StoredKind kind) {
+    switch (kind) {
+        case StoredKind::ListText:
+        case StoredKind::ListInt:
+        case StoredKind::ListDouble:
+        case StoredKind::ListBool:
+        case StoredKind::ListEmbedded: return false;
+        default: return true;
+    }
+}
+
+void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
+    IndexDescriptor index;
+    for (std::string name : spec.properties) {
+        IndexComponent c;
+        if (!name.empty() && name.back() == '#') {
+            c.hashed = true;
+            name.pop_back();
+        }
+        const int n = d.number(name);
+        if (n < 0) throw std::invalid_argument("index of " + d.name + " over an unknown property " + name);
+        const StoredKind kind = d.properties[static_cast<size_t>(n)].kind;
+        if (!indexable(kind)) throw std::invalid_argument("index of " + d.name + " over the list " + name);
+        if (c.hashed && kind != StoredKind::Text && kind != StoredKind::OptText)
+            throw std::invalid_argument("hashed index of " + d.name + " over " + name + ", which is no text");
+        c.property = static_cast<size_t>(n);
+        if (!index.name.empty()) index.name += "_";
+        index.name += name;
+        index.components.push_back(c);
+    }
+    if (index.components.empty()) throw std::invalid_argument("index of " + d.name + " without properties");
+    if (d.findIndex(index.name)) return;
+    d.indexes.push_back(std::move(index));
+}
+
+// Synchronization keeps its tables as embedded records, not as the text of the SQLite column.
+void embedSyncTables(CollectionDescriptor& d) {
+    static const CollectionDescriptor tables = CollectionDescriptor::embeddedFromSchema(
+        SyncTable::recordSchema(), []() -> std::unique_ptr<BaseConvert> { return std::make_unique<SyncTable>(); });
+    d.properties.erase(std::remove_if(d.properties.begin(), d.properties.end(),
+                                      [](const PropertyDescriptor& p) { return p.name == "tablesJson"; }),
+                       d.properties.end());
+    PropertyDescriptor p;
+    p.name = "tables";
+    p.kind = StoredKind::ListEmbedded;
+    p.embedded = &tables;
+    p.access.count = [](const BaseConvert& o) { return static_cast<const Synchronization&>(o).tables.size(); };
+    p.access.at = [](const BaseConvert& o, size_t i) -> const BaseConvert& {
+        return static_cast<const Synchronization&>(o).tables[i];
+    };
+    p.access.clear = [](BaseConvert& o) { static_cast<Synchronization&>(o).tables.clear(); };
+    p.access.append = [](BaseConvert& o) -> BaseConvert& { return static_cast<Synchronization&>(o).tables.emplace_back(); };
+    d.properties.push_back(std::move(p));
+}
+
+}  // namespace
+
+CollectionDescriptor CollectionDescriptor::fromSchema(const RecordSchema& schema,
+                                                      std::unique_ptr<BaseConvert> (*make)(),
+                                                      const std::vector<IndexSpec>& indexes) {
+    CollectionDescriptor d;
+    d.name = schema.className;
+    d.make = make;
+    addFields(d, schema, d.idField);
+    if (schema.hasBaseFields) addFields(d, BaseOM::baseSchema(), d.idField);
+    if (!d.idField) throw std::invalid_argument("the records of " + d.name + " have no id");
+    if (d.name == "Synchronization") embedSyncTables(d);
+    d.numberProperties();
+    for (const char* common : {"externalIntId", "isToSynchronize"})
+        if (d.number(common) >= 0) addIndex(d, {{common}});
+    if (d.number("sysUId") >= 0) addIndex(d, {{"sysUId#"}});
+    for (const IndexSpec& spec : indexes) addIndex(d, spec);
+    d.defaults = make();
+    return d;
+}
+
+CollectionDescriptor CollectionDescriptor::embeddedFromSchema(const RecordSchema& schema,
+                                                              std::unique_ptr<BaseConvert> (*make)()) {
+    CollectionDescriptor d;
+    d.name = schema.className;
+    d.make = make;
+    const FieldInfo* id = nullptr;
+    addFields(d, schema, id);
+    d.numberProperties();
+    d.defaults = make();
+    return d;
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<BaseConvert> makeRecord() {
+    if constexpr (std::is_same_v<T, ItemOrder>) return std::make_unique<ItemOrder>(0, "", "", "");
+    else return std::make_unique<T>();
+}
+
+template <class T>
+std::shared_ptr<const CollectionDescriptor> describe() {
+    const std::unique_ptr<BaseConvert> sample = makeRecord<T>();
+    return std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(sample->schema(), &makeRecord<T>));
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollections() {
+    static const std::vector<std::shared_ptr<const CollectionDescriptor>> all = [] {
+        std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
+            describe<AccessRight>(),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
+            describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
+            describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
+            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
+            describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
+            describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
+            describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>(),
+            describe<LookupCode>(),     describe<LookupTable>(),  describe<Loyalty>(),        describe<Payment>(),
+            describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
+            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),  describe<User>(),
+            describe<UserGroup>(),
+        };
+        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+        return v;
+    }();
+    return all;
+}
+
+}  // namespace neska

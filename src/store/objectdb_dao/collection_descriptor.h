@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/om_api/record_schema.h"
+
+namespace neska {
+
+class BaseConvert;
+struct CollectionDescriptor;
+
+// How the object database keeps one property: the record field's own kind, at its own width
+// (decimals as doubles, integers as 64 bits), or a list of embedded records.
+enum class StoredKind : uint8_t {
+    Text = 1,
+    OptText,
+    Int,
+    OptInt,
+    Double,
+    OptDouble,
+    Bool,
+    DateTime,
+    ListText,
+    ListInt,
+    ListDouble,
+    ListBool,
+    ListEmbedded,
+};
+
+StoredKind storedKindOf(FieldKind kind);
+const char* storedKindName(StoredKind kind);
+
+// The records of a list of embedded records inside their owner (Synchronization's tables).
+struct EmbeddedAccess {
+    size_t (*count)(const BaseConvert& owner) = nullptr;
+    const BaseConvert& (*at)(const BaseConvert& owner, size_t index) = nullptr;
+    void (*clear)(BaseConvert& owner) = nullptr;
+    // A new element at the end, built by its constructor.
+    BaseConvert& (*append)(BaseConvert& owner) = nullptr;
+};
+
+// One stored property: a field of the record's table, or a list of embedded records.
+struct PropertyDescriptor {
+    std::string name;
+    StoredKind kind = StoredKind::Text;
+    const FieldInfo* field = nullptr;  // null for an embedded list
+    const CollectionDescriptor* embedded = nullptr;
+    EmbeddedAccess access;
+};
+
+// One component of an index: a value kept in order (ranges, walks), or a text kept as a hash
+// (equality only, checked again on the record).
+struct IndexComponent {
+    size_t property = 0;  // the property's number in the collection
+    bool hashed = false;
+};
+
+struct IndexDescriptor {
+    std::string name;  // the properties' names joined by "_"
+    std::vector<IndexComponent> components;
+};
+
+// An index of the collection given by its properties' names; a name ending in "#" is hashed.
+struct IndexSpec {
+    std::vector<std::string> properties;
+};
+
+// What the object database knows of one collection: its name, its properties numbered from 0 in
+// the ordinal order of their names (the numbers of the one-property read), the id field, the
+// indexes and how to build a new record. The stored layout numbers the same properties by the
+// order they first reached the file (the catalogue's append-only layout).
+struct CollectionDescriptor {
+    std::string name;
+    std::vector<PropertyDescriptor> properties;
+    std::vector<IndexDescriptor> indexes;
+    const FieldInfo* idField = nullptr;  // null for an embedded record
+    std::unique_ptr<BaseConvert> (*make)() = nullptr;
+    // A record as its constructor leaves it: the value of every property a stored record lacks.
+    std::shared_ptr<const BaseConvert> defaults;
+
+    // -1 when the collection has no property of that name.
+    int number(std::string_view property) const;
+    const IndexDescriptor* findIndex(std::string_view index) const;
+    int64_t idOf(const BaseConvert& record) const;
+    void setId(BaseConvert& record, int64_t id) const;
+
+    // The descriptor of a record class from its field table: its own stored fields and, for a
+    // BaseOM class, the common ones; the common indexes where the record has the property
+    // (externalIntId, isToSynchronize by value; sysUId hashed), then `indexes`. Throws
+    // std::invalid_argument for an index over a property it lacks or over a list.
+    static CollectionDescriptor fromSchema(const RecordSchema& schema, std::unique_ptr<BaseConvert> (*make)(),
+                                           const std::vector<IndexSpec>& indexes = {});
+    // The same for an embedded record class: no id, no index.
+    static CollectionDescriptor embeddedFromSchema(const RecordSchema& schema, std::unique_ptr<BaseConvert> (*make)());
+
+private:
+    std::map<std::string, int, std::less<>> numbers_;
+    void numberProperties();
+};
+
+// The collections of a company folder's object database, in the order of their names.
+const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollections();
+
+}  // namespace neska

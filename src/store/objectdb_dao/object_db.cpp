@@ -1,0 +1,1243 @@
+#include "store/objectdb_dao/object_db.h"
+
+#include <lmdb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+
+#include "base/services/translation_service.h"
+#include "base/tools/record_id.h"
+#include "model/om_api/base_convert.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/record_codec.h"
+#include "store/services/change_feed.h"
+
+namespace neska {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kDefaultMapSize = int64_t{64} << 20;
+std::atomic<int64_t> initialMapSize{kDefaultMapSize};
+// A text component of an index keeps at most this many bytes in order; a longer one is cut and
+// the record is checked again.
+constexpr size_t kTextKeyBytes = 96;
+
+[[noreturn]] void fail(const std::string& text) { throw ObjectDbError(text); }
+
+std::string mdbText(int rc) { return mdb_strerror(rc); }
+
+MDB_val val(std::string_view s) { return MDB_val{s.size(), const_cast<char*>(s.data())}; }
+std::string_view view(const MDB_val& v) { return {static_cast<const char*>(v.mv_data), v.mv_size}; }
+
+// Local ids as keys whose byte order is their numeric order.
+std::string idKey(int64_t id) {
+    const uint64_t u = static_cast<uint64_t>(id) ^ (uint64_t{1} << 63);
+    std::string k(8, '\0');
+    for (int i = 0; i < 8; ++i) k[static_cast<size_t>(i)] = static_cast<char>((u >> (8 * (7 - i))) & 0xFF);
+    return k;
+}
+int64_t idOfKey(std::string_view k) {
+    uint64_t u = 0;
+    for (size_t i = k.size() - 8; i < k.size(); ++i) u = (u << 8) | static_cast<unsigned char>(k[i]);
+    return static_cast<int64_t>(u ^ (uint64_t{1} << 63));
+}
+
+uint64_t fnv1a(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void appendBE(std::string& out, uint64_t u) {
+    for (int i = 7; i >= 0; --i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+// The same index name has the same id in every collection.
+std::string indexId(const std::string& name) {
+    const uint64_t h = fnv1a(name);
+    std::string out;
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((h >> (8 * i)) & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+// --- The environment of one file, shared by the handles of the process ---
+
+class ObjectDbEnvironment {
+public:
+    MDB_env* env = nullptr;
+    fs::path file;
+    std::string key;
+    int refs = 0;
+    // Every transaction of the process holds it shared; the map grows only under it alone.
+    std::shared_mutex resize;
+    MDB_dbi catalogue = 0;
+
+    std::string where() const { return file.string(); }
+    [[noreturn]] void failRc(const char* what, int rc) const {
+        fail(TS::lArgs("3191^Object database {0}: {1} failed: {2}", {DynValue(where()), DynValue(std::string(what)),
+                                                                  DynValue(mdbText(rc))}));
+    }
+};
+
+struct ObjectDb::Collections {
+    struct State {
+        std::shared_ptr<const CollectionDescriptor> d;
+        StoredLayout layout;
+        MDB_dbi data = 0;
+        MDB_dbi index = 0;
+        std::vector<std::string> indexIds;  // by index number
+    };
+    std::map<std::string, State, std::less<>> byName;
+};
+
+namespace {
+
+using State = ObjectDb::Collections;
+
+std::mutex registryMutex;
+std::map<std::string, std::shared_ptr<ObjectDbEnvironment>>& registry() {
+    static std::map<std::string, std::shared_ptr<ObjectDbEnvironment>> r;
+    return r;
+}
+
+// The write transaction of this thread.
+struct Noted {
+    std::string collection;
+    int64_t id;
+    bool whole;
+};
+struct WriteState {
+    ObjectDbEnvironment* env = nullptr;
+    MDB_txn* txn = nullptr;
+    int depth = 0;
+    std::string poisoned;  // the first error of the database inside it: it cannot commit
+    bool mapFull = false;
+    std::vector<Noted> notes;
+    // The next free id of each collection written, kept in the catalogue at the commit.
+    std::map<std::string, std::pair<MDB_dbi, int64_t>> nextIds;
+    std::vector<std::pair<std::string, std::function<void()>>> onCommit;
+};
+thread_local WriteState ws;
+// Transactions this thread holds, of any file: the map never grows under one of them.
+thread_local int heldTxns = 0;
+
+// A transaction's share of the environment, taken again when another process grew the map.
+MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_mutex>& lock) {
+    for (int attempt = 0;; ++attempt) {
+        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        MDB_txn* txn = nullptr;
+        const int rc = mdb_txn_begin(env.env, nullptr, flags, &txn);
+        if (rc == 0) return txn;
+        lock.unlock();
+        if (rc != MDB_MAP_RESIZED || attempt > 2 || heldTxns > 0) env.failRc("mdb_txn_begin", rc);
+        std::unique_lock<std::shared_mutex> alone(env.resize);
+        mdb_env_set_mapsize(env.env, 0);
+    }
+}
+
+// The transaction a read goes through: the thread's write transaction on that file, else a
+// short read transaction of its own.
+class ReadScope {
+public:
+    explicit ReadScope(ObjectDbEnvironment& env) {
+        if (ws.txn && ws.env == &env) {
+            txn = ws.txn;
+            return;
+        }
+        txn = beginTxn(env, MDB_RDONLY, lock_);
+        own_ = true;
+        ++heldTxns;
+    }
+    ~ReadScope() {
+        if (!own_) return;
+        mdb_txn_abort(txn);
+        --heldTxns;
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+    MDB_txn* txn = nullptr;
+
+private:
+    bool own_ = false;
+    std::shared_lock<std::shared_mutex> lock_;
+};
+
+class Cursor {
+public:
+    Cursor(ObjectDbEnvironment& env, MDB_txn* txn, MDB_dbi dbi) : env_(env) {
+        if (const int rc = mdb_cursor_open(txn, dbi, &c_); rc != 0) env.failRc("mdb_cursor_open", rc);
+    }
+    ~Cursor() { mdb_cursor_close(c_); }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    // false at the end.
+    bool get(MDB_cursor_op op, std::string_view seek = {}) {
+        key = val(seek);
+        const int rc = mdb_cursor_get(c_, &key, &data, op);
+        if (rc == MDB_NOTFOUND) return false;
+        if (rc != 0) env_.failRc("mdb_cursor_get", rc);
+        return true;
+    }
+    std::string_view k() const { return view(key); }
+    std::string_view v() const { return view(data); }
+    MDB_cursor* raw() { return c_; }
+
+private:
+    ObjectDbEnvironment& env_;
+    MDB_cursor* c_ = nullptr;
+    MDB_val key{};
+    MDB_val data{};
+};
+
+// A failure of the database inside a write transaction leaves it unable to commit.
+[[noreturn]] void failWrite(ObjectDbEnvironment& env, const char* what, int rc) {
+    try {
+        env.failRc(what, rc);
+    } catch (const ObjectDbError& e) {
+        if (ws.poisoned.empty()) ws.poisoned = e.what();
+        if (rc == MDB_MAP_FULL) ws.mapFull = true;
+        throw;
+    }
+}
+
+void putKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k, std::string_view v) {
+    MDB_val key = val(k), data = val(v);
+    if (const int rc = mdb_put(ws.txn, dbi, &key, &data, 0); rc != 0) failWrite(env, "mdb_put", rc);
+}
+bool delKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k) {
+    MDB_val key = val(k);
+    const int rc = mdb_del(ws.txn, dbi, &key, nullptr);
+    if (rc == MDB_NOTFOUND) return false;
+    if (rc != 0) failWrite(env, "mdb_del", rc);
+    return true;
+}
+std::optional<std::string_view> getKV(ObjectDbEnvironment& env, MDB_txn* txn, MDB_dbi dbi, std::string_view k) {
+    MDB_val key = val(k), data{};
+    const int rc = mdb_get(txn, dbi, &key, &data);
+    if (rc == MDB_NOTFOUND) return std::nullopt;
+    if (rc != 0) env.failRc("mdb_get", rc);
+    return view(data);
+}
+
+// --- Index keys ---
+
+void appendTextKey(std::string& out, std::string_view text) {
+    const bool cut = text.size() > kTextKeyBytes;
+    if (cut) text = text.substr(0, kTextKeyBytes);
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '\0') out.push_back('\xFF');
+    }
+    out.push_back('\0');
+    out.push_back(cut ? '\x01' : '\0');
+}
+
+uint64_t orderedDouble(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return (u & (uint64_t{1} << 63)) ? ~u : u | (uint64_t{1} << 63);
+}
+
+// One component from a field value: a tag (0 no value, 1 a value), then the value in order.
+void appendComponent(std::string& out, StoredKind kind, bool hashed, const FieldValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) {
+        out.push_back('\0');
+        return;
+    }
+    out.push_back('\x01');
+    if (hashed) {
+        appendBE(out, fnv1a(std::get<std::string>(v)));
+        return;
+    }
+    switch (kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText: appendTextKey(out, std::get<std::string>(v)); break;
+        case StoredKind::Int:
+        case StoredKind::OptInt: appendBE(out, static_cast<uint64_t>(std::get<int64_t>(v)) ^ (uint64_t{1} << 63)); break;
+        case StoredKind::Double:
+        case StoredKind::OptDouble: appendBE(out, orderedDouble(std::get<double>(v))); break;
+        case StoredKind::Bool: out.push_back(std::get<bool>(v) ? '\x01' : '\0'); break;
+        case StoredKind::DateTime:
+            appendBE(out, static_cast<uint64_t>(std::get<DateTime>(v).epochMicros()) ^ (uint64_t{1} << 63));
+            break;
+        default: fail("a list cannot be indexed");
+    }
+}
+
+// Where the component that starts at `at` ends; cut tells whether a text was cut.
+size_t componentEnd(std::string_view key, size_t at, StoredKind kind, bool hashed, bool& cut) {
+    if (at >= key.size()) fail("an index entry is cut short");
+    if (key[at] == '\0') return at + 1;
+    ++at;
+    if (hashed) return at + 8;
+    switch (kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText:
+            while (at + 1 < key.size()) {
+                if (key[at] == '\0') {
+                    if (key[at + 1] == '\xFF') {
+                        at += 2;
+                        continue;
+                    }
+                    cut = cut || key[at + 1] == '\x01';
+                    return at + 2;
+                }
+                ++at;
+            }
+            fail("an index entry is cut short");
+        case StoredKind::Bool: return at + 1;
+        default: return at + 8;
+    }
+}
+
+// A query bound as a value of the property's kind.
+FieldValue boundValue(const PropertyDescriptor& p, const DynValue& v) {
+    if (v.isNull()) return FieldValue{};
+    switch (p.kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText:
+            if (v.isString()) return v.asString();
+            break;
+        case StoredKind::Int:
+        case StoredKind::OptInt:
+            if (v.isInt()) return v.asInt();
+            break;
+        case StoredKind::Double:
+        case StoredKind::OptDouble:
+            if (v.isDouble()) return v.asDouble();
+            if (v.isInt()) return static_cast<double>(v.asInt());
+            break;
+        case StoredKind::Bool:
+            if (v.isBool()) return v.asBool();
+            break;
+        case StoredKind::DateTime:
+            if (v.isDateTime()) return v.asDateTime();
+            break;
+        default: break;
+    }
+    fail("a bound of the index over " + p.name + " is no " + storedKindName(p.kind));
+}
+
+std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& record, int64_t id) {
+    std::vector<std::string> keys;
+    const std::string suffix = idKey(id);
+    for (size_t i = 0; i < c.d->indexes.size(); ++i) {
+        std::string k = c.indexIds[i];
+        for (const IndexComponent& comp : c.d->indexes[i].components) {
+            const PropertyDescriptor& p = c.d->properties[comp.property];
+            appendComponent(k, p.kind, comp.hashed, p.field->get(record));
+        }
+        k += suffix;
+        keys.push_back(std::move(k));
+    }
+    return keys;
+}
+
+// The keys of a stored record, from its indexed properties alone.
+std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view bytes, int64_t id) {
+    std::vector<std::string> keys;
+    const std::string suffix = idKey(id);
+    for (size_t i = 0; i < c.d->indexes.size(); ++i) {
+        std::string k = c.indexIds[i];
+        for (const IndexComponent& comp : c.d->indexes[i].components) {
+            const PropertyDescriptor& p = c.d->properties[comp.property];
+            appendComponent(k, p.kind, comp.hashed, RecordCodec::decodeProperty(bytes, *c.d, c.layout, comp.property));
+        }
+        k += suffix;
+        keys.push_back(std::move(k));
+    }
+    return keys;
+}
+
+std::string recordError(const State::State& c, int64_t id, const std::string& reason) {
+    return TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                     {DynValue(c.d->name), DynValue(id), DynValue(reason)});
+}
+
+void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, BaseConvert& into) {
+    try {
+        RecordCodec::decode(bytes, *c.d, c.layout, into);
+    } catch (const RecordFormatError& e) {
+        fail(recordError(c, id, e.what()));
+    }
+    c.d->setId(into, id);
+}
+
+FieldValue decodeOne(const State::State& c, int64_t id, std::string_view bytes, size_t number) {
+    try {
+        return RecordCodec::decodeProperty(bytes, *c.d, c.layout, number);
+    } catch (const RecordFormatError& e) {
+        fail(recordError(c, id, e.what()));
+    }
+}
+
+void note(const std::string& collection, int64_t id, bool whole) {
+    if (!ws.notes.empty() && ws.notes.back().collection == collection && ws.notes.back().whole && whole) return;
+    ws.notes.push_back({collection, id, whole});
+}
+
+ChangeSet changeSetOf(const std::vector<Noted>& notes) {
+    ChangeSet set;
+    for (const Noted& n : notes) {
+        auto it = std::find_if(set.tables.begin(), set.tables.end(),
+                               [&](const TableChanges& t) { return t.table == n.collection; });
+        if (it == set.tables.end()) {
+            set.tables.push_back({n.collection, false, {}});
+            it = set.tables.end() - 1;
+        }
+        if (n.whole) it->whole = true;
+        else it->ids.push_back(n.id);
+    }
+    for (TableChanges& t : set.tables) {
+        if (t.whole) {
+            t.ids.clear();
+            continue;
+        }
+        std::sort(t.ids.begin(), t.ids.end());
+        t.ids.erase(std::unique(t.ids.begin(), t.ids.end()), t.ids.end());
+    }
+    return set;
+}
+
+std::string catalogueKey(const char* what, const std::string& collection) { return std::string(what) + "/" + collection; }
+
+int64_t readI64(std::string_view v) {
+    if (v.size() != 8) fail("a number of the catalogue is damaged");
+    int64_t out;
+    std::memcpy(&out, v.data(), 8);
+    return out;
+}
+std::string i64Bytes(int64_t v) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &v, 8);
+    return out;
+}
+
+bool grow(ObjectDbEnvironment& env) {
+    if (heldTxns > 0) return false;
+    std::unique_lock<std::shared_mutex> alone(env.resize, std::try_to_lock);
+    if (!alone.owns_lock()) return false;
+    MDB_envinfo info;
+    if (mdb_env_info(env.env, &info) != 0) return false;
+    const size_t next = info.me_mapsize * 2;
+    return mdb_env_set_mapsize(env.env, next) == 0;
+}
+
+void runAction(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        // An action after the commit never undoes it nor reaches the writer.
+    }
+}
+
+// Runs work in the thread's write transaction on env, or in a new one.
+std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()>& work) {
+    if (ws.txn) {
+        if (ws.env != &env)
+            return TS::lArgs("3193^The object database {0} is not written: this thread holds a write transaction "
+                             "of another database.",
+                             {DynValue(env.where())});
+        ++ws.depth;
+        std::string error;
+        try {
+            error = work();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        --ws.depth;
+        return error;
+    }
+    for (int attempt = 0;; ++attempt) {
+        std::shared_lock<std::shared_mutex> lock;
+        MDB_txn* txn = nullptr;
+        try {
+            txn = beginTxn(env, 0, lock);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        ++heldTxns;
+        ws = WriteState{};
+        ws.env = &env;
+        ws.txn = txn;
+        ws.depth = 1;
+        std::string error;
+        try {
+            error = work();
+            if (error.empty()) error = ws.poisoned;
+            if (error.empty()) {
+                for (const auto& [name, next] : ws.nextIds)
+                    putKV(env, env.catalogue, catalogueKey("next", name), i64Bytes(next.second));
+                if (const int rc = mdb_txn_commit(txn); rc != 0) {
+                    txn = nullptr;
+                    if (rc == MDB_MAP_FULL) ws.mapFull = true;
+                    env.failRc("mdb_txn_commit", rc);
+                }
+                txn = nullptr;
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (error.empty() && !ws.poisoned.empty()) error = ws.poisoned;
+        if (txn) mdb_txn_abort(txn);
+        WriteState done = std::move(ws);
+        ws = WriteState{};
+        --heldTxns;
+        lock.unlock();
+        if (error.empty()) {
+            if (!done.notes.empty()) runAction([&] { ChangeFeed::publish(changeSetOf(done.notes)); });
+            for (const auto& [key, action] : done.onCommit) runAction(action);
+            return "";
+        }
+        if (done.mapFull && attempt < 8 && grow(env)) continue;
+        if (done.mapFull)
+            return TS::lArgs("3194^The object database {0} is full and cannot grow while a transaction is open: "
+                             "nothing was written ({1}).",
+                             {DynValue(env.where()), DynValue(error)});
+        return error;
+    }
+}
+
+// Runs a write step in the thread's transaction, or in one of its own.
+void inWrite(ObjectDbEnvironment& env, const std::function<void()>& step) {
+    if (ws.txn && ws.env == &env) {
+        step();
+        return;
+    }
+    ObjectDb::throwIfError(runWrite(env, [&]() -> std::string {
+        step();
+        return "";
+    }));
+}
+
+int64_t nextId(ObjectDbEnvironment& env, const State::State& c) {
+    auto it = ws.nextIds.find(c.d->name);
+    if (it == ws.nextIds.end()) {
+        int64_t next = 1;
+        if (auto v = getKV(env, ws.txn, env.catalogue, catalogueKey("next", c.d->name))) next = readI64(*v);
+        Cursor cur(env, ws.txn, c.data);
+        if (cur.get(MDB_LAST)) next = std::max(next, idOfKey(cur.k()) + 1);
+        it = ws.nextIds.emplace(c.d->name, std::make_pair(c.data, std::max<int64_t>(next, 1))).first;
+    }
+    return it->second.second;
+}
+
+void bumpNextId(ObjectDbEnvironment& env, const State::State& c, int64_t used) {
+    nextId(env, c);
+    auto& next = ws.nextIds[c.d->name].second;
+    if (used >= next) next = used + 1;
+}
+
+// Removes every entry of the index store that names this id (a record whose values cannot be
+// read any more).
+void dropEntriesOfId(ObjectDbEnvironment& env, const State::State& c, int64_t id) {
+    const std::string suffix = idKey(id);
+    std::vector<std::string> doomed;
+    Cursor cur(env, ws.txn, c.index);
+    for (bool ok = cur.get(MDB_FIRST); ok; ok = cur.get(MDB_NEXT))
+        if (cur.k().size() >= 8 && cur.k().substr(cur.k().size() - 8) == suffix) doomed.emplace_back(cur.k());
+    for (const std::string& k : doomed) delKV(env, c.index, k);
+}
+
+void dropOldEntries(ObjectDbEnvironment& env, const State::State& c, int64_t id, std::string_view oldBytes) {
+    std::vector<std::string> keys;
+    try {
+        keys = storedIndexKeys(c, oldBytes, id);
+    } catch (const RecordFormatError&) {
+        dropEntriesOfId(env, c, id);
+        return;
+    }
+    for (const std::string& k : keys) delKV(env, c.index, k);
+}
+
+// --- Index walks ---
+
+struct Candidate {
+    int64_t id;
+    bool recheck;  // the entry alone does not prove the match (a hash, a cut text)
+};
+
+bool startsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.compare(0, p.size(), p) == 0; }
+
+// The smallest key after every key that starts with p; empty when there is none.
+std::string successor(std::string p) {
+    while (!p.empty()) {
+        if (static_cast<unsigned char>(p.back()) != 0xFF) {
+            p.back() = static_cast<char>(static_cast<unsigned char>(p.back()) + 1);
+            return p;
+        }
+        p.pop_back();
+    }
+    return p;
+}
+
+// Calls visit(candidate) for the entries of the walk, in its order; visit answers false to stop.
+void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const IndexRange& r,
+               const std::function<bool(const Candidate&)>& visit) {
+    const IndexDescriptor* index = c.d->findIndex(r.index);
+    if (!index) fail(TS::lArgs("3195^The collection {0} has no index {1}", {DynValue(c.d->name), DynValue(r.index)}));
+    const bool bounded = r.from || r.to || r.notNull;
+    if (r.equal.size() + (bounded ? 1 : 0) > index->components.size())
+        fail("the walk of the index " + r.index + " names more values than it has components");
+    const size_t number = static_cast<size_t>(index - c.d->indexes.data());
+    std::string prefix = c.indexIds[number];
+    bool recheckAll = false;
+    for (size_t i = 0; i < r.equal.size(); ++i) {
+        const IndexComponent& comp = index->components[i];
+        const PropertyDescriptor& p = c.d->properties[comp.property];
+        const size_t before = prefix.size();
+        appendComponent(prefix, p.kind, comp.hashed, boundValue(p, r.equal[i]));
+        bool cut = false;
+        componentEnd(prefix, before, p.kind, comp.hashed, cut);
+        recheckAll = recheckAll || comp.hashed || cut;
+    }
+    const IndexComponent* rangeComp = bounded ? &index->components[r.equal.size()] : nullptr;
+    const PropertyDescriptor* rangeProp = rangeComp ? &c.d->properties[rangeComp->property] : nullptr;
+    if (rangeComp && rangeComp->hashed) fail("a hashed index component serves equality only");
+    std::string from, to;
+    if (r.from) appendComponent(from, rangeProp->kind, false, boundValue(*rangeProp, *r.from));
+    if (r.to) appendComponent(to, rangeProp->kind, false, boundValue(*rangeProp, *r.to));
+
+    // The component that the bounds test, and whether the entry must be checked on its record.
+    auto inspect = [&](std::string_view key, std::string_view& comp, bool& recheck) {
+        recheck = recheckAll;
+        size_t at = prefix.size();
+        for (size_t i = r.equal.size(); i < index->components.size(); ++i) {
+            const IndexComponent& ci = index->components[i];
+            const size_t end = componentEnd(key, at, c.d->properties[ci.property].kind, ci.hashed, recheck);
+            if (i == r.equal.size()) comp = key.substr(at, end - at);
+            at = end;
+        }
+        if (rangeComp && recheck) recheck = true;
+    };
+    Cursor cur(env, txn, c.index);
+    if (!r.descending) {
+        std::string seek = prefix;
+        if (r.from) seek += from;
+        else if (r.notNull) seek += '\x01';
+        for (bool ok = cur.get(MDB_SET_RANGE, seek); ok; ok = cur.get(MDB_NEXT)) {
+            const std::string_view key = cur.k();
+            if (!startsWith(key, prefix)) return;
+            std::string_view comp;
+            bool recheck = false;
+            inspect(key, comp, recheck);
+            if (rangeComp) {
+                if (r.notNull && comp.size() == 1 && comp[0] == '\0') continue;
+                if (r.from && !r.fromInclusive && comp == from) continue;
+                if (r.to) {
+                    const int cmp = comp.compare(to);
+                    if (cmp > 0 || (cmp == 0 && !r.toInclusive)) return;
+                }
+            }
+            if (!visit({idOfKey(key), recheck})) return;
+        }
+        return;
+    }
+    std::string seek;
+    if (r.to) seek = r.toInclusive ? successor(prefix + to) : prefix + to;
+    else seek = successor(prefix);
+    bool ok = seek.empty() ? cur.get(MDB_LAST) : cur.get(MDB_SET_RANGE, seek);
+    ok = ok ? cur.get(MDB_PREV) : cur.get(MDB_LAST);
+    // Ties come by ascending local id, as in the upward walk: one group of equal values at a time.
+    std::vector<Candidate> group;
+    std::string groupKey;
+    auto flush = [&]() -> bool {
+        for (auto it = group.rbegin(); it != group.rend(); ++it)
+            if (!visit(*it)) return false;
+        group.clear();
+        return true;
+    };
+    for (; ok; ok = cur.get(MDB_PREV)) {
+        const std::string_view key = cur.k();
+        if (!startsWith(key, prefix)) break;
+        std::string_view comp;
+        bool recheck = false;
+        inspect(key, comp, recheck);
+        if (rangeComp) {
+            if (r.notNull && comp.size() == 1 && comp[0] == '\0') break;
+            if (r.from) {
+                const int cmp = comp.compare(from);
+                if (cmp < 0 || (cmp == 0 && !r.fromInclusive)) break;
+            }
+        }
+        const std::string_view values = key.substr(0, key.size() - 8);
+        if (values != groupKey) {
+            if (!flush()) return;
+            groupKey = std::string(values);
+        }
+        group.push_back({idOfKey(key), recheck});
+    }
+    flush();
+}
+
+// The conditions an index walk stands for, to check a record that its entry does not prove.
+ObjectDbFilter filterOfRange(const State::State& c, const IndexRange& r) {
+    const IndexDescriptor* index = c.d->findIndex(r.index);
+    std::vector<ObjectDbFilter> all;
+    for (size_t i = 0; i < r.equal.size(); ++i)
+        all.push_back(ObjectDbFilter::where(
+            {c.d->properties[index->components[i].property].name, ObjectDbOp::equal, r.equal[i], true}));
+    if (r.from || r.to || r.notNull) {
+        const std::string& name = c.d->properties[index->components[r.equal.size()].property].name;
+        if (r.from)
+            all.push_back(ObjectDbFilter::where(
+                {name, r.fromInclusive ? ObjectDbOp::greaterOrEqual : ObjectDbOp::greater, *r.from, true}));
+        if (r.to)
+            all.push_back(
+                ObjectDbFilter::where({name, r.toInclusive ? ObjectDbOp::lessOrEqual : ObjectDbOp::less, *r.to, true}));
+        if (r.notNull) all.push_back(ObjectDbFilter::where({name, ObjectDbOp::notEqual, DynValue(), true}));
+    }
+    return ObjectDbFilter::andGroup(std::move(all));
+}
+
+// The order of two values in a sort, as SQLite orders them: no value first, numbers by value,
+// texts byte for byte.
+int compareForSort(const FieldValue& a, const FieldValue& b) {
+    const bool an = std::holds_alternative<std::monostate>(a), bn = std::holds_alternative<std::monostate>(b);
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    auto number = [](const FieldValue& v, double& out) {
+        if (auto i = std::get_if<int64_t>(&v)) return out = static_cast<double>(*i), true;
+        if (auto d = std::get_if<double>(&v)) return out = *d, true;
+        return false;
+    };
+    if (auto x = std::get_if<int64_t>(&a))
+        if (auto y = std::get_if<int64_t>(&b)) return *x < *y ? -1 : (*x > *y ? 1 : 0);
+    double x = 0, y = 0;
+    if (number(a, x) && number(b, y)) return x < y ? -1 : (x > y ? 1 : 0);
+    if (auto s = std::get_if<std::string>(&a))
+        if (auto t = std::get_if<std::string>(&b)) return s->compare(*t) < 0 ? -1 : (*s == *t ? 0 : 1);
+    if (auto s = std::get_if<bool>(&a))
+        if (auto t = std::get_if<bool>(&b)) return *s == *t ? 0 : (*s ? 1 : -1);
+    if (auto s = std::get_if<DateTime>(&a))
+        if (auto t = std::get_if<DateTime>(&b)) {
+            const int64_t p = s->epochMicros(), q = t->epochMicros();
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+    return 0;
+}
+
+bool emptyFilter(const ObjectDbFilter& f) { return f.kind == ObjectDbFilter::Kind::andGroup && f.children.empty(); }
+
+// One match of a query: its id, its record when it was read, its bytes.
+struct Match {
+    int64_t id;
+    std::unique_ptr<BaseConvert> record;
+};
+
+}  // namespace
+
+// --- Opening and closing ---
+
+namespace {
+
+std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::lock_guard<std::mutex> guard(registryMutex);
+    auto& r = registry();
+    if (auto it = r.find(key); it != r.end()) {
+        ++it->second->refs;
+        return it->second;
+    }
+    auto env = std::make_shared<ObjectDbEnvironment>();
+    env->file = file;
+    env->key = key;
+    int rc = mdb_env_create(&env->env);
+    if (rc != 0) env->failRc("mdb_env_create", rc);
+    int64_t size = initialMapSize.load();
+    if (fs::exists(file, ec)) size = std::max<int64_t>(size, static_cast<int64_t>(fs::file_size(file, ec)) * 2);
+    mdb_env_set_mapsize(env->env, static_cast<size_t>(size));
+    mdb_env_set_maxdbs(env->env, 256);
+    mdb_env_set_maxreaders(env->env, 254);
+    rc = mdb_env_open(env->env, file.string().c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0644);
+    if (rc != 0) {
+        mdb_env_close(env->env);
+        env->env = nullptr;
+        env->failRc("mdb_env_open", rc);
+    }
+    // Readers left by a process that was killed would hold old pages for ever.
+    int dead = 0;
+    mdb_reader_check(env->env, &dead);
+    env->refs = 1;
+    r.emplace(key, env);
+    return env;
+}
+
+void release(const std::shared_ptr<ObjectDbEnvironment>& env) {
+    std::lock_guard<std::mutex> guard(registryMutex);
+    if (--env->refs > 0) return;
+    registry().erase(env->key);
+    if (env->env) mdb_env_close(env->env);
+    env->env = nullptr;
+}
+
+MDB_dbi openDbi(ObjectDbEnvironment& env, const std::string& name) {
+    MDB_dbi dbi = 0;
+    if (const int rc = mdb_dbi_open(ws.txn, name.c_str(), MDB_CREATE, &dbi); rc != 0) failWrite(env, "mdb_dbi_open", rc);
+    return dbi;
+}
+
+std::vector<std::string> splitLines(std::string_view s) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = s.find('\n', start);
+        if (end == std::string_view::npos) end = s.size();
+        out.emplace_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::string& name,
+                                         std::vector<std::shared_ptr<const CollectionDescriptor>> collections) {
+    if (name.empty()) fail(TS::l("3196^The object database cannot be opened without a name"));
+    if (ws.txn)
+        fail(TS::lArgs("3193^The object database {0} is not written: this thread holds a write transaction of "
+                       "another database.",
+                       {DynValue(name)}));
+    const fs::path file = folder / (name + "." + kExtension);
+    std::shared_ptr<ObjectDb> db(new ObjectDb());
+    db->env_ = acquire(file);
+    db->name_ = name;
+    db->collections_ = std::make_shared<Collections>();
+    ObjectDbEnvironment& env = *db->env_;
+    auto& byName = db->collections_->byName;
+    const std::string error = runWrite(env, [&]() -> std::string {
+        byName.clear();
+        MDB_dbi cat = 0;
+        if (const int rc = mdb_dbi_open(ws.txn, "catalogue", MDB_CREATE, &cat); rc != 0) failWrite(env, "mdb_dbi_open", rc);
+        env.catalogue = cat;
+        if (auto format = getKV(env, ws.txn, cat, "format")) {
+            if (format->size() != 4) fail(TS::lArgs("3197^The object database {0} has no readable catalogue", {DynValue(env.where())}));
+            uint32_t f;
+            std::memcpy(&f, format->data(), 4);
+            if (f > kDatabaseFormat)
+                fail(TS::lArgs("3198^The object database {0} was written by a newer program (format {1}, this program "
+                               "reads {2}): it is not opened.",
+                               {DynValue(env.where()), DynValue(static_cast<int64_t>(f)),
+                                DynValue(static_cast<int64_t>(kDatabaseFormat))}));
+        } else {
+            uint32_t f = kDatabaseFormat;
+            putKV(env, cat, "format", std::string_view(reinterpret_cast<const char*>(&f), 4));
+        }
+        for (const auto& d : collections) {
+            State::State c;
+            c.d = d;
+            c.data = openDbi(env, "d/" + d->name);
+            c.index = openDbi(env, "i/" + d->name);
+            const std::string layoutKey = catalogueKey("layout", d->name);
+            const auto stored = getKV(env, ws.txn, cat, layoutKey);
+            bool changed = false;
+            try {
+                c.layout = StoredLayout::merge(*d, stored ? *stored : std::string_view(), changed);
+            } catch (const RecordFormatError& e) {
+                fail(TS::lArgs("3197^The object database {0} has no readable catalogue", {DynValue(env.where())}) +
+                     ": " + e.what());
+            }
+            if (changed) putKV(env, cat, layoutKey, c.layout.toBytes());
+            for (const IndexDescriptor& i : d->indexes) c.indexIds.push_back(indexId(i.name));
+            // The indexes the file keeps for the collection: build the new ones, drop those no
+            // longer described.
+            const std::string indexesKey = catalogueKey("indexes", d->name);
+            const auto builtText = getKV(env, ws.txn, cat, indexesKey);
+            const std::vector<std::string> built = builtText ? splitLines(*builtText) : std::vector<std::string>();
+            std::string now;
+            for (const IndexDescriptor& i : d->indexes) now += i.name + "\n";
+            if (!builtText || *builtText != now) {
+                std::set<std::string> wanted;
+                for (const IndexDescriptor& i : d->indexes) wanted.insert(i.name);
+                for (const std::string& old : built) {
+                    if (wanted.count(old)) continue;
+                    const std::string id = indexId(old);
+                    std::vector<std::string> doomed;
+                    Cursor cur(env, ws.txn, c.index);
+                    for (bool ok = cur.get(MDB_SET_RANGE, id); ok && startsWith(cur.k(), id); ok = cur.get(MDB_NEXT))
+                        doomed.emplace_back(cur.k());
+                    for (const std::string& k : doomed) delKV(env, c.index, k);
+                }
+                std::vector<size_t> fresh;
+                for (size_t i = 0; i < d->indexes.size(); ++i)
+                    if (std::find(built.begin(), built.end(), d->indexes[i].name) == built.end()) fresh.push_back(i);
+                if (!fresh.empty()) {
+                    std::vector<std::pair<std::string, std::string>> entries;
+                    Cursor cur(env, ws.txn, c.data);
+                    for (bool ok = cur.get(MDB_FIRST); ok; ok = cur.get(MDB_NEXT)) {
+                        const int64_t id = idOfKey(cur.k());
+                        std::vector<std::string> keys;
+                        try {
+                            keys = storedIndexKeys(c, cur.v(), id);
+                        } catch (const RecordFormatError& e) {
+                            fail(recordError(c, id, e.what()));
+                        }
+                        for (size_t i : fresh) entries.emplace_back(keys[i], "");
+                    }
+                    for (const auto& [k, v] : entries) putKV(env, c.index, k, v);
+                }
+                putKV(env, cat, indexesKey, now);
+            }
+            byName.emplace(d->name, std::move(c));
+        }
+        return "";
+    });
+    if (!error.empty()) {
+        release(db->env_);
+        db->env_.reset();
+        fail(error);
+    }
+    db->open_ = true;
+    return db;
+}
+
+ObjectDb::~ObjectDb() { close(); }
+
+bool ObjectDb::close() {
+    if (!open_) return true;
+    if (ws.txn && ws.env == env_.get()) return false;
+    open_ = false;
+    release(env_);
+    return true;
+}
+
+const fs::path& ObjectDb::file() const { return env_->file; }
+
+// --- Transactions ---
+
+namespace {
+
+ObjectDbEnvironment& openEnv(const ObjectDb& db, const std::shared_ptr<ObjectDbEnvironment>& env) {
+    if (!db.isOpen() || !env)
+        fail(TS::lArgs("3199^The object database {0} is closed", {DynValue(db.name())}));
+    return *env;
+}
+
+const State::State& stateOf(const ObjectDb::Collections& all, std::string_view collection) {
+    auto it = all.byName.find(collection);
+    if (it == all.byName.end())
+        fail(TS::lArgs("3189^The object database has no collection {0}", {DynValue(std::string(collection))}));
+    return it->second;
+}
+
+}  // namespace
+
+std::string ObjectDb::write(const std::function<std::string()>& work) {
+    if (!isOpen()) return TS::lArgs("3199^The object database {0} is closed", {DynValue(name_)});
+    return runWrite(*env_, work);
+}
+
+bool ObjectDb::inWriteTransaction() { return ws.txn != nullptr; }
+
+void ObjectDb::afterCommit(std::function<void()> action, const std::string& key) {
+    if (!ws.txn) {
+        runAction(action);
+        return;
+    }
+    if (!key.empty())
+        for (const auto& pending : ws.onCommit)
+            if (pending.first == key) return;
+    ws.onCommit.emplace_back(key, std::move(action));
+}
+
+// --- Records ---
+
+void ObjectDb::put(BaseConvert& record) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, record.schema().className);
+    inWrite(env, [&] {
+        int64_t id = c.d->idOf(record);
+        if (isNewRecordId(id)) {
+            id = nextId(env, c);
+            bumpNextId(env, c, id);
+        } else {
+            if (auto old = getKV(env, ws.txn, c.data, idKey(id))) dropOldEntries(env, c, id, *old);
+            bumpNextId(env, c, id);
+        }
+        const std::string bytes = RecordCodec::encode(record, *c.d, c.layout);
+        putKV(env, c.data, idKey(id), bytes);
+        for (const std::string& k : indexKeys(c, record, id)) putKV(env, c.index, k, "");
+        c.d->setId(record, id);
+        note(c.d->name, id, false);
+    });
+}
+
+bool ObjectDb::remove(std::string_view collection, int64_t id) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    bool removed = false;
+    inWrite(env, [&] {
+        const auto old = getKV(env, ws.txn, c.data, idKey(id));
+        if (!old) return;
+        dropOldEntries(env, c, id, *old);
+        delKV(env, c.data, idKey(id));
+        note(c.d->name, id, false);
+        removed = true;
+    });
+    return removed;
+}
+
+void ObjectDb::clear(std::string_view collection) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    inWrite(env, [&] {
+        for (MDB_dbi dbi : {c.data, c.index})
+            if (const int rc = mdb_drop(ws.txn, dbi, 0); rc != 0) failWrite(env, "mdb_drop", rc);
+        note(c.d->name, 0, true);
+    });
+}
+
+void ObjectDb::clearAll() {
+    throwIfError(write([&]() -> std::string {
+        for (const auto& [name, c] : collections_->byName) clear(name);
+        return "";
+    }));
+}
+
+bool ObjectDb::get(std::string_view collection, int64_t id, BaseConvert& into) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
+    if (!bytes) return false;
+    decodeRecord(c, id, *bytes, into);
+    return true;
+}
+
+FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t number) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    if (number < 0 || number >= static_cast<int64_t>(c.d->properties.size()))
+        fail("Unknown property with id " + std::to_string(number));
+    ReadScope scope(env);
+    const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
+    if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                               {DynValue(c.d->name), DynValue(id), DynValue(std::string("there is none"))}));
+    return decodeOne(c, id, *bytes, static_cast<size_t>(number));
+}
+
+// --- Queries ---
+
+namespace {
+
+// Runs the query and hands each match, in order, to emit (record null when none was needed);
+// emit answers false to stop.
+void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const ObjectDbQuery& q,
+              bool wantRecords, const std::function<bool(int64_t, std::string_view, std::unique_ptr<BaseConvert>)>& emit) {
+    const bool noFilter = emptyFilter(q.filter);
+    const bool sorted = !q.sort.empty();
+    std::vector<std::pair<size_t, bool>> sortFields;  // property number, descending
+    for (const ObjectDbSort& s : q.sort) {
+        const int n = c.d->number(s.field);
+        if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
+            fail("the collection " + c.d->name + " cannot be sorted by " + s.field);
+        sortFields.emplace_back(static_cast<size_t>(n), s.descending);
+    }
+    std::optional<ObjectDbFilter> rangeFilter;
+    if (q.range) rangeFilter = filterOfRange(c, *q.range);
+    int64_t skip = q.offset;
+    int64_t taken = 0;
+    std::vector<Match> collected;
+    Cursor data(env, txn, c.data);
+    // One candidate: its bytes (looked up for an index walk), checked, then emitted or kept.
+    auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
+        std::unique_ptr<BaseConvert> record;
+        if (wantRecords || sorted || !noFilter || recheck) {
+            record = c.d->make();
+            decodeRecord(c, id, bytes, *record);
+            if (recheck && rangeFilter && !rangeFilter->matches(*record)) return true;
+            if (!noFilter && !q.filter.matches(*record)) return true;
+        }
+        if (sorted) {
+            collected.push_back({id, std::move(record)});
+            return true;
+        }
+        if (skip > 0) {
+            --skip;
+            return true;
+        }
+        if (!emit(id, bytes, std::move(record))) return false;
+        return !(q.limit > 0 && ++taken >= q.limit);
+    };
+    if (q.range) {
+        walkIndex(env, txn, c, *q.range, [&](const Candidate& cand) {
+            const auto bytes = getKV(env, txn, c.data, idKey(cand.id));
+            if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                                       {DynValue(c.d->name), DynValue(cand.id),
+                                        DynValue(std::string("an index entry names a missing record"))}));
+            return consider(cand.id, *bytes, cand.recheck);
+        });
+    } else {
+        for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT))
+            if (!consider(idOfKey(data.k()), data.v(), false)) break;
+    }
+    if (!sorted) return;
+    // Sort keys read once per match.
+    std::vector<std::vector<FieldValue>> keys(collected.size());
+    for (size_t i = 0; i < collected.size(); ++i)
+        for (const auto& [n, desc] : sortFields) keys[i].push_back(c.d->properties[n].field->get(*collected[i].record));
+    std::vector<size_t> order(collected.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < sortFields.size(); ++k) {
+            const int cmp = compareForSort(keys[a][k], keys[b][k]);
+            if (cmp != 0) return sortFields[k].second ? cmp > 0 : cmp < 0;
+        }
+        return collected[a].id < collected[b].id;
+    });
+    for (size_t i : order) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (!emit(collected[i].id, {}, std::move(collected[i].record))) return;
+        if (q.limit > 0 && ++taken >= q.limit) return;
+    }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<BaseConvert>> ObjectDb::find(std::string_view collection, const ObjectDbQuery& query) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    std::vector<std::unique_ptr<BaseConvert>> out;
+    runQuery(env, scope.txn, c, query, true, [&](int64_t, std::string_view, std::unique_ptr<BaseConvert> r) {
+        out.push_back(std::move(r));
+        return true;
+    });
+    return out;
+}
+
+std::vector<int64_t> ObjectDb::ids(std::string_view collection, const ObjectDbQuery& query) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    std::vector<int64_t> out;
+    runQuery(env, scope.txn, c, query, false, [&](int64_t id, std::string_view, std::unique_ptr<BaseConvert>) {
+        out.push_back(id);
+        return true;
+    });
+    return out;
+}
+
+int64_t ObjectDb::count(std::string_view collection, const ObjectDbQuery& query) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    if (!query.range && emptyFilter(query.filter) && query.offset == 0 && query.limit == 0) {
+        MDB_stat st;
+        if (const int rc = mdb_stat(scope.txn, c.data, &st); rc != 0) env.failRc("mdb_stat", rc);
+        return static_cast<int64_t>(st.ms_entries);
+    }
+    int64_t n = 0;
+    runQuery(env, scope.txn, c, query, false, [&](int64_t, std::string_view, std::unique_ptr<BaseConvert>) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+std::vector<FieldValue> ObjectDb::values(std::string_view collection, const ObjectDbQuery& query,
+                                         std::string_view property) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    const int n = c.d->number(property);
+    if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
+        fail("the collection " + c.d->name + " has no single property " + std::string(property));
+    ReadScope scope(env);
+    std::vector<FieldValue> out;
+    runQuery(env, scope.txn, c, query, false,
+             [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r) {
+                 if (r) out.push_back(c.d->properties[static_cast<size_t>(n)].field->get(*r));
+                 else out.push_back(decodeOne(c, id, bytes, static_cast<size_t>(n)));
+                 return true;
+             });
+    return out;
+}
+
+std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,
+                                        std::string_view property) const {
+    std::optional<FieldValue> best;
+    for (FieldValue& v : values(collection, query, property)) {
+        if (std::holds_alternative<std::monostate>(v)) continue;
+        if (!best || compareForSort(v, *best) > 0) best = std::move(v);
+    }
+    return best;
+}
+
+// --- Checks and test seams ---
+
+std::string ObjectDb::checkIndexes(std::string_view collection) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    std::set<std::string> expected;
+    Cursor data(env, scope.txn, c.data);
+    for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT)) {
+        const int64_t id = idOfKey(data.k());
+        auto record = c.d->make();
+        decodeRecord(c, id, data.v(), *record);
+        for (std::string& k : indexKeys(c, *record, id)) expected.insert(std::move(k));
+    }
+    std::set<std::string> found;
+    Cursor index(env, scope.txn, c.index);
+    for (bool ok = index.get(MDB_FIRST); ok; ok = index.get(MDB_NEXT)) found.emplace(index.k());
+    if (found == expected) return "";
+    size_t missing = 0, extra = 0;
+    for (const std::string& k : expected) missing += found.count(k) ? 0 : 1;
+    for (const std::string& k : found) extra += expected.count(k) ? 0 : 1;
+    return c.d->name + ": " + std::to_string(missing) + " index entries missing, " + std::to_string(extra) +
+           " without their record";
+}
+
+std::string ObjectDb::rawForTest(std::string_view collection, int64_t id) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
+    return bytes ? std::string(*bytes) : std::string();
+}
+
+void ObjectDb::putRawForTest(std::string_view collection, int64_t id, const std::string& bytes) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    inWrite(env, [&] { putKV(env, c.data, idKey(id), bytes); });
+}
+
+int64_t ObjectDb::indexEntriesForTest(std::string_view collection) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    MDB_stat st;
+    if (const int rc = mdb_stat(scope.txn, c.index, &st); rc != 0) env.failRc("mdb_stat", rc);
+    return static_cast<int64_t>(st.ms_entries);
+}
+
+int64_t ObjectDb::mapSize() const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    MDB_envinfo info;
+    mdb_env_info(env.env, &info);
+    return static_cast<int64_t>(info.me_mapsize);
+}
+
+void ObjectDb::setInitialMapSizeForTest(int64_t bytes) { initialMapSize.store(bytes > 0 ? bytes : kDefaultMapSize); }
+
+void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    inWrite(env, [&] { putKV(env, env.catalogue, "format", std::string_view(reinterpret_cast<const char*>(&format), 4)); });
+}
+
+}  // namespace neska

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/tools/dyn_value.h"
+#include "model/om_api/record_schema.h"
+#include "store/objectdb_dao/object_db_filter.h"
+
+namespace neska {
+
+class BaseConvert;
+struct CollectionDescriptor;
+
+// An error of the object database, with its text (naming the collection and id where a record
+// is concerned). The store operations let it pass; the data-access edge turns it into its text.
+class ObjectDbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A walk of one index: equal values for its first components, then optionally bounds (or "not
+// null") on the next one, upwards or downwards. Entries come by value, ties by local id.
+struct IndexRange {
+    std::string index;
+    std::vector<DynValue> equal;
+    std::optional<DynValue> from;  // the lower bound of the next component
+    bool fromInclusive = true;
+    std::optional<DynValue> to;  // its upper bound
+    bool toInclusive = true;
+    bool notNull = false;  // the next component has a value
+    bool descending = false;
+
+    // The walk of the entries whose first components equal these values.
+    static IndexRange equalTo(std::string index, std::vector<DynValue> equal = {}) {
+        IndexRange r;
+        r.index = std::move(index);
+        r.equal = std::move(equal);
+        return r;
+    }
+    IndexRange& lower(DynValue v, bool inclusive = true) {
+        from = std::move(v);
+        fromInclusive = inclusive;
+        return *this;
+    }
+    IndexRange& upper(DynValue v, bool inclusive = true) {
+        to = std::move(v);
+        toInclusive = inclusive;
+        return *this;
+    }
+    IndexRange& withValue() {
+        notNull = true;
+        return *this;
+    }
+    IndexRange& downwards() {
+        descending = true;
+        return *this;
+    }
+};
+
+// A query of one collection: the records of the index walk (every record in local-id order
+// without one) that match the filter, in the sort's order (then by local id) when one is given,
+// after `offset` records, at most `limit` (0: no limit).
+struct ObjectDbQuery {
+    std::optional<IndexRange> range;
+    ObjectDbFilter filter;  // an empty AND group: every record
+    std::vector<ObjectDbSort> sort;
+    int64_t offset = 0;
+    int64_t limit = 0;
+
+    static ObjectDbQuery walk(IndexRange range) {
+        ObjectDbQuery q;
+        q.range = std::move(range);
+        return q;
+    }
+};
+
+class ObjectDbEnvironment;
+
+// One object database: a file of collections opened with their descriptors. Each thread opens
+// its own handle; the handles of one file share the one environment of the process.
+//
+// Writes run in write transactions: write(work) runs work in one (a write on a thread that has
+// one open on the same file joins it, and reads on that thread read through it); all of it is
+// stored or nothing. Elsewhere each read runs in a short read transaction of its own. The
+// committed writes are announced on the ChangeFeed, collection names as tables, after the
+// outermost transaction's commit.
+class ObjectDb {
+public:
+    ~ObjectDb();
+    ObjectDb(const ObjectDb&) = delete;
+    ObjectDb& operator=(const ObjectDb&) = delete;
+
+    // Opens (creating it when missing) the file "<name>.<extension>" in `folder` with these
+    // collections: their layouts join the catalogue, and the indexes of a collection new to
+    // the file are built. Throws ObjectDbError: an empty name, a newer database (refused, never
+    // rewritten), a file the library cannot open.
+    static std::shared_ptr<ObjectDb> open(const std::filesystem::path& folder, const std::string& name,
+                                          std::vector<std::shared_ptr<const CollectionDescriptor>> collections);
+    static constexpr const char* kExtension = "ndb";
+    // The database format this build writes into the catalogue.
+    static constexpr uint32_t kDatabaseFormat = 1;
+
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& file() const;
+    bool isOpen() const { return open_; }
+    // Releases this handle (the environment closes with its last handle); false, and nothing
+    // closed, while this thread has a transaction open on it. Closing a closed handle is true.
+    bool close();
+
+    // --- Transactions ---
+
+    // Runs work in a write transaction and answers "" when work answered "" and the commit
+    // succeeded. A failure text, an exception of work or of the database, rolls everything back
+    // and is the answer. A full map grows and the work runs once more when no transaction of the
+    // process is open on the file; otherwise the write fails with its text. On a thread that holds
+    // a write transaction of another file, the write is refused with a text (never a wait).
+    [[nodiscard]] std::string write(const std::function<std::string()>& work);
+    // Whether this thread has a write transaction open (on any object database).
+    static bool inWriteTransaction();
+    // Runs action once the outermost write transaction of this thread has committed (at once
+    // when none is open); dropped on a rollback. A non-empty key is kept once per transaction.
+    static void afterCommit(std::function<void()> action, const std::string& key = "");
+
+    // --- Records ---
+
+    // Puts the record in its collection (its class's name): an unset id (isNewRecordId) takes the
+    // collection's next free id, written back into the record; a set one replaces that record or
+    // inserts it. Its index entries are written, and those of the record it replaces removed,
+    // in the same transaction. Inside write(), or in a transaction of its own.
+    void put(BaseConvert& record);
+    template <class T>
+    void putAll(std::vector<T>& records) {
+        throwIfError(write([&]() -> std::string {
+            for (T& r : records) put(r);
+            return "";
+        }));
+    }
+    // Removes the record and its index entries; false when there was none.
+    bool remove(std::string_view collection, int64_t id);
+    // Removes every record of the collection.
+    void clear(std::string_view collection);
+    void clearAll();
+
+    // The record with that id, read whole into `into` (a record fresh from its constructor);
+    // false when there is none. Throws ObjectDbError for a record that cannot be read whole.
+    bool get(std::string_view collection, int64_t id, BaseConvert& into) const;
+    template <class T>
+    std::optional<T> get(int64_t id) const {
+        T record;
+        if (!get(record.schema().className, id, record)) return std::nullopt;
+        return record;
+    }
+    // One property by its number in the collection, without decoding the rest; throws
+    // "Unknown property with id N" for a number the collection does not have.
+    FieldValue property(std::string_view collection, int64_t id, int64_t number) const;
+
+    // --- Queries ---
+
+    std::vector<std::unique_ptr<BaseConvert>> find(std::string_view collection, const ObjectDbQuery& query) const;
+    template <class T>
+    std::vector<T> find(const ObjectDbQuery& query) const {
+        std::vector<T> out;
+        for (auto& r : find(T().schema().className, query)) out.push_back(std::move(static_cast<T&>(*r)));
+        return out;
+    }
+    std::vector<int64_t> ids(std::string_view collection, const ObjectDbQuery& query) const;
+    int64_t count(std::string_view collection, const ObjectDbQuery& query = {}) const;
+    // The values of one property of the matches, in the query's order.
+    std::vector<FieldValue> values(std::string_view collection, const ObjectDbQuery& query,
+                                   std::string_view property) const;
+    // The greatest value of the property among the matches (none without a match or a value).
+    std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
+                                  std::string_view property) const;
+
+    // --- Checks and test seams ---
+
+    // Every index entry of the collection points to a record whose values give that entry, and
+    // every record has its entries: "" or what is wrong.
+    std::string checkIndexes(std::string_view collection) const;
+    // The stored bytes of a record ("" when none), and a record's bytes replaced as they are.
+    std::string rawForTest(std::string_view collection, int64_t id) const;
+    void putRawForTest(std::string_view collection, int64_t id, const std::string& bytes);
+    // The number of index entries of the collection.
+    int64_t indexEntriesForTest(std::string_view collection) const;
+    // The map's size in bytes now, and the size a new file starts with (for tests: small).
+    int64_t mapSize() const;
+    static void setInitialMapSizeForTest(int64_t bytes);
+    // The catalogue's format word replaced, to test the refusal of a newer database.
+    void setDatabaseFormatForTest(uint32_t format);
+
+    static void throwIfError(const std::string& error) {
+        if (!error.empty()) throw ObjectDbError(error);
+    }
+
+    // The collections of this handle (opaque outside the engine).
+    struct Collections;
+
+private:
+    ObjectDb() = default;
+    std::shared_ptr<ObjectDbEnvironment> env_;
+    std::shared_ptr<Collections> collections_;
+    std::string name_;
+    bool open_ = false;
+};
+
+}  // namespace neska

@@ -1,0 +1,422 @@
+#include "store/objectdb_dao/record_codec.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "model/om_api/base_convert.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+
+namespace neska {
+
+namespace {
+
+constexpr size_t kHeader = 12;
+constexpr uint32_t kNoValue = 0;
+constexpr uint32_t kNotWritten = 0xFFFFFFFFu;
+
+void putU32(std::string& out, uint32_t v) {
+    char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, 4);
+}
+void putU64(std::string& out, uint64_t v) {
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, 8);
+}
+void setU32(std::string& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+uint32_t getU32(const char* p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+uint64_t getU64(const char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+uint64_t doubleBits(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return u;
+}
+double bitsDouble(uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+
+// Over everything but the checksum itself (bytes 4 to 8).
+uint32_t crcOf(std::string_view bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + 8), static_cast<uInt>(bytes.size() - 8));
+    return static_cast<uint32_t>(crc);
+}
+
+void putText(std::string& out, const std::string& s) {
+    putU32(out, static_cast<uint32_t>(s.size()));
+    out.append(s);
+}
+
+void encodeBody(std::string& out, size_t start, const BaseConvert& record, const CollectionDescriptor& d,
+                const StoredLayout& layout);
+
+// Appends the value of one property and answers its offset from `start` (kNoValue for none).
+uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, const PropertyDescriptor& p,
+                     const StoredLayout* embedded) {
+    const uint32_t at = static_cast<uint32_t>(out.size() - start);
+    if (p.kind == StoredKind::ListEmbedded) {
+        const size_t n = p.access.count(record);
+        putU32(out, static_cast<uint32_t>(n));
+        for (size_t i = 0; i < n; ++i) {
+            const size_t lengthAt = out.size();
+            putU32(out, 0);
+            const size_t elementStart = out.size();
+            encodeBody(out, elementStart, p.access.at(record, i), *p.embedded, *embedded);
+            setU32(out, lengthAt, static_cast<uint32_t>(out.size() - elementStart));
+        }
+        return at;
+    }
+    const FieldValue v = p.field->get(record);
+    if (std::holds_alternative<std::monostate>(v)) return kNoValue;
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) putText(out, x);
+            else if constexpr (std::is_same_v<T, int64_t>) putU64(out, static_cast<uint64_t>(x));
+            else if constexpr (std::is_same_v<T, double>) putU64(out, doubleBits(x));
+            else if constexpr (std::is_same_v<T, bool>) out.push_back(x ? 1 : 0);
+            else if constexpr (std::is_same_v<T, DateTime>) putU64(out, static_cast<uint64_t>(x.epochMicros()));
+            else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+                putU32(out, static_cast<uint32_t>(x.size()));
+                for (const std::string& s : x) putText(out, s);
+            } else if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
+                putU32(out, static_cast<uint32_t>(x.size()));
+                for (int64_t e : x) putU64(out, static_cast<uint64_t>(e));
+            } else if constexpr (std::is_same_v<T, std::vector<double>>) {
+                putU32(out, static_cast<uint32_t>(x.size()));
+                for (double e : x) putU64(out, doubleBits(e));
+            } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                putU32(out, static_cast<uint32_t>(x.size()));
+                for (bool e : x) out.push_back(e ? 1 : 0);
+            }
+        },
+        v);
+    return at;
+}
+
+// The slot count, the offsets and the values, offsets counted from `start`.
+void encodeBody(std::string& out, size_t start, const BaseConvert& record, const CollectionDescriptor& d,
+                const StoredLayout& layout) {
+    const uint32_t slots = static_cast<uint32_t>(layout.slots.size());
+    putU32(out, slots);
+    const size_t directory = out.size();
+    out.append(size_t{slots} * 4, '\xFF');
+    for (size_t i = 0; i < d.properties.size(); ++i) {
+        const uint32_t offset = encodeValue(out, start, record, d.properties[i], layout.embedded[i].get());
+        setU32(out, directory + size_t{layout.slotOf[i]} * 4, offset);
+    }
+}
+
+// A reader over one value that refuses to step past its record.
+struct Reader {
+    const char* p;
+    const char* end;
+
+    void need(size_t n) const {
+        if (static_cast<size_t>(end - p) < n) throw RecordFormatError("the record is cut short");
+    }
+    uint32_t u32() {
+        need(4);
+        const uint32_t v = getU32(p);
+        p += 4;
+        return v;
+    }
+    uint64_t u64() {
+        need(8);
+        const uint64_t v = getU64(p);
+        p += 8;
+        return v;
+    }
+    bool flag() {
+        need(1);
+        const unsigned char b = static_cast<unsigned char>(*p++);
+        if (b > 1) throw RecordFormatError("a true/false value holds " + std::to_string(b));
+        return b == 1;
+    }
+    std::string text() {
+        const uint32_t n = u32();
+        need(n);
+        std::string s(p, n);
+        p += n;
+        if (!RecordCodec::validUtf8(s)) throw RecordFormatError("a text is not valid UTF-8");
+        return s;
+    }
+    size_t count(size_t elementSize) {
+        const uint32_t n = u32();
+        need(size_t{n} * elementSize);
+        return n;
+    }
+};
+
+// A record body: where its slots' values start.
+struct Body {
+    const char* start;
+    const char* end;
+    uint32_t slots;
+
+    static Body at(const char* start, const char* end) {
+        Reader r{start, end};
+        const uint32_t slots = r.u32();
+        r.need(size_t{slots} * 4);
+        return {start, end, slots};
+    }
+    // nullptr: not written (absent); kNoValue gives a null with `none`.
+    bool offset(uint32_t slot, uint32_t& out) const {
+        if (slot >= slots) return false;
+        out = getU32(start + 4 + size_t{slot} * 4);
+        return out != kNotWritten;
+    }
+    Reader value(uint32_t offset) const {
+        if (offset >= static_cast<size_t>(end - start)) throw RecordFormatError("a value lies outside the record");
+        return {start + offset, end};
+    }
+};
+
+void decodeBody(const Body& body, const CollectionDescriptor& d, const StoredLayout& layout, BaseConvert& into);
+
+FieldValue readValue(Reader r, StoredKind kind) {
+    switch (kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText: return r.text();
+        case StoredKind::Int:
+        case StoredKind::OptInt: return static_cast<int64_t>(r.u64());
+        case StoredKind::Double:
+        case StoredKind::OptDouble: return bitsDouble(r.u64());
+        case StoredKind::Bool: return r.flag();
+        case StoredKind::DateTime: return DateTime::fromEpochMicros(static_cast<int64_t>(r.u64()));
+        case StoredKind::ListText: {
+            const size_t n = r.count(4);
+            std::vector<std::string> v;
+            v.reserve(n);
+            for (size_t i = 0; i < n; ++i) v.push_back(r.text());
+            return v;
+        }
+        case StoredKind::ListInt: {
+            const size_t n = r.count(8);
+            std::vector<int64_t> v(n);
+            for (size_t i = 0; i < n; ++i) v[i] = static_cast<int64_t>(r.u64());
+            return v;
+        }
+        case StoredKind::ListDouble: {
+            const size_t n = r.count(8);
+            std::vector<double> v(n);
+            for (size_t i = 0; i < n; ++i) v[i] = bitsDouble(r.u64());
+            return v;
+        }
+        case StoredKind::ListBool: {
+            const size_t n = r.count(1);
+            std::vector<bool> v(n);
+            for (size_t i = 0; i < n; ++i) v[i] = r.flag();
+            return v;
+        }
+        case StoredKind::ListEmbedded: break;
+    }
+    throw RecordFormatError("a list of records has no single value");
+}
+
+bool allowsNone(StoredKind kind) {
+    return kind == StoredKind::OptText || kind == StoredKind::OptInt || kind == StoredKind::OptDouble ||
+           kind == StoredKind::DateTime;
+}
+
+void decodeProperty(const Body& body, const PropertyDescriptor& p, uint32_t slot, const StoredLayout* embedded,
+                    BaseConvert& into) {
+    uint32_t offset = 0;
+    if (!body.offset(slot, offset)) return;  // the writer did not know it: the constructor's value stays
+    if (offset == kNoValue) {
+        if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
+        p.field->set(into, FieldValue{});
+        return;
+    }
+    Reader r = body.value(offset);
+    if (p.kind == StoredKind::ListEmbedded) {
+        const size_t n = r.count(4);
+        p.access.clear(into);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t length = r.u32();
+            r.need(length);
+            const Body element = Body::at(r.p, r.p + length);
+            decodeBody(element, *p.embedded, *embedded, p.access.append(into));
+            r.p += length;
+        }
+        return;
+    }
+    p.field->set(into, readValue(r, p.kind));
+}
+
+void decodeBody(const Body& body, const CollectionDescriptor& d, const StoredLayout& layout, BaseConvert& into) {
+    for (size_t i = 0; i < d.properties.size(); ++i)
+        decodeProperty(body, d.properties[i], layout.slotOf[i], layout.embedded[i].get(), into);
+}
+
+// The record's body starts with its slot count, after the version and the checksum.
+Body checkedBody(std::string_view bytes) {
+    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+    return Body::at(bytes.data() + 8, bytes.data() + bytes.size());
+}
+
+}  // namespace
+
+std::string RecordCodec::check(std::string_view bytes) {
+    if (bytes.size() < kHeader) return "the record is cut short";
+    const auto version = static_cast<unsigned char>(bytes[0]);
+    if (version > kFormatVersion)
+        return "the record has format " + std::to_string(version) + ", newer than this program reads (" +
+               std::to_string(kFormatVersion) + ")";
+    if (version == 0 || bytes[1] || bytes[2] || bytes[3]) return "the record has no known header";
+    if (getU32(bytes.data() + 4) != crcOf(bytes)) return "the record's checksum does not match";
+    const uint32_t slots = getU32(bytes.data() + 8);
+    if ((bytes.size() - kHeader) / 4 < slots) return "the record is cut short";
+    return "";
+}
+
+std::string RecordCodec::encode(const BaseConvert& record, const CollectionDescriptor& d, const StoredLayout& layout) {
+    std::string out;
+    out.reserve(kHeader + layout.slots.size() * 12 + 64);
+    out.push_back(static_cast<char>(kFormatVersion));
+    out.append(7, '\0');
+    encodeBody(out, 8, record, d, layout);
+    setU32(out, 4, crcOf(out));
+    return out;
+}
+
+void RecordCodec::decode(std::string_view bytes, const CollectionDescriptor& d, const StoredLayout& layout,
+                         BaseConvert& into) {
+    decodeBody(checkedBody(bytes), d, layout, into);
+}
+
+FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionDescriptor& d,
+                                       const StoredLayout& layout, size_t number) {
+    const Body body = checkedBody(bytes);
+    const PropertyDescriptor& p = d.properties.at(number);
+    if (p.kind == StoredKind::ListEmbedded) throw RecordFormatError("the list " + p.name + " has no single value");
+    uint32_t offset = 0;
+    if (!body.offset(layout.slotOf[number], offset)) return p.field->get(*d.defaults);
+    if (offset == kNoValue) {
+        if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
+        return FieldValue{};
+    }
+    return readValue(body.value(offset), p.kind);
+}
+
+bool RecordCodec::validUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t n = 0;
+        uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) n = 1, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) n = 2, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) n = 3, cp = c & 0x07;
+        else return false;
+        if (static_cast<size_t>(end - p) <= n) return false;
+        for (size_t i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000)) return false;  // overlong
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+// --- Layouts ---
+
+StoredLayout StoredLayout::merge(const CollectionDescriptor& d, std::string_view stored, bool& changed) {
+    StoredLayout layout;
+    changed = false;
+    // The text of the slots, then for each embedded list the text of its own layout.
+    Reader r{stored.data(), stored.data() + stored.size()};
+    std::vector<std::string> embeddedTexts;
+    if (!stored.empty()) {
+        const uint32_t n = r.u32();
+        for (uint32_t i = 0; i < n; ++i) {
+            Slot s;
+            r.need(1);
+            s.kind = static_cast<uint8_t>(*r.p++);
+            const uint32_t length = r.u32();
+            r.need(length);
+            s.name.assign(r.p, length);
+            r.p += length;
+            layout.slots.push_back(std::move(s));
+        }
+        const uint32_t m = r.u32();
+        for (uint32_t i = 0; i < m; ++i) {
+            const uint32_t length = r.u32();
+            r.need(length);
+            embeddedTexts.emplace_back(r.p, length);
+            r.p += length;
+        }
+    }
+    layout.slotOf.resize(d.properties.size());
+    layout.embedded.resize(d.properties.size());
+    size_t embeddedSeen = 0;
+    for (size_t i = 0; i < d.properties.size(); ++i) {
+        const PropertyDescriptor& p = d.properties[i];
+        const auto kind = static_cast<uint8_t>(p.kind);
+        size_t slot = 0;
+        while (slot < layout.slots.size() && !(layout.slots[slot].name == p.name && layout.slots[slot].kind == kind))
+            ++slot;
+        if (slot == layout.slots.size()) {
+            layout.slots.push_back({p.name, kind});
+            changed = true;
+        }
+        layout.slotOf[i] = static_cast<uint32_t>(slot);
+    }
+    // Embedded layouts are kept in the order of their lists' slots.
+    for (size_t slot = 0; slot < layout.slots.size(); ++slot) {
+        if (layout.slots[slot].kind != static_cast<uint8_t>(StoredKind::ListEmbedded)) continue;
+        const std::string text = embeddedSeen < embeddedTexts.size() ? embeddedTexts[embeddedSeen] : std::string();
+        ++embeddedSeen;
+        for (size_t i = 0; i < d.properties.size(); ++i) {
+            if (layout.slotOf[i] != slot) continue;
+            bool inner = false;
+            layout.embedded[i] = std::make_shared<StoredLayout>(merge(*d.properties[i].embedded, text, inner));
+            changed = changed || inner;
+        }
+    }
+    return layout;
+}
+
+std::string StoredLayout::toBytes() const {
+    std::string out;
+    putU32(out, static_cast<uint32_t>(slots.size()));
+    for (const Slot& s : slots) {
+        out.push_back(static_cast<char>(s.kind));
+        putText(out, s.name);
+    }
+    std::vector<std::string> inner;
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots[slot].kind != static_cast<uint8_t>(StoredKind::ListEmbedded)) continue;
+        std::string text;
+        for (size_t i = 0; i < slotOf.size(); ++i)
+            if (slotOf[i] == slot && embedded[i]) text = embedded[i]->toBytes();
+        inner.push_back(std::move(text));
+    }
+    putU32(out, static_cast<uint32_t>(inner.size()));
+    for (const std::string& t : inner) putText(out, t);
+    return out;
+}
+
+}  // namespace neska

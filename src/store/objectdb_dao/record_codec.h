@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/om_api/record_schema.h"
+
+namespace neska {
+
+class BaseConvert;
+struct CollectionDescriptor;
+
+// A stored record that cannot be read whole: a bad checksum, a cut record, a text that is not
+// UTF-8, a newer format. The object database adds the collection and the id.
+class RecordFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where each property of a collection lies in the stored records: the catalogue keeps, per
+// collection, the list of (name, kind) slots in the order they first reached the file, and only
+// ever appends to it. A record names how many slots its writer knew; the slots it lacks read as
+// the record constructor's defaults. A property whose kind changed gets a new slot, so an old
+// value is never read as another kind.
+struct StoredLayout {
+    struct Slot {
+        std::string name;
+        uint8_t kind = 0;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> slotOf;  // by property number
+    // By property number: the layout of the embedded records of a list of them, else null.
+    std::vector<std::shared_ptr<StoredLayout>> embedded;
+
+    // The stored slots (empty text: none yet) with the descriptor's new properties appended;
+    // changed tells whether anything was appended. Throws RecordFormatError for a damaged text.
+    static StoredLayout merge(const CollectionDescriptor& descriptor, std::string_view stored, bool& changed);
+    std::string toBytes() const;
+};
+
+// The record format: the format version and 3 zero bytes, the CRC-32 of everything else, the
+// number of slots the writer's layout had, one 32-bit offset per slot (0: no value; all ones:
+// not written) and the values, each at its own width, little-endian.
+// One property reads through its offset without decoding the others.
+class RecordCodec {
+public:
+    static constexpr uint8_t kFormatVersion = 1;
+
+    static std::string encode(const BaseConvert& record, const CollectionDescriptor& descriptor,
+                              const StoredLayout& layout);
+    // Fills a record fresh from its constructor; throws RecordFormatError (the record is then to
+    // be thrown away).
+    static void decode(std::string_view bytes, const CollectionDescriptor& descriptor, const StoredLayout& layout,
+                       BaseConvert& into);
+    // The value of property `number`: what a whole decode would set, the constructor's default
+    // when the record lacks it. Throws RecordFormatError; a list of embedded records has no
+    // single value.
+    static FieldValue decodeProperty(std::string_view bytes, const CollectionDescriptor& descriptor,
+                                     const StoredLayout& layout, size_t number);
+    // Whether the bytes are a whole record of a format this build reads (checksum included);
+    // the reason when not.
+    static std::string check(std::string_view bytes);
+    static bool validUtf8(std::string_view text);
+};
+
+}  // namespace neska

@@ -1,0 +1,47 @@
+// A helper of the crash tests: writes to an object database in a loop and prints the marker of
+// each write once it has committed, until it is killed.
+//   objectdb_writer_child FOLDER loop|unit
+
+#include <cstdio>
+#include <string>
+
+#include "model/om_api/item.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/user.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
+
+int main(int argc, char** argv) {
+    using namespace neska;
+    if (argc < 3) return 2;
+    const std::string mode = argv[2];
+    auto db = ObjectDb::open(argv[1], "crash", companyCollections());
+    for (int64_t marker = 1;; ++marker) {
+        const std::string text = "record " + std::to_string(marker) + std::string(200, 'x');
+        const std::string error = db->write([&]() -> std::string {
+            LookupCode code;
+            code.code = text;
+            code.externalIntId = marker;
+            code.sysUId = "u" + std::to_string(marker);
+            db->put(code);
+            if (mode == "unit") {
+                User user;
+                user.userId = text;
+                user.externalIntId = marker;
+                db->put(user);
+                Item item;
+                item.itemId = text;
+                item.externalIntId = marker;
+                item.salePrice = static_cast<double>(marker) / 100;
+                db->put(item);
+            }
+            return "";
+        });
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(marker));
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,479 @@
+// The object-database engine on real files in a temporary folder: the service, the record
+// format, the catalogue's layouts, the transactions and their announcements.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "base/services/session_service.h"
+#include "model/om_api/item.h"
+#include "model/om_api/lookup_code.h"
+#include "model/om_api/user.h"
+#include "model/om_client/synchronization.h"
+#include "store/dao_client/unit_of_work.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/record_codec.h"
+#include "store/services/change_feed.h"
+#include "store/services/store/sync_and_store_service.h"
+#include "support/temp_dir.h"
+
+namespace neska::test {
+namespace {
+
+std::shared_ptr<ObjectDb> openIn(const TempDir& dir, const std::string& name = "acme") {
+    return ObjectDb::open(dir.path(), name, companyCollections());
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// --- The service ---
+
+TEST(SyncAndStoreServiceTest, OpensOnceClosesKeepsTheFileAndFailsWithoutADatabase) {
+    SandboxHome home;
+    SyncAndStoreService::close();
+    EXPECT_FALSE(SyncAndStoreService::isOpen());
+    EXPECT_EQ(errorOf([] { SyncAndStoreService::get(); }), "Object database was not opened");
+
+    auto first = SyncAndStoreService::open("acme");
+    EXPECT_EQ(SyncAndStoreService::open("acme"), first);  // the second open opens nothing
+    EXPECT_TRUE(SyncAndStoreService::isOpen());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SyncAndStoreService::getDbPath("acme")) / "acme.ndb"));
+    // A new folder's database has every collection of the catalogue, empty.
+    ASSERT_EQ(companyCollections().size(), 41u);
+    for (const auto& c : companyCollections()) EXPECT_EQ(SyncAndStoreService::get().count(c->name), 0) << c->name;
+
+    LookupCode code;
+    code.code = "EUR";
+    SyncAndStoreService::get().put(code);
+    SyncAndStoreService::close();
+    SyncAndStoreService::close();  // nothing the second time
+    EXPECT_FALSE(SyncAndStoreService::isOpen());
+    EXPECT_FALSE(first->isOpen());
+
+    SyncAndStoreService::open("acme");
+    auto again = SyncAndStoreService::get().get<LookupCode>(code.id);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->code, "EUR");
+    SyncAndStoreService::close();
+
+    EXPECT_NE(errorOf([] { SyncAndStoreService::open(""); }), "");
+    EXPECT_FALSE(SyncAndStoreService::isOpen());
+}
+
+TEST(SyncAndStoreServiceTest, TheCatalogueIsInNameOrderWithTheCommonIndexesWhereTheRecordHasThem) {
+    const auto& all = companyCollections();
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1]->name, all[i]->name);
+    auto find = [&](const std::string& name) {
+        for (const auto& c : all)
+            if (c->name == name) return c;
+        return std::shared_ptr<const CollectionDescriptor>();
+    };
+    struct Case {
+        const char* collection;
+        std::vector<std::string> indexes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"LookupCode", {"externalIntId", "isToSynchronize", "sysUId"}},
+             {"AdminLog", {"externalIntId", "isToSynchronize"}},
+             {"ProcessData", {}},
+             {"Synchronization", {}},
+         }) {
+        auto d = find(c.collection);
+        ASSERT_TRUE(d) << c.collection;
+        std::vector<std::string> names;
+        for (const auto& i : d->indexes) names.push_back(i.name);
+        EXPECT_EQ(names, c.indexes) << c.collection;
+    }
+    // Properties numbered in the ordinal order of their names; the id is the key, not a property.
+    auto contact = find("Contact");
+    EXPECT_EQ(contact->number("id"), -1);
+    EXPECT_LT(contact->number("isVatValid"), contact->number("ismainAddress"));
+    EXPECT_LT(contact->number("addrStreet"), contact->number("addrStreet2"));
+    auto sync = find("Synchronization");
+    EXPECT_GE(sync->number("tables"), 0);
+    EXPECT_EQ(sync->number("tablesJson"), -1);
+}
+
+// --- Round trips ---
+
+TEST(ObjectDbRecordTest, EveryKindComesBackAsItWasWritten) {
+    TempDir dir;
+    auto db = openIn(dir);
+
+    LookupCode code;
+    code.code = "\xF0\x9F\x98\x80 smile";  // beyond the Basic Multilingual Plane
+    code.lookupTableId = std::numeric_limits<int64_t>::max();
+    code.externalIntId = -5;
+    code.valueAlphas = {"", "\xF0\x90\x8D\x88", "b"};
+    code.valueNumerics = {19.99, 1234567.89, -0.0, 1e300};
+    code.valueBooleans = {true, false, true};
+    code.valueComment = "";  // a value, though empty
+    code.sysCreationDateTime = DateTime::utc(1965, 7, 1, 12, 30, 15, 250);  // before 1970, written in UTC
+    code.deleted = true;
+
+    LookupCode empty;  // empty lists, no comment, no dates
+
+    Item item;
+    item.itemId = "A1";
+    item.salePrice = 19.99;
+    item.finalPrices = {};
+    item.comment = std::nullopt;
+
+    Synchronization sync;
+    sync.tables = {SyncTable("item", 30), SyncTable("\xC3\xA9t\xC3\xA9", 0)};
+    sync.tables[0].done = true;
+    sync.tables[0].start = DateTime::local(2024, 1, 2, 3, 4, 5);
+    sync.tables[1].errorMessage = "timeout";
+    sync.end = std::nullopt;
+    Synchronization noTables;
+
+    struct Case {
+        const char* what;
+        BaseConvert* record;
+    };
+    for (const Case& c : std::vector<Case>{{"LookupCode", &code},
+                                            {"LookupCode, empty", &empty},
+                                            {"Item", &item},
+                                            {"Synchronization", &sync},
+                                            {"Synchronization, no tables", &noTables}}) {
+        db->put(*c.record);
+        const auto& d = *std::find_if(companyCollections().begin(), companyCollections().end(),
+                                      [&](const auto& x) { return x->name == c.record->schema().className; });
+        const int64_t id = d->idOf(*c.record);
+        auto back = d->make();
+        ASSERT_TRUE(db->get(d->name, id, *back)) << c.what;
+        for (const PropertyDescriptor& p : d->properties) {
+            if (!p.field) continue;
+            FieldValue want = p.field->get(*c.record), got = p.field->get(*back);
+            if (auto w = std::get_if<DateTime>(&want)) {
+                // The same instant, read back in local time.
+                ASSERT_TRUE(std::holds_alternative<DateTime>(got)) << c.what << " " << p.name;
+                EXPECT_EQ(std::get<DateTime>(got).epochMicros(), w->epochMicros()) << c.what << " " << p.name;
+                EXPECT_FALSE(std::get<DateTime>(got).isUtc()) << c.what << " " << p.name;
+            } else if (auto v = std::get_if<std::vector<double>>(&want)) {
+                auto g = std::get<std::vector<double>>(got);
+                ASSERT_EQ(g.size(), v->size());
+                for (size_t i = 0; i < g.size(); ++i) EXPECT_EQ(std::memcmp(&g[i], &(*v)[i], 8), 0) << p.name;
+            } else {
+                EXPECT_EQ(got, want) << c.what << " " << p.name;
+            }
+        }
+    }
+    auto s = db->get<Synchronization>(sync.id);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->tables.size(), 2u);
+    EXPECT_EQ(s->tables[0].tableName, "item");
+    EXPECT_EQ(s->tables[0].countToSync, 30);
+    EXPECT_TRUE(s->tables[0].done);
+    EXPECT_EQ(s->tables[0].start->epochMicros(), sync.tables[0].start->epochMicros());
+    EXPECT_FALSE(s->tables[0].end);
+    EXPECT_EQ(s->tables[1].errorMessage, "timeout");
+    // Decimals keep double precision, integers their 64 bits.
+    auto i = db->get<Item>(item.id);
+    EXPECT_EQ(i->salePrice, 19.99);
+    auto l = db->get<LookupCode>(code.id);
+    EXPECT_EQ(l->valueNumerics[1], 1234567.89);
+    EXPECT_EQ(l->lookupTableId, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(l->valueComment, std::optional<std::string>(""));
+    auto e = db->get<LookupCode>(empty.id);
+    EXPECT_FALSE(e->valueComment);
+    EXPECT_FALSE(e->sysCreationDateTime);
+}
+
+TEST(ObjectDbRecordTest, ANewRecordPutTwiceIsOneRecordWithItsIdWrittenBack) {
+    TempDir dir;
+    auto db = openIn(dir);
+    LookupCode code;
+    ASSERT_EQ(code.id, kNewRecordId);
+    db->put(code);
+    EXPECT_EQ(code.id, 1);
+    code.code = "second";
+    db->put(code);
+    EXPECT_EQ(code.id, 1);
+    EXPECT_EQ(db->count("LookupCode"), 1);
+    EXPECT_EQ(db->get<LookupCode>(1)->code, "second");
+    // A list of new records: each its own id. A set id is stored under that id.
+    std::vector<LookupCode> more(3);
+    db->putAll(more);
+    EXPECT_EQ(more[0].id, 2);
+    EXPECT_EQ(more[2].id, 4);
+    LookupCode placed;
+    placed.id = 40;
+    db->put(placed);
+    LookupCode next;
+    db->put(next);
+    EXPECT_EQ(next.id, 41);
+    // A removed last record's id is not handed out again.
+    EXPECT_TRUE(db->remove("LookupCode", 41));
+    EXPECT_FALSE(db->remove("LookupCode", 41));
+    LookupCode after;
+    db->put(after);
+    EXPECT_EQ(after.id, 42);
+}
+
+TEST(ObjectDbRecordTest, OnePropertyReadsByItsNumberAndAnUnknownNumberFails) {
+    TempDir dir;
+    auto db = openIn(dir);
+    User user;
+    user.userId = "ANN";
+    db->put(user);
+    const auto& d = **std::find_if(companyCollections().begin(), companyCollections().end(),
+                                   [](const auto& x) { return x->name == "User"; });
+    const int64_t n = static_cast<int64_t>(d.properties.size());
+    EXPECT_EQ(db->property("User", user.id, d.number("userId")), FieldValue(std::string("ANN")));
+    EXPECT_EQ(db->property("User", user.id, d.number("email")), FieldValue());
+    EXPECT_EQ(db->property("User", user.id, n - 1), d.properties.back().field->get(user));
+    EXPECT_EQ(errorOf([&] { db->property("User", user.id, n); }), "Unknown property with id " + std::to_string(n));
+    EXPECT_EQ(errorOf([&] { db->property("User", user.id, -1); }), "Unknown property with id -1");
+}
+
+// A record written before some properties existed reads them as the constructor leaves them.
+TEST(ObjectDbRecordTest, ARecordOfAnOlderLayoutReadsTheConstructorsDefaults) {
+    TempDir dir;
+    const RecordSchema& full = LookupCode::recordSchema();
+    std::vector<FieldInfo> older;
+    for (const FieldInfo& f : full.fields)
+        if (f.property != "code" && f.property != "valueComment" && f.property != "valueNumerics") older.push_back(f);
+    static const RecordSchema oldSchema("LookupCode", "codes", older);
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<LookupCode>(); };
+    auto oldDescriptor = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(oldSchema, make));
+    LookupCode written;
+    written.lookupCodeId = "K";
+    written.code = "lost";
+    written.valueComment = "lost";
+    written.valueNumerics = {1.5};
+    {
+        auto db = ObjectDb::open(dir.path(), "acme", {oldDescriptor});
+        db->put(written);
+    }
+    auto db = openIn(dir);
+    auto back = db->get<LookupCode>(written.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->lookupCodeId, "K");
+    EXPECT_EQ(back->code, "");
+    EXPECT_FALSE(back->valueComment);
+    EXPECT_TRUE(back->valueNumerics.empty());
+    const auto& d = **std::find_if(companyCollections().begin(), companyCollections().end(),
+                                   [](const auto& x) { return x->name == "LookupCode"; });
+    EXPECT_EQ(db->property("LookupCode", written.id, d.number("valueComment")), FieldValue());
+    EXPECT_EQ(db->property("LookupCode", written.id, d.number("externalIntId")), FieldValue(int64_t{0}));
+    // Written again, it keeps the new properties; the old file's slots stay where they were.
+    back->code = "now";
+    db->put(*back);
+    EXPECT_EQ(db->get<LookupCode>(written.id)->code, "now");
+}
+
+// --- Damaged records ---
+
+// The bytes with their checksum made right again, as if the damage were written so.
+std::string resealed(std::string bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + 8), static_cast<uInt>(bytes.size() - 8));
+    const uint32_t c = static_cast<uint32_t>(crc);
+    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<char>((c >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfARecord) {
+    TempDir dir;
+    auto db = openIn(dir);
+    LookupCode code;
+    code.code = "MARKER";
+    db->put(code);
+    const std::string good = db->rawForTest("LookupCode", code.id);
+    const size_t at = good.find("MARKER");
+    ASSERT_NE(at, std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    std::string flipped = good;
+    flipped[at] ^= 0x01;
+    std::string badUtf8 = good;
+    badUtf8[at] = '\xFF';
+    std::string newer = good;
+    newer[0] = 2;
+    for (const Case& c : std::vector<Case>{
+             {"bad checksum", flipped, "checksum does not match"},
+             {"cut short", good.substr(0, good.size() - 3), "checksum does not match"},
+             {"header only", good.substr(0, 6), "cut short"},
+             {"invalid UTF-8", resealed(badUtf8), "not valid UTF-8"},
+             {"newer format", resealed(newer), "newer than this program reads"},
+         }) {
+        db->putRawForTest("LookupCode", code.id, c.bytes);
+        LookupCode into;
+        const std::string e = errorOf([&] { db->get("LookupCode", code.id, into); });
+        EXPECT_NE(e.find("LookupCode"), std::string::npos) << c.what << ": " << e;
+        EXPECT_NE(e.find(std::to_string(code.id)), std::string::npos) << c.what << ": " << e;
+        EXPECT_NE(e.find(c.reason), std::string::npos) << c.what << ": " << e;
+        EXPECT_NE(errorOf([&] { db->find("LookupCode", {}); }), "") << c.what;
+    }
+    // Replacing a damaged record drops its old index entries all the same.
+    LookupCode fresh;
+    fresh.id = code.id;
+    fresh.externalIntId = 7;
+    db->put(fresh);
+    EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
+TEST(ObjectDbRecordTest, ANewerDatabaseIsRefusedAtOpenAndLeftAsItIs) {
+    TempDir dir;
+    {
+        auto db = openIn(dir);
+        db->setDatabaseFormatForTest(ObjectDb::kDatabaseFormat + 1);
+    }
+    const auto before = std::filesystem::last_write_time(dir.path() / "acme.ndb");
+    const std::string e = errorOf([&] { openIn(dir); });
+    EXPECT_NE(e.find("newer program"), std::string::npos) << e;
+    EXPECT_EQ(std::filesystem::last_write_time(dir.path() / "acme.ndb"), before);
+    // The refused open released the file: a later open in this process is not a second one.
+    EXPECT_NE(errorOf([&] { openIn(dir); }).find("newer program"), std::string::npos);
+}
+
+// --- Transactions ---
+
+TEST(ObjectDbTransactionTest, AWriteIsAllOrNothingAndNestedWritesJoinIt) {
+    TempDir dir;
+    auto db = openIn(dir);
+    LookupCode a, b;
+    const std::string failed = db->write([&]() -> std::string {
+        db->put(a);
+        EXPECT_EQ(db->write([&]() -> std::string {
+            db->put(b);
+            return "";
+        }),
+                  "");
+        // Reads inside the transaction see its writes.
+        EXPECT_EQ(db->count("LookupCode"), 2);
+        return "no";
+    });
+    EXPECT_EQ(failed, "no");
+    EXPECT_EQ(db->count("LookupCode"), 0);
+    EXPECT_EQ(db->indexEntriesForTest("LookupCode"), 0);
+    // An exception rolls back too and becomes the answer.
+    EXPECT_EQ(db->write([&]() -> std::string {
+        db->put(a);
+        throw std::runtime_error("thrown");
+    }),
+              "thrown");
+    EXPECT_EQ(db->count("LookupCode"), 0);
+}
+
+TEST(ObjectDbTransactionTest, AWriteOfAnotherFileInsideAWriteIsRefusedNotAWait) {
+    TempDir dir;
+    auto one = openIn(dir, "one");
+    auto two = openIn(dir, "two");
+    std::string inner;
+    EXPECT_EQ(one->write([&]() -> std::string {
+        inner = two->write([] { return std::string(); });
+        return "";
+    }),
+              "");
+    EXPECT_NE(inner.find("another database"), std::string::npos) << inner;
+    // Closing a handle is refused while its thread writes on it.
+    EXPECT_EQ(one->write([&]() -> std::string {
+        EXPECT_FALSE(one->close());
+        return "";
+    }),
+              "");
+    EXPECT_TRUE(one->close());
+}
+
+TEST(ObjectDbTransactionTest, AUnitOfWorkOnThisEngineIsOneTransactionAnnouncedAfterItsCommit) {
+    SandboxHome home;
+    SessionService::setSqlite(false);
+    struct Restore {
+        ~Restore() {
+            SyncAndStoreService::close();
+            SessionService::setSqlite(true);
+        }
+    } restore;
+    EXPECT_EQ(UnitOfWork::run([] { return std::string(); }), "Object database was not opened");
+    SyncAndStoreService::open("acme");
+    ObjectDb& db = SyncAndStoreService::get();
+    std::vector<ChangeSet> seen;
+    ChangeSubscription sub = ChangeFeed::subscribe({}, [&](const ChangeSet& s) { seen.push_back(s); });
+
+    LookupCode code;
+    User user;
+    EXPECT_EQ(UnitOfWork::run([&]() -> std::string {
+        db.put(code);
+        db.put(user);
+        EXPECT_TRUE(UnitOfWork::isOpen());
+        EXPECT_TRUE(seen.empty());  // nothing before the commit
+        return "";
+    }),
+              "");
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(seen[0].find("LookupCode"));
+    EXPECT_EQ(seen[0].find("LookupCode")->ids, std::vector<int64_t>{code.id});
+    EXPECT_EQ(seen[0].find("User")->ids, std::vector<int64_t>{user.id});
+
+    seen.clear();
+    EXPECT_EQ(UnitOfWork::run([&]() -> std::string {
+        LookupCode other;
+        db.put(other);
+        return "failed";
+    }),
+              "failed");
+    EXPECT_TRUE(seen.empty());  // nothing of a rolled-back unit
+    EXPECT_EQ(db.count("LookupCode"), 1);
+
+    db.clear("LookupCode");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].find("LookupCode")->whole);
+    EXPECT_EQ(db.count("User"), 1);  // another collection untouched
+}
+
+TEST(ObjectDbTransactionTest, AFullMapGrowsWhenNoTransactionIsOpen) {
+    TempDir dir;
+    ObjectDb::setInitialMapSizeForTest(int64_t{1} << 20);
+    auto db = openIn(dir);
+    ObjectDb::setInitialMapSizeForTest(0);
+    const int64_t before = db->mapSize();
+    std::vector<LookupCode> many(4000);
+    for (size_t i = 0; i < many.size(); ++i) many[i].code = std::string(300, static_cast<char>('a' + i % 26));
+    db->putAll(many);
+    EXPECT_GT(db->mapSize(), before);
+    EXPECT_EQ(db->count("LookupCode"), 4000);
+    EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
+TEST(ObjectDbTransactionTest, TwoThreadsShareOneEnvironmentAndEveryWriteLands) {
+    TempDir dir;
+    auto main = openIn(dir);
+    auto work = [&dir](int thread) {
+        auto db = openIn(dir);  // the same file: the process's one environment, another handle
+        for (int i = 0; i < 200; ++i) {
+            LookupCode c;
+            c.code = std::to_string(thread) + "-" + std::to_string(i);
+            c.externalIntId = thread * 1000 + i;
+            db->put(c);
+        }
+    };
+    std::thread a(work, 1), b(work, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(main->count("LookupCode"), 400);
+    EXPECT_EQ(main->checkIndexes("LookupCode"), "");
+    // The handles of the threads are gone; this one still reads.
+    EXPECT_EQ(main->count("LookupCode", {}), 400);
+}
+
+}  // namespace
+}  // namespace neska::test

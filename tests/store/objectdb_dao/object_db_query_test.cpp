@@ -1,0 +1,177 @@
+// Index walks and filter queries on random records answer as a brute-force reading of the same
+// records: equality, a prefix of a composite index, ranges both ways, not null, a hashed text,
+// sorts, offset, limit, count, max and one property.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "model/om_api/lookup_code.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
+#include "support/temp_dir.h"
+
+namespace neska::test {
+namespace {
+
+using Pred = std::function<bool(const LookupCode&)>;
+using Less = std::function<bool(const LookupCode&, const LookupCode&)>;
+
+class ObjectDbQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<LookupCode>(); };
+        auto d = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
+            LookupCode::recordSchema(), make,
+            {{{"lookupTableId", "code"}}, {{"sysCreationDateTime"}}, {{"lookupCodeId"}}}));
+        db_ = ObjectDb::open(dir_.path(), "query", {d});
+        std::mt19937 rng(91);
+        const std::vector<std::string> codes = {"", "a", "ab", "B", "b", "\xC3\xA9", "a\xF0\x9F\x98\x80", "abc"};
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        std::vector<LookupCode> all(400);
+        for (LookupCode& r : all) {
+            r.lookupTableId = pick(5);
+            r.code = codes[static_cast<size_t>(pick(static_cast<int>(codes.size())))];
+            r.externalIntId = pick(24) - 3;
+            r.isToSynchronize = pick(3) == 0;
+            r.sysUId = "u" + std::to_string(pick(30));
+            r.deleted = pick(4) == 0;
+            if (pick(3) != 0) r.sysCreationDateTime = DateTime::fromEpochMicros((int64_t(pick(2000)) - 1000) * 86400000000LL);
+            // Long texts share their first bytes: the index keeps only a part of them.
+            r.lookupCodeId = std::string(120, 'k') + std::to_string(pick(6));
+        }
+        db_->putAll(all);
+        // Some replaced and removed: their old entries must be gone.
+        for (size_t i = 0; i < all.size(); i += 7) {
+            all[i].externalIntId += 1;
+            all[i].code = "ab";
+            db_->put(all[i]);
+        }
+        for (size_t i = 3; i < all.size(); i += 11) ASSERT_TRUE(db_->remove("LookupCode", all[i].id));
+        for (size_t i = 0; i < all.size(); ++i)
+            if (i < 3 || (i - 3) % 11 != 0) records_.push_back(all[i]);
+    }
+
+    std::vector<int64_t> expected(const Pred& keep, const Less& less, int64_t offset = 0, int64_t limit = 0) const {
+        std::vector<LookupCode> match;
+        for (const LookupCode& r : records_)
+            if (keep(r)) match.push_back(r);
+        std::stable_sort(match.begin(), match.end(), [&](const LookupCode& a, const LookupCode& b) {
+            if (less(a, b)) return true;
+            if (less(b, a)) return false;
+            return a.id < b.id;
+        });
+        std::vector<int64_t> ids;
+        for (size_t i = static_cast<size_t>(offset); i < match.size(); ++i) {
+            if (limit > 0 && static_cast<int64_t>(ids.size()) >= limit) break;
+            ids.push_back(match[i].id);
+        }
+        return ids;
+    }
+
+    TempDir dir_;
+    std::shared_ptr<ObjectDb> db_;
+    std::vector<LookupCode> records_;
+};
+
+int64_t micros(const LookupCode& r) { return r.sysCreationDateTime ? r.sysCreationDateTime->epochMicros() : INT64_MIN; }
+
+TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
+    const DateTime epoch = DateTime::fromEpochMicros(0);
+    auto none = [](const LookupCode&, const LookupCode&) { return false; };
+    auto byCode = [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; };
+    struct Case {
+        const char* what;
+        ObjectDbQuery query;
+        Pred keep;
+        Less less;
+    };
+    auto range = [](IndexRange r) { return ObjectDbQuery::walk(std::move(r)); };
+    using R = IndexRange;
+    std::vector<Case> cases = {
+        {"equality", range(R::equalTo("externalIntId", {DynValue(int64_t{5})})), [](auto& r) { return r.externalIntId == 5; }, none},
+        {"composite prefix", range(R::equalTo("lookupTableId_code", {DynValue(int64_t{2})})),
+         [](auto& r) { return r.lookupTableId == 2; }, byCode},
+        {"composite whole", range(R::equalTo("lookupTableId_code", {DynValue(int64_t{2}), DynValue(std::string("ab"))})),
+         [](auto& r) { return r.lookupTableId == 2 && r.code == "ab"; }, none},
+        {"range upwards, upper bound open",
+         range(R::equalTo("lookupTableId_code").lower(DynValue(int64_t{1})).upper(DynValue(int64_t{3}), false)),
+         [](auto& r) { return r.lookupTableId >= 1 && r.lookupTableId < 3; },
+         [](auto& a, auto& b) { return std::tie(a.lookupTableId, a.code) < std::tie(b.lookupTableId, b.code); }},
+        {"range downwards, lower bound open",
+         range(R::equalTo("externalIntId").lower(DynValue(int64_t{3}), false).upper(DynValue(int64_t{10})).downwards()),
+         [](auto& r) { return r.externalIntId > 3 && r.externalIntId <= 10; },
+         [](auto& a, auto& b) { return a.externalIntId > b.externalIntId; }},
+        {"downwards from the top", range(R::equalTo("externalIntId").lower(DynValue(int64_t{0}), false).downwards()),
+         [](auto& r) { return r.externalIntId > 0; }, [](auto& a, auto& b) { return a.externalIntId > b.externalIntId; }},
+        {"not null upwards", range(R::equalTo("sysCreationDateTime").withValue()),
+         [](auto& r) { return r.sysCreationDateTime.has_value(); }, [](auto& a, auto& b) { return micros(a) < micros(b); }},
+        {"dates before 1970, downwards", range(R::equalTo("sysCreationDateTime").withValue().upper(DynValue(epoch), false).downwards()),
+         [&](auto& r) { return r.sysCreationDateTime && r.sysCreationDateTime->epochMicros() < 0; },
+         [](auto& a, auto& b) { return micros(a) > micros(b); }},
+        {"hashed text", range(R::equalTo("sysUId", {DynValue(std::string("u7"))})), [](auto& r) { return r.sysUId == "u7"; }, none},
+        {"cut text", range(R::equalTo("lookupCodeId", {DynValue(std::string(120, 'k') + "3")})),
+         [](auto& r) { return r.lookupCodeId == std::string(120, 'k') + "3"; }, none},
+        {"boolean", range(R::equalTo("isToSynchronize", {DynValue(true)})), [](auto& r) { return r.isToSynchronize; }, none},
+    };
+    // A filter without an index, sorted, then paged.
+    ObjectDbQuery filtered;
+    filtered.filter = ObjectDbFilter::andGroup(
+        {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true}),
+         ObjectDbFilter::where({"code", ObjectDbOp::startsWith, DynValue(std::string("A")), false})});
+    filtered.sort = {{"code", true}, {"externalIntId", false}};
+    cases.push_back({"filter, sort", filtered,
+                     [](auto& r) { return !r.deleted && !r.code.empty() && (r.code[0] == 'a' || r.code[0] == 'A'); },
+                     [](auto& a, auto& b) {
+                         if (a.code != b.code) return a.code > b.code;
+                         return a.externalIntId < b.externalIntId;
+                     }});
+    // An index walk with a filter.
+    ObjectDbQuery walkAndFilter = range(R::equalTo("lookupTableId_code", {DynValue(int64_t{1})}));
+    walkAndFilter.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    cases.push_back({"walk and filter", walkAndFilter, [](auto& r) { return r.lookupTableId == 1 && !r.deleted; }, byCode});
+
+    for (const Case& c : cases) {
+        const std::vector<int64_t> all = expected(c.keep, c.less);
+        ASSERT_FALSE(all.empty()) << c.what << ": the data gives no match";
+        EXPECT_EQ(db_->ids("LookupCode", c.query), all) << c.what;
+        EXPECT_EQ(db_->count("LookupCode", c.query), static_cast<int64_t>(all.size())) << c.what;
+        for (auto [offset, limit] : std::vector<std::pair<int64_t, int64_t>>{{2, 5}, {0, 1}, {1000, 0}, {3, 0}}) {
+            ObjectDbQuery paged = c.query;
+            paged.offset = offset;
+            paged.limit = limit;
+            EXPECT_EQ(db_->ids("LookupCode", paged), expected(c.keep, c.less, offset, limit))
+                << c.what << " offset " << offset << " limit " << limit;
+        }
+        // Records, one property and the greatest value follow the same matches.
+        const auto found = db_->find<LookupCode>(c.query);
+        ASSERT_EQ(found.size(), all.size()) << c.what;
+        const auto codes = db_->values("LookupCode", c.query, "code");
+        int64_t top = INT64_MIN;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].id, all[i]) << c.what;
+            EXPECT_EQ(codes[i], FieldValue(found[i].code)) << c.what;
+            top = std::max(top, found[i].externalIntId);
+        }
+        EXPECT_EQ(db_->max("LookupCode", c.query, "externalIntId"), std::optional<FieldValue>(FieldValue(top))) << c.what;
+    }
+    EXPECT_EQ(db_->count("LookupCode"), static_cast<int64_t>(records_.size()));
+    EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
+}
+
+TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
+    EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("code"))), ObjectDbError);
+    EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(std::string("5"))}))),
+                 ObjectDbError);
+    EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("sysUId").lower(DynValue(std::string("u"))))),
+                 ObjectDbError);
+    // No match gives no value.
+    const ObjectDbQuery nothing = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(int64_t{999})}));
+    EXPECT_EQ(db_->max("LookupCode", nothing, "externalIntId"), std::nullopt);
+    EXPECT_EQ(db_->count("LookupCode", nothing), 0);
+}
+
+}  // namespace
+}  // namespace neska::test
