@@ -69,6 +69,7 @@
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
 #include "screens/ui_gen/tools/ui_gen_browse.h"
 #include "screens/ui_gen/tools/ui_gen_log_file.h"
+#include "screens/ui_gen/tools/ui_gen_sync.h"
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
@@ -180,7 +181,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenProcessOrderToSupplierParam>(orderReview));
     registerFolder(std::make_shared<UiGenSizeGrid>());
     registerFolder(std::make_shared<UiGenStockViewZoom>());
-    registerFolder(plain(GenListForms::synchronization));
+    registerFolder(std::make_shared<UiGenSync>());
     registerFolder(plain("TestForm"));
     registerFolder(plain("TestFormDevNeSka"));
     registerFolder(std::make_shared<UiGenThirdParty>(GenListForms::thirdParty, ThirdPartyType::all));

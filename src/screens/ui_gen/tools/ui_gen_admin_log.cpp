@@ -50,7 +50,12 @@ int levelOf(const std::string& text) {
 }
 
 GenValidate answering(std::string text) {
-    return [text](GenControls, PageRef) -> Task<std::string> { co_return text; };
+    return [text](GenControls, PageRef) { return ready(text); };
+}
+
+Task<std::string> markSeen(std::shared_ptr<std::int64_t> lastId) {
+    if (std::string e = AdminLogLDAO::markAllAsSeen(*lastId); !e.empty()) co_return e;
+    co_return std::string("{CMD:UPDATE_CONTROLS}{CMD:REFRESH}");
 }
 
 }  // namespace
@@ -140,10 +145,7 @@ Task<GenControls> UiGenAdminLog::genListFirstControls(GenRequest) {
     std::shared_ptr<std::int64_t> lastId = lastIdAtHeader;
     controls.push_back(GenControl::buttonFunction(
         TS::l("34^Seen"),
-        [lastId](GenControls, PageRef) -> Task<std::string> {
-            if (std::string e = AdminLogLDAO::markAllAsSeen(*lastId); !e.empty()) co_return e;
-            co_return std::string("{CMD:UPDATE_CONTROLS}{CMD:REFRESH}");
-        },
+        [lastId](GenControls, PageRef) { return markSeen(lastId); },
         {.fieldName = "markAllAsSeen", .icon = GenIcon{"done", kGreen}, .isSmall = true}));
     controls.back()->buttonStyle = ButtonStyles::mainStyle();
     controls.push_back(GenControl::buttonFunction(

@@ -30,6 +30,17 @@ TextStyle fixedSmall() {
     return TextStyle{.color = 0xFF000000, .fontSize = 11, .fontWeight = 400, .fontFamily = "Consolas"};
 }
 
+Task<std::string> setPreview(std::weak_ptr<UiGenLogFile> me, GenControls list) {
+    if (std::shared_ptr<UiGenLogFile> s = me.lock()) s->isPreview = Field::booleanGet(list, "preview");
+    co_return std::string("{CMD:UPDATE_CONTROLS}");
+}
+
+Task<std::string> copyText(std::string content, PageRef context) {
+    UiGenSettingsLayout::writeClipboard(content);
+    context.toast(TS::l("123^LOG file copied to clipboard"));
+    co_return std::string();
+}
+
 }  // namespace
 
 std::string UiGenLogFile::Entry::text() const { return fileName + "  (" + std::to_string(size / 1024) + " KB)"; }
@@ -113,10 +124,7 @@ Task<std::string> UiGenLogFile::genListGetTitle(GenRequest) {
 Task<GenControls> UiGenLogFile::genListFirstControls(GenRequest) {
     std::weak_ptr<UiGenLogFile> me = std::static_pointer_cast<UiGenLogFile>(shared_from_this());
     auto preview = Field::booleanControl(isPreview, "preview", TS::l("118^Preview content of file"));
-    preview->validate = [me](GenControls list, PageRef) -> Task<std::string> {
-        if (std::shared_ptr<UiGenLogFile> s = me.lock()) s->isPreview = Field::booleanGet(list, "preview");
-        co_return std::string("{CMD:UPDATE_CONTROLS}");
-    };
+    preview->validate = [me](GenControls list, PageRef) { return setPreview(me, std::move(list)); };
     co_return GenControls{preview};
 }
 
@@ -178,11 +186,7 @@ Task<GenControls> UiGenLogFile::genFormGetControls(GenRequest r) {
     GenControls controls;
     controls.push_back(GenControl::buttonFunction(
         TS::l("122^Copy to clipboard"),
-        [content](GenControls, PageRef context) -> Task<std::string> {
-            UiGenSettingsLayout::writeClipboard(content);
-            context.toast(TS::l("123^LOG file copied to clipboard"));
-            co_return std::string();
-        },
+        [content](GenControls, PageRef context) { return copyText(content, std::move(context)); },
         {.fieldName = "copy", .isSmall = true}));
     controls.push_back(Field::textControl(content, {.fieldName = "message", .textStyle = fixedSmall()}));
     co_return controls;
