@@ -66,6 +66,10 @@
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
+#include "screens/ui_gen/tools/ui_gen_admin_log.h"
+#include "screens/ui_gen/tools/ui_gen_browse.h"
+#include "screens/ui_gen/tools/ui_gen_log_file.h"
+#include "screens/ui_gen/tools/ui_gen_sync.h"
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
@@ -85,7 +89,7 @@ void registerFolder(std::shared_ptr<GenListForm> form) { GenListForm::registerFo
 
 void RegisterGenListForm::common() {
     registerCommon(std::make_shared<UiGenAccessDenied>());
-    registerCommon(plain(GenListForms::adminLog));
+    registerCommon(std::make_shared<UiGenAdminLog>());
     registerCommon(makeInitializeScreen());
     registerCommon(makeLoginScreen());
     registerCommon(std::make_shared<UiGenTextReplacement>());
@@ -100,7 +104,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenAction>());
     registerFolder(std::make_shared<UiGenActionFolder>());
     registerFolder(std::make_shared<UiGenActionType>());
-    registerFolder(plain(GenListForms::adminLogApi));
+    registerFolder(std::make_shared<UiGenAdminLogApi>());
     registerFolder(std::make_shared<UiGenAgentPos>());
     registerFolder(std::make_shared<UiGenAgentSelect>());
     registerFolder(std::make_shared<UiGenAllInvoiceTemplatesLookup>());
@@ -112,7 +116,7 @@ void RegisterGenListForm::folder() {
     registerFolder(analytics);
     registerFolder(std::make_shared<UiGenBaseBL>());
     registerFolder(std::make_shared<UiGenBatchSerial>());
-    registerFolder(plain(GenListForms::browseTable));
+    registerFolder(std::make_shared<UiGenBrowse>());
     registerFolder(std::make_shared<UiGenCashDrawer>());
     registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationClose));
     registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationInOut));
@@ -156,7 +160,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenItemPriceDiscounted>());
     registerFolder(std::make_shared<UiGenJournal>());
     registerFolder(plain("JsonView"));
-    registerFolder(plain(GenListForms::logFile));
+    registerFolder(std::make_shared<UiGenLogFile>());
     registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
@@ -178,7 +182,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenProcessOrderToSupplierParam>(orderReview));
     registerFolder(std::make_shared<UiGenSizeGrid>());
     registerFolder(std::make_shared<UiGenStockViewZoom>());
-    registerFolder(plain(GenListForms::synchronization));
+    registerFolder(std::make_shared<UiGenSync>());
     registerFolder(plain("TestForm"));
     registerFolder(plain("TestFormDevNeSka"));
     registerFolder(std::make_shared<UiGenThirdParty>(GenListForms::thirdParty, ThirdPartyType::all));

@@ -1,0 +1,276 @@
+#include "screens/ui_gen/tools/ui_gen_browse.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/dictionary/filter_grammar.h"
+#include "model/sheet/neska_sheet.h"
+#include "screens/ui_gen/field/field.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/color_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "support/answer_of.h"
+#include "support/folder_test.h"
+#include "support/holding_page_host.h"
+#include "support/must.h"
+#include "support/recording_page_host.h"
+
+namespace neska {
+namespace ui_gen_browse_test {
+
+using test::answerOf;
+using test::must;
+
+class BrowseTest : public test::FolderTest {
+protected:
+    static void addColors(int n, bool deleted = false, std::vector<std::string> names = {}) {
+        for (int i = 0; i < n; ++i) {
+            Color c = must(ColorLDAO::create());
+            c.colorGridId = "G";
+            c.colorId = "C" + std::to_string(i) + (deleted ? "d" : "");
+            if (!names.empty()) c.names = names;
+            c.deleted = deleted;
+            ASSERT_EQ(ColorLDAO::justSaveSync(c), "");
+        }
+    }
+    // Opens the form as the page does, then picks a table and runs the check.
+    GenControls open(const std::string& table, std::int64_t pageSize = 100) {
+        GenRequest r;
+        r.context = page.ref();
+        GenControls controls = answerOf(screen->genFormGetControls(r));
+        Field::setControlValue(controls, GenValue(table), "tableName");
+        Field::integerSet(controls, pageSize, "count");
+        last = answerOf(UiGenBrowse::check(state(), controls, page.ref()));
+        return controls;
+    }
+    std::shared_ptr<UiGenBrowse::State> state() { return std::shared_ptr<UiGenBrowse::State>(screen, &screen->state()); }
+    static std::shared_ptr<NeskaSheet> sheetOf(const GenControls& controls) {
+        return Field::getControl(controls, "neskaSheet")->neskaSheet;
+    }
+    static bool visible(const GenControls& controls, const std::string& name) {
+        return Field::getControl(controls, name)->isVisible;
+    }
+    static std::vector<std::string> column(const NeskaSheet& sheet, const std::string& title) {
+        const auto& t = sheet.titles();
+        const size_t at = static_cast<size_t>(std::find(t.begin(), t.end(), title) - t.begin());
+        std::vector<std::string> out;
+        for (const SheetRow& row : sheet.data()) out.push_back(at < row.size() ? NeskaSheet::cellText(row[at]) : "?");
+        return out;
+    }
+    static bool hasTitle(const NeskaSheet& sheet, const std::string& title) {
+        return std::find(sheet.titles().begin(), sheet.titles().end(), title) != sheet.titles().end();
+    }
+
+    std::shared_ptr<UiGenBrowse> screen = std::make_shared<UiGenBrowse>();
+    test::RecordingPageHost page;
+    std::string last;
+};
+
+TEST_F(BrowseTest, OffersTheThirtyThreeTablesInTheDictionaryOrderWithTheirServerCodes) {
+    const auto tables = UiGenBrowse::tables();
+    ASSERT_EQ(tables.size(), 33u);
+    EXPECT_EQ(tables.front().first, "AccessRight");
+    EXPECT_EQ(tables.back().first, "UserGroup");
+    const auto doc = std::find_if(tables.begin(), tables.end(), [](const auto& t) { return t.first == "Doc"; });
+    ASSERT_NE(doc, tables.end());
+    EXPECT_EQ(doc->second, "dochead");
+    for (const char* hidden : {"AdminLog", "ActionFolder", "ActionType", "Attachment"})
+        EXPECT_TRUE(std::none_of(tables.begin(), tables.end(), [&](const auto& t) { return t.first == hidden; }))
+            << hidden;
+    // Every table reads through its own data access on this folder.
+    for (const auto& [name, code] : tables) {
+        Result<std::int64_t> n = UiGenBrowse::countFilter(SqlFilterMap{{"deleted", DynValue(false)}}, name);
+        EXPECT_TRUE(n.ok()) << name << ": " << n.error();
+        Result<std::shared_ptr<NeskaSheet>> sheet =
+            UiGenBrowse::getData(10, SqlFilterMap{{"deleted", DynValue(false)}}, true, 0, "api", name);
+        EXPECT_TRUE(sheet.ok()) << name << ": " << sheet.error();
+    }
+    EXPECT_EQ(must(UiGenBrowse::countFilter({}, "NotATable")), 0);
+}
+
+TEST_F(BrowseTest, OpeningShowsTheFirstTableWithTheRememberedChoicesAndAnEmptyOffset) {
+    GenRequest r;
+    r.context = page.ref();
+    GenControls controls = answerOf(screen->genFormGetControls(r));
+    EXPECT_EQ(Field::dropdownGet(controls, "tableName"), "AccessRight");
+    EXPECT_EQ(Field::dropdownGet(controls, "profile"), "api");
+    EXPECT_EQ(Field::integerGet(controls, "count"), 100);
+    EXPECT_EQ(Field::stringGet(controls, "offset"), "");
+    EXPECT_EQ(page.backgroundJobs, 1);  // count and page read on a worker
+}
+
+TEST_F(BrowseTest, PagesTwoHundredFiftyRecordsByOneHundredAndStopsAtTheLastPage) {
+    addColors(250);
+    GenControls controls = open("Color");
+    EXPECT_EQ(last, "{CMD:REFRESH}");
+    EXPECT_EQ(Field::integerGet(controls, "number"), 250);
+    EXPECT_TRUE(visible(controls, "offset"));
+    EXPECT_TRUE(visible(controls, "next"));
+    EXPECT_EQ(sheetOf(controls)->rowCount(), 100u);
+
+    struct Step {
+        std::int64_t offset;
+        bool nextVisible;
+        size_t rows;
+    };
+    for (const Step& s : {Step{100, true, 100}, Step{200, false, 50}}) {
+        EXPECT_EQ(answerOf(UiGenBrowse::next(state(), controls, page.ref())), "{CMD:REFRESH}");
+        EXPECT_EQ(Field::integerGet(controls, "offset"), s.offset);
+        EXPECT_EQ(visible(controls, "next"), s.nextVisible) << s.offset;
+        EXPECT_EQ(sheetOf(controls)->rowCount(), s.rows) << s.offset;
+    }
+    // At 200, 200 + 100 >= 250: nothing changes.
+    EXPECT_EQ(answerOf(UiGenBrowse::next(state(), controls, page.ref())), "");
+    EXPECT_EQ(Field::integerGet(controls, "offset"), 200);
+}
+
+TEST_F(BrowseTest, ExactlyOnePageKeepsTheOffsetAndHidesItAndFewerRecordsResetIt) {
+    addColors(100);
+    GenControls controls = open("Color");
+    Field::integerSet(controls, 40, "offset");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    EXPECT_FALSE(visible(controls, "offset"));
+    EXPECT_FALSE(visible(controls, "next"));
+    EXPECT_EQ(Field::integerGet(controls, "offset"), 40);  // equal to the page size: left as it is
+
+    Field::integerSet(controls, 200, "count");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    EXPECT_EQ(Field::integerGet(controls, "offset"), 0);
+    EXPECT_EQ(sheetOf(controls)->rowCount(), 100u);
+}
+
+TEST_F(BrowseTest, AnEmptyTableHidesTheSheetAndAnOffsetBeyondTheRecordsGivesAnEmptyPage) {
+    GenControls controls = open("Color");
+    EXPECT_EQ(Field::stringGet(controls, "number"), "");
+    EXPECT_FALSE(visible(controls, "offset"));
+    EXPECT_FALSE(visible(controls, "neskaSheet"));
+}
+
+TEST_F(BrowseTest, APageNeverHoldsMoreThanAThousandRowsWhateverPageSizeIsTyped) {
+    EXPECT_EQ(UiGenBrowse::boundedPageSize(0), UiGenBrowse::kMaxPageSize);
+    EXPECT_EQ(UiGenBrowse::boundedPageSize(-5), UiGenBrowse::kMaxPageSize);
+    EXPECT_EQ(UiGenBrowse::boundedPageSize(5000), UiGenBrowse::kMaxPageSize);
+    EXPECT_EQ(UiGenBrowse::boundedPageSize(20), 20);
+    addColors(1001);
+    GenControls controls = open("Color", 0);
+    EXPECT_EQ(Field::integerGet(controls, "number"), 1001);
+    EXPECT_EQ(sheetOf(controls)->rowCount(), 1000u);
+    EXPECT_TRUE(visible(controls, "next"));
+}
+
+TEST_F(BrowseTest, TheDeletedSwitchShowsOnlyTheDeletedRecordsMarkedX) {
+    addColors(3);
+    addColors(2, true);
+    GenControls controls = open("Color");
+    EXPECT_EQ(Field::integerGet(controls, "number"), 3);
+    EXPECT_EQ(column(*sheetOf(controls), "del"), std::vector<std::string>(3, ""));
+    Field::setControlValue(controls, GenValue(true), "filter:deleted");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    EXPECT_EQ(Field::integerGet(controls, "number"), 2);
+    EXPECT_EQ(column(*sheetOf(controls), "del"), std::vector<std::string>(2, "X"));
+    EXPECT_TRUE(screen->state().deleted);
+}
+
+TEST_F(BrowseTest, ListFieldsShowTheirFilledElementsByIndexAndEmptyColumnsArePruned) {
+    addColors(1, false, {"", "abc", "", "x"});
+    GenControls controls = open("Color");
+    Field::setControlValue(controls, GenValue(std::string("neska")), "profile");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    std::shared_ptr<NeskaSheet> sheet = sheetOf(controls);
+    EXPECT_EQ(column(*sheet, "names"), std::vector<std::string>{"1:abc 3:x"}) << testing::PrintToString(sheet->titles());
+    EXPECT_FALSE(hasTitle(*sheet, "rgb"));  // 0 in every record
+    for (const char* fixed : {"del", "id", "sqlid", "modUser", "modTime", "uuid", "2sync"})
+        EXPECT_TRUE(hasTitle(*sheet, fixed)) << fixed;
+
+    Field::setControlValue(controls, GenValue(true), "isEmptyColumn");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    EXPECT_TRUE(hasTitle(*sheetOf(controls), "rgb"));
+}
+
+TEST_F(BrowseTest, ProfilesTitleTheColumnsByServerNameFieldNameOrLabel) {
+    addColors(1, false, {"red"});
+    struct Case {
+        const char* profile;
+        const char* title;
+    };
+    for (const Case& c : {Case{"api", "color"}, Case{"neska", "colorId"}, Case{"description", "Code"}}) {
+        GenControls controls = open("Color");
+        Field::setControlValue(controls, GenValue(std::string(c.profile)), "profile");
+        ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+        EXPECT_TRUE(hasTitle(*sheetOf(controls), c.title)) << c.profile << testing::PrintToString(sheetOf(controls)->titles());
+    }
+}
+
+TEST_F(BrowseTest, PasswordsAndSecretSettingsAreMaskedInEveryCell) {
+    AgentPos agent = must(AgentPosLDAO::create());
+    agent.agentPosId = "A1";
+    agent.password = "hunter2-secret";
+    ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
+    User user = must(UserLDAO::create());
+    user.userId = "U1";
+    user.passwordHash = 123456789;
+    ASSERT_EQ(UserLDAO::justSaveSync(user), "");
+    setSetting("smtp_password", DynValue(std::string("pa55word-secret")));
+    setSetting("company_name", DynValue(std::string("Acme visible")));
+
+    struct Case {
+        const char* table;
+        const char* hidden;
+    };
+    for (const Case& c : {Case{"AgentPos", "hunter2-secret"}, Case{"User", "123456789"},
+                          Case{"LookupCode", "pa55word-secret"}}) {
+        GenControls controls = open(c.table);
+        std::shared_ptr<NeskaSheet> sheet = sheetOf(controls);
+        ASSERT_TRUE(sheet) << c.table;
+        ASSERT_GT(sheet->rowCount(), 0u) << c.table;
+        const std::string dump = sheet->toString();
+        EXPECT_EQ(dump.find(c.hidden), std::string::npos) << c.table << "\n" << dump;
+        EXPECT_NE(dump.find("****"), std::string::npos) << c.table;
+        if (std::string(c.table) == "LookupCode") {
+            EXPECT_NE(dump.find("smtp_password"), std::string::npos);  // the key stays readable
+            EXPECT_NE(dump.find("Acme visible"), std::string::npos);   // other settings are shown
+        }
+    }
+}
+
+TEST_F(BrowseTest, AnAnswerOlderThanTheLatestCheckIsDropped) {
+    addColors(5);
+    AgentPos agent = must(AgentPosLDAO::create());
+    agent.agentPosId = "A1";
+    ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
+    GenControls controls = open("Color");
+    test::HoldingPageHost holding;
+    holding.holdBackground = true;
+    std::optional<std::string> first;
+    std::optional<std::string> second;
+    Field::setControlValue(controls, GenValue(std::string("Color")), "tableName");
+    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), &first), [](const std::string& e) { ADD_FAILURE() << e; });
+    Field::setControlValue(controls, GenValue(std::string("AgentPos")), "tableName");
+    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    ASSERT_EQ(holding.heldJobs(), 2);
+    // The later check ends first; the earlier one, ending last, must not take the sheet back.
+    holding.releaseBackground();  // the Color check's job was queued first
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, "");
+    holding.releaseBackground();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, "{CMD:REFRESH}");
+    EXPECT_EQ(Field::integerGet(controls, "number"), 1);
+    EXPECT_EQ(screen->state().selectedTable, "AgentPos");
+}
+
+TEST(BrowseLines, TheSheetShowsRowsByTheWindowHeight) {
+    struct Case {
+        double height;
+        int lines;
+    };
+    for (const Case& c : {Case{300, 3}, Case{200, 3}, Case{900, 20}, Case{331, 1}})
+        EXPECT_EQ(UiGenBrowse::computeMaxLines(c.height, 30), c.lines) << c.height;
+}
+
+}  // namespace ui_gen_browse_test
+}  // namespace neska
