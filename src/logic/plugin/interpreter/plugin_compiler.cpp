@@ -229,7 +229,7 @@ private:
     }
     void finish() {
         Function& f = cur();
-        f.slots = fn_->nextSlot;
+        f.localCount = fn_->nextSlot;
         f.captures = static_cast<int32_t>(fn_->captureSources.size());
     }
 

@@ -176,6 +176,16 @@ std::string sha256(std::string_view bytes) {
 
 }  // namespace
 
+std::string sha256Hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : sha256(bytes)) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
 std::string writeEvc(const Program& p) {
     Writer w;
     w.out.append(kMagic, sizeof kMagic);
@@ -224,7 +234,7 @@ std::string writeEvc(const Program& p) {
             w.str(q.name);
             w.u8(static_cast<uint8_t>((q.named ? 1 : 0) | (q.optional ? 2 : 0) | (q.hasDefault ? 4 : 0)));
         }
-        w.i32(f.slots);
+        w.i32(f.localCount);
         w.i32(f.captures);
         w.u8(f.isAsync ? 1 : 0);
         w.i32(f.line);
@@ -317,7 +327,7 @@ Result<Program> readEvc(const std::string& bytes, const std::vector<plugin_lang:
             f.params.push_back(std::move(q));
         }
         uint8_t async = 0;
-        ok = ok && r.i32(f.slots) && r.i32(f.captures) && r.u8(async) && r.i32(f.line) && r.count(words, 4);
+        ok = ok && r.i32(f.localCount) && r.i32(f.captures) && r.u8(async) && r.i32(f.line) && r.count(words, 4);
         f.isAsync = async != 0;
         for (uint32_t j = 0; ok && j < words; ++j) {
             int32_t word = 0;
@@ -362,7 +372,7 @@ std::string verifyProgram(const Program& p, const std::vector<plugin_lang::HostF
     for (size_t fi = 0; fi < p.functions.size(); ++fi) {
         const Function& f = p.functions[fi];
         const std::string where = "function '" + f.name + "'";
-        if (f.slots < static_cast<int32_t>(f.params.size()) || f.slots > 65535 || f.captures < 0 || f.captures > 65535)
+        if (f.localCount < static_cast<int32_t>(f.params.size()) || f.localCount > 65535 || f.captures < 0 || f.captures > 65535)
             return where + " has a wrong count of locals";
         if (f.params.size() > static_cast<size_t>(kMaxArgs)) return where + " has too many parameters";
         const auto& c = f.code;
@@ -415,7 +425,7 @@ std::string verifyProgram(const Program& p, const std::vector<plugin_lang::HostF
             int pops = 0, pushes = 0;
             bool falls = true;
             auto slot = [&](int32_t s) {
-                if (s < 0 || s >= f.slots) err = where + " uses local " + std::to_string(s) + " of " + std::to_string(f.slots);
+                if (s < 0 || s >= f.localCount) err = where + " uses local " + std::to_string(s) + " of " + std::to_string(f.localCount);
             };
             auto args = [&](int32_t n) {
                 if (n < 0 || n > kMaxArgs) err = where + " passes " + std::to_string(n) + " values";

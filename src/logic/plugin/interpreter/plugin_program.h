@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tools/plugin_lang/plugin_checker.h"
@@ -89,7 +90,7 @@ struct Parameter {
 struct Function {
     std::string name;  // "f", "Class.m", "f.<closure>"
     std::vector<Parameter> params;
-    int32_t slots = 0;     // locals, parameters first
+    int32_t localCount = 0;     // locals, parameters first
     int32_t captures = 0;  // cells a closure of it takes
     bool isAsync = false;
     int32_t line = 0;
@@ -148,6 +149,8 @@ std::string writeEvc(const Program& program);
 // Reads and checks everything before anything runs: the digest, every length, every index, every
 // jump and call target, each import a declared host function. A text when refused.
 Result<Program> readEvc(const std::string& bytes, const std::vector<plugin_lang::HostFunction>& hosts);
+// The SHA-256 of bytes in lower-case hexadecimal.
+std::string sha256Hex(std::string_view bytes);
 // The same checks on a program in memory (the compiler's output is checked too).
 std::string verifyProgram(const Program& program, const std::vector<plugin_lang::HostFunction>& hosts);
 

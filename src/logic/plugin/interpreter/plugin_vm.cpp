@@ -213,32 +213,32 @@ void Machine::enter(int function, std::shared_ptr<FunctionObj> closure, size_t a
     if (!simple) {
         const size_t nNamed = names ? names->size() : 0;
         const size_t positional = argc - nNamed;
-        std::vector<Value> slots(nParams, Value::absent());
+        std::vector<Value> localCount(nParams, Value::absent());
         std::vector<bool> given(nParams, false);
         size_t next = 0;
         for (size_t k = 0; k < positional; ++k) {
             while (next < nParams && fn.params[next].named) ++next;
             if (next >= nParams) raise("ArgumentError", "'" + fn.name + "' takes " + std::to_string(k) + " positional values, " +
                                                              std::to_string(positional) + " given");
-            slots[next] = std::move(stack_[base + k]);
+            localCount[next] = std::move(stack_[base + k]);
             given[next++] = true;
         }
         for (size_t k = 0; k < nNamed; ++k) {
             size_t q = 0;
             while (q < nParams && !(fn.params[q].named && fn.params[q].name == (*names)[k])) ++q;
             if (q >= nParams) raise("ArgumentError", "'" + fn.name + "' has no parameter named '" + (*names)[k] + "'");
-            slots[q] = std::move(stack_[base + positional + k]);
+            localCount[q] = std::move(stack_[base + positional + k]);
             given[q] = true;
         }
         for (size_t q = 0; q < nParams; ++q) {
             if (given[q]) continue;
             if (!fn.params[q].optional) raise("ArgumentError", "'" + fn.name + "' needs the value '" + fn.params[q].name + "'");
-            if (!fn.params[q].hasDefault) slots[q] = Value();
+            if (!fn.params[q].hasDefault) localCount[q] = Value();
         }
         stack_.resize(base);
-        for (Value& v : slots) stack_.push_back(std::move(v));
+        for (Value& v : localCount) stack_.push_back(std::move(v));
     }
-    for (int32_t k = static_cast<int32_t>(nParams); k < fn.slots; ++k) stack_.emplace_back();
+    for (int32_t k = static_cast<int32_t>(nParams); k < fn.localCount; ++k) stack_.emplace_back();
     Frame f;
     f.fn = &fn;
     f.base = base;
