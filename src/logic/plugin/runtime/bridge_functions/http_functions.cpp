@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <utility>
@@ -26,9 +27,13 @@ std::string errorAnswer(const std::string& message) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::atomic<int64_t> totalLimitForTest{0};
+
 bool isContentType(const std::string& name) { return StringTools::toLower(name) == "content-type"; }
 
 }  // namespace
+
+void HttpFunctions::setTotalLimitForTest(int64_t ms) { totalLimitForTest = ms; }
 
 std::string HttpFunctions::httpRequest(const std::string& method, const std::string& url, const std::string& body,
                                        std::vector<std::pair<std::string, std::string>> headers) {
@@ -54,8 +59,9 @@ std::string HttpFunctions::httpRequest(const std::string& method, const std::str
         request.headers = std::move(headers);
         if (verb == "POST" || verb == "PUT" || verb == "PATCH") request.body = body;
         request.connectTimeoutMs = kConnectMs;
-        request.timeoutMs = kTotalMs;
-        request.stallTimeoutMs = kTotalMs;
+        const int64_t total = totalLimitForTest > 0 ? totalLimitForTest.load() : kTotalMs;
+        request.timeoutMs = total;
+        request.stallTimeoutMs = total;
         request.maxBodyBytes = kMaxBodyBytes;
         request.followRedirects = false;
         const HttpResponse response = HttpClient::send(request);

@@ -15,6 +15,8 @@ public:
     static constexpr int64_t kConnectMs = 15'000;
     static constexpr int64_t kTotalMs = 30'000;
     static constexpr int64_t kMaxBodyBytes = 10 << 20;
+    // Tests shorten the whole-request limit (0: back to 30 s) so that a stalled server fails soon.
+    static void setTotalLimitForTest(int64_t ms);
     static std::string httpRequest(const std::string& method, const std::string& url, const std::string& body,
                                    std::vector<std::pair<std::string, std::string>> headers);
 };
