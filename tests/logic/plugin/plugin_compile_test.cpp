@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "logic/plugin/plugin_examples.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_declarations.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
+#include "logic/plugin/runtime/plugin_runtimes.h"
 #include "logic/plugin/runtime/value_wrapping.h"
 #include "support/folder_test.h"
 
@@ -244,6 +246,40 @@ TEST(PluginValueWrappingTest, HostTreesCrossBothWaysKeepingKindsAndOrder) {
     const auto wrong = fromPlugin(plugin_vm::makeList({wrapMapForPlugin({}), plugin_vm::makeString8("x")}));
     ASSERT_FALSE(wrong.ok());
     EXPECT_EQ(wrong.error(), "type error: item 1 of the plug-in's answer is 'String', not a map");
+}
+
+}  // namespace
+}  // namespace neska
+
+namespace neska {
+namespace {
+
+TEST_F(PluginCompileTest, RuntimesAreSharedAcrossThreadsOneCallAtATime) {
+    ASSERT_EQ(PluginCompilation::compileAndSaveSourceCodes(
+                  "P3", {"var n = 0;\nbump(int times) { for (var k = 0; k < times; k++) { var seen = n; n = seen + 1; } return n; }"}),
+              "OK");
+    PluginRuntimes::clear();
+    auto first = test::must(PluginRuntimes::get("P3"));
+    EXPECT_EQ(test::must(PluginRuntimes::get("P3")).get(), first.get()) << "loaded once";
+    // Four threads bump the plug-in's global at once: calls one at a time lose no step.
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 25; ++k)
+                if (!first->call("bump", {plugin_vm::Value::integer(100)}).ok()) ++failed;
+        });
+    // Meanwhile the cache is cleared and filled again from other threads.
+    std::thread clearer([] {
+        for (int k = 0; k < 20; ++k) PluginRuntimes::clear();
+    });
+    for (auto& t : threads) t.join();
+    clearer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(answer(*first, "bump", {plugin_vm::Value::integer(0)}), "10000");
+    EXPECT_FALSE(PluginRuntimes::get("missing").ok());
+    EXPECT_EQ(PluginRuntimes::size(), 0u) << "a failed load is not kept";
+    PluginRuntimes::clear();
 }
 
 }  // namespace
