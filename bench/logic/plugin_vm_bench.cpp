@@ -114,3 +114,4 @@ void BM_WrapAndUnwrap500(benchmark::State& state) {
 BENCHMARK(BM_WrapAndUnwrap500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -101,6 +101,8 @@ TEST(PluginVmTest, LimitsStopTheCallWithItsLineAndTheRuntimeGoesOn) {
         "deep(int n) => deep(n + 1);\nstartDeep() => deep(0);\n"
         "grow() {\n  var l = [];\n  while (true) {\n    l.add('x' * 100);\n  }\n}\n"
         "catchSpin() { try { spin(); } catch (e) { return 'caught'; } }\n"
+        "viaMap(int n) => [n].map((x) => viaMap(x + 1)).toList();\n"
+        "startViaMap() => viaMap(0);\n"
         "ok() => 'fine';\n";
     auto program = compilePlugin("t", {{"t", source}}, addBridgeFunctions());
     ASSERT_TRUE(program.ok()) << program.error();
@@ -110,6 +112,7 @@ TEST(PluginVmTest, LimitsStopTheCallWithItsLineAndTheRuntimeGoesOn) {
         {"startDeep", "Error: the plug-in nested more than 200 calls (source 't' line 4)"},
         {"grow", "MemoryLimit: the plug-in holds more than 8 MB of values (source 't' line 9)"},
         {"catchSpin", "Error: the plug-in ran more than 1000000 steps in one call (source 't' line 2)"},
+        {"startViaMap", "Error: the plug-in nested more than 200 calls (source 't' line 13)"},
     };
     for (const auto& [fn, expected] : cases) {
         SCOPED_TRACE(fn);
@@ -121,6 +124,12 @@ TEST(PluginVmTest, LimitsStopTheCallWithItsLineAndTheRuntimeGoesOn) {
         EXPECT_EQ(toText(again.value()), "fine");
     }
     EXPECT_LT(rt.heap()->live, 1 << 20) << "what the failed calls made is given back";
+    // Callbacks of the core library (map, where, sort...) nest the machine on the thread's stack:
+    // they have a limit of their own below the recursion limit.
+    Runtime deeper(compilePlugin("t", {{"t", source}}, addBridgeFunctions()).value(), Limits{});
+    auto r = deeper.call("startViaMap", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Error: the plug-in nested more than 150 callbacks (source 't' line 13)");
 }
 
 }  // namespace

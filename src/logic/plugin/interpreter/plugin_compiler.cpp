@@ -164,7 +164,7 @@ private:
             FnState* saved = fn_;
             fn_ = &st;
             expression(*v->a);
-            emit(Op::Return);
+            put(Op::Return);
             finish();
             fn_ = saved;
         }
@@ -176,11 +176,11 @@ private:
     size_t here() { return cur().code.size(); }
 
     void at(const Node& n) { line_ = line(n); }
-    void emit(Op op) { emitWords(op, {}); }
-    void emit(Op op, int32_t a) { emitWords(op, {a}); }
-    void emit(Op op, int32_t a, int32_t b) { emitWords(op, {a, b}); }
-    void emit(Op op, int32_t a, int32_t b, int32_t c) { emitWords(op, {a, b, c}); }
-    void emitWords(Op op, std::initializer_list<int32_t> words) {
+    void put(Op op) { putWords(op, {}); }
+    void put(Op op, int32_t a) { putWords(op, {a}); }
+    void put(Op op, int32_t a, int32_t b) { putWords(op, {a, b}); }
+    void put(Op op, int32_t a, int32_t b, int32_t c) { putWords(op, {a, b, c}); }
+    void putWords(Op op, std::initializer_list<int32_t> words) {
         Function& f = cur();
         if (f.lines.empty() || f.lines.back().line != line_) f.lines.push_back(LineEntry{static_cast<int32_t>(f.code.size()), line_});
         f.code.push_back(static_cast<int32_t>(op));
@@ -189,11 +189,11 @@ private:
     }
     // A jump whose target is set later: answers the place of its target word.
     size_t jump(Op op) {
-        emit(op, -1);
+        put(op, -1);
         return here() - 1;
     }
     size_t jumpSlot(Op op, int32_t slot) {
-        emit(op, slot, -1);
+        put(op, slot, -1);
         return here() - 1;
     }
     void patch(size_t word) { cur().code[word] = static_cast<int32_t>(here()); }
@@ -267,23 +267,23 @@ private:
             if (params[k]->b) {
                 const size_t skip = jumpSlot(Op::JumpIfPresent, slot);
                 expression(*params[k]->b);
-                emit(Op::StoreLocal, slot);
-                emit(Op::Pop);
+                put(Op::StoreLocal, slot);
+                put(Op::Pop);
                 patch(skip);
             }
             if (st.boxAll) {
-                emit(Op::LoadLocal, slot);
-                emit(Op::NewCell, slot);
+                put(Op::LoadLocal, slot);
+                put(Op::NewCell, slot);
             }
         }
         if (!f.c) fail(f, "a function without a body cannot run");
         if (f.c->kind == NodeKind::ExpressionBody) {
             expression(*f.c->a);
-            emit(Op::Return);
+            put(Op::Return);
         } else if (f.c->kind == NodeKind::Block) {
             block(*f.c, false);
-            emit(Op::Null);
-            emit(Op::Return);
+            put(Op::Null);
+            put(Op::Return);
         } else {
             fail(f, "a function without a body cannot run");
         }
@@ -328,10 +328,10 @@ private:
     // Stores the value on the stack into a new local (popping it).
     void initLocal(const Local& l) {
         if (l.boxed) {
-            emit(Op::NewCell, l.slot);
+            put(Op::NewCell, l.slot);
         } else {
-            emit(Op::StoreLocal, l.slot);
-            emit(Op::Pop);
+            put(Op::StoreLocal, l.slot);
+            put(Op::Pop);
         }
     }
 
@@ -357,20 +357,20 @@ private:
     }
     void load(const Resolved& r) {
         switch (r.ref) {
-        case Ref::Local: emit(Op::LoadLocal, r.index); break;
-        case Ref::Cell: emit(Op::LoadCell, r.index); break;
-        case Ref::Capture: emit(Op::LoadCapture, r.index); break;
-        case Ref::Global: emit(Op::LoadGlobal, r.index); break;
-        case Ref::Function: emit(Op::MakeClosure, r.index, 0); break;
+        case Ref::Local: put(Op::LoadLocal, r.index); break;
+        case Ref::Cell: put(Op::LoadCell, r.index); break;
+        case Ref::Capture: put(Op::LoadCapture, r.index); break;
+        case Ref::Global: put(Op::LoadGlobal, r.index); break;
+        case Ref::Function: put(Op::MakeClosure, r.index, 0); break;
         default: break;
         }
     }
     bool store(const Resolved& r) {
         switch (r.ref) {
-        case Ref::Local: emit(Op::StoreLocal, r.index); return true;
-        case Ref::Cell: emit(Op::StoreCell, r.index); return true;
-        case Ref::Capture: emit(Op::StoreCapture, r.index); return true;
-        case Ref::Global: emit(Op::StoreGlobal, r.index); return true;
+        case Ref::Local: put(Op::StoreLocal, r.index); return true;
+        case Ref::Cell: put(Op::StoreCell, r.index); return true;
+        case Ref::Capture: put(Op::StoreCapture, r.index); return true;
+        case Ref::Global: put(Op::StoreGlobal, r.index); return true;
         default: return false;
         }
     }
@@ -409,18 +409,15 @@ private:
         case NodeKind::Function: {
             // The cell first, so that the function can call itself.
             const Local l = declareLocal(s.text);
-            emit(Op::Null);
+            put(Op::Null);
             initLocal(l);
             closure(s);
-            if (l.boxed) emit(Op::StoreCell, l.slot);
-            else emit(Op::StoreLocal, l.slot);
-            emit(Op::Pop);
+            if (l.boxed) put(Op::StoreCell, l.slot);
+            else put(Op::StoreLocal, l.slot);
+            put(Op::Pop);
             return;
         }
-        case NodeKind::ExpressionStatement:
-            expression(*s.a);
-            emit(Op::Pop);
-            return;
+        case NodeKind::ExpressionStatement: effect(*s.a); return;
         case NodeKind::EmptyStatement: return;
         case NodeKind::If: {
             condition(*s.a);
@@ -462,23 +459,23 @@ private:
         case NodeKind::Continue: breakOrContinue(s); return;
         case NodeKind::Return:
             if (s.a) expression(*s.a);
-            else emit(Op::Null);
+            else put(Op::Null);
             if (!fn_->tries.empty()) {
                 const int t = newSlot();
-                emit(Op::StoreLocal, t);
-                emit(Op::Pop);
+                put(Op::StoreLocal, t);
+                put(Op::Pop);
                 exitTries(0);
-                emit(Op::LoadLocal, t);
+                put(Op::LoadLocal, t);
             }
-            emit(Op::Return);
+            put(Op::Return);
             return;
         case NodeKind::Switch: switchStatement(s); return;
         case NodeKind::Try: tryStatement(s); return;
         case NodeKind::Rethrow: {
             if (fn_->catches.empty()) fail(s, "'rethrow' belongs in a catch clause");
-            emit(Op::LoadLocal, fn_->catches.back().first);
-            emit(Op::LoadLocal, fn_->catches.back().second);
-            emit(Op::ThrowWithTrace);
+            put(Op::LoadLocal, fn_->catches.back().first);
+            put(Op::LoadLocal, fn_->catches.back().second);
+            put(Op::ThrowWithTrace);
             return;
         }
         default: fail(s, "the interpreter does not run this statement");
@@ -489,14 +486,31 @@ private:
         for (const auto& d : v.list) {
             at(*d);
             if (d->a) expression(*d->a);
-            else emit(Op::Null);
+            else put(Op::Null);
             initLocal(declareLocal(d->text));
         }
     }
 
-    void condition(const Node& e) {
-        expression(e);
-        emit(Op::CheckBool);
+    // A condition: the jump that follows checks that it is a boolean.
+    void condition(const Node& e) { expression(e); }
+    // An expression whose value is dropped: x++ needs no copy of the old value.
+    void effect(const Node& e) {
+        const bool step = (e.kind == NodeKind::Postfix || e.kind == NodeKind::Prefix) && (e.text == "++" || e.text == "--");
+        if (step && e.a->kind == NodeKind::Identifier) {
+            const Resolved r = resolve(e.a->text);
+            if (r.ref == Ref::Local) {
+                at(e);
+                put(Op::IncLocal, r.index, e.text == "++" ? 1 : -1);
+                return;
+            }
+        }
+        if (e.kind == NodeKind::Postfix && (e.text == "++" || e.text == "--")) {
+            at(e);
+            update(*e.a, e.text == "++" ? Op::Add : Op::Sub, false);
+        } else {
+            expression(e);
+        }
+        put(Op::Pop);
     }
 
     void beginLoop(bool isSwitch = false) {
@@ -528,7 +542,7 @@ private:
             if (s.a->kind == NodeKind::Variables) variables(*s.a);
             else {
                 expression(*s.a);
-                emit(Op::Pop);
+                put(Op::Pop);
             }
         }
         const size_t top = here();
@@ -543,8 +557,7 @@ private:
         for (size_t c : loop.continues) patch(c);
         for (const auto& u : s.list) {
             at(*u);
-            expression(*u);
-            emit(Op::Pop);
+            effect(*u);
         }
         const size_t back = jump(Op::Jump);
         patchTo(back, top);
@@ -558,7 +571,7 @@ private:
         expression(*s.b);
         const int state = newSlot();
         newSlot();
-        emit(Op::Iterator, state);
+        put(Op::Iterator, state);
         const size_t top = here();
         const size_t done = jumpSlot(Op::IterNext, state);
         fn_->scopes.emplace_back();
@@ -567,7 +580,7 @@ private:
             initLocal(declareLocal(s.a->list[0]->text));
         } else if (s.a->kind == NodeKind::Identifier) {
             if (!store(resolve(s.a->text))) fail(*s.a, "cannot assign to '" + s.a->text + "'");
-            emit(Op::Pop);
+            put(Op::Pop);
         } else {
             fail(*s.a, "a for-in loop needs a variable");
         }
@@ -601,7 +614,7 @@ private:
         for (size_t k = saved.size(); k > depth; --k) {
             const TryContext t = saved[k - 1];
             fn_->tries.resize(k - 1);
-            if (t.active) emit(Op::TryEnd);
+            if (t.active) put(Op::TryEnd);
             if (t.finallyBlock) block(*t.finallyBlock);
         }
         fn_->tries = std::move(saved);
@@ -610,8 +623,8 @@ private:
     void switchStatement(const Node& s) {
         expression(*s.a);
         const int value = newSlot();
-        emit(Op::StoreLocal, value);
-        emit(Op::Pop);
+        put(Op::StoreLocal, value);
+        put(Op::Pop);
         std::vector<size_t> toCase(s.list.size());
         size_t toDefault = static_cast<size_t>(-1);
         for (size_t k = 0; k < s.list.size(); ++k) {
@@ -621,9 +634,9 @@ private:
                 continue;
             }
             at(c);
-            emit(Op::LoadLocal, value);
+            put(Op::LoadLocal, value);
             expression(*c.a);
-            emit(Op::Eq);
+            put(Op::Eq);
             toCase[k] = jump(Op::JumpIfTrue);
         }
         const size_t noMatch = jump(Op::Jump);
@@ -650,15 +663,15 @@ private:
         fn_->tries.push_back(TryContext{fin, true});
         block(*s.a);
         fn_->tries.back().active = false;
-        emit(Op::TryEnd);
+        put(Op::TryEnd);
         fn_->tries.pop_back();
         const size_t toNormal = jump(Op::Jump);
         patch(handler);
         const int err = newSlot(), trace = newSlot();
-        emit(Op::StoreLocal, trace);
-        emit(Op::Pop);
-        emit(Op::StoreLocal, err);
-        emit(Op::Pop);
+        put(Op::StoreLocal, trace);
+        put(Op::Pop);
+        put(Op::StoreLocal, err);
+        put(Op::Pop);
         size_t finallyHandler = 0;
         std::vector<size_t> caught;
         if (!s.list.empty()) {
@@ -670,17 +683,17 @@ private:
                 at(*c);
                 size_t next = static_cast<size_t>(-1);
                 if (c->a) {
-                    emit(Op::LoadLocal, err);
-                    emit(Op::Is, text(typeText(*c->a)), 0);
+                    put(Op::LoadLocal, err);
+                    put(Op::Is, text(typeText(*c->a)), 0);
                     next = jump(Op::JumpIfFalse);
                 }
                 fn_->scopes.emplace_back();
                 if (!c->text.empty()) {
-                    emit(Op::LoadLocal, err);
+                    put(Op::LoadLocal, err);
                     initLocal(declareLocal(c->text));
                 }
                 if (!c->keyword.empty()) {
-                    emit(Op::LoadLocal, trace);
+                    put(Op::LoadLocal, trace);
                     initLocal(declareLocal(c->keyword));
                 }
                 fn_->catches.emplace_back(err, trace);
@@ -690,20 +703,20 @@ private:
                 caught.push_back(jump(Op::Jump));
                 if (next != static_cast<size_t>(-1)) patch(next);
             }
-            emit(Op::LoadLocal, err);
-            emit(Op::LoadLocal, trace);
-            emit(Op::ThrowWithTrace);
+            put(Op::LoadLocal, err);
+            put(Op::LoadLocal, trace);
+            put(Op::ThrowWithTrace);
             for (size_t c : caught) patch(c);
             if (fin) {
-                emit(Op::TryEnd);
+                put(Op::TryEnd);
                 fn_->tries.pop_back();
             }
         } else {
             // try/finally alone: the finally block, then the error goes on.
             block(*fin);
-            emit(Op::LoadLocal, err);
-            emit(Op::LoadLocal, trace);
-            emit(Op::ThrowWithTrace);
+            put(Op::LoadLocal, err);
+            put(Op::LoadLocal, trace);
+            put(Op::ThrowWithTrace);
         }
         patch(toNormal);
         if (fin) {
@@ -712,14 +725,14 @@ private:
                 const size_t end = jump(Op::Jump);
                 patch(finallyHandler);
                 const int e2 = newSlot(), t2 = newSlot();
-                emit(Op::StoreLocal, t2);
-                emit(Op::Pop);
-                emit(Op::StoreLocal, e2);
-                emit(Op::Pop);
+                put(Op::StoreLocal, t2);
+                put(Op::Pop);
+                put(Op::StoreLocal, e2);
+                put(Op::Pop);
                 block(*fin);
-                emit(Op::LoadLocal, e2);
-                emit(Op::LoadLocal, t2);
-                emit(Op::ThrowWithTrace);
+                put(Op::LoadLocal, e2);
+                put(Op::LoadLocal, t2);
+                put(Op::ThrowWithTrace);
                 patch(end);
             }
         }
@@ -761,7 +774,7 @@ private:
             Constant c;
             c.kind = ConstKind::Int;
             c.i = parseInt(e);
-            emit(Op::Const, constant(std::move(c)));
+            put(Op::Const, constant(std::move(c)));
             return;
         }
         case NodeKind::Double: {
@@ -772,15 +785,15 @@ private:
                 if (ch != '_') t += ch;
             const auto r = std::from_chars(t.data(), t.data() + t.size(), c.d);
             if (r.ec != std::errc() || r.ptr != t.data() + t.size()) fail(e, "'" + e.text + "' is not a number");
-            emit(Op::Const, constant(std::move(c)));
+            put(Op::Const, constant(std::move(c)));
             return;
         }
-        case NodeKind::Boolean: emit(e.text == "true" ? Op::True : Op::False); return;
-        case NodeKind::Null: emit(Op::Null); return;
+        case NodeKind::Boolean: put(e.text == "true" ? Op::True : Op::False); return;
+        case NodeKind::Null: put(Op::Null); return;
         case NodeKind::String: stringLiteral(e); return;
         case NodeKind::AdjacentStrings:
             for (const auto& s : e.list) expression(*s);
-            emit(Op::Interpolate, static_cast<int32_t>(e.list.size()));
+            put(Op::Interpolate, static_cast<int32_t>(e.list.size()));
             return;
         case NodeKind::Identifier: identifier(e); return;
         case NodeKind::Parenthesized: expression(*e.a); return;
@@ -792,7 +805,7 @@ private:
             expression(*e.a);
             expression(*e.b);
             at(e);
-            emit(Op::GetIndex);
+            put(Op::GetIndex);
             return;
         case NodeKind::Call: call(e); return;
         case NodeKind::Prefix: prefix(e); return;
@@ -812,22 +825,22 @@ private:
         case NodeKind::Is:
             expression(*e.a);
             at(e);
-            emit(Op::Is, text(typeText(*e.b)), e.keyword == "is!" ? 1 : 0);
+            put(Op::Is, text(typeText(*e.b)), e.keyword == "is!" ? 1 : 0);
             return;
         case NodeKind::As:
             expression(*e.a);
             at(e);
-            emit(Op::As, text(typeText(*e.b)));
+            put(Op::As, text(typeText(*e.b)));
             return;
         case NodeKind::Throw:
             expression(*e.a);
             at(e);
-            emit(Op::Throw);
+            put(Op::Throw);
             return;
         case NodeKind::Await:
             expression(*e.a);
             at(e);
-            emit(Op::Await);
+            put(Op::Await);
             return;
         case NodeKind::FunctionExpression: closure(e); return;
         case NodeKind::This: fail(e, "'this' is not supported");
@@ -851,18 +864,18 @@ private:
 
     void stringLiteral(const Node& e) {
         if (e.list.size() == 1 && e.list[0]->kind == NodeKind::StringText) {
-            emit(Op::Const, text(e.list[0]->text));
+            put(Op::Const, text(e.list[0]->text));
             return;
         }
         if (e.list.empty()) {
-            emit(Op::Const, text(""));
+            put(Op::Const, text(""));
             return;
         }
         for (const auto& part : e.list) {
-            if (part->kind == NodeKind::StringText) emit(Op::Const, text(part->text));
+            if (part->kind == NodeKind::StringText) put(Op::Const, text(part->text));
             else expression(*part);
         }
-        emit(Op::Interpolate, static_cast<int32_t>(e.list.size()));
+        put(Op::Interpolate, static_cast<int32_t>(e.list.size()));
     }
 
     void identifier(const Node& e) {
@@ -877,7 +890,7 @@ private:
             Constant c;
             c.kind = ConstKind::Double;
             c.d = e.text == "pi" ? M_PI : M_E;
-            emit(Op::Const, constant(std::move(c)));
+            put(Op::Const, constant(std::move(c)));
             return;
         }
         if (builtinIndex(e.text) >= 0) fail(e, "'" + e.text + "' can only be called");
@@ -889,17 +902,17 @@ private:
         for (const auto& x : e.list) spread = spread || x->kind == NodeKind::Spread;
         if (!spread) {
             for (const auto& x : e.list) expression(*x);
-            emit(Op::MakeList, static_cast<int32_t>(e.list.size()));
+            put(Op::MakeList, static_cast<int32_t>(e.list.size()));
             return;
         }
-        emit(Op::MakeList, 0);
+        put(Op::MakeList, 0);
         for (const auto& x : e.list) {
             if (x->kind == NodeKind::Spread) {
                 expression(*x->a);
-                emit(Op::ListSpread, x->text == "...?" ? 1 : 0);
+                put(Op::ListSpread, x->text == "...?" ? 1 : 0);
             } else {
                 expression(*x);
-                emit(Op::ListAppend);
+                put(Op::ListAppend);
             }
         }
     }
@@ -912,18 +925,18 @@ private:
                 expression(*x->a);
                 expression(*x->b);
             }
-            emit(Op::MakeMap, static_cast<int32_t>(e.list.size()));
+            put(Op::MakeMap, static_cast<int32_t>(e.list.size()));
             return;
         }
-        emit(Op::MakeMap, 0);
+        put(Op::MakeMap, 0);
         for (const auto& x : e.list) {
             if (x->kind == NodeKind::Spread) {
                 expression(*x->a);
-                emit(Op::MapSpread, x->text == "...?" ? 1 : 0);
+                put(Op::MapSpread, x->text == "...?" ? 1 : 0);
             } else {
                 expression(*x->a);
                 expression(*x->b);
-                emit(Op::MapPut);
+                put(Op::MapPut);
             }
         }
     }
@@ -935,11 +948,11 @@ private:
             if (classes_.count(owner)) {
                 at(e);
                 if (auto g = globals_.find(owner + "." + e.text); g != globals_.end()) {
-                    emit(Op::LoadGlobal, g->second);
+                    put(Op::LoadGlobal, g->second);
                     return;
                 }
                 if (auto f = functions_.find(owner + "." + e.text); f != functions_.end()) {
-                    emit(Op::MakeClosure, f->second, 0);
+                    put(Op::MakeClosure, f->second, 0);
                     return;
                 }
                 fail(e, "class '" + owner + "' has no static member '" + e.text + "'");
@@ -949,7 +962,7 @@ private:
                 if (e.text == "infinity" || e.text == "nan" || e.text == "negativeInfinity" || e.text == "maxFinite") {
                     c.kind = ConstKind::Double;
                     c.d = e.text == "infinity" ? INFINITY : e.text == "negativeInfinity" ? -INFINITY : e.text == "nan" ? NAN : 1.7976931348623157e308;
-                    emit(Op::Const, constant(std::move(c)));
+                    put(Op::Const, constant(std::move(c)));
                     return;
                 }
             }
@@ -960,7 +973,7 @@ private:
         at(e);
         size_t skip = 0;
         if (e.keyword == "?.") skip = jump(Op::JumpIfNull);
-        emit(Op::GetProp, text(e.text));
+        put(Op::GetProp, text(e.text));
         if (e.keyword == "?.") patch(skip);
     }
 
@@ -999,7 +1012,7 @@ private:
             if (r.ref == Ref::Function) {
                 auto [argc, names] = arguments(c);
                 at(c);
-                emit(Op::Call, r.index, argc, names);
+                put(Op::Call, r.index, argc, names);
                 return;
             }
             if (r.ref == Ref::Host) {
@@ -1008,7 +1021,7 @@ private:
                 auto [argc, names] = arguments(c);
                 (void)names;
                 at(c);
-                emit(Op::CallHost, hostImport(r.index), argc);
+                put(Op::CallHost, hostImport(r.index), argc);
                 return;
             }
             if (r.ref == Ref::None) {
@@ -1019,7 +1032,7 @@ private:
             load(r);
             auto [argc, names] = arguments(c);
             at(c);
-            emit(Op::CallValue, argc, names);
+            put(Op::CallValue, argc, names);
             return;
         }
         if (callee.kind == NodeKind::Member && callee.a->kind == NodeKind::Identifier && resolve(callee.a->text).ref == Ref::None) {
@@ -1029,14 +1042,14 @@ private:
                 if (f != functions_.end()) {
                     auto [argc, names] = arguments(c);
                     at(c);
-                    emit(Op::Call, f->second, argc, names);
+                    put(Op::Call, f->second, argc, names);
                     return;
                 }
                 if (globals_.count(owner + "." + callee.text)) {
                     member(callee);
                     auto [argc, names] = arguments(c);
                     at(c);
-                    emit(Op::CallValue, argc, names);
+                    put(Op::CallValue, argc, names);
                     return;
                 }
                 fail(callee, "class '" + owner + "' has no static member '" + callee.text + "'");
@@ -1052,14 +1065,14 @@ private:
             if (callee.keyword == "?.") skip = jump(Op::JumpIfNull);
             auto [argc, names] = arguments(c);
             at(c);
-            emit(Op::CallMethod, text(callee.text), argc, names);
+            put(Op::CallMethod, text(callee.text), argc, names);
             if (callee.keyword == "?.") patch(skip);
             return;
         }
         expression(callee);
         auto [argc, names] = arguments(c);
         at(c);
-        emit(Op::CallValue, argc, names);
+        put(Op::CallValue, argc, names);
     }
 
     void builtinCall(const Node& c, const std::string& name) {
@@ -1075,7 +1088,7 @@ private:
             fail(c, "'" + name + "' is not in the interpreter's core library");
         auto [argc, names] = arguments(c);
         at(c);
-        emit(Op::CallBuiltin, id, argc, names);
+        put(Op::CallBuiltin, id, argc, names);
     }
 
     void prefix(const Node& e) {
@@ -1092,15 +1105,15 @@ private:
                 const int64_t v = parseInt(*e.a);
                 negated_ = false;
                 c.i = static_cast<int64_t>(0ULL - static_cast<uint64_t>(v));
-                emit(Op::Const, constant(std::move(c)));
+                put(Op::Const, constant(std::move(c)));
                 return;
             }
         }
         expression(*e.a);
         at(e);
-        if (op == "-") emit(Op::Neg);
-        else if (op == "!") emit(Op::Not);
-        else if (op == "~") emit(Op::BitNot);
+        if (op == "-") put(Op::Neg);
+        else if (op == "!") put(Op::Not);
+        else if (op == "~") put(Op::BitNot);
         else fail(e, "unknown operator '" + op + "'");
     }
 
@@ -1108,7 +1121,7 @@ private:
         if (e.text == "!") {
             expression(*e.a);
             at(e);
-            emit(Op::NotNull);
+            put(Op::NotNull);
             return;
         }
         update(*e.a, e.text == "++" ? Op::Add : Op::Sub, true);
@@ -1124,38 +1137,38 @@ private:
         if (target.kind == NodeKind::Identifier) {
             const Resolved r = resolve(target.text);
             load(r);
-            if (answerOld) emit(Op::Dup);
-            emit(Op::Const, k);
-            emit(op);
+            if (answerOld) put(Op::Dup);
+            put(Op::Const, k);
+            put(op);
             if (!store(r)) fail(target, "cannot assign to '" + target.text + "'");
-            if (answerOld) emit(Op::Pop);
+            if (answerOld) put(Op::Pop);
             return;
         }
         if (target.kind == NodeKind::Index) {
             expression(*target.a);
             expression(*target.b);
-            emit(Op::Dup2);
-            emit(Op::GetIndex);
+            put(Op::Dup2);
+            put(Op::GetIndex);
             const int old = newSlot();
-            emit(Op::StoreLocal, old);
-            emit(Op::Const, k);
-            emit(op);
-            emit(Op::SetIndex);
+            put(Op::StoreLocal, old);
+            put(Op::Const, k);
+            put(op);
+            put(Op::SetIndex);
             if (answerOld) {
-                emit(Op::Pop);
-                emit(Op::LoadLocal, old);
+                put(Op::Pop);
+                put(Op::LoadLocal, old);
             }
             return;
         }
         if (target.kind == NodeKind::Member && target.a->kind == NodeKind::Identifier && classes_.count(target.a->text)) {
             auto g = globals_.find(target.a->text + "." + target.text);
             if (g == globals_.end()) fail(target, "class '" + target.a->text + "' has no static field '" + target.text + "'");
-            emit(Op::LoadGlobal, g->second);
-            if (answerOld) emit(Op::Dup);
-            emit(Op::Const, k);
-            emit(op);
-            emit(Op::StoreGlobal, g->second);
-            if (answerOld) emit(Op::Pop);
+            put(Op::LoadGlobal, g->second);
+            if (answerOld) put(Op::Dup);
+            put(Op::Const, k);
+            put(op);
+            put(Op::StoreGlobal, g->second);
+            if (answerOld) put(Op::Pop);
             return;
         }
         fail(target, "cannot change this expression");
@@ -1176,9 +1189,10 @@ private:
             condition(*e.a);
             const size_t shortCut = jump(op == "&&" ? Op::JumpIfFalse : Op::JumpIfTrue);
             condition(*e.b);
+            put(Op::CheckBool);
             const size_t end = jump(Op::Jump);
             patch(shortCut);
-            emit(op == "&&" ? Op::False : Op::True);
+            put(op == "&&" ? Op::False : Op::True);
             patch(end);
             return;
         }
@@ -1194,7 +1208,7 @@ private:
         expression(*e.a);
         expression(*e.b);
         at(e);
-        emit(code);
+        put(code);
     }
 
     void assignment(const Node& e) {
@@ -1213,7 +1227,7 @@ private:
                 if (code == Op::Count_) fail(e, "unknown operator '" + op + "'");
                 expression(*e.b);
                 at(e);
-                emit(code);
+                put(code);
             }
         };
         at(e);
@@ -1228,21 +1242,21 @@ private:
             expression(*target.a);
             expression(*target.b);
             if (op != "=") {
-                emit(Op::Dup2);
-                emit(Op::GetIndex);
+                put(Op::Dup2);
+                put(Op::GetIndex);
             }
             value();
             at(e);
-            emit(Op::SetIndex);
+            put(Op::SetIndex);
             return;
         }
         if (target.kind == NodeKind::Member && target.a->kind == NodeKind::Identifier &&
             resolve(target.a->text).ref == Ref::None && classes_.count(target.a->text)) {
             auto g = globals_.find(target.a->text + "." + target.text);
             if (g == globals_.end()) fail(target, "class '" + target.a->text + "' has no static field '" + target.text + "'");
-            if (op != "=") emit(Op::LoadGlobal, g->second);
+            if (op != "=") put(Op::LoadGlobal, g->second);
             value();
-            emit(Op::StoreGlobal, g->second);
+            put(Op::StoreGlobal, g->second);
             return;
         }
         fail(target, "cannot assign to this member (plug-in values have no fields)");

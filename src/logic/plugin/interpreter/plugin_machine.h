@@ -93,6 +93,8 @@ private:
     std::vector<std::vector<std::string>> constNames_;  // names of named values per constant
     std::vector<int> methodIds_;                        // core method per text constant
     int64_t steps_ = 0;
+    int nativeDepth_ = 0;
+    static constexpr int kMaxNativeDepth = 150;
     Value leaving_;
 };
 

@@ -41,7 +41,7 @@ int builtinIndex(const std::string& name) {
     return it == byName.end() ? -1 : it->second;
 }
 
-int opWidth(Op op) {
+int opWidthOf(Op op) {
     switch (op) {
     case Op::Const:
     case Op::LoadLocal:
@@ -72,6 +72,7 @@ int opWidth(Op op) {
     case Op::CallHost:
     case Op::MakeClosure:
     case Op::IterNext:
+    case Op::IncLocal:
     case Op::JumpIfPresent: return 2;
     case Op::Call:
     case Op::CallMethod:
@@ -574,6 +575,7 @@ std::string verifyProgram(const Program& p, const std::vector<plugin_lang::HostF
                 reach(static_cast<size_t>(a(2)), h, err);
                 pushes = 1;
                 break;
+            case Op::IncLocal: slot(a(1)); break;
             case Op::Count_: err = where + " has an unknown instruction"; break;
             }
             if (!err.empty()) break;

@@ -65,11 +65,21 @@ enum class Op : int32_t {
     Await,
     Iterator,     // slot: iterable -> the slot and the next hold a copy of its items and an index
     IterNext,     // slot, target when done: pushes the next item
+    IncLocal,     // slot, delta: a number in a local (not a cell) grows by delta, nothing pushed
     Count_
 };
 
 // Operand words of each instruction (MakeClosure has its capture words beyond).
-int opWidth(Op op);
+int opWidthOf(Op op);
+struct OpWidths {
+    int8_t width[static_cast<int>(Op::Count_) + 1];
+    OpWidths() {
+        for (int k = 0; k <= static_cast<int>(Op::Count_); ++k) width[k] = static_cast<int8_t>(opWidthOf(static_cast<Op>(k)));
+    }
+};
+// The table: the machine reads it for every instruction.
+inline const OpWidths kOpWidths{};
+inline int opWidth(Op op) { return kOpWidths.width[static_cast<int>(op)]; }
 
 // Core-library functions called by name (int.parse, print, jsonEncode, ...).
 int builtinIndex(const std::string& name);

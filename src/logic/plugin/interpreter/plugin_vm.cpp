@@ -100,6 +100,7 @@ Machine::Machine(Runtime& rt) : runtime(rt), program(rt.program_) {
 }
 
 void Machine::reset() {
+    nativeDepth_ = 0;
     stack_.clear();
     stack_.shrink_to_fit();
     stack_.reserve(1024);
@@ -189,9 +190,16 @@ Value Machine::callValue(const Value& function, std::vector<Value> values, const
 
 Value Machine::callFunction(int function, std::shared_ptr<FunctionObj> closure, std::vector<Value> values,
                             const std::vector<std::string>& names) {
+    // Each callback of the core library runs the machine again on the thread's own stack.
+    if (nativeDepth_ >= kMaxNativeDepth) fatal("the plug-in nested more than " + std::to_string(kMaxNativeDepth) + " callbacks");
     const size_t popTo = stack_.size();
     const size_t argc = values.size();
     for (Value& v : values) stack_.push_back(std::move(v));
+    struct Depth {
+        int& d;
+        explicit Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(nativeDepth_);
     enter(function, std::move(closure), argc, names.empty() ? nullptr : &names, popTo, true);
     return execute();
 }
@@ -590,9 +598,11 @@ void Machine::loop() {
         case Op::Jump: f->pc = static_cast<size_t>(a[0]); break;
         case Op::JumpIfFalse:
         case Op::JumpIfTrue: {
-            const Value v = pop();
+            const Value& v = stack_.back();
             if (v.kind != Kind::Bool) raise("TypeError", "a condition is '" + kindName(v) + "', not bool");
-            if (v.b == (op == Op::JumpIfTrue)) f->pc = static_cast<size_t>(a[0]);
+            const bool b = v.b;
+            stack_.pop_back();
+            if (b == (op == Op::JumpIfTrue)) f->pc = static_cast<size_t>(a[0]);
             break;
         }
         case Op::JumpIfNull:
@@ -609,7 +619,19 @@ void Machine::loop() {
             if (top().kind != Kind::Bool) raise("TypeError", "a condition is '" + kindName(top()) + "', not bool");
             break;
         case Op::Add:
-        case Op::Sub:
+        case Op::Sub: {
+            // Integers first: the common case of counters and sums.
+            const size_t n = stack_.size();
+            Value& x = stack_[n - 2];
+            const Value& y = stack_[n - 1];
+            if (x.kind == Kind::Int && y.kind == Kind::Int) {
+                x.i = op == Op::Add ? wrapAdd(x.i, y.i) : wrapSub(x.i, y.i);
+                stack_.pop_back();
+                break;
+            }
+            arith(op);
+            break;
+        }
         case Op::Mul:
         case Op::Div:
         case Op::TruncDiv:
@@ -650,9 +672,19 @@ void Machine::loop() {
         case Op::Le:
         case Op::Gt:
         case Op::Ge: {
-            Value b = pop();
-            Value& x = top();
-            x = Value::boolean(compare(op, x, b));
+            const size_t n = stack_.size();
+            Value& x = stack_[n - 2];
+            const Value& y = stack_[n - 1];
+            bool r;
+            if (x.kind == Kind::Int && y.kind == Kind::Int) {
+                r = op == Op::Lt ? x.i < y.i : op == Op::Le ? x.i <= y.i : op == Op::Gt ? x.i > y.i : x.i >= y.i;
+            } else {
+                r = compare(op, x, y);
+                x.obj.reset();
+            }
+            x.kind = Kind::Bool;
+            x.b = r;
+            stack_.pop_back();
             break;
         }
         case Op::Identical: {
@@ -890,6 +922,13 @@ void Machine::loop() {
             Value next = list(items).items[static_cast<size_t>(index.i)];
             ++index.i;
             stack_.push_back(std::move(next));
+            break;
+        }
+        case Op::IncLocal: {
+            Value& v = stack_[f->base + static_cast<size_t>(a[0])];
+            if (v.kind == Kind::Int) v.i = wrapAdd(v.i, a[1]);
+            else if (v.kind == Kind::Double) v.d += a[1];
+            else raise("TypeError", "'" + kindName(v) + "' + 'int' is not defined");
             break;
         }
         case Op::Count_: fatal("unknown instruction");
