@@ -104,7 +104,10 @@ void appendToLogFile(OpenLogFile& log, const std::string& path, const std::strin
 std::string timeText() { return DateTime::now().format("dd/MM/yy HH:mm:ss"); }
 
 // Appends one entry; a failed append is ignored, as logging never raises.
-void appendEntry(const std::string& path, const std::string& text, const std::optional<std::string>& stackTrace) {
+// rotateAt: a file that would grow past that many bytes is first renamed to "<name>.old.log"
+// (replacing the one before), so that it never grows without bound; 0: never.
+void appendEntry(const std::string& path, const std::string& text, const std::optional<std::string>& stackTrace,
+                 int64_t rotateAt = 0) {
     try {
         int64_t now = steadyMicros();
         std::string entry;
@@ -117,6 +120,12 @@ void appendEntry(const std::string& path, const std::string& text, const std::op
             OpenLogFile& log = openLogFile(path);
             // The log has nowhere to report its own failure.
             std::lock_guard guard(log.lock);
+            struct stat named {};
+            if (rotateAt > 0 && ::stat(path.c_str(), &named) == 0 &&
+                named.st_size + static_cast<int64_t>(entry.size()) > rotateAt) {
+                const std::string old = path.substr(0, path.size() - 4) + ".old.log";
+                std::rename(path.c_str(), old.c_str());
+            }
             appendToLogFile(log, path, entry);
         }
         lastWriteMicros = now;
@@ -251,7 +260,7 @@ void LogService::pluginPrint(const std::string& text, const std::optional<std::s
     debugPrint("pluginPrint: " + text);
     if (stackTrace) debugPrint("pluginPrint stackTrace: " + *stackTrace);
     if (logPath.empty()) return;
-    appendEntry(FileTools::addSlash(logPath) + "pluginConsole.log", text, stackTrace);
+    appendEntry(FileTools::addSlash(logPath) + "pluginConsole.log", text, stackTrace, kPluginConsoleMaxBytes);
 }
 
 std::string LogService::logCutoff(const DateTime& now) {

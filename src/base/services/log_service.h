@@ -44,6 +44,8 @@ public:
                        const std::optional<std::string>& stackTrace = std::nullopt);
     static void infoTitle(const std::string& title);
     static void infoSuperTitle(const std::string& title);
+    // The plug-in console rotates at this size: the full file becomes "pluginConsole.old.log".
+    static constexpr int64_t kPluginConsoleMaxBytes = 5 << 20;
     static void pluginPrint(const std::string& text, const std::optional<std::string>& stackTrace = std::nullopt);
     // Deletes the daily logs of the open folder's LOG folder older than 30 days.
     static void deleteAllLogs();

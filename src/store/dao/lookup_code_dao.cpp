@@ -45,6 +45,8 @@ bool LookupCodeDAO::isDeviceOnlySetting(const std::string& key) {
     // The e-invoicing environment decides which network the company's documents and key go to;
     // its key carries the company's prefix.
     if (StringTools::endsWith(k, "peppol_environment")) return true;
+    // The digest of a compiled plug-in file names this device's file.
+    if (StringTools::startsWith(k, "plugin_evc_sha256_")) return true;
     // Any address of a server.
     for (const char* end : {"_url", "_host", "_endpoint"})
         if (StringTools::endsWith(k, end)) return true;

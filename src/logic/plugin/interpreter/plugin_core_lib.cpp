@@ -1,0 +1,1118 @@
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "base/services/log_service.h"
+#include "base/tools/plugin_lang/plugin_lexer.h"
+#include "base/tools/string_tools.h"
+#include "logic/plugin/interpreter/plugin_machine.h"
+
+namespace neska::plugin_vm {
+
+namespace {
+
+#define NESKA_CORE_METHODS(X)                                                                                    \
+    X(toString) X(length) X(isEmpty) X(isNotEmpty) X(trim) X(trimLeft) X(trimRight) X(toUpperCase)             \
+    X(toLowerCase) X(padLeft) X(padRight) X(replaceAll) X(replaceFirst) X(contains) X(startsWith) X(endsWith)   \
+    X(indexOf) X(lastIndexOf) X(substring) X(split) X(codeUnitAt) X(compareTo) X(round) X(floor) X(ceil)       \
+    X(truncate) X(abs) X(toInt) X(toDouble) X(toStringAsFixed) X(clamp) X(remainder) X(isNaN) X(isNegative)   \
+    X(isFinite) X(isInfinite) X(isEven) X(isOdd) X(first) X(last) X(reversed) X(add) X(addAll) X(insert)        \
+    X(removeAt) X(remove) X(removeLast) X(removeWhere) X(retainWhere) X(clear) X(indexWhere) X(firstWhere)     \
+    X(lastWhere) X(where) X(map) X(toList) X(any) X(every) X(forEach) X(join) X(sort) X(sublist) X(fold)        \
+    X(reduce) X(take) X(skip) X(elementAt) X(keys) X(values) X(containsKey) X(containsValue) X(putIfAbsent)     \
+    X(year) X(month) X(day) X(hour) X(minute) X(second) X(millisecond) X(weekday) X(millisecondsSinceEpoch)    \
+    X(isUtc) X(toIso8601String) X(isBefore) X(isAfter) X(isAtSameMomentAs) X(toUtc) X(toLocal) X(message)      \
+    X(runtimeType) X(hashCode) X(codeUnits) X(single)
+
+enum Method {
+#define X(n) M_##n,
+    NESKA_CORE_METHODS(X)
+#undef X
+    M_index,
+    M_setIndex,
+    M_count
+};
+
+const char* const kMethodNames[] = {
+#define X(n) #n,
+    NESKA_CORE_METHODS(X)
+#undef X
+    "[]", "[]="};
+
+const std::unordered_map<std::string, int>& methodTable() {
+    static const std::unordered_map<std::string, int> table = [] {
+        std::unordered_map<std::string, int> t;
+        for (int k = 0; k < M_count; ++k) t.emplace(kMethodNames[k], k);
+        return t;
+    }();
+    return table;
+}
+
+std::string methodName(int id, const std::string& name) {
+    if (!name.empty()) return name;
+    return id >= 0 && id < M_count ? kMethodNames[id] : "?";
+}
+
+// --- values of the arguments ---
+
+struct Args {
+    Machine& m;
+    std::vector<Value>& v;
+    const std::vector<std::string>& names;
+    const std::string& what;
+
+    size_t positional() const { return v.size() - names.size(); }
+    void count(size_t low, size_t high) const {
+        const size_t n = positional();
+        if (n < low || n > high)
+            m.raise("ArgumentError", "'" + what + "' takes " + std::to_string(low) + (low == high ? "" : " to " + std::to_string(high)) +
+                                         " values, " + std::to_string(n) + " given");
+    }
+    const Value* named(const std::string& name) const {
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] == name) return &v[positional() + k];
+        return nullptr;
+    }
+    void onlyNamed(std::initializer_list<const char*> allowed) const {
+        for (const std::string& n : names) {
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || n == a;
+            if (!ok) m.raise("ArgumentError", "'" + what + "' has no parameter named '" + n + "'");
+        }
+    }
+    const Value& at(size_t k) const { return v[k]; }
+    bool has(size_t k) const { return k < positional() && !v[k].isNull() && v[k].kind != Kind::Absent; }
+    int64_t integer(size_t k) const {
+        if (k >= positional() || v[k].kind != Kind::Int) m.raise("ArgumentError", "value " + std::to_string(k + 1) + " of '" + what + "' must be an int");
+        return v[k].i;
+    }
+    double number(size_t k) const {
+        if (k >= positional() || !v[k].isNum()) m.raise("ArgumentError", "value " + std::to_string(k + 1) + " of '" + what + "' must be a number");
+        return v[k].asDouble();
+    }
+    const std::u16string& text(size_t k) const {
+        if (k >= positional() || v[k].kind != Kind::String) m.raise("ArgumentError", "value " + std::to_string(k + 1) + " of '" + what + "' must be a String");
+        return str(v[k]);
+    }
+    const Value& function(size_t k) const {
+        if (k >= positional() || v[k].kind != Kind::Function) m.raise("ArgumentError", "value " + std::to_string(k + 1) + " of '" + what + "' must be a function");
+        return v[k];
+    }
+    ListObj& list(size_t k) const {
+        if (k >= positional() || v[k].kind != Kind::List) m.raise("ArgumentError", "value " + std::to_string(k + 1) + " of '" + what + "' must be a List");
+        return plugin_vm::list(v[k]);
+    }
+};
+
+bool truth(Machine& m, const Value& v, const std::string& what) {
+    if (v.kind != Kind::Bool) m.raise("TypeError", "the test of '" + what + "' answered '" + kindName(v) + "', not bool");
+    return v.b;
+}
+
+Value call1(Machine& m, const Value& f, const Value& x) { return m.callValue(f, {x}); }
+
+int64_t checkIndex(Machine& m, int64_t i, size_t size, const std::string& what) {
+    if (i < 0 || static_cast<size_t>(i) >= size)
+        m.raise("RangeError", "index " + std::to_string(i) + " is out of range for '" + what + "' of length " + std::to_string(size));
+    return i;
+}
+
+int compareValues(Machine& m, const Value& a, const Value& b) {
+    if (a.isNum() && b.isNum()) {
+        if (a.kind == Kind::Int && b.kind == Kind::Int) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        const double x = a.asDouble(), y = b.asDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.kind == Kind::String && b.kind == Kind::String) {
+        const int c = str(a).compare(str(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (a.kind == Kind::DateTime && b.kind == Kind::DateTime) {
+        const auto& x = static_cast<DateTimeObj*>(a.obj.get())->value;
+        const auto& y = static_cast<DateTimeObj*>(b.obj.get())->value;
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    if (a.kind == Kind::Bool && b.kind == Kind::Bool) return a.b == b.b ? 0 : a.b ? 1 : -1;
+    m.raise("TypeError", "'" + kindName(a) + "' and '" + kindName(b) + "' cannot be compared");
+}
+
+// A merge sort: safe with any comparator, even one that contradicts itself.
+void mergeSort(std::vector<Value>& items, const std::function<bool(const Value&, const Value&)>& less) {
+    const size_t n = items.size();
+    std::vector<Value> buffer(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid) buffer[k++] = items[i++];
+            while (j < hi) buffer[k++] = items[j++];
+        }
+        items.swap(buffer);
+    }
+}
+
+std::u16string lowerOrUpper(const std::u16string& s, bool upper) {
+    const std::string u8 = toU8(s);
+    return toU16(upper ? StringTools::toUpper(u8) : StringTools::toLower(u8));
+}
+
+bool isSpace16(char16_t c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0x85 || c == 0xA0 || c == 0xFEFF || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x3000 || c == 0x1680 || c == 0x202F || c == 0x205F; }
+
+std::u16string trim16(const std::u16string& s, bool left, bool right) {
+    size_t b = 0, e = s.size();
+    if (left) while (b < e && isSpace16(s[b])) ++b;
+    if (right) while (e > b && isSpace16(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::u16string replaceAll16(const std::u16string& s, const std::u16string& from, const std::u16string& to, bool onlyFirst) {
+    if (from.empty()) {
+        if (onlyFirst) return to + s;
+        std::u16string out = to;
+        for (char16_t c : s) {
+            out += c;
+            out += to;
+        }
+        return out;
+    }
+    std::u16string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t f = s.find(from, at);
+        if (f == std::u16string::npos) break;
+        out += s.substr(at, f - at);
+        out += to;
+        at = f + from.size();
+        if (onlyFirst) break;
+    }
+    out += s.substr(at);
+    return out;
+}
+
+std::string fixed(double d, int64_t digits) {
+    if (!std::isfinite(d)) return doubleText(d);
+    char buf[512];
+    // Half away from zero on the exact binary value, as the language does.
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, static_cast<int>(digits));
+    if (r.ec != std::errc()) return doubleText(d);
+    return std::string(buf, r.ptr);
+}
+
+Value roundNum(Machine& m, const Value& v, int mode) {
+    if (v.kind == Kind::Int) return v;
+    const double d = v.d;
+    if (!std::isfinite(d)) m.raise("UnsupportedError", "Infinity or NaN toInt");
+    double r = mode == 0 ? std::round(d) : mode == 1 ? std::floor(d) : mode == 2 ? std::ceil(d) : std::trunc(d);
+    if (r >= 9.223372036854775807e18 || r < -9.223372036854775808e18) m.raise("UnsupportedError", "the number is too large for an int");
+    return Value::integer(static_cast<int64_t>(r));
+}
+
+// --- JSON ---
+
+void appendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                char b[8];
+                std::snprintf(b, sizeof b, "\\u%04x", c);
+                out += b;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
+    if (depth > 200) m.raise("JsonUnsupportedObjectError", "the value is nested too deeply (or holds itself)");
+    if (out.size() > (64u << 20)) m.need(static_cast<int64_t>(out.size()));
+    switch (v.kind) {
+    case Kind::Null:
+    case Kind::Absent: out += "null"; return;
+    case Kind::Bool: out += v.b ? "true" : "false"; return;
+    case Kind::Int: out += std::to_string(v.i); return;
+    case Kind::Double:
+        if (!std::isfinite(v.d)) m.raise("JsonUnsupportedObjectError", "Converting object to an encodable object failed: " + doubleText(v.d));
+        out += doubleText(v.d);
+        return;
+    case Kind::String: appendJsonString(out, toU8(str(v))); return;
+    case Kind::List: {
+        out += '[';
+        bool first = true;
+        for (const Value& x : list(v).items) {
+            if (!first) out += ',';
+            first = false;
+            appendJson(m, out, x, depth + 1);
+        }
+        out += ']';
+        return;
+    }
+    case Kind::Map: {
+        out += '{';
+        bool first = true;
+        map(v).each([&](const Value& k, const Value& x) {
+            if (k.kind != Kind::String) m.raise("JsonUnsupportedObjectError", "a map key that is not a String: " + toText(k));
+            if (!first) out += ',';
+            first = false;
+            appendJsonString(out, toU8(str(k)));
+            out += ':';
+            appendJson(m, out, x, depth + 1);
+        });
+        out += '}';
+        return;
+    }
+    default: m.raise("JsonUnsupportedObjectError", "Converting object to an encodable object failed: Instance of '" + kindName(v) + "'");
+    }
+}
+
+Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+    case nlohmann::ordered_json::value_t::null: return Value();
+    case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
+    case nlohmann::ordered_json::value_t::number_integer: return Value::integer(j.get<int64_t>());
+    case nlohmann::ordered_json::value_t::number_unsigned: {
+        const auto u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return Value::real(static_cast<double>(u));
+        return Value::integer(static_cast<int64_t>(u));
+    }
+    case nlohmann::ordered_json::value_t::number_float: return Value::real(j.get<double>());
+    case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
+    case nlohmann::ordered_json::value_t::array: {
+        Value l = m.newList();
+        for (const auto& x : j) m.listPush(list(l), fromJson(m, x));
+        return l;
+    }
+    case nlohmann::ordered_json::value_t::object: {
+        Value o = m.newMap();
+        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value()));
+        return o;
+    }
+    default: return Value();
+    }
+}
+
+std::optional<int64_t> parseInt16(const std::u16string& s16, int radix) {
+    const std::u16string t = trim16(s16, true, true);
+    std::string s;
+    for (char16_t c : t) {
+        if (c > 0x7F) return std::nullopt;
+        s += static_cast<char>(c);
+    }
+    if (s.empty()) return std::nullopt;
+    bool negative = false;
+    size_t at = 0;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        at = 1;
+    }
+    if (radix == 10 && s.size() > at + 2 && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X')) {
+        radix = 16;
+        at += 2;
+    }
+    if (at >= s.size()) return std::nullopt;
+    uint64_t v = 0;
+    auto r = std::from_chars(s.data() + at, s.data() + s.size(), v, radix);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    if (v > static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0)) return std::nullopt;
+    return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+}
+
+std::optional<double> parseDouble16(const std::u16string& s16) {
+    const std::u16string t = trim16(s16, true, true);
+    std::string s;
+    for (char16_t c : t) {
+        if (c > 0x7F) return std::nullopt;
+        s += static_cast<char>(c);
+    }
+    if (s == "NaN") return NAN;
+    if (s == "Infinity" || s == "+Infinity") return INFINITY;
+    if (s == "-Infinity") return -INFINITY;
+    if (s.empty() || s.find_first_of("xXnN") != std::string::npos) return std::nullopt;
+    const char* b = s.data();
+    if (*b == '+') ++b;
+    double d = 0;
+    auto r = std::from_chars(b, s.data() + s.size(), d);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return d;
+}
+
+Value boundMethod(const Value& recv, int id) {
+    auto fo = std::make_shared<FunctionObj>();
+    fo->function = -1;
+    fo->builtinMethod = id;
+    fo->receiver = recv;
+    return Value::ofObj(Kind::Function, std::move(fo));
+}
+
+}  // namespace
+
+int coreMethodId(const std::string& name) {
+    auto it = methodTable().find(name);
+    return it == methodTable().end() ? -1 : it->second;
+}
+
+std::string jsonText(Machine& m, const Value& v) {
+    std::string out;
+    appendJson(m, out, v, 0);
+    return out;
+}
+
+Value fromJsonText(Machine& m, const std::string& text) {
+    nlohmann::ordered_json j;
+    try {
+        m.need(static_cast<int64_t>(text.size()) * 4);
+        j = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
+    }
+    return fromJson(m, j);
+}
+
+Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
+    if (id == M_runtimeType) return m.str8(kindName(recv));
+    if (id == M_hashCode) return Value::integer(static_cast<int64_t>(ValueHash()(recv) & 0x3FFFFFFFFFFFFFFF));
+    switch (recv.kind) {
+    case Kind::String: {
+        const auto& s = str(recv);
+        switch (id) {
+        case M_length: return Value::integer(static_cast<int64_t>(s.size()));
+        case M_isEmpty: return Value::boolean(s.empty());
+        case M_isNotEmpty: return Value::boolean(!s.empty());
+        case M_codeUnits: {
+            std::vector<Value> items;
+            for (char16_t c : s) items.push_back(Value::integer(c));
+            return m.newList(std::move(items));
+        }
+        default: break;
+        }
+        break;
+    }
+    case Kind::Int:
+    case Kind::Double: {
+        const double d = recv.asDouble();
+        switch (id) {
+        case M_isNaN: return Value::boolean(std::isnan(d));
+        case M_isNegative: return Value::boolean(d < 0 || (d == 0 && std::signbit(d)));
+        case M_isFinite: return Value::boolean(std::isfinite(d));
+        case M_isInfinite: return Value::boolean(std::isinf(d));
+        case M_isEven:
+        case M_isOdd:
+            if (recv.kind != Kind::Int) break;
+            return Value::boolean((recv.i % 2 == 0) == (id == M_isEven));
+        default: break;
+        }
+        break;
+    }
+    case Kind::List: {
+        const auto& items = list(recv).items;
+        switch (id) {
+        case M_length: return Value::integer(static_cast<int64_t>(items.size()));
+        case M_isEmpty: return Value::boolean(items.empty());
+        case M_isNotEmpty: return Value::boolean(!items.empty());
+        case M_first:
+        case M_last:
+        case M_single:
+            if (items.empty()) m.raise("StateError", "No element");
+            if (id == M_single && items.size() > 1) m.raise("StateError", "Too many elements");
+            return id == M_last ? items.back() : items.front();
+        case M_reversed: return m.newList(std::vector<Value>(items.rbegin(), items.rend()));
+        default: break;
+        }
+        break;
+    }
+    case Kind::Map: {
+        const MapObj& mo = map(recv);
+        switch (id) {
+        case M_length: return Value::integer(static_cast<int64_t>(mo.size()));
+        case M_isEmpty: return Value::boolean(mo.size() == 0);
+        case M_isNotEmpty: return Value::boolean(mo.size() != 0);
+        case M_keys:
+        case M_values: {
+            std::vector<Value> items;
+            mo.each([&](const Value& k, const Value& v) { items.push_back(id == M_keys ? k : v); });
+            return m.newList(std::move(items));
+        }
+        default: break;
+        }
+        break;
+    }
+    case Kind::DateTime: {
+        const DateTime& d = static_cast<DateTimeObj*>(recv.obj.get())->value;
+        switch (id) {
+        case M_year: return Value::integer(d.year());
+        case M_month: return Value::integer(d.month());
+        case M_day: return Value::integer(d.day());
+        case M_hour: return Value::integer(d.hour());
+        case M_minute: return Value::integer(d.minute());
+        case M_second: return Value::integer(d.second());
+        case M_millisecond: return Value::integer(d.millisecond());
+        case M_weekday: return Value::integer(d.weekday());
+        case M_millisecondsSinceEpoch: return Value::integer(d.millisecondsSinceEpoch());
+        case M_isUtc: return Value::boolean(d.isUtc());
+        default: break;
+        }
+        break;
+    }
+    case Kind::Error:
+        if (id == M_message) return m.str8(static_cast<ErrorObj*>(recv.obj.get())->message);
+        break;
+    case Kind::Null:
+        m.raise("NoSuchMethodError", "The getter '" + methodName(id, name) + "' was called on null");
+    default: break;
+    }
+    if (id >= 0 && id != M_index && id != M_setIndex) {
+        // A method torn off as a value; a name the kind does not have fails when it is called.
+        return boundMethod(recv, id);
+    }
+    m.raise("NoSuchMethodError", "'" + kindName(recv) + "' has no property '" + methodName(id, name) + "'");
+}
+
+Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& nameIn, std::vector<Value>& values,
+                     const std::vector<std::string>& names) {
+    const std::string name = methodName(id, nameIn);
+    const Args a{m, values, names, name};
+    if (id != M_firstWhere && id != M_lastWhere && id != M_sort && id != M_padLeft) a.onlyNamed({});
+    if (id == M_toString && a.positional() == 0) return m.str(toText16(recv));
+    switch (recv.kind) {
+    case Kind::String: {
+        const std::u16string& s = str(recv);
+        switch (id) {
+        case M_trim: a.count(0, 0); return m.str(trim16(s, true, true));
+        case M_trimLeft: a.count(0, 0); return m.str(trim16(s, true, false));
+        case M_trimRight: a.count(0, 0); return m.str(trim16(s, false, true));
+        case M_toUpperCase: a.count(0, 0); return m.str(lowerOrUpper(s, true));
+        case M_toLowerCase: a.count(0, 0); return m.str(lowerOrUpper(s, false));
+        case M_padLeft:
+        case M_padRight: {
+            a.count(1, 2);
+            const int64_t width = a.integer(0);
+            const std::u16string pad = a.has(1) ? a.text(1) : u" ";
+            const int64_t missing = width - static_cast<int64_t>(s.size());
+            if (missing <= 0) return recv;
+            m.need(static_cast<int64_t>(pad.size()) * missing * 2);
+            std::u16string fill;
+            for (int64_t k = 0; k < missing; ++k) fill += pad;
+            return m.str(id == M_padLeft ? fill + s : s + fill);
+        }
+        case M_replaceAll:
+        case M_replaceFirst:
+            a.count(2, 2);
+            m.need(static_cast<int64_t>(s.size() + 1) * static_cast<int64_t>(a.text(1).size() + 1) * 2);
+            return m.str(replaceAll16(s, a.text(0), a.text(1), id == M_replaceFirst));
+        case M_contains: a.count(1, 1); return Value::boolean(s.find(a.text(0)) != std::u16string::npos);
+        case M_startsWith: a.count(1, 1); return Value::boolean(s.rfind(a.text(0), 0) == 0);
+        case M_endsWith: {
+            a.count(1, 1);
+            const auto& t = a.text(0);
+            return Value::boolean(t.size() <= s.size() && s.compare(s.size() - t.size(), t.size(), t) == 0);
+        }
+        case M_indexOf:
+        case M_lastIndexOf: {
+            a.count(1, 2);
+            size_t r;
+            if (id == M_indexOf) {
+                const int64_t from = a.has(1) ? a.integer(1) : 0;
+                r = from < 0 || static_cast<size_t>(from) > s.size() ? std::u16string::npos : s.find(a.text(0), static_cast<size_t>(from));
+            } else {
+                r = s.rfind(a.text(0));
+            }
+            return Value::integer(r == std::u16string::npos ? -1 : static_cast<int64_t>(r));
+        }
+        case M_substring: {
+            a.count(1, 2);
+            const int64_t start = a.integer(0);
+            const int64_t end = a.has(1) ? a.integer(1) : static_cast<int64_t>(s.size());
+            if (start < 0 || end < start || end > static_cast<int64_t>(s.size()))
+                m.raise("RangeError", "substring(" + std::to_string(start) + ", " + std::to_string(end) + ") of a text of length " + std::to_string(s.size()));
+            return m.str(s.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+        }
+        case M_split: {
+            a.count(1, 1);
+            const std::u16string& sep = a.text(0);
+            Value out = m.newList();
+            if (sep.empty()) {
+                for (char16_t c : s) m.listPush(list(out), m.str(std::u16string(1, c)));
+                return out;
+            }
+            size_t at = 0;
+            for (;;) {
+                const size_t f = s.find(sep, at);
+                if (f == std::u16string::npos) break;
+                m.listPush(list(out), m.str(s.substr(at, f - at)));
+                at = f + sep.size();
+            }
+            m.listPush(list(out), m.str(s.substr(at)));
+            return out;
+        }
+        case M_codeUnitAt: a.count(1, 1); return Value::integer(s[static_cast<size_t>(checkIndex(m, a.integer(0), s.size(), name))]);
+        case M_compareTo: a.count(1, 1); return Value::integer(compareValues(m, recv, a.at(0)));
+        case M_index: {
+            const int64_t i = a.integer(0);
+            return m.str(std::u16string(1, s[static_cast<size_t>(checkIndex(m, i, s.size(), "[]"))]));
+        }
+        default: break;
+        }
+        break;
+    }
+    case Kind::Int:
+    case Kind::Double: {
+        switch (id) {
+        case M_round: a.count(0, 0); return roundNum(m, recv, 0);
+        case M_floor: a.count(0, 0); return roundNum(m, recv, 1);
+        case M_ceil: a.count(0, 0); return roundNum(m, recv, 2);
+        case M_truncate:
+        case M_toInt: a.count(0, 0); return roundNum(m, recv, 3);
+        case M_abs:
+            a.count(0, 0);
+            return recv.kind == Kind::Int ? Value::integer(recv.i < 0 ? static_cast<int64_t>(0 - static_cast<uint64_t>(recv.i)) : recv.i)
+                                          : Value::real(std::fabs(recv.d));
+        case M_toDouble: a.count(0, 0); return Value::real(recv.asDouble());
+        case M_toStringAsFixed: {
+            a.count(1, 1);
+            const int64_t digits = a.integer(0);
+            if (digits < 0 || digits > 20) m.raise("RangeError", "toStringAsFixed takes 0 to 20 digits");
+            return m.str8(fixed(recv.asDouble(), digits));
+        }
+        case M_compareTo: a.count(1, 1); return Value::integer(compareValues(m, recv, a.at(0)));
+        case M_clamp: {
+            a.count(2, 2);
+            if (compareValues(m, recv, a.at(0)) < 0) return a.at(0);
+            if (compareValues(m, recv, a.at(1)) > 0) return a.at(1);
+            return recv;
+        }
+        case M_remainder: {
+            a.count(1, 1);
+            if (recv.kind == Kind::Int && a.at(0).kind == Kind::Int) {
+                if (a.at(0).i == 0) m.raise("UnsupportedError", "IntegerDivisionByZeroException");
+                if (a.at(0).i == -1) return Value::integer(0);
+                return Value::integer(recv.i % a.at(0).i);
+            }
+            return Value::real(std::fmod(recv.asDouble(), a.number(0)));
+        }
+        default: break;
+        }
+        break;
+    }
+    case Kind::List: {
+        ListObj& l = list(recv);
+        auto& items = l.items;
+        switch (id) {
+        case M_index: return items[static_cast<size_t>(checkIndex(m, a.integer(0), items.size(), "[]"))];
+        case M_setIndex: items[static_cast<size_t>(checkIndex(m, a.integer(0), items.size(), "[]="))] = a.at(1); return Value();
+        case M_add: a.count(1, 1); m.listPush(l, a.at(0)); return Value();
+        case M_addAll: {
+            a.count(1, 1);
+            const std::vector<Value> more = a.list(0).items;
+            for (const Value& x : more) m.listPush(l, x);
+            return Value();
+        }
+        case M_insert: {
+            a.count(2, 2);
+            const int64_t i = a.integer(0);
+            if (i < 0 || static_cast<size_t>(i) > items.size()) checkIndex(m, i, items.size() + 1, name);
+            m.listPush(l, Value());
+            items.pop_back();
+            items.insert(items.begin() + i, a.at(1));
+            return Value();
+        }
+        case M_removeAt: {
+            a.count(1, 1);
+            const int64_t i = checkIndex(m, a.integer(0), items.size(), name);
+            Value v = items[static_cast<size_t>(i)];
+            items.erase(items.begin() + i);
+            return v;
+        }
+        case M_remove: {
+            a.count(1, 1);
+            for (size_t k = 0; k < items.size(); ++k)
+                if (valuesEqual(items[k], a.at(0))) {
+                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+                    return Value::boolean(true);
+                }
+            return Value::boolean(false);
+        }
+        case M_removeLast: {
+            a.count(0, 0);
+            if (items.empty()) m.raise("RangeError", "removeLast of an empty list");
+            Value v = items.back();
+            items.pop_back();
+            return v;
+        }
+        case M_removeWhere:
+        case M_retainWhere: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            std::vector<Value> kept;
+            for (const Value& x : copy)
+                if (truth(m, call1(m, f, x), name) == (id == M_retainWhere)) kept.push_back(x);
+            list(recv).items = std::move(kept);
+            return Value();
+        }
+        case M_clear: a.count(0, 0); items.clear(); return Value();
+        case M_contains: {
+            a.count(1, 1);
+            for (const Value& x : items)
+                if (valuesEqual(x, a.at(0))) return Value::boolean(true);
+            return Value::boolean(false);
+        }
+        case M_indexOf: {
+            a.count(1, 2);
+            const int64_t from = a.has(1) ? a.integer(1) : 0;
+            for (size_t k = static_cast<size_t>(std::max<int64_t>(from, 0)); k < items.size(); ++k)
+                if (valuesEqual(items[k], a.at(0))) return Value::integer(static_cast<int64_t>(k));
+            return Value::integer(-1);
+        }
+        case M_indexWhere: {
+            a.count(1, 2);
+            const Value f = a.function(0);
+            const int64_t from = a.has(1) ? a.integer(1) : 0;
+            for (size_t k = static_cast<size_t>(std::max<int64_t>(from, 0)); k < list(recv).items.size(); ++k) {
+                const Value x = list(recv).items[k];
+                if (truth(m, call1(m, f, x), name)) return Value::integer(static_cast<int64_t>(k));
+            }
+            return Value::integer(-1);
+        }
+        case M_firstWhere:
+        case M_lastWhere: {
+            a.onlyNamed({"orElse"});
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            if (id == M_firstWhere) {
+                for (const Value& x : copy)
+                    if (truth(m, call1(m, f, x), name)) return x;
+            } else {
+                for (auto it = copy.rbegin(); it != copy.rend(); ++it)
+                    if (truth(m, call1(m, f, *it), name)) return *it;
+            }
+            if (const Value* orElse = a.named("orElse"); orElse && !orElse->isNull()) return m.callValue(*orElse, {});
+            m.raise("StateError", "No element");
+        }
+        case M_where:
+        case M_map: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            Value out = m.newList();
+            for (const Value& x : copy) {
+                Value r = call1(m, f, x);
+                if (id == M_map) m.listPush(list(out), std::move(r));
+                else if (truth(m, r, name)) m.listPush(list(out), x);
+            }
+            return out;
+        }
+        case M_toList: a.count(0, 0); return m.newList(items);
+        case M_any:
+        case M_every: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            for (const Value& x : copy)
+                if (truth(m, call1(m, f, x), name) == (id == M_any)) return Value::boolean(id == M_any);
+            return Value::boolean(id == M_every);
+        }
+        case M_forEach: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            for (const Value& x : copy) call1(m, f, x);
+            return Value();
+        }
+        case M_join: {
+            a.count(0, 1);
+            const std::u16string sep = a.has(0) ? a.text(0) : u"";
+            std::u16string out;
+            for (size_t k = 0; k < items.size(); ++k) {
+                if (k > 0) out += sep;
+                out += toText16(items[k]);
+                m.need(static_cast<int64_t>(out.size()) * 2);
+            }
+            return m.str(std::move(out));
+        }
+        case M_sort: {
+            a.count(0, 1);
+            std::vector<Value> copy = items;
+            if (a.has(0)) {
+                const Value f = a.function(0);
+                mergeSort(copy, [&](const Value& x, const Value& y) {
+                    const Value r = m.callValue(f, {x, y});
+                    if (r.kind != Kind::Int) m.raise("TypeError", "the compare function of sort answered '" + kindName(r) + "', not int");
+                    return r.i < 0;
+                });
+            } else {
+                mergeSort(copy, [&](const Value& x, const Value& y) { return compareValues(m, x, y) < 0; });
+            }
+            list(recv).items = std::move(copy);
+            return Value();
+        }
+        case M_sublist: {
+            a.count(1, 2);
+            const int64_t start = a.integer(0);
+            const int64_t end = a.has(1) ? a.integer(1) : static_cast<int64_t>(items.size());
+            if (start < 0 || end < start || end > static_cast<int64_t>(items.size()))
+                m.raise("RangeError", "sublist(" + std::to_string(start) + ", " + std::to_string(end) + ") of a list of length " + std::to_string(items.size()));
+            return m.newList(std::vector<Value>(items.begin() + start, items.begin() + end));
+        }
+        case M_take:
+        case M_skip: {
+            a.count(1, 1);
+            const int64_t n = std::clamp<int64_t>(a.integer(0), 0, static_cast<int64_t>(items.size()));
+            if (id == M_take) return m.newList(std::vector<Value>(items.begin(), items.begin() + n));
+            return m.newList(std::vector<Value>(items.begin() + n, items.end()));
+        }
+        case M_elementAt: a.count(1, 1); return items[static_cast<size_t>(checkIndex(m, a.integer(0), items.size(), name))];
+        case M_fold: {
+            a.count(2, 2);
+            const Value f = a.function(1);
+            Value acc = a.at(0);
+            const std::vector<Value> copy = items;
+            for (const Value& x : copy) acc = m.callValue(f, {acc, x});
+            return acc;
+        }
+        case M_reduce: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            const std::vector<Value> copy = items;
+            if (copy.empty()) m.raise("StateError", "No element");
+            Value acc = copy[0];
+            for (size_t k = 1; k < copy.size(); ++k) acc = m.callValue(f, {acc, copy[k]});
+            return acc;
+        }
+        default: break;
+        }
+        break;
+    }
+    case Kind::Map: {
+        MapObj& mo = map(recv);
+        switch (id) {
+        case M_index: {
+            const Value* v = mo.find(a.at(0));
+            return v ? *v : Value();
+        }
+        case M_setIndex: m.mapSet(mo, a.at(0), a.at(1)); return Value();
+        case M_containsKey: a.count(1, 1); return Value::boolean(mo.find(a.at(0)) != nullptr);
+        case M_containsValue: {
+            a.count(1, 1);
+            bool found = false;
+            mo.each([&](const Value&, const Value& v) { found = found || valuesEqual(v, a.at(0)); });
+            return Value::boolean(found);
+        }
+        case M_remove: {
+            a.count(1, 1);
+            Value old;
+            mo.remove(a.at(0), &old);
+            return old;
+        }
+        case M_putIfAbsent: {
+            a.count(2, 2);
+            if (const Value* v = mo.find(a.at(0))) return *v;
+            const Value key = a.at(0);
+            Value v = m.callValue(a.function(1), {});
+            m.mapSet(map(recv), key, v);
+            return v;
+        }
+        case M_addAll: {
+            a.count(1, 1);
+            if (a.at(0).kind != Kind::Map) m.raise("ArgumentError", "addAll takes a Map");
+            std::vector<std::pair<Value, Value>> entries;
+            map(a.at(0)).each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
+            for (auto& [k, v] : entries) m.mapSet(mo, k, v);
+            return Value();
+        }
+        case M_forEach: {
+            a.count(1, 1);
+            const Value f = a.function(0);
+            std::vector<std::pair<Value, Value>> entries;
+            mo.each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
+            for (auto& [k, v] : entries) m.callValue(f, {k, v});
+            return Value();
+        }
+        case M_clear: a.count(0, 0); mo.clear(); return Value();
+        default: break;
+        }
+        break;
+    }
+    case Kind::DateTime: {
+        const DateTime& d = static_cast<DateTimeObj*>(recv.obj.get())->value;
+        auto other = [&]() -> const DateTime& {
+            a.count(1, 1);
+            if (a.at(0).kind != Kind::DateTime) m.raise("ArgumentError", "'" + name + "' takes a DateTime");
+            return static_cast<DateTimeObj*>(a.at(0).obj.get())->value;
+        };
+        switch (id) {
+        case M_toIso8601String: a.count(0, 0); return m.str8(d.toIso8601());
+        case M_isBefore: return Value::boolean(d < other());
+        case M_isAfter: return Value::boolean(other() < d);
+        case M_isAtSameMomentAs: return Value::boolean(d.epochMicros() == other().epochMicros());
+        case M_compareTo: return Value::integer(compareValues(m, recv, a.at(0)));
+        case M_toUtc: return makeDateTime(d.toUtc());
+        case M_toLocal: return makeDateTime(d.toLocal());
+        default: break;
+        }
+        break;
+    }
+    case Kind::Null:
+        m.raise("NoSuchMethodError", "The method '" + name + "' was called on null");
+    default: break;
+    }
+    if (id == M_index || id == M_setIndex) m.raise("NoSuchMethodError", "'" + kindName(recv) + "' has no operator '" + name + "'");
+    m.raise("NoSuchMethodError", "'" + kindName(recv) + "' has no method '" + name + "'");
+}
+
+Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std::vector<std::string>& names) {
+    const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
+    const Args a{m, values, names, name};
+    if (name != "int.parse" && name != "DateTime.utc" && name != "DateTime.fromMillisecondsSinceEpoch" && name != "jsonDecode" && name != "List.filled")
+        a.onlyNamed({});
+    auto errorOf = [&](const std::string& type) {
+        a.count(0, 1);
+        return makeError(type, a.has(0) ? toText(a.at(0)) : "", m.runtime.heap());
+    };
+    if (name == "print") {
+        a.count(1, 1);
+        LogService::pluginPrint(toText(a.at(0)));
+        return Value();
+    }
+    if (name == "identical") {
+        a.count(2, 2);
+        const Value& x = a.at(0);
+        const Value& y = a.at(1);
+        return Value::boolean((x.obj && x.obj == y.obj) || (!x.obj && !y.obj && x.kind == y.kind && valuesEqual(x, y)));
+    }
+    if (name == "int.parse" || name == "int.tryParse") {
+        a.onlyNamed({"radix"});
+        a.count(1, 1);
+        int radix = 10;
+        if (const Value* r = a.named("radix"); r && !r->isNull()) {
+            if (r->kind != Kind::Int || r->i < 2 || r->i > 36) m.raise("RangeError", "radix must be 2 to 36");
+            radix = static_cast<int>(r->i);
+        }
+        const auto v = parseInt16(a.text(0), radix);
+        if (v) return Value::integer(*v);
+        if (name == "int.tryParse") return Value();
+        m.raise("FormatException", "Invalid radix-" + std::to_string(radix) + " number: '" + toU8(a.text(0)) + "'");
+    }
+    if (name == "double.parse" || name == "double.tryParse" || name == "num.parse" || name == "num.tryParse") {
+        a.count(1, 1);
+        if (name[0] == 'n')
+            if (const auto i = parseInt16(a.text(0), 10)) return Value::integer(*i);
+        const auto v = parseDouble16(a.text(0));
+        if (v) return Value::real(*v);
+        if (name.find("try") != std::string::npos) return Value();
+        m.raise("FormatException", "Invalid double: '" + toU8(a.text(0)) + "'");
+    }
+    if (name == "DateTime" || name == "DateTime.utc") {
+        a.count(1, 7);
+        int f[7] = {0, 1, 1, 0, 0, 0, 0};
+        for (size_t k = 0; k < a.positional(); ++k) {
+            const int64_t v = a.integer(k);
+            if (v < -100000 || v > 100000) m.raise("ArgumentError", "a date field is out of range");
+            f[k] = static_cast<int>(v);
+        }
+        if (f[1] < 1 || f[1] > 12 || f[2] < 1 || f[2] > 31 || f[3] < 0 || f[3] > 23 || f[4] < 0 || f[4] > 59 || f[5] < 0 || f[5] > 59 || f[6] < 0 || f[6] > 999)
+            m.raise("ArgumentError", "a date field is out of range");
+        return makeDateTime(name == "DateTime" ? DateTime::local(f[0], f[1], f[2], f[3], f[4], f[5], f[6])
+                                               : DateTime::utc(f[0], f[1], f[2], f[3], f[4], f[5], f[6]));
+    }
+    if (name == "DateTime.now") {
+        a.count(0, 0);
+        return makeDateTime(DateTime::now());
+    }
+    if (name == "DateTime.parse" || name == "DateTime.tryParse") {
+        a.count(1, 1);
+        const auto d = DateTime::parseIso8601(toU8(a.text(0)));
+        if (d) return makeDateTime(*d);
+        if (name == "DateTime.tryParse") return Value();
+        m.raise("FormatException", "Invalid date format: '" + toU8(a.text(0)) + "'");
+    }
+    if (name == "DateTime.fromMillisecondsSinceEpoch") {
+        a.onlyNamed({"isUtc"});
+        a.count(1, 1);
+        const Value* utc = a.named("isUtc");
+        const int64_t ms = a.integer(0);
+        if (ms > 8'640'000'000'000'000 || ms < -8'640'000'000'000'000) m.raise("RangeError", "the time is out of range");
+        return makeDateTime(DateTime::fromEpochMicros(ms * 1000, utc && utc->kind == Kind::Bool && utc->b));
+    }
+    if (name == "Exception" || name == "FormatException" || name == "ArgumentError" || name == "StateError" ||
+        name == "RangeError" || name == "Error" || name == "UnsupportedError")
+        return errorOf(name);
+    if (name == "jsonEncode" || name == "json.encode") {
+        a.count(1, 1);
+        return m.str8(jsonText(m, a.at(0)));
+    }
+    if (name == "jsonDecode" || name == "json.decode") {
+        a.count(1, 1);
+        return fromJsonText(m, toU8(a.text(0)));
+    }
+    if (name == "min" || name == "max") {
+        a.count(2, 2);
+        a.number(0);
+        a.number(1);
+        const int c = compareValues(m, a.at(0), a.at(1));
+        return (name == "min") == (c <= 0) ? a.at(0) : a.at(1);
+    }
+    if (name == "sqrt" || name == "sin" || name == "cos" || name == "tan" || name == "log" || name == "exp") {
+        a.count(1, 1);
+        const double x = a.number(0);
+        const double r = name == "sqrt" ? std::sqrt(x) : name == "sin" ? std::sin(x) : name == "cos" ? std::cos(x)
+                         : name == "tan" ? std::tan(x) : name == "log" ? std::log(x) : std::exp(x);
+        return Value::real(r);
+    }
+    if (name == "pow") {
+        a.count(2, 2);
+        if (a.at(0).kind == Kind::Int && a.at(1).kind == Kind::Int && a.at(1).i >= 0) {
+            uint64_t base = static_cast<uint64_t>(a.at(0).i), r = 1;
+            for (int64_t e = a.at(1).i; e > 0; e >>= 1) {
+                if (e & 1) r *= base;
+                base *= base;
+            }
+            return Value::integer(static_cast<int64_t>(r));
+        }
+        return Value::real(std::pow(a.number(0), a.number(1)));
+    }
+    if (name == "Future.value") {
+        a.count(0, 1);
+        return makeFuture(a.has(0) ? a.at(0) : Value());
+    }
+    if (name == "List.from" || name == "List.of") {
+        a.count(1, 1);
+        return m.newList(a.list(0).items);
+    }
+    if (name == "List.empty") {
+        a.count(0, 0);
+        return m.newList();
+    }
+    if (name == "List.filled") {
+        a.onlyNamed({"growable"});
+        a.count(2, 2);
+        const int64_t n = a.integer(0);
+        if (n < 0) m.raise("RangeError", "a negative length");
+        m.need(n * 32);
+        return m.newList(std::vector<Value>(static_cast<size_t>(n), a.at(1)));
+    }
+    if (name == "Map.from" || name == "Map.of") {
+        a.count(1, 1);
+        if (a.at(0).kind != Kind::Map) m.raise("ArgumentError", "'" + name + "' takes a Map");
+        Value out = m.newMap();
+        map(a.at(0)).each([&](const Value& k, const Value& v) { m.mapSet(map(out), k, v); });
+        return out;
+    }
+    if (name == "StackTrace.current") {
+        auto st = std::make_shared<StackTraceObj>();
+        st->text = m.traceText();
+        return Value::ofObj(Kind::StackTrace, std::move(st));
+    }
+    if (name == "utf8.encode") {
+        a.count(1, 1);
+        const std::string bytes = toU8(a.text(0));
+        std::vector<Value> items;
+        for (unsigned char c : bytes) items.push_back(Value::integer(c));
+        return m.newList(std::move(items));
+    }
+    auto bytesOf = [&](const ListObj& l) {
+        std::string bytes;
+        for (const Value& v : l.items) {
+            if (v.kind != Kind::Int || v.i < 0 || v.i > 255) m.raise("FormatException", "'" + name + "' takes bytes (0 to 255)");
+            bytes += static_cast<char>(v.i);
+        }
+        return bytes;
+    };
+    if (name == "utf8.decode") {
+        a.count(1, 1);
+        const std::string bytes = bytesOf(a.list(0));
+        if (plugin_lang::invalidUtf8At(bytes) >= 0) m.raise("FormatException", "the bytes are not UTF-8");
+        return m.str8(bytes);
+    }
+    if (name == "base64Encode") {
+        a.count(1, 1);
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const std::string b = bytesOf(a.list(0));
+        std::string out;
+        for (size_t k = 0; k < b.size(); k += 3) {
+            const uint32_t n = (static_cast<uint8_t>(b[k]) << 16) | (k + 1 < b.size() ? static_cast<uint8_t>(b[k + 1]) << 8 : 0) |
+                               (k + 2 < b.size() ? static_cast<uint8_t>(b[k + 2]) : 0);
+            out += digits[(n >> 18) & 63];
+            out += digits[(n >> 12) & 63];
+            out += k + 1 < b.size() ? digits[(n >> 6) & 63] : '=';
+            out += k + 2 < b.size() ? digits[n & 63] : '=';
+        }
+        return m.str8(out);
+    }
+    if (name == "base64Decode") {
+        a.count(1, 1);
+        const std::string t = toU8(a.text(0));
+        std::vector<Value> items;
+        uint32_t acc = 0;
+        int bits = 0;
+        size_t pad = 0;
+        for (char c : t) {
+            int v;
+            if (c >= 'A' && c <= 'Z') v = c - 'A';
+            else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+            else if (c >= '0' && c <= '9') v = c - '0' + 52;
+            else if (c == '+' || c == '-') v = 62;
+            else if (c == '/' || c == '_') v = 63;
+            else if (c == '=') {
+                ++pad;
+                continue;
+            } else {
+                m.raise("FormatException", "Invalid character in base64 text");
+            }
+            if (pad) m.raise("FormatException", "Invalid base64 padding");
+            acc = (acc << 6) | static_cast<uint32_t>(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                items.push_back(Value::integer((acc >> bits) & 0xFF));
+            }
+        }
+        if ((t.size() % 4) != 0 && pad) m.raise("FormatException", "Invalid base64 length");
+        return m.newList(std::move(items));
+    }
+    if (name == "String.fromCharCode") {
+        a.count(1, 1);
+        const int64_t c = a.integer(0);
+        if (c < 0 || c > 0x10FFFF) m.raise("RangeError", "not a character code");
+        std::u16string s;
+        if (c > 0xFFFF) {
+            s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            s += static_cast<char16_t>(c);
+        }
+        return m.str(std::move(s));
+    }
+    if (name == "String.fromCharCodes") {
+        a.count(1, 1);
+        std::u16string s;
+        for (const Value& v : a.list(0).items) {
+            if (v.kind != Kind::Int || v.i < 0 || v.i > 0xFFFF) m.raise("RangeError", "not a character code");
+            s += static_cast<char16_t>(v.i);
+        }
+        return m.str(std::move(s));
+    }
+    m.raise("UnsupportedError", "'" + name + "' is not available");
+}
+
+}  // namespace neska::plugin_vm

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/plugin/interpreter/plugin_program.h"
+#include "logic/plugin/interpreter/plugin_value.h"
+#include "logic/plugin/interpreter/plugin_vm.h"
+
+namespace neska::plugin_vm {
+
+// A thrown plug-in value on its way to a handler; fatal ones (limits, broken code) pass every handler.
+struct Thrown {
+    Value value;
+    std::string trace;
+    bool fatal = false;
+};
+
+struct Handler {
+    size_t pc;
+    size_t height;
+};
+
+struct Frame {
+    const Function* fn = nullptr;
+    size_t at = 0;  // the instruction running
+    size_t pc = 0;  // the next one
+    size_t base = 0;
+    size_t popTo = 0;
+    std::shared_ptr<FunctionObj> closure;
+    std::vector<Handler> handlers;
+    bool entry = false;
+};
+
+// The interpreter of one runtime (internal: the runtime and the core library use it).
+class Machine {
+public:
+    explicit Machine(Runtime& runtime);
+
+    // Runs a plug-in function value or a bound core method with the values (positional, then
+    // named ones as the names say).
+    Value callValue(const Value& function, std::vector<Value> values, const std::vector<std::string>& names = {});
+    Value callFunction(int function, std::shared_ptr<FunctionObj> closure, std::vector<Value> values,
+                       const std::vector<std::string>& names = {});
+
+    [[noreturn]] void raise(const std::string& type, const std::string& message);
+    [[noreturn]] void fatal(const std::string& message);
+    [[noreturn]] void throwValue(Value v);
+    std::string traceText() const;
+    std::string placeOfTop() const;
+
+    // Makes sure that bytes more fit in the runtime's memory limit before they are allocated.
+    void need(int64_t bytes);
+    Value str(std::u16string s);
+    Value str8(const std::string& s);
+    Value newList(std::vector<Value> items = {});
+    Value newMap();
+    void listPush(ListObj& l, Value v);
+    void mapSet(MapObj& m, const Value& k, Value v);
+
+    void startCall() {
+        steps_ = 0;
+        stack_.clear();
+        frames_.clear();
+    }
+    void reset();
+    void dropGlobals();
+
+    Runtime& runtime;
+    const Program& program;
+
+private:
+    friend class Runtime;
+    Value execute();
+    void loop();
+    void enter(int function, std::shared_ptr<FunctionObj> closure, size_t argc, const std::vector<std::string>* names,
+               size_t popTo, bool entry);
+    void doReturn(Value v, bool& leave);
+    void callHost(int import, size_t argc);
+    Value loadGlobal(int g);
+    void arith(Op op);
+    bool compare(Op op, const Value& a, const Value& b);
+    bool isType(const Value& v, const std::string& type);
+    Value iterate(const Value& v);
+
+    std::vector<Value> stack_;
+    std::vector<Frame> frames_;
+    std::vector<Value> globals_;
+    std::vector<uint8_t> globalState_;
+    std::vector<Value> constValues_;
+    std::vector<std::vector<std::string>> constNames_;  // names of named values per constant
+    std::vector<int> methodIds_;                        // core method per text constant
+    int64_t steps_ = 0;
+    int nativeDepth_ = 0;
+    static constexpr int kMaxNativeDepth = 150;
+    Value leaving_;
+};
+
+// The core library (plugin_core_lib.cpp).
+int coreMethodId(const std::string& name);
+Value callCoreMethod(Machine& m, const Value& receiver, int method, const std::string& name, std::vector<Value>& args,
+                     const std::vector<std::string>& names);
+Value getCoreProperty(Machine& m, const Value& receiver, int method, const std::string& name);
+Value callBuiltin(Machine& m, int builtin, std::vector<Value>& args, const std::vector<std::string>& names);
+// jsonEncode of a value; raises for what JSON cannot hold.
+std::string jsonText(Machine& m, const Value& v);
+Value fromJsonText(Machine& m, const std::string& text);
+
+}  // namespace neska::plugin_vm

@@ -1,0 +1,314 @@
+#include "logic/plugin/interpreter/plugin_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "base/tools/string_tools.h"
+
+namespace neska::plugin_vm {
+
+std::u16string toU16(const std::string& utf8) {
+    bool ascii = true;
+    for (unsigned char c : utf8)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::u16string(utf8.begin(), utf8.end());
+    return StringTools::toUtf16(utf8);
+}
+
+std::string toU8(const std::u16string& s) {
+    bool ascii = true;
+    for (char16_t c : s)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return std::string(s.begin(), s.end());
+    return StringTools::fromUtf16(s);
+}
+
+Value makeString(std::u16string s, const std::shared_ptr<Heap>& heap) {
+    auto o = std::make_shared<StringObj>();
+    o->s = std::move(s);
+    if (heap) {
+        o->heap = heap;
+        o->charged = 48 + static_cast<int64_t>(o->s.size()) * 2;
+        heap->live += o->charged;
+    }
+    return Value::ofObj(Kind::String, std::move(o));
+}
+
+Value makeString8(const std::string& utf8, const std::shared_ptr<Heap>& heap) { return makeString(toU16(utf8), heap); }
+
+Value makeList(std::vector<Value> items, const std::shared_ptr<Heap>& heap) {
+    auto o = std::make_shared<ListObj>();
+    o->items = std::move(items);
+    if (heap) {
+        o->heap = heap;
+        o->charged = 64 + static_cast<int64_t>(o->items.size()) * 32;
+        heap->live += o->charged;
+    }
+    return Value::ofObj(Kind::List, std::move(o));
+}
+
+Value makeMap(const std::shared_ptr<Heap>& heap) {
+    auto o = std::make_shared<MapObj>();
+    if (heap) {
+        o->heap = heap;
+        o->charged = 96;
+        heap->live += o->charged;
+    }
+    return Value::ofObj(Kind::Map, std::move(o));
+}
+
+Value makeError(const std::string& type, const std::string& message, const std::shared_ptr<Heap>& heap) {
+    auto o = std::make_shared<ErrorObj>();
+    o->type = type;
+    o->message = message;
+    if (heap) {
+        o->heap = heap;
+        o->charged = 96 + static_cast<int64_t>(message.size());
+        heap->live += o->charged;
+    }
+    return Value::ofObj(Kind::Error, std::move(o));
+}
+
+Value makeDateTime(const DateTime& d) {
+    auto o = std::make_shared<DateTimeObj>();
+    o->value = d;
+    return Value::ofObj(Kind::DateTime, std::move(o));
+}
+
+size_t ValueHash::operator()(const Value& v) const {
+    switch (v.kind) {
+    case Kind::Null: return 0x9e3779b9;
+    case Kind::Bool: return v.b ? 1231 : 1237;
+    case Kind::Int: return std::hash<int64_t>()(v.i);
+    case Kind::Double: {
+        // An integral real hashes as the integer it equals (1 == 1.0).
+        if (std::isfinite(v.d) && v.d == std::trunc(v.d) && std::fabs(v.d) < 9.2e18)
+            return std::hash<int64_t>()(static_cast<int64_t>(v.d));
+        return std::hash<double>()(v.d);
+    }
+    case Kind::String: return std::hash<std::u16string>()(str(v));
+    case Kind::DateTime: return std::hash<int64_t>()(static_cast<DateTimeObj*>(v.obj.get())->value.wallMicros());
+    default: return std::hash<const void*>()(v.obj.get());
+    }
+}
+
+bool ValueKeyEq::operator()(const Value& a, const Value& b) const { return valuesEqual(a, b); }
+
+const Value* MapObj::find(const Value& key) const {
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    return &entries[it->second].second;
+}
+
+bool MapObj::set(const Value& key, Value value) {
+    auto it = index.find(key);
+    if (it != index.end()) {
+        entries[it->second].second = std::move(value);
+        return false;
+    }
+    index.emplace(key, entries.size());
+    entries.emplace_back(key, std::move(value));
+    removed.push_back(false);
+    return true;
+}
+
+bool MapObj::remove(const Value& key, Value* old) {
+    auto it = index.find(key);
+    if (it == index.end()) return false;
+    const size_t k = it->second;
+    index.erase(it);
+    if (old) *old = std::move(entries[k].second);
+    entries[k] = {};
+    removed[k] = true;
+    ++holes;
+    if (holes > 16 && holes * 2 > entries.size()) compact();
+    return true;
+}
+
+void MapObj::clear() {
+    entries.clear();
+    removed.clear();
+    index.clear();
+    holes = 0;
+}
+
+void MapObj::compact() {
+    std::vector<std::pair<Value, Value>> kept;
+    kept.reserve(size());
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (!removed[k]) kept.push_back(std::move(entries[k]));
+    entries = std::move(kept);
+    removed.assign(entries.size(), false);
+    index.clear();
+    for (size_t k = 0; k < entries.size(); ++k) index.emplace(entries[k].first, k);
+    holes = 0;
+}
+
+std::string doubleText(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    if (d == 0) return std::signbit(d) ? "-0.0" : "0.0";
+    char buf[64];
+    const double a = std::fabs(d);
+    if (a >= 1e21 || a < 1e-6) {
+        auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+        std::string s(buf, r.ptr);
+        // "1e+21" as the language writes it: a mantissa without ".0", the sign always.
+        const auto e = s.find('e');
+        std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+        std::string sign = "+";
+        if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
+            sign = exp[0] == '-' ? "-" : "+";
+            exp = exp.substr(1);
+        }
+        while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+        return mant + "e" + sign + exp;
+    }
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+    std::string s(buf, r.ptr);
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+namespace {
+
+void appendText(std::string& out, const Value& v, int depth);
+
+void appendText(std::string& out, const Value& v, int depth) {
+    if (depth > 64) {
+        out += "...";
+        return;
+    }
+    switch (v.kind) {
+    case Kind::Null:
+    case Kind::Absent: out += "null"; return;
+    case Kind::Bool: out += v.b ? "true" : "false"; return;
+    case Kind::Int: out += std::to_string(v.i); return;
+    case Kind::Double: out += doubleText(v.d); return;
+    case Kind::String: out += toU8(str(v)); return;
+    case Kind::List: {
+        out += "[";
+        bool first = true;
+        for (const Value& x : list(v).items) {
+            if (!first) out += ", ";
+            first = false;
+            appendText(out, x, depth + 1);
+        }
+        out += "]";
+        return;
+    }
+    case Kind::Map: {
+        out += "{";
+        bool first = true;
+        map(v).each([&](const Value& k, const Value& x) {
+            if (!first) out += ", ";
+            first = false;
+            appendText(out, k, depth + 1);
+            out += ": ";
+            appendText(out, x, depth + 1);
+        });
+        out += "}";
+        return;
+    }
+    case Kind::Function: out += "Closure"; return;
+    case Kind::Future: out += "Instance of 'Future'"; return;
+    case Kind::Error: {
+        auto* e = static_cast<ErrorObj*>(v.obj.get());
+        const char* prefix = e->type == "ArgumentError"      ? "Invalid argument(s)"
+                             : e->type == "StateError"       ? "Bad state"
+                             : e->type == "UnsupportedError" ? "Unsupported operation"
+                                                             : nullptr;
+        if (e->type == "Exception" || e->type == "FormatException") {
+            out += e->type;
+            if (!e->message.empty()) out += ": " + e->message;
+        } else if (prefix) {
+            out += std::string(prefix) + (e->message.empty() ? "" : ": " + e->message);
+        } else if (e->message.empty()) {
+            out += e->type;
+        } else {
+            out += e->type + ": " + e->message;
+        }
+        return;
+    }
+    case Kind::StackTrace: out += static_cast<StackTraceObj*>(v.obj.get())->text; return;
+    case Kind::DateTime: {
+        const DateTime& d = static_cast<DateTimeObj*>(v.obj.get())->value;
+        out += d.format("yyyy-MM-dd HH:mm:ss.SSS");
+        if (d.microsecond() != 0) {
+            char b[8];
+            std::snprintf(b, sizeof b, "%03d", d.microsecond());
+            out += b;
+        }
+        if (d.isUtc()) out += "Z";
+        return;
+    }
+    case Kind::Cell: out += "cell"; return;
+    }
+}
+
+}  // namespace
+
+std::string toText(const Value& v) {
+    if (v.kind == Kind::String) return toU8(str(v));
+    std::string out;
+    appendText(out, v, 0);
+    return out;
+}
+
+std::u16string toText16(const Value& v) {
+    if (v.kind == Kind::String) return str(v);
+    return toU16(toText(v));
+}
+
+bool valuesEqual(const Value& a, const Value& b) {
+    if (a.kind == Kind::Int && b.kind == Kind::Int) return a.i == b.i;
+    if (a.isNum() && b.isNum()) return a.asDouble() == b.asDouble();
+    if (a.kind != b.kind) return (a.kind == Kind::Null || a.kind == Kind::Absent) && (b.kind == Kind::Null || b.kind == Kind::Absent);
+    switch (a.kind) {
+    case Kind::Null:
+    case Kind::Absent: return true;
+    case Kind::Bool: return a.b == b.b;
+    case Kind::String: return a.obj == b.obj || str(a) == str(b);
+    case Kind::DateTime:
+        return static_cast<DateTimeObj*>(a.obj.get())->value == static_cast<DateTimeObj*>(b.obj.get())->value;
+    case Kind::Function: {
+        if (a.obj == b.obj) return true;
+        auto* x = static_cast<FunctionObj*>(a.obj.get());
+        auto* y = static_cast<FunctionObj*>(b.obj.get());
+        return x->function >= 0 && x->function == y->function && x->captures.empty() && y->captures.empty();
+    }
+    default: return a.obj == b.obj;
+    }
+}
+
+std::string kindName(const Value& v) {
+    switch (v.kind) {
+    case Kind::Null:
+    case Kind::Absent: return "Null";
+    case Kind::Bool: return "bool";
+    case Kind::Int: return "int";
+    case Kind::Double: return "double";
+    case Kind::String: return "String";
+    case Kind::List: return "List<dynamic>";
+    case Kind::Map: return "Map<dynamic, dynamic>";
+    case Kind::Function: return "Function";
+    case Kind::Future: return "Future<dynamic>";
+    case Kind::Error: return static_cast<ErrorObj*>(v.obj.get())->type;
+    case Kind::StackTrace: return "StackTrace";
+    case Kind::DateTime: return "DateTime";
+    case Kind::Cell: return "Cell";
+    }
+    return "Object";
+}
+
+}  // namespace neska::plugin_vm

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/tools/date_time.h"
+
+namespace neska::plugin_vm {
+
+// What a runtime has allocated and may still allocate; shared by every object it made, so that an
+// object that outlives its runtime gives its bytes back safely.
+struct Heap {
+    int64_t live = 0;
+    int64_t limit = 0;  // 0: none
+};
+
+// The kinds of interpreter value. Absent stands for a value left out of a call, never seen by code.
+enum class Kind : uint8_t {
+    Null,
+    Bool,
+    Int,
+    Double,
+    String,
+    List,
+    Map,
+    Function,
+    Future,
+    Error,
+    StackTrace,
+    DateTime,
+    Cell,
+    Absent,
+};
+
+struct Obj;
+
+// One interpreter value: the scalars inline, the rest shared by reference (lists and maps are
+// mutable and shared as in the plug-in language).
+struct Value {
+    Kind kind = Kind::Null;
+    union {
+        bool b;
+        int64_t i;
+        double d;
+    };
+    std::shared_ptr<Obj> obj;
+
+    Value() : i(0) {}
+    static Value null() { return Value(); }
+    static Value absent() {
+        Value v;
+        v.kind = Kind::Absent;
+        return v;
+    }
+    static Value boolean(bool x) {
+        Value v;
+        v.kind = Kind::Bool;
+        v.b = x;
+        return v;
+    }
+    static Value integer(int64_t x) {
+        Value v;
+        v.kind = Kind::Int;
+        v.i = x;
+        return v;
+    }
+    static Value real(double x) {
+        Value v;
+        v.kind = Kind::Double;
+        v.d = x;
+        return v;
+    }
+    static Value ofObj(Kind k, std::shared_ptr<Obj> o) {
+        Value v;
+        v.kind = k;
+        v.obj = std::move(o);
+        return v;
+    }
+
+    bool isNull() const { return kind == Kind::Null; }
+    bool isNum() const { return kind == Kind::Int || kind == Kind::Double; }
+    double asDouble() const { return kind == Kind::Int ? static_cast<double>(i) : d; }
+};
+
+// Objects charge their bytes to the heap of the runtime that made them (none for host-made ones).
+struct Obj {
+    std::shared_ptr<Heap> heap;
+    int64_t charged = 0;
+    virtual ~Obj() {
+        if (heap) heap->live -= charged;
+    }
+};
+
+struct StringObj : Obj {
+    std::u16string s;
+};
+
+struct ListObj : Obj {
+    std::vector<Value> items;
+};
+
+struct ValueHash {
+    size_t operator()(const Value& v) const;
+};
+struct ValueKeyEq {
+    bool operator()(const Value& a, const Value& b) const;
+};
+
+// A map that keeps insertion order; removed entries leave a hole until the map compacts.
+struct MapObj : Obj {
+    std::vector<std::pair<Value, Value>> entries;
+    std::vector<bool> removed;
+    size_t holes = 0;
+    std::unordered_map<Value, size_t, ValueHash, ValueKeyEq> index;
+
+    size_t size() const { return entries.size() - holes; }
+    const Value* find(const Value& key) const;
+    // Inserts or replaces; answers whether a new entry was made.
+    bool set(const Value& key, Value value);
+    bool remove(const Value& key, Value* old = nullptr);
+    void clear();
+    template <class F>
+    void each(F&& f) const {
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (!removed[k]) f(entries[k].first, entries[k].second);
+    }
+    void compact();
+};
+
+struct Function;
+
+struct CellObj : Obj {
+    Value value;
+};
+
+// A plug-in function with the cells it captured, or a core-library function bound to a receiver.
+struct FunctionObj : Obj {
+    int function = -1;  // index of the program's function; -1 for a bound core method
+    std::vector<std::shared_ptr<CellObj>> captures;
+    int builtinMethod = -1;  // for a bound core method
+    Value receiver;
+};
+
+struct FutureObj : Obj {
+    Value value;
+};
+
+// A thrown error of the core library or of the plug-in (Exception, FormatException, ...).
+struct ErrorObj : Obj {
+    std::string type;  // "Exception", "FormatException", "StateError", ...
+    std::string message;
+};
+
+struct StackTraceObj : Obj {
+    std::string text;
+};
+
+struct DateTimeObj : Obj {
+    DateTime value;
+};
+
+// The text of a UTF-8 string as an interpreter text.
+std::u16string toU16(const std::string& utf8);
+std::string toU8(const std::u16string& s);
+
+Value makeString(std::u16string s, const std::shared_ptr<Heap>& heap = nullptr);
+Value makeString8(const std::string& utf8, const std::shared_ptr<Heap>& heap = nullptr);
+Value makeList(std::vector<Value> items = {}, const std::shared_ptr<Heap>& heap = nullptr);
+Value makeMap(const std::shared_ptr<Heap>& heap = nullptr);
+Value makeError(const std::string& type, const std::string& message, const std::shared_ptr<Heap>& heap = nullptr);
+Value makeDateTime(const DateTime& d);
+
+inline const std::u16string& str(const Value& v) { return static_cast<StringObj*>(v.obj.get())->s; }
+inline ListObj& list(const Value& v) { return *static_cast<ListObj*>(v.obj.get()); }
+inline MapObj& map(const Value& v) { return *static_cast<MapObj*>(v.obj.get()); }
+
+// The text form of a value, as the plug-in language's toString gives it.
+std::string toText(const Value& v);
+std::u16string toText16(const Value& v);
+// == of the plug-in language: numbers by value, texts by content, lists and maps by identity.
+bool valuesEqual(const Value& a, const Value& b);
+// The name of a value's kind as the language's runtimeType shows it ("int", "String", ...).
+std::string kindName(const Value& v);
+
+// The number's text as the language writes it: 1.0, 0.5, 1e+21, NaN, Infinity.
+std::string doubleText(double d);
+
+}  // namespace neska::plugin_vm
