@@ -7,6 +7,7 @@
 
 #include "app/main/app_globals.h"
 #include "app/main/app_routes.h"
+#include "app/main/plugin_navigator.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/login_service.h"
@@ -50,6 +51,8 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
         if (self) self->signOut();
     });
     AppNavigator::install([self](const RouteSettings& route) { return self && self->pageStack()->replaceAll(route); });
+    // Plug-ins open their pages on this window's stack.
+    BridgeFunctions::setNavigationHook(PluginNavigator::hookFor(pages_));
     // A session open from the start shows its first screen as the root, as after a login.
     if (data_.sessionOpen) UiGenLogin::openSession(PageRef());
     if (pages_->size() == 0) {
@@ -74,6 +77,7 @@ MainPage::~MainPage() {
         currentMainPage = nullptr;
         installSignOut({});
         AppNavigator::install({});
+        BridgeFunctions::setNavigationHook({});
     }
 }
 
