@@ -278,6 +278,7 @@ const std::vector<ScreenState>& states() {
                            &settingsAccountStates,
                            &settingsCompanyStates,
                            &settingsLayoutStates,
+                           &layoutFormsStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
                            &settingsCompanyStates, &settingsPeppolStates,

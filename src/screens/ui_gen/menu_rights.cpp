@@ -33,6 +33,11 @@ const std::map<std::string, std::string>& guardedNames() {
         {"PluginFunction", MenuRights::plugin},
         {"plugin_code", MenuRights::plugin},
         {"PLUGIN", MenuRights::plugin},
+        // The plug-in pick lists show sources and registrations.
+        {GenListForms::fieldNameLookup, MenuRights::plugin},
+        {GenListForms::genListForms, MenuRights::plugin},
+        {GenListForms::methodLookup, MenuRights::plugin},
+        {"JsonView", MenuRights::plugin},
         {GenListForms::lookupTable, MenuRights::lookupTable},
         {GenListForms::param, MenuRights::param},
         {GenListForms::user, MenuRights::user},

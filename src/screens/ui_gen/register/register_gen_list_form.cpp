@@ -38,7 +38,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_field_sizes.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_label.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
-#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
+#include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_options.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_prices_items.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_send_invoice_email.h"
@@ -64,6 +64,8 @@
 #include "screens/ui_gen/master_data/ui_gen_text_replacement_config.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
+#include "screens/ui_gen/plugin/ui_gen_field_name_lookup.h"
+#include "screens/ui_gen/plugin/ui_gen_gen_list_forms.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
@@ -100,7 +102,7 @@ void RegisterGenListForm::common() {
 void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<LayoutDesignerForm>());
     registerFolder(std::make_shared<LayoutJsonEditorForm>());
-    registerFolder(plain(GenListForms::textContentEditorForm));
+    registerFolder(std::make_shared<TextContentEditorForm>());
     registerFolder(std::make_shared<UiGenAction>());
     registerFolder(std::make_shared<UiGenActionFolder>());
     registerFolder(std::make_shared<UiGenActionType>());
@@ -146,9 +148,9 @@ void RegisterGenListForm::folder() {
         std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolRejected, DocSelectAction::peppolRejected));
     registerFolder(std::make_shared<UiGenDocTransform>());
     registerFolder(plain(GenListForms::example));
-    registerFolder(plain(GenListForms::fieldNameLookup));
+    registerFolder(std::make_shared<UiGenFieldNameLookup>());
     registerFolder(std::make_shared<UiGenFileSyncExample>());
-    registerFolder(plain(GenListForms::genListForms));
+    registerFolder(std::make_shared<UiGenGenListForms>());
     registerFolder(plain(GenListForms::neskaPlugin));
     registerFolder(plain("PluginFunction"));
     registerFolder(plain(GenListForms::neskaPluginSource));
@@ -159,7 +161,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenItemPrice>());
     registerFolder(std::make_shared<UiGenItemPriceDiscounted>());
     registerFolder(std::make_shared<UiGenJournal>());
-    registerFolder(plain("JsonView"));
+    registerFolder(std::make_shared<UiGenJsonView>());
     registerFolder(std::make_shared<UiGenLogFile>());
     registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());

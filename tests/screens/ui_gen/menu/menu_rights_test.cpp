@@ -64,7 +64,7 @@ protected:
     // The screens that refuse the user, of those that are guarded.
     static Titles refusedScreens() {
         Titles refused;
-        for (const char* name : {"BackupRestore", "NeskaPlugin", "PLUGIN", "PARAM", "LookupTable", "User",
+        for (const char* name : {"BackupRestore", "NeskaPlugin", "PLUGIN", "FieldNameLookup", "GenListForms", "MethodLookup", "JsonView", "PARAM", "LookupTable", "User",
                                  "UserGroup", "BrowseTable", "TestForm", "Layout Designer"})
             if (screenRefused(name)) refused.push_back(name);
         return refused;
@@ -94,7 +94,7 @@ struct GrantCase {
 void PrintTo(const GrantCase& c, std::ostream* out) { *out << c.name; }
 
 const Titles kNoGrant = {"Tools", "All settings (raw)", "Lookup tables", "Users' groups", "Users", "Settings"};
-const Titles kRefusedNoGrant = {"BackupRestore", "NeskaPlugin", "PLUGIN", "TestForm", "Layout Designer"};
+const Titles kRefusedNoGrant = {"BackupRestore", "NeskaPlugin", "PLUGIN", "FieldNameLookup", "GenListForms", "MethodLookup", "JsonView", "TestForm", "Layout Designer"};
 
 // Each case on a folder of its own: the rows of one case must not meet another's.
 class MenuGrantTest : public MenuRightsTest, public ::testing::WithParamInterface<GrantCase> {};
@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"M.BACKUP", "G1", false}, {"M.PLUGIN", "G2", true}, {"M.PARAM", "G1", false},
                    {"M.USER", "G2", true}, {"M.USERGROUP", "G1", true}},
                   {"Tools", "Lookup tables", "Users' groups"},
-                  {"BackupRestore", "NeskaPlugin", "PLUGIN", "PARAM", "User", "TestForm", "Layout Designer"}},
+                  {"BackupRestore", "NeskaPlugin", "PLUGIN", "FieldNameLookup", "GenListForms", "MethodLookup", "JsonView", "PARAM", "User", "TestForm", "Layout Designer"}},
         GrantCase{"AUserInNoGroupWhereGroupsHaveRows", "JD", {},
                   {{"M.LOOKUPTABLE", "G1", true}, {"M.BACKUP", "G1", true}},
                   {"Tools", "All settings (raw)", "Users' groups", "Users", "Settings"},
-                  {"BackupRestore", "NeskaPlugin", "PLUGIN", "LookupTable", "TestForm", "Layout Designer"}}),
+                  {"BackupRestore", "NeskaPlugin", "PLUGIN", "FieldNameLookup", "GenListForms", "MethodLookup", "JsonView", "LookupTable", "TestForm", "Layout Designer"}}),
     [](const ::testing::TestParamInfo<GrantCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuRightsTest, WithoutToolsTheMenuItsScreensAndToolTasksAreRefusedNotTheReports) {

@@ -21,7 +21,7 @@
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
-#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_forms.h"
+#include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
