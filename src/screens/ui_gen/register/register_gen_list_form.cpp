@@ -62,6 +62,7 @@
 #include "screens/ui_gen/master_data/ui_gen_text_replacement_config.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
 #include "screens/ui_gen/master_data/ui_gen_user.h"
+#include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/ui_gen.h"
@@ -143,7 +144,7 @@ void RegisterGenListForm::folder() {
     registerFolder(plain(GenListForms::fieldNameLookup));
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(plain(GenListForms::genListForms));
-    registerFolder(plain(GenListForms::neskaPlugin));
+    registerFolder(std::make_shared<UiGenNeskaPlugin>());
     registerFolder(plain("PluginFunction"));
     registerFolder(plain(GenListForms::neskaPluginSource));
     registerFolder(std::make_shared<UiGenInvoiceTemplatesLookup>());
