@@ -66,6 +66,7 @@
 #include "screens/ui_gen/master_data/ui_gen_user.h"
 #include "screens/ui_gen/plugin/ui_gen_field_name_lookup.h"
 #include "screens/ui_gen/plugin/ui_gen_gen_list_forms.h"
+#include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
@@ -151,7 +152,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenFieldNameLookup>());
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(std::make_shared<UiGenGenListForms>());
-    registerFolder(plain(GenListForms::neskaPlugin));
+    registerFolder(std::make_shared<UiGenNeskaPlugin>());
     registerFolder(plain("PluginFunction"));
     registerFolder(plain(GenListForms::neskaPluginSource));
     registerFolder(std::make_shared<UiGenInvoiceTemplatesLookup>());
