@@ -14,11 +14,14 @@
 #include <QtPdf/QPdfDocument>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
@@ -277,6 +280,42 @@ TEST_F(LayoutDesignerControlTest, TheImageEditingFaceIsTheDesignerForPicturesOnl
     EXPECT_TRUE(full->options().imageEditingOnly);
     EXPECT_TRUE(full->options().fullScreen);
     r->fullScreenDialog()->close();
+}
+
+// "Select Picture" opens the logo picture screen; its answer is taken only for a file of the
+// folder's attachment folder.
+TEST_F(LayoutDesignerControlTest, SelectPictureTakesAFileOfTheAttachmentFolder) {
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir(SessionService::dbName());
+    std::filesystem::create_directories(attach);
+    const std::string inside = (attach / "shop_logo.png").string();
+    std::ofstream(inside) << "png";
+    const std::string outside = (std::filesystem::path(attach).parent_path() / "elsewhere.png").string();
+    std::ofstream(outside) << "png";
+    GenControlPtr control = designer(kPicture, true, true);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(0));
+    QApplication::processEvents();
+    auto* select = qobject_cast<QPushButton*>(d->propertyInput("Select Picture"));
+    ASSERT_NE(select, nullptr);
+    const auto choose = [&](const std::string& path) {
+        page.answerPush(PageResult(Json{{"path", path}, {"sub_path", "x.png"}}.dump()));
+        QTest::mouseClick(select, Qt::LeftButton);
+        QApplication::processEvents();
+        select = qobject_cast<QPushButton*>(d->propertyInput("Select Picture"));
+    };
+    choose(outside);
+    ASSERT_EQ(page.pushes.size(), 1u);
+    const auto* form = std::get_if<GenFormArguments>(&page.pushes[0].arguments);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tableName, "LogoPicture");
+    EXPECT_EQ(d->state().selectedElement->map("child")->text("path"), "");
+    ASSERT_NE(select, nullptr);
+    choose(inside);
+    EXPECT_EQ(d->state().selectedElement->map("child")->text("path"), inside);
+    EXPECT_NE(control->value.get<std::string>().find("shop_logo.png"), std::string::npos);
 }
 
 }  // namespace layout_designer_control_test

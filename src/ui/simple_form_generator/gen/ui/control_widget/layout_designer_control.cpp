@@ -162,6 +162,7 @@ void LayoutDesignerControl::makeDesigner() {
     options.imageEditingOnly = imageOnly();
     designer_ = new LayoutDesignerWidget(text_, options, [this](const std::string& t) { templateChanged(t); }, this);
     designer_->setMinimumHeight(600);
+    designer_->pageOf = [this] { return pageOfWidget(this, state_->context); };
     designer_->onPreview = [this](const std::string& message) {
         // Shown only while the control is.
         if (isVisible()) spawn(showPreviewPopup(pageOfWidget(this, state_->context), message), [](const std::string&) {});
@@ -202,6 +203,7 @@ void LayoutDesignerControl::openFullScreen() {
         options.fullScreen = true;
         options.imageEditingOnly = imageOnly();
         auto* full = new LayoutDesignerWidget(text_, options, [this](const std::string& t) { templateChanged(t); }, dialog);
+        full->pageOf = [this] { return pageOfWidget(this, state_->context); };
         box->addWidget(full);
         // Closed: the inline designer is made again from the dialog's result.
         connect(dialog, &QDialog::finished, this, [this] {

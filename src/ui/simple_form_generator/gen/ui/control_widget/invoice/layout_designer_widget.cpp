@@ -27,10 +27,14 @@
 #include <functional>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "base/services/background_worker.h"
 #include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
@@ -542,9 +546,15 @@ void LayoutDesignerWidget::buildProperties() {
                     break;
                 }
                 case PropertyRow::Kind::button: {
-                    if (row.action == "selectPicture") break;  // the picture choice is not built here
+                    if (row.action == "selectPicture" && !pageOf) break;
                     auto* button = new QPushButton(q(row.label), body);
-                    connect(button, &QPushButton::clicked, this, [this, key] { propertyChanged(key, ""); });
+                    if (row.action == "selectPicture") {
+                        connect(button, &QPushButton::clicked, this, [this] {
+                            spawn(pickPicture(QPointer<LayoutDesignerWidget>(this), pageOf()), [](const std::string&) {});
+                        });
+                    } else {
+                        connect(button, &QPushButton::clicked, this, [this, key] { propertyChanged(key, ""); });
+                    }
                     column->addWidget(button);
                     input = button;
                     break;
@@ -788,6 +798,21 @@ bool LayoutDesignerWidget::eventFilter(QObject* watched, QEvent* event) {
     if (!focus || !focus->isVisible() || !isAncestorOf(focus)) tree_->setFocus(Qt::OtherFocusReason);
     // Taken here: an input's own undo would fight the restored value.
     return true;
+}
+
+Task<void> LayoutDesignerWidget::pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page) {
+    GenListForm::OpenFormArgs args;
+    args.args = GenArgs{{"itemId", DynValue("COMPANY_LOGO")}};
+    const PageResult answer = co_await GenListForm::openForm(page, GenListForms::logoPicture, args);
+    if (!self || !page.mounted() || !std::holds_alternative<std::string>(answer)) co_return;
+    std::string attachments;
+    try {
+        attachments = FileTools::getDbDataAttachDir(SessionService::dbName()).string();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    // A picture outside the folder's attachments is not taken.
+    if (applyChosenPicture(self->state_, chosenPicturePath(std::get<std::string>(answer), attachments))) self->refresh();
 }
 
 void LayoutDesignerWidget::preview() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "screens/simple_form_generator/layout_designer/layout_properties.h"
+#include "screens/simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/task.h"
 
 class QLabel;
 class QListWidget;
@@ -66,6 +69,8 @@ public:
     void selectPath(const std::string& path, bool fromTree);
     // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
     std::function<void(const std::string&)> onPreview;
+    // The page that opens the picture screen of "Select Picture"; without it the button is not shown.
+    std::function<PageRef()> pageOf;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +88,7 @@ private:
     void afterEdit();
     void openVariableDialog(const std::string& name);
     void preview();
+    static Task<void> pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page);
 
     LayoutDesignerState state_;
     Options options_;
