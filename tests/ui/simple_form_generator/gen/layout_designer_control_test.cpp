@@ -318,4 +318,49 @@ TEST_F(LayoutDesignerControlTest, SelectPictureTakesAFileOfTheAttachmentFolder) 
     EXPECT_NE(control->value.get<std::string>().find("shop_logo.png"), std::string::npos);
 }
 
+// The hierarchy: the selected node framed in red dashes, a refused size check said in a pop-up,
+// Follow opening the ancestors and bringing the node to the top of the list.
+TEST_F(LayoutDesignerControlTest, TheHierarchyFramesFollowsAndSaysARefusedSize) {
+    // The text deep in the middle of a long list: brought to the top, the list scrolls down.
+    std::string text = "[";
+    for (int i = 0; i < 120; ++i) text += "{\"type\": \"emptySpace\", \"height\": 5},";
+    text += "{\"type\": \"row\", \"children\": [{\"type\": \"column\", \"children\": "
+            "[{\"type\": \"text\", \"text\": \"Deep\", \"width\": 50}]}]}";
+    for (int i = 0; i < 120; ++i) text += ",{\"type\": \"emptySpace\", \"height\": 5}";
+    text += "]";
+    GenControlPtr control = designer(text, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    QTreeWidget* tree = d->hierarchy();
+    d->selectPath("root[120][0][0]", false);
+    QApplication::processEvents();
+    QTreeWidgetItem* deep = tree->topLevelItem(120)->child(0)->child(0);
+    d->followSelected();
+    EXPECT_TRUE(tree->topLevelItem(120)->isExpanded());
+    EXPECT_TRUE(tree->topLevelItem(120)->child(0)->isExpanded());
+    QTest::qWait(400);
+    deep = tree->topLevelItem(120)->child(0)->child(0);
+    EXPECT_EQ(deep->text(0).toStdString(), "text: Deep");
+    EXPECT_EQ(tree->visualItemRect(deep).top(), 0);
+    // Red dashes around the selected node.
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QRect box = tree->visualItemRect(deep);
+    int red = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        const QColor c = shot.pixelColor(x, box.top() + 1);
+        if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++red;
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_FALSE(deep->icon(0).isNull());
+
+    d->dropped(DropOutcome::refusedSize);
+    QApplication::processEvents();
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_EQ(page.popups[0].message, "Please add height/width to your text/image element");
+    d->dropped(DropOutcome::moved);
+    EXPECT_EQ(page.popups.size(), 1u);
+}
+
 }  // namespace layout_designer_control_test

@@ -69,6 +69,10 @@ public:
     void selectPath(const std::string& path, bool fromTree);
     // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
     std::function<void(const std::string&)> onPreview;
+    // What a drop came to: a refused size check says so in a pop-up.
+    void dropped(DropOutcome outcome);
+    // The selected node's ancestors opened and, 300 ms later, its node scrolled to the top.
+    void followSelected();
     // The page that opens the picture screen of "Select Picture"; without it the button is not shown.
     std::function<PageRef()> pageOf;
 
@@ -88,6 +92,7 @@ private:
     void afterEdit();
     void openVariableDialog(const std::string& name);
     void preview();
+    static Task<void> showMessage(QPointer<LayoutDesignerWidget> self, PageRef page, std::string message);
     static Task<void> pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page);
 
     LayoutDesignerState state_;
