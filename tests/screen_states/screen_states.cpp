@@ -280,6 +280,7 @@ const std::vector<ScreenState>& states() {
                            &settingsLayoutStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
+                           &layoutDesignerStates,
                            &settingsCompanyStates, &settingsPeppolStates,
                            &settingsTemplatesStates,
                            // Last: they leave the session's server address on the access point's.

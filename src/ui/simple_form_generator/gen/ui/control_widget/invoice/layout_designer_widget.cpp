@@ -99,6 +99,10 @@ LayoutHierarchyTree::LayoutHierarchyTree(LayoutDesignerWidget* designer) : QTree
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
     setItemDelegate(new HierarchyDelegate(this));
+    // The red frame marks the selection; no highlight band beside it.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Highlight, Qt::transparent);
+    setPalette(colours);
 }
 
 void LayoutHierarchyTree::mousePressEvent(QMouseEvent* event) {
@@ -666,6 +670,7 @@ void LayoutDesignerWidget::buildVariables() {
         auto* del = new QPushButton("✕", line);
         del->setToolTip(q(TS::l("6^Delete")));
         del->setStyleSheet("color: #F44336;");
+        del->setFixedWidth(28);
         const std::string name = row.name;
         connect(del, &QPushButton::clicked, this, [this, name] {
             deleteVariable(state_, name);

@@ -66,6 +66,8 @@ public:
     DesignerSizes sizes() const;
     // Redraws every panel from the state.
     void refresh();
+    // The hierarchy's items made again from the state.
+    void rebuildHierarchy() { buildTree(); }
     void selectPath(const std::string& path, bool fromTree);
     // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
     std::function<void(const std::string&)> onPreview;
