@@ -2,9 +2,8 @@
 //   build-<name>/bench/layout_pages_bench
 // - the layouts list's first page (20 cards) over 100 stored layouts, with the built-in templates
 //   after them (target under 20 ms);
-// - the read-only face of the layout designer for a built-in template: its PDF written with the
-//   folder's latest invoice and its first page drawn, the work the control hands to a background
-//   job (target under 300 ms);
+// - the read-only face of the layout designer for a built-in template: its text parsed once and
+//   its page laid out 768 wide, the work of a change of the text (target under 300 ms);
 // - the list of all templates without search or count: 500 stored layouts, then the built-ins
 //   (target under 20 ms);
 // - Try on the label page with the default sheet: 27 sample labels of an item filled and written
@@ -43,7 +42,8 @@
 #include "store/dao_sqlite/journal_sdao.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
-#include "ui/simple_form_generator/gen/ui/control_widget/layout_designer_control.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 
 using namespace neska;
 
@@ -127,14 +127,15 @@ void BM_LayoutReadOnlyFace(benchmark::State& state) {
     prepare();
     ensureGui();
     const std::string text = InvoiceTemplates::getTemplate();
+    QtCanvasTextMeasurer measurer;
     for (auto _ : state) {
-        LayoutFace face = drawLayoutFace(text, LayoutDesignerControl::kPageWidth * 2);
-        if (!face.error.empty() || face.firstPage.isNull()) {
-            state.SkipWithError(face.error.c_str());
+        const std::vector<Json> elements = readOnlyPageElements(text, "");
+        const CanvasPage page = LayoutCanvasGeometry::buildPage(elements, 768, 768 * 1.41, measurer);
+        if (elements.empty()) {
+            state.SkipWithError("the template gives no element");
             break;
         }
-        benchmark::DoNotOptimize(face.firstPage.bits());
-        std::filesystem::remove(face.pdfPath);
+        benchmark::DoNotOptimize(page);
     }
 }
 

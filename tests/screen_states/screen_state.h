@@ -79,6 +79,7 @@ std::vector<ScreenState> settingsItemStates();  // states_settings_items.cpp: th
 std::vector<ScreenState> settingsPayStates();  // states_settings_pay.cpp: the payment and tax option pages
 std::vector<ScreenState> actionStates();  // states_actions.cpp: the follow-up actions and a Peppol sending's preview
 std::vector<ScreenState> settingsAccountStates();  // states_settings_account.cpp: about, my account and field sizes
+std::vector<ScreenState> layoutDesignerStates();  // states_layout_designer.cpp: the layout designer and its control
 std::vector<ScreenState> layoutCanvasStates();  // states_layout_canvas.cpp: the layout designer's canvas alone
 std::vector<ScreenState> settingsPeppolStates();  // states_settings_peppol.cpp: the Peppol registration and the advanced Peppol options
 std::vector<ScreenState> settingsCompanyStates();  // states_settings_company.cpp: the company data, registered or not, and the booking companies

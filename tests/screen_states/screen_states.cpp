@@ -281,6 +281,7 @@ const std::vector<ScreenState>& states() {
                            &layoutFormsStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
+                           &layoutDesignerStates,
                            &settingsCompanyStates, &settingsPeppolStates,
                            &settingsTemplatesStates,
                            // The invoice e-mail page leaves the session's server address on its own.

@@ -120,12 +120,12 @@ std::function<std::unique_ptr<QWidget>()> openTemplate() {
     };
 }
 
-// The form, then its preview drawn from the template's PDF.
+// The form, then its preview: the page or the designer.
 std::string waitForPreview(QWidget& window) {
     if (std::string e = waitForShownForm(window); !e.empty()) return e;
     for (int i = 0; i < 200; ++i) {
         auto* face = window.findChild<LayoutDesignerControl*>();
-        if (face && face->drawn()) return face->shownPdf().empty() ? "the preview has no PDF" : "";
+        if (face && (face->readOnlyPage() || face->designer())) return "";
         QTest::qWait(25);
     }
     return "the preview was not drawn";

@@ -105,12 +105,12 @@ std::function<std::unique_ptr<QWidget>()> openList(std::string dbType, std::stri
     };
 }
 
-// The cards, then the preview beside them drawn from the template's PDF.
+// The cards, then the preview beside them: the page or the designer.
 std::string waitForCardsAndPreview(QWidget& window, int minCards) {
     if (std::string e = waitForShownCards(window, minCards, true); !e.empty()) return e;
     for (int i = 0; i < 200; ++i) {
         auto* face = window.findChild<LayoutDesignerControl*>();
-        if (face && face->drawn()) return face->shownPdf().empty() ? "the preview has no PDF" : "";
+        if (face && (face->readOnlyPage() || face->designer())) return "";
         QTest::qWait(25);
     }
     return "the preview was not drawn";

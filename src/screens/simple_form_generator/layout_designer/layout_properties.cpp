@@ -473,6 +473,22 @@ bool isAttachmentPicture(const std::string& path, const std::string& attachmentD
     return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
+std::string chosenPicturePath(const std::string& answer, const std::string& attachmentDir) {
+    const Json picked = Json::parse(answer, nullptr, false);
+    if (!picked.is_object()) return {};
+    const auto path = picked.find("path");
+    if (path == picked.end() || !path->is_string()) return {};
+    const std::string text = path->get<std::string>();
+    return isAttachmentPicture(text, attachmentDir) ? text : std::string();
+}
+
+bool applyChosenPicture(LayoutDesignerState& state, const std::string& path) {
+    const MapRef e = state.selectedElement;
+    if (!e || path.empty()) return false;
+    state.updateState([&] { imageTarget(e)->set("path", Json(path)); });
+    return true;
+}
+
 PropertiesPanel buildPropertiesPanel(LayoutDesignerState& state, bool imageEditingOnly, const std::string& logoPath) {
     PropertiesPanel panel;
     const MapRef e = state.selectedElement;

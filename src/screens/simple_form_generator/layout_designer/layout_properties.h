@@ -63,5 +63,11 @@ int dataRowCount(const LayoutMap& grid);
 MapRef imageTarget(const MapRef& element);
 // A picture of the choice is taken only as a file inside the folder's attachment folder.
 bool isAttachmentPicture(const std::string& path, const std::string& attachmentDir);
+// The path of the picture screen's answer ({"path": ..., "sub_path": ...}) when it names a file
+// inside the attachment folder; "" for any other answer.
+std::string chosenPicturePath(const std::string& answer, const std::string& attachmentDir);
+// Sets the chosen path in the image target of the element selected now, one history entry;
+// false (nothing recorded) without a selection or with an empty path.
+bool applyChosenPicture(LayoutDesignerState& state, const std::string& path);
 
 }  // namespace neska

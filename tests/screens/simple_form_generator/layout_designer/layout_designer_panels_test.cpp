@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "screens/simple_form_generator/layout_designer/layout_designer_panels.h"
 #include "screens/simple_form_generator/layout_designer/layout_properties.h"
+#include "support/temp_dir.h"
 
 namespace neska {
 namespace {
@@ -353,6 +356,48 @@ TEST(LayoutProperties, ImagesVariablesAndTheImageOnlyMode) {
     const auto reduced = buildPropertiesPanel(s, true, "");
     ASSERT_EQ(reduced.sections.size(), 1u);
     EXPECT_EQ(reduced.sections[0].rows.size(), 4u);
+}
+
+// The picture screen's answer is taken only when it names a file inside the attachment folder.
+TEST(LayoutProperties, APictureChoiceTakesOnlyAFileOfTheAttachmentFolder) {
+    test::TempDir dir;
+    const auto attach = dir.path() / "attach";
+    std::filesystem::create_directories(attach / "logos");
+    std::ofstream(attach / "logos" / "ours.png") << "png";
+    std::ofstream(dir.path() / "outside.png") << "png";
+    const std::string inside = (attach / "logos" / "ours.png").string();
+    const auto answer = [](const std::string& path) { return Json{{"path", path}, {"sub_path", "x.png"}}.dump(); };
+    const struct {
+        std::string answer;
+        std::string taken;
+    } cases[] = {
+        {answer(inside), inside},
+        {answer((dir.path() / "outside.png").string()), ""},
+        {answer((attach / ".." / "outside.png").string()), ""},
+        {answer((attach / "logos" / "missing.png").string()), ""},
+        {answer((attach / "logos").string()), ""},
+        {answer(""), ""},
+        {R"({"sub_path": "ours.png"})", ""},
+        {R"({"path": 12})", ""},
+        {"not json", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chosenPicturePath(c.answer, attach.string()), c.taken) << c.answer;
+    EXPECT_EQ(chosenPicturePath(answer(inside), ""), "");
+
+    // Taken: into the image target of the element selected then, one entry.
+    auto s = openedPanels(R"([{"type":"image","child":{"path":"old.png"}},{"type":"image","path":"flat.png"}])");
+    const size_t entries = s.history.size();
+    EXPECT_FALSE(applyChosenPicture(s, inside));  // nothing selected
+    s.selectedElement = s.findElementByPath("root[0]");
+    EXPECT_FALSE(applyChosenPicture(s, ""));
+    EXPECT_EQ(s.history.size(), entries);
+    EXPECT_TRUE(applyChosenPicture(s, inside));
+    EXPECT_EQ(s.selectedElement->map("child")->text("path"), inside);
+    EXPECT_EQ(s.history.size(), entries + 1);
+    s.selectedElement = s.findElementByPath("root[1]");
+    EXPECT_TRUE(applyChosenPicture(s, inside));
+    EXPECT_EQ(s.selectedElement->text("path"), inside);
 }
 
 }  // namespace

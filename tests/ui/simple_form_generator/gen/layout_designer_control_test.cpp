@@ -9,15 +9,19 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QtPdf/QPdfDocument>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
@@ -26,6 +30,7 @@
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_designer_widget.h"
 
 using namespace neska;
@@ -80,44 +85,89 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(LayoutDesignerControlTest, TheReadOnlyFaceShowsTheFirstPageOfThePdf) {
+// The read-only page: parsed once per change of the text, not at a redraw or a rebuild with the
+// same text; 32 narrower than its space and 1.41 times as high; nothing on it is selected.
+TEST_F(LayoutDesignerControlTest, TheReadOnlyPageParsesOncePerChangeAndSelectsNothing) {
+    GenControlPtr control = designer(kPicture, true, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->readOnlyPage(), nullptr);
+    EXPECT_EQ(r->designer(), nullptr);
+    EXPECT_TRUE(r->pdfButton()->isVisibleTo(r));
+    EXPECT_TRUE(r->fullScreenButton()->isVisibleTo(r));
+    LayoutCanvasWidget* canvas = r->readOnlyPage()->canvas();
+    EXPECT_EQ(canvas->elements().size(), 2u);
+    EXPECT_EQ(canvas->width(), r->readOnlyPage()->viewport()->width() - 32);
+    EXPECT_EQ(canvas->height(), static_cast<int>(1.41 * canvas->width()));
+    EXPECT_EQ(r->readOnlyParses(), 1);
+    canvas->repaint();
+    r->update(control);
+    EXPECT_EQ(r->readOnlyParses(), 1);
+    const GenValue before = control->value;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(control->value == before);  // a tap records nothing
+    control->value = GenValue(std::string("[{\"type\": \"text\", \"text\": \"Only\"}]"));
+    r->update(control);
+    EXPECT_EQ(r->readOnlyParses(), 2);
+    EXPECT_EQ(canvas->elements().size(), 1u);
+    // An unreadable text gives an empty page, not an error.
+    control->value = GenValue(std::string("{not a layout"));
+    r->update(control);
+    EXPECT_TRUE(canvas->elements().empty());
+
+    // Full screen: the same page, larger, in a dialog of its own.
+    control->value = GenValue(std::string(kPicture));
+    r->update(control);
+    QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+    ASSERT_NE(r->fullScreenDialog(), nullptr);
+    auto* full = r->fullScreenDialog()->findChild<LayoutReadOnlyPage*>();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->canvas()->elements().size(), 2u);
+    EXPECT_EQ(r->fullScreenDialog()->findChild<LayoutDesignerWidget*>(), nullptr);
+    r->fullScreenDialog()->close();
+}
+
+// "PDF" of a read-only control writes the one preview file of the folder, opens it and says where.
+TEST_F(LayoutDesignerControlTest, ThePdfButtonWritesThePreviewFileAndOpensIt) {
     auto w = layOut(designer(InvoiceTemplates::getTemplate(), true, false));
     auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
     ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(r->drawn());
-    EXPECT_EQ(page.backgroundJobs, 1);
-    ASSERT_FALSE(r->pageView()->pixmap().isNull()) << r->pageView()->text().toStdString();
-    EXPECT_EQ(r->pageView()->pixmap().width(), LayoutDesignerControl::kPageWidth);
-    EXPECT_FALSE(r->note()->isVisibleTo(r));
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(QString::fromStdString(r->shownPdf())), QPdfDocument::Error::None);
-    EXPECT_GE(pdf.pageCount(), 1);
-
     QTest::mouseClick(r->pdfButton(), Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<std::string>{r->shownPdf()});
-    QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
-    ASSERT_NE(r->fullScreenDialog(), nullptr);
-    EXPECT_TRUE(r->fullScreenDialog()->isVisible());
-    auto* full = r->fullScreenDialog()->findChild<QLabel*>("layoutFullPage");
-    ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->pixmap().width(), 2 * LayoutDesignerControl::kPageWidth);
-    r->fullScreenDialog()->close();
-
-    // The file goes with its control.
-    const std::string file = r->shownPdf();
-    w.reset();
-    EXPECT_FALSE(std::filesystem::exists(file));
+    QApplication::processEvents();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]).filename(), "layout_designer_preview.pdf");
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(QString::fromStdString(opened[0])), QPdfDocument::Error::None);
+    EXPECT_GE(pdf.pageCount(), 1);
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_NE(page.popups[0].message.find(opened[0]), std::string::npos) << page.popups[0].message;
+    EXPECT_TRUE(r->pdfButton()->isEnabled());
 }
 
-TEST_F(LayoutDesignerControlTest, TheDesignersStarterAndEveryBuiltInDraw) {
+// In a local-only folder with a logo file set, the page shows the logo file in a logo image; the
+// value keeps the template's own path.
+TEST_F(LayoutDesignerControlTest, TheLogoFileShowsOnTheReadOnlyPageOnly) {
+    setSetting("STANDARD_LAYOUT_LOGO_FILE_PATH", DynValue(std::string("/pictures/our_logo.png")), true);
+    const std::string text =
+        "[{\"type\": \"image\", \"isLogo\": true, \"child\": {\"path\": \"own.png\", \"width\": 40, \"height\": 40}}]";
+    GenControlPtr control = designer(text, true, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    const std::vector<Json>& shown = r->readOnlyPage()->canvas()->elements();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["child"]["path"], "/pictures/our_logo.png");
+    EXPECT_EQ(r->currentText(), text);
+    EXPECT_TRUE(control->value.isNull() || control->value.get<std::string>() == text);
+    // A cloud folder draws the template's own picture.
+    EXPECT_EQ(readOnlyPageElements(text, "")[0]["child"]["path"], "own.png");
+}
+
+TEST_F(LayoutDesignerControlTest, TheDesignersStarterAndEveryBuiltInParse) {
     std::vector<std::string> texts{LayoutDesignerForm::starterTemplate()};
     for (const auto& t : InvoiceTemplates::templates()) texts.emplace_back(t->templateText());
-    for (const std::string& text : texts) {
-        const LayoutFace face = drawLayoutFace(text, 200);
-        EXPECT_EQ(face.error, "");
-        EXPECT_EQ(face.firstPage.width(), 200);
-        std::filesystem::remove(face.pdfPath);
-    }
+    for (const std::string& text : texts) EXPECT_FALSE(readOnlyPageElements(text, "").empty()) << text.substr(0, 80);
 }
 
 TEST_F(LayoutDesignerControlTest, AnEditableControlEditsInlineAndKeepsTheFullScreenEdits) {
@@ -194,20 +244,123 @@ TEST_F(LayoutDesignerControlTest, TheDesignerIsUsedByKeys) {
     EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
 }
 
-TEST_F(LayoutDesignerControlTest, ThePictureFaceChangesTheValue) {
+// Read-only with the image-editing flag: the designer restricted to pictures, inline and in full
+// screen, with the control's "PDF" too; an edit of a picture reaches the value.
+TEST_F(LayoutDesignerControlTest, TheImageEditingFaceIsTheDesignerForPicturesOnly) {
     GenControlPtr control = designer(kPicture, true, true);
     auto w = layOut(control);
     auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
     ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->imageFields().size(), 1u);
-    QLineEdit* address = r->imageFields().front();
-    address->setText("http://127.0.0.1:9/logo.png");
-    emit address->editingFinished();
+    EXPECT_EQ(r->readOnlyPage(), nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->options().imageEditingOnly);
+    EXPECT_TRUE(r->pdfButton()->isVisibleTo(r));
+    EXPECT_FALSE(d->rightTabs()->isVisibleTo(d));  // nothing selected: no right panel
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(0));
+    QApplication::processEvents();
+    EXPECT_TRUE(d->rightTabs()->isVisibleTo(d));
+    EXPECT_EQ(d->rightTabs()->count(), 1);
+    auto* url = qobject_cast<QPlainTextEdit*>(d->propertyInput("Image URL"));
+    ASSERT_NE(url, nullptr);
+    url->setPlainText("http://127.0.0.1:9/logo.png");
+    QApplication::processEvents();
+    ASSERT_TRUE(control->value.is<std::string>());
     const std::string value = control->value.get<std::string>();
     EXPECT_NE(value.find("\"url\":\"http://127.0.0.1:9/logo.png\""), std::string::npos) << value;
     EXPECT_NE(value.find("{{D.number}}"), std::string::npos) << value;
-    EXPECT_EQ(control->layoutJson, value);
-    EXPECT_EQ(page.backgroundJobs, 2);
+    // A text gives only the hint.
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(1));
+    QApplication::processEvents();
+    EXPECT_EQ(d->propertyInput("Text Content"), nullptr);
+    QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+    ASSERT_NE(r->fullScreenDialog(), nullptr);
+    auto* full = r->fullScreenDialog()->findChild<LayoutDesignerWidget*>();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->options().imageEditingOnly);
+    EXPECT_TRUE(full->options().fullScreen);
+    r->fullScreenDialog()->close();
+}
+
+// "Select Picture" opens the logo picture screen; its answer is taken only for a file of the
+// folder's attachment folder.
+TEST_F(LayoutDesignerControlTest, SelectPictureTakesAFileOfTheAttachmentFolder) {
+    const std::filesystem::path attach = FileTools::getDbDataAttachDir(SessionService::dbName());
+    std::filesystem::create_directories(attach);
+    const std::string inside = (attach / "shop_logo.png").string();
+    std::ofstream(inside) << "png";
+    const std::string outside = (std::filesystem::path(attach).parent_path() / "elsewhere.png").string();
+    std::ofstream(outside) << "png";
+    GenControlPtr control = designer(kPicture, true, true);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(0));
+    QApplication::processEvents();
+    auto* select = qobject_cast<QPushButton*>(d->propertyInput("Select Picture"));
+    ASSERT_NE(select, nullptr);
+    const auto choose = [&](const std::string& path) {
+        page.answerPush(PageResult(Json{{"path", path}, {"sub_path", "x.png"}}.dump()));
+        QTest::mouseClick(select, Qt::LeftButton);
+        QApplication::processEvents();
+        select = qobject_cast<QPushButton*>(d->propertyInput("Select Picture"));
+    };
+    choose(outside);
+    ASSERT_EQ(page.pushes.size(), 1u);
+    const auto* form = std::get_if<GenFormArguments>(&page.pushes[0].arguments);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tableName, "LogoPicture");
+    EXPECT_EQ(d->state().selectedElement->map("child")->text("path"), "");
+    ASSERT_NE(select, nullptr);
+    choose(inside);
+    EXPECT_EQ(d->state().selectedElement->map("child")->text("path"), inside);
+    EXPECT_NE(control->value.get<std::string>().find("shop_logo.png"), std::string::npos);
+}
+
+// The hierarchy: the selected node framed in red dashes, a refused size check said in a pop-up,
+// Follow opening the ancestors and bringing the node to the top of the list.
+TEST_F(LayoutDesignerControlTest, TheHierarchyFramesFollowsAndSaysARefusedSize) {
+    // The text deep in the middle of a long list: brought to the top, the list scrolls down.
+    std::string text = "[";
+    for (int i = 0; i < 120; ++i) text += "{\"type\": \"emptySpace\", \"height\": 5},";
+    text += "{\"type\": \"row\", \"children\": [{\"type\": \"column\", \"children\": "
+            "[{\"type\": \"text\", \"text\": \"Deep\", \"width\": 50}]}]}";
+    for (int i = 0; i < 120; ++i) text += ",{\"type\": \"emptySpace\", \"height\": 5}";
+    text += "]";
+    GenControlPtr control = designer(text, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    QTreeWidget* tree = d->hierarchy();
+    d->selectPath("root[120][0][0]", false);
+    QApplication::processEvents();
+    QTreeWidgetItem* deep = tree->topLevelItem(120)->child(0)->child(0);
+    d->followSelected();
+    EXPECT_TRUE(tree->topLevelItem(120)->isExpanded());
+    EXPECT_TRUE(tree->topLevelItem(120)->child(0)->isExpanded());
+    QTest::qWait(400);
+    deep = tree->topLevelItem(120)->child(0)->child(0);
+    EXPECT_EQ(deep->text(0).toStdString(), "text: Deep");
+    EXPECT_EQ(tree->visualItemRect(deep).top(), 0);
+    // Red dashes around the selected node.
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QRect box = tree->visualItemRect(deep);
+    int red = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        const QColor c = shot.pixelColor(x, box.top() + 1);
+        if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++red;
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_FALSE(deep->icon(0).isNull());
+
+    d->dropped(DropOutcome::refusedSize);
+    QApplication::processEvents();
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_EQ(page.popups[0].message, "Please add height/width to your text/image element");
+    d->dropped(DropOutcome::moved);
+    EXPECT_EQ(page.popups.size(), 1u);
 }
 
 }  // namespace layout_designer_control_test

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
 #include <QPointer>
 
 #include <string>
@@ -13,77 +12,59 @@
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
 namespace neska {
 
 class LayoutDesignerWidget;
+class LayoutReadOnlyPage;
 
-// What the read-only face shows: the first page of the template's PDF, or why there is none.
-struct LayoutFace {
-    std::string pdfPath;
-    QImage firstPage;
-    std::string error;
-};
-
-// Writes the template's PDF (filled with a sample document) and draws its first page widthPx
-// wide. Blocking: the control runs it as a background job.
-LayoutFace drawLayoutFace(const std::string& layoutText, int widthPx);
-
-// The `layout_designer` control. Read-only: the first page of the template as it prints, with
-// "PDF" (the file in the system's viewer) and "Full Screen". Read-only with the image-editing
-// flag: that face and, for each picture of the template, its address, which changes the value.
-// Editable: the layout designer inline; "Full Screen" opens another designer in a dialog.
+// The `layout_designer` control: a box with the label, "PDF" (read-only only) and "Full Screen".
+// Editable: the layout designer inline. Read-only with the image-editing flag: the designer
+// restricted to pictures. Read-only: the page, which nothing selects.
 class LayoutDesignerControl : public ControlRenderer {
     Q_OBJECT
 public:
     LayoutDesignerControl(const RendererInput& input, QWidget* parent);
     ~LayoutDesignerControl() override;
 
-    static constexpr int kPageWidth = 420;
-
-    QLabel* pageView() const { return page_; }
     QPushButton* pdfButton() const { return pdf_; }
     QPushButton* fullScreenButton() const { return fullScreen_; }
-    QLabel* note() const { return note_; }
-    const std::vector<QLineEdit*>& imageFields() const { return imageFields_; }
-    // The PDF the face shows; "" until it is drawn.
-    const std::string& shownPdf() const { return face_.pdfPath; }
-    // Whether the drawing of the current text has ended (drawn or failed).
-    bool drawn() const { return drawnText_ == text_ && !drawing_; }
     QDialog* fullScreenDialog() const { return dialog_; }
-
-    // The inline designer of an editable control, else null.
+    // The inline designer (editable, or pictures only), else null.
     LayoutDesignerWidget* designer() const { return designer_; }
+    // The read-only page, else null.
+    LayoutReadOnlyPage* readOnlyPage() const { return page_; }
+    // How often the read-only face has parsed its text: once per change of the text.
+    int readOnlyParses() const { return parses_; }
+    // The text the control shows now.
+    const std::string& currentText() const { return text_; }
 
 protected:
     void updateFrom(const GenControl& control) override;
 
 private:
-    static Task<void> drawFlow(QPointer<LayoutDesignerControl> self, PageRef page, std::string text);
-    void startDrawing();
-    void showFace(LayoutFace face, const std::string& text);
-    void rebuildImageFields();
-    void imageEdited(std::size_t index, const std::string& address);
-    void openFullScreen();
+    static Task<void> pdfFlow(QPointer<LayoutDesignerControl> self, PageRef page, std::string text);
     void makeDesigner();
+    void showReadOnly();
+    void openFullScreen();
     void templateChanged(const std::string& text);
+    bool imageOnly() const { return readOnly_ && imageEditing_; }
 
     std::string text_;
-    std::string drawnText_;
-    bool drawing_ = false;
-    LayoutFace face_;
+    bool readOnly_ = false;
+    bool imageEditing_ = false;
     QVBoxLayout* column_ = nullptr;
-    QLabel* page_ = nullptr;
+    QLabel* caption_ = nullptr;
     QPushButton* pdf_ = nullptr;
     QPushButton* fullScreen_ = nullptr;
-    QLabel* note_ = nullptr;
-    QWidget* images_ = nullptr;
-    std::vector<QLineEdit*> imageFields_;
     QPointer<QDialog> dialog_;
     LayoutDesignerWidget* designer_ = nullptr;
+    LayoutReadOnlyPage* page_ = nullptr;
+    std::string parsedText_;
+    bool parsed_ = false;
+    int parses_ = 0;
 };
 
 void registerLayoutDesignerControl();

@@ -8,7 +8,9 @@
 #include <QPen>
 #include <QRectF>
 #include <QString>
+#include <QLineF>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace neska {
@@ -135,8 +137,24 @@ void paintDashedRoundedFrame(QPainter& painter, const QRectF& rect, const QColor
     if (rect.width() <= 0 || rect.height() <= 0) return;
     QPainterPath path;
     path.addRoundedRect(rect, 4, 4);
-    const double length = path.length();
+    // The outline flattened once, with the length run up to each point: a walk along it is linear
+    // (a search of the path for every pixel of every dash made a frame cost milliseconds).
+    const QList<QPolygonF> parts = path.toSubpathPolygons();
+    if (parts.isEmpty() || parts.front().size() < 2) return;
+    const QPolygonF& line = parts.front();
+    std::vector<double> run(static_cast<size_t>(line.size()), 0.0);
+    for (qsizetype i = 1; i < line.size(); ++i)
+        run[static_cast<size_t>(i)] = run[static_cast<size_t>(i - 1)] + QLineF(line[i - 1], line[i]).length();
+    const double length = run.back();
     if (length <= 0) return;
+    const auto pointAt = [&](double d, size_t& segment) {
+        while (segment + 2 < run.size() && run[segment + 1] < d) ++segment;
+        const double span = run[segment + 1] - run[segment];
+        const double f = span > 0 ? std::clamp((d - run[segment]) / span, 0.0, 1.0) : 0.0;
+        const QPointF a = line[static_cast<qsizetype>(segment)];
+        const QPointF b = line[static_cast<qsizetype>(segment + 1)];
+        return a + (b - a) * f;
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(color, 2);
@@ -144,12 +162,15 @@ void paintDashedRoundedFrame(QPainter& painter, const QRectF& rect, const QColor
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    // Each dash follows the path through the corners: a polyline of points a pixel apart.
+    // Each dash follows the path through the corners: its start, the outline's points inside it, its end.
     QPolygonF dash;
+    size_t segment = 0;
     for (const auto& [from, to] : LayoutCanvasGeometry::dashes(length)) {
         dash.clear();
-        for (double d = from; d < to; d += 1) dash << path.pointAtPercent(path.percentAtLength(d));
-        dash << path.pointAtPercent(path.percentAtLength(to));
+        dash << pointAt(from, segment);
+        for (size_t i = segment + 1; i + 1 < run.size() && run[i] < to; ++i) dash << line[static_cast<qsizetype>(i)];
+        size_t end = segment;
+        dash << pointAt(to, end);
         painter.drawPolyline(dash);
     }
     painter.restore();

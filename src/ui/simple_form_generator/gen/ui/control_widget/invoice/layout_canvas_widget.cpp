@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -17,7 +19,9 @@
 #include "base/services/background_worker.h"
 #include "base/services/http_client.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_state.h"
+#include "screens/simple_form_generator/layout_designer/layout_tree.h"
 
 namespace neska {
 
@@ -141,4 +145,48 @@ void LayoutCanvasWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+LayoutReadOnlyPage::LayoutReadOnlyPage(QWidget* parent) : QScrollArea(parent) {
+    setObjectName("layoutReadOnlyPage");
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    frame_ = new QWidget(this);
+    frame_->setObjectName("layoutReadOnlyFrame");
+    auto* box = new QVBoxLayout(frame_);
+    box->setContentsMargins(16, 16, 16, 16);
+    canvas_ = new LayoutCanvasWidget(frame_);
+    canvas_->setFocusPolicy(Qt::NoFocus);
+    canvas_->setStyleSheet("border: 1px solid #BDBDBD;");
+    box->addWidget(canvas_);
+    setWidget(frame_);
+    applyWidth();
+}
+
+void LayoutReadOnlyPage::setElements(std::vector<Json> elements) { canvas_->setElements(std::move(elements)); }
+
+void LayoutReadOnlyPage::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    applyWidth();
+}
+
+void LayoutReadOnlyPage::applyWidth() {
+    const int c = std::max(0, viewport()->width() - 32);
+    const int h = static_cast<int>(1.41 * c);
+    canvas_->setFixedSize(c, h);
+    frame_->setFixedSize(c + 32, h + 32);
+}
+
+std::vector<Json> readOnlyPageElements(const std::string& templateText, const std::string& logoPath) {
+    std::vector<Json> elements = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(templateText).invoiceData;
+    if (logoPath.empty() || elements.empty()) return elements;
+    try {
+        const ListRef list = layoutListFromJson(elements);
+        for (const auto& item : list->items) LayoutDesignerState::applyLogoPathIfNeeded(item.map(), logoPath);
+        return layoutListToJson(list);
+    } catch (const std::exception&) {
+        return elements;  // the page is drawn without the logo
+    }
+}
+
 }  // namespace neska
+

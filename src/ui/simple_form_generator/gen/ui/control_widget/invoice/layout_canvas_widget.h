@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -34,6 +35,7 @@ public:
     std::function<void(const std::string&)> onSelect;
 
     const CanvasPage& page();
+    const std::vector<Json>& elements() const { return elements_; }
     std::optional<CanvasRect> outline();
     QSize sizeHint() const override;
 
@@ -53,5 +55,26 @@ private:
     const QImage* pictureOf(const CanvasBox& box);
     const QImage* webPicture(const std::string& url);
 };
+
+// A layout shown as a page that cannot be edited: a white page 32 narrower than the space, 1.41
+// times as high, in a vertical scroll; nothing on it is selected.
+class LayoutReadOnlyPage : public QScrollArea {
+public:
+    explicit LayoutReadOnlyPage(QWidget* parent = nullptr);
+    void setElements(std::vector<Json> elements);
+    LayoutCanvasWidget* canvas() const { return canvas_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyWidth();
+    QWidget* frame_ = nullptr;
+    LayoutCanvasWidget* canvas_ = nullptr;
+};
+
+// The elements the read-only page draws from a template text: none when it does not parse; the
+// logo images show logoPath when it is given (local-only and DBF-bridged folders).
+std::vector<Json> readOnlyPageElements(const std::string& templateText, const std::string& logoPath);
 
 }  // namespace neska

@@ -14,26 +14,37 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "base/services/background_worker.h"
 #include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
+#include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 
 namespace neska {
 
@@ -42,6 +53,41 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 constexpr int kPathRole = Qt::UserRole;
+const QColor kNodeRed(0xF4, 0x43, 0x36);
+const QColor kNodeBlue(0x19, 0x76, 0xD2);
+
+// The picture of a node: its icon font name drawn in dark grey.
+QIcon nodeIcon(const std::string& name) {
+    thread_local std::map<std::string, QIcon> made;
+    auto it = made.find(name);
+    if (it != made.end()) return it->second;
+    QPixmap picture(18, 18);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setFont(iconFont(16));
+    p.setPen(QColor(0x61, 0x61, 0x61));
+    p.drawText(picture.rect(), Qt::AlignCenter, q(name));
+    p.end();
+    return made.emplace(name, QIcon(picture)).first->second;
+}
+
+// The selected node is framed in red dashes over its whole box, its label in blue.
+class HierarchyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        const bool selected = o.state.testFlag(QStyle::State_Selected);
+        o.state &= ~QStyle::State_Selected;
+        o.state &= ~QStyle::State_HasFocus;
+        if (selected) o.palette.setColor(QPalette::Text, kNodeBlue);
+        QStyledItemDelegate::paint(painter, o, index);
+        if (!selected) return;
+        painter->save();
+        paintDashedRoundedFrame(*painter, QRectF(option.rect).adjusted(1, 1, -1, -1), kNodeRed);
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -52,6 +98,11 @@ LayoutHierarchyTree::LayoutHierarchyTree(LayoutDesignerWidget* designer) : QTree
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
+    setItemDelegate(new HierarchyDelegate(this));
+    // The red frame marks the selection; no highlight band beside it.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Highlight, Qt::transparent);
+    setPalette(colours);
 }
 
 void LayoutHierarchyTree::mousePressEvent(QMouseEvent* event) {
@@ -83,7 +134,6 @@ void LayoutHierarchyTree::dropEvent(QDropEvent* event) {
     event->accept();
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     DropOutcome outcome = DropOutcome::nothing;
-    (void)outcome;
     if (target && state.draggedElement) {
         const std::string path = s(target->data(0, kPathRole).toString());
         switch (dropIndicatorPosition()) {
@@ -100,8 +150,8 @@ void LayoutHierarchyTree::dropEvent(QDropEvent* event) {
         }
     }
     HierarchyDrag::end(state);
-        QTimer::singleShot(0, designer_, [d = QPointer<LayoutDesignerWidget>(designer_)] {
-        if (d) d->refresh();
+    QTimer::singleShot(0, designer_, [d = QPointer<LayoutDesignerWidget>(designer_), outcome] {
+        if (d) d->dropped(outcome);
     });
 }
 
@@ -187,6 +237,13 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
     }
     row->addWidget(tabs_);
 
+    addButton_->setText("");
+    addButton_->setIcon(nodeIcon("add_circle"));
+    addButton_->setToolTip(q(TS::l("2822^Elements")));
+    backButton_->setText("");
+    backButton_->setIcon(nodeIcon("arrow_back"));
+    collapse->setIcon(nodeIcon("unfold_less"));
+    follow->setIcon(nodeIcon("visibility"));
     connect(addButton_, &QPushButton::clicked, this, [this] {
         palette_.show(state_);
         refresh();
@@ -210,10 +267,7 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
     });
     connect(follow, &QPushButton::toggled, this, [this](bool on) {
         followElement_ = on;
-        if (on && state_.selectedElement) {
-            for (const auto& p : collectAllParentPaths(state_.selectedElement.get(), state_.invoiceData)) expanded_.insert(p);
-            refresh();
-        }
+        if (on) followSelected();
     });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
         if (filling_ || !item || state_.draggedElement) return;
@@ -229,10 +283,10 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
         // A tap in the hierarchy owns the selection for a moment.
         if (treeTap_.isValid() && treeTap_.elapsed() < kTreeSelectionGuardMs) return;
         selectPath(path, false);
-        if (followElement_) {
-            for (const auto& p : collectAllParentPaths(state_.selectedElement.get(), state_.invoiceData)) expanded_.insert(p);
-            refresh();
-        }
+        if (followElement_)
+            QTimer::singleShot(50, this, [self = QPointer<LayoutDesignerWidget>(this)] {
+                if (self) self->followSelected();
+            });
     };
     qApp->installEventFilter(this);
     refresh();
@@ -267,6 +321,14 @@ void LayoutDesignerWidget::buildToolbar(QVBoxLayout* column) {
     delete_->setObjectName("layoutDelete");
     delete_->setStyleSheet("color: #F44336;");
     for (QWidget* w : std::initializer_list<QWidget*>{undo_, redo_, pdf_, up, down, delete_}) w->setFocusPolicy(Qt::TabFocus);
+    undo_->setIcon(nodeIcon("undo"));
+    redo_->setIcon(nodeIcon("redo"));
+    pdf_->setIcon(nodeIcon("picture_as_pdf"));
+    up->setText("");
+    up->setIcon(nodeIcon("arrow_upward"));
+    down->setText("");
+    down->setIcon(nodeIcon("arrow_downward"));
+    delete_->setIcon(nodeIcon("delete"));
     bar->addWidget(undo_);
     bar->addWidget(redo_);
     bar->addWidget(badge_);
@@ -337,6 +399,9 @@ void LayoutDesignerWidget::buildTree() {
     std::function<void(QTreeWidgetItem*, const MapRef&, const std::string&)> add =
         [&](QTreeWidgetItem* item, const MapRef& element, const std::string& path) {
             item->setText(0, q(labelForNode(*element)));
+            item->setIcon(0, nodeIcon(layoutIconName(LayoutDesignerState::isDataGridRow(*element)
+                                                         ? LayoutIcon::tableRows
+                                                         : iconForType(element->text("type")))));
             item->setData(0, kPathRole, q(path));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
             if (element == state_.selectedElement) current = item;
@@ -353,7 +418,6 @@ void LayoutDesignerWidget::buildTree() {
             if (!up->isExpanded()) break;
         }
         tree_->setCurrentItem(current);
-        current->setForeground(0, QColor(0x19, 0x76, 0xD2));
     }
     filling_ = false;
 }
@@ -542,9 +606,15 @@ void LayoutDesignerWidget::buildProperties() {
                     break;
                 }
                 case PropertyRow::Kind::button: {
-                    if (row.action == "selectPicture") break;  // the picture choice is not built here
+                    if (row.action == "selectPicture" && !pageOf) break;
                     auto* button = new QPushButton(q(row.label), body);
-                    connect(button, &QPushButton::clicked, this, [this, key] { propertyChanged(key, ""); });
+                    if (row.action == "selectPicture") {
+                        connect(button, &QPushButton::clicked, this, [this] {
+                            spawn(pickPicture(QPointer<LayoutDesignerWidget>(this), pageOf()), [](const std::string&) {});
+                        });
+                    } else {
+                        connect(button, &QPushButton::clicked, this, [this, key] { propertyChanged(key, ""); });
+                    }
                     column->addWidget(button);
                     input = button;
                     break;
@@ -600,6 +670,7 @@ void LayoutDesignerWidget::buildVariables() {
         auto* del = new QPushButton("✕", line);
         del->setToolTip(q(TS::l("6^Delete")));
         del->setStyleSheet("color: #F44336;");
+        del->setFixedWidth(28);
         const std::string name = row.name;
         connect(del, &QPushButton::clicked, this, [this, name] {
             deleteVariable(state_, name);
@@ -788,6 +859,49 @@ bool LayoutDesignerWidget::eventFilter(QObject* watched, QEvent* event) {
     if (!focus || !focus->isVisible() || !isAncestorOf(focus)) tree_->setFocus(Qt::OtherFocusReason);
     // Taken here: an input's own undo would fight the restored value.
     return true;
+}
+
+Task<void> LayoutDesignerWidget::pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page) {
+    GenListForm::OpenFormArgs args;
+    args.args = GenArgs{{"itemId", DynValue("COMPANY_LOGO")}};
+    const PageResult answer = co_await GenListForm::openForm(page, GenListForms::logoPicture, args);
+    if (!self || !page.mounted() || !std::holds_alternative<std::string>(answer)) co_return;
+    std::string attachments;
+    try {
+        attachments = FileTools::getDbDataAttachDir(SessionService::dbName()).string();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    // A picture outside the folder's attachments is not taken.
+    if (applyChosenPicture(self->state_, chosenPicturePath(std::get<std::string>(answer), attachments))) self->refresh();
+}
+
+void LayoutDesignerWidget::followSelected() {
+    if (!state_.selectedElement) return;
+    for (const auto& p : collectAllParentPaths(state_.selectedElement.get(), state_.invoiceData)) expanded_.insert(p);
+    refresh();
+    QTimer::singleShot(300, this, [self = QPointer<LayoutDesignerWidget>(this)] {
+        if (!self || !self->state_.selectedElement) return;
+        const QString path = q(self->state_.pathOf(self->state_.selectedElement.get()));
+        for (QTreeWidgetItemIterator it(self->tree_); *it; ++it) {
+            if ((*it)->data(0, kPathRole).toString() != path) continue;
+            self->tree_->scrollToItem(*it, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    });
+}
+
+void LayoutDesignerWidget::dropped(DropOutcome outcome) {
+    refresh();
+    if (outcome != DropOutcome::refusedSize || !pageOf || !isVisible()) return;
+    spawn(showMessage(QPointer<LayoutDesignerWidget>(this), pageOf(),
+                      "Please add height/width to your text/image element"),
+          [](const std::string&) {});
+}
+
+Task<void> LayoutDesignerWidget::showMessage(QPointer<LayoutDesignerWidget> self, PageRef page, std::string message) {
+    if (!self) co_return;
+    co_await page.popup(PopupRequest{"", std::move(message), {"OK"}, true});
 }
 
 void LayoutDesignerWidget::preview() {

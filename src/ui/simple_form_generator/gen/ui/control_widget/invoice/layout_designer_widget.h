@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "screens/simple_form_generator/layout_designer/layout_properties.h"
+#include "screens/simple_form_generator/page_host.h"
+#include "screens/simple_form_generator/task.h"
 
 class QLabel;
 class QListWidget;
@@ -63,9 +66,17 @@ public:
     DesignerSizes sizes() const;
     // Redraws every panel from the state.
     void refresh();
+    // The hierarchy's items made again from the state.
+    void rebuildHierarchy() { buildTree(); }
     void selectPath(const std::string& path, bool fromTree);
     // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
     std::function<void(const std::string&)> onPreview;
+    // What a drop came to: a refused size check says so in a pop-up.
+    void dropped(DropOutcome outcome);
+    // The selected node's ancestors opened and, 300 ms later, its node scrolled to the top.
+    void followSelected();
+    // The page that opens the picture screen of "Select Picture"; without it the button is not shown.
+    std::function<PageRef()> pageOf;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +94,8 @@ private:
     void afterEdit();
     void openVariableDialog(const std::string& name);
     void preview();
+    static Task<void> showMessage(QPointer<LayoutDesignerWidget> self, PageRef page, std::string message);
+    static Task<void> pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page);
 
     LayoutDesignerState state_;
     Options options_;
