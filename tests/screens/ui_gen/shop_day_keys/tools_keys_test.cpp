@@ -171,7 +171,13 @@ TEST_F(ToolsKeysTest, TheLogFilesArePreviewedOpenedAndCopiedByTheKeyboard) {
         return cards && cards->cardModel()->cardCount() >= 2;
     }, 10000)) << test::topTableOf(pages());
 
-    // The preview switch first: off, a preview says so.
+    // The preview switch first: off, the preview only says so.
+    const auto previewText = [&] {
+        for (const GenControlPtr& c : files->model()->previewControls())
+            if (c && c->fieldName == "message") return c->label;
+        return std::string();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewText() == "Preview is not activated"; }, 5000)) << previewText();
     ControlRenderer* preview = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         preview = files->findChild<ControlRenderer*>("preview");
@@ -181,12 +187,9 @@ TEST_F(ToolsKeysTest, TheLogFilesArePreviewedOpenedAndCopiedByTheKeyboard) {
     ASSERT_TRUE(toolsTabUntil([&](QWidget* w) { return inside(w, preview); })) << "the preview switch not reached";
     toolsPress(Qt::Key_Space);
 
+    // The file already shown beside the list is read again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewText() != "Preview is not activated"; }, 5000)) << previewText();
     ASSERT_TRUE(toolsTabUntil([&](QWidget* w) { return w == cards; })) << "the cards not reached";
-    const auto previewText = [&] {
-        for (const GenControlPtr& c : files->model()->previewControls())
-            if (c && c->fieldName == "message") return c->label;
-        return std::string();
-    };
     const auto cardText = [&](int row) {
         const GenCardPtr card = cards->cardModel()->cardAt(row);
         if (!card) return std::string();
