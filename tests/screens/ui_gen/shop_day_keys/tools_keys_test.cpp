@@ -23,7 +23,9 @@
 #include "screens/simple_form_generator/list_page_model.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
+#include "screens/ui_gen/tools/ui_gen_browse.h"
 #include "screens/ui_gen/tools/ui_gen_log_file.h"
+#include "model/sheet/neska_sheet.h"
 #include "store/dao_client/color_ldao.h"
 #include "support/must.h"
 #include "support/program_start.h"
@@ -117,6 +119,7 @@ TEST_F(ToolsKeysTest, TheBrowserPagesTwoHundredFiftyColoursByTheKeyboard) {
         ASSERT_EQ(ColorLDAO::justSaveSync(c), "");
     }
 
+    window->resize(1280, 700);
     openTool("Browse tables");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::topTableOf(pages()) == GenListForms::browseTable && field("tableName"); },
@@ -149,6 +152,12 @@ TEST_F(ToolsKeysTest, TheBrowserPagesTwoHundredFiftyColoursByTheKeyboard) {
     toolsPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lineText("offset") == "100"; }, 10000)) << lineText("offset");
     EXPECT_EQ(lineText("number"), "250");
+    // The rows shown follow the window's height, given by the window itself.
+    ControlRenderer* sheet = field("neskaSheet");
+    ASSERT_TRUE(sheet && sheet->control()->neskaSheet);
+    EXPECT_EQ(sheet->control()->maxLines,
+              UiGenBrowse::computeMaxLines(window->height(), sheet->control()->neskaSheet->rowHeight));
+    EXPECT_NE(window->height(), 900);
 }
 
 // LOG files: the preview switched on, Tab to the cards, Down to the older file: its text in the
