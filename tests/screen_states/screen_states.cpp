@@ -284,6 +284,7 @@ const std::vector<ScreenState>& states() {
                            &layoutDesignerStates,
                            &settingsCompanyStates, &settingsPeppolStates,
                            &settingsTemplatesStates,
+                           &toolStates,
                            // The invoice e-mail page leaves the session's server address on its own.
                            &settingsEmailStates,
                            // Last: they leave the session's server address on the access point's.

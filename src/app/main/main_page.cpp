@@ -17,6 +17,7 @@
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout.h"
 #include "screens/ui_gen/start/ui_gen_login.h"
+#include "screens/ui_gen/tools/ui_gen_browse.h"
 
 namespace neska {
 
@@ -53,6 +54,8 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     AppNavigator::install([self](const RouteSettings& route) { return self && self->pageStack()->replaceAll(route); });
     // Plug-ins open their pages on this window's stack.
     BridgeFunctions::setNavigationHook(PluginNavigator::hookFor(pages_));
+    // The table browser shows as many rows as the window's height leaves room for.
+    UiGenBrowse::setWindowHeightHook([self]() -> double { return self ? self->height() : 900.0; });
     // A session open from the start shows its first screen as the root, as after a login.
     if (data_.sessionOpen) UiGenLogin::openSession(PageRef());
     if (pages_->size() == 0) {
@@ -78,6 +81,7 @@ MainPage::~MainPage() {
         installSignOut({});
         AppNavigator::install({});
         BridgeFunctions::setNavigationHook({});
+        UiGenBrowse::setWindowHeightHook({});
     }
 }
 

@@ -71,6 +71,7 @@
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
 #include "screens/ui_gen/tools/ui_gen_browse.h"
+#include "screens/ui_gen/tools/ui_gen_db_backup_restore.h"
 #include "screens/ui_gen/tools/ui_gen_log_file.h"
 #include "screens/ui_gen/tools/ui_gen_sync.h"
 #include "screens/ui_gen/ui_gen.h"
@@ -128,7 +129,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenColor>());
     registerFolder(std::make_shared<UiGenColorGrid>());
     registerFolder(std::make_shared<UiGenDashboard>());
-    registerFolder(plain(GenListForms::dbBackupRestore));
+    registerFolder(std::make_shared<UiGenDbBackupRestore>());
     registerFolder(std::make_shared<UiGenDbfImportDoc>());
     registerFolder(std::make_shared<UiGenDbfInitialize>());
     registerFolder(std::make_shared<UiGenDiscount>());

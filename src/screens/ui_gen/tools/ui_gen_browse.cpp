@@ -451,7 +451,7 @@ Task<std::string> UiGenBrowse::check(std::shared_ptr<State> state, GenControls c
         const double height = windowHeightHook() ? windowHeightHook()() : 900.0;
         sheetControl->maxLines = computeMaxLines(height, answer.sheet->rowHeight);
     }
-    co_return std::string("{CMD:REFRESH}");
+    co_return std::string("{CMD:UPDATE_CONTROLS}");
 }
 
 Task<std::string> UiGenBrowse::next(std::shared_ptr<State> state, GenControls controls, PageRef context) {

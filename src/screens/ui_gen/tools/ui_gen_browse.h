@@ -59,7 +59,7 @@ public:
     // The main window's height, given by the window side; 900 without it.
     static void setWindowHeightHook(std::function<double()> hook);
 
-    // The check of the form: count, page, sheet; "{CMD:REFRESH}", "" when dropped, or the error.
+    // The check of the form: count, page, sheet; "{CMD:UPDATE_CONTROLS}" (the form shows them again), "" when dropped, or the error.
     static Task<std::string> check(std::shared_ptr<State> state, GenControls controls, PageRef context);
     // The next button.
     static Task<std::string> next(std::shared_ptr<State> state, GenControls controls, PageRef context);

@@ -32,7 +32,8 @@ TextStyle fixedSmall() {
 
 Task<std::string> setPreview(std::weak_ptr<UiGenLogFile> me, GenControls list) {
     if (std::shared_ptr<UiGenLogFile> s = me.lock()) s->isPreview = Field::booleanGet(list, "preview");
-    co_return std::string("{CMD:UPDATE_CONTROLS}");
+    // The file shown beside the list is read again with the new choice.
+    co_return std::string("{CMD:UPDATE_CONTROLS}{CMD:REFRESH_PREVIEW}");
 }
 
 Task<std::string> copyText(std::string content, PageRef context) {

@@ -106,7 +106,7 @@ TEST_F(BrowseTest, OpeningShowsTheFirstTableWithTheRememberedChoicesAndAnEmptyOf
 TEST_F(BrowseTest, PagesTwoHundredFiftyRecordsByOneHundredAndStopsAtTheLastPage) {
     addColors(250);
     GenControls controls = open("Color");
-    EXPECT_EQ(last, "{CMD:REFRESH}");
+    EXPECT_EQ(last, "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(Field::integerGet(controls, "number"), 250);
     EXPECT_TRUE(visible(controls, "offset"));
     EXPECT_TRUE(visible(controls, "next"));
@@ -118,7 +118,7 @@ TEST_F(BrowseTest, PagesTwoHundredFiftyRecordsByOneHundredAndStopsAtTheLastPage)
         size_t rows;
     };
     for (const Step& s : {Step{100, true, 100}, Step{200, false, 50}}) {
-        EXPECT_EQ(answerOf(UiGenBrowse::next(state(), controls, page.ref())), "{CMD:REFRESH}");
+        EXPECT_EQ(answerOf(UiGenBrowse::next(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
         EXPECT_EQ(Field::integerGet(controls, "offset"), s.offset);
         EXPECT_EQ(visible(controls, "next"), s.nextVisible) << s.offset;
         EXPECT_EQ(sheetOf(controls)->rowCount(), s.rows) << s.offset;
@@ -132,13 +132,13 @@ TEST_F(BrowseTest, ExactlyOnePageKeepsTheOffsetAndHidesItAndFewerRecordsResetIt)
     addColors(100);
     GenControls controls = open("Color");
     Field::integerSet(controls, 40, "offset");
-    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     EXPECT_FALSE(visible(controls, "offset"));
     EXPECT_FALSE(visible(controls, "next"));
     EXPECT_EQ(Field::integerGet(controls, "offset"), 40);  // equal to the page size: left as it is
 
     Field::integerSet(controls, 200, "count");
-    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(Field::integerGet(controls, "offset"), 0);
     EXPECT_EQ(sheetOf(controls)->rowCount(), 100u);
 }
@@ -169,7 +169,7 @@ TEST_F(BrowseTest, TheDeletedSwitchShowsOnlyTheDeletedRecordsMarkedX) {
     EXPECT_EQ(Field::integerGet(controls, "number"), 3);
     EXPECT_EQ(column(*sheetOf(controls), "del"), std::vector<std::string>(3, ""));
     Field::setControlValue(controls, GenValue(true), "filter:deleted");
-    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(Field::integerGet(controls, "number"), 2);
     EXPECT_EQ(column(*sheetOf(controls), "del"), std::vector<std::string>(2, "X"));
     EXPECT_TRUE(screen->state().deleted);
@@ -179,7 +179,7 @@ TEST_F(BrowseTest, ListFieldsShowTheirFilledElementsByIndexAndEmptyColumnsArePru
     addColors(1, false, {"", "abc", "", "x"});
     GenControls controls = open("Color");
     Field::setControlValue(controls, GenValue(std::string("neska")), "profile");
-    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     std::shared_ptr<NeskaSheet> sheet = sheetOf(controls);
     EXPECT_EQ(column(*sheet, "names"), std::vector<std::string>{"1:abc 3:x"}) << testing::PrintToString(sheet->titles());
     EXPECT_FALSE(hasTitle(*sheet, "rgb"));  // 0 in every record
@@ -187,7 +187,7 @@ TEST_F(BrowseTest, ListFieldsShowTheirFilledElementsByIndexAndEmptyColumnsArePru
         EXPECT_TRUE(hasTitle(*sheet, fixed)) << fixed;
 
     Field::setControlValue(controls, GenValue(true), "isEmptyColumn");
-    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     EXPECT_TRUE(hasTitle(*sheetOf(controls), "rgb"));
 }
 
@@ -200,7 +200,7 @@ TEST_F(BrowseTest, ProfilesTitleTheColumnsByServerNameFieldNameOrLabel) {
     for (const Case& c : {Case{"api", "color"}, Case{"neska", "colorId"}, Case{"description", "Code"}}) {
         GenControls controls = open("Color");
         Field::setControlValue(controls, GenValue(std::string(c.profile)), "profile");
-        ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:REFRESH}");
+        ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
         EXPECT_TRUE(hasTitle(*sheetOf(controls), c.title)) << c.profile << testing::PrintToString(sheetOf(controls)->titles());
     }
 }
@@ -258,7 +258,7 @@ TEST_F(BrowseTest, AnAnswerOlderThanTheLatestCheckIsDropped) {
     EXPECT_EQ(*first, "");
     holding.releaseBackground();
     ASSERT_TRUE(second);
-    EXPECT_EQ(*second, "{CMD:REFRESH}");
+    EXPECT_EQ(*second, "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(Field::integerGet(controls, "number"), 1);
     EXPECT_EQ(screen->state().selectedTable, "AgentPos");
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screens/simple_form_generator/gen_list_form.h"
+
+namespace neska {
+
+// How many documents, rows, items and third parties the folder holds and how many still wait for
+// the server, the size of the folder's object-database file, and backup, reset and restore of that
+// database. While no object database is open (the usual case: the folder runs on SQLite) the
+// form says so and every button answers the not-open text, changing nothing, settings included.
+class UiGenDbBackupRestore : public GenListForm {
+public:
+    UiGenDbBackupRestore();
+
+    Task<std::string> genFormGetTitle(GenRequest r) override;
+    Task<GenControls> genFormGetControls(GenRequest r) override;
+
+    // The path of the folder's object-database file.
+    static std::string dbFilePath(const std::string& dbName);
+    // The buttons; "" or the text to show.
+    static Task<std::string> backup(PageRef context);
+    static Task<std::string> reset(std::int64_t unsynchronised, PageRef context);
+    static Task<std::string> restore(GenControls controls, std::int64_t unsynchronised, PageRef context);
+    // The reset's question for that many unsent elements (381, or 380 for none).
+    static std::string resetQuestion(std::int64_t unsynchronised);
+};
+
+}  // namespace neska
