@@ -89,6 +89,9 @@
 #include "screens/ui_gen/menu/register_menus.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "screens/ui_gen/ui_gen_menu.h"
+#include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
+#include "screens/ui_gen/plugin/runtime/plugin_loader.h"
+#include "screens/ui_gen/ui_gen.h"
 
 namespace neska {
 
@@ -302,7 +305,18 @@ void AppHooks::install() {
         LookupCodeLDAO::addSaveListener("PAYMODE", [] { PaymentModeLDAO::paymentModes().reset(); });
 
         // The cached main menu belongs to one session: dropped at every login and sign-out.
-        LoginService::setSessionChangeHook([] { MainMenuCache::drop(); });
+        // One folder's plug-ins never stay active in another: the logout drops them, the login
+        // loads the new folder's.
+        LoginService::setSessionChangeHook([] {
+            MainMenuCache::drop();
+            PluginLoader::unload();
+        });
+        PluginLoader::install();
+        PluginHooks::install();
+        UiGen::setAfterBuildHook([](std::string tableName, UiType type, GenControls controls) {
+            return PluginHooks::callAfterBuildUI(std::move(tableName), static_cast<PluginUiType>(type),
+                                                 std::move(controls));
+        });
         LoginService::setFolderScreensHook([] { RegisterGenListForm::afterLogin(); });
         LoginService::setTriggerCharHook(
             [](const std::string& trigger) { TextReplacementConfig::instance().setTriggerChar(trigger); });

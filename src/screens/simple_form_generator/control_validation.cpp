@@ -1,6 +1,7 @@
 #include "screens/simple_form_generator/control_validation.h"
 
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/field_rules.h"
 #include "screens/simple_form_generator/page_operations.h"
 
@@ -18,8 +19,12 @@ bool hasHook(const FieldCheckInput& in, bool before) {
     return PluginRegister::isRegisteredValidate(in.tableName, in.control->fieldName, before);
 }
 
-std::string runHook(const FieldCheckInput& in, bool before) {
-    return read(in, PluginRegister::callValidate(in.tableName, in.control->fieldName, in.controls, in.objectId, before));
+// The plug-in's hook may run on a worker: the page is asked again once it answers.
+Task<std::string> runHook(FieldCheckInput in, bool before) {
+    const std::string answer = co_await PluginValidation::call(in.tableName, in.control->fieldName, in.controls,
+                                                                  in.objectId, before);
+    if (!stillOnScreen(in)) co_return std::string();
+    co_return read(in, answer);
 }
 
 // The control's own validate callback through the command reader; "" when it has none.
@@ -43,7 +48,7 @@ Task<FieldCheck> yesNo(FieldCheckInput in, bool withHooks) {
     bool flag = verdictFails(in.formVerdict);
     std::string text = FieldRules::kRequiredMessage;
     if (withHooks && hasHook(in, true)) {
-        text = runHook(in, true);
+        text = co_await runHook(in, true);
         check.hasError = !text.empty();
         check.errorText = check.hasError ? text : std::string();
         co_return check;
@@ -53,7 +58,8 @@ Task<FieldCheck> yesNo(FieldCheckInput in, bool withHooks) {
         text = co_await runValidate(in);
         if (!stillOnScreen(in)) co_return check;
     }
-    if (withHooks && hasHook(in, false)) text = runHook(in, false);
+    if (withHooks && hasHook(in, false)) text = co_await runHook(in, false);
+    if (!stillOnScreen(in)) co_return check;
     flag = !text.empty();
     check.hasError = flag;
     check.errorText = flag ? text : std::string();
@@ -74,18 +80,18 @@ Task<FieldCheck> textField(FieldCheckInput in) {
     FieldCheck check = fromVerdict(in.formVerdict);
     std::string result;
     if (hasHook(in, true)) {
-        result = runHook(in, true);
+        result = co_await runHook(in, true);
         if (result.empty() && in.control->validate && stillOnScreen(in)) {
             result = co_await runValidate(in);
             if (!stillOnScreen(in)) co_return check;
         }
         check.synchronise = true;
     } else if (!in.control->validate) {
-        if (hasHook(in, false)) result = runHook(in, false);
+        if (hasHook(in, false)) result = co_await runHook(in, false);
     } else {
         result = co_await runValidate(in);
         if (!stillOnScreen(in)) co_return check;
-        if (hasHook(in, false)) result = runHook(in, false);
+        if (hasHook(in, false)) result = co_await runHook(in, false);
         check.synchronise = true;
     }
     if (!result.empty()) {
@@ -113,16 +119,16 @@ Task<FieldCheck> emptinessCheck(FieldCheckInput in, bool empty, bool afterHookWh
     FieldCheck check;
     std::string working = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
     if (hasHook(in, true)) {
-        working = runHook(in, true);
+        working = co_await runHook(in, true);
     } else if (!empty && !in.control->validate) {
-        if (afterHookWhenValid && hasHook(in, false)) runHook(in, false);
+        if (afterHookWhenValid && hasHook(in, false)) co_await runHook(in, false);
         co_return check;
     } else {
         if (in.control->validate) {
             working = co_await runValidate(in);
             if (!stillOnScreen(in)) co_return check;
         }
-        if (hasHook(in, false)) working = runHook(in, false);
+        if (hasHook(in, false)) working = co_await runHook(in, false);
     }
     check.hasError = !working.empty();
     check.errorText = check.hasError ? working : std::string();
@@ -141,7 +147,7 @@ Task<FieldCheck> dropdown(FieldCheckInput in, bool empty) { return emptinessChec
 
 Task<FieldCheck> dropdownChange(FieldCheckInput in, bool empty, std::function<void()> notice) {
     FieldCheck check;
-    if (hasHook(in, true)) runHook(in, true);
+    if (hasHook(in, true)) co_await runHook(in, true);
     if (!stillOnScreen(in)) co_return check;
     std::string answer;
     if (in.control->validate) {
@@ -153,7 +159,7 @@ Task<FieldCheck> dropdownChange(FieldCheckInput in, bool empty, std::function<vo
     } else {
         read(in, answer);
     }
-    if (hasHook(in, false)) runHook(in, false);
+    if (hasHook(in, false)) co_await runHook(in, false);
     check.hasError = empty;
     check.errorText = empty ? std::string(FieldRules::kRequiredMessage) : std::string();
     check.labelRed = empty;

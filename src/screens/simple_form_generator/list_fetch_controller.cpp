@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "screens/simple_form_generator/window_changes.h"
 
@@ -248,7 +249,8 @@ Task<void> ListFetchController::onHeaderChanged(std::shared_ptr<ListFetchControl
     const GenControlPtr owner = self->source_.control;
 
     if (PluginRegister::isRegisteredValidate(table, field, true)) {
-        const std::string answer = PluginRegister::callValidate(table, field, controls, -1, true);
+        const std::string answer = co_await PluginValidation::call(table, field, controls, -1, true);
+        if (!self->attached()) co_return;
         std::string rest = PageOperations::parseValidateText(answer, handler, owner);
         if (listFetchIsReload(rest)) {
             co_await fetchCards(self, self->searchText_, 0);
@@ -266,7 +268,10 @@ Task<void> ListFetchController::onHeaderChanged(std::shared_ptr<ListFetchControl
         answer = co_await validate(controls, page);
         if (!self->attached()) co_return;
     }
-    if (after) answer = PluginRegister::callValidate(table, field, controls, -1, false);
+    if (after) {
+        answer = co_await PluginValidation::call(table, field, controls, -1, false);
+        if (!self->attached()) co_return;
+    }
     if (listFetchIsReload(answer)) {
         co_await fetchCards(self, self->searchText_, 0);
         co_return;

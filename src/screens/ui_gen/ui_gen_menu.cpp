@@ -4,6 +4,7 @@
 
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
+#include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "screens/ui_gen/menu_rights.h"
 
 namespace neska {
@@ -33,7 +34,7 @@ Task<std::vector<GenMenuItem>> UiGenMenu::getItems(std::string name) {
         Builder builder = it->second;
         items = co_await builder();
     }
-    if (PluginRegister::isRegisteredMenu(name)) items = PluginRegister::callBuildMenu(name, items);
+    if (PluginRegister::isRegisteredMenu(name)) items = co_await PluginHooks::callBuildMenu(name, std::move(items));
     // After the hook: an entry a plug-in adds or rewrites is held to the same rights.
     co_return MenuRights::visible(std::move(items));
 }

@@ -11,7 +11,7 @@
 #include <QDebug>
 
 #include "base/services/translation_service.h"
-#include "logic/plugin/plugin_register.h"
+#include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "logic/services/use.h"
 #include "model/om_api/color.h"
 #include "model/om_api/item.h"
@@ -64,7 +64,7 @@ std::string UiGenItemForm::colorSwitchName(const std::string& colorId) { return 
 Task<std::int64_t> UiGenItem::genFormSave(GenRequest r) {
     qDebug().noquote() << QString::fromStdString(">>>>>>>>> genFormSave: objectId=" + std::to_string(r.objectId) +
                                                  ", subForm=" + r.subForm);
-    if (std::string refused = PluginRegister::callCanSave(tableName, r.controls, r.objectId); !refused.empty()) {
+    if (std::string refused = co_await PluginHooks::callCanSave(tableName, r.controls, r.objectId); !refused.empty()) {
         lastError = std::move(refused);
         co_return 0;
     }
@@ -121,7 +121,7 @@ Task<std::int64_t> UiGenItem::genFormSave(GenRequest r) {
     }
     if (!lastError.empty()) co_return 0;
 
-    if (std::string refused = PluginRegister::callBeforeSave(tableName, r.controls, item.toJsonText());
+    if (std::string refused = co_await PluginHooks::callBeforeSave(tableName, r.controls, item.toJsonText());
         !refused.empty()) {
         lastError = std::move(refused);
         co_return 0;

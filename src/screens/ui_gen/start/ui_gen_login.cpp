@@ -47,8 +47,10 @@ void startPluginRuntimes(const PageRef& page) {
     LogService::debugPrint(TS::lArgs("337^Error loading plugin runtimes\n{0}\n\n{1}",
                                      {DynValue(error), DynValue(std::string())}));
     // A session opened before any page (the first start) tells it over the window.
-    if (page.mounted()) page.toast(TS::l("338^Error loading plugin runtimes"));
-    else Toast::show(TS::l("338^Error loading plugin runtimes"));
+    // The texts of the skipped registrations, so that the user sees what did not load.
+    const std::string shown = TS::l("338^Error loading plugin runtimes") + "\n" + error;
+    if (page.mounted()) page.toast(shown);
+    else Toast::show(shown);
 }
 
 void storePreference(const std::string& name, const std::string& value) {

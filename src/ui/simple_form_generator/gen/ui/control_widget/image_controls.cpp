@@ -13,6 +13,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "screens/simple_form_generator/shared_look.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
@@ -37,9 +38,9 @@ std::string imageControlsRead(const std::string& answer, const FormLayoutState& 
     return PageOperations::parseValidateText(answer, state.context.onCommand, control, FieldSupport::objectIdOf(state));
 }
 
-std::string imageControlsHook(const FormLayoutState& state, const GenControl& control, bool before) {
-    return PluginRegister::callValidate(FieldSupport::tableNameOf(state), control.fieldName,
-                                        FieldSupport::controlsOf(state), FieldSupport::objectIdOf(state), before);
+Task<std::string> imageControlsHook(FormLayoutStatePtr state, GenControlPtr control, bool before) {
+    return PluginValidation::call(FieldSupport::tableNameOf(*state), control->fieldName,
+                                     FieldSupport::controlsOf(*state), FieldSupport::objectIdOf(*state), before);
 }
 
 bool imageControlsHasHook(const FormLayoutState& state, const GenControl& control, bool before) {
@@ -196,7 +197,8 @@ Task<void> ImageControl::_pickImage(QPointer<ImageControl> self) {
     const PageRef page = pageOfWidget(self, state->context);
     if (imageControlsHasHook(*state, *control, true)) {
         // The hook's answer is not used.
-        (void)imageControlsHook(*state, *control, true);
+        (void)co_await imageControlsHook(state, control, true);
+        if (!self) co_return;
         if (control->validate) {
             const GenValidate callback = control->validate;
             const std::string answer = co_await callback(FieldSupport::controlsOf(*state), page);
@@ -227,15 +229,18 @@ Task<void> ImageControl::validate(QPointer<ImageControl> self) {
     std::string text;
     if (!control->validate) {
         if (!imageControlsHasHook(*state, *control, false)) co_return;
-        text = imageControlsRead(imageControlsHook(*state, *control, false), *state, control);
+        text = imageControlsRead(co_await imageControlsHook(state, control, false), *state, control);
+        if (!self) co_return;
     } else {
         const GenValidate callback = control->validate;
         const std::string answer = co_await callback(FieldSupport::controlsOf(*state), page);
         if (!self) co_return;
         text = imageControlsRead(answer, *state, control);
         // Its commands are obeyed; the message stays that of validate.
-        if (imageControlsHasHook(*state, *control, false))
-            (void)imageControlsRead(imageControlsHook(*state, *control, false), *state, control);
+        if (imageControlsHasHook(*state, *control, false)) {
+            (void)imageControlsRead(co_await imageControlsHook(state, control, false), *state, control);
+            if (!self) co_return;
+        }
     }
     if (!self || text.empty()) co_return;
     co_await FieldSupport::showMessage(page, text, TS::l("377^OK"));
@@ -344,7 +349,8 @@ Task<void> IconControl::validate(QPointer<IconControl> self) {
     std::string text;
     if (imageControlsHasHook(*state, *control, true)) {
         // The before hook's answer is not used.
-        (void)imageControlsHook(*state, *control, true);
+        (void)co_await imageControlsHook(state, control, true);
+        if (!self) co_return;
         if (!control->validate) co_return;
         const GenValidate callback = control->validate;
         const std::string answer = co_await callback(FieldSupport::controlsOf(*state), page);
@@ -352,15 +358,18 @@ Task<void> IconControl::validate(QPointer<IconControl> self) {
         text = imageControlsRead(answer, *state, control);
     } else if (!control->validate) {
         if (!imageControlsHasHook(*state, *control, false)) co_return;
-        text = imageControlsRead(imageControlsHook(*state, *control, false), *state, control);
+        text = imageControlsRead(co_await imageControlsHook(state, control, false), *state, control);
+        if (!self) co_return;
     } else {
         const GenValidate callback = control->validate;
         const std::string answer = co_await callback(FieldSupport::controlsOf(*state), page);
         if (!self) co_return;
         text = imageControlsRead(answer, *state, control);
         // The after hook's text replaces that of validate.
-        if (imageControlsHasHook(*state, *control, false))
-            text = imageControlsRead(imageControlsHook(*state, *control, false), *state, control);
+        if (imageControlsHasHook(*state, *control, false)) {
+            text = imageControlsRead(co_await imageControlsHook(state, control, false), *state, control);
+            if (!self) co_return;
+        }
     }
     if (!self || text.empty()) co_return;
     co_await FieldSupport::showMessage(page, text, "OK");

@@ -24,6 +24,7 @@
 #include "base/services/timer_host.h"
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 #include "base/services/session_service.h"
 #include "logic/file_sync/azure_sync.h"
 #include "screens/simple_form_generator/media_rules.h"
@@ -68,9 +69,9 @@ bool mediaHasHook(const std::string& table, const GenControl& c, bool before) {
     return PluginRegister::isRegisteredValidate(table, c.fieldName, before);
 }
 
-std::string mediaCallHook(const std::string& table, const GenControl& c, const GenControls& controls,
-                          std::int64_t objectId, bool before) {
-    return PluginRegister::callValidate(table, c.fieldName, controls, objectId, before);
+Task<std::string> mediaCallHook(std::string table, GenControlPtr c, GenControls controls, std::int64_t objectId,
+                                bool before) {
+    return PluginValidation::call(std::move(table), c->fieldName, std::move(controls), objectId, before);
 }
 
 // One run of a timer: the before hook alone, else the validate callback (its answer replaced by
@@ -83,15 +84,20 @@ Task<void> mediaTimerRun(QPointer<TimerControl> self, GenControlPtr control, For
     const GenControls controls = FieldSupport::controlsOf(*state);
     std::string answer;
     if (mediaHasHook(table, *control, true)) {
-        answer = mediaCallHook(table, *control, controls, objectId, true);
+        answer = co_await mediaCallHook(table, control, controls, objectId, true);
+        if (!self) co_return;
     } else if (!control->validate) {
         if (!mediaHasHook(table, *control, false)) co_return;
-        answer = mediaCallHook(table, *control, controls, objectId, false);
+        answer = co_await mediaCallHook(table, control, controls, objectId, false);
+        if (!self) co_return;
     } else {
         answer = co_await control->validate(controls, page);
         // A timer that left the screen obeys nothing more.
         if (!self) co_return;
-        if (mediaHasHook(table, *control, false)) answer = mediaCallHook(table, *control, controls, objectId, false);
+        if (mediaHasHook(table, *control, false)) {
+            answer = co_await mediaCallHook(table, control, controls, objectId, false);
+            if (!self) co_return;
+        }
     }
     // What remains after the commands is not shown.
     (void)PageOperations::parseValidateText(answer, state->context.onCommand, control, objectId);
@@ -437,13 +443,15 @@ Task<void> BarcodeScannerControl::onValueChanged(QPointer<BarcodeScannerControl>
     const GenCommandHandler onCommand = state->context.onCommand;
     if (mediaHasHook(table, *control, true)) {
         // The hook sees the controls as they were; the code is not taken.
-        (void)PageOperations::parseValidateText(mediaCallHook(table, *control, controls, objectId, true), onCommand,
-                                                control, objectId);
+        const std::string answer = co_await mediaCallHook(table, control, controls, objectId, true);
+        if (!self) co_return;
+        (void)PageOperations::parseValidateText(answer, onCommand, control, objectId);
         co_return;
     }
     if (!control->validate && mediaHasHook(table, *control, false)) {
-        (void)PageOperations::parseValidateText(mediaCallHook(table, *control, controls, objectId, false), onCommand,
-                                                control, objectId);
+        const std::string answer = co_await mediaCallHook(table, control, controls, objectId, false);
+        if (!self) co_return;
+        (void)PageOperations::parseValidateText(answer, onCommand, control, objectId);
         co_return;
     }
     control->value = GenValue(code);
@@ -451,7 +459,10 @@ Task<void> BarcodeScannerControl::onValueChanged(QPointer<BarcodeScannerControl>
     const PageRef page = pageOfWidget(self, state->context);
     std::string answer = co_await control->validate(controls, page);
     if (!self) co_return;
-    if (mediaHasHook(table, *control, false)) answer = mediaCallHook(table, *control, controls, objectId, false);
+    if (mediaHasHook(table, *control, false)) {
+        answer = co_await mediaCallHook(table, control, controls, objectId, false);
+        if (!self) co_return;
+    }
     (void)PageOperations::parseValidateText(answer, onCommand, control);
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -256,10 +257,12 @@ struct PopUpWidgetFlows {
         const std::string tableName = FieldSupport::tableNameOf(*self->state_);
         const std::int64_t objectId = FieldSupport::objectIdOf(*self->state_);
         const GenControls controls = FieldSupport::controlsOf(*self->state_);
-        if (PluginRegister::isRegisteredValidate(tableName, control->fieldName, true))
-            PageOperations::parseValidateText(
-                PluginRegister::callValidate(tableName, control->fieldName, controls, objectId, true), onCommand,
-                control, objectId);
+        if (PluginRegister::isRegisteredValidate(tableName, control->fieldName, true)) {
+            const std::string hook =
+                co_await PluginValidation::call(tableName, control->fieldName, controls, objectId, true);
+            if (!self) co_return std::string();
+            PageOperations::parseValidateText(hook, onCommand, control, objectId);
+        }
         if (!control->validate) co_return std::string();
         control->initialValue = GenValue(button);
         const GenValidate callback = control->validate;

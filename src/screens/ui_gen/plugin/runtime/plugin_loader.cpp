@@ -1,0 +1,225 @@
+#include "screens/ui_gen/plugin/runtime/plugin_loader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/services/log_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "logic/plugin/runtime/compile_and_save_plugin_code.h"
+#include "logic/plugin/runtime/plugin_runtimes.h"
+#include "screens/ui_gen/plugin/hooks/compiled_plugins.h"
+#include "screens/simple_form_generator/shared_look.h"
+#include "screens/ui_gen/start/plugin_runtimes.h"
+#include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
+#include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
+
+namespace neska {
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Why an entry is refused, thrown while it is read and caught by the entry's loop.
+struct EntryError {
+    std::string text;
+};
+
+const Json& required(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) throw EntryError{std::string("\"") + key + "\" is missing"};
+    return *it;
+}
+
+std::string text(const Json& entry, const char* key) {
+    const Json& v = required(entry, key);
+    if (!v.is_string()) throw EntryError{std::string("\"") + key + "\" is no text"};
+    return v.get<std::string>();
+}
+
+bool flag(const Json& entry, const char* key) {
+    const Json& v = required(entry, key);
+    if (!v.is_boolean()) throw EntryError{std::string("\"") + key + "\" is no boolean"};
+    return v.get<bool>();
+}
+
+// Widths are written as floating numbers (1000.0); an integer literal is refused.
+double width(const Json& entry, const char* key) {
+    const Json& v = required(entry, key);
+    if (!v.is_number_float()) throw EntryError{std::string("\"") + key + "\" is no floating number"};
+    return v.get<double>();
+}
+
+std::vector<ArgbColor> colours(const Json& entry) {
+    auto it = entry.find("backgroundColors");
+    if (it == entry.end() || it->is_null()) return {0xFFFFFFFF, 0xFFF5F5F5, 0xFFE3F2FD};
+    Json list = *it;
+    if (list.is_string()) {
+        list = Json::parse(it->get<std::string>(), nullptr, false);
+        if (list.is_discarded()) throw EntryError{"\"backgroundColors\" is no JSON list"};
+    }
+    if (!list.is_array()) throw EntryError{"\"backgroundColors\" is no list"};
+    std::vector<ArgbColor> out;
+    for (const Json& c : list) {
+        const std::string t = c.is_string() ? c.get<std::string>() : c.dump();
+        auto colour = toColor(t);
+        if (!colour) throw EntryError{"\"backgroundColors\" holds \"" + t + "\", no colour"};
+        out.push_back(*colour);
+    }
+    return out;
+}
+
+PluginUiType uiTypeOf(const std::string& t) {
+    if (t == "form") return PluginUiType::form;
+    if (t == "preview") return PluginUiType::preview;
+    if (t == "menu") return PluginUiType::menu;
+    return PluginUiType::list;
+}
+
+// A ListForm entry: its keys are checked; the list screens of plug-ins are not built, so it is
+// refused with a text rather than registered half.
+void readListForm(const Json& entry) {
+    text(entry, "tableName");
+    text(entry, "className");
+    for (const char* k : {"listSearch", "listPreview", "listAdd", "listForm", "formDelete", "formSave"}) flag(entry, k);
+    width(entry, "listMaxWidth");
+    width(entry, "formMaxWidth");
+    colours(entry);
+    throw EntryError{"plug-in list screens are not supported by this version"};
+}
+
+void readHook(const Json& entry, const std::string& pluginCode) {
+    const PluginUiType uiType = uiTypeOf(text(entry, "uiType"));
+    const std::string tableName = text(entry, "tableName");
+    const std::string event = text(entry, "event");
+    const std::string methodName = text(entry, "methodName");
+    const std::string fieldName = text(entry, "fieldName");
+    if (event == "validate") {
+        auto b = entry.find("isBefore");
+        bool isBefore = true;
+        if (b != entry.end() && !b->is_null()) {
+            if (!b->is_boolean()) throw EntryError{"\"isBefore\" is no boolean"};
+            isBefore = b->get<bool>();
+        }
+        PluginRegister::registerPlugin(PluginEvent::validate, PluginRegister::validateKey(tableName, fieldName, isBefore),
+                                       methodName, pluginCode);
+    } else if (event == "afterBuildUI") {
+        PluginRegister::registerPlugin(PluginEvent::afterBuildUI, PluginRegister::getAfterBuildUIKey(tableName, uiType),
+                                       methodName, pluginCode);
+    } else if (event == "buildMenu") {
+        PluginRegister::registerPlugin(PluginEvent::buildMenu, text(entry, "menuName"), methodName, pluginCode);
+    } else if (event == "canSave") {
+        PluginRegister::registerPlugin(PluginEvent::canSave, tableName, methodName, pluginCode);
+    } else if (event == "beforeSave") {
+        PluginRegister::registerPlugin(PluginEvent::beforeSave, tableName, methodName, pluginCode);
+    } else if (event == "function") {
+        PluginRegister::registerPlugin(PluginEvent::function, methodName, methodName, pluginCode);
+    }
+    // Any other event is skipped, as an entry of a later version.
+}
+
+void readRecord(const NeskaPlugin& plugin, std::vector<std::string>& problems) {
+    if (plugin.memo.empty()) return;
+    const Json list = Json::parse(plugin.memo, nullptr, false);
+    if (list.is_discarded()) {
+        problems.push_back("Plug-in " + plugin.code + ": the registrations are no JSON");
+        return;
+    }
+    if (!list.is_array()) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& entry = list[i];
+        const std::string place = "Plug-in " + plugin.code + ", registration " + std::to_string(i + 1) + ": ";
+        if (!entry.is_object()) {
+            problems.push_back(place + "no object");
+            continue;
+        }
+        if (auto a = entry.find("isActive"); a != entry.end() && a->is_boolean() && !a->get<bool>()) continue;
+        try {
+            if (text(entry, "event") == "ListForm") readListForm(entry);
+            else readHook(entry, plugin.code);
+        } catch (const EntryError& e) {
+            problems.push_back(place + e.text);
+        }
+    }
+}
+
+// The sources of the plug-in joined in their order, compiled into its file again.
+std::string recompile(const NeskaPlugin& plugin) {
+    auto sources = NeskaPluginSourceLDAO::getList(plugin.code);
+    if (!sources.ok()) return sources.error();
+    std::vector<std::string> lines;
+    for (const NeskaPluginSource& s : sources.value())
+        if (s.isActive) lines.push_back(s.memo);
+    if (lines.empty()) return "no active source";
+    const std::string answer = PluginCompilation::compileAndSaveSourceCodes(plugin.code, lines);
+    return answer == "OK" ? std::string() : answer;
+}
+
+void loadRuntime(const NeskaPlugin& plugin, std::vector<std::string>& problems) {
+    auto runtime = PluginRuntimes::get(plugin.code);
+    if (runtime.ok()) return;
+    // An interpreted plug-in whose file is missing or is not the one this device compiled is
+    // compiled again from its sources.
+    std::string why = runtime.error();
+    if (plugin.type == 2) {
+        if (std::string e = recompile(plugin); !e.empty()) why += "; compiling again: " + e;
+        else if (PluginRuntimes::get(plugin.code).ok()) return;
+    }
+    problems.push_back("Plug-in " + plugin.code + ": no runtime: " + why);
+}
+
+bool dirIsEmpty(const std::string& anyPluginCode) {
+    auto path = PluginCompilation::evcPath(anyPluginCode);
+    if (!path.ok()) return false;
+    std::error_code ec;
+    const fs::path dir = fs::path(path.value()).parent_path();
+    return !fs::exists(dir, ec) || fs::is_empty(dir, ec);
+}
+
+}  // namespace
+
+void PluginLoader::unload() {
+    PluginRegister::clear();
+    PluginRuntimes::clear();
+}
+
+std::vector<std::string> PluginLoader::load() {
+    unload();
+    std::vector<std::string> problems;
+    auto records = NeskaPluginLDAO::getList();
+    if (!records.ok()) {
+        problems.push_back("The plug-ins cannot be read: " + records.error());
+        return problems;
+    }
+    std::vector<NeskaPlugin> active;
+    for (const NeskaPlugin& p : records.value())
+        if (p.isActive) active.push_back(p);
+    if (active.empty() || dirIsEmpty(active.front().code)) return problems;
+    for (const NeskaPlugin& p : active) {
+        if (!PluginCompilation::isPlainCode(p.code)) {
+            problems.push_back("Plug-in " + p.code + ": the code names no file");
+            continue;
+        }
+        readRecord(p, problems);
+    }
+    CompiledPlugins::registerAll();
+    for (const NeskaPlugin& p : active)
+        if (PluginCompilation::isPlainCode(p.code)) loadRuntime(p, problems);
+    for (const std::string& p : problems) LogService::warning(p);
+    return problems;
+}
+
+void PluginLoader::install() {
+    setPluginRuntimesLoader([] {
+        std::string joined;
+        for (const std::string& p : load()) joined += (joined.empty() ? "" : "\n") + p;
+        return joined;
+    });
+}
+
+}  // namespace neska
