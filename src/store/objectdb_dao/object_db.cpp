@@ -442,11 +442,12 @@ std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& rec
 std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view bytes, int64_t id) {
     std::vector<std::string> keys;
     const std::string suffix = idKey(id);
+    const CheckedRecord record(bytes);  // one checksum for all its indexed properties
     for (size_t i = 0; i < c.d->indexes.size(); ++i) {
         std::string k = c.indexIds[i];
         for (const IndexComponent& comp : c.d->indexes[i].components) {
             const PropertyDescriptor& p = c.d->properties[comp.property];
-            appendComponent(k, p.kind, comp.hashed, RecordCodec::decodeProperty(bytes, *c.d, c.layout, comp.property));
+            appendComponent(k, p.kind, comp.hashed, record.property(*c.d, c.layout, comp.property));
         }
         k += suffix;
         keys.push_back(std::move(k));
@@ -1146,19 +1147,22 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             fail("the collection " + c.d->name + " cannot be sorted by " + s.field);
         sortFields.emplace_back(static_cast<size_t>(n), s.descending);
     }
+    // Made at the first entry that needs it (a hashed or cut value), after walkIndex has checked
+    // the range against its index: most walks never need it.
     std::optional<ObjectDbFilter> rangeFilter;
-    if (q.range) rangeFilter = filterOfRange(c, *q.range);
     int64_t skip = q.offset;
     int64_t taken = 0;
     std::vector<Match> collected;
-    Cursor data(env, txn, c.data);
     // One candidate: its bytes (looked up for an index walk), checked, then emitted or kept.
     auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
         std::unique_ptr<BaseConvert> record;
         if (wantRecords || sorted || !noFilter || recheck) {
             record = c.d->make();
             decodeRecord(c, id, bytes, *record);
-            if (recheck && rangeFilter && !rangeFilter->matches(*record)) return true;
+            if (recheck && q.range) {
+                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
+                if (!rangeFilter->matches(*record)) return true;
+            }
             if (!noFilter && !q.filter.matches(*record)) return true;
         }
         if (sorted) {
@@ -1181,6 +1185,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             return consider(cand.id, *bytes, cand.recheck);
         });
     } else {
+        Cursor data(env, txn, c.data);
         for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT))
             if (!consider(idOfKey(data.k()), data.v(), false)) break;
     }

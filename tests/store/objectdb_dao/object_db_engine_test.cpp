@@ -297,6 +297,24 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
     const std::string good = db->rawForTest("LookupCode", code.id);
     const size_t at = good.find("MARKER");
     ASSERT_NE(at, std::string::npos);
+    // A new file's layout is the descriptor's own.
+    const auto& d = **std::find_if(companyCollections().begin(), companyCollections().end(),
+                                   [](const auto& x) { return x->name == "LookupCode"; });
+    bool changed = false;
+    const StoredLayout layout = StoredLayout::merge(d, "", changed);
+    const int codeNumber = d.number("code");
+    // Checked once, every property reads as a checked read of it and as the whole decode.
+    {
+        const CheckedRecord checked(good);
+        LookupCode whole;
+        checked.decode(d, layout, whole);
+        EXPECT_EQ(whole.code, "MARKER");
+        for (size_t n = 0; n < d.properties.size(); ++n) {
+            if (d.properties[n].kind == StoredKind::ListEmbedded) continue;
+            EXPECT_EQ(checked.property(d, layout, n), RecordCodec::decodeProperty(good, d, layout, n)) << n;
+            EXPECT_EQ(checked.property(d, layout, n), d.properties[n].field->get(whole)) << n;
+        }
+    }
 
     struct Case {
         const char* what;
@@ -323,6 +341,13 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
         EXPECT_NE(e.find(std::to_string(code.id)), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(e.find(c.reason), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(errorOf([&] { db->find("LookupCode", {}); }), "") << c.what;
+        // One property refuses it as the whole read does; a record checked once still refuses
+        // what it holds wrongly at the read of that property.
+        EXPECT_NE(errorOf([&] { db->property("LookupCode", code.id, codeNumber); }).find(c.reason), std::string::npos)
+            << c.what;
+        EXPECT_NE(errorOf([&] { CheckedRecord(c.bytes).property(d, layout, codeNumber); }).find(c.reason),
+                  std::string::npos)
+            << c.what;
     }
     // Replacing a damaged record drops its old index entries all the same.
     LookupCode fresh;
