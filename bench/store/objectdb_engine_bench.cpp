@@ -1,11 +1,13 @@
 // The object-database engine: document rows (57 properties) put in pages of 500 into the object
 // database and, for comparison, into the SQLite store; then, among them, a lookup by index, a
-// whole decode, one property, and a walk of 1,000 keys of an index range. Run by hand:
+// whole decode, one property, and a walk of 1,000 keys of an index range; then the record codec
+// alone on stored bytes (no fetch), with and without the checksum check. Run by hand:
 //   build-<name>/bench/objectdb_engine_bench
 // It works in a temporary folder of its own and removes it at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -17,6 +19,7 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/record_codec.h"
 #include "support/bench_folder.h"
 
 using namespace neska;
@@ -60,6 +63,13 @@ std::shared_ptr<ObjectDb>& db() {
     return d;
 }
 
+// The first id of the last run of puts: each run takes new ids, so that repetitions read what
+// the last one stored.
+int64_t& firstId() {
+    static int64_t id = 1;
+    return id;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -74,6 +84,7 @@ void BM_PutObjectDb(benchmark::State& state) {
             std::vector<DocRow> page;
             for (int i = at; i < at + kPage && i < kRecords; ++i) page.push_back(row(i));
             db()->putAll(page);
+            if (at == 0) firstId() = page.front().id;
         }
         state.counters["records_per_s"] = kRecords / secondsSince(start);
     }
@@ -102,13 +113,15 @@ bool ready(benchmark::State& state) {
     return false;
 }
 
-int64_t randomId(std::mt19937& rng) { return 1 + static_cast<int64_t>(rng() % static_cast<unsigned>(kRecords)); }
+int64_t randomId(std::mt19937& rng) { return firstId() + static_cast<int64_t>(rng() % static_cast<unsigned>(kRecords)); }
+// An externalIntId among the stored records (1 to kRecords).
+int64_t randomKey(std::mt19937& rng) { return 1 + static_cast<int64_t>(rng() % static_cast<unsigned>(kRecords)); }
 
 void BM_LookupByIndex(benchmark::State& state) {
     if (!ready(state)) return;
     std::mt19937 rng(1);
     for (auto _ : state) {
-        const int64_t key = randomId(rng);
+        const int64_t key = randomKey(rng);
         auto q = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(key)}));
         q.limit = 1;
         auto found = db()->find<DocRow>(q);
@@ -122,7 +135,7 @@ void BM_LookupBySysUId(benchmark::State& state) {
     if (!ready(state)) return;
     std::mt19937 rng(2);
     for (auto _ : state) {
-        const int64_t i = randomId(rng) - 1;
+        const int64_t i = randomKey(rng) - 1;
         auto q = ObjectDbQuery::walk(IndexRange::equalTo("sysUId", {DynValue("uid-" + bench::code("ROW", static_cast<int>(i), 8))}));
         auto found = db()->ids("DocRow", q);
         if (found.size() != 1) state.SkipWithError("lookup missed");
@@ -136,6 +149,7 @@ void BM_DecodeWhole(benchmark::State& state) {
     std::mt19937 rng(3);
     for (auto _ : state) {
         auto r = db()->get<DocRow>(randomId(rng));
+        if (!r) state.SkipWithError("read missed");
         benchmark::DoNotOptimize(r);
     }
 }
@@ -164,6 +178,101 @@ void BM_IndexRange1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexRange1000)->Unit(benchmark::kMicrosecond);
+
+// --- The codec alone ---
+
+// The stored bytes of records picked at random, and the layout a new file gives them.
+struct StoredSample {
+    const CollectionDescriptor* d = nullptr;
+    StoredLayout layout;
+    std::vector<std::string> bytes;
+    std::vector<CheckedRecord> checked;  // over `bytes`, checked once
+    int amount = 0;
+};
+
+const StoredSample& sample() {
+    static StoredSample s = [] {
+        StoredSample out;
+        out.d = std::find_if(companyCollections().begin(), companyCollections().end(),
+                             [](const auto& c) { return c->name == "DocRow"; })
+                    ->get();
+        bool changed = false;
+        out.layout = StoredLayout::merge(*out.d, "", changed);
+        out.amount = out.d->number("amount");
+        std::mt19937 rng(6);
+        for (int i = 0; i < 4096; ++i) out.bytes.push_back(db()->rawForTest("DocRow", randomId(rng)));
+        for (const std::string& b : out.bytes) out.checked.emplace_back(b);
+        return out;
+    }();
+    return s;
+}
+
+// The sample must read as the engine reads it, or the rows below time something else.
+bool sampleReady(benchmark::State& state) {
+    if (!ready(state)) return false;
+    const StoredSample& s = sample();
+    DocRow r;
+    RecordCodec::decode(s.bytes[0], *s.d, s.layout, r);
+    if (RecordCodec::decodeProperty(s.bytes[0], *s.d, s.layout, static_cast<size_t>(s.amount)) != FieldValue(r.amount) ||
+        r.docRowId.rfind("ROW", 0) != 0) {
+        state.SkipWithError("the sample does not decode as stored");
+        return false;
+    }
+    state.counters["properties"] = static_cast<double>(s.d->properties.size());
+    state.counters["bytes"] = static_cast<double>(s.bytes[0].size());
+    return true;
+}
+
+void BM_CodecChecksumOnly(benchmark::State& state) {
+    if (!sampleReady(state)) return;
+    const StoredSample& s = sample();
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(RecordCodec::check(s.bytes[i++ & 4095]));
+}
+BENCHMARK(BM_CodecChecksumOnly);
+
+// Into a fresh record, as the engine decodes.
+void BM_CodecDecodeWhole(benchmark::State& state) {
+    if (!sampleReady(state)) return;
+    const StoredSample& s = sample();
+    size_t i = 0;
+    for (auto _ : state) {
+        DocRow r;
+        RecordCodec::decode(s.bytes[i++ & 4095], *s.d, s.layout, r);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_CodecDecodeWhole);
+
+void BM_CodecDecodeWholeChecked(benchmark::State& state) {
+    if (!sampleReady(state)) return;
+    const StoredSample& s = sample();
+    size_t i = 0;
+    for (auto _ : state) {
+        DocRow r;
+        s.checked[i++ & 4095].decode(*s.d, s.layout, r);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_CodecDecodeWholeChecked);
+
+void BM_CodecOneProperty(benchmark::State& state) {
+    if (!sampleReady(state)) return;
+    const StoredSample& s = sample();
+    const auto n = static_cast<size_t>(s.amount);
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(RecordCodec::decodeProperty(s.bytes[i++ & 4095], *s.d, s.layout, n));
+}
+BENCHMARK(BM_CodecOneProperty);
+
+void BM_CodecOnePropertyChecked(benchmark::State& state) {
+    if (!sampleReady(state)) return;
+    const StoredSample& s = sample();
+    const auto n = static_cast<size_t>(s.amount);
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(s.checked[i++ & 4095].property(*s.d, s.layout, n));
+}
+BENCHMARK(BM_CodecOnePropertyChecked);
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <vector>
 
 #include "base/services/translation_service.h"
 #include "base/tools/record_id.h"
@@ -74,6 +76,15 @@ std::string indexId(const std::string& name) {
 
 // --- The environment of one file, shared by the handles of the process ---
 
+// A read transaction kept reset between the reads of one thread on one environment: renewing it
+// costs much less than a begin and an abort. A reset transaction holds no snapshot and no page of
+// the map, so the map may grow while it waits. txn is null once aborted.
+struct IdleRead {
+    std::mutex m;
+    MDB_txn* txn = nullptr;
+    bool busy = false;  // a read of its thread goes through it; only that thread touches it
+};
+
 class ObjectDbEnvironment {
 public:
     MDB_env* env = nullptr;
@@ -83,6 +94,11 @@ public:
     // Every transaction of the process holds it shared; the map grows only under it alone.
     std::shared_mutex resize;
     MDB_dbi catalogue = 0;
+    // Never reused, unlike the address: the threads' idle read transactions are kept under it.
+    uint64_t serial = 0;
+    // The idle read transactions of the threads, aborted before the environment closes.
+    std::mutex readsMutex;
+    std::vector<std::weak_ptr<IdleRead>> reads;
 
     std::string where() const { return file.string(); }
     [[noreturn]] void failRc(const char* what, int rc) const {
@@ -147,8 +163,73 @@ MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std
     }
 }
 
-// The transaction a read goes through: the thread's write transaction on that file, else a
-// short read transaction of its own.
+void abortIdle(IdleRead& r) {
+    std::lock_guard<std::mutex> guard(r.m);
+    if (r.txn) mdb_txn_abort(r.txn);
+    r.txn = nullptr;
+}
+
+// The idle read transactions of this thread, by environment serial. A thread that ends aborts
+// those whose environment is still open.
+struct ThreadReads {
+    std::map<uint64_t, std::shared_ptr<IdleRead>> byEnv;
+    ~ThreadReads() {
+        for (auto& [serial, r] : byEnv) abortIdle(*r);
+    }
+};
+thread_local ThreadReads threadReads;
+
+// This thread's idle read transaction on env, or null while a read of the thread already uses it.
+IdleRead* idleRead(ObjectDbEnvironment& env) {
+    auto it = threadReads.byEnv.find(env.serial);
+    if (it == threadReads.byEnv.end()) {
+        // Entries of closed environments were aborted by the close and are of no use any more.
+        std::erase_if(threadReads.byEnv, [](const auto& e) {
+            std::lock_guard<std::mutex> guard(e.second->m);
+            return !e.second->txn && !e.second->busy;
+        });
+        auto r = std::make_shared<IdleRead>();
+        {
+            std::lock_guard<std::mutex> guard(env.readsMutex);
+            std::erase_if(env.reads, [](const auto& w) { return w.expired(); });
+            env.reads.push_back(r);
+        }
+        it = threadReads.byEnv.emplace(env.serial, std::move(r)).first;
+    }
+    return it->second->busy ? nullptr : it->second.get();
+}
+
+// No lock of r.m here: the environment closes only when no handle is open, so never during a read.
+MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::shared_mutex>& lock) {
+    if (!r.txn) {
+        r.txn = beginTxn(env, MDB_RDONLY, lock);
+        return r.txn;
+    }
+    for (int attempt = 0;; ++attempt) {
+        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        const int rc = mdb_txn_renew(r.txn);
+        if (rc == 0) return r.txn;
+        lock.unlock();
+        if (rc != MDB_MAP_RESIZED || attempt > 2 || heldTxns > 0) {
+            abortIdle(r);
+            env.failRc("mdb_txn_renew", rc);
+        }
+        std::unique_lock<std::shared_mutex> alone(env.resize);
+        mdb_env_set_mapsize(env.env, 0);
+    }
+}
+
+// Aborts the idle read transactions of every thread: env is about to close.
+void dropIdleReads(ObjectDbEnvironment& env) {
+    std::lock_guard<std::mutex> guard(env.readsMutex);
+    for (auto& w : env.reads)
+        if (auto r = w.lock()) abortIdle(*r);
+    env.reads.clear();
+}
+
+// The transaction a read goes through: the thread's write transaction on that file, else the
+// thread's idle read transaction renewed, so a read after a commit of the thread sees it. A read
+// inside another read of the thread takes a short one of its own.
 class ReadScope {
 public:
     explicit ReadScope(ObjectDbEnvironment& env) {
@@ -156,13 +237,24 @@ public:
             txn = ws.txn;
             return;
         }
-        txn = beginTxn(env, MDB_RDONLY, lock_);
+        if (IdleRead* idle = idleRead(env)) {
+            txn = renewTxn(env, *idle, lock_);
+            idle_ = idle;
+            idle_->busy = true;
+        } else {
+            txn = beginTxn(env, MDB_RDONLY, lock_);
+        }
         own_ = true;
         ++heldTxns;
     }
     ~ReadScope() {
         if (!own_) return;
-        mdb_txn_abort(txn);
+        if (idle_) {
+            mdb_txn_reset(txn);
+            idle_->busy = false;
+        } else {
+            mdb_txn_abort(txn);
+        }
         --heldTxns;
     }
     ReadScope(const ReadScope&) = delete;
@@ -171,6 +263,7 @@ public:
 
 private:
     bool own_ = false;
+    IdleRead* idle_ = nullptr;
     std::shared_lock<std::shared_mutex> lock_;
 };
 
@@ -349,11 +442,12 @@ std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& rec
 std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view bytes, int64_t id) {
     std::vector<std::string> keys;
     const std::string suffix = idKey(id);
+    const CheckedRecord record(bytes);  // one checksum for all its indexed properties
     for (size_t i = 0; i < c.d->indexes.size(); ++i) {
         std::string k = c.indexIds[i];
         for (const IndexComponent& comp : c.d->indexes[i].components) {
             const PropertyDescriptor& p = c.d->properties[comp.property];
-            appendComponent(k, p.kind, comp.hashed, RecordCodec::decodeProperty(bytes, *c.d, c.layout, comp.property));
+            appendComponent(k, p.kind, comp.hashed, record.property(*c.d, c.layout, comp.property));
         }
         k += suffix;
         keys.push_back(std::move(k));
@@ -751,7 +845,9 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
         ++it->second->refs;
         return it->second;
     }
+    static uint64_t serials = 0;
     auto env = std::make_shared<ObjectDbEnvironment>();
+    env->serial = ++serials;
     env->file = file;
     env->key = key;
     int rc = mdb_env_create(&env->env);
@@ -779,6 +875,7 @@ void release(const std::shared_ptr<ObjectDbEnvironment>& env) {
     std::lock_guard<std::mutex> guard(registryMutex);
     if (--env->refs > 0) return;
     registry().erase(env->key);
+    dropIdleReads(*env);
     if (env->env) mdb_env_close(env->env);
     env->env = nullptr;
 }
@@ -909,6 +1006,11 @@ bool ObjectDb::close() {
     if (!open_) return true;
     if (ws.txn && ws.env == env_.get()) return false;
     open_ = false;
+    // Each thread opens its own handle: this thread's idle read goes with it.
+    if (auto it = threadReads.byEnv.find(env_->serial); it != threadReads.byEnv.end() && !it->second->busy) {
+        abortIdle(*it->second);
+        threadReads.byEnv.erase(it);
+    }
     release(env_);
     return true;
 }
@@ -1045,19 +1147,22 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             fail("the collection " + c.d->name + " cannot be sorted by " + s.field);
         sortFields.emplace_back(static_cast<size_t>(n), s.descending);
     }
+    // Made at the first entry that needs it (a hashed or cut value), after walkIndex has checked
+    // the range against its index: most walks never need it.
     std::optional<ObjectDbFilter> rangeFilter;
-    if (q.range) rangeFilter = filterOfRange(c, *q.range);
     int64_t skip = q.offset;
     int64_t taken = 0;
     std::vector<Match> collected;
-    Cursor data(env, txn, c.data);
     // One candidate: its bytes (looked up for an index walk), checked, then emitted or kept.
     auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
         std::unique_ptr<BaseConvert> record;
         if (wantRecords || sorted || !noFilter || recheck) {
             record = c.d->make();
             decodeRecord(c, id, bytes, *record);
-            if (recheck && rangeFilter && !rangeFilter->matches(*record)) return true;
+            if (recheck && q.range) {
+                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
+                if (!rangeFilter->matches(*record)) return true;
+            }
             if (!noFilter && !q.filter.matches(*record)) return true;
         }
         if (sorted) {
@@ -1080,6 +1185,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             return consider(cand.id, *bytes, cand.recheck);
         });
     } else {
+        Cursor data(env, txn, c.data);
         for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT))
             if (!consider(idOfKey(data.k()), data.v(), false)) break;
     }

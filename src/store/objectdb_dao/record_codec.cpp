@@ -264,11 +264,8 @@ void decodeBody(const Body& body, const CollectionDescriptor& d, const StoredLay
         decodeProperty(body, d.properties[i], layout.slotOf[i], layout.embedded[i].get(), into);
 }
 
-// The record's body starts with its slot count, after the version and the checksum.
-Body checkedBody(std::string_view bytes) {
-    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
-    return Body::at(bytes.data() + 8, bytes.data() + bytes.size());
-}
+// The record's body starts with its slot count, after the version and the checksum (checked).
+Body bodyOf(std::string_view bytes) { return Body::at(bytes.data() + 8, bytes.data() + bytes.size()); }
 
 }  // namespace
 
@@ -297,12 +294,24 @@ std::string RecordCodec::encode(const BaseConvert& record, const CollectionDescr
 
 void RecordCodec::decode(std::string_view bytes, const CollectionDescriptor& d, const StoredLayout& layout,
                          BaseConvert& into) {
-    decodeBody(checkedBody(bytes), d, layout, into);
+    CheckedRecord(bytes).decode(d, layout, into);
 }
 
 FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionDescriptor& d,
                                        const StoredLayout& layout, size_t number) {
-    const Body body = checkedBody(bytes);
+    return CheckedRecord(bytes).property(d, layout, number);
+}
+
+CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
+    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+}
+
+void CheckedRecord::decode(const CollectionDescriptor& d, const StoredLayout& layout, BaseConvert& into) const {
+    decodeBody(bodyOf(bytes_), d, layout, into);
+}
+
+FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLayout& layout, size_t number) const {
+    const Body body = bodyOf(bytes_);
     const PropertyDescriptor& p = d.properties.at(number);
     if (p.kind == StoredKind::ListEmbedded) throw RecordFormatError("the list " + p.name + " has no single value");
     uint32_t offset = 0;

@@ -67,4 +67,17 @@ public:
     static bool validUtf8(std::string_view text);
 };
 
+// A record whose header and checksum were checked once, so that several properties of one fetch
+// read without checking the whole record again. The bytes must outlive it and stay unchanged
+// (a read transaction's view does). Throws RecordFormatError at construction.
+class CheckedRecord {
+public:
+    explicit CheckedRecord(std::string_view bytes);
+    void decode(const CollectionDescriptor& descriptor, const StoredLayout& layout, BaseConvert& into) const;
+    FieldValue property(const CollectionDescriptor& descriptor, const StoredLayout& layout, size_t number) const;
+
+private:
+    std::string_view bytes_;
+};
+
 }  // namespace neska

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -296,6 +297,24 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
     const std::string good = db->rawForTest("LookupCode", code.id);
     const size_t at = good.find("MARKER");
     ASSERT_NE(at, std::string::npos);
+    // A new file's layout is the descriptor's own.
+    const auto& d = **std::find_if(companyCollections().begin(), companyCollections().end(),
+                                   [](const auto& x) { return x->name == "LookupCode"; });
+    bool changed = false;
+    const StoredLayout layout = StoredLayout::merge(d, "", changed);
+    const int codeNumber = d.number("code");
+    // Checked once, every property reads as a checked read of it and as the whole decode.
+    {
+        const CheckedRecord checked(good);
+        LookupCode whole;
+        checked.decode(d, layout, whole);
+        EXPECT_EQ(whole.code, "MARKER");
+        for (size_t n = 0; n < d.properties.size(); ++n) {
+            if (d.properties[n].kind == StoredKind::ListEmbedded) continue;
+            EXPECT_EQ(checked.property(d, layout, n), RecordCodec::decodeProperty(good, d, layout, n)) << n;
+            EXPECT_EQ(checked.property(d, layout, n), d.properties[n].field->get(whole)) << n;
+        }
+    }
 
     struct Case {
         const char* what;
@@ -322,6 +341,13 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
         EXPECT_NE(e.find(std::to_string(code.id)), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(e.find(c.reason), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(errorOf([&] { db->find("LookupCode", {}); }), "") << c.what;
+        // One property refuses it as the whole read does; a record checked once still refuses
+        // what it holds wrongly at the read of that property.
+        EXPECT_NE(errorOf([&] { db->property("LookupCode", code.id, codeNumber); }).find(c.reason), std::string::npos)
+            << c.what;
+        EXPECT_NE(errorOf([&] { CheckedRecord(c.bytes).property(d, layout, codeNumber); }).find(c.reason),
+                  std::string::npos)
+            << c.what;
     }
     // Replacing a damaged record drops its old index entries all the same.
     LookupCode fresh;
@@ -473,6 +499,110 @@ TEST(ObjectDbTransactionTest, TwoThreadsShareOneEnvironmentAndEveryWriteLands) {
     EXPECT_EQ(main->checkIndexes("LookupCode"), "");
     // The handles of the threads are gone; this one still reads.
     EXPECT_EQ(main->count("LookupCode", {}), 400);
+}
+
+// A read outside a write renews the thread's read transaction: whatever read came before, each
+// kind of read sees the write the thread committed just before it.
+TEST(ObjectDbTransactionTest, EachReadSeesTheWriteOfItsThreadJustBefore) {
+    TempDir dir;
+    auto db = openIn(dir);
+    const auto& d = **std::find_if(companyCollections().begin(), companyCollections().end(),
+                                   [](const auto& x) { return x->name == "LookupCode"; });
+    LookupCode c;
+    c.code = "first";
+    c.externalIntId = 7;
+    db->put(c);
+    struct Expected {
+        std::string code;  // empty: no record
+        int64_t externalIntId = 0;
+        int64_t count = 0;
+    };
+    auto byExternal = [&](int64_t key) {
+        return db->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(key)})));
+    };
+    auto readAll = [&](const Expected& e) {
+        const auto got = db->get<LookupCode>(c.id);
+        EXPECT_EQ(got ? got->code : "", e.code);
+        if (!e.code.empty()) {
+            EXPECT_EQ(db->property("LookupCode", c.id, d.number("code")), FieldValue(e.code));
+            EXPECT_EQ(byExternal(e.externalIntId), std::vector<int64_t>{c.id});
+        }
+        EXPECT_EQ(db->count("LookupCode"), e.count);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+        Expected after;
+    };
+    const std::vector<Step> steps = {
+        {"a put replaces the record", [&] {
+             c.code = "second";
+             c.externalIntId = 8;
+             db->put(c);
+         }, {"second", 8, 1}},
+        {"a put of another record", [&] { LookupCode o; db->put(o); }, {"second", 8, 2}},
+        {"a write of two puts", [&] {
+             ObjectDb::throwIfError(db->write([&] {
+                 c.code = "third";
+                 db->put(c);
+                 c.code = "fourth";
+                 c.externalIntId = 9;
+                 db->put(c);
+                 return std::string();
+             }));
+         }, {"fourth", 9, 2}},
+        {"a write that fails leaves the last", [&] {
+             EXPECT_FALSE(db->write([&] {
+                 LookupCode changed = c;
+                 changed.code = "lost";
+                 db->put(changed);
+                 return std::string("refused");
+             }).empty());
+         }, {"fourth", 9, 2}},
+        {"a remove", [&] { EXPECT_TRUE(db->remove("LookupCode", c.id)); }, {"", 0, 1}},
+        {"a clear", [&] { db->clear("LookupCode"); }, {"", 0, 0}},
+    };
+    readAll({"first", 7, 1});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        readAll(step.after);
+        EXPECT_TRUE(byExternal(7).empty());
+    }
+}
+
+// Another thread's idle read transaction is aborted when the file's last handle closes; that
+// thread then reads a newer state of a new environment and ends cleanly.
+TEST(ObjectDbTransactionTest, IdleReadsOfOtherThreadsGoWhenTheLastHandleCloses) {
+    TempDir dir;
+    std::promise<std::shared_ptr<ObjectDb>> handed;
+    std::promise<void> closed;
+    std::shared_future<void> closedNow = closed.get_future().share();
+    int64_t seenAfter = -1;
+    std::thread reader([&] {
+        auto db = openIn(dir);
+        LookupCode c;
+        db->put(c);
+        EXPECT_EQ(db->count("LookupCode"), 1);  // leaves this thread's read transaction idle
+        handed.set_value(db);
+        db.reset();
+        closedNow.wait();
+        auto again = openIn(dir);
+        seenAfter = again->count("LookupCode");
+    });
+    auto db = handed.get_future().get();
+    LookupCode more;
+    db->put(more);
+    EXPECT_EQ(db->count("LookupCode"), 2);
+    EXPECT_TRUE(db->close());  // the last handle: the environment closes
+    {
+        auto other = openIn(dir);
+        LookupCode third;
+        other->put(third);
+    }
+    closed.set_value();
+    reader.join();
+    EXPECT_EQ(seenAfter, 3);
 }
 
 }  // namespace

@@ -167,6 +167,14 @@ TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
                  ObjectDbError);
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("sysUId").lower(DynValue(std::string("u"))))),
                  ObjectDbError);
+    // Values for a missing index, or more values than the index has components, fail as text
+    // before anything reads them.
+    for (const IndexRange& r : {IndexRange::equalTo("code", {DynValue(std::string("A"))}),
+                                IndexRange::equalTo("code").lower(DynValue(std::string("A"))),
+                                IndexRange::equalTo("externalIntId", {DynValue(int64_t{5}), DynValue(int64_t{6})})}) {
+        EXPECT_THROW(db_->find("LookupCode", ObjectDbQuery::walk(r)), ObjectDbError) << r.index;
+        EXPECT_THROW(db_->count("LookupCode", ObjectDbQuery::walk(r)), ObjectDbError) << r.index;
+    }
     // No match gives no value.
     const ObjectDbQuery nothing = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(int64_t{999})}));
     EXPECT_EQ(db_->max("LookupCode", nothing, "externalIntId"), std::nullopt);
