@@ -17,6 +17,7 @@
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/result.h"
+#include "model/om_api/access_right.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/item.h"
 #include "model/om_api/admin_log.h"
@@ -24,11 +25,14 @@
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/menu_rights.h"
 #include "screens/ui_gen/tools/ui_gen_log_file.h"
+#include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
+#include "store/services/right_service.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -241,6 +245,30 @@ std::function<std::unique_ptr<QWidget>()> syncOpen(bool runGoingOn) {
     };
 }
 
+// A cloud folder with three documents and two items not yet sent: red cells beside green ones.
+std::function<std::unique_ptr<QWidget>()> backupOpen() {
+    return []() -> std::unique_ptr<QWidget> {
+        openCloudDemo();
+        // The screen is offered only to a group that was granted it.
+        AccessRight granted;
+        granted.sysUId = "SYS-RIGHT-BACKUP";
+        granted.accessRightId = MenuRights::backup;
+        granted.userGroupId = "ADMIN";
+        granted.canView = true;
+        must(AccessRightLDAO::justSaveSync(granted), "the backup right");
+        must(RightService::loadAccessRights({"ADMIN"}), "the rights");
+        const char* items[][2] = {{"BOLT-M8", "Hex bolt M8 x 40"}, {"NUT-M8", "Hex nut M8"}, {"WASH-8", "Flat washer 8 mm"}};
+        for (int i = 0; i < 3; ++i) {
+            Item item = made(ItemLDAO::create(), "a new item");
+            item.itemId = items[i][0];
+            item.names = {items[i][1]};
+            item.isToSynchronize = i < 2;
+            must(ItemLDAO::justSaveSync(item), "an item");
+        }
+        return windowOn(1000, 800, [](PageStack* p) { return pushForm(p, GenListForms::dbBackupRestore); });
+    };
+}
+
 std::function<std::unique_ptr<QWidget>()> syncLocalOpen() {
     return []() -> std::unique_ptr<QWidget> {
         openDemo();
@@ -268,6 +296,9 @@ std::vector<ScreenState> toolStates() {
          syncOpen(true), [](QWidget& w) { return waitForShownCards(w, 3); }},
         {"tools-sync-report", "a failed export's report", syncOpen(false),
          [](QWidget& w) { return waitForShownForm(w); }},
+        {"tools-backup", "the backup screen of a cloud folder: two items unsent in red, the other counts green, "
+                         "the notice that no object database is open",
+         backupOpen(), [](QWidget& w) { return waitForShownForm(w); }},
         {"tools-sync-local", "the synchronisation screen of a local-only folder: the one line saying so",
          syncLocalOpen(), [](QWidget& w) { return waitForShownCards(w, 0); }},
     };

@@ -289,7 +289,7 @@ Task<std::string> UiGenAdminLogApi::fetch(std::shared_ptr<std::vector<AdminLog>>
         }
     });
     if (!answer.error.empty()) co_return "Error fetching logs:\n" + answer.error;
-    if (!answer.logs || answer.logs->empty()) co_return std::string("No logs found");
+    if (!answer.logs || answer.logs->empty()) co_return TS::l("No logs found");
     *fetched = std::move(*answer.logs);
     co_return std::string("{CMD:REFRESH_LIST}");
 }

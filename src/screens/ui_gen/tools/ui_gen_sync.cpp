@@ -26,7 +26,6 @@ namespace neska {
 namespace {
 
 constexpr const char* kTimer = "timer";
-constexpr const char* kRunning = "A synchronisation is already being started.";
 
 TextStyle fixedBold() {
     return TextStyle{.color = 0xFF000000, .fontSize = 11, .fontWeight = 700, .fontFamily = "Consolas"};
@@ -170,9 +169,8 @@ Task<GenControls> UiGenSync::genListFirstControls(GenRequest) {
     co_return controls;
 }
 
+// The page's click holds its one action across these callbacks: a second press is dropped there.
 Task<std::string> UiGenSync::exportNow(GenControls controls, PageRef context) {
-    std::optional<ActionGate::Busy> busy = context.tryBeginAction();
-    if (!busy) co_return std::string(kRunning);
     if (Field::booleanGet(controls, "fixIssues")) {
         if (std::string e = SettingsService::saveSettingIsolateSync("synchronization_fix_issues", DynValue(true));
             !e.empty())
@@ -185,8 +183,6 @@ Task<std::string> UiGenSync::exportNow(GenControls controls, PageRef context) {
 }
 
 Task<std::string> UiGenSync::importNow(GenControls controls, PageRef context) {
-    std::optional<ActionGate::Busy> busy = context.tryBeginAction();
-    if (!busy) co_return std::string(kRunning);
     std::optional<Synchronization> run = co_await context.background<std::optional<Synchronization>>(
         [] { return SyncServiceImport::importAll(true); });
     co_return afterRun(run, controls);
