@@ -27,6 +27,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "support/folder_test.h"
+#include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -143,6 +144,37 @@ TEST_F(LayoutDesignerControlTest, ThePdfButtonWritesThePreviewFileAndOpensIt) {
     ASSERT_EQ(page.popups.size(), 1u);
     EXPECT_NE(page.popups[0].message.find(opened[0]), std::string::npos) << page.popups[0].message;
     EXPECT_TRUE(r->pdfButton()->isEnabled());
+}
+
+// The designer's own PDF button fills the layout's placeholders from the unsaved preview
+// document, not from a document of the folder, and opens the one preview file.
+TEST_F(LayoutDesignerControlTest, TheDesignersPdfIsFilledFromThePreviewDocument) {
+    const std::string style = "\"textStyle\": {\"font\": \"helvetica\", \"size\": 12, \"bold\": false, "
+                              "\"color\": \"#000000\", \"textAlign\": \"left\", \"verticalAlign\": \"top\"}";
+    const std::string text = "[{\"type\": \"text\", \"text\": \"To {{D.thirdPartyName}}\", " + style +
+                             "}, {\"type\": \"text\", \"text\": \"Doc {{D.journalId}}/{{D.journalType}}/{{D.docId}}\", " +
+                             style + "}]";
+    auto w = layOut(designer(text, false, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->designer(), nullptr);
+    auto* pdf = r->designer()->findChild<QPushButton*>("layoutDesignerPdf");
+    ASSERT_NE(pdf, nullptr);
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty() || !page.popups.empty(); }, 20000));
+    ASSERT_EQ(opened.size(), 1u) << (page.popups.empty() ? "" : page.popups[0].message);
+    EXPECT_EQ(std::filesystem::path(opened[0]).filename(), "layout_designer_preview.pdf");
+    int status = -1;
+    const std::string words =
+        test::commandOutput("pdftotext -layout '" + opened[0] + "' - 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(words.find("To Preview Customer"), std::string::npos) << words;
+    EXPECT_NE(words.find("Doc FAC/CI/PREVIEW"), std::string::npos) << words;
+    EXPECT_EQ(words.find("{{"), std::string::npos) << words;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.popups.empty(); }, 5000));
+    EXPECT_NE(page.popups[0].message.find(opened[0]), std::string::npos) << page.popups[0].message;
+    EXPECT_TRUE(pdf->isEnabled());
+    EXPECT_EQ(r->currentText(), text);  // the preview changes nothing
 }
 
 // In a local-only folder with a logo file set, the page shows the logo file in a logo image; the

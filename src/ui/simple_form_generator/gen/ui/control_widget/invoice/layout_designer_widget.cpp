@@ -39,9 +39,9 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/layout_designer/layout_designer_preview.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
-#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
@@ -919,21 +919,18 @@ void LayoutDesignerWidget::preview() {
     pdf_->setEnabled(false);
     QPointer<LayoutDesignerWidget> self(this);
     BackgroundWorker::start("layout preview", [self, text, path] {
-        std::string error;
-        try {
-            error = LayoutPreviewPdf::write(text, path);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        const DesignerPreviewOutcome out = writeDesignerPreviewPdf(text, path);
         QMetaObject::invokeMethod(
             qApp,
-            [self, error, path] {
+            [self, out, path] {
                 if (!self) return;  // closed meanwhile: nothing shown or opened
                 self->pdf_->setEnabled(true);
-                const std::string message = error.empty() ? TS::lArgs("2817^PDF generated at:\n{0}", {path})
-                                                          : TS::lArgs("2818^Error generating PDF:\n{0}", {error});
+                const std::string message =
+                    out.error.empty() ? TS::lArgs("2817^PDF generated at:\n{0}", {path})
+                    : out.unexpected  ? TS::lArgs("2819^Unexpected error:\n{0}", {out.error})
+                                      : TS::lArgs("2818^Error generating PDF:\n{0}", {out.error});
                 if (self->onPreview) self->onPreview(message);
-                if (error.empty()) UiGenDocPreview::openFile(path);
+                if (out.error.empty()) UiGenDocPreview::openFile(path);
             },
             Qt::QueuedConnection);
     });
