@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtPdf/QPdfDocument>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "support/folder_test.h"
+#include "screens/simple_form_generator/layout_designer/layout_designer_panels.h"
 #include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
@@ -393,6 +395,79 @@ TEST_F(LayoutDesignerControlTest, TheHierarchyFramesFollowsAndSaysARefusedSize) 
     EXPECT_EQ(page.popups[0].message, "Please add height/width to your text/image element");
     d->dropped(DropOutcome::moved);
     EXPECT_EQ(page.popups.size(), 1u);
+}
+
+// A dragged node: a raised red card held where the node was pressed, the node faded to 30 % in
+// the list, and the gap under the pointer opening into a light-blue "Drop here" band that takes
+// the drop.
+TEST_F(LayoutDesignerControlTest, ADraggedNodeShowsItsCardFadesAndOpensTheGapUnderThePointer) {
+    const std::string text = "[{\"type\": \"text\", \"text\": \"First\"}, {\"type\": \"text\", \"text\": \"Second\"}, "
+                             "{\"type\": \"emptySpace\", \"height\": 8}]";
+    auto w = layOut(designer(text, false, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    auto* tree = static_cast<LayoutHierarchyTree*>(d->hierarchy());
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    QTreeWidgetItem* second = tree->topLevelItem(1);
+    const QRect box = tree->visualItemRect(second);
+
+    // The card: light red inside a red border, the grab point kept.
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(10, 3));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(10, 3));
+    const QImage card = tree->dragCard(second).toImage();
+    ASSERT_FALSE(card.isNull());
+    const double ratio = card.devicePixelRatio();
+    const QColor inside = card.pixelColor(int(4 * ratio), card.height() / 2);
+    EXPECT_GT(inside.red(), 240);
+    EXPECT_GT(inside.green(), 210);
+    EXPECT_LT(inside.green(), 245);
+    const QColor border = card.pixelColor(int(1 * ratio), card.height() / 2);
+    EXPECT_GT(border.red(), 200);
+    EXPECT_LT(border.green(), 160);
+    EXPECT_EQ(tree->grabOffset(second), QPoint(10, 3));
+
+    auto darkest = [&](const QImage& shot) {
+        int least = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) least = std::min(least, shot.pixelColor(x, y).lightness());
+        return least;
+    };
+    const int before = darkest(tree->viewport()->grab().toImage());
+    LayoutDesignerState& state = d->state();
+    HierarchyDrag::start(state, state.findElementByPath("root[1]"), "root[1]");
+    tree->viewport()->repaint();
+    const int during = darkest(tree->viewport()->grab().toImage());
+    EXPECT_LT(before, 100);
+    EXPECT_GT(during, 150) << before;
+
+    // Over the node's top quarter: the gap before it; over its middle: none.
+    const QRect third = tree->visualItemRect(tree->topLevelItem(2));
+    tree->hoverAt(QPoint(third.left() + 20, third.top() + 1));
+    EXPECT_EQ(tree->hoveredGap(), "root_insert_2");
+    QTest::qWait(250);
+    const QImage open = tree->viewport()->grab().toImage();
+    int blue = 0;
+    for (int x = third.left(); x < tree->viewport()->width(); ++x) {
+        const QColor c = open.pixelColor(x, third.top() + 3);
+        if (c.blue() > 230 && c.red() < 210 && c.green() > 200) ++blue;
+    }
+    EXPECT_GT(blue, 20);
+    tree->hoverAt(third.center());
+    EXPECT_EQ(tree->hoveredGap(), "");
+
+    // A drop in the gap before the first node moves the dragged node to the front.
+    const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+    const QPoint at(first.left() + 20, first.top() + 1);
+    tree->hoverAt(at);
+    EXPECT_EQ(tree->hoveredGap(), "root_insert_0");
+    tree->dropAt(at);
+    QApplication::processEvents();
+    EXPECT_FALSE(state.draggedElement);
+    EXPECT_EQ(tree->hoveredGap(), "");
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "text: Second");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "text: First");
 }
 
 }  // namespace layout_designer_control_test
