@@ -26,6 +26,7 @@
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "support/folder_test.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_panels.h"
@@ -468,6 +469,46 @@ TEST_F(LayoutDesignerControlTest, ADraggedNodeShowsItsCardFadesAndOpensTheGapUnd
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "text: Second");
     EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "text: First");
+}
+
+// Outside full screen the designer grows no wider than the "Layout Designer" screen's form width.
+TEST_F(LayoutDesignerControlTest, TheDesignersWidthIsTheLayoutDesignerScreensFormWidth) {
+    struct Case {
+        std::optional<double> screenWidth;  // none: no such screen registered, its default
+        double width, left, right, canvas;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, 782, 172.04, 140.76, 469.2},
+        {600, 582, 128.04, 104.76, 349.2},
+        {2000, 782, 172.04, 140.76, 469.2},  // the window is narrower
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenWidth ? *c.screenWidth : 0);
+        GenListForm::clearRegisteredFolderSpecific();
+        if (c.screenWidth) {
+            auto screen = std::make_shared<GenListForm>(GenListForms::layoutDesignerForm);
+            screen->formMaxWidth = *c.screenWidth;
+            GenListForm::registerForm(screen);
+        }
+        auto w = layOut(designer(kPicture, false, false));
+        auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->designer()->window()->width(), 800);
+        const DesignerSizes sizes = r->designer()->sizes();
+        EXPECT_NEAR(sizes.width, c.width, 1e-9);
+        EXPECT_NEAR(sizes.left, c.left, 1e-9);
+        EXPECT_NEAR(sizes.right, c.right, 1e-9);
+        EXPECT_NEAR(sizes.canvas, c.canvas, 1e-9);
+        // Full screen takes the window, whatever the screen's width.
+        QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+        ASSERT_NE(r->fullScreenDialog(), nullptr);
+        auto* full = r->fullScreenDialog()->findChild<LayoutDesignerWidget*>();
+        ASSERT_NE(full, nullptr);
+        EXPECT_NEAR(full->sizes().width, full->window()->width() - 2, 1e-9);
+        r->fullScreenDialog()->close();
+        QApplication::processEvents();
+    }
+    GenListForm::clearRegisteredFolderSpecific();
 }
 
 }  // namespace layout_designer_control_test

@@ -295,6 +295,10 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
                                            std::function<void(const std::string&)> onTemplateChanged, QWidget* parent)
     : QWidget(parent), options_(options) {
     setObjectName("layoutDesigner");
+    // Only the screen's width is read, not the screen opened: the user's rights to it (developer
+    // mode) do not change how wide the designer is on the settings pages.
+    if (!options_.formMaxWidth)
+        options_.formMaxWidth = GenListForm::get(GenListForms::layoutDesignerForm)->genGetProperty().formMaxWidth;
     state_.setUp(templateText, layoutDesignerLogoPath());
     state_.onTemplateChanged = std::move(onTemplateChanged);
     auto* row = new QHBoxLayout(this);
@@ -499,7 +503,7 @@ void LayoutDesignerWidget::buildToolbar(QVBoxLayout* column) {
 DesignerSizes LayoutDesignerWidget::sizes() const {
     const QWidget* w = window();
     const double windowWidth = w && w != this ? w->width() : width();
-    return designerSizes(windowWidth, options_.fullScreen, options_.formMaxWidth, options_.imageEditingOnly,
+    return designerSizes(windowWidth, options_.fullScreen, *options_.formMaxWidth, options_.imageEditingOnly,
                          state_.selectedElement.get());
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,7 +86,9 @@ public:
     struct Options {
         bool fullScreen = false;
         bool imageEditingOnly = false;
-        double formMaxWidth = 1000;
+        // The widest the designer grows outside full screen; unset, that of the "Layout Designer"
+        // screen, read when the designer is made.
+        std::optional<double> formMaxWidth;
     };
     LayoutDesignerWidget(const std::string& templateText, Options options,
                          std::function<void(const std::string&)> onTemplateChanged, QWidget* parent = nullptr);
