@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtPdf/QPdfDocument>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,8 +26,11 @@
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
 #include "support/folder_test.h"
+#include "screens/simple_form_generator/layout_designer/layout_designer_panels.h"
+#include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -143,6 +147,37 @@ TEST_F(LayoutDesignerControlTest, ThePdfButtonWritesThePreviewFileAndOpensIt) {
     ASSERT_EQ(page.popups.size(), 1u);
     EXPECT_NE(page.popups[0].message.find(opened[0]), std::string::npos) << page.popups[0].message;
     EXPECT_TRUE(r->pdfButton()->isEnabled());
+}
+
+// The designer's own PDF button fills the layout's placeholders from the unsaved preview
+// document, not from a document of the folder, and opens the one preview file.
+TEST_F(LayoutDesignerControlTest, TheDesignersPdfIsFilledFromThePreviewDocument) {
+    const std::string style = "\"textStyle\": {\"font\": \"helvetica\", \"size\": 12, \"bold\": false, "
+                              "\"color\": \"#000000\", \"textAlign\": \"left\", \"verticalAlign\": \"top\"}";
+    const std::string text = "[{\"type\": \"text\", \"text\": \"To {{D.thirdPartyName}}\", " + style +
+                             "}, {\"type\": \"text\", \"text\": \"Doc {{D.journalId}}/{{D.journalType}}/{{D.docId}}\", " +
+                             style + "}]";
+    auto w = layOut(designer(text, false, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->designer(), nullptr);
+    auto* pdf = r->designer()->findChild<QPushButton*>("layoutDesignerPdf");
+    ASSERT_NE(pdf, nullptr);
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty() || !page.popups.empty(); }, 20000));
+    ASSERT_EQ(opened.size(), 1u) << (page.popups.empty() ? "" : page.popups[0].message);
+    EXPECT_EQ(std::filesystem::path(opened[0]).filename(), "layout_designer_preview.pdf");
+    int status = -1;
+    const std::string words =
+        test::commandOutput("pdftotext -layout '" + opened[0] + "' - 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(words.find("To Preview Customer"), std::string::npos) << words;
+    EXPECT_NE(words.find("Doc FAC/CI/PREVIEW"), std::string::npos) << words;
+    EXPECT_EQ(words.find("{{"), std::string::npos) << words;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.popups.empty(); }, 5000));
+    EXPECT_NE(page.popups[0].message.find(opened[0]), std::string::npos) << page.popups[0].message;
+    EXPECT_TRUE(pdf->isEnabled());
+    EXPECT_EQ(r->currentText(), text);  // the preview changes nothing
 }
 
 // In a local-only folder with a logo file set, the page shows the logo file in a logo image; the
@@ -361,6 +396,119 @@ TEST_F(LayoutDesignerControlTest, TheHierarchyFramesFollowsAndSaysARefusedSize) 
     EXPECT_EQ(page.popups[0].message, "Please add height/width to your text/image element");
     d->dropped(DropOutcome::moved);
     EXPECT_EQ(page.popups.size(), 1u);
+}
+
+// A dragged node: a raised red card held where the node was pressed, the node faded to 30 % in
+// the list, and the gap under the pointer opening into a light-blue "Drop here" band that takes
+// the drop.
+TEST_F(LayoutDesignerControlTest, ADraggedNodeShowsItsCardFadesAndOpensTheGapUnderThePointer) {
+    const std::string text = "[{\"type\": \"text\", \"text\": \"First\"}, {\"type\": \"text\", \"text\": \"Second\"}, "
+                             "{\"type\": \"emptySpace\", \"height\": 8}]";
+    auto w = layOut(designer(text, false, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    auto* tree = static_cast<LayoutHierarchyTree*>(d->hierarchy());
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    QTreeWidgetItem* second = tree->topLevelItem(1);
+    const QRect box = tree->visualItemRect(second);
+
+    // The card: light red inside a red border, the grab point kept.
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(10, 3));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(10, 3));
+    const QImage card = tree->dragCard(second).toImage();
+    ASSERT_FALSE(card.isNull());
+    const double ratio = card.devicePixelRatio();
+    const QColor inside = card.pixelColor(int(4 * ratio), card.height() / 2);
+    EXPECT_GT(inside.red(), 240);
+    EXPECT_GT(inside.green(), 210);
+    EXPECT_LT(inside.green(), 245);
+    const QColor border = card.pixelColor(int(1 * ratio), card.height() / 2);
+    EXPECT_GT(border.red(), 200);
+    EXPECT_LT(border.green(), 160);
+    EXPECT_EQ(tree->grabOffset(second), QPoint(10, 3));
+
+    auto darkest = [&](const QImage& shot) {
+        int least = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) least = std::min(least, shot.pixelColor(x, y).lightness());
+        return least;
+    };
+    const int before = darkest(tree->viewport()->grab().toImage());
+    LayoutDesignerState& state = d->state();
+    HierarchyDrag::start(state, state.findElementByPath("root[1]"), "root[1]");
+    tree->viewport()->repaint();
+    const int during = darkest(tree->viewport()->grab().toImage());
+    EXPECT_LT(before, 100);
+    EXPECT_GT(during, 150) << before;
+
+    // Over the node's top quarter: the gap before it; over its middle: none.
+    const QRect third = tree->visualItemRect(tree->topLevelItem(2));
+    tree->hoverAt(QPoint(third.left() + 20, third.top() + 1));
+    EXPECT_EQ(tree->hoveredGap(), "root_insert_2");
+    QTest::qWait(250);
+    const QImage open = tree->viewport()->grab().toImage();
+    int blue = 0;
+    for (int x = third.left(); x < tree->viewport()->width(); ++x) {
+        const QColor c = open.pixelColor(x, third.top() + 3);
+        if (c.blue() > 230 && c.red() < 210 && c.green() > 200) ++blue;
+    }
+    EXPECT_GT(blue, 20);
+    tree->hoverAt(third.center());
+    EXPECT_EQ(tree->hoveredGap(), "");
+
+    // A drop in the gap before the first node moves the dragged node to the front.
+    const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+    const QPoint at(first.left() + 20, first.top() + 1);
+    tree->hoverAt(at);
+    EXPECT_EQ(tree->hoveredGap(), "root_insert_0");
+    tree->dropAt(at);
+    QApplication::processEvents();
+    EXPECT_FALSE(state.draggedElement);
+    EXPECT_EQ(tree->hoveredGap(), "");
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "text: Second");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "text: First");
+}
+
+// Outside full screen the designer grows no wider than the "Layout Designer" screen's form width.
+TEST_F(LayoutDesignerControlTest, TheDesignersWidthIsTheLayoutDesignerScreensFormWidth) {
+    struct Case {
+        std::optional<double> screenWidth;  // none: no such screen registered, its default
+        double width, left, right, canvas;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, 782, 172.04, 140.76, 469.2},
+        {600, 582, 128.04, 104.76, 349.2},
+        {2000, 782, 172.04, 140.76, 469.2},  // the window is narrower
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenWidth ? *c.screenWidth : 0);
+        GenListForm::clearRegisteredFolderSpecific();
+        if (c.screenWidth) {
+            auto screen = std::make_shared<GenListForm>(GenListForms::layoutDesignerForm);
+            screen->formMaxWidth = *c.screenWidth;
+            GenListForm::registerForm(screen);
+        }
+        auto w = layOut(designer(kPicture, false, false));
+        auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->designer()->window()->width(), 800);
+        const DesignerSizes sizes = r->designer()->sizes();
+        EXPECT_NEAR(sizes.width, c.width, 1e-9);
+        EXPECT_NEAR(sizes.left, c.left, 1e-9);
+        EXPECT_NEAR(sizes.right, c.right, 1e-9);
+        EXPECT_NEAR(sizes.canvas, c.canvas, 1e-9);
+        // Full screen takes the window, whatever the screen's width.
+        QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+        ASSERT_NE(r->fullScreenDialog(), nullptr);
+        auto* full = r->fullScreenDialog()->findChild<LayoutDesignerWidget*>();
+        ASSERT_NE(full, nullptr);
+        EXPECT_NEAR(full->sizes().width, full->window()->width() - 2, 1e-9);
+        r->fullScreenDialog()->close();
+        QApplication::processEvents();
+    }
+    GenListForm::clearRegisteredFolderSpecific();
 }
 
 }  // namespace layout_designer_control_test

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -26,7 +28,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,9 +43,9 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/layout_designer/layout_designer_preview.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
-#include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
@@ -81,8 +85,13 @@ public:
         o.state &= ~QStyle::State_Selected;
         o.state &= ~QStyle::State_HasFocus;
         if (selected) o.palette.setColor(QPalette::Text, kNodeBlue);
+        const auto* tree = dynamic_cast<const LayoutHierarchyTree*>(parent());
+        const bool dragged = tree && tree->isDragged(index);
+        painter->save();
+        if (dragged) painter->setOpacity(0.3);
         QStyledItemDelegate::paint(painter, o, index);
-        if (!selected) return;
+        painter->restore();
+        if (!selected || dragged) return;
         painter->save();
         paintDashedRoundedFrame(*painter, QRectF(option.rect).adjusted(1, 1, -1, -1), kNodeRed);
         painter->restore();
@@ -97,8 +106,15 @@ LayoutHierarchyTree::LayoutHierarchyTree(LayoutDesignerWidget* designer) : QTree
     setIndentation(12);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
-    setDropIndicatorShown(true);
+    // The gaps are drawn by the tree itself.
+    setDropIndicatorShown(false);
     setItemDelegate(new HierarchyDelegate(this));
+    gapOpening_ = new QVariantAnimation(this);
+    gapOpening_->setStartValue(0.0);
+    gapOpening_->setEndValue(1.0);
+    gapOpening_->setDuration(150);
+    gapOpening_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(gapOpening_, &QVariantAnimation::valueChanged, viewport(), [this] { viewport()->update(); });
     // The red frame marks the selection; no highlight band beside it.
     QPalette colours = palette();
     colours.setColor(QPalette::Highlight, Qt::transparent);
@@ -107,7 +123,119 @@ LayoutHierarchyTree::LayoutHierarchyTree(LayoutDesignerWidget* designer) : QTree
 
 void LayoutHierarchyTree::mousePressEvent(QMouseEvent* event) {
     pressed_.start();
+    pressAt_ = event->position().toPoint();
     QTreeWidget::mousePressEvent(event);
+}
+
+QPixmap LayoutHierarchyTree::dragCard(QTreeWidgetItem* item) const {
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(bold);
+    const QString label = metrics.elidedText(item->text(0), Qt::ElideRight, 220);
+    constexpr int kIcon = 16;
+    constexpr int kShadow = 3;
+    const int textLeft = 8 + kIcon + 4 + kIcon + 6;
+    const int w = textLeft + metrics.horizontalAdvance(label) + 10;
+    const int h = std::max(metrics.height(), kIcon) + 12;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap card(QSize(w + kShadow, h + kShadow) * ratio);
+    card.setDevicePixelRatio(ratio);
+    card.fill(Qt::transparent);
+    QPainter p(&card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 45));
+    p.drawRoundedRect(QRectF(kShadow, kShadow, w, h), 6, 6);
+    p.setPen(QPen(kNodeRed, 1.5));
+    p.setBrush(QColor(0xFF, 0xEB, 0xEE));
+    p.drawRoundedRect(QRectF(0.75, 0.75, w - 1.5, h - 1.5), 6, 6);
+    item->icon(0).paint(&p, QRect(8, (h - kIcon) / 2, kIcon, kIcon));
+    nodeIcon("drag_indicator").paint(&p, QRect(8 + kIcon + 4, (h - kIcon) / 2, kIcon, kIcon));
+    p.setFont(bold);
+    p.setPen(QColor(0xC6, 0x28, 0x28));
+    p.drawText(QRect(textLeft, 0, w - textLeft, h), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.end();
+    return card;
+}
+
+QPoint LayoutHierarchyTree::grabOffset(QTreeWidgetItem* item) const {
+    // Held where the node was pressed, kept on the card.
+    const QPoint inNode = pressAt_ - visualItemRect(item).topLeft();
+    const QSize card = dragCard(item).deviceIndependentSize().toSize();
+    return {std::clamp(inNode.x(), 0, card.width() - 1), std::clamp(inNode.y(), 0, card.height() - 1)};
+}
+
+bool LayoutHierarchyTree::isDragged(const QModelIndex& index) const {
+    const auto& path = designer_->state().draggedPath;
+    return designer_->state().draggedElement && path && index.data(kPathRole).toString() == q(*path);
+}
+
+LayoutHierarchyTree::Gap LayoutHierarchyTree::gapAt(const QPoint& pos) const {
+    QTreeWidgetItem* item = itemAt(pos);
+    if (!item) return {};
+    const QRect box = visualItemRect(item);
+    const std::string path = s(item->data(0, kPathRole).toString());
+    const auto index = LayoutDesignerState::lastIndex(path);
+    if (!index) return {};
+    // The top and bottom quarters of a node are the gaps before and after it.
+    const int band = std::max(2, box.height() / 4);
+    Gap gap;
+    if (pos.y() < box.top() + band) {
+        gap.index = *index;
+        gap.lineY = box.top();
+    } else if (pos.y() > box.bottom() - band) {
+        gap.index = *index + 1;
+        gap.lineY = box.bottom() + 1;
+    } else {
+        return {};
+    }
+    gap.parentPath = LayoutDesignerState::parentPath(path);
+    if (!designer_->state().canDropBetween(gap.parentPath)) return {};
+    gap.key = gap.parentPath + "_insert_" + std::to_string(gap.index);
+    gap.left = box.left();
+    return gap;
+}
+
+void LayoutHierarchyTree::setGap(Gap gap) {
+    if (gap.key == gap_.key) return;
+    gap_ = std::move(gap);
+    gapOpening_->stop();
+    if (!gap_.key.empty()) gapOpening_->start();
+    viewport()->update();
+}
+
+void LayoutHierarchyTree::hoverAt(const QPoint& pos) {
+    setGap(designer_->state().draggedElement ? gapAt(pos) : Gap{});
+}
+
+void LayoutHierarchyTree::dragMoveEvent(QDragMoveEvent* event) {
+    QTreeWidget::dragMoveEvent(event);
+    hoverAt(event->position().toPoint());
+}
+
+void LayoutHierarchyTree::dragLeaveEvent(QDragLeaveEvent* event) {
+    QTreeWidget::dragLeaveEvent(event);
+    setGap({});
+}
+
+void LayoutHierarchyTree::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    if (gap_.key.empty()) return;
+    // The open gap: a light-blue band growing to 12 high over the line, with "Drop here".
+    const double opened = gapOpening_->state() == QAbstractAnimation::Running ? gapOpening_->currentValue().toDouble() : 1.0;
+    const double height = 2 + 10 * opened;
+    const QRectF band(gap_.left + 2, gap_.lineY - height / 2, viewport()->width() - gap_.left - 4, height);
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kNodeBlue, 1));
+    p.setBrush(QColor(0xBB, 0xDE, 0xFB));
+    p.drawRoundedRect(band, 3, 3);
+    if (opened < 0.99) return;
+    QFont small = font();
+    small.setPixelSize(9);
+    p.setFont(small);
+    p.setPen(QColor(0x0D, 0x47, 0xA1));
+    p.drawText(band.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "+ Drop here");
 }
 
 void LayoutHierarchyTree::startDrag(Qt::DropActions actions) {
@@ -120,7 +248,13 @@ void LayoutHierarchyTree::startDrag(Qt::DropActions actions) {
     LayoutDesignerState& state = designer_->state();
     if (!HierarchyDrag::canStart(state, false)) return;
     HierarchyDrag::start(state, state.findElementByPath(path), path);
-    QTreeWidget::startDrag(actions);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData({currentIndex()}));
+    drag->setPixmap(dragCard(item));
+    drag->setHotSpot(grabOffset(item));
+    viewport()->update();  // the node fades while it is dragged
+    drag->exec(actions, Qt::MoveAction);
+    setGap({});
     // Released elsewhere: the drag ends without a change.
     if (state.draggedElement) {
         HierarchyDrag::end(state);
@@ -129,26 +263,28 @@ void LayoutHierarchyTree::startDrag(Qt::DropActions actions) {
 }
 
 void LayoutHierarchyTree::dropEvent(QDropEvent* event) {
-    LayoutDesignerState& state = designer_->state();
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    dropAt(event->position().toPoint());
+}
+
+void LayoutHierarchyTree::dropAt(const QPoint& at) {
+    LayoutDesignerState& state = designer_->state();
+    QTreeWidgetItem* target = itemAt(at);
     DropOutcome outcome = DropOutcome::nothing;
     if (target && state.draggedElement) {
-        const std::string path = s(target->data(0, kPathRole).toString());
-        switch (dropIndicatorPosition()) {
-            case OnItem: outcome = HierarchyDrag::dropOn(state, path); break;
-            case AboveItem:
-            case BelowItem: {
-                const auto index = LayoutDesignerState::lastIndex(path);
-                if (index)
-                    outcome = HierarchyDrag::dropBetween(state, LayoutDesignerState::parentPath(path),
-                                                         *index + (dropIndicatorPosition() == BelowItem ? 1 : 0));
-                break;
-            }
-            case OnViewport: break;
+        // The same reading of the point as the open gap, so the drop lands where it showed.
+        const Gap gap = gapAt(at);
+        if (!gap.key.empty()) {
+            outcome = HierarchyDrag::dropBetween(state, gap.parentPath, gap.index);
+        } else {
+            const QRect box = visualItemRect(target);
+            const int band = std::max(2, box.height() / 4);
+            if (at.y() >= box.top() + band && at.y() <= box.bottom() - band)
+                outcome = HierarchyDrag::dropOn(state, s(target->data(0, kPathRole).toString()));
         }
     }
+    setGap({});
     HierarchyDrag::end(state);
     QTimer::singleShot(0, designer_, [d = QPointer<LayoutDesignerWidget>(designer_), outcome] {
         if (d) d->dropped(outcome);
@@ -159,6 +295,10 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
                                            std::function<void(const std::string&)> onTemplateChanged, QWidget* parent)
     : QWidget(parent), options_(options) {
     setObjectName("layoutDesigner");
+    // Only the screen's width is read, not the screen opened: the user's rights to it (developer
+    // mode) do not change how wide the designer is on the settings pages.
+    if (!options_.formMaxWidth)
+        options_.formMaxWidth = GenListForm::get(GenListForms::layoutDesignerForm)->genGetProperty().formMaxWidth;
     state_.setUp(templateText, layoutDesignerLogoPath());
     state_.onTemplateChanged = std::move(onTemplateChanged);
     auto* row = new QHBoxLayout(this);
@@ -363,7 +503,7 @@ void LayoutDesignerWidget::buildToolbar(QVBoxLayout* column) {
 DesignerSizes LayoutDesignerWidget::sizes() const {
     const QWidget* w = window();
     const double windowWidth = w && w != this ? w->width() : width();
-    return designerSizes(windowWidth, options_.fullScreen, options_.formMaxWidth, options_.imageEditingOnly,
+    return designerSizes(windowWidth, options_.fullScreen, *options_.formMaxWidth, options_.imageEditingOnly,
                          state_.selectedElement.get());
 }
 
@@ -919,21 +1059,18 @@ void LayoutDesignerWidget::preview() {
     pdf_->setEnabled(false);
     QPointer<LayoutDesignerWidget> self(this);
     BackgroundWorker::start("layout preview", [self, text, path] {
-        std::string error;
-        try {
-            error = LayoutPreviewPdf::write(text, path);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        const DesignerPreviewOutcome out = writeDesignerPreviewPdf(text, path);
         QMetaObject::invokeMethod(
             qApp,
-            [self, error, path] {
+            [self, out, path] {
                 if (!self) return;  // closed meanwhile: nothing shown or opened
                 self->pdf_->setEnabled(true);
-                const std::string message = error.empty() ? TS::lArgs("2817^PDF generated at:\n{0}", {path})
-                                                          : TS::lArgs("2818^Error generating PDF:\n{0}", {error});
+                const std::string message =
+                    out.error.empty() ? TS::lArgs("2817^PDF generated at:\n{0}", {path})
+                    : out.unexpected  ? TS::lArgs("2819^Unexpected error:\n{0}", {out.error})
+                                      : TS::lArgs("2818^Error generating PDF:\n{0}", {out.error});
                 if (self->onPreview) self->onPreview(message);
-                if (error.empty()) UiGenDocPreview::openFile(path);
+                if (out.error.empty()) UiGenDocPreview::openFile(path);
             },
             Qt::QueuedConnection);
     });

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace neska {
@@ -32,14 +36,46 @@ class LayoutHierarchyTree : public QTreeWidget {
 public:
     explicit LayoutHierarchyTree(LayoutDesignerWidget* designer);
 
+    // The raised card that follows the pointer while the item is dragged, and the point of it the
+    // pointer holds: where the node was pressed.
+    QPixmap dragCard(QTreeWidgetItem* item) const;
+    QPoint grabOffset(QTreeWidgetItem* item) const;
+    // True for the node being dragged, drawn faded.
+    bool isDragged(const QModelIndex& index) const;
+    // During a drag, the gap under a viewport point opens when a drop is allowed there; the key of
+    // the open gap, or empty.
+    void hoverAt(const QPoint& pos);
+    const std::string& hoveredGap() const { return gap_.key; }
+    // The drop at a viewport point: into the gap there, onto the node's middle, else nothing; the
+    // drag ends in every case.
+    void dropAt(const QPoint& at);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A gap before or after a node: its parent path, insertion index and key, and the line it
+    // opens on. Empty key: over a node, or nowhere.
+    struct Gap {
+        std::string key;
+        std::string parentPath;
+        int index = 0;
+        int lineY = 0;
+        int left = 0;
+    };
+    Gap gapAt(const QPoint& pos) const;
+    void setGap(Gap gap);
+
     LayoutDesignerWidget* designer_;
     QElapsedTimer pressed_;
+    QPoint pressAt_;
+    Gap gap_;
+    QVariantAnimation* gapOpening_ = nullptr;
 };
 
 // The layout designer: hierarchy or palette on the left, toolbar and page in the middle,
@@ -50,7 +86,9 @@ public:
     struct Options {
         bool fullScreen = false;
         bool imageEditingOnly = false;
-        double formMaxWidth = 1000;
+        // The widest the designer grows outside full screen; unset, that of the "Layout Designer"
+        // screen, read when the designer is made.
+        std::optional<double> formMaxWidth;
     };
     LayoutDesignerWidget(const std::string& templateText, Options options,
                          std::function<void(const std::string&)> onTemplateChanged, QWidget* parent = nullptr);
