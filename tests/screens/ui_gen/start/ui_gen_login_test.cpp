@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/log_service.h"
@@ -200,16 +201,17 @@ TEST_F(LoginTest, APointOfSaleUserStartsOnTheAgentSelectionWithoutSideMenu) {
 
 TEST_F(LoginTest, PlugInRuntimesThatFailLeaveTheLoginAndSayIt) {
     addUser("ANNA", "pw");
-    const std::vector<std::function<std::string()>> loaders = {
-        [] { return std::string("the runtime is missing"); },
-        []() -> std::string { throw std::runtime_error("the runtime crashed"); },
+    // The toast names what went wrong under its heading.
+    const std::vector<std::pair<std::function<std::string()>, std::string>> loaders = {
+        {[] { return std::string("the runtime is missing"); }, "the runtime is missing"},
+        {[]() -> std::string { throw std::runtime_error("the runtime crashed"); }, "the runtime crashed"},
     };
-    for (const auto& loader : loaders) {
+    for (const auto& [loader, text] : loaders) {
         page.toasts.clear();
         navigations.clear();
         setPluginRuntimesLoader(loader);
         EXPECT_EQ(signIn("ANNA", "pw"), "");
-        EXPECT_EQ(page.toasts, std::vector<std::string>{TS::l("338^Error loading plugin runtimes")});
+        EXPECT_EQ(page.toasts, std::vector<std::string>{TS::l("338^Error loading plugin runtimes") + "\n" + text});
         EXPECT_EQ(navigations.size(), 1u);
         EXPECT_TRUE(SessionService::user().has_value());
     }
