@@ -68,6 +68,7 @@
 #include "screens/ui_gen/plugin/ui_gen_gen_list_forms.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin_source.h"
+#include "screens/ui_gen/plugin/ui_gen_plugin_function.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
@@ -155,7 +156,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(std::make_shared<UiGenGenListForms>());
     registerFolder(std::make_shared<UiGenNeskaPlugin>());
-    registerFolder(plain("PluginFunction"));
+    registerFolder(std::make_shared<UiGenPluginFunction>());
     registerFolder(std::make_shared<UiGenNeskaPluginSource>());
     registerFolder(std::make_shared<UiGenInvoiceTemplatesLookup>());
     registerFolder(std::make_shared<UiGenItem>());
