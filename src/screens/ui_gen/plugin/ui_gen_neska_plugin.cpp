@@ -298,7 +298,7 @@ Task<GenControls> UiGenNeskaPlugin::genFormGetControls(GenRequest r) {
                           Kind{"1219^Function", "functions", "function", "function"},
                           Kind{"74^List/Form", "list", "listForm", "ListForm"}}) {
         std::string event = k.event;
-        add->expandIcons.emplace_back(GenIcon{k.icon}, k.key, TS::l(k.label),
+        add->expandIcons.emplace_back(GenIcon{k.icon, std::nullopt}, k.key, TS::l(k.label),
                                       [id, event](GenControls shown, PageRef context) {
                                           return addEvent(std::move(context), event, id, std::move(shown));
                                       },

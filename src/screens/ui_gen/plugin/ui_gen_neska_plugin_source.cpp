@@ -176,7 +176,7 @@ Task<GenControls> UiGenNeskaPluginSource::genFormGetControls(GenRequest r) {
                           Kind{"74^List/Form", "listForm", "list", "ListForm"}}) {
         std::string type = k.type;
         examples->expandIcons.emplace_back(
-            GenIcon{k.icon}, k.key, TS::l(k.label),
+            GenIcon{k.icon, std::nullopt}, k.key, TS::l(k.label),
             [type](GenControls controls, PageRef) { return exampleInto(type, std::move(controls)); },
             std::string("btnExampleSourceCode_") + k.key);
     }

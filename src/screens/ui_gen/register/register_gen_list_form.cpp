@@ -67,6 +67,7 @@
 #include "screens/ui_gen/plugin/ui_gen_field_name_lookup.h"
 #include "screens/ui_gen/plugin/ui_gen_gen_list_forms.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
+#include "screens/ui_gen/plugin/ui_gen_method_lookup.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin_source.h"
 #include "screens/ui_gen/plugin/ui_gen_plugin_function.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
@@ -170,7 +171,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
-    registerFolder(plain(GenListForms::methodLookup));
+    registerFolder(std::make_shared<UiGenMethodLookup>());
     registerFolder(std::make_shared<UiGenParam>());
     registerFolder(std::make_shared<UiGenPeppolSupplier>());
     // The point-of-sale row form works on the ticket that the point of sale holds.

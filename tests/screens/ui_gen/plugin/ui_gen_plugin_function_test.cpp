@@ -64,10 +64,10 @@ protected:
         return answerOf(screen->genFormGetControls(r));
     }
     struct Fill {
-        std::string tableName;
-        std::string fieldName;
-        std::string methodName;
-        std::string className;
+        std::string tableName = {};
+        std::string fieldName = {};
+        std::string methodName = {};
+        std::string className = {};
     };
     // The form of the event filled in and saved as the page does.
     int64_t save(const std::string& event, const Fill& f, std::optional<std::string> edit = std::nullopt,
