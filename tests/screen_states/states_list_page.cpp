@@ -68,11 +68,6 @@ std::function<std::unique_ptr<QWidget>()> openCustomers(int width, int height) {
     };
 }
 
-GenListPage* shownListPage(QWidget& window) {
-    auto* main = qobject_cast<MainPage*>(&window);
-    return main ? qobject_cast<GenListPage*>(main->pageStack()->currentWidget()) : nullptr;
-}
-
 CardListView* cardsOfPage(GenListPage* page) {
     return page && page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
 }
