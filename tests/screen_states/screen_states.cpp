@@ -279,6 +279,7 @@ const std::vector<ScreenState>& states() {
                            &settingsCompanyStates,
                            &settingsLayoutStates,
                            &layoutFormsStates,
+                           &pluginStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
                            &layoutDesignerStates,

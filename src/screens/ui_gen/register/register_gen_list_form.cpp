@@ -67,6 +67,9 @@
 #include "screens/ui_gen/plugin/ui_gen_field_name_lookup.h"
 #include "screens/ui_gen/plugin/ui_gen_gen_list_forms.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
+#include "screens/ui_gen/plugin/ui_gen_method_lookup.h"
+#include "screens/ui_gen/plugin/ui_gen_neska_plugin_source.h"
+#include "screens/ui_gen/plugin/ui_gen_plugin_function.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 #include "screens/ui_gen/start_screens.h"
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
@@ -154,8 +157,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(std::make_shared<UiGenGenListForms>());
     registerFolder(std::make_shared<UiGenNeskaPlugin>());
-    registerFolder(plain("PluginFunction"));
-    registerFolder(plain(GenListForms::neskaPluginSource));
+    registerFolder(std::make_shared<UiGenPluginFunction>());
+    registerFolder(std::make_shared<UiGenNeskaPluginSource>());
     registerFolder(std::make_shared<UiGenInvoiceTemplatesLookup>());
     registerFolder(std::make_shared<UiGenItem>());
     registerFolder(std::make_shared<UiGenItemBarcode>());
@@ -168,7 +171,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenLogoPicture>());
     registerFolder(std::make_shared<UiGenLookupCode>());
     registerFolder(std::make_shared<UiGenLookupTable>());
-    registerFolder(plain(GenListForms::methodLookup));
+    registerFolder(std::make_shared<UiGenMethodLookup>());
     registerFolder(std::make_shared<UiGenParam>());
     registerFolder(std::make_shared<UiGenPeppolSupplier>());
     // The point-of-sale row form works on the ticket that the point of sale holds.
