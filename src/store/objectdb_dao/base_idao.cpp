@@ -108,10 +108,16 @@ DynValue BaseIDAOCore::keyValue(const std::string& key) const {
 // --- The query of a list search ---
 
 Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const std::vector<ObjectDbFilter>& extra) const {
-    ObjectDbFilter all;
-    if (std::string e = ObjectDbFilter::fromFilters(query.filters, query.search, query.listSearchProperties, *schema_, all);
-        !e.empty())
-        return failure(e);
+    // The map read once: its conditions, each on a field the records have (as fromFilters
+    // refuses others, with the SQLite store's text).
+    auto known = [this](const std::string& name) {
+        return schema_->find(name) || (schema_->hasBaseFields && BaseOM::baseSchema().find(name));
+    };
+    for (const std::string& f : query.listSearchProperties)
+        if (!known(f)) return failure(FilterGrammar::unknownField(f, collection()));
+    const std::vector<FilterCondition> conditions = FilterGrammar::conditions(query.filters);
+    for (const FilterCondition& c : conditions)
+        if (!known(c.field)) return failure(FilterGrammar::unknownField(c.field, collection()));
     // Ties come by local id anyway: a last key on the id ascending adds nothing.
     std::vector<SqlSortProperty> sortKeys = query.sortProperties;
     while (!sortKeys.empty() && sortKeys.back().property == "id" && sortKeys.back().sort == SqlSort::asc)
@@ -120,9 +126,7 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
         if (descriptor_->number(s.property) < 0)
             return failure(FilterGrammar::unknownField(s.property, collection()));
 
-    // The map's plain equalities on stored single values (fromFilters keeps the map's order:
-    // member i of the group is condition i).
-    const std::vector<FilterCondition> conditions = FilterGrammar::conditions(query.filters);
+    // The map's plain equalities on stored single values.
     std::vector<IdaoEquality> equalities;
     for (size_t i = 0; i < conditions.size(); ++i) {
         const FilterCondition& c = conditions[i];
@@ -175,8 +179,12 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
         q.range = std::move(range);
     }
     std::vector<ObjectDbFilter> rest;
-    for (size_t i = 0; i < all.children.size(); ++i)
-        if (!taken.count(i)) rest.push_back(std::move(all.children[i]));
+    for (size_t i = 0; i < conditions.size(); ++i)
+        if (!taken.count(i)) rest.push_back(ObjectDbFilter::fromCondition(conditions[i]));
+    std::vector<ObjectDbFilter> anyOf;
+    for (const FilterCondition& c : FilterGrammar::searchConditions(query.search, query.listSearchProperties))
+        anyOf.push_back(ObjectDbFilter::fromCondition(c));
+    if (!anyOf.empty()) rest.push_back(ObjectDbFilter::orGroup(std::move(anyOf)));
     for (const ObjectDbFilter& f : extra) rest.push_back(f);
     q.filter = ObjectDbFilter::andGroup(std::move(rest));
     if (!best.sorts)
@@ -190,7 +198,7 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
 }
 
 Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(const char* operation,
-                                                                            const ObjectDbQuery& query) const {
+                                                                            const ObjectDbQuery& query, bool fit) const {
     return attempt<std::vector<std::unique_ptr<BaseConvert>>>(operation, [&] {
         ObjectDb& database = db();
         std::vector<std::unique_ptr<BaseConvert>> records;
@@ -208,7 +216,9 @@ Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(cons
         // The list counts are asked once for all the records, as a SQLite read asks them.
         RecordReadBatch batch;
         for (auto& r : records) {
-            if (std::string e = fitLists(*r); !e.empty()) throw ObjectDbError(e);
+            if (fit) {
+                if (std::string e = fitLists(*r); !e.empty()) throw ObjectDbError(e);
+            }
             // The working state a record builds from its stored fields, as after a SQLite read.
             if (schema_->afterRead)
                 if (auto* om = dynamic_cast<BaseOM*>(r.get())) schema_->afterRead(*om);

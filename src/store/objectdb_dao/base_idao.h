@@ -106,9 +106,10 @@ protected:
     }
     std::string failed(const char* operation, const std::string& text) const;
 
-    // The records of a query, read whole.
-    Result<std::vector<std::unique_ptr<BaseConvert>>> findRecords(const char* operation,
-                                                                  const ObjectDbQuery& query) const;
+    // The records of a query, read whole; fitted (fitLists) unless asked for as stored, as the
+    // settings readers ask (a count is itself a setting: fitting its code would ask it again).
+    Result<std::vector<std::unique_ptr<BaseConvert>>> findRecords(const char* operation, const ObjectDbQuery& query,
+                                                                  bool fit = true) const;
     // The key as a value of the key field's kind (a number field takes the text's number).
     DynValue keyValue(const std::string& key) const;
     // The record's lists brought to at least the folder's counts, as a SQLite read leaves them.
@@ -256,10 +257,10 @@ protected:
         return out;
     }
     Result<std::optional<T>> firstOf(const char* operation, const SqlListQuery& query,
-                                     const std::vector<ObjectDbFilter>& extra = {}) const {
+                                     const std::vector<ObjectDbFilter>& extra = {}, bool fit = true) const {
         Result<ObjectDbQuery> q = listQuery(query, extra);
         if (!q.ok()) return failure(q.error());
-        Result<std::vector<T>> found = typed(findRecords(operation, q.value()));
+        Result<std::vector<T>> found = typed(findRecords(operation, q.value(), fit));
         if (!found.ok()) return failure(found.error());
         if (found->empty()) return std::nullopt;
         return std::move(found->front());

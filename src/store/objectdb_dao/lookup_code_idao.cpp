@@ -35,7 +35,7 @@ std::string idaoAlphasColumn(const std::vector<std::string>& values) {
 
 // The first stored code of the setting (by local id, as on SQLite), or none.
 Result<std::optional<LookupCode>> idaoSettingCode(const char* operation, const std::string& code) {
-    Result<std::optional<LookupCode>> found = LookupCodeIDAO().getByTableIdCodeSync(kIdaoSettingsTable, code);
+    Result<std::optional<LookupCode>> found = LookupCodeIDAO().getSettingCodeSync(code);
     if (!found.ok()) LogService::debugPrint(std::string("**** ERROR in ") + operation + "(" + code + ") : " + found.error(), 5);
     // The table and the key only: a secret setting's value never reaches the log.
     else if (!found.value())
@@ -62,6 +62,12 @@ Result<std::optional<LookupCode>> LookupCodeIDAO::getByTableIdCodeSync(int64_t l
                                                                        const std::string& code) const {
     return firstOf("getByTableIdCodeSync",
                    {.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"code", code}, {"deleted", false}}});
+}
+
+Result<std::optional<LookupCode>> LookupCodeIDAO::getSettingCodeSync(const std::string& code) const {
+    return firstOf("getSettingCodeSync",
+                   {.count = 1, .filters = {{"lookupTableId", kIdaoSettingsTable}, {"code", code}, {"deleted", false}}},
+                   {}, false);
 }
 
 Result<int64_t> LookupCodeIDAO::countByTableId(int64_t lookupTableId) const {

@@ -32,6 +32,10 @@ public:
 
     // --- Settings, kept as codes of lookup table 1: the twins of BaseSDAOCore::getSettings* ---
 
+    // The first non-deleted code of the setting, as stored (its lists not fitted to the counts,
+    // which are settings too).
+    Result<std::optional<LookupCode>> getSettingCodeSync(const std::string& code) const;
+
     static Result<std::optional<std::string>> getSettingsString(const std::string& code);
     static Result<std::optional<int64_t>> getSettingsCount(const std::string& code);
     static Result<std::optional<bool>> getSettingsUse(const std::string& fullKey);

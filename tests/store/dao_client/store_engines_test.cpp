@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "model/om_api/user.h"
@@ -151,6 +152,24 @@ TEST_F(StoreEnginesTest, ATableCountsTheCodesFromTheExclamationMarkOn) {
                                   codeOf(table, "LB", true), codeOf(table + 1, "M")};
     ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(codes), "");
     EXPECT_EQ(must(units.getCount()), 2);
+}
+
+// A code read back holds the folder's count of values, and the count, itself a stored setting,
+// is read as stored (never fitted by asking itself again).
+TEST_F(StoreEnginesTest, AStoredCountSizesTheListsOfTheCodesRead) {
+    setSetting("COUNT_CODE_ALPHA", DynValue(int64_t{8}), true);
+    LookupCodeLDAO units("UNIT");
+    ASSERT_TRUE(units.isTable("test"));
+    LookupCode kg = codeOf(units.lookupTableId(), "KG");
+    kg.valueAlphas = {"KG", "Kilogram"};
+    ASSERT_EQ(LookupCodeLDAO::justSaveSync(kg), "");
+    CacheService::clear();
+    EXPECT_EQ(must(LookupCodeLDAO::getSync(kg.id))->valueAlphas.size(), 8u);
+    const std::optional<LookupCode> byCode = must(units.getByCode("KG"));
+    ASSERT_TRUE(byCode);
+    EXPECT_EQ(byCode->valueAlphas.size(), 8u);
+    EXPECT_EQ(byCode->valueAlphas[1], "Kilogram");
+    EXPECT_EQ(settingOf("COUNT_CODE_ALPHA", DynValue(int64_t{0})), DynValue(int64_t{8}));
 }
 
 // A list value without elements selects nothing; an offset counts only with a count.
