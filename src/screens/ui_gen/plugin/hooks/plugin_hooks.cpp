@@ -59,6 +59,8 @@ std::string recordOf(const std::string& recordJson) {
 
 void PluginHooks::install() { PluginValidation::setRunner(&PluginHooks::callValidate); }
 
+HostValue PluginHooks::controlsValue(const GenControls& controls) { return hostOf(controlsToJson(controls)); }
+
 bool PluginHooks::hasRuntime(const std::string& pluginCode) { return PluginRuntimes::get(pluginCode).ok(); }
 
 Result<HostValue> PluginHooks::runNow(const std::string& pluginCode, const std::string& function,
@@ -94,7 +96,7 @@ Task<std::string> PluginHooks::callValidate(std::string tableName, std::string f
     context["objectId"] = objectId;
     context["tableName"] = tableName;
     context["fieldName"] = fieldName;
-    std::vector<HostValue> values{hostOf(controlsToJson(controls)), HostValue::of(context.dump())};
+    std::vector<HostValue> values{controlsValue(controls), HostValue::of(context.dump())};
     auto text = textOf(co_await run(entry->pluginCode, entry->methodName, std::move(values)));
     if (!text.ok()) {
         console("runValidate", text.error());
