@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -64,6 +65,12 @@ T awaited(Task<T> task, std::string* error = nullptr) {
 GenControlPtr text(const std::string& field, const std::string& value) {
     GenControlPtr c = GenControl::textField(field, field);
     c->value = GenValue(value);
+    return c;
+}
+
+GenControlPtr picked(const std::string& field, std::int64_t id) {
+    GenControlPtr c = GenControl::textField(field, field);
+    c->value = GenValue(id);
     return c;
 }
 
@@ -255,6 +262,9 @@ TEST(CompiledPluginsTest, TheSampleAsksForAUnit) {
         {{text("@name", "")}, ""},
         {{text("@unit", "")}, "Unit is required"},
         {{text("@unit", "kg"), text("@unit", "")}, ""},
+        // A unit picked from its list: the code's id, 0 while none is chosen.
+        {{picked("@unit", 0)}, "Unit is required"},
+        {{picked("@unit", 12)}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(CompiledPlugins::validateItemUnit(c.controls), c.answer);
 }
