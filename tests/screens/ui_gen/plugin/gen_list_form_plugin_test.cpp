@@ -11,6 +11,7 @@
 
 #include "base/tools/dyn_value.h"
 #include "logic/plugin/plugin_examples.h"
+#include "logic/plugin/plugin_register.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
 #include "logic/plugin/runtime/plugin_runtimes.h"
 #include "screens/simple_form_generator/gen_card.h"
@@ -223,6 +224,8 @@ TEST_F(GenListFormPluginTest, ListFormRegistrationsFollowTheirRulesAndGoWithTheN
     };
     auto integerWidth = listFormEntry("Wide", "W");
     integerWidth["formMaxWidth"] = 1000;
+    auto badColour = listFormEntry("Grey", "G");
+    badColour["backgroundColors"] = nlohmann::ordered_json::array({"#ffffff", "grey"});
     const std::shared_ptr<GenListForm> discount = GenListForm::getRegistered(GenListForms::discount);
     const std::shared_ptr<GenListForm> login = GenListForm::getRegistered(GenListForms::login);
     ASSERT_TRUE(discount && login);
@@ -234,12 +237,19 @@ TEST_F(GenListFormPluginTest, ListFormRegistrationsFollowTheirRulesAndGoWithTheN
                       listFormEntry(GenListForms::login, "ExampleListForm"),
                       listFormEntry(GenListForms::neskaPlugin, "ExampleListForm"),
                       listFormEntry(GenListForms::user, "ExampleListForm"),
-                      listFormEntry("Shared", "First")}));
-    addPlugin("TWO", {pluginExample("ListForm")->source}, memoOf({listFormEntry("Shared", "Second")}));
+                      listFormEntry("Shared", "First"), badColour,
+                      plugin_fixture::hookEntry("canSave", "Doc", "form", "", "first")}));
+    addPlugin("TWO", {pluginExample("ListForm")->source},
+              memoOf({listFormEntry("Shared", "Second"), plugin_fixture::hookEntry("canSave", "Doc", "form", "", "second")}));
     const std::vector<std::string> problems = PluginLoader::load();
     const std::string all = joined(problems);
-    EXPECT_EQ(problems.size(), 4u) << all;
+    EXPECT_EQ(problems.size(), 5u) << all;
     EXPECT_NE(all.find("Plug-in ONE, registration 4: \"formMaxWidth\" is no floating number"), std::string::npos) << all;
+    EXPECT_NE(all.find("Plug-in ONE, registration 10: \"backgroundColors\" holds \"grey\", no colour"), std::string::npos)
+        << all;
+    EXPECT_FALSE(GenListForm::getRegistered("Grey"));
+    // The later record's hook of the same key wins too.
+    EXPECT_EQ(PluginRegister::find(PluginEvent::canSave, "Doc")->methodName, "second");
     for (const std::string& name : {GenListForms::login, GenListForms::neskaPlugin, GenListForms::user})
         EXPECT_NE(all.find("the screen \"" + name + "\" may not be replaced"), std::string::npos) << all;
 

@@ -252,6 +252,20 @@ TEST_F(PluginHooksTest, TheExampleHooksRunAndTheirFailuresFollowTheirRules) {
     EXPECT_EQ(countOf(lines.str(), "runCanSave Error:"), 1u) << lines.str();
 }
 
+TEST(PluginRegisterTest, KeysOfTheKindsAndALaterRegistrationReplacingAnEarlierOne) {
+    EXPECT_EQ(PluginRegister::getAfterBuildUIKey("Item", PluginUiType::form), "Item.f");
+    EXPECT_EQ(PluginRegister::getAfterBuildUIKey("Item", PluginUiType::preview), "Item.p");
+    EXPECT_EQ(PluginRegister::validateKey("Item", "@unit", false), "Item.@unit.a");
+    PluginRegister::clear();
+    PluginRegister::registerPlugin(PluginEvent::afterBuildUI, "Item.f", "first", "A");
+    PluginRegister::registerPlugin(PluginEvent::afterBuildUI, "Item.f", "second", "B");
+    EXPECT_EQ(PluginRegister::count(PluginEvent::afterBuildUI), 1u);
+    EXPECT_EQ(PluginRegister::find(PluginEvent::afterBuildUI, "Item.f")->methodName, "second");
+    EXPECT_TRUE(PluginRegister::isRegisteredAfterBuildUI("Item", PluginUiType::form));
+    EXPECT_FALSE(PluginRegister::isRegisteredAfterBuildUI("Item", PluginUiType::preview));
+    PluginRegister::clear();
+}
+
 TEST(CompiledPluginsTest, TheSampleAsksForAUnit) {
     struct Case {
         GenControls controls;
