@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -26,10 +27,38 @@ namespace {
 
 constexpr const char* kNoRuntime = "no runtime: ";
 
-// The host's JSON as a value the runners pass.
+// The host's JSON as a value the runners pass, walked as it is (no text in between).
 HostValue hostOf(const PluginJson& json) {
-    auto h = HostValue::fromJson(json.dump());
-    return h.ok() ? std::move(h).value() : HostValue::null();
+    switch (json.type()) {
+    case PluginJson::value_t::boolean: return HostValue::boolean(json.get<bool>());
+    case PluginJson::value_t::number_integer: return HostValue::integer(json.get<std::int64_t>());
+    case PluginJson::value_t::number_unsigned: {
+        const auto u = json.get<std::uint64_t>();
+        // Beyond 64 bits signed: the plug-in language's integers hold no such value.
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return HostValue::real(static_cast<double>(u));
+        return HostValue::integer(static_cast<std::int64_t>(u));
+    }
+    case PluginJson::value_t::number_float: return HostValue::real(json.get<double>());
+    case PluginJson::value_t::string: return HostValue::of(json.get<std::string>());
+    case PluginJson::value_t::array: {
+        std::vector<HostValue> items;
+        items.reserve(json.size());
+        for (const PluginJson& item : json) items.push_back(hostOf(item));
+        return HostValue::ofList(std::move(items));
+    }
+    case PluginJson::value_t::object: {
+        std::vector<std::string> keys;
+        std::vector<HostValue> values;
+        keys.reserve(json.size());
+        values.reserve(json.size());
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            keys.push_back(it.key());
+            values.push_back(hostOf(it.value()));
+        }
+        return HostValue::ofMap(std::move(keys), std::move(values));
+    }
+    default: return HostValue::null();
+    }
 }
 
 Result<PluginJson> jsonOf(const HostValue& value) {
@@ -58,6 +87,8 @@ std::string recordOf(const std::string& recordJson) {
 }  // namespace
 
 void PluginHooks::install() { PluginValidation::setRunner(&PluginHooks::callValidate); }
+
+HostValue PluginHooks::controlsValue(const GenControls& controls) { return hostOf(controlsToJson(controls)); }
 
 bool PluginHooks::hasRuntime(const std::string& pluginCode) { return PluginRuntimes::get(pluginCode).ok(); }
 
@@ -94,7 +125,7 @@ Task<std::string> PluginHooks::callValidate(std::string tableName, std::string f
     context["objectId"] = objectId;
     context["tableName"] = tableName;
     context["fieldName"] = fieldName;
-    std::vector<HostValue> values{hostOf(controlsToJson(controls)), HostValue::of(context.dump())};
+    std::vector<HostValue> values{controlsValue(controls), HostValue::of(context.dump())};
     auto text = textOf(co_await run(entry->pluginCode, entry->methodName, std::move(values)));
     if (!text.ok()) {
         console("runValidate", text.error());
