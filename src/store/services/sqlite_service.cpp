@@ -130,8 +130,9 @@ namespace {
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
 // index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
 // index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
-// index of the document rows by journal and date.
-constexpr int64_t kSchemaVersion = 10;
+// index of the document rows by journal and date; 11 those of the document rows by date and of
+// their deleted rows, and of the administration log by date.
+constexpr int64_t kSchemaVersion = 11;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -630,6 +631,11 @@ bool SqliteService::openNew(const std::string& dbName) {
         try {
             dbLocal->db.exec(
                 "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
+        // The synchronisation screen lists the runs newest first, a page at a time.
+        try {
+            dbLocal->db.exec("CREATE INDEX IF NOT EXISTS [idx_Synchronization_start] ON [Synchronization] ([start])");
         } catch (const std::exception&) {
         }
         // The order computation replaces one item's ordering records at a time.
