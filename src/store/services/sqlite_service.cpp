@@ -240,18 +240,25 @@ void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
 
-// The connection's settings. Another thread's connection may hold the file a moment (a commit,
-// a checkpoint): the open waits as a statement would rather than failing at once.
-void execPragmas(SqliteConnection& c) {
+// A statement of the open, which has no busy timeout either. Another thread's connection may
+// hold the file a moment (a commit, the checkpoint at its close): the open waits as a statement
+// would, kMaxAttempts runs kRetryPauseMs apart, rather than failing at once; a lock that stays
+// throws the engine's "database is locked".
+template <class Run>
+auto whileLocked(Run&& run) -> decltype(run()) {
     for (int attempt = 1;; ++attempt) {
         try {
-            c.db.exec(kPragmas);
-            return;
+            return run();
         } catch (const std::exception& e) {
             if (!StringTools::contains(e.what(), kLocked) || attempt >= SqliteService::kMaxAttempts) throw;
         }
         pause();
     }
+}
+
+// The connection's settings.
+void execPragmas(SqliteConnection& c) {
+    whileLocked([&c] { c.db.exec(kPragmas); });
 }
 
 // The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
@@ -417,9 +424,12 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
     }
 }
 
+// Read at the open, with its wait for a passing lock.
 bool hasTables(SqliteConnection& c) {
-    SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-    return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    return whileLocked([&c] {
+        SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    });
 }
 
 bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }

@@ -1,7 +1,9 @@
 #include "store/services/sqlite_service.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +266,84 @@ TEST_F(SqliteServiceTest, AFailedOpenSaysWhyLeavesTheEngineClosedAndTheNextOpenS
     ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     EXPECT_TRUE(namesOf("table", false).count("LookupCode"));
     EXPECT_EQ(SqliteService::lastError, "");
+}
+
+// Keeps one file of a folder from every other connection, readers too, from a raw connection
+// on another thread: in the write-ahead log an exclusive locking mode holds the lock of its first
+// write until the connection closes, after heldFor or at release().
+class FileLock {
+public:
+    FileLock(const fs::path& file, std::chrono::milliseconds heldFor) {
+        thread_ = std::thread([this, file, heldFor] {
+            SQLite::Database raw(file.string(), SQLite::OPEN_READWRITE);
+            raw.exec("PRAGMA locking_mode = EXCLUSIVE");
+            raw.exec("CREATE TABLE [held] ([x]); DROP TABLE [held]");
+            std::unique_lock lock(m_);
+            held_ = true;
+            cv_.notify_all();
+            cv_.wait_for(lock, heldFor, [this] { return release_; });
+        });
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return held_; });
+    }
+    void release() {
+        {
+            std::lock_guard guard(m_);
+            release_ = true;
+            cv_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    ~FileLock() { release(); }
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, release_ = false;
+};
+
+TEST_F(SqliteServiceTest, AnOpenWaitsForALockOnEitherFileThatPasses) {
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    SqliteService::close();
+    for (const char* file : {"acme.db", "acme-local.db"}) {
+        SCOPED_TRACE(file);
+        FileLock lock(dbDir("acme") / file, std::chrono::milliseconds(300));
+        bool opened = false;
+        std::string error;
+        std::chrono::steady_clock::duration took{};
+        std::thread opener([&] {
+            const auto start = std::chrono::steady_clock::now();
+            opened = SqliteService::open("acme");
+            took = std::chrono::steady_clock::now() - start;
+            error = SqliteService::lastError;
+            SqliteService::close();
+        });
+        opener.join();
+        EXPECT_TRUE(opened) << error;
+        EXPECT_EQ(error, "");
+        // It met the lock and waited for its end.
+        EXPECT_GE(took, std::chrono::milliseconds(200));
+    }
+}
+
+TEST_F(SqliteServiceTest, AnOpenThatKeepsMeetingALockFailsWithItsTextAfterTheRetries) {
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    SqliteService::close();
+    {
+        FileLock lock(dbDir("acme") / "acme.db", std::chrono::minutes(1));
+        std::vector<int> pauses;
+        SqliteService::setRetryPauseForTest([&](int ms) { pauses.push_back(ms); });
+        EXPECT_FALSE(SqliteService::open("acme"));
+        EXPECT_EQ(pauses, std::vector<int>(9, 200));  // as long as a statement waits
+        EXPECT_EQ(SqliteService::lastError.rfind("Error SqliteService.open('acme') : database is locked", 0), 0u)
+            << SqliteService::lastError;
+        EXPECT_FALSE(SqliteService::isOpen());
+        SqliteService::setRetryPauseForTest(nullptr);
+    }
+    // The lock gone, the folder opens as it was.
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_TRUE(namesOf("table", false).count("Color"));
 }
 
 TEST_F(SqliteServiceTest, AFolderNameFromOutsideMustBeAPlainName) {
