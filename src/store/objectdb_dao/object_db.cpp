@@ -99,6 +99,8 @@ public:
     // The idle read transactions of the threads, aborted before the environment closes.
     std::mutex readsMutex;
     std::vector<std::weak_ptr<IdleRead>> reads;
+    // The reader slots of dead processes cleared when the environment opened.
+    int staleReaders = 0;
 
     std::string where() const { return file.string(); }
     [[noreturn]] void failRc(const char* what, int rc) const {
@@ -866,6 +868,7 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
     mdb_reader_check(env->env, &dead);
+    env->staleReaders = dead;
     env->refs = 1;
     r.emplace(key, env);
     return env;
@@ -1341,6 +1344,8 @@ int64_t ObjectDb::mapSize() const {
 }
 
 void ObjectDb::setInitialMapSizeForTest(int64_t bytes) { initialMapSize.store(bytes > 0 ? bytes : kDefaultMapSize); }
+
+int ObjectDb::staleReadersClearedForTest() const { return openEnv(*this, env_).staleReaders; }
 
 void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
     ObjectDbEnvironment& env = openEnv(*this, env_);

@@ -195,6 +195,8 @@ public:
     static void setInitialMapSizeForTest(int64_t bytes);
     // The catalogue's format word replaced, to test the refusal of a newer database.
     void setDatabaseFormatForTest(uint32_t format);
+    // The reader slots of killed processes that the opening of this file's environment cleared.
+    int staleReadersClearedForTest() const;
 
     // The collection of a record class, without building a record when the class tells it.
     template <class T>
