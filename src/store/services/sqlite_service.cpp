@@ -240,18 +240,24 @@ void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
 
-// The connection's settings. Another thread's connection may hold the file a moment (a commit,
-// a checkpoint): the open waits as a statement would rather than failing at once.
-void execPragmas(SqliteConnection& c) {
+// A step of the open. Another thread's connection may hold the file a moment (a commit, a
+// checkpoint, the close of a worker's connection): the open waits as a statement would rather
+// than failing at once.
+template <class Step>
+auto duringOpen(Step&& step) {
     for (int attempt = 1;; ++attempt) {
         try {
-            c.db.exec(kPragmas);
-            return;
+            return step();
         } catch (const std::exception& e) {
             if (!StringTools::contains(e.what(), kLocked) || attempt >= SqliteService::kMaxAttempts) throw;
         }
         pause();
     }
+}
+
+// The connection's settings.
+void execPragmas(SqliteConnection& c) {
+    duringOpen([&c] { c.db.exec(kPragmas); });
 }
 
 // The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
@@ -417,9 +423,13 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
     }
 }
 
+// The first read of a connection, with the engine's read of the schema: it waits on the file as
+// the settings do.
 bool hasTables(SqliteConnection& c) {
-    SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-    return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    return duringOpen([&c] {
+        SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    });
 }
 
 bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
