@@ -457,6 +457,26 @@ TEST_F(SqliteServiceTest, AStatementGoesThroughOnceTheLockIsGone) {
     EXPECT_EQ(count(log(), "SQL successful after 2 retries"), 1u);
 }
 
+// Another connection that holds the main file (as a worker's connection does a moment while it
+// closes) is waited for also at the open's first read, which reads the tables' list.
+TEST_F(SqliteServiceTest, AnOpenWaitsForAConnectionThatHoldsTheFileAtItsFirstRead) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    SqliteService::close();
+    std::optional<SQLite::Database> holder;
+    holder.emplace((dbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+    holder->exec("PRAGMA locking_mode = EXCLUSIVE");
+    holder->exec("BEGIN EXCLUSIVE");
+    holder->exec("COMMIT");  // the lock stays with the connection
+    std::vector<int> pauses;
+    SqliteService::setRetryPauseForTest([&](int ms) {
+        pauses.push_back(ms);
+        if (pauses.size() == 2) holder.reset();
+    });
+    EXPECT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(pauses, std::vector<int>(2, 200));
+    EXPECT_TRUE(namesOf("table", false).count("LookupCode"));
+}
+
 TEST_F(SqliteServiceTest, OtherErrorsAreNotRetried) {
     ASSERT_TRUE(SqliteService::open("acme"));
     int runs = 0;
