@@ -28,6 +28,8 @@
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska::test {
 
@@ -120,6 +122,8 @@ void resetThread() {
     SyncServiceExport::resetForTest();
     SyncServiceImport::resetForTest();
     SqliteService::close();
+    SyncAndStoreService::close();
+    StoreFaults::clear();
     SqliteService::setBeforeAttemptForTest(nullptr);
     SqliteService::setRetryPauseForTest(nullptr);
     SqliteService::setInitialImportCheck(nullptr);

@@ -13,25 +13,76 @@
 #include "logic/services/sync_service_export.h"
 #include "logic/services/sync_service_import.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
 
-// A company folder "acme" of the given kind opened in a sandbox, its log in a temporary folder;
-// the thread's per-folder state is fresh for each test and put back after it.
+// The local store engines a folder test runs on.
+enum class Engine { sqlite, objectDb };
+// The engine of this run: the object database when NESKA_TEST_ENGINE is "objectdb" (CTest's
+// second run of every program built on FolderTest), else SQLite.
+Engine runEngine();
+const char* engineName(Engine engine);
+
+// A company folder "acme" of the given kind opened in a sandbox on one engine, its log in a
+// temporary folder; the thread's per-folder state is fresh for each test and put back after it.
+// On the object database the folder's SQLite databases are open as well (the tables without an
+// object store stay there) and the engine flag selects the object database, as a worker of such
+// a folder has it.
 class FolderTest : public ::testing::Test {
 protected:
+    explicit FolderTest(Engine engine = runEngine()) : engine_(engine) {}
+
     void SetUp() override {
         setFolderKind("local-only");
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+        if (engine_ == Engine::objectDb) {
+            SessionService::setSqlite(false);
+            ASSERT_NO_THROW(SyncAndStoreService::open("acme"));
+        }
     }
     void TearDown() override {
         // A save in a cloud folder may have started a worker: it ends before its folder goes.
         SyncServiceExport::cancelRunning();
         SyncServiceImport::cancelRunning();
         SqliteService::close();
+        SyncAndStoreService::close();
+    }
+
+    Engine engine() const { return engine_; }
+    bool onObjectDb() const { return engine_ == Engine::objectDb; }
+
+    // Closes the store of the run's engine (the SQLite databases on SQLite, the object database
+    // on the other), and the text that its reads then fail with.
+    void closeStore() {
+        if (engine_ == Engine::objectDb) SyncAndStoreService::close();
+        else SqliteService::close();
+    }
+    // Opens it again.
+    void reopenStore() {
+        if (engine_ == Engine::objectDb) ASSERT_NO_THROW(SyncAndStoreService::open("acme"));
+        else ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    }
+    std::string closedStoreText() const {
+        return engine_ == Engine::objectDb ? SyncAndStoreService::notOpenedText() : "Database is not open";
+    }
+
+    // Another local folder opened on the same engine in place of the current one, as a login to
+    // another folder does it (the folder's caches dropped).
+    void openFolder(const std::string& name, const std::string& prefixId) {
+        SqliteService::close();
+        SyncAndStoreService::close();
+        CacheService::clear();
+        CloudDbAccess access;
+        access.dbType = "local-only";
+        access.dbName = name;
+        access.prefixId = prefixId;
+        SessionService::setCloudDbAccess(access);
+        ASSERT_TRUE(SqliteService::open(name)) << SqliteService::lastError;
+        if (engine_ == Engine::objectDb) ASSERT_NO_THROW(SyncAndStoreService::open(name));
     }
 
     static void setFolderKind(const std::string& dbType) {
@@ -72,6 +123,9 @@ protected:
     SandboxHome home;
     FolderState state;
     const TempDir& logs = state.logs();
+
+private:
+    Engine engine_;
 };
 
 }  // namespace neska::test

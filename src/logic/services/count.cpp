@@ -9,6 +9,7 @@
 #include "logic/services/settings_service.h"
 #include "logic/services/use.h"
 #include "store/dao_sqlite/base_sdao.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 
 namespace neska {
 
@@ -48,15 +49,10 @@ std::string settingKey(const std::string& key) {
     return key == "CRIT_DISC" ? "DISCOUNT_FIELD_COUNT" : "COUNT_" + key;
 }
 
-std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
+std::optional<int64_t> readStored(const std::string& key) {
     // A count that cannot be read stays absent (logged by the store): asked again next time.
     if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
-    const DynValue v =
-        SettingsService::readSettingIsolateSync(settingKey(key), DynValue(defaultValue)).valueOr(DynValue());
-    if (v.isInt()) return v.asInt();
-    if (v.isDouble() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) < 9.0e18)
-        return static_cast<int64_t>(std::trunc(v.asDouble()));
-    return std::nullopt;
+    return LookupCodeIDAO::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
 }
 
 }  // namespace
@@ -65,7 +61,7 @@ int64_t Count::get(const std::string& key) {
     if (key == "ANA_LANG") return getCountAnaLang();
     CountValue& c = entry(key);
     // Nothing stored leaves the value absent, so that the store is asked again next time.
-    if (!c.value) c.value = readStored(key, c.defaultValue);
+    if (!c.value) c.value = readStored(key);
     if (!c.value) return c.defaultValue;
     // A stored count is kept to the bounds, and the table holds the count in use.
     if (*c.value < c.min) c.value = c.min;

@@ -15,6 +15,7 @@
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/base_sdao.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 #include "store/services/sqlite_service.h"
 
 namespace neska {
@@ -68,16 +69,11 @@ constexpr const char* kNeverCachedPrefixes[] = {"no_cache_",          "synchroni
                                                 "is_initial_import_", "COUNT_",       "SIZE_",          "USE_",
                                                 "import_next_sqlid_", "COMPANY_PEPPOL_RECEIVE_LAST_DATE"};
 
-// The stored literal of a key: the comment when it is not blank, else the second text value.
+// The stored literal of a key: the comment when it is not blank, else the second text value,
+// read alike on either engine.
 Result<std::optional<std::string>> storedLiteral(const std::string& key) {
     if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsString(key);
-    Result<std::optional<LookupCode>> code = LookupCodeLDAO::getByTableIdCodeSyncStatic(kSettingsTableId, key);
-    if (!code.ok()) return failure(code.error());
-    if (!code.value()) return std::nullopt;
-    const LookupCode& c = *code.value();
-    if (std::string comment = StringTools::trim(c.valueComment.value_or("")); !comment.empty()) return comment;
-    if (c.valueAlphas.size() < 2) return std::nullopt;
-    return c.valueAlphas[1];
+    return LookupCodeIDAO::getSettingsString(key);
 }
 
 int64_t intOf(const DynValue& v, int64_t defaultValue) {

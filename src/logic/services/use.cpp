@@ -12,6 +12,7 @@
 #include "logic/services/settings_service.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "store/dao_sqlite/base_sdao.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 
 namespace neska {
 
@@ -267,7 +268,7 @@ bool Use::get(const std::string& key) {
         const std::string full = fullKey(key);
         // An option that cannot be read stays absent (logged by the store): asked again next time.
         u.value = SessionService::isSqlite() ? BaseSDAOCore::getSettingsUse(full).valueOr(std::nullopt)
-                                             : readThroughStore(full, u.defaultValue);
+                                             : LookupCodeIDAO::getSettingsUse(full).valueOr(std::nullopt);
     }
     return u.value.value_or(u.defaultValue);
 }

@@ -2,13 +2,14 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/access_right_idao.h"
 
 namespace neska {
 
 namespace {
 
 // The import's match keeps the name its error line has always had.
-struct AccessRightLocalMatch : TableLDAO<AccessRightLocalMatch, AccessRight, AccessRightSDAO> {
+struct AccessRightLocalMatch : TableLDAO<AccessRightLocalMatch, AccessRight, AccessRightSDAO, AccessRightIDAO> {
     static constexpr const char* kClassName = "AccessRightsLDAO";
 
     // The code is shared by the groups' rights: only the cross-device id tells one from another.
@@ -17,7 +18,7 @@ struct AccessRightLocalMatch : TableLDAO<AccessRightLocalMatch, AccessRight, Acc
     }
 };
 
-struct AccessRightOps : TableLDAO<AccessRightOps, AccessRight, AccessRightSDAO> {
+struct AccessRightOps : TableLDAO<AccessRightOps, AccessRight, AccessRightSDAO, AccessRightIDAO> {
     static constexpr const char* kClassName = "AccessRightLDAO";
 
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("accessRightId")}; }
@@ -51,7 +52,7 @@ Result<int64_t> AccessRightLDAO::getCountFilter(const SqlFilterMap& filters) {
 
 Result<std::vector<AccessRight>> AccessRightLDAO::getListStartsWith(const std::string& prefix) {
     return AccessRightOps::list("getListStartsWith",
-                                [&](const AccessRightSDAO& s) { return s.getListKeyStartsWith({prefix}); });
+                                [&](const auto& s) { return s.getListKeyStartsWith({prefix}); });
 }
 
 }  // namespace neska

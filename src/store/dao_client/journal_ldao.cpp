@@ -8,12 +8,13 @@
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
+#include "store/objectdb_dao/journal_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct JournalOps : TableLDAO<JournalOps, Journal, JournalSDAO> {
+struct JournalOps : TableLDAO<JournalOps, Journal, JournalSDAO, JournalIDAO> {
     static constexpr const char* kClassName = "JournalLDAO";
     static constexpr const char* kCollection = "journals";
 
@@ -160,7 +161,7 @@ Result<std::optional<Journal>> JournalLDAO::get(int64_t id) {
 
 Result<std::optional<Journal>> JournalLDAO::getByJournalIdSync(const std::string& journalId) {
     if (journalId.empty()) return std::optional<Journal>{};
-    return JournalOps::read("getByJournalIdSync", [&](const JournalSDAO& s) { return s.getByKeySync(journalId); });
+    return JournalOps::read("getByJournalIdSync", [&](const auto& s) { return s.getByKeySync(journalId); });
 }
 
 Result<std::optional<Journal>> JournalLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -169,12 +170,12 @@ Result<std::optional<Journal>> JournalLDAO::getByExternalIdSync(int64_t external
 
 Result<int64_t> JournalLDAO::get_idFromJournalId(const std::string& journalId) {
     return JournalOps::number("get_idFromJournalId",
-                              [&](const JournalSDAO& s) { return s.get_idFromKeySync(journalId); });
+                              [&](const auto& s) { return s.get_idFromKeySync(journalId); });
 }
 
 Result<std::string> JournalLDAO::getJournalIdFrom_idSync(int64_t id) {
     return JournalOps::guarded<std::string>("getJournalIdFrom_idSync",
-                                            [&](const JournalSDAO& s) { return s.getKeyFrom_idSync(id); });
+                                            [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 
 Result<std::optional<Journal>> JournalLDAO::getSameKeyObject(const Journal& journal) {
@@ -233,7 +234,7 @@ Result<std::vector<int64_t>> JournalLDAO::getExternalIds() { return JournalOps::
 
 Result<std::vector<Journal>> JournalLDAO::getList(int64_t count, const std::string& search, bool deleted,
                                                   int64_t offset) {
-    return JournalOps::list("getList", [&](const JournalSDAO& s) {
+    return JournalOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = {{"deleted", deleted}},
                                     .listSearchProperties = {"journalId", "name", "names"},
@@ -253,7 +254,7 @@ Result<int64_t> JournalLDAO::getCountFilter(const SqlFilterMap& filters) { retur
 
 Result<std::vector<Journal>> JournalLDAO::getJournalsOfTypesSync(const std::vector<std::string>& types) {
     return JournalOps::list("getJournalsOfTypesSync",
-                            [&](const JournalSDAO& s) { return s.getJournalsOfTypesSync(types); });
+                            [&](const auto& s) { return s.getJournalsOfTypesSync(types); });
 }
 
 Maps::CodeLabels JournalLDAO::getMap(const std::vector<Journal>& journals) {
@@ -270,11 +271,11 @@ Maps::CodeLabels JournalLDAO::getMap(const std::vector<Journal>& journals) {
 
 Result<bool> JournalLDAO::isSaleJournalWithVatSync() {
     return JournalOps::guarded<bool>("isSaleJournalWithVatSync",
-                                     [](const JournalSDAO& s) { return s.isSaleJournalVatIncludedEqualSync(true); });
+                                     [](const auto& s) { return s.isSaleJournalVatIncludedEqualSync(true); });
 }
 Result<bool> JournalLDAO::isSaleJournalWithoutVatSync() {
     return JournalOps::guarded<bool>("isSaleJournalWithoutVatSync",
-                                     [](const JournalSDAO& s) { return s.isSaleJournalVatIncludedEqualSync(false); });
+                                     [](const auto& s) { return s.isSaleJournalVatIncludedEqualSync(false); });
 }
 
 }  // namespace neska

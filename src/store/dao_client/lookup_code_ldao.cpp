@@ -9,6 +9,7 @@
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 #include "model/dictionary/tables/dic_lookup_code.h"
 #include "base/tools/stack_trace.h"
 #include "base/tools/record_id.h"
@@ -22,11 +23,11 @@ namespace {
 std::string tableKey(const LookupCode& code) { return std::to_string(code.lookupTableId) + "-" + code.code; }
 
 // The operation set of the codes, with their own key rules.
-struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO> {
+struct LookupCodeOps : TableLDAO<LookupCodeOps, LookupCode, LookupCodeSDAO, LookupCodeIDAO> {
     static constexpr const char* kClassName = "LookupCodeLDAO";
 
     static Result<std::optional<LookupCode>> getLocalByKey(const LookupCode& imported) {
-        return read("getLocalObject", [&](const LookupCodeSDAO& s) {
+        return read("getLocalObject", [&](const auto& s) {
             return s.getByTableIdCodeSync(imported.lookupTableId, imported.code);
         });
     }
@@ -142,7 +143,7 @@ Result<double> LookupCodeLDAO::getNumeric(const std::string& code) {
 Result<std::vector<LookupCode>> LookupCodeLDAO::getListSync() const {
     if (lookupTableId_ == 0 && !tableError_.empty()) return failure(prefix() + "getList(): " + tableError_);
     if (!isTableSync("getList()").first) return std::vector<LookupCode>{};
-    return LookupCodeOps::list("getList", [&](const LookupCodeSDAO& s) {
+    return LookupCodeOps::list("getList", [&](const auto& s) {
         return s.getListByTableIdSync(0, "", false, 0, lookupTableId_);
     });
 }
@@ -151,7 +152,7 @@ Result<std::vector<LookupCode>> LookupCodeLDAO::getList(const ListOptions& o) {
     Result<bool> have = haveTable("getList()", true);
     if (!have.ok()) return failure(have.error());
     if (!have.value()) return std::vector<LookupCode>{};
-    return LookupCodeOps::list("getList", [&](const LookupCodeSDAO& s) {
+    return LookupCodeOps::list("getList", [&](const auto& s) {
         return s.getListByTableIdSync(o.count, o.filter, o.isDeleted, o.offset, lookupTableId_, o.codeStartsWith);
     });
 }
@@ -204,7 +205,7 @@ Result<int64_t> LookupCodeLDAO::getCount() {
     Result<bool> have = haveTable("getCount()", true);
     if (!have.ok()) return failure(have.error());
     if (!have.value()) return int64_t{0};
-    return LookupCodeOps::number("getCount", [&](const LookupCodeSDAO& s) { return s.countByTableId(lookupTableId_); });
+    return LookupCodeOps::number("getCount", [&](const auto& s) { return s.countByTableId(lookupTableId_); });
 }
 
 Result<bool> LookupCodeLDAO::isMultiBookingCompany() {
@@ -293,9 +294,12 @@ std::string LookupCodeLDAO::softDelete(LookupCode& code) {
 
 Result<std::optional<LookupCode>> LookupCodeLDAO::getByTableIdCodeSyncStatic(int64_t lookupTableId,
                                                                               const std::string& code) {
-    return LookupCodeOps::read("getByTableIdCodeSyncStatic", [&](const LookupCodeSDAO& s) {
-        return s.getByTableIdCodeSync(lookupTableId, code);
-    });
+    Result<std::optional<LookupCode>> found = LookupCodeOps::read(
+        "getByTableIdCodeSyncStatic", [&](const auto& s) { return s.getByTableIdCodeSync(lookupTableId, code); });
+    // The table and the key only: a secret setting's value never reaches the log.
+    if (found.ok() && !found.value())
+        LogService::verbose("LookupTable " + std::to_string(lookupTableId) + ": code '" + code + "' not found");
+    return found;
 }
 
 LookupCode LookupCodeLDAO::create() {
@@ -319,6 +323,10 @@ Result<std::optional<LookupCode>> LookupCodeLDAO::getSync(int64_t id) {
 
 Result<std::optional<LookupCode>> LookupCodeLDAO::getByExternalId(int64_t externalIntId) {
     return LookupCodeOps::getByExternalIdSync(externalIntId);
+}
+
+Result<std::optional<LookupCode>> LookupCodeLDAO::getBySysUIdSync(const std::string& sysUId) {
+    return LookupCodeOps::getBySysUIdSync(sysUId);
 }
 
 std::string LookupCodeLDAO::saveStatic(LookupCode& code, bool callCanSave, bool isToSynchronize) {

@@ -90,6 +90,8 @@ public:
     static Result<std::optional<LookupCode>> getSync(int64_t id);
     static Result<std::optional<LookupCode>> get(int64_t id) { return getSync(id); }
     static Result<std::optional<LookupCode>> getByExternalId(int64_t externalIntId);
+    // The code with that cross-device id, deleted or not.
+    static Result<std::optional<LookupCode>> getBySysUIdSync(const std::string& sysUId);
     // The rights check, the save rules, then an export run when the code was marked (after the
     // commit inside a unit of work).
     [[nodiscard]] static std::string saveStatic(LookupCode& code, bool callCanSave = true, bool isToSynchronize = true);

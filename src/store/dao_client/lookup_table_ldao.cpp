@@ -7,6 +7,7 @@
 #include "store/dao/lookup_table_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/lookup_table_sdao.h"
+#include "store/objectdb_dao/lookup_table_idao.h"
 
 namespace neska {
 
@@ -15,14 +16,14 @@ namespace {
 constexpr const char* kSettingsTable = "PARAM";
 
 // The operation set of the table, with its key and fixed sort.
-struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO> {
+struct LookupTableOps : TableLDAO<LookupTableOps, LookupTable, LookupTableSDAO, LookupTableIDAO> {
     static constexpr const char* kClassName = "LookupTableLDAO";
     static constexpr const char* kCollection = "lookupTables";
     static bool postsDeletions() { return !LookupTableDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<LookupTable>> getLocalByKey(const LookupTable& imported) {
         return read("getLocalObject",
-                    [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(imported.lookupTableId); });
+                    [&](const auto& s) { return s.getByLookupTableIdSync(imported.lookupTableId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("name")}; }
 };
@@ -92,7 +93,7 @@ Result<std::optional<std::string>> LookupTableLDAO::getNameByLookupTableId(int64
 
 Result<std::optional<LookupTable>> LookupTableLDAO::getByNameSync(const std::string& name, bool logIfNotFound) {
     Result<std::optional<LookupTable>> table =
-        LookupTableOps::read("getByNameSync", [&](const LookupTableSDAO& s) { return s.getByNameSync(name); });
+        LookupTableOps::read("getByNameSync", [&](const auto& s) { return s.getByNameSync(name); });
     if (table.ok() && !table.value() && logIfNotFound)
         LogService::error(checkPrefix("getByNameSync", name) + "lookupTable not found");
     return table;
@@ -122,7 +123,7 @@ Result<LookupTable> LookupTableLDAO::getByName(const std::string& name) {
 
 Result<std::optional<LookupTable>> LookupTableLDAO::getByLookupTableIdSync(int64_t lookupTableId) {
     return LookupTableOps::read("getByLookupTableIdSync",
-                                [&](const LookupTableSDAO& s) { return s.getByLookupTableIdSync(lookupTableId); });
+                                [&](const auto& s) { return s.getByLookupTableIdSync(lookupTableId); });
 }
 
 Result<std::optional<LookupTable>> LookupTableLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -233,9 +234,10 @@ std::string LookupTableLDAO::createAndSave(LookupTable& table) {
     lastError().clear();
     if (std::string m = _createCheck(table); !m.empty()) return m;
     if (table.lookupTableId == 0) {
-        if (!SessionService::isSqlite()) return failed(objectDbUnavailable("LookupTableLDAO", "createAndSave"));
-        // The id is drawn from the highest stored one: without it, no id is made up.
-        Result<int64_t> last = LookupTableSDAO().getLastLookupTableIdSync();
+        // The id is drawn from the highest stored one, deleted tables included: without it, no id
+        // is made up, and none is given twice.
+        Result<int64_t> last =
+            LookupTableOps::number("createAndSave", [](const auto& s) { return s.getLastLookupTableIdSync(); });
         if (!last.ok()) return failed(checkPrefix("create", table.name) + last.error());
         table.lookupTableId = last.value() + 1;
     }
@@ -244,7 +246,7 @@ std::string LookupTableLDAO::createAndSave(LookupTable& table) {
     if (std::string m = saveSync(table, false, false); !m.empty()) return failed(m);
     if (std::string m = _postToServer(table); !m.empty()) {
         // No table may exist here that the server does not know.
-        LookupTableSDAO().deleteSync(table.id);
+        LookupTableOps::onEngine([&](const auto& s) { s.deleteSync(table.id); });
         return failed(m);
     }
     return "";
@@ -325,7 +327,14 @@ void LookupTableLDAO::deleteAllSync() { LookupTableOps::deleteAllSync(); }
 
 Result<std::vector<LookupTable>> LookupTableLDAO::getList(int64_t count, const std::string& search, int64_t offset) {
     return LookupTableOps::list("getList",
-                                [&](const LookupTableSDAO& s) { return s.getListSync(count, search, offset); });
+                                [&](const auto& s) { return s.getListSync(count, search, offset, std::nullopt); });
+}
+
+Result<std::vector<LookupTable>> LookupTableLDAO::getListDeletedFilter(int64_t count, const std::string& search,
+                                                                       int64_t offset) {
+    const auto [deleted, rest] = BaseLDAO::getDeletedFilter(search);
+    return LookupTableOps::list("getListDeletedFilter",
+                                [&](const auto& s) { return s.getListSync(count, rest, offset, deleted); });
 }
 
 Result<std::vector<LookupTable>> LookupTableLDAO::getListFilter(int64_t count, const SqlFilterMap& filters,

@@ -87,6 +87,11 @@ public:
 
     // Tables whose name or names contain the text, deleted ones too, by name; count 0: all.
     static Result<std::vector<LookupTable>> getList(int64_t count, const std::string& search, int64_t offset);
+    // The same page with the keyword of deleted records (BaseLDAO::getDeletedFilter): the deleted
+    // tables alone when the text holds it, else the tables that are not deleted, searched by the
+    // rest of the text.
+    static Result<std::vector<LookupTable>> getListDeletedFilter(int64_t count, const std::string& search,
+                                                                 int64_t offset);
     static Result<std::vector<LookupTable>> getListFilter(int64_t count, const SqlFilterMap& filters,
                                                           int64_t offset = 0);
     static Result<int64_t> getCountFilter(const SqlFilterMap& filters);

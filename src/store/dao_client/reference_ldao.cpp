@@ -11,6 +11,8 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/user_sdao.h"
+#include "store/objectdb_dao/access_right_idao.h"
+#include "store/objectdb_dao/user_idao.h"
 
 namespace neska {
 
@@ -22,16 +24,16 @@ constexpr size_t kReferenceCountLimit = 20;
 constexpr size_t kReferenceListed = 5;
 
 // The reads of the referring tables, on the engine in use and logged under this class.
-template <typename R, typename Store>
-struct ReferenceReads : TableLDAO<ReferenceReads<R, Store>, R, Store> {
+template <typename R, typename Store, typename ObjectStore = NoObjectStore>
+struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Store, ObjectStore> {
     static constexpr const char* kClassName = "ReferenceLDAO";
     static constexpr const char* kCollection = "";
 };
 
 using ReferenceDocReads = ReferenceReads<Doc, DocSDAO>;
 using ReferenceItemReads = ReferenceReads<Item, ItemSDAO>;
-using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO>;
-using ReferenceUserReads = ReferenceReads<User, UserSDAO>;
+using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
+using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;
 
 // Both refusals, an empty line between them.
 std::string referenceJoined(const std::string& first, const std::string& second) {
@@ -79,7 +81,7 @@ Result<std::vector<Item>> ReferenceLDAO::thirdPartyByItem(const ThirdParty& thir
 }
 
 Result<std::vector<AccessRight>> ReferenceLDAO::userGroupByAccessRight(const UserGroup& userGroup) {
-    return ReferenceRightReads::list("userGroupByAccessRight", [&](const AccessRightSDAO& s) {
+    return ReferenceRightReads::list("userGroupByAccessRight", [&](const auto& s) {
         return s.getListFilterSync({.count = kReferenceReadLimit,
                                     .filters = {{"userGroupId", userGroup.userGroupId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("accessRightId")}});
@@ -87,7 +89,7 @@ Result<std::vector<AccessRight>> ReferenceLDAO::userGroupByAccessRight(const Use
 }
 
 Result<std::vector<User>> ReferenceLDAO::userGroupByUser(const UserGroup& userGroup) {
-    Result<std::vector<User>> users = ReferenceUserReads::list("userGroupByUser", [&](const UserSDAO& s) {
+    Result<std::vector<User>> users = ReferenceUserReads::list("userGroupByUser", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"userGroupList?", userGroup.userGroupId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("userId")}});
     });

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <string>
 #include <vector>
@@ -23,29 +24,37 @@
 
 namespace neska {
 
-// The object-database store is not built yet: its branch of every operation reports this.
+// The object-database store of a table is not built yet: its branch of every operation reports
+// this.
 std::string objectDbUnavailable(const char* className, const char* operation);
+
+// The object-database store of a TableLDAO whose table has none yet.
+struct NoObjectStore {};
 
 // A text written as a literal of the server's where texts: between single quotes, each inner
 // quote doubled, so that a value can never change the condition.
 std::string serverTextLiteral(const std::string& value);
 
 // The operation set that every table's data-access class repeats, written once. A class
-// derives from TableLDAO<Itself, Record, Store> and gives, as static members:
+// derives from TableLDAO<Itself, Record, Store, ObjectStore> (Store the table's SQLite store,
+// ObjectStore its object-database store, the ...IDAO twin of Store with the same operations; none
+// where the table has no object store yet) and gives, as static members:
 //   kClassName ("ItemLDAO"), and where it draws new ids, kCollection (the object-database
 //   collection, "items", named in the log of a drawn duplicate);
 // and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
 // getLocalByKey, sameKeyMessage, sameKeyLines, serverName,
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
 //
-// Every operation that touches stored records tests the engine flag; a store is made anew for
-// each call (it holds only the dictionary). Reads answer a Result: a read that cannot run (the
-// database closed or failing, a row that cannot be read whole, the other engine) is its error
-// text, logged once here, never "nothing found".
-template <typename Derived, typename T, typename Store>
+// Every operation that touches stored records tests the engine flag and hands the same call to
+// the store of the engine in use, made anew for each call (it holds only the dictionary): the
+// lambdas of the classes' own queries take either store (auto). Reads answer a Result: a read
+// that cannot run (the database closed or failing, a row that cannot be read whole, a table
+// without object store) is its error text, logged once here, never "nothing found".
+template <typename Derived, typename T, typename Store, typename ObjectStore = NoObjectStore>
 class TableLDAO {
 public:
     using Record = T;
+    static constexpr bool kHasObjectStore = !std::is_same_v<ObjectStore, NoObjectStore>;
 
     // --- New records ---
 
@@ -63,27 +72,27 @@ public:
     static Result<std::string> drawSysUId() {
         return drawUnique(
             "drawSysUId", [] { return SessionService::sysUId(); }, BaseLDAO::checkDoubleUId(),
-            [](const Store& s, const std::string& v) { return s.sysUIdExists(v); }, &BaseLDAO::doubleUIdExists);
+            [](const auto& s, const std::string& v) { return s.sysUIdExists(v); }, &BaseLDAO::doubleUIdExists);
     }
     // A business id not yet stored (deleted records count); each duplicate is logged.
     static Result<std::string> drawId() {
         return drawUnique(
             "drawId", [] { return SessionService::getId(); }, BaseLDAO::checkDoubleId(),
-            [](const Store& s, const std::string& v) { return s.idExists(v); }, &BaseLDAO::doubleIdExists);
+            [](const auto& s, const std::string& v) { return s.idExists(v); }, &BaseLDAO::doubleIdExists);
     }
 
     // --- One record (none when there is none; the error when it cannot be read) ---
 
     static Result<std::optional<T>> getSync(int64_t id) {
-        return read("getSync", [&](const Store& s) { return s.getSync(id); });
+        return read("getSync", [&](const auto& s) { return s.getSync(id); });
     }
     static Result<std::optional<T>> get(int64_t id) { return Derived::getSync(id); }
     static Result<std::optional<T>> getByExternalIdSync(int64_t externalIntId) {
-        return read("getByExternalIdSync", [&](const Store& s) { return s.getByExternalIdSync(externalIntId); });
+        return read("getByExternalIdSync", [&](const auto& s) { return s.getByExternalIdSync(externalIntId); });
     }
     static Result<std::optional<T>> getByExternalId(int64_t externalIntId) { return getByExternalIdSync(externalIntId); }
     static Result<std::optional<T>> getBySysUIdSync(const std::string& sysUId) {
-        return read("getBySysUIdSync", [&](const Store& s) { return s.getBySysUIdSync(sysUId); });
+        return read("getBySysUIdSync", [&](const auto& s) { return s.getBySysUIdSync(sysUId); });
     }
 
     // The local record that an imported one must overwrite: by server id unless that record
@@ -115,12 +124,20 @@ public:
 
     // Stores the record as it is; "" or the error text (logged by the store).
     [[nodiscard]] static std::string justSaveSync(T& record) {
-        if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveSync");
+        if constexpr (kHasObjectStore) {
+            if (!SessionService::isSqlite()) return ObjectStore().justSaveSync(record);
+        } else {
+            if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveSync");
+        }
         return Store().justSaveSync(record);
     }
     // All records in one transaction, or none of them.
     [[nodiscard]] static std::string justSaveAllSync(std::vector<T>& records) {
-        if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveAllSync");
+        if constexpr (kHasObjectStore) {
+            if (!SessionService::isSqlite()) return ObjectStore().justSaveAllSync(records);
+        } else {
+            if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveAllSync");
+        }
         return Store().justSaveAllSync(records);
     }
 
@@ -195,15 +212,22 @@ public:
         if (!other.ok()) return other.error();
         if (other.value()) return Derived::sameKeyMessage(record);
         if (std::string m = Derived::canRecreateOnCloud(record); !m.empty()) return m;
-        record.deleted = false;
-        std::string result = Derived::saveRecord(record, true, true);
+        // The local key is checked again with the save in one transaction, after the server's
+        // answer: no other worker takes the key between the check and the put.
+        std::string result = UnitOfWork::run([&]() -> std::string {
+            Result<std::optional<T>> again = Derived::getSameKeyObject(record);
+            if (!again.ok()) return again.error();
+            if (again.value()) return Derived::sameKeyMessage(record);
+            record.deleted = false;
+            return Derived::saveRecord(record, true, true);
+        });
         if (!result.empty()) record.deleted = true;
         return result;
     }
 
     // Another not-deleted record with the same business key.
     static Result<std::optional<T>> getSameKeyObject(const T& record) {
-        return read("getSameKeyObject", [&](const Store& s) { return s.getSameKeyObjectSync(record); });
+        return read("getSameKeyObject", [&](const auto& s) { return s.getSameKeyObjectSync(record); });
     }
 
     // The business key of the table's entry, as the server's where text.
@@ -237,12 +261,12 @@ public:
     // --- Numbers and lists ---
 
     static Result<int64_t> countAll() {
-        return number("countAll", [](const Store& s) { return s.countAllSync(); });
+        return number("countAll", [](const auto& s) { return s.countAllSync(); });
     }
     static Result<int64_t> countAllSync() { return countAll(); }
     // With the deletions still to post, for a table that posts them.
     static Result<int64_t> countToSynchronize() {
-        return number("countToSynchronize", [](const Store& s) -> Result<int64_t> {
+        return number("countToSynchronize", [](const auto& s) -> Result<int64_t> {
             Result<int64_t> live = s.countIsToSynchronizeSync();
             if (!live.ok() || !Derived::postsDeletions()) return live;
             Result<int64_t> gone = s.countDeletedToSynchronizeSync();
@@ -252,7 +276,7 @@ public:
     }
     static Result<int64_t> countUnsync() { return countToSynchronize(); }
     static Result<std::vector<T>> getToSynchronize() {
-        return list("getToSynchronize", [](const Store& s) -> Result<std::vector<T>> {
+        return list("getToSynchronize", [](const auto& s) -> Result<std::vector<T>> {
             Result<std::vector<T>> live = s.getListIsToSynchronizeSync();
             if (!live.ok() || !Derived::postsDeletions()) return live;
             Result<std::vector<T>> gone = s.getListDeletedToSynchronizeSync();
@@ -263,27 +287,28 @@ public:
         });
     }
     static Result<int64_t> getLastExternalIntId() {
-        return number("getLastExternalIntId", [](const Store& s) { return s.getLastExternalIntIdSync(); });
+        return number("getLastExternalIntId", [](const auto& s) { return s.getLastExternalIntIdSync(); });
     }
     static Result<std::vector<int64_t>> getExternalIds() {
-        return guarded<std::vector<int64_t>>("getExternalIds", [](const Store& s) { return s.getExternalIds(); });
+        return guarded<std::vector<int64_t>>("getExternalIds", [](const auto& s) { return s.getExternalIds(); });
     }
 
     // A page of the records the filter map selects, in the table's fixed order; count 0: all.
     static Result<std::vector<T>> getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset = 0) {
-        return list("getListFilter", [&](const Store& s) {
+        return list("getListFilter", [&](const auto& s) {
             return s.getListFilterSync(
                 {.count = count, .filters = filters, .offset = offset, .sortProperties = Derived::fixedSort()});
         });
     }
     static Result<int64_t> getCountFilter(const SqlFilterMap& filters) {
-        return number("getCountFilter", [&](const Store& s) { return s.getCountFilterSync(filters); });
+        return number("getCountFilter", [&](const auto& s) { return s.getCountFilterSync(filters); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {}; }
 
     static void deleteAllSync() {
         if (!SessionService::isSqlite()) {
-            objectDbUnavailable(Derived::kClassName, "deleteAllSync");
+            if constexpr (kHasObjectStore) ObjectStore().deleteAllSync();
+            else objectDbUnavailable(Derived::kClassName, "deleteAllSync");
             return;
         }
         Store().deleteAllSync();
@@ -304,13 +329,15 @@ public:
     static Result<int64_t> number(const char* operation, F&& f) {
         return guarded<int64_t>(operation, std::forward<F>(f));
     }
-    // f(store) on the SQLite engine; on the other engine, or when f fails or throws, the error
-    // text (logged with the class and operation).
+    // f(store) with the store of the engine in use; when the table has no object store, or f
+    // fails or throws, the error text (logged with the class and operation).
     template <typename R, typename F>
     static Result<R> guarded(const char* operation, F&& f) {
-        if (!SessionService::isSqlite()) return failure(objectDbUnavailable(Derived::kClassName, operation));
+        if constexpr (!kHasObjectStore) {
+            if (!SessionService::isSqlite()) return failure(objectDbUnavailable(Derived::kClassName, operation));
+        }
         try {
-            Result<R> answer = f(Store());
+            Result<R> answer = onEngine([&](const auto& store) -> Result<R> { return f(store); });
             if (!answer.ok()) LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + answer.error());
             return answer;
         } catch (const std::exception& e) {
@@ -319,16 +346,29 @@ public:
         }
     }
 
+    // f(store) with a new store of the engine in use (the SQLite one for a table without object
+    // store: the caller has tested the flag).
+    template <typename F>
+    static decltype(auto) onEngine(F&& f) {
+        if constexpr (kHasObjectStore) {
+            if (!SessionService::isSqlite()) return f(ObjectStore());
+        }
+        return f(Store());
+    }
+
 private:
-    // draw() until exists() says the value is free, when the folder asks for the test.
+    // draw() until exists() says the value is free, when the folder asks for the test. The
+    // setting is read once (BaseLDAO caches it) and each hit is logged once, here.
     template <typename Draw, typename Exists>
     static Result<std::string> drawUnique(const char* operation, Draw draw, bool check, Exists exists,
                                           void (*logDouble)(const std::string&, const std::string&)) {
         std::string value = draw();
-        if (!check || !SessionService::isSqlite()) return value;
-        const Store store;
+        if (!check) return value;
+        if constexpr (!kHasObjectStore) {
+            if (!SessionService::isSqlite()) return value;
+        }
         for (;;) {
-            Result<bool> taken = exists(store, value);
+            Result<bool> taken = onEngine([&](const auto& store) -> Result<bool> { return exists(store, value); });
             if (!taken.ok()) {
                 LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + taken.error());
                 return failure(taken.error());

@@ -6,17 +6,18 @@
 #include "store/dao_client/reference_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/user_group_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct UserGroupOps : TableLDAO<UserGroupOps, UserGroup, UserGroupSDAO> {
+struct UserGroupOps : TableLDAO<UserGroupOps, UserGroup, UserGroupSDAO, UserGroupIDAO> {
     static constexpr const char* kClassName = "UserGroupLDAO";
     static constexpr const char* kCollection = "userGroups";
 
     static Result<std::optional<UserGroup>> getLocalByKey(const UserGroup& imported) {
-        return read("getLocalObject", [&](const UserGroupSDAO& s) { return s.getByKeySync(imported.userGroupId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.userGroupId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("userGroupId")}; }
     static std::string canSave(const UserGroup& group) {
@@ -78,7 +79,7 @@ Result<std::optional<UserGroup>> UserGroupLDAO::get(int64_t id) { return userGro
 
 Result<std::optional<UserGroup>> UserGroupLDAO::getByUserGroupIdSync(const std::string& userGroupId) {
     return UserGroupOps::read("getByUserGroupIdSync",
-                              [&](const UserGroupSDAO& s) { return s.getByKeySync(userGroupId); });
+                              [&](const auto& s) { return s.getByKeySync(userGroupId); });
 }
 Result<std::optional<UserGroup>> UserGroupLDAO::getByExternalIdSync(int64_t externalIntId) {
     return UserGroupOps::getByExternalIdSync(externalIntId);
@@ -121,7 +122,7 @@ Result<int64_t> UserGroupLDAO::getCountFilter(const SqlFilterMap& filters) {
 }
 
 Result<std::vector<UserGroup>> UserGroupLDAO::getList(const ListOptions& options) {
-    return UserGroupOps::list("getList", [&](const UserGroupSDAO& s) {
+    return UserGroupOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = options.count,
                                     .filters = {{"deleted", options.isDeleted}},
                                     .listSearchProperties = {"userGroupId", "names"},

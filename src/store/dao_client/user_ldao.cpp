@@ -4,21 +4,22 @@
 #include "store/dao/user_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/user_sdao.h"
+#include "store/objectdb_dao/user_idao.h"
 
 namespace neska {
 
 namespace {
 
 // The import's match keeps the name its error line has always had.
-struct UserLocalMatch : TableLDAO<UserLocalMatch, User, UserSDAO> {
+struct UserLocalMatch : TableLDAO<UserLocalMatch, User, UserSDAO, UserIDAO> {
     static constexpr const char* kClassName = "UserIDAO";
 
     static Result<std::optional<User>> getLocalByKey(const User& imported) {
-        return read("getLocalObject", [&](const UserSDAO& s) { return s.getByKeySync(imported.userId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.userId); });
     }
 };
 
-struct UserOps : TableLDAO<UserOps, User, UserSDAO> {
+struct UserOps : TableLDAO<UserOps, User, UserSDAO, UserIDAO> {
     static constexpr const char* kClassName = "UserLDAO";
     static constexpr const char* kCollection = "users";
 
@@ -54,7 +55,7 @@ Result<std::optional<User>> UserLDAO::get(int64_t id) { return UserOps::get(id);
 Result<std::optional<User>> UserLDAO::getSync(int64_t id) { return UserOps::getSync(id); }
 
 Result<std::optional<User>> UserLDAO::getByUserId(const std::string& userId) {
-    return UserOps::read("getByUserId", [&](const UserSDAO& s) { return s.getByKeySync(userId); });
+    return UserOps::read("getByUserId", [&](const auto& s) { return s.getByKeySync(userId); });
 }
 
 Result<std::optional<User>> UserLDAO::getByExternalId(int64_t externalIntId) {
@@ -90,7 +91,7 @@ Result<std::vector<User>> UserLDAO::getListFilter(int64_t count, const SqlFilter
 Result<int64_t> UserLDAO::getCountFilter(const SqlFilterMap& filters) { return UserOps::getCountFilter(filters); }
 
 Result<std::vector<User>> UserLDAO::getList(int64_t count, const std::string& search, bool isDeleted, int64_t offset) {
-    return UserOps::list("getList", [&](const UserSDAO& s) { return s.getList(count, search, isDeleted, offset); });
+    return UserOps::list("getList", [&](const auto& s) { return s.getList(count, search, isDeleted, offset); });
 }
 
 }  // namespace neska

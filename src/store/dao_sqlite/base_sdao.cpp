@@ -19,6 +19,7 @@
 #include "model/dictionary/filter_grammar.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 
@@ -45,8 +46,7 @@ Result<std::optional<SqlRow>> settingRow(const std::string& code) {
 }
 
 // Element 1 of the stored text values, when there are at least two.
-std::optional<std::string> secondAlpha(const SqlRow& row, bool trimFirst) {
-    std::string alphas = row.text("valueAlphas");
+std::optional<std::string> secondAlpha(std::string alphas, bool trimFirst) {
     if (trimFirst) alphas = StringTools::trim(alphas);
     if (alphas.empty()) return std::nullopt;
     std::vector<std::string> parts = StringTools::split(alphas, "|");
@@ -62,7 +62,11 @@ Result<std::optional<R>> readSetting(const char* name, const std::string& code, 
         LogService::debugPrint(std::string("**** ERROR in ") + name + "(" + code + ") : " + row.error(), 5);
         return failure(row.error());
     }
-    if (!row.value()) return std::nullopt;
+    if (!row.value()) {
+        // The table and the key only: a secret setting's value never reaches the log.
+        LogService::verbose("LookupTable " + std::to_string(kSettingsTableId) + ": code '" + code + "' not found");
+        return std::nullopt;
+    }
     return read(*row.value());
 }
 
@@ -92,12 +96,14 @@ Result<std::string> BaseSDAOCore::quotedKey(const char* operation) const {
 }
 
 Result<SqlRows> BaseSDAOCore::selectRows(const std::string& sql, const SqlValues& values, bool onMain) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);
     return SqliteService::trySelectSqlSync(sql, values, onMain ? false : isLocal_);
 }
 
 std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& values,
                                    const std::function<void()>& restart,
                                    const std::function<void(const SqlCursor&)>& eachRow) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return fault;
     return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
 }
 
@@ -285,6 +291,7 @@ bool isLiveRowsFilter(const SqlFilterMap& filters) {
 }  // namespace
 
 Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t count) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);
     SqlStatement st;
     if (count < 1 && isLiveRowsFilter(filters) && SqliteSchema::hasDeletedRowsIndex(*dicTable_)) {
         // All rows (a count of the table's pages, not of its rows) less the deleted ones, which
@@ -310,6 +317,7 @@ Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, in
 // --- Lists ---
 
 Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);
     SqlStatement st;
     if (std::string e = filter().listStatement(query, st); !e.empty()) {
         logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.getListFilterSync");
@@ -430,40 +438,49 @@ Result<std::optional<SqlRow>> BaseSDAOCore::sameKeyRow(const BaseConvert& record
 
 // --- Settings ---
 
+std::optional<std::string> BaseSDAOCore::settingsStringOf(const std::string& alphas, const std::string& comment) {
+    if (std::string trimmed = StringTools::trim(comment); !trimmed.empty()) return trimmed;
+    auto value = secondAlpha(alphas, true);
+    // A "|" inside a stored text value is kept escaped.
+    if (value) *value = StringTools::replaceAll(*value, "&#124;", "|");
+    return value;
+}
+
+std::optional<int64_t> BaseSDAOCore::settingsCountOf(const std::string& alphas) {
+    auto value = secondAlpha(alphas, false);
+    if (!value) return std::nullopt;
+    const std::string text = StringTools::trim(*value);
+    if (text.empty()) return std::nullopt;
+    // from_chars: the decimal point is "." whatever the process locale says.
+    double number = 0.0;
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number) || std::fabs(number) > 9.0e18)
+        return std::nullopt;
+    return static_cast<int64_t>(std::trunc(number));
+}
+
+std::optional<bool> BaseSDAOCore::settingsUseOf(const std::string& alphas) {
+    auto value = secondAlpha(alphas, false);
+    if (value == ".T.") return true;
+    if (value == ".F.") return false;
+    return std::nullopt;
+}
+
 Result<std::optional<std::string>> BaseSDAOCore::getSettingsString(const std::string& code) {
-    return readSetting<std::string>("getSettingsString", code, [](const SqlRow& row) -> std::optional<std::string> {
-        if (std::string comment = StringTools::trim(row.text("valueComment")); !comment.empty()) return comment;
-        auto value = secondAlpha(row, true);
-        // A "|" inside a stored text value is kept escaped.
-        if (value) *value = StringTools::replaceAll(*value, "&#124;", "|");
-        return value;
+    return readSetting<std::string>("getSettingsString", code, [](const SqlRow& row) {
+        return settingsStringOf(row.text("valueAlphas"), row.text("valueComment"));
     });
 }
 
 Result<std::optional<int64_t>> BaseSDAOCore::getSettingsCount(const std::string& code) {
-    return readSetting<int64_t>("getSettingsCount", code, [](const SqlRow& row) -> std::optional<int64_t> {
-        auto value = secondAlpha(row, false);
-        if (!value) return std::nullopt;
-        const std::string text = StringTools::trim(*value);
-        if (text.empty()) return std::nullopt;
-        // from_chars: the decimal point is "." whatever the process locale says.
-        double number = 0.0;
-        const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
-        auto [end, ec] = std::from_chars(begin, text.data() + text.size(), number);
-        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number) ||
-            std::fabs(number) > 9.0e18)
-            return std::nullopt;
-        return static_cast<int64_t>(std::trunc(number));
-    });
+    return readSetting<int64_t>("getSettingsCount", code,
+                                [](const SqlRow& row) { return settingsCountOf(row.text("valueAlphas")); });
 }
 
 Result<std::optional<bool>> BaseSDAOCore::getSettingsUse(const std::string& fullKey) {
-    return readSetting<bool>("getSettingsUse", fullKey, [](const SqlRow& row) -> std::optional<bool> {
-        auto value = secondAlpha(row, false);
-        if (value == ".T.") return true;
-        if (value == ".F.") return false;
-        return std::nullopt;
-    });
+    return readSetting<bool>("getSettingsUse", fullKey,
+                             [](const SqlRow& row) { return settingsUseOf(row.text("valueAlphas")); });
 }
 
 }  // namespace neska

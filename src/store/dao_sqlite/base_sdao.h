@@ -88,6 +88,12 @@ public:
     // Element 1 of the text values of the option's full key ("USE_STOCK", "CRM_USE_..."):
     // ".T." true, ".F." false, anything else absent.
     static Result<std::optional<bool>> getSettingsUse(const std::string& fullKey);
+    // The same readings of a stored setting from its columns as the table holds them: the text
+    // values joined with "|" (trailing empty ones left out, each "|" inside kept as "&#124;") and
+    // the comment. The object-database store reads its settings with them too.
+    static std::optional<std::string> settingsStringOf(const std::string& alphas, const std::string& comment);
+    static std::optional<int64_t> settingsCountOf(const std::string& alphas);
+    static std::optional<bool> settingsUseOf(const std::string& alphas);
 
 protected:
     // The table is the dictionary's, whose records must be of the class that recordSchema

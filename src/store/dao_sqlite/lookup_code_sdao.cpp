@@ -58,7 +58,8 @@ Result<std::optional<LookupCode>> LookupCodeSDAO::getByTableIdCodeSync(int64_t l
 }
 
 Result<int64_t> LookupCodeSDAO::countByTableId(int64_t lookupTableId) const {
-    return getCountFilterSync({{"lookupTableId", lookupTableId}, {"deleted", false}, {"code>", ""}});
+    // A code that begins with a blank (or anything ordered before "!") is no code of the list.
+    return getCountFilterSync({{"lookupTableId", lookupTableId}, {"deleted", false}, {"code>=", "!"}, {"code>", ""}});
 }
 
 }  // namespace neska

@@ -24,7 +24,8 @@ public:
                                                          const std::string& codeStartsWith = "") const;
     // The first non-deleted code of that table with that code.
     Result<std::optional<LookupCode>> getByTableIdCodeSync(int64_t lookupTableId, const std::string& code) const;
-    // The non-deleted codes of that table whose code is not empty.
+    // The non-deleted codes of that table whose code is "!" or above (not empty, not begun by a
+    // blank).
     Result<int64_t> countByTableId(int64_t lookupTableId) const;
 };
 

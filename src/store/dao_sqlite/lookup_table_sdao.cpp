@@ -43,8 +43,11 @@ Result<int64_t> LookupTableSDAO::getLastLookupTableIdSync() const {
 }
 
 Result<std::vector<LookupTable>> LookupTableSDAO::getListSync(int64_t count, const std::string& search,
-                                                              int64_t offset) const {
+                                                              int64_t offset, std::optional<bool> deleted) const {
+    SqlFilterMap filters;
+    if (deleted) filters.set("deleted", *deleted);
     return getListFilterSync({.count = count,
+                              .filters = std::move(filters),
                               .listSearchProperties = {"name", "names"},
                               .offset = offset,
                               .search = search,

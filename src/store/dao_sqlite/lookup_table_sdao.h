@@ -23,8 +23,10 @@ public:
     Result<std::optional<std::string>> getNameByLookupTableIdSync(int64_t lookupTableId) const;
     // The highest lookup-table id, deleted tables included; 1 when there is no table.
     Result<int64_t> getLastLookupTableIdSync() const;
-    // Every table, deleted ones too, by name; the search text is looked for in the names.
-    Result<std::vector<LookupTable>> getListSync(int64_t count, const std::string& search, int64_t offset) const;
+    // The tables by name, the search text looked for in the name and the names; every table, or
+    // those whose deleted flag is the one given.
+    Result<std::vector<LookupTable>> getListSync(int64_t count, const std::string& search, int64_t offset,
+                                                 std::optional<bool> deleted = std::nullopt) const;
 };
 
 }  // namespace neska

@@ -13,6 +13,7 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "store/services/change_feed.h"
+#include "store/services/store_faults.h"
 #include "store/services/sqlite_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
@@ -393,6 +394,7 @@ int64_t RecordReadBatch::count(const std::string& key) {
 std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId) {
     const std::string& name = table.name;
     if (record.isPartial) return "A record of " + name + " read for a list only cannot be saved";
+    if (std::string fault = StoreFaults::putFault(name, record, isNewRecordId(recordId(record))); !fault.empty()) return fault;
     const bool isLocal = isLocalTable(table);
     try {
         const std::string quotedTable = SqliteSchema::quote(name);

@@ -222,27 +222,30 @@ std::unique_ptr<BaseConvert> makeRecord() {
 }
 
 template <class T>
-std::shared_ptr<const CollectionDescriptor> describe() {
+std::shared_ptr<const CollectionDescriptor> describe(const std::vector<IndexSpec>& indexes = {}) {
     const std::unique_ptr<BaseConvert> sample = makeRecord<T>();
-    return std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(sample->schema(), &makeRecord<T>));
+    return std::make_shared<const CollectionDescriptor>(
+        CollectionDescriptor::fromSchema(sample->schema(), &makeRecord<T>, indexes));
 }
 
 }  // namespace
 
 const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollections() {
     static const std::vector<std::shared_ptr<const CollectionDescriptor>> all = [] {
+        // Each collection's own indexes, beside the common ones: the keys its stores look up and
+        // walk in order.
         std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
-            describe<AccessRight>(),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
+            describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
             describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
             describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
             describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
-            describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>(),
-            describe<LookupCode>(),     describe<LookupTable>(),  describe<Loyalty>(),        describe<Payment>(),
+            describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
+            describe<LookupCode>({{{"lookupTableId", "code"}}}), describe<LookupTable>({{{"lookupTableId"}}}),  describe<Loyalty>(),        describe<Payment>(),
             describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
-            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),  describe<User>(),
-            describe<UserGroup>(),
+            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),
+            describe<User>({{{"userId"}}}), describe<UserGroup>({{{"userGroupId"}}}),
         };
         std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
         return v;

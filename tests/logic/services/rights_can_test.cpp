@@ -139,12 +139,12 @@ TEST_F(RightsTest, ALoadReplacesTheTableAndAFailedReadIsItsErrorWithNoStaleRight
     EXPECT_EQ(answers("J.CD1"), "---");
 
     // The store is gone: the read's error, and the previous table is not left in force.
-    SqliteService::close();
+    closeStore();
     const std::string error = RightService::loadAccessRights({"G2"});
     EXPECT_NE(error, "");
     EXPECT_FALSE(RightService::isLoaded());
     EXPECT_EQ(answers("J.CD1"), "amd");
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
 }
 
 class CanTest : public RightsTest {

@@ -5,26 +5,46 @@
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
-#include "store/services/sqlite_service.h"
-#include "support/folder_state.h"
-#include "support/temp_dir.h"
+#include "base/tools/string_tools.h"
+#include "model/om_api/lookup_code.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/services/store_faults.h"
+#include "support/folder_test.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
 
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
-    // The stored code of a key: its text values and its comment.
-    static std::optional<SqlRow> stored(const std::string& key) {
-        auto rows = SqliteService::trySelectSqlSync(
-            "SELECT * FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ?", {key});
-        if (!rows.ok() || rows->size() != 1) return std::nullopt;
-        return rows->front();
-    }
+// The stored code of a setting, read through the data access of the run's engine, its columns
+// in the form the SQLite table holds them.
+struct StoredSetting {
+    LookupCode code;
 
-    test::SandboxHome home;
-    test::FolderState state;
+    std::string text(const std::string& column) const {
+        if (column == "valueComment") return code.valueComment.value_or("");
+        // valueAlphas: joined with "|", trailing empty values left out, a "|" inside escaped.
+        size_t n = code.valueAlphas.size();
+        while (n > 0 && code.valueAlphas[n - 1].empty()) --n;
+        std::string joined;
+        for (size_t i = 0; i < n; ++i)
+            joined += (i ? "|" : "") + StringTools::replaceAll(code.valueAlphas[i], "|", "&#124;");
+        return joined;
+    }
+    int64_t integer(const std::string& column) const {
+        if (column == "isToSynchronize") return code.isToSynchronize ? 1 : 0;
+        // sysModificationDateTime: milliseconds since 1970, 0 for none.
+        return code.sysModificationDateTime ? code.sysModificationDateTime->millisecondsSinceEpoch() : 0;
+    }
+};
+
+class SettingsStoreTest : public test::FolderTest {
+protected:
+    // The stored code of a key (deleted or not), when there is exactly one.
+    static std::optional<StoredSetting> stored(const std::string& key) {
+        auto codes = LookupCodeLDAO::getListFilter({{"lookupTableId", 1}, {"code", key}});
+        if (!codes.ok() || codes->size() != 1) return std::nullopt;
+        return StoredSetting{codes->front()};
+    }
 };
 
 TEST_F(SettingsStoreTest, ValuesAreStoredAsLiteralsAndReadBackInTheDefaultsType) {
@@ -85,35 +105,33 @@ TEST_F(SettingsStoreTest, TheSameValueTwiceWritesOnceAndSharedKeysAreExportedFro
 
     const int64_t modified = stored("SHARED")->integer("sysModificationDateTime");
     ASSERT_NE(modified, 0);
-    auto changes = [] { return SqliteService::trySelectSqlSync("SELECT total_changes() AS n")->front().integer("n"); };
-    const int64_t before = changes();
+    // Found, unchanged: nothing is written (a write would fail here).
+    StoreFaults::failPuts("LookupCode", "written");
     EXPECT_EQ(SettingsService::saveSettingIsolateSync("SHARED", DynValue(1)), "");
-    EXPECT_EQ(changes(), before);  // found, unchanged: nothing written
+    StoreFaults::clear();
     EXPECT_EQ(stored("SHARED")->integer("sysModificationDateTime"), modified);
 }
 
 TEST_F(SettingsStoreTest, AClosedEngineGivesTheDefaultAndASaveSaysItFailed) {
     EXPECT_EQ(SettingsService::saveSettingIsolateSync("K", DynValue(5)), "");
-    SqliteService::close();
+    closeStore();
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(5));  // from the cache
     CacheService::clearSettings();
     EXPECT_EQ(SettingsService::getSettingIsolateSync("K", DynValue(1)), DynValue(1));
     // For the callers that act on it, the failed read is said, and nothing is cached.
     const Result<DynValue> read = SettingsService::readSettingIsolateSync("K", DynValue(1));
     EXPECT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), "Database is not open");
+    EXPECT_EQ(read.error(), closedStoreText());
     EXPECT_FALSE(CacheService::getSetting("K"));
     const std::string error = SettingsService::saveSettingIsolateSync("K", DynValue(2));
-    EXPECT_NE(error.find("Database is not open"), std::string::npos) << error;
+    EXPECT_NE(error.find(closedStoreText()), std::string::npos) << error;
     EXPECT_FALSE(CacheService::getSetting("K"));
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheStoredValueInTheCache) {
     ASSERT_EQ(SettingsService::saveSettingIsolateSync("COMPANY_NAME", DynValue("Old")), "");
     // The disk refuses every change from now on.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "CREATE TRIGGER refuse BEFORE UPDATE ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "disk full", StoreFaults::Put::update);
     const std::string error = SettingsService::saveSettingIsolateSync("COMPANY_NAME", DynValue("New"));
     EXPECT_NE(error.find("disk full"), std::string::npos) << error;
     EXPECT_EQ(SettingsService::getSettingIsolateSync("COMPANY_NAME", DynValue("")), DynValue("Old"));
@@ -135,10 +153,9 @@ TEST_F(SettingsStoreTest, NeverCachedKeysAreReadFromTheDatabaseEveryTime) {
         ASSERT_EQ(SettingsService::saveSettingIsolateSync(c.key, DynValue(1)), "");
         EXPECT_EQ(SettingsService::getSettingIsolateSync(c.key, DynValue(0)), DynValue(1));
         // Another worker changes the value behind this one's back.
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                      "UPDATE [LookupCode] SET [valueAlphas] = ? WHERE [lookupTableId] = 1 AND [code] = ?",
-                      {std::string(c.key) + "|2.0000000", std::string(c.key)}),
-                  "");
+        LookupCode changed = *test::must(LookupCodeLDAO::getByTableIdCodeSyncStatic(1, c.key));
+        changed.valueAlphas[1] = "2.0000000";
+        ASSERT_EQ(LookupCodeLDAO::justSaveSync(changed), "");
         EXPECT_EQ(SettingsService::getSettingIsolateSync(c.key, DynValue(0)), DynValue(c.cacheable ? 1 : 2));
     }
 }

@@ -167,7 +167,7 @@ TEST_F(UiGenTest, EachOperationIsRoutedByItsTableName) {
 }
 
 TEST_F(UiGenTest, ALookupIdThatCannotBeReadIsTheAnswerNotTableZero) {
-    SqliteService::close();
+    closeStore();
     const GenRequest r = everything();
     for (Op op : {Op::listTitle, Op::cards, Op::formTitle, Op::formControls, Op::save}) {
         const std::string answer = routed(op, "VAT", r);

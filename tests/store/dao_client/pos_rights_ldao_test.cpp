@@ -5,7 +5,7 @@
 #include "base/services/session_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -55,7 +55,7 @@ protected:
             j.journalId = id;
             j.type = type;
             j.sysUId = std::string("uid-jnl-") + id;
-            ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+            ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         }
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -144,13 +145,15 @@ TEST_F(ReferenceLDAOTest, AThirdPartyUsedByDocumentsAndItems) {
     EXPECT_NE(logText().find("ReferenceLDAO.thirdPartyByDoc: "), std::string::npos);
 }
 
-// The other engine is not built: its branch refuses rather than answer "not referenced".
+// On the other engine a table without object store refuses rather than answer "not referenced",
+// and so does a store whose database this thread has not opened.
 TEST_F(ReferenceLDAOTest, TheOtherEngineRefusesTheDelete) {
     SessionService::setSqlite(false);
+    SyncAndStoreService::close();
     const std::string byGroup = ReferenceLDAO::refUserGroup(group("ADM"));
     const std::string byThirdParty = ReferenceLDAO::refThirdParty(acme());
     SessionService::setSqlite(true);
-    EXPECT_EQ(byGroup, "ReferenceLDAO.userGroupByAccessRight: the object-database store is not available in this version");
+    EXPECT_EQ(byGroup, "Object database was not opened");
     EXPECT_EQ(byThirdParty, "ReferenceLDAO.thirdPartyByDoc: the object-database store is not available in this version");
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -23,9 +24,8 @@ protected:
         return found ? found->id : 0;
     }
     static void refuseChanges(const std::string& what) {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_change BEFORE " + what +
-                                                   " ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
-                  "");
+        StoreFaults::failPuts("LookupCode", "the disk is full",
+                              what == "INSERT" ? StoreFaults::Put::insert : StoreFaults::Put::update);
     }
 };
 
@@ -117,11 +117,11 @@ TEST_F(TextReplacementLDAOTest, DeleteAnswersWhyItDidNot) {
     EXPECT_NE(TextReplacementLDAO::save(brb, "brb", "Changed", "Changed").find("the disk is full"), std::string::npos);
     EXPECT_NE(TextReplacementLDAO::delete_(brb).find("the disk is full"), std::string::npos);
     EXPECT_EQ(must(TextReplacementLDAO::get("brb"))->valueAlphas[1], "Be right back");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER no_change"), "");
+    StoreFaults::clear();
     refuseChanges("INSERT");
     EXPECT_NE(TextReplacementLDAO::save(0, "ty", "Thank you", "Thank you!").find("the disk is full"), std::string::npos);
     EXPECT_FALSE(must(TextReplacementLDAO::get("ty")));
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER no_change"), "");
+    StoreFaults::clear();
 
     ASSERT_EQ(TextReplacementLDAO::delete_(brb), "");
     EXPECT_FALSE(must(TextReplacementLDAO::get("brb")));

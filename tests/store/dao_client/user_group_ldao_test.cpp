@@ -3,6 +3,7 @@
 #include "logic/services/sync_service_export.h"
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -79,15 +80,14 @@ TEST_F(UserGroupLDAOTest, AGroupStillNamedIsNotDeleted) {
     EXPECT_FALSE(must(UserGroupLDAO::get(adm.id))->deleted);
 
     // A user that cannot be read is no proof that none names the group.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [User] SET [usePosUi] = 'many' WHERE [id] = ?", {user.id}), "");
+    StoreFaults::failReads("User", "The stored record cannot be read: usePosUi is 'many'");
     const std::string unreadable = UserGroupLDAO::delete_(adm);
     EXPECT_NE(unreadable.find("The stored record cannot be read"), std::string::npos) << unreadable;
     EXPECT_FALSE(must(UserGroupLDAO::get(adm.id))->deleted);
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [User] SET [usePosUi] = 0, [userGroupList] = 'SALES' "
-                                               "WHERE [id] = ?",
-                                               {user.id}),
-              "");
+    StoreFaults::clear();
+    user.userGroupList = "SALES";
+    ASSERT_EQ(UserLDAO::save(user), "");
     ASSERT_EQ(UserGroupLDAO::delete_(adm), "");
     EXPECT_TRUE(must(UserGroupLDAO::get(adm.id))->deleted);
 

@@ -3,6 +3,7 @@
 #include "logic/services/sync_service_export.h"
 #include "model/om_api/agent_pos.h"
 #include "store/dao_client/reference_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -28,10 +29,7 @@ std::vector<std::string> userIds(const std::vector<User>& users) {
     return out;
 }
 
-class UserLDAOTest : public test::FolderTest {
-protected:
-    static void sql(const std::string& statement) { ASSERT_EQ(SqliteService::tryExecuteSqlSync(statement, {}), ""); }
-};
+using UserLDAOTest = test::FolderTest;
 
 TEST_F(UserLDAOTest, ANewUserNeedsItsCodeAndIsStoredAsGiven) {
     User user = must(UserLDAO::create());
@@ -160,7 +158,7 @@ TEST_F(UserLDAOTest, UndeleteIsRefusedWhileAnotherUserHoldsTheCode) {
 TEST_F(UserLDAOTest, AStoreFailureIsTheAnswerOfSaveAndDelete) {
     User user = newUser("JD", "John");
     ASSERT_EQ(UserLDAO::save(user), "");
-    sql("CREATE TRIGGER usersFrozen BEFORE UPDATE ON [User] BEGIN SELECT RAISE(ABORT, 'users are frozen'); END");
+    StoreFaults::failPuts("User", "users are frozen", StoreFaults::Put::update);
 
     user.name = "Johnny";
     const std::string saved = UserLDAO::save(user);

@@ -103,7 +103,7 @@ TEST(SyncAndStoreServiceTest, TheCatalogueIsInNameOrderWithTheCommonIndexesWhere
         std::vector<std::string> indexes;
     };
     for (const Case& c : std::vector<Case>{
-             {"LookupCode", {"externalIntId", "isToSynchronize", "sysUId"}},
+             {"LookupCode", {"externalIntId", "isToSynchronize", "sysUId", "lookupTableId_code"}},
              {"AdminLog", {"externalIntId", "isToSynchronize"}},
              {"ProcessData", {}},
              {"Synchronization", {}},

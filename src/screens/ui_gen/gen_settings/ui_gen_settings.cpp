@@ -16,6 +16,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
 #include "store/services/sqlite_service.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 
@@ -106,7 +107,7 @@ std::string UiGenSettings::optionExplanation(const std::string& useKey) {
 std::string UiGenSettings::store(const GenControls& controls, const std::function<std::string()>& more) {
     std::string answer;
     try {
-        answer = SqliteService::runInFolderTransaction([&controls, &more]() -> std::string {
+        answer = UnitOfWork::run([&controls, &more]() -> std::string {
             for (const GenControlPtr& control : controls) {
                 if (!control || control->isReadOnly) continue;
                 std::string error = FieldSetting::saveSettingSync(*control);

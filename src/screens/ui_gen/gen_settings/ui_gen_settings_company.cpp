@@ -33,6 +33,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 
@@ -175,7 +176,7 @@ std::string UiGenSettingsCompany::applyCompanyRecord(const AdminCompany& company
     };
     std::string error;
     try {
-        error = SqliteService::runInFolderTransaction([&values]() -> std::string {
+        error = UnitOfWork::run([&values]() -> std::string {
             for (const auto& [key, value] : values)
                 if (std::string e = Settings::save(key, DynValue(value)); !e.empty()) return e;
             return "";

@@ -18,6 +18,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 
@@ -103,7 +104,7 @@ std::int64_t UiGenSettingsCompanyMulti::save(const GenControls& controls) {
     }
     std::string error;
     try {
-        error = SqliteService::runInFolderTransaction([&codes, &names]() -> std::string {
+        error = UnitOfWork::run([&codes, &names]() -> std::string {
             LookupCodeLDAO lookup(kTable);
             for (int i = 0; i < 2; ++i)
                 if (std::string e = writeCompany(lookup, i, codes[i], names[i]); !e.empty()) return e;

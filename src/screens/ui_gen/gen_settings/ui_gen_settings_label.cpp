@@ -26,6 +26,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 
@@ -354,7 +355,7 @@ std::string UiGenSettingsLabel::saveAll(const GenControls& controls) {
     // A cloud folder's export of the two starts once they are committed.
     std::string error;
     try {
-        error = SqliteService::runInFolderTransaction([&layoutCode, &settingsCode]() -> std::string {
+        error = UnitOfWork::run([&layoutCode, &settingsCode]() -> std::string {
             if (std::string e = LookupCodeLDAO::saveStatic(layoutCode); !e.empty()) return e;
             return LookupCodeLDAO::saveStatic(settingsCode);
         });

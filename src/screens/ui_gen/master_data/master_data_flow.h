@@ -14,6 +14,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "store/dao_client/unit_of_work.h"
 
 namespace neska {
 
@@ -155,18 +156,24 @@ public:
         }
         GenControls controls = r.controls;
         if (std::string e = write(*record, controls); !e.empty()) return refuse(screen, e, true);
-        if (r.objectId == 0) {
-            Result<std::optional<Record>> same = Traits::sameKey(*record);
-            if (!same.ok()) return refuse(screen, same.error(), false);
-            if (same.value()) {
-                // Some screens name the record that holds the key.
-                if constexpr (requires { Traits::duplicateMessage(*same.value()); })
-                    return refuse(screen, Traits::duplicateMessage(*same.value()), false);
-                else
-                    return refuse(screen, Traits::duplicateMessage(), false);
+        // The key check of a new record and its save are one transaction: no other worker can
+        // store the same key between them (the save calls no server; its export starts after the
+        // commit).
+        const std::string e = UnitOfWork::run([&]() -> std::string {
+            if (r.objectId == 0) {
+                Result<std::optional<Record>> same = Traits::sameKey(*record);
+                if (!same.ok()) return same.error();
+                if (same.value()) {
+                    // Some screens name the record that holds the key.
+                    if constexpr (requires { Traits::duplicateMessage(*same.value()); })
+                        return Traits::duplicateMessage(*same.value());
+                    else
+                        return Traits::duplicateMessage();
+                }
             }
-        }
-        if (std::string e = Traits::save(*record); !e.empty()) return refuse(screen, e, false);
+            return Traits::save(*record);
+        });
+        if (!e.empty()) return refuse(screen, e, false);
         return record->id;
     }
 

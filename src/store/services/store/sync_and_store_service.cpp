@@ -2,17 +2,12 @@
 
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
-#include "base/services/translation_service.h"
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/thread_object_db.h"
 
 namespace neska {
 
-namespace {
-// Each thread holds its own, like every other per-thread state of a worker.
-thread_local std::shared_ptr<ObjectDb> currentDb;
-}  // namespace
-
-std::string SyncAndStoreService::notOpenedText() { return TS::l("3188^Object database was not opened"); }
+std::string SyncAndStoreService::notOpenedText() { return ThreadObjectDb::notOpenedText(); }
 
 std::string SyncAndStoreService::getDbPath(const std::string& name) { return FileTools::getDbDir(name).string(); }
 
@@ -24,22 +19,24 @@ std::shared_ptr<ObjectDb> SyncAndStoreService::openNew(const std::string& name) 
 }
 
 std::shared_ptr<ObjectDb> SyncAndStoreService::open(const std::string& name) {
+    std::shared_ptr<ObjectDb>& currentDb = ThreadObjectDb::current();
     if (currentDb && currentDb->isOpen() && currentDb->name() == name) return currentDb;
     std::shared_ptr<ObjectDb> db = openNew(name);
     currentDb = db;
     return db;
 }
 
-ObjectDb& SyncAndStoreService::get() {
-    if (!currentDb) throw ObjectDbError(notOpenedText());
-    return *currentDb;
+ObjectDb& SyncAndStoreService::get() { return ThreadObjectDb::get(); }
+
+std::shared_ptr<ObjectDb> SyncAndStoreService::current() { return ThreadObjectDb::current(); }
+
+bool SyncAndStoreService::isOpen() {
+    const std::shared_ptr<ObjectDb>& currentDb = ThreadObjectDb::current();
+    return currentDb && currentDb->isOpen();
 }
 
-std::shared_ptr<ObjectDb> SyncAndStoreService::current() { return currentDb; }
-
-bool SyncAndStoreService::isOpen() { return currentDb && currentDb->isOpen(); }
-
 void SyncAndStoreService::close() {
+    std::shared_ptr<ObjectDb>& currentDb = ThreadObjectDb::current();
     if (currentDb) currentDb->close();
     currentDb.reset();
 }

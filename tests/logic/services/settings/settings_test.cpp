@@ -17,16 +17,20 @@
 #include "logic/services/settings_service.h"
 #include "model/dictionary/tables/dic_analytics_structure.h"
 #include "model/om_api/analytics_structure.h"
+#include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
-#include "support/folder_state.h"
-#include "support/temp_dir.h"
+#include "support/folder_test.h"
 
 namespace neska {
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public test::FolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError; }
+    // A folder opened without a kind of its own: the settings of every kind are offered.
+    void SetUp() override {
+        FolderTest::SetUp();
+        SessionService::setCloudDbAccess(std::nullopt);
+    }
     static void setFolderType(const std::string& type) {
         CloudDbAccess access;
         access.dbType = type;
@@ -35,13 +39,11 @@ protected:
     }
     // The literal stored for a key in lookup table 1: its second text value or its comment.
     static std::string storedLiteral(const std::string& key) {
-        auto rows = SqliteService::trySelectSqlSync(
-            "SELECT * FROM [LookupCode] WHERE [lookupTableId] = 1 AND [code] = ? AND [deleted] = 0", {key});
-        if (!rows.ok() || rows->size() != 1) return "<none>";
-        const std::string comment = rows->front().text("valueComment");
-        if (!comment.empty()) return comment;
-        const std::vector<std::string> parts = StringTools::split(rows->front().text("valueAlphas"), "|");
-        return parts.size() > 1 ? parts[1] : "";
+        auto codes = LookupCodeLDAO::getListFilter({{"lookupTableId", 1}, {"code", key}, {"deleted", false}});
+        if (!codes.ok() || codes->size() != 1) return "<none>";
+        const LookupCode& code = codes->front();
+        if (const std::string comment = code.valueComment.value_or(""); !comment.empty()) return comment;
+        return code.valueAlphas.size() > 1 ? code.valueAlphas[1] : "";
     }
     static void addItemLevel(const std::string& level, const std::string& name, bool isChild) {
         AnalyticsStructure s;
@@ -52,9 +54,6 @@ protected:
         DicAnalyticsStructure dic;
         ASSERT_EQ(SqliteService::saveObj(s, dic, true), "");
     }
-
-    test::SandboxHome home;
-    test::FolderState state;
 };
 
 // A value of the same type as v but different from it.

@@ -12,6 +12,8 @@
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
+#include "model/om_api/lookup_code.h"
 #include "support/answer_of.h"
 #include "base/services/session_service.h"
 #include "support/folder_test.h"
@@ -46,14 +48,8 @@ struct SettingsPageDriver {
     }
     // From now on the store refuses to write the setting of that key.
     static void refuse(const std::string& key) {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_" + key +
-                                                   " BEFORE INSERT ON [LookupCode] WHEN NEW.code = '" + key +
-                                                   "' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
-                  "");
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_update_" + key +
-                                                   " BEFORE UPDATE ON [LookupCode] WHEN NEW.code = '" + key +
-                                                   "' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
-                  "");
+        StoreFaults::failPuts("LookupCode", "refused here", StoreFaults::Put::any,
+                              [key](const BaseConvert& r) { return static_cast<const LookupCode&>(r).code == key; });
     }
 };
 

@@ -23,6 +23,7 @@
 #include "store/dao_client/text_replacement_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/cloud_folder_test.h"
 #include "support/must.h"
@@ -82,17 +83,8 @@ protected:
         engine.check(typed, int(typed.size()));
         return engine.popupShown() && !engine.isSpecial();
     }
-    static void refuseWrites() {
-        for (const char* what : {"INSERT", "UPDATE"})
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER no_") + what + " BEFORE " + what +
-                                                       " ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'the disk is "
-                                                       "full'); END"),
-                      "");
-    }
-    static void allowWrites() {
-        for (const char* what : {"INSERT", "UPDATE"})
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP TRIGGER no_") + what), "");
-    }
+    static void refuseWrites() { StoreFaults::failPuts("LookupCode", "the disk is full"); }
+    static void allowWrites() { StoreFaults::clear(); }
 
     std::shared_ptr<UiGenTextReplacement> screen = std::make_shared<UiGenTextReplacement>();
     std::shared_ptr<UiGenTextReplacementConfig> config = std::make_shared<UiGenTextReplacementConfig>();

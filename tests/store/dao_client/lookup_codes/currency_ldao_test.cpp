@@ -3,6 +3,7 @@
 #include "base/services/folder_hooks.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -128,16 +129,14 @@ TEST_F(CurrencyLDAOTest, AnUnknownCurrencyOrAZeroRateIsAnErrorLoggedOncePerCode)
 TEST_F(CurrencyLDAOTest, AFailedStoreIsTheAnswerAndLeavesTheMapToBeLoadedAgain) {
     ASSERT_EQ(CurrencyLDAO::symbol(""), "\xE2\x82\xAC");  // makes nothing but the setting
     ASSERT_EQ(must(LookupCodeLDAO("CURRENCY").getList()).size(), 0u);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "CREATE TRIGGER no_codes BEFORE INSERT ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'store refused'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "store refused", StoreFaults::Put::insert);
     const std::string e = CurrencyLDAO::init();
     EXPECT_NE(e.find("store refused"), std::string::npos) << e;
     EXPECT_FALSE(CurrencyLDAO::currencies().has_value());
     EXPECT_NE(CurrencyLDAO::toBase("USD", 1).error().find("store refused"), std::string::npos);
     EXPECT_NE(CurrencyLDAO::save(currencyOf("USD", 2, true)).find("store refused"), std::string::npos);
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER no_codes"), "");
+    StoreFaults::clear();
     EXPECT_EQ(must(CurrencyLDAO::toBase("EUR", 3)), 3.0);
     EXPECT_EQ(must(LookupCodeLDAO("CURRENCY").getCount()), 1);
 }
@@ -155,14 +154,7 @@ TEST_F(CurrencyLDAOTest, FolderStateIsDroppedWhenTheFolderChanges) {
     EXPECT_EQ(CurrencyLDAO::baseCurrency(), "EUR");
 
     // Folder "beta", as a login to another folder does it.
-    SqliteService::close();
-    CacheService::clear();
-    CloudDbAccess access;
-    access.dbType = "local-only";
-    access.dbName = "beta";
-    access.prefixId = "BE";
-    SessionService::setCloudDbAccess(access);
-    ASSERT_TRUE(SqliteService::open("beta")) << SqliteService::lastError;
+    openFolder("beta", "BE");
     ASSERT_EQ(FolderHooks::saveSettingIsolate("COMPANY_CURRID", "USD"), "");
     v.vatPcToPay = 6;
     ASSERT_EQ(VatLDAO::save(v), "");

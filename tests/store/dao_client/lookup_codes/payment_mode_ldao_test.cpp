@@ -2,6 +2,7 @@
 
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -85,24 +86,23 @@ TEST_F(PaymentModeLDAOTest, WithoutModesTheCashCodeIsMadeOnce) {
 
 TEST_F(PaymentModeLDAOTest, ACashCodeThatCannotBeMadeIsAnErrorAndAFailedReadMakesNone) {
     ASSERT_TRUE(must(LookupTableLDAO::getByName("PAYMODE")).lookupTableId > 0);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "CREATE TRIGGER no_codes BEFORE INSERT ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'store refused'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "store refused", StoreFaults::Put::insert);
     Result<std::string> cash = PaymentModeLDAO::getCashCode();
     ASSERT_FALSE(cash.ok());
     EXPECT_EQ(cash.error(), "PaymentModeLDAO.getCashCode(): cannot create the code for CASH payment");
     const std::string log = logText();
     EXPECT_NE(log.find("Cannot create CASH payment code:"), std::string::npos) << log;
     EXPECT_NE(log.find("store refused"), std::string::npos) << log;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER no_codes"), "");
+    StoreFaults::clear();
 
     // A code that cannot be read: the read's error, and no cash code is added.
     addMode("CB", 2);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [LookupCode] SET [externalIntId] = 'many' WHERE [code] = 'CB'"), "");
+    StoreFaults::failReads("LookupCode", "The stored record cannot be read: externalIntId is 'many'");
     Result<std::string> unread = PaymentModeLDAO::getCashCode();
     EXPECT_FALSE(unread.ok());
     EXPECT_EQ(unread.error().find("cannot create"), std::string::npos) << unread.error();
-    EXPECT_EQ(must(SqliteService::trySelectSqlSync("SELECT * FROM [LookupCode] WHERE [code] = 'CASH'")).size(), 0u);
+    StoreFaults::clear();
+    EXPECT_EQ(must(LookupCodeLDAO::getCountFilter({{"code", "CASH"}})), 0);
 }
 
 }  // namespace

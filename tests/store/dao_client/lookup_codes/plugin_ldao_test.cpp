@@ -4,6 +4,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -302,9 +303,7 @@ TEST_F(PluginLDAOTest, APluginIsDeletedOnlyAfterItsSources) {
 TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
     NeskaPlugin shop = pluginSaved("SHOP");
     NeskaPluginSource main = sourceSaved("SHOP", "main");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_insert BEFORE INSERT ON [LookupCode] "
-                                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "the disk is full", StoreFaults::Put::insert);
     NeskaPlugin addon = must(NeskaPluginLDAO::create());
     addon.code = "ADDON";
     EXPECT_NE(NeskaPluginLDAO::save(addon).find("the disk is full"), std::string::npos);
@@ -312,9 +311,9 @@ TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
     NeskaPluginSource util = must(NeskaPluginSourceLDAO::create());
     util.code = "SHOP";
     util.name = "util";
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [LookupCode] SET [sysModificationDateTime] = 0 WHERE [id] = ?",
-                                               {shop.id}),
-              "");
+    LookupCode untouched = *must(LookupCodeLDAO::getSync(shop.id));
+    untouched.sysModificationDateTime = std::nullopt;
+    ASSERT_EQ(LookupCodeLDAO::justSaveSync(untouched), "");
     const std::optional<DateTime> touched = must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime;
     EXPECT_NE(NeskaPluginSourceLDAO::save(util).find("the disk is full"), std::string::npos);
     EXPECT_EQ(util.id, kNewRecordId);
@@ -322,9 +321,7 @@ TEST_F(PluginLDAOTest, TheStoresRefusalIsTheAnswerOfEverySaveAndDelete) {
     // The plug-in's touch went back with the refused source.
     EXPECT_EQ(must(NeskaPluginLDAO::get(shop.id)).sysModificationDateTime, touched);
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_update BEFORE UPDATE ON [LookupCode] "
-                                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "the disk is full", StoreFaults::Put::any);
     EXPECT_NE(NeskaPluginSourceLDAO::delete_(main).find("the disk is full"), std::string::npos);
     EXPECT_FALSE(main.deleted);
     shop.description = "changed";

@@ -8,6 +8,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -239,9 +240,7 @@ TEST_F(VatLDAOTest, PercentageAndPeppolCategoryOfACode) {
 
 TEST_F(VatLDAOTest, AFailedStoreIsTheSavesAnswer) {
     ASSERT_EQ(VatLDAO::save(vatOf("21", 2, 1, 21)), "");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "CREATE TRIGGER no_codes BEFORE UPDATE ON [LookupCode] BEGIN SELECT RAISE(ABORT, 'store refused'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "store refused", StoreFaults::Put::update);
     const std::string e = VatLDAO::save(vatOf("21", 2, 1, 6));
     EXPECT_NE(e.find("store refused"), std::string::npos) << e;
     EXPECT_EQ(must(VatLDAO::getVatPercentage("21")), 21.0);

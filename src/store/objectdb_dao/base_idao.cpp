@@ -1,0 +1,363 @@
+#include "store/objectdb_dao/base_idao.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/dic_table.h"
+#include "model/dictionary/filter_grammar.h"
+#include "model/om_api/base_om.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/dao_sqlite/sqlite_schema.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/thread_object_db.h"
+#include "store/services/sqlite_service.h"
+#include "base/tools/record_id.h"
+
+namespace neska {
+
+namespace {
+
+const CollectionDescriptor* idaoDescriptorOf(const std::string& name) {
+    for (const auto& d : companyCollections())
+        if (d->name == name) return d.get();
+    throw std::logic_error("The object database has no collection " + name);
+}
+
+// Whether an equality with this value can walk an index component of that kind: the kinds whose
+// index keys compare as the filter does (no tolerance, no conversion).
+bool idaoWalksEqual(StoredKind kind, const DynValue& v) {
+    switch (kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText: return v.isString();
+        case StoredKind::Int:
+        case StoredKind::OptInt: return v.isInt();
+        case StoredKind::Bool: return v.isBool();
+        default: return false;
+    }
+}
+
+// A plain equality of the map that an index may take over: its field and value.
+struct IdaoEquality {
+    std::string field;
+    DynValue value;
+    size_t member = 0;  // its place among the map's conditions
+};
+
+// How well an index serves a query: its name, how many of its leading components the
+// equalities fix, and whether its order is the sort's.
+struct IdaoIndexChoice {
+    const IndexDescriptor* index = nullptr;
+    size_t fixed = 0;
+    bool sorts = false;
+};
+
+}  // namespace
+
+BaseIDAOCore::BaseIDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& schema)
+    : dicTable_(std::move(dicTable)), schema_(&schema), descriptor_(idaoDescriptorOf(schema.className)) {
+    if (&dicTable_->recordSchema() != &schema)
+        throw std::logic_error("The store of " + schema.className + " is given the dictionary of " + dicTable_->name);
+    if (SqliteService::keyIsTableNameId(schema.className)) {
+        const std::string key = SqliteSchema::keyColumn(schema.className);
+        if (schema.find(key)) keyField_ = key;
+    }
+}
+
+std::string BaseIDAOCore::fitLists(BaseConvert& record) const {
+    for (const DicField& f : dicTable_->fields()) {
+        // A list sized by its data keeps what it holds; the others hold at least the count.
+        if (f.isComputed() || !f.isList() || f.repeatCountKey == "0" || !f.resize) continue;
+        RecordReadBatch* batch = RecordReadBatch::current();
+        const int64_t n = batch ? batch->count(f.repeatCountKey) : FolderHooks::count(f.repeatCountKey);
+        if (f.count(record) >= n) continue;
+        if (std::string e = f.resize(record, CountMap{{f.repeatCountKey, n}}); !e.empty())
+            return "The stored record cannot be read: " + e;
+    }
+    return "";
+}
+
+BaseIDAOCore::~BaseIDAOCore() = default;
+
+const std::string& BaseIDAOCore::collection() const { return schema_->className; }
+
+ObjectDb& BaseIDAOCore::db() { return ThreadObjectDb::get(); }
+
+std::string BaseIDAOCore::failed(const char* operation, const std::string& text) const {
+    LogService::debugPrint("**** ERROR in " + collection() + "IDAO." + operation + ": " + text, 5);
+    return text;
+}
+
+DynValue BaseIDAOCore::keyValue(const std::string& key) const {
+    const FieldInfo* field = schema_->find(keyField_);
+    if (field && field->kind == FieldKind::Int) {
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
+        // A text that is no number matches no record.
+        if (ec == std::errc() && end == key.data() + key.size()) return DynValue(n);
+    }
+    return DynValue(key);
+}
+
+// --- The query of a list search ---
+
+Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const std::vector<ObjectDbFilter>& extra) const {
+    ObjectDbFilter all;
+    if (std::string e = ObjectDbFilter::fromFilters(query.filters, query.search, query.listSearchProperties, *schema_, all);
+        !e.empty())
+        return failure(e);
+    // Ties come by local id anyway: a last key on the id ascending adds nothing.
+    std::vector<SqlSortProperty> sortKeys = query.sortProperties;
+    while (!sortKeys.empty() && sortKeys.back().property == "id" && sortKeys.back().sort == SqlSort::asc)
+        sortKeys.pop_back();
+    for (const SqlSortProperty& s : sortKeys)
+        if (descriptor_->number(s.property) < 0)
+            return failure(FilterGrammar::unknownField(s.property, collection()));
+
+    // The map's plain equalities on stored single values (fromFilters keeps the map's order:
+    // member i of the group is condition i).
+    const std::vector<FilterCondition> conditions = FilterGrammar::conditions(query.filters);
+    std::vector<IdaoEquality> equalities;
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        const FilterCondition& c = conditions[i];
+        if (c.op != FilterOp::equal || c.anyOf) continue;
+        const int n = descriptor_->number(c.field);
+        if (n < 0 || !idaoWalksEqual(descriptor_->properties[static_cast<size_t>(n)].kind, c.value())) continue;
+        equalities.push_back({c.field, c.value(), i});
+    }
+    auto equalityOf = [&](const std::string& field) -> const IdaoEquality* {
+        for (const IdaoEquality& e : equalities)
+            if (e.field == field) return &e;
+        return nullptr;
+    };
+    // The sort without the keys on fields that every match holds the same value of.
+    std::vector<SqlSortProperty> sort;
+    for (const SqlSortProperty& s : sortKeys)
+        if (!equalityOf(s.property)) sort.push_back(s);
+
+    IdaoIndexChoice best;
+    for (const IndexDescriptor& index : descriptor_->indexes) {
+        IdaoIndexChoice c{&index, 0, false};
+        while (c.fixed < index.components.size() &&
+               equalityOf(descriptor_->properties[index.components[c.fixed].property].name))
+            ++c.fixed;
+        // The walk's order, after the fixed components: the next ones, then the local id.
+        if (!sortKeys.empty()) {
+            const size_t rest = index.components.size() - c.fixed;
+            bool same = sort.empty() ? rest == 0 : sort.size() <= rest;
+            for (size_t k = 0; same && k < sort.size(); ++k) {
+                const IndexComponent& comp = index.components[c.fixed + k];
+                same = !comp.hashed && sort[k].sort == SqlSort::asc &&
+                       descriptor_->properties[comp.property].name == sort[k].property;
+            }
+            // Further components would order the ties that the sort leaves to the local id.
+            c.sorts = same && (sort.empty() || sort.size() == rest);
+        }
+        if (c.fixed == 0 && !c.sorts) continue;
+        if (!best.index || std::pair(c.sorts, c.fixed) > std::pair(best.sorts, best.fixed)) best = c;
+    }
+
+    ObjectDbQuery q;
+    std::set<size_t> taken;
+    if (best.index) {
+        IndexRange range = IndexRange::equalTo(best.index->name);
+        for (size_t k = 0; k < best.fixed; ++k) {
+            const IdaoEquality* e = equalityOf(descriptor_->properties[best.index->components[k].property].name);
+            range.equal.push_back(e->value);
+            taken.insert(e->member);
+        }
+        q.range = std::move(range);
+    }
+    std::vector<ObjectDbFilter> rest;
+    for (size_t i = 0; i < all.children.size(); ++i)
+        if (!taken.count(i)) rest.push_back(std::move(all.children[i]));
+    for (const ObjectDbFilter& f : extra) rest.push_back(f);
+    q.filter = ObjectDbFilter::andGroup(std::move(rest));
+    if (!best.sorts)
+        for (const SqlSortProperty& s : sortKeys) q.sort.push_back({s.property, s.sort == SqlSort::desc});
+    // An offset counts only with a count.
+    if (query.count > 0) {
+        q.limit = query.count;
+        q.offset = std::max<int64_t>(0, query.offset);
+    }
+    return q;
+}
+
+Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(const char* operation,
+                                                                            const ObjectDbQuery& query) const {
+    return attempt<std::vector<std::unique_ptr<BaseConvert>>>(operation, [&] {
+        ObjectDb& database = db();
+        std::vector<std::unique_ptr<BaseConvert>> records;
+        const bool plain = query.sort.empty() && query.filter.kind == ObjectDbFilter::Kind::andGroup &&
+                           query.filter.children.empty();
+        if (plain && query.offset > 0) {
+            // The skipped records need not be read: their ids come from the walk alone.
+            for (const int64_t id : database.ids(collection(), query)) {
+                std::unique_ptr<BaseConvert> r = descriptor_->make();
+                if (database.get(collection(), id, *r)) records.push_back(std::move(r));
+            }
+        } else {
+            records = database.find(collection(), query);
+        }
+        // The list counts are asked once for all the records, as a SQLite read asks them.
+        RecordReadBatch batch;
+        for (auto& r : records) {
+            if (std::string e = fitLists(*r); !e.empty()) throw ObjectDbError(e);
+            // The working state a record builds from its stored fields, as after a SQLite read.
+            if (schema_->afterRead)
+                if (auto* om = dynamic_cast<BaseOM*>(r.get())) schema_->afterRead(*om);
+        }
+        return records;
+    });
+}
+
+// --- Writing ---
+
+std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
+    try {
+        const int64_t id = descriptor_->idOf(record);
+        if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
+            throw ObjectDbError(fault);
+        db().put(record);
+        if (!updateObjectId) descriptor_->setId(record, id);
+        return "";
+    } catch (const std::exception& e) {
+        const std::string text = e.what();
+        LogService::error("Error saving object in " + collection() + "\n" + text);
+        return text;
+    }
+}
+
+std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const {
+    try {
+        ObjectDb& database = db();
+        const std::string e = database.write([&]() -> std::string {
+            for (size_t i = 0; i < count; ++i) {
+                BaseConvert& record = at(i);
+                // New ids stay unwritten into the records, as the SQLite batch leaves them (and a
+                // batch run again after the map grew inserts them anew).
+                const int64_t id = descriptor_->idOf(record);
+                if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
+                    throw ObjectDbError(fault);
+                database.put(record);
+                descriptor_->setId(record, id);
+            }
+            return "";
+        });
+        if (!e.empty()) LogService::error("Error saving object in " + collection() + "\n" + e);
+        return e;
+    } catch (const std::exception& e) {
+        LogService::error("Error saving object in " + collection() + "\n" + e.what());
+        return e.what();
+    }
+}
+
+void BaseIDAOCore::deleteSync(int64_t id) const {
+    try {
+        db().remove(collection(), id);
+    } catch (const std::exception& e) {
+        LogService::error("deleteSync in " + collection() + ": " + e.what());
+    }
+}
+
+void BaseIDAOCore::deleteAllSync() const {
+    try {
+        db().clear(collection());
+    } catch (const std::exception& e) {
+        LogService::error("deleteAllSync in " + collection() + ": " + e.what());
+    }
+}
+
+// --- Questions and numbers ---
+
+Result<bool> BaseIDAOCore::idExists(const std::string& key) const {
+    if (keyField_.empty()) return failure("idExists is not overridden for " + collection());
+    Result<ObjectDbQuery> q = listQuery({.count = 1, .filters = {{keyField_, keyValue(key)}}});
+    if (!q.ok()) return failure(q.error());
+    return attempt<bool>("idExists", [&] { return !db().ids(collection(), q.value()).empty(); });
+}
+
+Result<bool> BaseIDAOCore::sysUIdExists(const std::string& sysUId) const {
+    Result<ObjectDbQuery> q = listQuery({.count = 1, .filters = {{"sysUId", sysUId}}});
+    if (!q.ok()) return failure(q.error());
+    return attempt<bool>("sysUIdExists", [&] { return !db().ids(collection(), q.value()).empty(); });
+}
+
+Result<int64_t> BaseIDAOCore::get_idFromKeySync(const std::string& key) const {
+    if (keyField_.empty()) return failure("get_idFromKeySync is not overridden for " + collection());
+    Result<ObjectDbQuery> q = listQuery({.count = 1, .filters = {{keyField_, keyValue(key)}}});
+    if (!q.ok()) return failure(q.error());
+    return attempt<int64_t>("get_idFromKeySync", [&] {
+        const std::vector<int64_t> ids = db().ids(collection(), q.value());
+        return ids.empty() ? int64_t{0} : ids.front();
+    });
+}
+
+Result<std::string> BaseIDAOCore::getKeyFrom_idSync(int64_t id) const {
+    if (keyField_.empty()) return failure("getKeyFrom_idSync is not overridden for " + collection());
+    return attempt<std::string>("getKeyFrom_idSync", [&] {
+        std::unique_ptr<BaseConvert> record = descriptor_->make();
+        if (!db().get(collection(), id, *record)) return std::string();
+        const FieldValue v = schema_->find(keyField_)->get(*record);
+        const std::string* text = std::get_if<std::string>(&v);
+        return text ? *text : std::string();
+    });
+}
+
+Result<int64_t> BaseIDAOCore::countAllSync() const {
+    return attempt<int64_t>("countAllSync", [&] { return db().count(collection()); });
+}
+
+Result<int64_t> BaseIDAOCore::countIsToSynchronizeSync() const {
+    return getCountFilterSync({{"isToSynchronize", true}, {"deleted", false}});
+}
+
+Result<int64_t> BaseIDAOCore::countDeletedToSynchronizeSync() const {
+    return getCountFilterSync({{"isToSynchronize", true}, {"deleted", true}, {"externalIntId>", 0}});
+}
+
+Result<int64_t> BaseIDAOCore::getLastExternalIntIdSync() const {
+    return attempt<int64_t>("getLastExternalIntIdSync", [&] {
+        ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId").lower(DynValue(0), false).downwards());
+        q.limit = 1;
+        const std::vector<FieldValue> top = db().values(collection(), q, "externalIntId");
+        if (top.empty()) return int64_t{0};
+        const int64_t* v = std::get_if<int64_t>(&top.front());
+        return v ? *v : int64_t{0};
+    });
+}
+
+Result<std::vector<int64_t>> BaseIDAOCore::getExternalIds() const {
+    return attempt<std::vector<int64_t>>("getExternalIds", [&] {
+        ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId").lower(DynValue(0), false));
+        q.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+        std::vector<int64_t> out;
+        for (const FieldValue& v : db().values(collection(), q, "externalIntId"))
+            if (const int64_t* n = std::get_if<int64_t>(&v)) out.push_back(*n);
+        return out;
+    });
+}
+
+Result<int64_t> BaseIDAOCore::getLastIdSync() const {
+    return attempt<int64_t>("getLastIdSync", [&] {
+        const std::vector<int64_t> ids = db().ids(collection(), {});
+        return ids.empty() || ids.back() <= 0 ? int64_t{0} : ids.back();
+    });
+}
+
+Result<int64_t> BaseIDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t) const {
+    Result<ObjectDbQuery> q = listQuery({.filters = filters});
+    if (!q.ok()) {
+        failed("getCountFilterSync", q.error());
+        return failure(q.error());
+    }
+    return attempt<int64_t>("getCountFilterSync", [&] { return db().count(collection(), q.value()); });
+}
+
+}  // namespace neska

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/om_api/journal.h"
+#include "store/objectdb_dao/base_idao.h"
+
+namespace neska {
+
+extern template class BaseIDAO<Journal>;
+
+// The journals of the folder in the object database: the twin of JournalSDAO, found by code
+// through the index journalId.
+class JournalIDAO : public BaseIDAO<Journal> {
+public:
+    JournalIDAO();
+
+    // The visible, not-deleted journals of those types, by display order; none for no type.
+    Result<std::vector<Journal>> getJournalsOfTypesSync(const std::vector<std::string>& types) const;
+    // Whether a visible, not-deleted sale journal (order, delivery, invoice, credit note) has
+    // that VAT-included flag.
+    Result<bool> isSaleJournalVatIncludedEqualSync(bool isVatIncluded) const;
+};
+
+}  // namespace neska

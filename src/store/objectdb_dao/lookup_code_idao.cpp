@@ -1,0 +1,93 @@
+#include "store/objectdb_dao/lookup_code_idao.h"
+
+#include <memory>
+
+#include "model/dictionary/tables/dic_lookup_code.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/services/log_service.h"
+#include "base/tools/string_tools.h"
+#include "store/dao_sqlite/base_sdao.h"
+
+namespace neska {
+
+template class BaseIDAO<LookupCode>;
+
+LookupCodeIDAO::LookupCodeIDAO() : BaseIDAO(std::make_shared<DicLookupCode>()) {}
+
+namespace {
+
+constexpr int64_t kIdaoSettingsTable = 1;
+
+// The text values as the SQLite column holds them: joined with "|", trailing empty ones left
+// out, a "|" inside kept as "&#124;", so that both engines read a setting alike.
+std::string idaoAlphasColumn(const std::vector<std::string>& values) {
+    size_t n = values.size();
+    while (n > 0 && values[n - 1].empty()) --n;
+    std::vector<std::string> parts;
+    parts.reserve(n);
+    for (size_t i = 0; i < n; ++i) parts.push_back(StringTools::replaceAll(values[i], "|", "&#124;"));
+    return StringTools::join(parts, "|");
+}
+
+// The first stored code of the setting (by local id, as on SQLite), or none.
+Result<std::optional<LookupCode>> idaoSettingCode(const char* operation, const std::string& code) {
+    Result<std::optional<LookupCode>> found = LookupCodeIDAO().getByTableIdCodeSync(kIdaoSettingsTable, code);
+    if (!found.ok()) LogService::debugPrint(std::string("**** ERROR in ") + operation + "(" + code + ") : " + found.error(), 5);
+    // The table and the key only: a secret setting's value never reaches the log.
+    else if (!found.value())
+        LogService::verbose("LookupTable " + std::to_string(kIdaoSettingsTable) + ": code '" + code + "' not found");
+    return found;
+}
+
+}  // namespace
+
+Result<std::vector<LookupCode>> LookupCodeIDAO::getListByTableIdSync(int64_t count, const std::string& search,
+                                                                     bool deleted, int64_t offset,
+                                                                     int64_t lookupTableId,
+                                                                     const std::string& codeStartsWith) const {
+    SqlFilterMap filters{{"lookupTableId", lookupTableId}, {"deleted", deleted}};
+    if (!search.empty()) filters.set("valueAlphas?", search);
+    if (!codeStartsWith.empty()) filters.set("code[", codeStartsWith);
+    return getListFilterSync({.count = count,
+                              .filters = std::move(filters),
+                              .offset = offset,
+                              .sortProperties = {SqlSortProperty::asc("code")}});
+}
+
+Result<std::optional<LookupCode>> LookupCodeIDAO::getByTableIdCodeSync(int64_t lookupTableId,
+                                                                       const std::string& code) const {
+    return firstOf("getByTableIdCodeSync",
+                   {.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"code", code}, {"deleted", false}}});
+}
+
+Result<int64_t> LookupCodeIDAO::countByTableId(int64_t lookupTableId) const {
+    return getCountFilterSync({{"lookupTableId", lookupTableId}, {"deleted", false}, {"code>=", "!"}, {"code>", ""}});
+}
+
+Result<std::optional<std::string>> LookupCodeIDAO::getSettingsString(const std::string& code) {
+    Result<std::optional<LookupCode>> found = idaoSettingCode("getSettingsString", code);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return std::nullopt;
+    return BaseSDAOCore::settingsStringOf(idaoAlphasColumn(found.value()->valueAlphas),
+                                          found.value()->valueComment.value_or(""));
+}
+
+Result<std::optional<int64_t>> LookupCodeIDAO::getSettingsCount(const std::string& code) {
+    Result<std::optional<LookupCode>> found = idaoSettingCode("getSettingsCount", code);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return std::nullopt;
+    return BaseSDAOCore::settingsCountOf(idaoAlphasColumn(found.value()->valueAlphas));
+}
+
+Result<std::optional<bool>> LookupCodeIDAO::getSettingsUse(const std::string& fullKey) {
+    Result<std::optional<LookupCode>> found = idaoSettingCode("getSettingsUse", fullKey);
+    if (!found.ok()) return failure(found.error());
+    if (!found.value()) return std::nullopt;
+    return BaseSDAOCore::settingsUseOf(idaoAlphasColumn(found.value()->valueAlphas));
+}
+
+}  // namespace neska

@@ -1,0 +1,314 @@
+// What the data access answers alike on both engines where the object-database store could
+// answer otherwise: each case runs on SQLite and, in CTest's second run, on the object database.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
+#include "model/om_api/user.h"
+#include "model/om_api/user_group.h"
+#include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
+#include "store/dao_client/unit_of_work.h"
+#include "store/dao_client/user_group_ldao.h"
+#include "store/dao_client/user_ldao.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
+#include "support/folder_test.h"
+#include "support/must.h"
+
+namespace neska {
+namespace {
+
+using test::must;
+
+class StoreEnginesTest : public test::FolderTest {
+protected:
+    // A table stored as given (its number, name and deleted flag), without the creation's checks.
+    static LookupTable storedTable(int64_t number, const std::string& name, bool deleted = false) {
+        LookupTable t = must(LookupTableLDAO::newSizedSync(name));
+        EXPECT_EQ(LookupTableLDAO::fill(t), "") << name;
+        t.lookupTableId = number;
+        t.deleted = deleted;
+        EXPECT_EQ(LookupTableLDAO::justSaveSync(t), "") << name;
+        return t;
+    }
+    static std::vector<std::string> names(const std::vector<LookupTable>& tables) {
+        std::vector<std::string> out;
+        for (const LookupTable& t : tables) out.push_back(t.name);
+        return out;
+    }
+    static LookupCode codeOf(int64_t table, const std::string& code, bool deleted = false) {
+        LookupCode c = LookupCodeLDAO::create();
+        c.lookupTableId = table;
+        c.code = code;
+        c.valueAlphas[0] = code;
+        c.deleted = deleted;
+        return c;
+    }
+    static User userOf(const std::string& id, bool deleted = false) {
+        User u = must(UserLDAO::create());
+        u.userId = id;
+        u.name = "Name of " + id;
+        u.deleted = deleted;
+        return u;
+    }
+    // work on a thread of its own with its own connections to the folder, as a worker has them.
+    void onWorker(const std::function<void()>& work) {
+        const bool objectDb = onObjectDb();
+        std::thread worker([&] {
+            CloudDbAccess access;
+            access.dbType = "local-only";
+            access.dbName = "acme";
+            access.prefixId = "AC";
+            SessionService::setCloudDbAccess(access);
+            ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+            if (objectDb) {
+                SessionService::setSqlite(false);
+                SyncAndStoreService::open("acme");
+            }
+            work();
+            SqliteService::close();
+            SyncAndStoreService::close();
+        });
+        worker.join();
+    }
+};
+
+// The numbers of the lookup tables: the highest one counts deleted tables and keeps its width.
+TEST_F(StoreEnginesTest, TableNumbersKeepTheirWidthAndADeletedOneIsNeverGivenAgain) {
+    storedTable(1, "PARAM");
+    storedTable(2, "UNIT");
+    storedTable(7, "VAT", true);
+    LookupTable next = must(LookupTableLDAO::newSizedSync("CURRENCY"));
+    ASSERT_EQ(LookupTableLDAO::fill(next), "");
+    ASSERT_EQ(LookupTableLDAO::createAndSave(next), "");
+    EXPECT_EQ(next.lookupTableId, 8);
+
+    storedTable(300, "COUNTRY");
+    const std::optional<LookupTable> wide = must(LookupTableLDAO::getByLookupTableIdSync(300));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->lookupTableId, 300);
+    EXPECT_EQ(must(LookupTableLDAO::getNameByLookupTableId(300)), "COUNTRY");
+    LookupTable after = must(LookupTableLDAO::newSizedSync("ZIP"));
+    ASSERT_EQ(LookupTableLDAO::fill(after), "");
+    ASSERT_EQ(LookupTableLDAO::createAndSave(after), "");
+    EXPECT_EQ(after.lookupTableId, 301);
+}
+
+// The list with the keyword of deleted records, a page deep; a deleted table keeps its server id.
+TEST_F(StoreEnginesTest, TheDeletedKeywordListsTheDeletedTablesAPageDeep) {
+    std::vector<LookupTable> tables;
+    for (int i = 1; i <= 70; ++i) {
+        LookupTable t = must(LookupTableLDAO::newSizedSync((i % 2 ? "VAT" : "Vat") + std::to_string(100 + i)));
+        t.lookupTableId = 10 + i;
+        t.deleted = i <= 65;
+        tables.push_back(t);
+    }
+    LookupTable other = must(LookupTableLDAO::newSizedSync("OTHER"));
+    other.lookupTableId = 90;
+    other.deleted = true;
+    other.externalIntId = 4711;
+    tables.push_back(other);
+    ASSERT_EQ(LookupTableLDAO::justSaveAllSync(tables), "");
+
+    std::vector<std::string> expected;
+    for (int i = 41; i <= 60; ++i)
+        expected.push_back((i % 2 ? "VAT" : "Vat") + std::to_string(100 + i));
+    // Names sort byte for byte: "VAT..." before "Vat...".
+    std::vector<std::string> deletedVat;
+    for (int i = 1; i <= 65; ++i) deletedVat.push_back((i % 2 ? "VAT" : "Vat") + std::to_string(100 + i));
+    std::sort(deletedVat.begin(), deletedVat.end());
+    expected.assign(deletedVat.begin() + 40, deletedVat.begin() + 60);
+    EXPECT_EQ(names(must(LookupTableLDAO::getListDeletedFilter(20, "deleted vat", 40))), expected);
+    EXPECT_EQ(names(must(LookupTableLDAO::getListDeletedFilter(20, "Deleted  VAT", 60))),
+              std::vector<std::string>(deletedVat.begin() + 60, deletedVat.end()));
+    // Without the keyword: the tables that are not deleted.
+    EXPECT_EQ(names(must(LookupTableLDAO::getListDeletedFilter(0, "vat", 0))),
+              (std::vector<std::string>{"VAT167", "VAT169", "Vat166", "Vat168", "Vat170"}));
+    EXPECT_EQ(names(must(LookupTableLDAO::getListDeletedFilter(0, "deleted", 0))).size(), 66u);
+
+    // As on SQLite, a deleted table is found by its server id: an import takes it, no twin.
+    const std::optional<LookupTable> byServer = must(LookupTableLDAO::getByExternalIdSync(4711));
+    ASSERT_TRUE(byServer);
+    EXPECT_EQ(byServer->name, "OTHER");
+}
+
+// The codes a table counts: none that is empty or begins with a blank.
+TEST_F(StoreEnginesTest, ATableCountsTheCodesFromTheExclamationMarkOn) {
+    LookupCodeLDAO units("UNIT");
+    ASSERT_TRUE(units.isTable("test"));
+    const int64_t table = units.lookupTableId();
+    std::vector<LookupCode> codes{codeOf(table, "!"), codeOf(table, "KG"), codeOf(table, " PC"), codeOf(table, ""),
+                                  codeOf(table, "LB", true), codeOf(table + 1, "M")};
+    ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(codes), "");
+    EXPECT_EQ(must(units.getCount()), 2);
+}
+
+// A list value without elements selects nothing; an offset counts only with a count.
+TEST_F(StoreEnginesTest, AnEmptyListSelectsNothingAndAnOffsetNeedsACount) {
+    LookupCodeLDAO unit("UNIT");
+    ASSERT_TRUE(unit.isTable("test"));
+    std::vector<LookupCode> codes{codeOf(unit.lookupTableId(), "A"), codeOf(unit.lookupTableId(), "B"),
+                                  codeOf(unit.lookupTableId(), "C")};
+    ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(codes), "");
+    EXPECT_TRUE(must(LookupCodeLDAO::getListFilter({{"code", std::vector<DynValue>{}}})).empty());
+    EXPECT_EQ(must(LookupCodeLDAO::getCountFilter({{"code", std::vector<DynValue>{}}})), 0);
+    EXPECT_EQ(must(LookupCodeLDAO::getListFilter({{"code", std::vector<DynValue>{"C", "A"}}})).size(), 2u);
+    const SqlFilterMap units{{"lookupTableId", unit.lookupTableId()}};
+    EXPECT_EQ(must(LookupCodeLDAO::getListFilter(units, 0, 2)).size(), 3u);
+    const std::vector<LookupCode> page = must(LookupCodeLDAO::getListFilter(units, 1, 2));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().code, "C");
+    EXPECT_TRUE(must(LookupCodeLDAO::getListFilter(units, 5, 3)).empty());
+}
+
+// The records to send leave the deleted ones out (their deletion is posted apart); counts and
+// the highest server id keep them.
+TEST_F(StoreEnginesTest, TheRecordsToSendLeaveTheDeletedOnesOut) {
+    std::vector<User> users{userOf("ANN"), userOf("BOB", true), userOf("CID")};
+    users[0].isToSynchronize = true;
+    users[1].isToSynchronize = true;
+    users[1].externalIntId = 90;
+    users[2].externalIntId = 12;
+    ASSERT_EQ(UserLDAO::justSaveAllSync(users), "");
+    EXPECT_EQ(must(UserLDAO::countToSynchronize()), 1);
+    const std::vector<User> toSend = must(UserLDAO::getToSynchronize());
+    ASSERT_EQ(toSend.size(), 1u);
+    EXPECT_EQ(toSend.front().userId, "ANN");
+    EXPECT_EQ(must(UserLDAO::countAll()), 3);
+    EXPECT_EQ(must(UserLDAO::getLastExternalIntId()), 90);
+    EXPECT_EQ(must(UserLDAO::getExternalIds()), (std::vector<int64_t>{12}));
+    const std::optional<User> byServer = must(UserLDAO::getByExternalIdSync(90));
+    ASSERT_TRUE(byServer);
+    EXPECT_TRUE(byServer->deleted);
+}
+
+// A filter map reaches only the fields of its table, whatever a caller (a plug-in) puts in it.
+TEST_F(StoreEnginesTest, AFilterMapNamesOnlyTheTablesFields) {
+    User user = userOf("ANN");
+    ASSERT_EQ(UserLDAO::save(user), "");
+    for (const char* key : {"valueAlphas", "code?", "passwordHash2"}) {
+        SCOPED_TRACE(key);
+        const Result<std::vector<User>> list = UserLDAO::getListFilter(0, {{key, "x"}});
+        ASSERT_FALSE(list.ok());
+        EXPECT_NE(list.error().find("User"), std::string::npos) << list.error();
+        EXPECT_FALSE(UserLDAO::getCountFilter({{key, "x"}}).ok());
+    }
+    EXPECT_EQ(must(UserLDAO::getListFilter(0, {{"userId", "ANN"}})).size(), 1u);
+}
+
+// Codes compare case-sensitively; the rights of one resource key come together.
+TEST_F(StoreEnginesTest, GroupCodesAreCaseSensitiveAndRightsComeGroupedByKey) {
+    UserGroup group = must(UserGroupLDAO::create());
+    group.userGroupId = "ADM";
+    ASSERT_EQ(UserGroupLDAO::save(group), "");
+    EXPECT_TRUE(must(UserGroupLDAO::getByUserGroupIdSync("ADM")));
+    EXPECT_FALSE(must(UserGroupLDAO::getByUserGroupIdSync("adm")));
+    EXPECT_FALSE(must(UserGroupLDAO::getByUserGroupIdSync("ADM ")));
+
+    std::vector<AccessRight> rights;
+    for (const auto& [key, groupId] : std::vector<std::pair<const char*, const char*>>{
+             {"M.STOCK", "ADM"}, {"J.VF", "SALES"}, {"M.ITEMS", "ADM"}, {"M.STOCK", "SALES"}, {"J.VF", "ADM"}}) {
+        AccessRight r;
+        r.sysUId = SessionService::sysUId();
+        r.accessRightId = key;
+        r.userGroupId = groupId;
+        rights.push_back(r);
+    }
+    ASSERT_EQ(AccessRightLDAO::justSaveAllSync(rights), "");
+    std::vector<std::string> keys;
+    for (const AccessRight& r : must(AccessRightLDAO::getListStartsWith(""))) keys.push_back(r.accessRightId);
+    EXPECT_EQ(keys, (std::vector<std::string>{"J.VF", "J.VF", "M.ITEMS", "M.STOCK", "M.STOCK"}));
+}
+
+// A missing setting leaves one verbose line naming its table and key, and no stored value of a
+// secret setting ever reaches the log or the debug console.
+TEST_F(StoreEnginesTest, ASettingsMissNamesTableAndKeyOnly) {
+    const int terminal = LogService::terminalLevel();
+    LogService::setTerminalLevel(0);
+    LogService::logLevelConsole = 1;
+    testing::internal::CaptureStderr();
+    setSetting("SMTP_PASSWORD", DynValue(std::string("s3cr3t-value")));
+    EXPECT_EQ(settingOf("SMTP_PASSWORD", DynValue(std::string())).asString(), "s3cr3t-value");
+    EXPECT_EQ(settingOf("SMTP_PASSWORD_OLD", DynValue(std::string("none"))).asString(), "none");
+    const std::string console = testing::internal::GetCapturedStderr();
+    LogService::setTerminalLevel(terminal);
+    EXPECT_EQ(countOf(console, "VER:LookupTable 1: code 'SMTP_PASSWORD_OLD' not found"), 1u) << console;
+    EXPECT_EQ(console.find("s3cr3t-value"), std::string::npos) << console;
+    const std::string log = logText();
+    EXPECT_EQ(log.find("s3cr3t-value"), std::string::npos) << log;
+}
+
+// Two workers saving one new code: the check of the key and the put are one transaction, so the
+// second one finds the first one's record and refuses.
+TEST_F(StoreEnginesTest, TheKeyCheckAndThePutAreOneTransaction) {
+    std::atomic<bool> checked{false};
+    std::string first;
+    std::string second;
+    auto saveIfFree = [](const std::string& name, const std::function<void()>& between) {
+        User user = userOf("JD");
+        user.name = name;
+        return UnitOfWork::run([&]() -> std::string {
+            Result<std::optional<User>> same = UserLDAO::getSameKeyObject(user);
+            if (!same.ok()) return same.error();
+            if (same.value()) return "taken by " + same.value()->name;
+            between();
+            return UserLDAO::save(user);
+        });
+    };
+    std::thread other([&] {
+        while (!checked.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        onWorker([&] { second = saveIfFree("second", [] {}); });
+    });
+    onWorker([&] {
+        first = saveIfFree("first", [&] {
+            checked.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+    });
+    other.join();
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, "taken by first");
+    EXPECT_EQ(must(UserLDAO::countAll()), 1);
+}
+
+// A user stored before its password hash was kept reads no password (0), never the smallest
+// integer. On SQLite the column of such a row is empty; on the object database the record lacks
+// the property.
+TEST_F(StoreEnginesTest, AUserWithoutStoredPasswordHashHasNoPassword) {
+    User user = userOf("OLD");
+    user.passwordHash = 1234;
+    if (onObjectDb()) {
+        // The folder's file written with a User collection that did not have the property yet.
+        SyncAndStoreService::close();
+        RecordSchema older = User::recordSchema();
+        std::erase_if(older.fields, [](const FieldInfo& f) { return f.property == "passwordHash"; });
+        auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<User>(); };
+        std::vector<std::shared_ptr<const CollectionDescriptor>> collections{
+            std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(older, make))};
+        {
+            std::shared_ptr<ObjectDb> db = ObjectDb::open(SyncAndStoreService::getDbPath("acme"), "acme", collections);
+            db->put(user);
+            db->close();
+        }
+        SyncAndStoreService::open("acme");
+    } else {
+        ASSERT_EQ(UserLDAO::save(user), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [User] SET [passwordHash] = NULL", {}), "");
+    }
+    const std::optional<User> read = must(UserLDAO::getByUserId("OLD"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->passwordHash, 0);
+}
+
+}  // namespace
+}  // namespace neska
