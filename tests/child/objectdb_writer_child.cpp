@@ -1,6 +1,10 @@
 // A helper of the crash tests: writes to an object database in a loop and prints the marker of
-// each write once it has committed, until it is killed.
-//   objectdb_writer_child FOLDER loop|unit
+// each write once it has committed, until it is killed ("loop", "unit": a unit over three
+// collections); or reads in a loop, printing a count every 100 reads ("read"); or holds the file
+// open ("hold", after printing 1).
+//   objectdb_writer_child FOLDER loop|unit|read|hold
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -16,6 +20,22 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const std::string mode = argv[2];
     auto db = ObjectDb::open(argv[1], "crash", companyCollections());
+    if (mode == "hold") {
+        std::printf("1\n");
+        std::fflush(stdout);
+        for (;;) pause();
+    }
+    if (mode == "read") {
+        LookupCode code;
+        db->put(code);
+        for (int64_t reads = 1;; ++reads) {
+            if (!db->get<LookupCode>(code.id) || db->count("LookupCode", {}) < 1) return 1;
+            if (reads % 100 == 0) {
+                std::printf("%lld\n", static_cast<long long>(reads / 100));
+                std::fflush(stdout);
+            }
+        }
+    }
     for (int64_t marker = 1;; ++marker) {
         const std::string text = "record " + std::to_string(marker) + std::string(200, 'x');
         const std::string error = db->write([&]() -> std::string {

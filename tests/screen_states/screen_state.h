@@ -85,6 +85,7 @@ std::vector<ScreenState> settingsPeppolStates();  // states_settings_peppol.cpp:
 std::vector<ScreenState> settingsCompanyStates();  // states_settings_company.cpp: the company data, registered or not, and the booking companies
 std::vector<ScreenState> settingsLayoutStates();  // states_settings_layout.cpp: the print layouts and a layout's form
 std::vector<ScreenState> pluginStates();  // states_plugin.cpp: the plug-in list and form, registrations, sources, method lookup
+std::vector<ScreenState> pluginHookStates();  // states_plugin_hooks.cpp: an item form, a list and a menu reworked by plug-ins
 std::vector<ScreenState> layoutFormsStates();  // states_layout_forms.cpp: the layout list, designer and editors, the screen list and JSON view
 std::vector<ScreenState> orderReviewStates();  // states_order_review.cpp: the order-to-supplier review and its parameters
 std::vector<ScreenState> settingsEmailStates();  // states_settings_email.cpp: the e-mail settings, the mail editor, the invoice e-mail page

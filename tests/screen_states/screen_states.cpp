@@ -280,6 +280,7 @@ const std::vector<ScreenState>& states() {
                            &settingsLayoutStates,
                            &layoutFormsStates,
                            &pluginStates,
+                           &pluginHookStates,
                            &orderReviewStates,
                            &layoutCanvasStates,
                            &layoutDesignerStates,

@@ -15,6 +15,7 @@
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "screen_state.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_designer_widget.h"
 
 namespace neska {
@@ -34,7 +35,10 @@ std::function<std::unique_ptr<QWidget>()> designerWindow(std::function<std::stri
         window->resize(width, height);
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(9, 9, 9, 9);
-        column->addWidget(new LayoutDesignerWidget(text(), options, [](const std::string&) {}, window.get()));
+        auto* designer = new LayoutDesignerWidget(text(), options, [](const std::string&) {}, window.get());
+        // As on a form: a page to open the picture and text editor screens, so their buttons show.
+        designer->pageOf = [] { return PageRef{}; };
+        column->addWidget(designer);
         return window;
     };
 }

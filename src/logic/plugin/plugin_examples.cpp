@@ -11,11 +11,12 @@ const char* const kValidate = R"(// Validates a field of a form: runs when the f
 // controls: the form's controls as maps ("fieldName", "value", ...).
 // context: the JSON text {"objectId": ..., "tableName": ..., "fieldName": ...}.
 // Answers the empty text when the value is accepted, otherwise the message to show.
+// The unit is picked from a list: its value is the id of the code, 0 while none is chosen.
 Future<String> validBeforeSave(List<dynamic> controls, String context) async {
   for (final control in controls) {
     if (control['fieldName'] == '@unit') {
       final value = control['value'];
-      if (value == null || value.toString().isEmpty) {
+      if (value == null || value == 0 || value.toString().isEmpty) {
         return 'Unit is required';
       }
       return '';
@@ -79,7 +80,7 @@ Future<Map<String, dynamic>> testFunc(List<dynamic> controls, Map<String, dynami
   for (final control in controls) {
     if (control['fieldName'] == '@unit') {
       final value = control['value'];
-      if (value == null || value.toString().isEmpty) {
+      if (value == null || value == 0 || value.toString().isEmpty) {
         return {'code': -1, 'message': 'Unit is required'};
       }
     }

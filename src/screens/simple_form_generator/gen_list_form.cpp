@@ -118,6 +118,11 @@ void GenListForm::registerForm(std::shared_ptr<GenListForm> form, bool isFolderS
     r.emplace_back(form->tableName, std::move(form));
 }
 
+void GenListForm::unregisterForm(const std::string& tableName) {
+    if (!onWindowThread("unregister")) return;
+    std::erase_if(registry(), [&tableName](const auto& entry) { return entry.first == tableName; });
+}
+
 std::shared_ptr<GenListForm> GenListForm::getRegistered(const std::string& tableName) {
     if (!onWindowThread("get")) return nullptr;
     for (const auto& [name, form] : registry())

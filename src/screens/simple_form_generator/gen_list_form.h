@@ -130,6 +130,8 @@ public:
     // The registry, by exact table name; window thread only (a change from another thread is
     // refused and logged).
     static void registerForm(std::shared_ptr<GenListForm> form, bool isFolderSpecific = true);
+    // Drops the screen registered under the name, when there is one.
+    static void unregisterForm(const std::string& tableName);
     // The registered screen; for an unregistered name a new default screen of that name, not kept.
     static std::shared_ptr<GenListForm> get(const std::string& tableName);
     // The registered screen, or null.

@@ -8,6 +8,8 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "logic/plugin/plugin_register.h"
+#include "screens/simple_form_generator/plugin_validation.h"
 
 namespace neska {
 
@@ -261,6 +263,23 @@ Task<std::int64_t> PageOperations::save(PageRef context, std::shared_ptr<Transla
                                         bool goBackToList) {
     if (std::shared_ptr<GenFormFields> form = formKey.lock()) {
         if (!form->validateAndSave()) co_return std::int64_t{0};
+    }
+    // The plug-in validate hooks of the shown fields answer before anything is saved: the first
+    // message refuses the save and its field takes the focus once the message is closed. They may
+    // run on a worker.
+    for (const GenControlPtr& c : controls) {
+        if (!c || c->fieldName.empty() || !c->isVisible) continue;
+        for (const bool before : {true, false}) {
+            if (!PluginRegister::isRegisteredValidate(arguments.tableName, c->fieldName, before)) continue;
+            const std::string answer =
+                co_await PluginValidation::call(arguments.tableName, c->fieldName, controls, arguments.objectId, before);
+            if (!context.mounted()) co_return std::int64_t{0};
+            std::string message = parseValidateText(answer, {}, c, arguments.objectId);
+            if (message.empty()) continue;
+            co_await showError(context, service, std::move(message));
+            if (context.mounted()) context.focusField(c->fieldName);
+            co_return std::int64_t{0};
+        }
     }
     GenRequest r = formRequest(context, arguments, arguments.objectId);
     r.controls = controls;

@@ -56,8 +56,9 @@ public:
                                     GenControlPtr button, GenFormArguments arguments, GenCommandHandler handler,
                                     GenFormKey formKey, bool previewShown, std::int64_t validateId);
 
-    // Validates the form's fields and saves through the screen: the saved id, -1 saved with the
-    // form kept open, 0 when nothing was saved (a refused field, or the screen's error shown).
+    // Validates the form's fields, then asks the plug-in validate hooks of the shown fields (before,
+    // then after), and saves through the screen: the saved id, -1 saved with the form kept open, 0
+    // when nothing was saved (a refused field, a hook's message or the screen's error shown).
     static Task<std::int64_t> save(PageRef context, std::shared_ptr<TranslationService> service,
                                    std::shared_ptr<GenController> controller, GenFormArguments arguments,
                                    GenControls controls, GenFormKey formKey, bool fromSaveButton,

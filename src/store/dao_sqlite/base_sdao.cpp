@@ -16,6 +16,7 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
+#include "model/dictionary/filter_grammar.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
 #include "store/services/store_faults.h"
@@ -276,10 +277,29 @@ Result<int64_t> BaseSDAOCore::getLastIdSync() const {
     return selectNumber("SELECT MAX(id) as maxId FROM " + quotedTable_ + " WHERE [id] > 0", {}, "maxId");
 }
 
+namespace {
+
+// A filter that asks for the live rows alone ({"deleted": false}).
+bool isLiveRowsFilter(const SqlFilterMap& filters) {
+    if (filters.size() != 1) return false;
+    const FilterCondition c = FilterGrammar::condition(filters.begin()->first, filters.begin()->second);
+    if (c.field != "deleted" || c.op != FilterOp::equal || c.anyOf || c.values.size() != 1) return false;
+    const DynValue& v = c.value();
+    return (v.isBool() && !v.asBool()) || (v.isInt() && v.asInt() == 0);
+}
+
+}  // namespace
+
 Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, int64_t count) const {
     if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);
     SqlStatement st;
-    if (std::string e = filter().countStatement(filters, count, st); !e.empty()) {
+    if (count < 1 && isLiveRowsFilter(filters) && SqliteSchema::hasDeletedRowsIndex(*dicTable_)) {
+        // All rows (a count of the table's pages, not of its rows) less the deleted ones, which
+        // their partial index holds: the same number as "[deleted] = 0", in one read, without
+        // walking a live row.
+        st.sql = "SELECT (SELECT COUNT(*) FROM " + quotedTable_ + ") - (SELECT COUNT(*) FROM " + quotedTable_ +
+                 " WHERE " + SqliteSchema::kDeletedRows + ") AS count";
+    } else if (std::string e = filter().countStatement(filters, count, st); !e.empty()) {
         logStatementError(e, "SELECT COUNT(id) as count FROM " + quotedTable_, "BaseSDAO.getCountFilterSync");
         return failure(e);
     }

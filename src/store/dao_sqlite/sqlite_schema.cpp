@@ -37,6 +37,8 @@ constexpr const char* kUniqueWhereNumbered =
 // The open rows of the orders: few beside an item's whole history, and their open quantity read
 // from the index alone. A query uses the index only when it states these terms as written here.
 constexpr const char* kWhereOpenRow = "WHERE IFNULL([status], '') = '' AND [deleted] = 0";
+// The deleted rows of a large table, the complement of "[deleted] = 0" whatever the column holds.
+std::string whereDeletedRows() { return std::string("WHERE ") + SqliteSchema::kDeletedRows; }
 
 // A last entry "WHERE ..." makes a partial index, "UNIQUE WHERE ..." a unique partial one.
 bool isUniqueCondition(const std::string& entry) { return entry.rfind("UNIQUE WHERE ", 0) == 0; }
@@ -53,6 +55,8 @@ bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0
 const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     static const std::map<std::string, IndexList, std::less<>> t = {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
+        // The log's lines newest first: a page walks the index from today's end.
+        {"AdminLog", {{"created"}}},
         {"AgentPos", {{"agentCode"}}},
         {"Analytics", {{"entity", "level", "deleted", "analyticsId"}}},
         {"Attachment", {{"table", "key"}}},
@@ -70,7 +74,14 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
           {"doc_id", "deleted", "rowOrder", "itemId", "vatCode", "vatPc", "amount", "amountVatIncluded", "date",
            "journalType", "thirdPartyId"},
           // The reports' rows of some journals over a period; it holds what their item list reads.
-          {"journalId", "date", "deleted", "itemId"}}},
+          {"journalId", "date", "deleted", "itemId"},
+          // The list order (newest first) with the deleted flag, so that a page deep in the list
+          // skips the rows before it in the index alone; and the deleted rows, so that the live
+          // ones are counted without walking them. The lookups that ask for "deleted = 0" beside
+          // their key keep the key's index: the first does not lead with the flag, and the second
+          // serves only a query that states its condition.
+          {"date", "deleted"},
+          {"deleted", whereDeletedRows()}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
         {"ItemMinStock", {{"itemId"}}},
@@ -227,6 +238,12 @@ std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& t
         if (hasColumns(table, named)) out.push_back(cols);
     }
     return out;
+}
+
+bool SqliteSchema::hasDeletedRowsIndex(const DicTable& table) {
+    for (const auto& cols : ownIndexes(table))
+        if (cols.size() == 2 && cols[0] == "deleted" && cols[1] == whereDeletedRows()) return true;
+    return false;
 }
 
 std::vector<std::string> SqliteSchema::orderFlagTriggerSql() {

@@ -52,6 +52,11 @@ public:
     // left out, so that one missing column never stops the others.
     static std::vector<std::vector<std::string>> commonIndexes(const DicTable& table, bool isCloud);
     static std::vector<std::vector<std::string>> ownIndexes(const DicTable& table);
+    // Whether the table keeps its deleted rows (every row whose flag is not 0, null included) in
+    // a partial index of their own, so that its live rows are counted as all rows less those.
+    static bool hasDeletedRowsIndex(const DicTable& table);
+    // The condition of that index, as a query must state it for the index to serve.
+    static constexpr const char* kDeletedRows = "[deleted] IS NOT 0";
 
     // The free-text index of a table, when it has one: an FTS5 trigram table over the columns
     // its list search reads, kept in step by triggers on insert, update and delete. It only

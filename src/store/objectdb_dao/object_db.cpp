@@ -99,6 +99,8 @@ public:
     // The idle read transactions of the threads, aborted before the environment closes.
     std::mutex readsMutex;
     std::vector<std::weak_ptr<IdleRead>> reads;
+    // The reader slots of dead processes cleared when the environment opened.
+    int staleReaders = 0;
 
     std::string where() const { return file.string(); }
     [[noreturn]] void failRc(const char* what, int rc) const {
@@ -678,8 +680,8 @@ std::string successor(std::string p) {
 }
 
 // Calls visit(candidate) for the entries of the walk, in its order; visit answers false to stop.
-void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const IndexRange& r,
-               const std::function<bool(const Candidate&)>& visit) {
+template <class Visit>
+void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const IndexRange& r, const Visit& visit) {
     const IndexDescriptor* index = c.d->findIndex(r.index);
     if (!index) fail(TS::lArgs("3195^The collection {0} has no index {1}", {DynValue(c.d->name), DynValue(r.index)}));
     const bool bounded = r.from || r.to || r.notNull;
@@ -866,6 +868,7 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
     mdb_reader_check(env->env, &dead);
+    env->staleReaders = dead;
     env->refs = 1;
     r.emplace(key, env);
     return env;
@@ -1134,10 +1137,11 @@ FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t n
 
 namespace {
 
-// Runs the query and hands each match, in order, to emit (record null when none was needed);
-// emit answers false to stop.
+// Runs the query and hands each match, in order, to emit(id, bytes, record) (record null when
+// none was needed); emit answers false to stop.
+template <class Emit>
 void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const ObjectDbQuery& q,
-              bool wantRecords, const std::function<bool(int64_t, std::string_view, std::unique_ptr<BaseConvert>)>& emit) {
+              bool wantRecords, const Emit& emit) {
     const bool noFilter = emptyFilter(q.filter);
     const bool sorted = !q.sort.empty();
     std::vector<std::pair<size_t, bool>> sortFields;  // property number, descending
@@ -1340,6 +1344,8 @@ int64_t ObjectDb::mapSize() const {
 }
 
 void ObjectDb::setInitialMapSizeForTest(int64_t bytes) { initialMapSize.store(bytes > 0 ? bytes : kDefaultMapSize); }
+
+int ObjectDb::staleReadersClearedForTest() const { return openEnv(*this, env_).staleReaders; }
 
 void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
     ObjectDbEnvironment& env = openEnv(*this, env_);

@@ -168,7 +168,7 @@ public:
     template <class T>
     std::vector<T> find(const ObjectDbQuery& query) const {
         std::vector<T> out;
-        for (auto& r : find(T().schema().className, query)) out.push_back(std::move(static_cast<T&>(*r)));
+        for (auto& r : find(classNameOf<T>(), query)) out.push_back(std::move(static_cast<T&>(*r)));
         return out;
     }
     std::vector<int64_t> ids(std::string_view collection, const ObjectDbQuery& query) const;
@@ -195,6 +195,15 @@ public:
     static void setInitialMapSizeForTest(int64_t bytes);
     // The catalogue's format word replaced, to test the refusal of a newer database.
     void setDatabaseFormatForTest(uint32_t format);
+    // The reader slots of killed processes that the opening of this file's environment cleared.
+    int staleReadersClearedForTest() const;
+
+    // The collection of a record class, without building a record when the class tells it.
+    template <class T>
+    static const std::string& classNameOf() {
+        if constexpr (requires { T::recordSchema(); }) return T::recordSchema().className;
+        else return T().schema().className;
+    }
 
     static void throwIfError(const std::string& error) {
         if (!error.empty()) throw ObjectDbError(error);

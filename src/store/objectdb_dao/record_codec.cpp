@@ -1,7 +1,8 @@
 #include "store/objectdb_dao/record_codec.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
+#include <bit>
 #include <cstring>
 
 #include "model/om_api/base_convert.h"
@@ -15,29 +16,41 @@ constexpr size_t kHeader = 12;
 constexpr uint32_t kNoValue = 0;
 constexpr uint32_t kNotWritten = 0xFFFFFFFFu;
 
+// Values are little-endian: on such a machine a copy of the bytes, elsewhere byte by byte.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+
+template <typename U>
+void storeLE(char* at, U v) {
+    if constexpr (kLittle) {
+        std::memcpy(at, &v, sizeof v);
+    } else {
+        for (size_t i = 0; i < sizeof v; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+}
+template <typename U>
+U loadLE(const char* p) {
+    U v = 0;
+    if constexpr (kLittle) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (size_t i = sizeof v; i-- > 0;) v = static_cast<U>((v << 8) | static_cast<unsigned char>(p[i]));
+    }
+    return v;
+}
+
 void putU32(std::string& out, uint32_t v) {
     char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    storeLE(b, v);
     out.append(b, 4);
 }
 void putU64(std::string& out, uint64_t v) {
     char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    storeLE(b, v);
     out.append(b, 8);
 }
-void setU32(std::string& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-uint32_t getU32(const char* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-uint64_t getU64(const char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
+void setU32(std::string& out, size_t at, uint32_t v) { storeLE(out.data() + at, v); }
+uint32_t getU32(const char* p) { return loadLE<uint32_t>(p); }
+uint64_t getU64(const char* p) { return loadLE<uint64_t>(p); }
 uint64_t doubleBits(double d) {
     uint64_t u;
     std::memcpy(&u, &d, 8);
@@ -49,12 +62,11 @@ double bitsDouble(uint64_t u) {
     return d;
 }
 
-// Over everything but the checksum itself (bytes 4 to 8).
+// The CRC-32 of zlib and gzip over everything but the checksum itself (bytes 4 to 8), computed
+// by libdeflate: the same value as zlib's crc32, several times faster on a record.
 uint32_t crcOf(std::string_view bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + 8), static_cast<uInt>(bytes.size() - 8));
-    return static_cast<uint32_t>(crc);
+    const uint32_t head = libdeflate_crc32(0, bytes.data(), 4);
+    return libdeflate_crc32(head, bytes.data() + 8, bytes.size() - 8);
 }
 
 void putText(std::string& out, const std::string& s) {
@@ -327,6 +339,15 @@ bool RecordCodec::validUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
+        // Eight plain ASCII bytes at a time.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

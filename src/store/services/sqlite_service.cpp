@@ -130,8 +130,9 @@ namespace {
 // index that covers what a document's save reads of its rows, and the items' text index; 7 the
 // index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
 // index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
-// index of the document rows by journal and date.
-constexpr int64_t kSchemaVersion = 10;
+// index of the document rows by journal and date; 11 those of the document rows by date and of
+// their deleted rows, and of the administration log by date.
+constexpr int64_t kSchemaVersion = 11;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
@@ -239,18 +240,25 @@ void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
 }
 
-// The connection's settings. Another thread's connection may hold the file a moment (a commit,
-// a checkpoint): the open waits as a statement would rather than failing at once.
-void execPragmas(SqliteConnection& c) {
+// A statement of the open, which has no busy timeout either. Another thread's connection may
+// hold the file a moment (a commit, the checkpoint at its close): the open waits as a statement
+// would, kMaxAttempts runs kRetryPauseMs apart, rather than failing at once; a lock that stays
+// throws the engine's "database is locked".
+template <class Run>
+auto whileLocked(Run&& run) -> decltype(run()) {
     for (int attempt = 1;; ++attempt) {
         try {
-            c.db.exec(kPragmas);
-            return;
+            return run();
         } catch (const std::exception& e) {
             if (!StringTools::contains(e.what(), kLocked) || attempt >= SqliteService::kMaxAttempts) throw;
         }
         pause();
     }
+}
+
+// The connection's settings.
+void execPragmas(SqliteConnection& c) {
+    whileLocked([&c] { c.db.exec(kPragmas); });
 }
 
 // The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
@@ -416,9 +424,12 @@ std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
     }
 }
 
+// Read at the open, with its wait for a passing lock.
 bool hasTables(SqliteConnection& c) {
-    SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-    return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    return whileLocked([&c] {
+        SQLite::Statement st(c.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        return st.executeStep() && st.getColumn(0).getInt64() > 0;
+    });
 }
 
 bool inTransactionOn(SqliteConnection& c) { return !sqlite3_get_autocommit(c.db.getHandle()); }
@@ -630,6 +641,11 @@ bool SqliteService::openNew(const std::string& dbName) {
         try {
             dbLocal->db.exec(
                 "CREATE INDEX IF NOT EXISTS [idx_Synchronization_running] ON [Synchronization] ([type], [status], [lastUpdate])");
+        } catch (const std::exception&) {
+        }
+        // The synchronisation screen lists the runs newest first, a page at a time.
+        try {
+            dbLocal->db.exec("CREATE INDEX IF NOT EXISTS [idx_Synchronization_start] ON [Synchronization] ([start])");
         } catch (const std::exception&) {
         }
         // The order computation replaces one item's ordering records at a time.

@@ -93,8 +93,8 @@ private:
 // Every value reaches SQL as a bound "?" parameter; table and column names come only from the
 // dictionary and are written quoted ([name]). Without bound values an execute may hold several
 // statements separated by ";"; with values, and for a select, the text is one statement.
-// A statement that fails with "database is locked" (another connection is writing) runs again,
-// at most 10 times, 200 ms apart; no busy timeout is set, so a lock surfaces at once. Only one
+// A statement (the open's too) that meets "database is locked" (another connection holds it) runs
+// again, at most 10 times, 200 ms apart; no busy timeout is set, so a lock surfaces at once. Only one
 // level retries: inside a transaction that runs again whole, its statements meet a lock once.
 class SqliteService {
 public:

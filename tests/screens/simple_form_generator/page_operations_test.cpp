@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/plugin/plugin_register.h"
 #include "support/recording_page_host.h"
 
 // A named namespace: the test files of this folder share one unit in the merged build.
@@ -677,6 +678,61 @@ TEST(PageOperationsTest, SaveIsStoppedByTheFormsFields) {
         EXPECT_TRUE(page.host.popups.empty());
         EXPECT_EQ(page.host.closes.size(), valid ? 1u : 0u);
     }
+}
+
+// The validate hooks of the shown fields answer before the screen is asked: the first message
+// refuses the save, is shown, and its field takes the focus; commands are not part of it.
+TEST(PageOperationsTest, SaveWaitsForTheValidateHooksOfTheShownFields) {
+    struct Hook {
+        std::string table;
+        std::string field;
+        bool isBefore;
+        std::string answer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Hook> hooks;
+        bool hidden;
+        std::string message;  // "" when saved
+    };
+    const std::vector<Case> cases = {
+        {"no hook", {}, false, ""},
+        {"a before hook refusing", {{"Item", "code", true, "Code taken"}}, false, "Code taken"},
+        {"an after hook refusing, a command before its text",
+         {{"Item", "code", true, ""}, {"Item", "code", false, "{CMD:UPDATE_CONTROLS}Too short"}}, false, "Too short"},
+        {"hooks letting it pass", {{"Item", "code", true, ""}, {"Item", "code", false, "{CMD:UPDATE_CONTROLS}"}}, false,
+         ""},
+        {"a hook of a hidden field", {{"Item", "code", true, "Code taken"}}, true, ""},
+        {"a hook of another table", {{"Journal", "code", true, "Code taken"}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PluginRegister::clear();
+        for (const Hook& h : c.hooks)
+            PluginRegister::registerCompiledValidate(h.table, h.field, h.isBefore,
+                                                     [answer = h.answer](const PluginRegister::Controls&, std::int64_t) {
+                                                         return answer;
+                                                     });
+        FormPage page;
+        page.controller->saveAnswers = {5};
+        GenControlPtr code = codeField("", "A1");
+        code->isVisible = !c.hidden;
+        std::optional<std::int64_t> id;
+        auto run = [](FormPage* p, GenControls controls, std::optional<std::int64_t>* out) -> Task<void> {
+            *out = co_await PageOperations::save(p->host.ref(), p->service, p->controller, p->arguments(0),
+                                                 std::move(controls), {}, true);
+        };
+        spawn(run(&page, {code}, &id), page.onError());
+        const bool saved = c.message.empty();
+        EXPECT_EQ(id, saved ? 5 : 0);
+        EXPECT_EQ(page.controller->count("genFormSave"), saved ? 1 : 0);
+        ASSERT_EQ(page.host.popups.size(), saved ? 0u : 1u);
+        if (!saved) {
+            EXPECT_EQ(page.host.popups[0].message, c.message);
+            EXPECT_EQ(page.host.focused, std::vector<std::string>{"code"});
+        }
+    }
+    PluginRegister::clear();
 }
 
 // A page that went while the screen worked sees no further effect; a save still answers its id.

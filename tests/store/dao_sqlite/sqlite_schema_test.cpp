@@ -124,12 +124,12 @@ TEST_F(SqliteIndexTest, EveryMainTableGetsItsCommonIndexes) {
             EXPECT_TRUE(built.count(SqliteSchema::indexName(t->name, {key}))) << t->name;
         }
     }
-    // The administration log has nothing but its server id; tables without a key column get none.
-    for (const auto& i : built) {
-        if (i.rfind("idx_adminlog_", 0) == 0) {
-            EXPECT_EQ(i, "idx_adminlog_externalintid");
-        }
-    }
+    // Of the common indexes the administration log has its server id alone (beside it, its own by
+    // date, for its list); tables without a key column get none.
+    std::set<std::string> adminLog;
+    for (const auto& i : built)
+        if (i.rfind("idx_adminlog_", 0) == 0) adminLog.insert(i);
+    EXPECT_EQ(adminLog, (std::set<std::string>{"idx_adminlog_externalintid", "idx_adminlog_created"}));
     for (const char* none : {"idx_status_statusid", "idx_color_colorid", "idx_inventory_inventoryid"})
         EXPECT_FALSE(built.count(none)) << none;
 }

@@ -11,8 +11,11 @@
 #include "store/dao_sqlite/sdao_fixture.h"
 #include "store/dao_sqlite/sql_filter.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/object_db_filter.h"
 #include "support/must.h"
+#include "support/temp_dir.h"
 
 namespace neska::test {
 namespace {
@@ -126,6 +129,57 @@ TEST_F(FilterEnginesTest, EveryFilterSelectsTheSameRecordsOnBothStores) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(onSqlite(c.query), sorted(c.expected));
         EXPECT_EQ(onObjectDb(c.query), sorted(c.expected));
+    }
+}
+
+// A page of a sorted list over the same records (with their local ids) is the same on both
+// stores: texts byte for byte both ways, no value first, then offset and count. Ties of a
+// decimal come by local id both ways on both. (SQLite gives the ties of a key that one of its
+// indexes orders in that index's order, here by item code: the texts are sorted with the code
+// as their second key.)
+TEST_F(FilterEnginesTest, ASortedPageIsTheSameOnBothStores) {
+    const std::vector<std::pair<const char*, double>> more = {
+        {"chair", 2.0}, {"CHAIR", 12.5}, {"chair", 2.0}, {"TABLE", 0.0}, {"", 5.0}, {"chair", 7.0}, {"\xC3\xA9t\xC3\xA9", 2.0}};
+    for (size_t i = 0; i < more.size(); ++i) {
+        Item r = item(("T" + std::to_string(i)).c_str(), more[i].first, std::nullopt, "", more[i].second,
+                      static_cast<int64_t>(i % 3), false);
+        if (i % 2 == 0) r.sysCreationDateTime = created_;
+        ASSERT_EQ(store_.justSaveSync(r), "");
+    }
+    TempDir dir;
+    auto db = ObjectDb::open(dir.path(), "pages", companyCollections());
+    std::vector<Item> all = test::must(store_.getListFilterSync());
+    ASSERT_EQ(all.size(), 4 + more.size());
+    db->putAll(all);  // each under the id the SQLite store gave it
+    using S = SqlSortProperty;
+    struct Case {
+        const char* what;
+        std::vector<SqlSortProperty> sort;
+        int64_t offset;
+        int64_t count;
+    };
+    const Case cases[] = {
+        {"text upwards", {S{"familyCode", SqlSort::asc}, S{"itemId", SqlSort::asc}}, 0, 0},
+        {"text downwards", {S{"familyCode", SqlSort::desc}, S{"itemId", SqlSort::desc}}, 0, 0},
+        {"decimal downwards, a page", {S{"salePrice", SqlSort::desc}}, 2, 4},
+        {"two keys", {S{"purchaseDelayInDay", SqlSort::asc}, S{"familyCode", SqlSort::desc}}, 1, 5},
+        {"no value first, the last page", {S{"sysCreationDateTime", SqlSort::asc}}, 8, 5},
+        {"dates downwards", {S{"sysCreationDateTime", SqlSort::desc}}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SqlListQuery sql;
+        sql.sortProperties = c.sort;
+        sql.offset = c.offset;
+        sql.count = c.count;
+        std::vector<int64_t> onSqlite;
+        for (const Item& r : test::must(store_.getListFilterSync(sql))) onSqlite.push_back(r.id);
+        ObjectDbQuery q;
+        for (const SqlSortProperty& s : c.sort) q.sort.push_back({s.property, s.sort == SqlSort::desc});
+        q.offset = c.offset;
+        q.limit = c.count;
+        EXPECT_EQ(db->ids("Item", q), onSqlite);
+        EXPECT_FALSE(onSqlite.empty());
     }
 }
 

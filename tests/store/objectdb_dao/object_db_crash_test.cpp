@@ -21,9 +21,8 @@
 namespace neska::test {
 namespace {
 
-// Runs the writer until it has reported `reports` commits and a random moment more, kills it,
-// and answers the last marker it reported.
-int64_t runAndKill(const TempDir& dir, const char* mode, int reports, int extraMicros) {
+// Starts the helper in that mode; `in` reads what it prints.
+pid_t start(const TempDir& dir, const char* mode, FILE*& in) {
     int out[2];
     EXPECT_EQ(pipe(out), 0);
     const pid_t pid = fork();
@@ -35,7 +34,15 @@ int64_t runAndKill(const TempDir& dir, const char* mode, int reports, int extraM
         _exit(127);
     }
     close(out[1]);
-    FILE* in = fdopen(out[0], "r");
+    in = fdopen(out[0], "r");
+    return pid;
+}
+
+// Runs the writer until it has reported `reports` commits and a random moment more, kills it,
+// and answers the last marker it reported.
+int64_t runAndKill(const TempDir& dir, const char* mode, int reports, int extraMicros) {
+    FILE* in = nullptr;
+    const pid_t pid = start(dir, mode, in);
     int64_t last = 0;
     long long marker = 0;
     for (int i = 0; i < reports && std::fscanf(in, "%lld", &marker) == 1; ++i) last = marker;
@@ -96,6 +103,27 @@ TEST(ObjectDbCrashTest, AUnitOverThreeCollectionsKilledMidwayLeavesNothingOfIt) 
     LookupCode after;
     db->put(after);
     EXPECT_GT(after.id, static_cast<int64_t>(codes.size()));
+}
+
+// A reader killed while it reads leaves its slot in the file's reader table; the next opening of
+// the file in a process clears it, though another process still holds the file open (so the
+// table is not laid anew), and writes go on.
+TEST(ObjectDbCrashTest, AReaderKilledWhileReadingIsClearedAtTheNextOpening) {
+    TempDir dir;
+    FILE* held = nullptr;
+    const pid_t holder = start(dir, "hold", held);
+    long long ready = 0;
+    ASSERT_EQ(std::fscanf(held, "%lld", &ready), 1);
+    ASSERT_GT(runAndKill(dir, "read", 3, 500), 0);
+    auto db = ObjectDb::open(dir.path(), "crash", companyCollections());
+    EXPECT_GE(db->staleReadersClearedForTest(), 1);
+    LookupCode after;
+    db->put(after);
+    EXPECT_EQ(db->count("LookupCode"), 2);
+    kill(holder, SIGKILL);
+    std::fclose(held);
+    int status = 0;
+    waitpid(holder, &status, 0);
 }
 
 }  // namespace

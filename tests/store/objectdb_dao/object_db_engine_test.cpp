@@ -10,6 +10,8 @@
 #include <limits>
 #include <thread>
 
+#include "base/services/file_tools.h"
+#include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
@@ -71,6 +73,21 @@ TEST(SyncAndStoreServiceTest, OpensOnceClosesKeepsTheFileAndFailsWithoutADatabas
 
     EXPECT_NE(errorOf([] { SyncAndStoreService::open(""); }), "");
     EXPECT_FALSE(SyncAndStoreService::isOpen());
+}
+
+// The debug output names the folder the database file goes to: the root folder, then the name.
+TEST(SyncAndStoreServiceTest, AnOpeningWritesTheDatabasesFolderToTheDebugOutput) {
+    SandboxHome home;
+    SyncAndStoreService::close();
+    const int before = LogService::terminalLevel();
+    LogService::setTerminalLevel(0);
+    ::testing::internal::CaptureStderr();
+    SyncAndStoreService::open("acme");
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    LogService::setTerminalLevel(before);
+    SyncAndStoreService::close();
+    const std::string line = "DB path: " + (FileTools::getRootDir() / "acme").string() + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
 }
 
 TEST(SyncAndStoreServiceTest, TheCatalogueIsInNameOrderWithTheCommonIndexesWhereTheRecordHasThem) {
@@ -355,6 +372,33 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
     fresh.externalIntId = 7;
     db->put(fresh);
     EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
+// The UTF-8 check of a stored text, wherever the character lies against the runs of eight plain
+// bytes it skips at once.
+TEST(ObjectDbRecordTest, TextsAreCheckedAsUtf8WhereverTheCharacterLies) {
+    const std::string eight = "abcdefgh";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool valid;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"empty", "", true},
+             {"eight plain", eight, true},
+             {"sixteen plain and one", eight + eight + "i", true},
+             {"two bytes across the eighth", "abcdefg\xC3\xA9", true},
+             {"four bytes across the eighth", "abcdef\xF0\x9F\x98\x80" + eight, true},
+             {"a bad byte after eight plain", eight + "\xFF", false},
+             {"a bad byte first", "\xFF" + eight + "abcdefg", false},
+             {"cut short at the end", eight + eight + "\xC3", false},
+             {"a continuation byte alone", eight + "\x80" + eight, false},
+             {"overlong", eight + "\xC0\x80", false},
+             {"a surrogate", eight + "\xED\xA0\x80", false},
+             {"beyond U+10FFFF", eight + "\xF4\x90\x80\x80", false},
+             {"the last code point", eight + "\xF4\x8F\xBF\xBF", true},
+         })
+        EXPECT_EQ(RecordCodec::validUtf8(c.text), c.valid) << c.what;
 }
 
 TEST(ObjectDbRecordTest, ANewerDatabaseIsRefusedAtOpenAndLeftAsItIs) {

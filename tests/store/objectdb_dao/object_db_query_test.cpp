@@ -161,6 +161,48 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
 }
 
+// An entry that proves nothing alone (a hash, a text cut to its first bytes) is checked again on
+// its record: a record whose value differs behind a matching entry, as with two texts of one
+// hash, is never answered.
+TEST_F(ObjectDbQueryTest, AnEntryOfAHashOrACutTextIsCheckedOnItsRecord) {
+    auto first = [&](const Pred& keep) {
+        return *std::find_if(records_.begin(), records_.end(), keep);
+    };
+    const std::string cutA = std::string(120, 'k') + "1", cutB = std::string(120, 'k') + "2";
+    struct Case {
+        const char* what;
+        IndexRange walk;
+        LookupCode target;  // its entry stays; its bytes become those of `other`
+        LookupCode other;
+    };
+    const std::vector<Case> cases = {
+        {"hashed text", IndexRange::equalTo("sysUId", {DynValue(std::string("u7"))}),
+         first([](auto& r) { return r.sysUId == "u7"; }), first([](auto& r) { return r.sysUId != "u7"; })},
+        {"cut text", IndexRange::equalTo("lookupCodeId", {DynValue(cutA)}),
+         first([&](auto& r) { return r.lookupCodeId == cutA; }), first([&](auto& r) { return r.lookupCodeId == cutB; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ObjectDbQuery q = ObjectDbQuery::walk(c.walk);
+        std::vector<int64_t> before = db_->ids("LookupCode", q);
+        ASSERT_NE(std::find(before.begin(), before.end(), c.target.id), before.end());
+        const std::string kept = db_->rawForTest("LookupCode", c.target.id);
+        db_->putRawForTest("LookupCode", c.target.id, db_->rawForTest("LookupCode", c.other.id));
+        ASSERT_NE(db_->checkIndexes("LookupCode"), "") << "the entry no longer matches its record";
+        std::vector<int64_t> want = before;
+        want.erase(std::find(want.begin(), want.end(), c.target.id));
+        EXPECT_EQ(db_->ids("LookupCode", q), want);
+        EXPECT_EQ(db_->count("LookupCode", q), static_cast<int64_t>(want.size()));
+        std::vector<int64_t> found;
+        for (const LookupCode& r : db_->find<LookupCode>(q)) found.push_back(r.id);
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(db_->values("LookupCode", q, "code").size(), want.size());
+        db_->putRawForTest("LookupCode", c.target.id, kept);
+        EXPECT_EQ(db_->ids("LookupCode", q), before);
+    }
+    EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
+}
+
 TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("code"))), ObjectDbError);
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(std::string("5"))}))),

@@ -1,7 +1,9 @@
 #include "store/services/sqlite_service.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -123,11 +125,11 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
                           "idx_lookupcode_lookuptableid_code"})
         EXPECT_TRUE(indexes.count(i)) << i;
     // The local file's indexes: the status indicator's ask for a running synchronisation, the
-    // ordering records replaced item by item and paged in the review's order.
-    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_itemorder_item_id",
-                                                             "idx_itemorder_to_order"}));
+    // runs newest first, the ordering records replaced item by item and paged in the review's order.
+    EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_Synchronization_start",
+                                                             "idx_itemorder_item_id", "idx_itemorder_to_order"}));
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(11));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -166,7 +168,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(11));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrderRowsAndThePeppolLists) {
@@ -189,7 +191,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrder
     ASSERT_EQ(sql.size(), 1u);
     EXPECT_EQ(sql[0].text("sql").rfind("CREATE INDEX", 0), 0u) << sql[0].text("sql");
     EXPECT_NE(sql[0].text("sql").find("WHERE IFNULL([status], '') = '' AND [deleted] = 0"), std::string::npos);
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(11));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -222,7 +224,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(10));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(11));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
@@ -264,6 +266,84 @@ TEST_F(SqliteServiceTest, AFailedOpenSaysWhyLeavesTheEngineClosedAndTheNextOpenS
     ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
     EXPECT_TRUE(namesOf("table", false).count("LookupCode"));
     EXPECT_EQ(SqliteService::lastError, "");
+}
+
+// Keeps one file of a folder from every other connection, readers too, from a raw connection
+// on another thread: in the write-ahead log an exclusive locking mode holds the lock of its first
+// write until the connection closes, after heldFor or at release().
+class FileLock {
+public:
+    FileLock(const fs::path& file, std::chrono::milliseconds heldFor) {
+        thread_ = std::thread([this, file, heldFor] {
+            SQLite::Database raw(file.string(), SQLite::OPEN_READWRITE);
+            raw.exec("PRAGMA locking_mode = EXCLUSIVE");
+            raw.exec("CREATE TABLE [held] ([x]); DROP TABLE [held]");
+            std::unique_lock lock(m_);
+            held_ = true;
+            cv_.notify_all();
+            cv_.wait_for(lock, heldFor, [this] { return release_; });
+        });
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return held_; });
+    }
+    void release() {
+        {
+            std::lock_guard guard(m_);
+            release_ = true;
+            cv_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    ~FileLock() { release(); }
+
+private:
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, release_ = false;
+};
+
+TEST_F(SqliteServiceTest, AnOpenWaitsForALockOnEitherFileThatPasses) {
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    SqliteService::close();
+    for (const char* file : {"acme.db", "acme-local.db"}) {
+        SCOPED_TRACE(file);
+        FileLock lock(dbDir("acme") / file, std::chrono::milliseconds(300));
+        bool opened = false;
+        std::string error;
+        std::chrono::steady_clock::duration took{};
+        std::thread opener([&] {
+            const auto start = std::chrono::steady_clock::now();
+            opened = SqliteService::open("acme");
+            took = std::chrono::steady_clock::now() - start;
+            error = SqliteService::lastError;
+            SqliteService::close();
+        });
+        opener.join();
+        EXPECT_TRUE(opened) << error;
+        EXPECT_EQ(error, "");
+        // It met the lock and waited for its end.
+        EXPECT_GE(took, std::chrono::milliseconds(200));
+    }
+}
+
+TEST_F(SqliteServiceTest, AnOpenThatKeepsMeetingALockFailsWithItsTextAfterTheRetries) {
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    SqliteService::close();
+    {
+        FileLock lock(dbDir("acme") / "acme.db", std::chrono::minutes(1));
+        std::vector<int> pauses;
+        SqliteService::setRetryPauseForTest([&](int ms) { pauses.push_back(ms); });
+        EXPECT_FALSE(SqliteService::open("acme"));
+        EXPECT_EQ(pauses, std::vector<int>(9, 200));  // as long as a statement waits
+        EXPECT_EQ(SqliteService::lastError.rfind("Error SqliteService.open('acme') : database is locked", 0), 0u)
+            << SqliteService::lastError;
+        EXPECT_FALSE(SqliteService::isOpen());
+        SqliteService::setRetryPauseForTest(nullptr);
+    }
+    // The lock gone, the folder opens as it was.
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_TRUE(namesOf("table", false).count("Color"));
 }
 
 TEST_F(SqliteServiceTest, AFolderNameFromOutsideMustBeAPlainName) {
@@ -375,6 +455,26 @@ TEST_F(SqliteServiceTest, AStatementGoesThroughOnceTheLockIsGone) {
     });
     EXPECT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"red"}), "");
     EXPECT_EQ(count(log(), "SQL successful after 2 retries"), 1u);
+}
+
+// Another connection that holds the main file (as a worker's connection does a moment while it
+// closes) is waited for also at the open's first read, which reads the tables' list.
+TEST_F(SqliteServiceTest, AnOpenWaitsForAConnectionThatHoldsTheFileAtItsFirstRead) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    SqliteService::close();
+    std::optional<SQLite::Database> holder;
+    holder.emplace((dbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+    holder->exec("PRAGMA locking_mode = EXCLUSIVE");
+    holder->exec("BEGIN EXCLUSIVE");
+    holder->exec("COMMIT");  // the lock stays with the connection
+    std::vector<int> pauses;
+    SqliteService::setRetryPauseForTest([&](int ms) {
+        pauses.push_back(ms);
+        if (pauses.size() == 2) holder.reset();
+    });
+    EXPECT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(pauses, std::vector<int>(2, 200));
+    EXPECT_TRUE(namesOf("table", false).count("LookupCode"));
 }
 
 TEST_F(SqliteServiceTest, OtherErrorsAreNotRetried) {

@@ -183,7 +183,10 @@ Value wrapHostValue(const HostValue& v) {
     case HostValue::Type::Map: {
         Value m = makeMap();
         MapObj& mo = map(m);
+        // Sized once: the index would otherwise rehash as the entries come in.
         mo.entries.reserve(v.keys.size());
+        mo.removed.reserve(v.keys.size());
+        mo.index.reserve(v.keys.size());
         for (size_t k = 0; k < v.keys.size(); ++k) mo.set(makeString8(v.keys[k]), wrapHostValue(v.values[k]));
         return m;
     }

@@ -111,12 +111,12 @@ const Value* MapObj::find(const Value& key) const {
 }
 
 bool MapObj::set(const Value& key, Value value) {
-    auto it = index.find(key);
-    if (it != index.end()) {
+    // One look-up for both cases: the new entry's place is its index if the key is new.
+    auto [it, fresh] = index.try_emplace(key, entries.size());
+    if (!fresh) {
         entries[it->second].second = std::move(value);
         return false;
     }
-    index.emplace(key, entries.size());
     entries.emplace_back(key, std::move(value));
     removed.push_back(false);
     return true;

@@ -102,7 +102,9 @@ Machine::Machine(Runtime& rt) : runtime(rt), program(rt.program_) {
 void Machine::reset() {
     nativeDepth_ = 0;
     stack_.clear();
-    stack_.shrink_to_fit();
+    // A stack grown by a deep call gives its memory back; one of the usual size is kept, not
+    // freed and allocated again on every call.
+    if (stack_.capacity() > 1024) stack_.shrink_to_fit();
     stack_.reserve(1024);
     frames_.clear();
     leaving_ = Value();

@@ -135,20 +135,23 @@ Task<std::string> LayoutDesignerForm::genFormGetTitle(GenRequest r) {
     co_return std::string("Layout Designer");
 }
 
-std::string LayoutDesignerForm::startText(std::int64_t objectId, const std::optional<GenArgs>& args) {
+Result<std::string> LayoutDesignerForm::startText(std::int64_t objectId, const std::optional<GenArgs>& args) {
     std::string text = jsonArgument(args);
     if (text.empty()) text = starterTemplate();
     if (objectId > 0) {
         SettingsLayoutStore store;
         Result<std::optional<LookupCode>> found = store.get(objectId);
-        if (found.ok() && found.value() && !found.value()->valueComment.value_or("").empty())
-            text = *found.value()->valueComment;
+        if (!found.ok()) return failure(found.error());
+        if (found.value() && !found.value()->valueComment.value_or("").empty()) text = *found.value()->valueComment;
     }
     return text;
 }
 
 Task<GenControls> LayoutDesignerForm::genFormGetControls(GenRequest r) {
-    co_return GenControls{GenControl::layoutDesigner(kDesignerField, startText(r.objectId, r.args),
+    // A layout that cannot be read is said, not replaced by the default template.
+    Result<std::string> text = startText(r.objectId, r.args);
+    if (!text.ok()) co_return getErrorControls(text.error());
+    co_return GenControls{GenControl::layoutDesigner(kDesignerField, std::move(text).value(),
                                                      TS::l("2904^Layout Designer"))};
 }
 

@@ -40,8 +40,8 @@ public:
     // The code of the layout of that local id; "" for 0, a negative id, an unknown id, or a code of
     // another lookup table.
     static Result<std::string> layoutName(std::int64_t objectId);
-    // The text the designer starts from.
-    static std::string startText(std::int64_t objectId, const std::optional<GenArgs>& args);
+    // The text the designer starts from, or why the layout could not be read.
+    static Result<std::string> startText(std::int64_t objectId, const std::optional<GenArgs>& args);
     // The save: "" when stored or handed back (handedBack tells which), else the refusal.
     static std::string save(PageRef context, const GenControls& controls, std::int64_t objectId,
                             const std::optional<GenArgs>& args, bool* handedBack = nullptr);

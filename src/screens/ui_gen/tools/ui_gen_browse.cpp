@@ -431,6 +431,12 @@ Task<std::string> UiGenBrowse::check(std::shared_ptr<State> state, GenControls c
             if (!n.ok()) return {n.error(), 0, nullptr};
             a.count = n.value();
             const std::int64_t from = a.count < pageSize ? 0 : offset;
+            // Nothing can be on the page (the sheet is then hidden): no read, which on a large
+            // table would walk it whole for nothing.
+            if (a.count == 0 || from >= a.count) {
+                a.sheet = std::make_shared<NeskaSheet>();
+                return a;
+            }
             Result<std::shared_ptr<NeskaSheet>> sheet = getData(pageSize, filters, emptyColumns, from, profile, table);
             if (!sheet.ok()) return {sheet.error(), 0, nullptr};
             a.sheet = std::move(sheet.value());

@@ -358,6 +358,169 @@ TEST(LayoutProperties, ImagesVariablesAndTheImageOnlyMode) {
     EXPECT_EQ(reduced.sections[0].rows.size(), 4u);
 }
 
+// One change of the panel each: what the selected element holds after it, how many entries it
+// recorded, and what the field reads once the panel is built again.
+TEST(LayoutProperties, EdgeCasesOfOneChange) {
+    struct Case {
+        const char* what;
+        const char* layout;
+        const char* path;
+        const char* logoPath;  // "" in a cloud folder
+        const char* label;
+        const char* typed;
+        const char* after;  // the selected element afterwards
+        size_t entries;
+        const char* shownAfter;  // nullptr: the field is gone or not read
+    };
+    const char* grid = R"([{"type":"datagrid","columnWidths":[100],"rows":[
+        {"header":true,"columns":[{"type":"text","text":"H"}]},
+        {"data":"R","columns":[{"type":"text","text":"d"}]},
+        {"data":"R","columns":[{"type":"text","text":"e"}]}]}])";
+    const char* boxed = R"([{"type":"text","text":"t","borders":{"left":{"color":"#FF0000","width":1},
+        "right":{"color":"#FF0000"},"top":{"color":" #FF0000 "},"bottom":{"color":"#FF0000"}}}])";
+    const Case cases[] = {
+        {"Data Binding edits the second row only", grid, "root[0]", "", "Data Binding", "lines",
+         R"({"type":"datagrid","columnWidths":[100],"rows":[{"header":true,"columns":[{"type":"text","text":"H"}]},
+             {"data":"lines","columns":[{"type":"text","text":"d"}]},{"data":"R","columns":[{"type":"text","text":"e"}]}]})",
+         1, "lines"},
+        {"Number of Rows takes 0: the header stays", grid, "root[0]", "", "Number of Rows", "0",
+         R"({"type":"datagrid","columnWidths":[100],"rows":[{"header":true,"columns":[{"type":"text","text":"H"}]}],
+             "rowHeights":[20]})",
+         1, "0"},
+        {"Number of Rows without a number: nothing", grid, "root[0]", "", "Number of Rows", "", nullptr, 0, "2"},
+        {"a blank All Borders Color writes nothing but is an entry", boxed, "root[0]", "", "All Borders Color", "  ",
+         nullptr, 1, "#FF0000"},
+        {"All Borders Color keeps each side's width", boxed, "root[0]", "", "All Borders Color", "#00FF00",
+         R"({"type":"text","text":"t","borders":{"left":{"color":"#00FF00","width":1},"right":{"color":"#00FF00"},
+             "top":{"color":"#00FF00"},"bottom":{"color":"#00FF00"}}})",
+         1, "#00FF00"},
+        {"Company Logo in a cloud folder: the flag alone", R"([{"type":"image","child":{"path":"own.png"}}])", "root[0]",
+         "", "Company Logo", "true", R"({"type":"image","child":{"path":"own.png"},"isLogo":true})", 1, "true"},
+        {"Company Logo with a logo file: the path too, a second entry", R"([{"type":"image","child":{"path":"own.png"}}])",
+         "root[0]", "/pictures/logo.png", "Company Logo", "true",
+         R"({"type":"image","child":{"path":"/pictures/logo.png"},"isLogo":true})", 2, "true"},
+        {"Company Logo off removes the flag, the path stays",
+         R"([{"type":"image","isLogo":true,"child":{"path":"/pictures/logo.png"}}])", "root[0]", "/pictures/logo.png",
+         "Company Logo", "false", R"({"type":"image","child":{"path":"/pictures/logo.png"}})", 1, "false"},
+        {"Print When blank removes it", R"([{"type":"datagrid","rows":[{"printWhen":"x","columns":[]}]}])", "root[0][0]",
+         "", "Print When", " ", R"({"columns":[]})", 1, ""},
+        {"a text saved from its editor replaces it", R"([{"type":"text","text":"old"}])", "root[0]", "", "Text Content",
+         "new\nlines", R"({"type":"text","text":"new\nlines"})", 1, "new\nlines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = openedPanels(c.layout);
+        s.selectedElement = s.findElementByPath(c.path);
+        ASSERT_TRUE(s.selectedElement);
+        const Json expected = c.after ? Json::parse(c.after) : mapJson(s.selectedElement);
+        const size_t before = s.history.size();
+        const PropertiesPanel panel = buildPropertiesPanel(s, false, c.logoPath);
+        const PropertyRow* row = propertyRow(panel, c.label);
+        ASSERT_TRUE(row);
+        applyPropertyChange(s, *row, c.typed);
+        EXPECT_EQ(mapJson(s.selectedElement), expected);
+        EXPECT_EQ(s.history.size(), before + c.entries);
+        const PropertiesPanel rebuilt = buildPropertiesPanel(s, false, c.logoPath);
+        const PropertyRow* again = propertyRow(rebuilt, c.label);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->shown, c.shownAfter);
+    }
+}
+
+TEST(LayoutProperties, NoSelectionGivesAnEmptyPanel) {
+    auto s = openedPanels(R"([{"type":"text","text":"t"}])");
+    for (bool imageOnly : {false, true}) {
+        const PropertiesPanel panel = buildPropertiesPanel(s, imageOnly, "/pictures/logo.png");
+        EXPECT_TRUE(panel.empty);
+        EXPECT_TRUE(panel.sections.empty());
+        EXPECT_EQ(panel.hint, "");
+    }
+}
+
+// The variable a panel shows for an element without its own link: the first of the defines whose
+// keys (all but "type") the element carries with equal values.
+TEST(LayoutProperties, TheFirstMatchingVariableIsShown) {
+    const struct {
+        const char* defines;
+        const char* element;
+        const char* shown;
+    } cases[] = {
+        {"define grey = {\"color\":\"#cecece\"}\ndefine alsoGrey = \"color\": \"#cecece\"\n", R"({"type":"text","color":"#cecece"})",
+         "grey"},
+        {"define alsoGrey = \"color\": \"#cecece\"\ndefine grey = {\"color\":\"#cecece\"}\n", R"({"type":"text","color":"#cecece"})",
+         "alsoGrey"},
+        {"define grey = {\"color\":\"#cecece\"}\ndefine alsoGrey = {\"color\":\"#cecece\"}\n",
+         R"({"type":"text","color":"#cecece","variable":"alsoGrey"})", "alsoGrey"},
+        {"define wide = {\"color\":\"#cecece\",\"padding\":{\"top\":2}}\ndefine grey = {\"color\":\"#cecece\"}\n",
+         R"({"type":"text","color":"#cecece"})", "grey"},
+        {"define pad = {\"padding\":{\"top\":12.0}}\n", R"({"type":"text","padding":{"top":12,"left":1}})", "pad"},
+        {"define kind = {\"type\":\"image\"}\ndefine grey = {\"color\":\"#cecece\"}\n", R"({"type":"text","color":"#cecece"})",
+         "kind"},
+        {"define widths = {\"columnWidths\":[1]}\n", R"({"type":"datagrid","columnWidths":[1]})", "None"},
+        {"define broken = {not json\ndefine grey = {\"color\":\"#cecece\"}\n", R"({"type":"text","color":"#cecece"})", "grey"},
+        {"define grey = {\"color\":\"#cecece\"}\n", R"({"type":"text","color":"#CECECE"})", "None"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.defines);
+        auto s = openedPanels(std::string(c.defines) + "[" + c.element + "]");
+        s.selectedElement = s.findElementByPath("root[0]");
+        const PropertiesPanel panel = buildPropertiesPanel(s, false, "");
+        const PropertyRow* row = propertyRow(panel, "Select Variable");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->shown, c.shown);
+    }
+}
+
+// A text-style define that holds a colour is a colour variable: its edit dialog opens with only
+// the colour group on, and Save keeps only the colour.
+TEST(LayoutStyleVariables, ATextStyleDefineWithAColourEditsAsAColour) {
+    auto s = openedPanels("define big = {\"font\":\"arial\",\"size\":20,\"bold\":true,\"color\":\"#111111\","
+                          "\"textAlign\":\"center\",\"verticalAlign\":\"bottom\"}\n"
+                          R"([{"type":"text","text":"a","variable":"big","color":"#111111"}])");
+    const VariableDialogValues edit = VariableDialogValues::forEdit("big", s.variables[0].second);
+    EXPECT_EQ(edit.elementType, "text");
+    EXPECT_FALSE(edit.textStyleOn);
+    EXPECT_TRUE(edit.colorOn);
+    EXPECT_FALSE(edit.paddingOn);
+    EXPECT_FALSE(edit.bordersOn);
+    EXPECT_EQ(edit.color, "#111111");
+    EXPECT_EQ(saveVariable(s, "big", edit), "");
+    EXPECT_EQ(s.variables[0].second, Json::parse(R"({"color":"#111111"})"));
+    EXPECT_EQ(variableRows(s)[0].displayName, "big (Color)");
+    EXPECT_EQ(mapJson(s.findElementByPath("root[0]")),
+              Json::parse(R"({"type":"text","text":"a","variable":"big","color":"#111111"})"));
+}
+
+// Apply of a "type" variable changes the element's type and its link, nothing else; a define
+// that also holds a colour is a colour variable (colour comes first in the order of kinds).
+TEST(LayoutStyleVariables, ApplyingATypeVariableChangesTheTypeAlone) {
+    const struct {
+        const char* define;
+        const char* displayName;
+        const char* after;
+    } cases[] = {
+        {"define kind = \"type\": \"text\"", "kind (Type)",
+         R"({"type":"text","color":"#FFFFFF","child":{"path":"p.png","width":40},"padding":{"top":1},"variable":"kind"})"},
+        {"define kind = {\"type\":\"text\"}", "kind (Type)",
+         R"({"type":"text","color":"#FFFFFF","child":{"path":"p.png","width":40},"padding":{"top":1},"variable":"kind"})"},
+        {"define kind = {\"type\":\"text\",\"color\":\"#123456\"}", "kind (Color)",
+         R"({"type":"image","color":"#123456","child":{"path":"p.png","width":40},"padding":{"top":1},"variable":"kind"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.define);
+        auto s = openedPanels(std::string(c.define) + "\n" +
+                              R"([{"type":"image","color":"#FFFFFF","child":{"path":"p.png","width":40},"padding":{"top":1}}])");
+        const auto rows = variableRows(s);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].displayName, c.displayName);
+        s.selectedElement = s.findElementByPath("root[0]");
+        const size_t before = s.history.size();
+        ASSERT_TRUE(applyVariable(s, "kind"));
+        EXPECT_EQ(s.history.size(), before + 1);
+        EXPECT_EQ(mapJson(s.selectedElement), Json::parse(c.after));
+    }
+}
+
 // The picture screen's answer is taken only when it names a file inside the attachment folder.
 TEST(LayoutProperties, APictureChoiceTakesOnlyAFileOfTheAttachmentFolder) {
     test::TempDir dir;

@@ -20,6 +20,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_store.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -136,6 +137,21 @@ TEST_F(LayoutFormsTest, TheDesignerStartsFromTheStoredLayoutTheArgumentOrTheDefa
     }
     // The default is a template the parser reads.
     EXPECT_GE(InvoiceCanvasBuilder::parseInvoiceTemplate(LayoutDesignerForm::starterTemplate()).size(), 10u);
+}
+
+// A layout that cannot be read is said on the form, not replaced by the default template that a
+// save would then write over it.
+TEST_F(LayoutFormsTest, AnUnreadableLayoutIsAnErrorFormNotTheDefault) {
+    const LookupCode mine = storeLayout("MINE");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [LookupCode] RENAME TO [LookupCodeAway]"), "");
+    const GenControls controls = open(designer, mine.id, std::nullopt);
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [LookupCodeAway] RENAME TO [LookupCode]"), "");
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_NE(controls[0]->controlType, GenControlType::layout_designer);
+    EXPECT_FALSE(controls[0]->label.empty());
+    const GenControls again = open(designer, mine.id, std::nullopt);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->layoutJson, kLayoutText);
 }
 
 TEST_F(LayoutFormsTest, TheDesignerSaveRefusesNoLayoutAndHandsBackOrStores) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -64,6 +65,12 @@ T awaited(Task<T> task, std::string* error = nullptr) {
 GenControlPtr text(const std::string& field, const std::string& value) {
     GenControlPtr c = GenControl::textField(field, field);
     c->value = GenValue(value);
+    return c;
+}
+
+GenControlPtr picked(const std::string& field, std::int64_t id) {
+    GenControlPtr c = GenControl::textField(field, field);
+    c->value = GenValue(id);
     return c;
 }
 
@@ -245,6 +252,20 @@ TEST_F(PluginHooksTest, TheExampleHooksRunAndTheirFailuresFollowTheirRules) {
     EXPECT_EQ(countOf(lines.str(), "runCanSave Error:"), 1u) << lines.str();
 }
 
+TEST(PluginRegisterTest, KeysOfTheKindsAndALaterRegistrationReplacingAnEarlierOne) {
+    EXPECT_EQ(PluginRegister::getAfterBuildUIKey("Item", PluginUiType::form), "Item.f");
+    EXPECT_EQ(PluginRegister::getAfterBuildUIKey("Item", PluginUiType::preview), "Item.p");
+    EXPECT_EQ(PluginRegister::validateKey("Item", "@unit", false), "Item.@unit.a");
+    PluginRegister::clear();
+    PluginRegister::registerPlugin(PluginEvent::afterBuildUI, "Item.f", "first", "A");
+    PluginRegister::registerPlugin(PluginEvent::afterBuildUI, "Item.f", "second", "B");
+    EXPECT_EQ(PluginRegister::count(PluginEvent::afterBuildUI), 1u);
+    EXPECT_EQ(PluginRegister::find(PluginEvent::afterBuildUI, "Item.f")->methodName, "second");
+    EXPECT_TRUE(PluginRegister::isRegisteredAfterBuildUI("Item", PluginUiType::form));
+    EXPECT_FALSE(PluginRegister::isRegisteredAfterBuildUI("Item", PluginUiType::preview));
+    PluginRegister::clear();
+}
+
 TEST(CompiledPluginsTest, TheSampleAsksForAUnit) {
     struct Case {
         GenControls controls;
@@ -255,6 +276,9 @@ TEST(CompiledPluginsTest, TheSampleAsksForAUnit) {
         {{text("@name", "")}, ""},
         {{text("@unit", "")}, "Unit is required"},
         {{text("@unit", "kg"), text("@unit", "")}, ""},
+        // A unit picked from its list: the code's id, 0 while none is chosen.
+        {{picked("@unit", 0)}, "Unit is required"},
+        {{picked("@unit", 12)}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(CompiledPlugins::validateItemUnit(c.controls), c.answer);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -15,14 +17,19 @@
 #include "model/om_client/neska_plugin.h"
 #include "model/om_client/neska_plugin_source.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/plugin/ui_gen_method_lookup.h"
 #include "screens/ui_gen/plugin/ui_gen_neska_plugin.h"
+#include "screens/ui_gen/plugin/ui_gen_neska_plugin_source.h"
+#include "screens/ui_gen/plugin/ui_gen_plugin_function.h"
 #include "screens/ui_gen/start/plugin_runtimes.h"
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -106,6 +113,39 @@ protected:
         const GenControlPtr c = genControlOf(sheetOf(controls, sheet)->data()[row].at(column));
         if (!c || !c->validate) return "no button";
         return answerOf(c->validate(controls, page.ref()));
+    }
+
+    // The registration form that a button of the form opened, filled in and saved on a page of its
+    // own, then closed with REFRESH as the form page closes after a save; the button's answer.
+    std::string throughRegistrationForm(const std::function<Task<std::string>()>& press,
+                                        const std::function<void(GenControls&)>& fill) {
+        page.holdNextWait();
+        std::optional<std::string> answer;
+        spawn(test::keepAnswer(press(), &answer), [](const std::string& error) { ADD_FAILURE() << error; });
+        if (page.heldCount() != 1u) return "the registration form was not opened";
+        const auto& opened = std::get<GenFormArguments>(page.pushes.back().arguments);
+        EXPECT_EQ(opened.tableName, UiGenPluginFunction::kTableName);
+        UiGenPluginFunction registration;
+        GenRequest r;
+        r.objectId = opened.objectId;
+        r.parentId = opened.parentId;
+        r.parentTableName = opened.parentTableName;
+        r.args = opened.getArgs;
+        GenControls controls = answerOf(registration.genFormGetControls(r));
+        fill(controls);
+        test::RecordingPageHost formPage;
+        r.controls = controls;
+        r.context = formPage.ref();
+        r.fromSaveButton = true;
+        EXPECT_EQ(answerOf(registration.genFormSave(r)), opened.objectId) << registration.lastError;
+        page.answerHeldPush(PageResult(std::string("REFRESH")));
+        return answer.value_or("no answer");
+    }
+    // The texts of one column of a sheet, row by row.
+    static std::vector<std::string> column(const GenControls& controls, const char* sheet, size_t at) {
+        std::vector<std::string> texts;
+        for (const SheetRow& row : sheetOf(controls, sheet)->data()) texts.push_back(NeskaSheet::cellText(row.at(at)));
+        return texts;
     }
 
     int reloads = 0;
@@ -309,6 +349,111 @@ TEST_F(NeskaPluginFormTest, AddEventOpensTheRegistrationFormAndRefillsOnRefresh)
     EXPECT_EQ(pressCell(controls, UiGenNeskaPlugin::kFunctionsSheet, 0, 7), "");
     const auto& edit = std::get<GenFormArguments>(page.pushes.at(2).arguments);
     EXPECT_NE(edit.getArgs->at("editData").asString().find("\"methodName\":\"check\""), std::string::npos);
+}
+
+// Add, edit and delete in each sheet through the registration form itself: after each step every
+// registration of a kind is in its sheet once, a changed one in its place.
+TEST_F(NeskaPluginFormTest, BothSheetsFollowAddEditAndDeleteThroughTheRegistrationForm) {
+    using S = std::vector<std::string>;
+    const char* functions = UiGenNeskaPlugin::kFunctionsSheet;
+    const char* lists = UiGenNeskaPlugin::kListFormSheet;
+    const int64_t id = store("ROUND", 1, true, "[" + kValidate + "," + kListForm + "]");
+    const GenControls controls = form(id);
+    const GenControlPtr add = Field::getControl(controls, "btnValidateField");
+    const auto cellPress = [&](const char* sheet, size_t row, size_t at) {
+        return [&, sheet, row, at] {
+            return genControlOf(sheetOf(controls, sheet)->data()[row].at(at))->validate(controls, page.ref());
+        };
+    };
+    const std::string updated = "{CMD:UPDATE_CONTROLS}";
+
+    EXPECT_EQ(throughRegistrationForm([&] { return add->validate(controls, page.ref()); },
+                                      [](GenControls& f) {
+                                          Field::stringSet(f, "Item", "tableName");
+                                          Field::stringSet(f, "name", "fieldName");
+                                          Field::stringSet(f, "second", "methodName");
+                                      }),
+              updated);
+    EXPECT_EQ(column(controls, functions, 4), (S{"check", "second"}));
+    EXPECT_EQ(column(controls, lists, 1), (S{"MyForm"}));
+
+    EXPECT_EQ(throughRegistrationForm([&] { return add->expandIcons.at(6).validate(controls, page.ref()); },
+                                      [](GenControls& f) {
+                                          Field::stringSet(f, "OtherList", "tableName");
+                                          Field::stringSet(f, "OtherForm", "className");
+                                      }),
+              updated);
+    EXPECT_EQ(column(controls, functions, 4), (S{"check", "second"}));
+    EXPECT_EQ(column(controls, lists, 1), (S{"MyForm", "OtherForm"}));
+
+    EXPECT_EQ(throughRegistrationForm(cellPress(functions, 0, 7),
+                                      [](GenControls& f) { Field::stringSet(f, "changed", "methodName"); }),
+              updated);
+    EXPECT_EQ(column(controls, functions, 4), (S{"changed", "second"}));
+    EXPECT_EQ(column(controls, functions, 3), (S{"code", "name"}));
+    EXPECT_EQ(column(controls, lists, 1), (S{"MyForm", "OtherForm"}));
+
+    EXPECT_EQ(throughRegistrationForm(cellPress(lists, 0, 12),
+                                      [](GenControls& f) { Field::stringSet(f, "Renamed", "className"); }),
+              updated);
+    EXPECT_EQ(column(controls, lists, 1), (S{"Renamed", "OtherForm"}));
+    EXPECT_EQ(column(controls, lists, 10), (S{"#000000", "#ffffff, #f5f5f5, #e3f2fd"}));
+    EXPECT_EQ(column(controls, functions, 4), (S{"changed", "second"}));
+
+    EXPECT_EQ(pressCell(controls, functions, 1, 8), updated);
+    EXPECT_EQ(pressCell(controls, lists, 1, 13), updated);
+    EXPECT_EQ(column(controls, functions, 4), (S{"changed"}));
+    EXPECT_EQ(column(controls, lists, 1), (S{"Renamed"}));
+    EXPECT_TRUE(visible(controls, functions));
+    EXPECT_TRUE(visible(controls, lists));
+    EXPECT_EQ(nlohmann::json::parse(must(NeskaPluginLDAO::get(id)).memo).size(), 2u);
+}
+
+// A row delete that the store refuses keeps its row, says why and reloads nothing.
+TEST_F(NeskaPluginFormTest, ARowDeleteThatTheStoreRefusesKeepsItsRowAndSaysWhy) {
+    const std::string memo = "[" + kValidate + "]";
+    const int64_t id = store("REFUSE", 1, true, memo);
+    const GenControls controls = form(id);
+    for (const char* when : {"INSERT", "UPDATE"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                                                   " ON [LookupCode] WHEN NEW.code = 'REFUSE' BEGIN SELECT "
+                                                   "RAISE(ABORT, 'refused here'); END"),
+                  "");
+    const int before = reloads;
+    const std::string answer = pressCell(controls, UiGenNeskaPlugin::kFunctionsSheet, 0, 8);
+    EXPECT_EQ(answer.rfind("{CMD:UPDATE_CONTROLS}", 0), 0u) << answer;
+    EXPECT_NE(answer.find("refused here"), std::string::npos) << answer;
+    EXPECT_EQ(reloads, before);
+    EXPECT_EQ(sheetOf(controls, UiGenNeskaPlugin::kFunctionsSheet)->rowCount(), 1u);
+    EXPECT_EQ(must(NeskaPluginLDAO::get(id)).memo, memo);
+}
+
+// A read that fails is shown as an error form or card that names the failure, never as an empty page.
+TEST_F(NeskaPluginFormTest, AReadThatFailsIsAnErrorFormOrCard) {
+    const int64_t missing = 987654;
+    const std::string notFound = "LookupCode with id " + std::to_string(missing) + " not found";
+    UiGenNeskaPluginSource sources;
+    UiGenMethodLookup methods;
+    const auto errorOf = [](const GenControls& shown) {
+        return shown.size() == 1u && shown[0]->controlType == GenControlType::text ? shown[0]->label : "(no error)";
+    };
+    const auto cardErrorOf = [&](const GenCards& cards) {
+        return cards.size() == 1u && cards[0]->objectId == 0 ? errorOf(cards[0]->columns.at(0).controls) : "(no error)";
+    };
+    struct Case {
+        const char* what;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"plug-in form", errorOf(form(missing))},
+             {"plug-in card", cardErrorOf({answerOf(screen->genListGetCard({.objectId = missing}))})},
+             {"source list", cardErrorOf(answerOf(sources.genListGetCards({.parentId = missing, .count = 20})))},
+             {"source form", errorOf(answerOf(sources.genFormGetControls({.objectId = missing})))},
+             {"new source", errorOf(answerOf(sources.genFormGetControls({.parentId = missing})))},
+             {"method list", cardErrorOf(answerOf(methods.genListGetCards({.parentId = missing, .count = 20})))},
+             {"method form", errorOf(answerOf(methods.genFormGetControls({.objectId = 5, .parentId = missing})))}}) {
+        EXPECT_NE(c.shown.find(notFound), std::string::npos) << c.what << ": " << c.shown;
+    }
 }
 
 }  // namespace

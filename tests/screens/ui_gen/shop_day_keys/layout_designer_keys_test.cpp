@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,9 @@
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_designer_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/layout_designer_control.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 
 namespace neska {
@@ -90,50 +95,61 @@ protected:
         return form ? form->title : std::string();
     }
 
+    // A new local-only folder, its owner logged in, taken for a server's folder in developer
+    // mode; Tools, Developer, Layout Designer by the keyboard: the empty list of layouts.
+    void openLayoutList() {
+        test::chooseLocalOnlyFolder("designs", "LD");
+        if (HasFatalFailure()) return;
+        test::showProgramWindow(window);
+        if (HasFatalFailure()) return;
+        test::logInByKeys(*window, "first-Secret-1");
+        if (HasFatalFailure()) return;
+        // The developer menu is offered in developer mode only, and only in a folder of a server:
+        // the folder is taken for one, its server on this machine.
+        ASSERT_EQ(SharedPref::set("isDeveloperMode", "true"), "");
+        rest.start();
+        SessionService::setBaseUrl(rest.baseUrl());
+        CloudDbAccess served = *SessionService::apiParam().cloudDbAccess;
+        served.dbType = "logistics";
+        SessionService::setCloudDbAccess(served);
+        test::FolderTest::noAutomaticExport();
+        ASSERT_FALSE(Use::isLightVersion());
+
+        test::openMenuEntryByKeys(pages(), "Tools");
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), "Developer");
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), "Layout Designer");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::topTableOf(pages()) == GenListForms::layoutDesignerForm; }, 10000))
+            << test::topTableOf(pages());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 0; }, 10000)) << cardCount();
+    }
+    // "+", Space: the designer form on the default template, one page above the list.
+    void addLayout(std::size_t listDepth) {
+        GenListWidget* list = listWidget();
+        ASSERT_TRUE(list && list->addButton());
+        list->addButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->addButton()->hasFocus(); }, 2000));
+        keys::press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return pages()->size() == listDepth + 1 && test::topFormField(pages(), LayoutDesignerForm::kDesignerField);
+        }, 10000));
+    }
+
     test::SandboxHome home;
     std::unique_ptr<MainPage> window;
     test::LocalHttpServer rest;
 };
 
 TEST_F(LayoutDesignerKeysTest, ALayoutIsAddedFoundOpenedAndDeletedByTheKeyboard) {
-    test::chooseLocalOnlyFolder("designs", "LD");
+    openLayoutList();
     if (HasFatalFailure()) return;
-    test::showProgramWindow(window);
-    if (HasFatalFailure()) return;
-    test::logInByKeys(*window, "first-Secret-1");
-    if (HasFatalFailure()) return;
-    // The developer menu is offered in developer mode only, and only in a folder of a server:
-    // the folder is taken for one, its server on this machine.
-    ASSERT_EQ(SharedPref::set("isDeveloperMode", "true"), "");
-    rest.start();
-    SessionService::setBaseUrl(rest.baseUrl());
-    CloudDbAccess served = *SessionService::apiParam().cloudDbAccess;
-    served.dbType = "logistics";
-    SessionService::setCloudDbAccess(served);
-    test::FolderTest::noAutomaticExport();
-    ASSERT_FALSE(Use::isLightVersion());
-
-    // Tools, Developer, Layout Designer.
-    test::openMenuEntryByKeys(pages(), "Tools");
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Developer");
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Layout Designer");
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::topTableOf(pages()) == GenListForms::layoutDesignerForm; }, 10000))
-        << test::topTableOf(pages());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 0; }, 10000)) << cardCount();
     const std::size_t listDepth = pages()->size();
 
     // "+", Space: the designer on the default template; Save stores it under a made name.
-    GenListWidget* list = listWidget();
-    ASSERT_TRUE(list && list->addButton());
-    list->addButton()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->addButton()->hasFocus(); }, 2000));
-    keys::press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return pages()->size() == listDepth + 1 && test::topFormField(pages(), LayoutDesignerForm::kDesignerField);
-    }, 10000));
+    addLayout(listDepth);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(pressTitleBar("save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listDepth && cardCount() == 1; }, 10000))
         << keys::shownTexts(pages());
@@ -170,6 +186,117 @@ TEST_F(LayoutDesignerKeysTest, ALayoutIsAddedFoundOpenedAndDeletedByTheKeyboard)
     const std::optional<LookupCode> gone = test::must(LookupCodeLDAO::getSync(stored[0].id));
     ASSERT_TRUE(gone);
     EXPECT_TRUE(gone->deleted);
+}
+
+// The designer of a new layout by the keyboard alone: Tab to the hierarchy, the arrow keys to a
+// text, Tab to its "Text Content", typing, Control+Z and Control+Shift+Z; the text editor screen
+// cancelled, then saved; the form's Save by Tab and Return: the stored layout holds the text.
+TEST_F(LayoutDesignerKeysTest, ATextTypedInTheDesignerIsUndoneRedoneAndSavedByTheKeyboard) {
+    openLayoutList();
+    if (HasFatalFailure()) return;
+    const std::size_t listDepth = pages()->size();
+    addLayout(listDepth);
+    if (HasFatalFailure()) return;
+    auto* control = qobject_cast<LayoutDesignerControl*>(test::topFormField(pages(), LayoutDesignerForm::kDesignerField));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->designer() && control->designer()->isVisible(); }, 10000));
+    LayoutDesignerWidget* designer = control->designer();
+    ASSERT_FALSE(designer->options().imageEditingOnly);
+
+    // Tab to the tree; the arrow keys go down it, opening what they pass, to the first text.
+    QTreeWidget* tree = designer->hierarchy();
+    ASSERT_TRUE(keys::tabUntil([&](QWidget* w) { return w == tree; })) << keys::focusName();
+    const auto walkTo = [&](const std::function<bool(QTreeWidgetItem*)>& reached) {
+        keys::press(Qt::Key_Home);
+        for (int i = 0; i < 300 && !(tree->currentItem() && reached(tree->currentItem())); ++i) {
+            QTreeWidgetItem* item = tree->currentItem();
+            keys::press(item && item->childCount() > 0 && !item->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+        }
+        return tree->currentItem() && reached(tree->currentItem());
+    };
+    ASSERT_TRUE(walkTo([](QTreeWidgetItem* item) { return item->text(0).startsWith("text: "); }));
+    ASSERT_TRUE(designer->state().selectedElement);
+    const std::string path = designer->state().pathOf(designer->state().selectedElement.get());
+    const std::string before = designer->state().selectedElement->text("text");
+    const std::string typed = before + " by keys";
+
+    QWidget* content = nullptr;
+    ASSERT_TRUE(keys::tabUntil([&](QWidget* w) {
+        content = w && w->objectName() == "Text Content" ? w : nullptr;
+        return content != nullptr;
+    })) << keys::focusName();
+    QTest::keyClick(content, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(content, " by keys");
+    QApplication::processEvents();
+    const auto valueHolds = [&](const std::string& text) {
+        return control->currentText().find(Json(text).dump()) != std::string::npos;
+    };
+    ASSERT_TRUE(valueHolds(typed)) << control->currentText().substr(0, 300);
+    keys::press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(valueHolds(typed));
+    EXPECT_TRUE(valueHolds(before));
+    keys::press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(valueHolds(typed));
+    // The typed text had no counterpart in the undone tree: nothing is selected, the keys are in
+    // the tree. The arrow keys select the text again.
+    EXPECT_FALSE(designer->state().selectedElement);
+    ASSERT_EQ(keys::focused(), tree) << keys::focusName();
+    ASSERT_TRUE(walkTo([&](QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toString().toStdString() == path; }));
+    ASSERT_TRUE(designer->state().selectedElement);
+    EXPECT_EQ(designer->state().selectedElement->text("text"), typed);
+
+    // The field's edit button, Space: the text editor screen on that text. Its Cancel hands
+    // nothing back; its Save, the text typed there.
+    const std::size_t formDepth = pages()->size();
+    const auto openEditor = [&] {
+        ASSERT_TRUE(keys::tabUntil([&](QWidget* w) {
+            return w && w->objectName() == "layoutEditTextContent" && keys::inside(w, designer);
+        })) << keys::focusName();
+        keys::press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return pages()->size() == formDepth + 1 && test::topTableOf(pages()) == GenListForms::textContentEditorForm;
+        }, 10000)) << test::topTableOf(pages());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys::editText(pages(), TextContentEditorForm::kTextField) == typed; }, 10000))
+            << keys::editText(pages(), TextContentEditorForm::kTextField);
+    };
+    openEditor();
+    if (HasFatalFailure()) return;
+    keys::typeInto(pages(), TextContentEditorForm::kTextField, "Not kept");
+    if (HasFatalFailure()) return;
+    keys::pressButton(pages(), TextContentEditorForm::kCancelField);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == formDepth; }, 10000)) << keys::shownTexts(pages());
+    QTest::qWait(100);
+    EXPECT_TRUE(valueHolds(typed));
+    openEditor();
+    if (HasFatalFailure()) return;
+    const std::string edited = "Edited by keys";
+    keys::typeInto(pages(), TextContentEditorForm::kTextField, QString::fromStdString("  " + edited + "  "));
+    if (HasFatalFailure()) return;
+    keys::pressButton(pages(), TextContentEditorForm::kSaveField);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == formDepth && valueHolds(edited); }, 10000))
+        << control->currentText().substr(0, 300);
+    EXPECT_FALSE(valueHolds(typed));
+
+    // The form's Save, by Tab and Return: the layout stored under a made name holds the text.
+    auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    QWidget* save = page->scaffold()->titleBar()->findChild<QWidget*>("save");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(keys::tabUntil([&](QWidget* w) { return w == save; }, 300)) << keys::focusName();
+    keys::press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listDepth && cardCount() == 1; }, 10000))
+        << keys::shownTexts(pages());
+    const std::vector<LookupCode> stored = test::must(SettingsLayoutStore().list());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].code.rfind("custom_layout_", 0), 0u) << stored[0].code;
+    const std::optional<LookupCode> read = test::must(LookupCodeLDAO::getSync(stored[0].id));
+    ASSERT_TRUE(read);
+    const std::string text = read->valueComment.value_or("");
+    EXPECT_NE(text.find(Json(edited).dump()), std::string::npos) << text.substr(0, 300);
+    // Nothing else of the default template changed: the same elements, one of them with the text.
+    EXPECT_EQ(readOnlyPageElements(text, "").size(), readOnlyPageElements(LayoutDesignerForm::starterTemplate(), "").size());
 }
 
 }  // namespace layout_designer_keys_test

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/services/translation_service.h"
+#include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_sqlite/doc_sdao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
@@ -40,6 +46,25 @@ protected:
             ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         }
     }
+    static void addDocs(int n, bool unsent) {
+        static int made = 0;
+        for (int i = 0; i < n; ++i) {
+            Doc doc;
+            ++made;
+            doc.sysUId = "uid-doc-" + std::to_string(made);
+            doc.docId = "D" + std::to_string(made);
+            doc.journalId = "VF";
+            doc.number = made;
+            doc.isToSynchronize = unsent;
+            ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        }
+    }
+    // The button's callback, run as the form page runs it.
+    std::string press(const GenControls& controls, const std::string& name) {
+        GenControlPtr button = Field::getControl(controls, name);
+        if (!button || !button->validate) return "<no button " + name + ">";
+        return answerOf(button->validate(controls, page.ref()));
+    }
     UiGenDbBackupRestore screen;
     test::RecordingPageHost page;
 };
@@ -67,9 +92,14 @@ TEST_F(BackupRestoreTest, WithoutAnObjectDatabaseEveryButtonAnswersTheNotOpenTex
 }
 
 TEST_F(BackupRestoreTest, UnsentCountsAreRedAndNoneIsGreen) {
+    addDocs(3, true);
+    addDocs(1, false);
     addItems(2, true);
     addItems(1, false);
     GenControls controls = open();
+    EXPECT_EQ(Field::stringGet(controls, "docs_count"), "4");
+    EXPECT_EQ(Field::stringGet(controls, "docs_unsync"), "3");
+    EXPECT_EQ(Field::getControl(controls, "docs_unsync")->backColor, ArgbColor{0xFFFFC8C8});
     EXPECT_EQ(Field::stringGet(controls, "items_count"), "3");
     EXPECT_EQ(Field::stringGet(controls, "items_unsync"), "2");
     EXPECT_EQ(Field::getControl(controls, "items_unsync")->backColor, ArgbColor{0xFFFFC8C8});
@@ -77,6 +107,23 @@ TEST_F(BackupRestoreTest, UnsentCountsAreRedAndNoneIsGreen) {
     EXPECT_EQ(Field::getControl(controls, "thirds_unsync")->backColor, ArgbColor{0xFFC8FFC8});
     EXPECT_EQ(Field::stringGet(controls, "rows_unsync"), "0");
     EXPECT_EQ(Field::getControl(controls, "rows_unsync")->backColor, ArgbColor{0xFFC8FFC8});
+}
+
+// The size of the folder's object-database file as the form reads it (sparse files of each size).
+TEST_F(BackupRestoreTest, TheDatabaseFileSizeIsShownInBytesKilobytesMegabytesOrGigabytes) {
+    const std::filesystem::path file = UiGenDbBackupRestore::dbFilePath("acme");
+    struct Case {
+        std::uintmax_t bytes;
+        std::string shown;
+    };
+    for (const Case& c : {Case{1000, "1000 bytes"}, Case{1001, "1.00 KB"}, Case{1'500'000, "1.50 MB"},
+                          Case{2'000'000'001, "2.00 GB"}}) {
+        std::ofstream(file, std::ios::binary).close();
+        std::filesystem::resize_file(file, c.bytes);
+        EXPECT_EQ(Field::stringGet(open(), "database_size"), c.shown) << c.bytes;
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(Field::stringGet(open(), "database_size"), "0 bytes");
 }
 
 TEST(BackupRestoreQuestion, NamesTheUnsentElementsOrAsksTheShortQuestion) {
@@ -90,8 +137,19 @@ TEST(BackupRestoreQuestion, NamesTheUnsentElementsOrAsksTheShortQuestion) {
 TEST_F(BackupRestoreTest, AResetAsksFirstAndOnlyOkEmptiesTheObjectDatabase) {
     SyncAndStoreService::open("acme");
     ASSERT_TRUE(SyncAndStoreService::isOpen());
+    addDocs(3, true);
+    addItems(2, true);
     GenControls controls = open();
     EXPECT_FALSE(Field::getControl(controls, "notOpen"));
+
+    // The form's Reset asks with the unsent total it counted: 3 documents and 2 items.
+    page.answerPopup("");
+    EXPECT_EQ(press(controls, "reset"), "");
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_EQ(page.popups[0].title, TS::l("382^Reset the database"));
+    EXPECT_EQ(page.popups[0].message, UiGenDbBackupRestore::resetQuestion(5));
+    EXPECT_NE(page.popups[0].message.find("there are 5 unsynchronized elements"), std::string::npos);
+    page.popups.clear();
 
     struct Case {
         std::string button;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -273,10 +274,210 @@ TEST_F(LayoutDesignerControlTest, TheDesignerIsUsedByKeys) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}");
+    // The typed text has no counterpart in the restored tree: nothing is selected, also once the
+    // keys went on to the tree.
+    EXPECT_FALSE(d->state().selectedElement);
+    EXPECT_TRUE(d->hierarchy()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_EQ(d->state().findElementByPath("root[1]")->text("text"), "{{D.number}}X");
     EXPECT_NE(control->value.get<std::string>().find("{{D.number}}X"), std::string::npos);
+}
+
+// The value the control starts from: a text that is not empty, else the layout text; the same
+// text reported twice sets the value both times and makes no new designer.
+TEST_F(LayoutDesignerControlTest, TheValueFallsBackToTheLayoutTextAndEveryReportSetsIt) {
+    const std::string layout = "[{\"type\": \"text\", \"text\": \"From the layout\"}]";
+    const std::string own = "[{\"type\": \"text\", \"text\": \"Own\"}]";
+    const struct {
+        const char* what;
+        GenValue value;
+        std::string shown;
+        const char* node;
+    } cases[] = {
+        {"a text", GenValue(own), own, "text: Own"},
+        {"the empty text", GenValue(std::string()), layout, "text: From the layout"},
+        {"no value", GenValue(), layout, "text: From the layout"},
+        {"a number", GenValue(12), layout, "text: From the layout"},
+        {"a switch", GenValue(true), layout, "text: From the layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GenControlPtr control = designer(layout, false, false);
+        control->value = c.value;
+        auto w = layOut(control);
+        auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->designer(), nullptr);
+        EXPECT_EQ(r->currentText(), c.shown);
+        ASSERT_EQ(r->designer()->hierarchy()->topLevelItemCount(), 1);
+        EXPECT_EQ(r->designer()->hierarchy()->topLevelItem(0)->text(0).toStdString(), c.node);
+    }
+    GenControlPtr control = designer(layout, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    const std::string edited = "[{\"type\":\"text\",\"text\":\"Edited\"}]";
+    d->state().onTemplateChanged(edited);
+    EXPECT_EQ(control->value.get<std::string>(), edited);
+    control->value = GenValue(std::string("elsewhere"));
+    d->state().onTemplateChanged(edited);
+    EXPECT_EQ(control->value.get<std::string>(), edited);
+    EXPECT_EQ(r->currentText(), edited);
+    // The form giving the control that same text back keeps the designer.
+    r->update(control);
+    QApplication::processEvents();
+    EXPECT_EQ(r->designer(), d);
+}
+
+// A tap on the selected node, or beside every node, clears the selection; a tap in the tree owns
+// the selection for 100 ms, during which a tap on the page is ignored. No tap is a history entry.
+TEST_F(LayoutDesignerControlTest, ATapOnTheSelectedNodeOrBesideTheNodesClearsTheSelection) {
+    auto w = layOut(designer(kPicture, false, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    QTreeWidget* tree = d->hierarchy();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    const size_t entries = d->state().history.size();
+    const auto tap = [&](const QPoint& at) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    const auto selected = [&] {
+        return d->state().selectedElement ? d->state().pathOf(d->state().selectedElement.get()) : std::string("none");
+    };
+    const QPoint first = tree->visualItemRect(tree->topLevelItem(0)).center();
+    const QPoint second = tree->visualItemRect(tree->topLevelItem(1)).center();
+    QElapsedTimer sinceTap;
+    sinceTap.start();
+    tap(second);
+    EXPECT_EQ(selected(), "root[1]");
+    d->canvas()->onSelect("root[0]");
+    if (sinceTap.elapsed() < 90) EXPECT_EQ(selected(), "root[1]");  // within 100 ms of the tree's tap: ignored
+    QTest::qWait(150);
+    d->canvas()->onSelect("root[0]");
+    EXPECT_EQ(selected(), "root[0]");
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    const struct {
+        const char* what;
+        QPoint at;
+        const char* after;
+    } taps[] = {
+        {"the selected node", first, "none"},
+        {"a node", second, "root[1]"},
+        {"another node", first, "root[0]"},
+        {"the selected node again", first, "none"},
+        {"a node", second, "root[1]"},
+        {"beside every node", QPoint(second.x(), tree->viewport()->height() - 3), "none"},
+        {"beside every node, nothing selected", QPoint(second.x(), tree->viewport()->height() - 3), "none"},
+    };
+    for (const auto& t : taps) {
+        SCOPED_TRACE(t.what);
+        QTest::qWait(150);
+        tap(t.at);
+        EXPECT_EQ(selected(), t.after);
+        if (std::string(t.after) == "none") {
+            EXPECT_EQ(tree->currentItem(), nullptr);
+            EXPECT_EQ(d->propertyInput("Background Color"), nullptr);
+        }
+    }
+    EXPECT_EQ(d->state().history.size(), entries);
+}
+
+// "Edit Text Content" opens the text editor screen on the field's text: its saved text is the
+// element's text, one entry; closed without a text, nothing changes.
+TEST_F(LayoutDesignerControlTest, TheTextEditorScreenSavesOrCancels) {
+    GenControlPtr control = designer(kPicture, false, false);
+    auto w = layOut(control);
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    LayoutDesignerWidget* d = r->designer();
+    d->hierarchy()->setCurrentItem(d->hierarchy()->topLevelItem(1));
+    QApplication::processEvents();
+    const auto editButton = [&]() -> QPushButton* {
+        for (QPushButton* b : d->findChildren<QPushButton*>("layoutEditTextContent"))
+            if (b->isVisibleTo(d)) return b;
+        return nullptr;
+    };
+    ASSERT_NE(editButton(), nullptr);
+    EXPECT_EQ(editButton()->toolTip(), "Edit Text Content");
+    const size_t entries = d->state().history.size();
+
+    page.answerPush(PageResult(std::string("Saved\ntext")));
+    QTest::mouseClick(editButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(page.pushes.size(), 1u);
+    EXPECT_EQ(page.pushes[0].name, "/gen_form");
+    const auto* form = std::get_if<GenFormArguments>(&page.pushes[0].arguments);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->tableName, "TextContentEditorForm");
+    EXPECT_EQ(form->parentTableName, "NewDocument");
+    EXPECT_EQ(form->objectId, 0);
+    EXPECT_EQ(form->parentId, 0);
+    EXPECT_EQ(form->title, "Edit Text Content");
+    EXPECT_TRUE(form->hasTitleBar);
+    ASSERT_TRUE(form->getArgs);
+    EXPECT_EQ(form->getArgs->at("currentTextContent").asString(), "{{D.number}}");
+    EXPECT_EQ(d->state().selectedElement->text("text"), "Saved\ntext");
+    EXPECT_EQ(d->state().history.size(), entries + 1);
+    EXPECT_NE(control->value.get<std::string>().find("Saved\\ntext"), std::string::npos);
+    auto* content = qobject_cast<QPlainTextEdit*>(d->propertyInput("Text Content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->toPlainText().toStdString(), "Saved\ntext");
+
+    // Cancel, or the page closed another way: no text.
+    page.answerPush(PageResult());
+    QTest::mouseClick(editButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(page.pushes.size(), 2u);
+    const auto* again = std::get_if<GenFormArguments>(&page.pushes[1].arguments);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getArgs->at("currentTextContent").asString(), "Saved\ntext");
+    EXPECT_EQ(d->state().selectedElement->text("text"), "Saved\ntext");
+    EXPECT_EQ(d->state().history.size(), entries + 1);
+}
+
+// A preview that fails says so in a pop-up with "Close" and opens nothing: a file that cannot be
+// written is an error of the PDF; a folder that cannot be made is unexpected for the designer.
+TEST_F(LayoutDesignerControlTest, AFailedPreviewSaysWhatWentWrong) {
+    const std::filesystem::path pdfDir = FileTools::getDbPdfDir("NESKA");
+    const struct {
+        const char* what;
+        bool pdfDirIsAFile;  // else the preview file's place is taken by a folder
+        const char* designerSays;
+        const char* controlSays;
+    } cases[] = {
+        {"the file's place taken by a folder", false, "Error generating PDF:\n", "Error generating PDF:\n"},
+        {"the folder's place taken by a file", true, "Unexpected error:\n", "Error generating PDF:\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pdfDir);
+        if (c.pdfDirIsAFile) std::ofstream(pdfDir) << "not a folder";
+        else std::filesystem::create_directories(pdfDir / "layout_designer_preview.pdf");
+        const struct {
+            bool readOnly;
+            const char* button;
+            const char* says;
+        } faces[] = {{false, "layoutDesignerPdf", c.designerSays}, {true, "layoutPdf", c.controlSays}};
+        for (const auto& f : faces) {
+            SCOPED_TRACE(f.button);
+            page.popups.clear();
+            auto w = layOut(designer(kPicture, f.readOnly, false));
+            auto* pdf = w->findChild<QPushButton*>(f.button);
+            ASSERT_NE(pdf, nullptr);
+            QTest::mouseClick(pdf, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page.popups.empty(); }, 20000));
+            EXPECT_EQ(page.popups[0].message.rfind(f.says, 0), 0u) << page.popups[0].message;
+            EXPECT_GT(page.popups[0].message.size(), std::string(f.says).size());
+            EXPECT_EQ(page.popups[0].buttons, (std::vector<std::string>{"Close"}));
+            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pdf->isEnabled(); }, 5000));
+        }
+    }
+    std::filesystem::remove_all(pdfDir);
 }
 
 // Read-only with the image-editing flag: the designer restricted to pictures, inline and in full

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "base/services/network_guard.h"
+#include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/gen_style.h"
 #include "screens/simple_form_generator/text_replacement.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "store/dao_client/text_replacement_ldao.h"
@@ -295,6 +299,23 @@ TEST_F(TextFieldTest, FiltersStepsAndTheLengthBound) {
     QTest::keyClicks(edit("code"), "abcd");
     EXPECT_EQ(text(edit("code")), "abc");
     EXPECT_EQ(*changes, (std::vector<std::string>{"a", "ab", "abc"}));
+}
+
+// A field's text style names its font: a source text in the fixed font at its size; a field
+// without a family keeps the window's.
+TEST_F(TextFieldTest, TheEditorTakesTheFontFamilyOfItsStyle) {
+    GenControl::TextFieldArgs multi;
+    multi.isMultiline = true;
+    multi.maxLines = 5;
+    GenControlPtr source = GenControl::textField("source", "Source", multi);
+    source->textStyle = TextStyle{.fontSize = 12, .fontFamily = std::string(kFixedFontFamily)};
+    GenControlPtr plain = GenControl::textField("plain", "Plain", {});
+    show({source, plain});
+    ASSERT_TRUE(field("source")->plainEdit());
+    const QFont fixed = field("source")->plainEdit()->font();
+    EXPECT_EQ(fixed.family(), QString(kFixedFontFamily));
+    EXPECT_EQ(fixed.pixelSize(), 12);
+    EXPECT_NE(edit("plain")->font().family(), QString(kFixedFontFamily));
 }
 
 TEST_F(TextFieldTest, LeavingTheFieldRunsItsRulesAndCallbacks) {

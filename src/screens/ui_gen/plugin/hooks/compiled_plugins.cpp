@@ -1,5 +1,7 @@
 #include "screens/ui_gen/plugin/hooks/compiled_plugins.h"
 
+#include <cstdint>
+
 #include "logic/plugin/plugin_register.h"
 
 namespace neska {
@@ -7,7 +9,9 @@ namespace neska {
 std::string CompiledPlugins::validateItemUnit(const GenControls& controls) {
     for (const GenControlPtr& c : controls) {
         if (!c || c->fieldName != "@unit") continue;
-        const bool empty = c->value.isNull() || (c->value.is<std::string>() && c->value.get<std::string>().empty());
+        // A unit picked from its list holds the code's id, 0 while none is chosen.
+        const bool empty = c->value.isNull() || (c->value.is<std::string>() && c->value.get<std::string>().empty()) ||
+                           (c->value.is<std::int64_t>() && c->value.get<std::int64_t>() == 0);
         return empty ? std::string("Unit is required") : std::string();
     }
     return {};

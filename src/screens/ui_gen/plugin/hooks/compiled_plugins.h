@@ -13,7 +13,8 @@ namespace CompiledPlugins {
 void registerAll();
 
 // The sample's check of the item form, after the unit's own check ("Item.@unit.a"): "Unit is
-// required" when the first control of field "@unit" is empty; "" otherwise or without one.
+// required" when the first control of field "@unit" is empty (no value, "", or the 0 of a unit
+// picked from its list); "" otherwise or without one.
 std::string validateItemUnit(const GenControls& controls);
 
 }  // namespace CompiledPlugins

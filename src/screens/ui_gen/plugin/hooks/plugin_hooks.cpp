@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
@@ -26,10 +29,46 @@ namespace {
 
 constexpr const char* kNoRuntime = "no runtime: ";
 
-// The host's JSON as a value the runners pass.
-HostValue hostOf(const PluginJson& json) {
-    auto h = HostValue::fromJson(json.dump());
-    return h.ok() ? std::move(h).value() : HostValue::null();
+// The host's JSON as a value the runners pass, walked as it is (no text in between); its texts
+// are moved out of the JSON, which the callers make for this alone.
+HostValue hostOf(PluginJson&& json) {
+    switch (json.type()) {
+    case PluginJson::value_t::boolean: return HostValue::boolean(json.get<bool>());
+    case PluginJson::value_t::number_integer: return HostValue::integer(json.get<std::int64_t>());
+    case PluginJson::value_t::number_unsigned: {
+        const auto u = json.get<std::uint64_t>();
+        // Beyond 64 bits signed: the plug-in language's integers hold no such value.
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return HostValue::real(static_cast<double>(u));
+        return HostValue::integer(static_cast<std::int64_t>(u));
+    }
+    case PluginJson::value_t::number_float: return HostValue::real(json.get<double>());
+    case PluginJson::value_t::string: return HostValue::of(std::move(json.get_ref<std::string&>()));
+    case PluginJson::value_t::array: {
+        std::vector<HostValue> items;
+        items.reserve(json.size());
+        for (PluginJson& item : json) items.push_back(hostOf(std::move(item)));
+        return HostValue::ofList(std::move(items));
+    }
+    case PluginJson::value_t::object: {
+        std::vector<std::string> keys;
+        std::vector<HostValue> values;
+        keys.reserve(json.size());
+        values.reserve(json.size());
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            keys.push_back(it.key());
+            values.push_back(hostOf(std::move(it.value())));
+        }
+        return HostValue::ofMap(std::move(keys), std::move(values));
+    }
+    default: return HostValue::null();
+    }
+}
+
+// The one value of a call, moved in (a braced list would copy the whole tree).
+std::vector<HostValue> oneValue(HostValue value) {
+    std::vector<HostValue> values;
+    values.push_back(std::move(value));
+    return values;
 }
 
 Result<PluginJson> jsonOf(const HostValue& value) {
@@ -58,6 +97,8 @@ std::string recordOf(const std::string& recordJson) {
 }  // namespace
 
 void PluginHooks::install() { PluginValidation::setRunner(&PluginHooks::callValidate); }
+
+HostValue PluginHooks::controlsValue(const GenControls& controls) { return hostOf(controlsToJson(controls)); }
 
 bool PluginHooks::hasRuntime(const std::string& pluginCode) { return PluginRuntimes::get(pluginCode).ok(); }
 
@@ -94,7 +135,11 @@ Task<std::string> PluginHooks::callValidate(std::string tableName, std::string f
     context["objectId"] = objectId;
     context["tableName"] = tableName;
     context["fieldName"] = fieldName;
-    std::vector<HostValue> values{hostOf(controlsToJson(controls)), HostValue::of(context.dump())};
+    // Moved in, not copied as a braced list would: the controls' value is a deep tree.
+    std::vector<HostValue> values;
+    values.reserve(2);
+    values.push_back(controlsValue(controls));
+    values.push_back(HostValue::of(context.dump()));
     auto text = textOf(co_await run(entry->pluginCode, entry->methodName, std::move(values)));
     if (!text.ok()) {
         console("runValidate", text.error());
@@ -118,8 +163,11 @@ Task<std::string> PluginHooks::callCanSave(std::string tableName, GenControls co
         co_return std::string();
     }
     if (entry->methodName.empty()) co_return std::string();
-    std::vector<HostValue> values{HostValue::of(tableName), hostOf(controlsToJson(controls)),
-                                  HostValue::integer(objectId)};
+    std::vector<HostValue> values;
+    values.reserve(3);
+    values.push_back(HostValue::of(tableName));
+    values.push_back(hostOf(controlsToJson(controls)));
+    values.push_back(HostValue::integer(objectId));
     auto text = textOf(co_await run(entry->pluginCode, entry->methodName, std::move(values)));
     if (!text.ok()) {
         console("runCanSave", text.error() + "; the save goes on");
@@ -143,8 +191,11 @@ Task<std::string> PluginHooks::callBeforeSave(std::string tableName, GenControls
     }
     if (entry->methodName.empty()) co_return std::string();
     auto record = HostValue::fromJson(recordOf(recordJson));
-    std::vector<HostValue> values{hostOf(controlsToJson(controls)), HostValue::of(tableName),
-                                  record.ok() ? std::move(record).value() : HostValue::ofMap({}, {})};
+    std::vector<HostValue> values;
+    values.reserve(3);
+    values.push_back(hostOf(controlsToJson(controls)));
+    values.push_back(HostValue::of(tableName));
+    values.push_back(record.ok() ? std::move(record).value() : HostValue::ofMap({}, {}));
     auto text = textOf(co_await run(entry->pluginCode, entry->methodName, std::move(values)));
     if (!text.ok()) {
         console("runBeforeSave", text.error() + "; the save goes on");
@@ -157,7 +208,7 @@ Task<GenControls> PluginHooks::callAfterBuildUI(std::string tableName, PluginUiT
     auto entry = PluginRegister::find(PluginEvent::afterBuildUI, PluginRegister::getAfterBuildUIKey(tableName, uiType));
     if (!entry || entry->methodName.empty()) co_return controls;
     LogService::pluginPrint("Running runAfterBuildUI method: " + entry->methodName + " objectCode: " + entry->pluginCode);
-    auto answer = co_await run(entry->pluginCode, entry->methodName, {hostOf(controlsToJson(controls))});
+    auto answer = co_await run(entry->pluginCode, entry->methodName, oneValue(hostOf(controlsToJson(controls))));
     std::string error;
     if (answer.ok()) {
         auto json = jsonOf(answer.value());
@@ -188,7 +239,7 @@ Task<std::vector<GenMenuItem>> PluginHooks::callBuildMenu(std::string menuName, 
         co_return items;
     }
     if (entry->methodName.empty()) co_return items;
-    auto answer = co_await run(entry->pluginCode, entry->methodName, {hostOf(menuItemsToJson(items))});
+    auto answer = co_await run(entry->pluginCode, entry->methodName, oneValue(hostOf(menuItemsToJson(items))));
     std::string error;
     if (answer.ok()) {
         auto json = jsonOf(answer.value());

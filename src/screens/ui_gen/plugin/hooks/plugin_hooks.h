@@ -41,6 +41,8 @@ Result<plugin_vm::HostValue> runNow(const std::string& pluginCode, const std::st
 // The same on a worker; resumes on the window thread.
 Task<Result<plugin_vm::HostValue>> run(std::string pluginCode, std::string function,
                                        std::vector<plugin_vm::HostValue> values);
+// The controls as a plug-in receives them: their JSON maps, made on the calling thread.
+plugin_vm::HostValue controlsValue(const GenControls& controls);
 // Makes the form engine's validation run plug-in functions through callValidate.
 void install();
 // Whether the runtime of the code can be had (loaded or loadable).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "logic/plugin/plugin_register.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
 #include "logic/plugin/runtime/plugin_runtimes.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/plugin/hooks/compiled_plugins.h"
+#include "screens/ui_gen/plugin/runtime/gen_list_form_plugin.h"
 #include "screens/simple_form_generator/shared_look.h"
 #include "screens/ui_gen/start/plugin_runtimes.h"
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
@@ -81,16 +85,67 @@ PluginUiType uiTypeOf(const std::string& t) {
     return PluginUiType::list;
 }
 
-// A ListForm entry: its keys are checked; the list screens of plug-ins are not built, so it is
-// refused with a text rather than registered half.
-void readListForm(const Json& entry) {
-    text(entry, "tableName");
-    text(entry, "className");
-    for (const char* k : {"listSearch", "listPreview", "listAdd", "listForm", "formDelete", "formSave"}) flag(entry, k);
-    width(entry, "listMaxWidth");
-    width(entry, "formMaxWidth");
-    colours(entry);
-    throw EntryError{"plug-in list screens are not supported by this version"};
+// The list screens the loading put into the screen registry, each with the screen it replaced
+// (null when the name was free), so that the next loading or a logout puts the registry back.
+struct PlacedScreen {
+    std::shared_ptr<GenListFormPlugin> placed;
+    std::shared_ptr<GenListForm> replaced;
+};
+
+std::vector<PlacedScreen>& placedScreens() {
+    static std::vector<PlacedScreen> placed;
+    return placed;
+}
+
+// Screens a plug-in may not take over: those of the start (registered before any login) and
+// these, which a plug-in that went wrong would otherwise keep the user from putting right.
+bool isProtectedScreen(const std::string& tableName, const std::shared_ptr<GenListForm>& held) {
+    static const std::vector<std::string> names = {
+        GenListForms::neskaPlugin,  "PluginFunction",          GenListForms::neskaPluginSource,
+        GenListForms::methodLookup, GenListForms::fieldNameLookup, GenListForms::genListForms,
+        "JsonView",                 GenListForms::user,        GenListForms::userGroup,
+        GenListForms::login,        GenListForms::initialize,  GenListForms::accessDenied};
+    if (std::find(names.begin(), names.end(), tableName) != names.end()) return true;
+    return held && !held->isFolderSpecific && !std::dynamic_pointer_cast<GenListFormPlugin>(held);
+}
+
+void restoreScreens() {
+    std::vector<PlacedScreen>& placed = placedScreens();
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        const std::string& name = it->placed->tableName;
+        // A screen registered over it since (a login's fresh folder screens) stays.
+        if (GenListForm::getRegistered(name) != it->placed) continue;
+        if (it->replaced) GenListForm::registerForm(it->replaced, it->replaced->isFolderSpecific);
+        else GenListForm::unregisterForm(name);
+    }
+    placed.clear();
+}
+
+// A ListForm entry becomes a plug-in list screen under its table name, replacing a folder screen
+// of that name; a protected one is refused.
+void readListForm(const Json& entry, const std::string& pluginCode) {
+    const std::string tableName = text(entry, "tableName");
+    auto form = std::make_shared<GenListFormPlugin>(tableName, text(entry, "className"), pluginCode);
+    form->listSearch = flag(entry, "listSearch");
+    form->listPreview = flag(entry, "listPreview");
+    form->listAdd = flag(entry, "listAdd");
+    form->listForm = flag(entry, "listForm");
+    form->listMaxWidth = width(entry, "listMaxWidth");
+    form->formDelete = flag(entry, "formDelete");
+    form->formSave = flag(entry, "formSave");
+    form->formMaxWidth = width(entry, "formMaxWidth");
+    form->backgroundColors = colours(entry);
+    form->lastError.clear();
+    std::shared_ptr<GenListForm> held = GenListForm::getRegistered(tableName);
+    if (isProtectedScreen(tableName, held)) throw EntryError{"the screen \"" + tableName + "\" may not be replaced"};
+    std::vector<PlacedScreen>& placed = placedScreens();
+    // A later record's screen of the same name replaces the earlier one; the screen to put back
+    // stays the one registered before the loading.
+    std::shared_ptr<GenListForm> replaced = held;
+    for (const PlacedScreen& p : placed)
+        if (p.placed == held) replaced = p.replaced;
+    GenListForm::registerForm(form, false);
+    placed.push_back({form, replaced});
 }
 
 void readHook(const Json& entry, const std::string& pluginCode) {
@@ -140,7 +195,7 @@ void readRecord(const NeskaPlugin& plugin, std::vector<std::string>& problems) {
         }
         if (auto a = entry.find("isActive"); a != entry.end() && a->is_boolean() && !a->get<bool>()) continue;
         try {
-            if (text(entry, "event") == "ListForm") readListForm(entry);
+            if (text(entry, "event") == "ListForm") readListForm(entry, plugin.code);
             else readHook(entry, plugin.code);
         } catch (const EntryError& e) {
             problems.push_back(place + e.text);
@@ -184,6 +239,7 @@ bool dirIsEmpty(const std::string& anyPluginCode) {
 }  // namespace
 
 void PluginLoader::unload() {
+    restoreScreens();
     PluginRegister::clear();
     PluginRuntimes::clear();
 }

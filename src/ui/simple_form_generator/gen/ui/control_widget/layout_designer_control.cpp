@@ -26,12 +26,13 @@ namespace neska {
 
 namespace {
 
-Task<void> showPreviewPopup(PageRef page, std::string message) {
-    co_await page.popup(okPopup(std::move(message)));
-}
-
 PopupRequest closePopup(std::string message) {
     return PopupRequest{"", std::move(message), {TS::l("769^Close")}, true};
+}
+
+// Where the preview file is, with "OK"; what went wrong, with "Close".
+Task<void> showPreviewPopup(PageRef page, std::string message, bool failed) {
+    co_await page.popup(failed ? closePopup(std::move(message)) : okPopup(std::move(message)));
 }
 
 // The text a designer or page shows: the value when it is a text and not empty, else the layout.
@@ -163,9 +164,10 @@ void LayoutDesignerControl::makeDesigner() {
     designer_ = new LayoutDesignerWidget(text_, options, [this](const std::string& t) { templateChanged(t); }, this);
     designer_->setMinimumHeight(600);
     designer_->pageOf = [this] { return pageOfWidget(this, state_->context); };
-    designer_->onPreview = [this](const std::string& message) {
+    designer_->onPreview = [this](const std::string& message, bool failed) {
         // Shown only while the control is.
-        if (isVisible()) spawn(showPreviewPopup(pageOfWidget(this, state_->context), message), [](const std::string&) {});
+        if (isVisible())
+            spawn(showPreviewPopup(pageOfWidget(this, state_->context), message, failed), [](const std::string&) {});
     };
     column_->addWidget(designer_, 1);
 }

@@ -1,6 +1,7 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 
 #include <QFocusEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSize>
+#include <QString>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -297,6 +299,8 @@ void TextFieldRenderer::setEditorLook() {
     f.setPixelSize(int(std::lround(style.fontSize.value_or(16))));
     if (style.fontWeight) f.setWeight(*style.fontWeight >= 600 ? QFont::Bold : QFont::Normal);
     f.setItalic(style.italic);
+    // A source or template text asks for a fixed font.
+    if (style.fontFamily && !style.fontFamily->empty()) f.setFamily(QString::fromStdString(*style.fontFamily));
     ed->setFont(f);
     QPalette p = ed->palette();
     p.setColor(QPalette::Text, textFieldColor(style.color.value_or(0xFF000000)));

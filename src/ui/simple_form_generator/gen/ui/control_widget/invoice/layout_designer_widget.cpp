@@ -124,7 +124,28 @@ LayoutHierarchyTree::LayoutHierarchyTree(LayoutDesignerWidget* designer) : QTree
 void LayoutHierarchyTree::mousePressEvent(QMouseEvent* event) {
     pressed_.start();
     pressAt_ = event->position().toPoint();
+    dragStarted_ = false;
+    // What the press is on, read before the press selects: the node's label and icon (not its
+    // branch arrow), and whether that node is the selected one.
+    QTreeWidgetItem* item = itemAt(pressAt_);
+    const bool onLabel = item && visualItemRect(item).contains(pressAt_);
+    const MapRef selected = designer_->state().selectedElement;
+    tapPath_ = onLabel ? s(item->data(0, kPathRole).toString()) : std::string();
+    tapOnSelected_ = onLabel && selected && tapPath_ == designer_->state().pathOf(selected.get());
+    tapBeside_ = !item;
     QTreeWidget::mousePressEvent(event);
+}
+
+void LayoutHierarchyTree::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || dragStarted_ || designer_->state().draggedElement) return;
+    const QPoint at = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(at);
+    const bool sameNode = item && !tapPath_.empty() && visualItemRect(item).contains(at) &&
+                          s(item->data(0, kPathRole).toString()) == tapPath_;
+    // A tap on the selected node, or beside every node, clears the selection.
+    if ((tapOnSelected_ && sameNode) || (tapBeside_ && !item)) designer_->clearSelectionFromTree();
+    tapOnSelected_ = tapBeside_ = false;
 }
 
 QPixmap LayoutHierarchyTree::dragCard(QTreeWidgetItem* item) const {
@@ -247,6 +268,7 @@ void LayoutHierarchyTree::startDrag(Qt::DropActions actions) {
     const std::string path = s(item->data(0, kPathRole).toString());
     LayoutDesignerState& state = designer_->state();
     if (!HierarchyDrag::canStart(state, false)) return;
+    dragStarted_ = true;
     HierarchyDrag::start(state, state.findElementByPath(path), path);
     auto* drag = new QDrag(this);
     drag->setMimeData(model()->mimeData({currentIndex()}));
@@ -531,6 +553,19 @@ void LayoutDesignerWidget::selectPath(const std::string& path, bool fromTree) {
     keepTree_ = false;
 }
 
+void LayoutDesignerWidget::clearSelectionFromTree() {
+    treeTap_.start();
+    if (!state_.selectedElement) return;
+    state_.selectedElement = nullptr;
+    filling_ = true;
+    tree_->setCurrentItem(nullptr);
+    tree_->clearSelection();
+    filling_ = false;
+    keepTree_ = true;
+    refresh();
+    keepTree_ = false;
+}
+
 void LayoutDesignerWidget::buildTree() {
     filling_ = true;
     tree_->clear();
@@ -693,29 +728,15 @@ void LayoutDesignerWidget::buildProperties() {
                     auto* text = new QPlainTextEdit(q(row.shown), body);
                     text->setTabChangesFocus(true);
                     text->setFixedHeight(10 * text->fontMetrics().lineSpacing() / 2 + 12);
-                    if (row.editButton) {
+                    if (row.editButton && pageOf) {
                         auto* edit = new QPushButton("✎", body);
+                        edit->setObjectName("layoutEditTextContent");
                         edit->setToolTip("Edit Text Content");
                         edit->setFocusPolicy(Qt::TabFocus);
                         connect(edit, &QPushButton::clicked, this, [this, key, text] {
-                            // The text editor in place: Save gives the text, Cancel nothing.
-                            auto* dialog = new QDialog(this);
-                            dialog->setAttribute(Qt::WA_DeleteOnClose);
-                            dialog->setWindowTitle("Edit Text Content");
-                            auto* box = new QVBoxLayout(dialog);
-                            box->addWidget(new QLabel(q(TS::l("2842^Text Content")), dialog));
-                            auto* editor = new QPlainTextEdit(text->toPlainText(), dialog);
-                            editor->setObjectName("textContentEditor");
-                            box->addWidget(editor);
-                            auto* buttons = new QDialogButtonBox(dialog);
-                            buttons->addButton(q(TS::l("3^Save")), QDialogButtonBox::AcceptRole);
-                            buttons->addButton(q(TS::l("4^Cancel")), QDialogButtonBox::RejectRole);
-                            box->addWidget(buttons);
-                            connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-                            connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-                            connect(dialog, &QDialog::accepted, this,
-                                    [this, key, editor] { propertyChanged(key, s(editor->toPlainText())); });
-                            dialog->open();
+                            spawn(editTextContent(QPointer<LayoutDesignerWidget>(this), pageOf(), key,
+                                                  s(text->toPlainText())),
+                                  [](const std::string&) {});
                         });
                         labelRow->addWidget(edit);
                     }
@@ -996,7 +1017,12 @@ bool LayoutDesignerWidget::eventFilter(QObject* watched, QEvent* event) {
     refresh();
     // The restored selection may have other inputs: the keys stay in the designer.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || !focus->isVisible() || !isAncestorOf(focus)) tree_->setFocus(Qt::OtherFocusReason);
+    if (!focus || !focus->isVisible() || !isAncestorOf(focus)) {
+        // The tree taking the focus makes its first node current: that selects nothing.
+        filling_ = true;
+        tree_->setFocus(Qt::OtherFocusReason);
+        filling_ = false;
+    }
     // Taken here: an input's own undo would fight the restored value.
     return true;
 }
@@ -1014,6 +1040,18 @@ Task<void> LayoutDesignerWidget::pickPicture(QPointer<LayoutDesignerWidget> self
     }
     // A picture outside the folder's attachments is not taken.
     if (applyChosenPicture(self->state_, chosenPicturePath(std::get<std::string>(answer), attachments))) self->refresh();
+}
+
+Task<void> LayoutDesignerWidget::editTextContent(QPointer<LayoutDesignerWidget> self, PageRef page, std::string key,
+                                                 std::string current) {
+    GenListForm::OpenFormArgs args;
+    args.title = "Edit Text Content";
+    args.parentTableName = GenListForms::doc;
+    args.args = GenArgs{{"currentTextContent", DynValue(std::move(current))}};
+    const PageResult answer = co_await GenListForm::openForm(page, GenListForms::textContentEditorForm, args);
+    // Saved: the text as the field's own change; closed without a text: nothing.
+    if (!self || !std::holds_alternative<std::string>(answer)) co_return;
+    self->propertyChanged(key, std::get<std::string>(answer));
 }
 
 void LayoutDesignerWidget::followSelected() {
@@ -1053,7 +1091,7 @@ void LayoutDesignerWidget::preview() {
         std::filesystem::create_directories(dir, ec);
         path = (dir / "layout_designer_preview.pdf").string();
     } catch (const std::exception& e) {
-        if (onPreview) onPreview(TS::lArgs("2819^Unexpected error:\n{0}", {std::string(e.what())}));
+        if (onPreview) onPreview(TS::lArgs("2819^Unexpected error:\n{0}", {std::string(e.what())}), true);
         return;
     }
     pdf_->setEnabled(false);
@@ -1069,7 +1107,7 @@ void LayoutDesignerWidget::preview() {
                     out.error.empty() ? TS::lArgs("2817^PDF generated at:\n{0}", {path})
                     : out.unexpected  ? TS::lArgs("2819^Unexpected error:\n{0}", {out.error})
                                       : TS::lArgs("2818^Error generating PDF:\n{0}", {out.error});
-                if (self->onPreview) self->onPreview(message);
+                if (self->onPreview) self->onPreview(message, !out.error.empty());
                 if (out.error.empty()) UiGenDocPreview::openFile(path);
             },
             Qt::QueuedConnection);

@@ -52,6 +52,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -74,6 +75,12 @@ private:
     LayoutDesignerWidget* designer_;
     QElapsedTimer pressed_;
     QPoint pressAt_;
+    // The node whose label the last press was on, and whether it was the selected one; a press
+    // beside every node; a drag begun since.
+    std::string tapPath_;
+    bool tapOnSelected_ = false;
+    bool tapBeside_ = false;
+    bool dragStarted_ = false;
     Gap gap_;
     QVariantAnimation* gapOpening_ = nullptr;
 };
@@ -107,13 +114,16 @@ public:
     // The hierarchy's items made again from the state.
     void rebuildHierarchy() { buildTree(); }
     void selectPath(const std::string& path, bool fromTree);
-    // Told the preview's outcome text (the file, or the failure) when no page shows pop-ups.
-    std::function<void(const std::string&)> onPreview;
+    // A tap in the hierarchy on the selected node or beside the nodes: nothing selected.
+    void clearSelectionFromTree();
+    // Told the preview's outcome: the text saying where the file is, or what went wrong (failed).
+    std::function<void(const std::string& message, bool failed)> onPreview;
     // What a drop came to: a refused size check says so in a pop-up.
     void dropped(DropOutcome outcome);
     // The selected node's ancestors opened and, 300 ms later, its node scrolled to the top.
     void followSelected();
-    // The page that opens the picture screen of "Select Picture"; without it the button is not shown.
+    // The page that opens the picture screen of "Select Picture" and the text editor screen of
+    // "Text Content"; without it neither button is shown.
     std::function<PageRef()> pageOf;
 
 protected:
@@ -134,6 +144,9 @@ private:
     void preview();
     static Task<void> showMessage(QPointer<LayoutDesignerWidget> self, PageRef page, std::string message);
     static Task<void> pickPicture(QPointer<LayoutDesignerWidget> self, PageRef page);
+    // The text editor screen on the field's text; its saved text goes to the field of that key.
+    static Task<void> editTextContent(QPointer<LayoutDesignerWidget> self, PageRef page, std::string key,
+                                      std::string current);
 
     LayoutDesignerState state_;
     Options options_;

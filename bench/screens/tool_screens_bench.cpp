@@ -1,0 +1,270 @@
+// The tool screens on large folders: a check of the table browser on 1,000,000 document rows (the
+// count and a page of 100, at the start and deep in the table), with the part the window thread
+// pays apart from the worker's; the first page of 20 lines of the administration log among 100,000
+// lines of today, as its header leaves it and with the errors only; and the synchronisation
+// screen's page of 20 runs among 10,000 runs of 34 tables each, its timer's tick and a run's report.
+// Run by hand:
+//   build-<name>/bench/tool_screens_bench
+// It works in a temporary folder of its own and removes it at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/services/date_tools.h"
+#include "base/tools/dyn_value.h"
+#include "base/tools/result.h"
+#include "base/tools/date_time.h"
+#include "model/om_api/admin_log.h"
+#include "model/dictionary/filter_grammar.h"
+#include "model/om_client/synchronization.h"
+#include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/gen_card.h"
+#include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/tools/ui_gen_admin_log.h"
+#include "screens/ui_gen/tools/ui_gen_browse.h"
+#include "screens/ui_gen/tools/ui_gen_sync.h"
+#include "store/dao_client/synchronization_ldao.h"
+#include "store/dao_sqlite/admin_log_sdao.h"
+#include "store/services/sqlite_service.h"
+#include "support/bench_answer.h"
+#include "support/bench_folder.h"
+#include "support/inline_page.h"
+
+using namespace neska;
+
+namespace {
+
+const int kDocRows = bench::sized(1'000'000, 5'000);
+const int kLogLines = bench::sized(100'000, 2'000);
+const int kRuns = bench::sized(10'000, 200);
+constexpr int kTablesPerRun = 34;
+constexpr int kPage = 20;
+constexpr const char* kFolder = "benchtools";
+
+// Rows of 100,000 documents, ten each, every 15 minutes, with the fields a row usually holds; one
+// in fifty deleted.
+constexpr const char* kRowsSql = R"(
+WITH RECURSIVE n(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM n WHERE j < ? - 1)
+INSERT INTO [DocRow] ([id], [docRowId], [doc_id], [journalId], [journalType], [thirdPartyId], [number], [rowOrder],
+                      [itemId], [name], [unit], [vatCode], [vatPc], [qty], [unitPrice], [amount],
+                      [amountVatIncluded], [warehouseCode], [docRowId2], [date], [deleted], [sysUId],
+                      [isToSynchronize])
+SELECT j + 1, 'ROW' || (j + 1), j / 10 + 1, 'INV', 'CI', 'C' || (j % 2000), j / 10 + 1, j % 10 + 1,
+       'IT' || (j % 1000), 'Item number ' || (j % 1000), 'pc', '21', 21.0, 1 + j % 5, 9.5, 9.5 * (1 + j % 5),
+       11.495 * (1 + j % 5), 'W1', '', 1640995200000 + (j / 10) * 900000, CASE WHEN j % 50 = 49 THEN 1 ELSE 0 END,
+       'uid-row-' || (j + 1), j % 3 = 0
+FROM n)";
+
+// What the window thread runs of a check: the page answers at once, and the background job runs
+// inline, its time kept apart.
+class TimedPage : public bench::InlinePage {
+public:
+    Task<void> runInBackground(std::function<void()> job) override {
+        const auto start = std::chrono::steady_clock::now();
+        job();
+        workerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        co_return;
+    }
+    double workerSeconds = 0;
+};
+
+void prepare() {
+    bench::openFolder(kFolder);
+    static bool filled = false;
+    if (filled) return;
+    bench::check(SqliteService::runInTransaction([] { return SqliteService::tryExecuteSqlSync(kRowsSql, {kDocRows}); }),
+                 "document rows");
+
+    // The log: today's lines every half second from midnight, one in ten an error, a few with a stack trace.
+    std::vector<AdminLog> lines;
+    lines.reserve(static_cast<size_t>(kLogLines));
+    const DateTime today = DateTools::fromToday();
+    for (int i = 0; i < kLogLines; ++i) {
+        AdminLog log;
+        log.source = "C";
+        log.level = i % 10 == 0 ? 5 : 2 + i % 3;
+        log.message = "Line " + std::to_string(i) + ": the export sent 20 items to the server in 312 ms";
+        if (i % 100 == 0) log.stackTrace = "#0 exportAll\n#1 run\n#2 main";
+        log.created = today.addMilliseconds(static_cast<std::int64_t>(i) * 500);
+        log.count = 1;
+        lines.push_back(std::move(log));
+    }
+    bench::check(SqliteService::runInFolderTransaction([&] { return AdminLogSDAO().justSaveAllSync(lines); }), "log lines");
+
+    // The runs: every two minutes over two weeks, each of the cloud's 34 tables, one in twenty failed.
+    const DateTime first = DateTime::now().addSeconds(-static_cast<std::int64_t>(kRuns) * 120);
+    bench::check(SqliteService::runInFolderTransaction([&]() -> std::string {
+        for (int i = 0; i < kRuns; ++i) {
+            Synchronization run = i % 2 ? SynchronizationLDAO::newExportSync(false) : SynchronizationLDAO::newImportSync(false);
+            run.start = first.addSeconds(static_cast<std::int64_t>(i) * 120);
+            run.end = run.start->addSeconds(4);
+            run.status = i % 20 == 7 ? 3 : 2;
+            if (run.status == 3) run.errorMessage = "The server refused the record ART-" + std::to_string(i);
+            for (int t = 0; t < kTablesPerRun; ++t) {
+                SyncTable table("table" + std::to_string(t), t % 4);
+                table.countSynced = t % 4;
+                table.done = true;
+                run.tables.push_back(std::move(table));
+            }
+            run.countToSync = run.countSynced = 51;
+            if (std::string e = SynchronizationLDAO::saveSync(run); !e.empty()) return e;
+        }
+        return "";
+    }), "runs");
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
+    bench::check(SqliteService::tryExecuteSqlSync("ANALYZE", {}, true), "ANALYZE of the local file");
+    filled = true;
+}
+
+using bench::answerOf;
+
+// The check of the browser on the document rows at that offset, as a change of the offset runs it.
+void BM_BrowserCheckDocRows(benchmark::State& state) {
+    prepare();
+    auto screen = std::make_shared<UiGenBrowse>();
+    TimedPage page;
+    GenRequest r;
+    r.context = page.ref();
+    GenControls controls = answerOf(screen->genFormGetControls(r));
+    Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+    const std::int64_t offset = state.range(0) * kDocRows / 10;
+    Field::integerSet(controls, offset, "offset");
+    auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
+    page.workerSeconds = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
+        if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
+            state.SkipWithError(("the check answered " + answer).c_str());
+            return;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = (total - page.workerSeconds) * 1000 / n;
+    state.counters["worker_ms"] = page.workerSeconds * 1000 / n;
+    state.counters["rows"] = static_cast<double>(Field::integerGet(controls, "number"));
+}
+
+// Its two reads apart, on the worker: the count of the live rows, and the page of 100 at that offset
+// made into the sheet.
+void BM_BrowserCount(benchmark::State& state) {
+    prepare();
+    const SqlFilterMap live{{"deleted", DynValue(false)}};
+    for (auto _ : state) {
+        Result<std::int64_t> n = UiGenBrowse::countFilter(live, "DocRow");
+        if (!n.ok() || n.value() == 0) {
+            state.SkipWithError(n.ok() ? "no rows" : n.error().c_str());
+            return;
+        }
+    }
+}
+
+void BM_BrowserPage(benchmark::State& state) {
+    prepare();
+    const SqlFilterMap live{{"deleted", DynValue(false)}};
+    const std::int64_t offset = state.range(0) * kDocRows / 10;
+    for (auto _ : state) {
+        Result<std::shared_ptr<NeskaSheet>> sheet = UiGenBrowse::getData(100, live, false, offset, "api", "DocRow");
+        if (!sheet.ok() || sheet.value()->rowCount() != 100) {
+            state.SkipWithError(sheet.ok() ? "not a page of 100" : sheet.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(sheet);
+    }
+}
+
+// The log's first page: arg 0 the header as built (every level from today, unseen lines), 1 the
+// errors only.
+void BM_AdminLogFirstPage(benchmark::State& state) {
+    prepare();
+    auto screen = std::make_shared<UiGenAdminLog>();
+    bench::InlinePage page;
+    GenRequest r;
+    r.context = page.ref();
+    r.controls = answerOf(screen->genListFirstControls(r));
+    if (state.range(0) == 1) Field::setControlValue(r.controls, GenValue(std::string("5")), "showLogLevel");
+    r.count = kPage;
+    for (auto _ : state) {
+        const GenCards cards = answerOf(screen->genListGetCards(r));
+        if (cards.size() != static_cast<size_t>(kPage) || cards.front()->objectId == 0) {
+            state.SkipWithError("no page of the log");
+            return;
+        }
+        benchmark::DoNotOptimize(cards);
+    }
+}
+
+// The runs' first page, then a page deep in the list (at 5,000).
+void BM_SyncPage(benchmark::State& state) {
+    prepare();
+    auto screen = std::make_shared<UiGenSync>();
+    GenRequest r;
+    r.count = kPage;
+    r.offset = static_cast<int>(state.range(0) * kRuns / 2);
+    for (auto _ : state) {
+        const GenCards cards = answerOf(screen->genListGetCards(r));
+        if (cards.size() != static_cast<size_t>(kPage) || cards.front()->objectId == 0) {
+            state.SkipWithError("no page of runs");
+            return;
+        }
+        benchmark::DoNotOptimize(cards);
+    }
+}
+
+// The timer's tick with no run going on: the ask whether one runs and the refresh answer.
+void BM_SyncTick(benchmark::State& state) {
+    prepare();
+    auto timerState = std::make_shared<UiGenSync::State>();
+    for (auto _ : state) {
+        GenControls controls{GenControl::timer("timer", 1000, "TICK_0", {})};
+        const std::string answer = answerOf(UiGenSync::tick(timerState, controls));
+        if (answer.find("{CMD:REFRESH}") == std::string::npos) {
+            state.SkipWithError(answer.c_str());
+            return;
+        }
+    }
+}
+
+// The report of the newest run.
+void BM_SyncReport(benchmark::State& state) {
+    prepare();
+    auto screen = std::make_shared<UiGenSync>();
+    GenRequest first;
+    first.count = 1;
+    const GenCards newest = answerOf(screen->genListGetCards(first));
+    GenRequest r;
+    r.objectId = newest.empty() ? 0 : newest.front()->objectId;
+    for (auto _ : state) {
+        const GenControls report = answerOf(screen->genFormGetControls(r));
+        if (!Field::getControl(report, "sync_details")) {
+            state.SkipWithError("no report");
+            return;
+        }
+        benchmark::DoNotOptimize(report);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrowserCheckDocRows)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_AdminLogFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SyncPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SyncTick)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_SyncReport)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
