@@ -8,6 +8,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "store/dao/server_table_engine.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "support/rest_server.h"
 
@@ -15,11 +16,14 @@ namespace neska::test {
 
 // A cloud folder on a RestServer, ready for the imports of its tables: the session's server
 // access, one import run and a cancel flag that stays off unless a test sets it. Imports log in
-// detail (level 1).
+// detail (level 1); saves start no export.
 class RestImportTest : public RestFolderTest {
 protected:
     void SetUp() override {
         RestFolderTest::SetUp();
+        // A table imported on its own is outside any sync run: a record it makes (a unit, say)
+        // must not start a whole sync beside the test, which would race it for the table.
+        UnitOfWork::setExportStarter({});
         LogService::logLevel = 1;
         run = SynchronizationLDAO::newImportSync(true);
         apiParam = SessionService::apiParam();
