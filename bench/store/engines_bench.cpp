@@ -1,8 +1,8 @@
 // The same work through the data access (the ...LDAO entry points) on both engines in one run:
 // SQLite (argument 0) and the object database (argument 1), on one company folder that holds
 // both. A setting read among 10,000 lookup codes; lookups by key, server id and sysUId among
-// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000. Later
-// issues add their tables' rows. Run by hand:
+// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; the
+// agent list and the attachments of one document. Later issues add their tables' rows. Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -15,7 +15,11 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/attachment.h"
 #include "model/om_api/lookup_code.h"
+#include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -144,6 +148,81 @@ void BM_ListFirstPage(benchmark::State& state) { listPage(state, 0); }
 void BM_ListPageAt50000(benchmark::State& state) { listPage(state, kDeepOffset); }
 BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Point-of-sale agents and attachments ---
+// The agent list of the till (every agent with a code, by display order then code) among
+// kAgents agents, and the attachments of one document among kAttachments attachments of
+// kAttachments / 5 documents, through AgentPosLDAO and AttachmentLDAO.
+
+const int kAgents = bench::sized(200, 50);
+const int kAttachments = bench::sized(100'000, 2'000);
+constexpr int kAttachmentsPerDoc = 5;
+
+std::string attachedDocKey(int doc) { return bench::code("VF-", doc, 7); }
+
+void prepareAgentsAndAttachments() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        std::vector<AgentPos> agents;
+        for (int i = 0; i < kAgents; ++i) {
+            AgentPos a;
+            a.sysUId = "uid-" + bench::code("AP", i, 6);
+            a.agentPosId = bench::code("AP", i, 6);
+            a.agentCode = i % 10 == 9 ? std::string() : bench::code("A", i, 4);
+            a.name = "Agent " + std::to_string(i);
+            a.displayOrder = i % 7;
+            a.password = "pin";
+            agents.push_back(std::move(a));
+        }
+        bench::check(AgentPosLDAO::justSaveAllSync(agents), "agents");
+        for (int at = 0; at < kAttachments; at += kPage) {
+            std::vector<Attachment> page;
+            for (int i = at; i < at + kPage && i < kAttachments; ++i) {
+                Attachment a;
+                a.sysUId = "uid-" + bench::code("AT", i, 8);
+                a.attachmentId = bench::code("AT", i, 8);
+                a.table = "DOCHEAD";
+                a.key = attachedDocKey(i / kAttachmentsPerDoc);
+                a.name = bench::code("FILE-", kAttachmentsPerDoc - i % kAttachmentsPerDoc, 2) + ".PDF";
+                a.path = "docs/" + a.attachmentId + ".pdf";
+                page.push_back(std::move(a));
+            }
+            bench::check(AttachmentLDAO::justSaveAllSync(page), "attachments");
+        }
+    }
+}
+
+void BM_AgentList(benchmark::State& state) {
+    prepareAgentsAndAttachments();
+    useEngine(state);
+    const size_t withCode = static_cast<size_t>(kAgents - kAgents / 10);
+    for (auto _ : state) {
+        const Result<std::vector<AgentPos>> agents = AgentPosLDAO::getList();
+        if (!agents.ok() || agents->size() != withCode) state.SkipWithError("the agent list is not whole");
+        benchmark::DoNotOptimize(agents);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AgentList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_AttachmentsOfADocument(benchmark::State& state) {
+    prepareAgentsAndAttachments();
+    useEngine(state);
+    int64_t n = 0;
+    const int docs = kAttachments / kAttachmentsPerDoc;
+    for (auto _ : state) {
+        const std::string key = attachedDocKey(static_cast<int>(pick(n++, docs)));
+        const Result<std::vector<Attachment>> found = AttachmentLDAO::getListByTableKeySync("DOCHEAD", key);
+        if (!found.ok() || found->size() != kAttachmentsPerDoc) state.SkipWithError("a document lacks attachments");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AttachmentsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

@@ -3,12 +3,13 @@
 #include "store/dao/action_folder_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_folder_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ActionFolderOps : TableLDAO<ActionFolderOps, ActionFolder, ActionFolderSDAO> {
+struct ActionFolderOps : TableLDAO<ActionFolderOps, ActionFolder, ActionFolderSDAO, ActionFolderIDAO> {
     static constexpr const char* kClassName = "ActionFolderLDAO";
     static constexpr const char* kCollection = "actionFolders";
     static bool postsDeletions() { return !ActionFolderDAO::descriptor().hasServerDelete; }
@@ -35,18 +36,18 @@ Result<std::optional<ActionFolder>> ActionFolderLDAO::getSync(int64_t id) { retu
 Result<std::optional<ActionFolder>> ActionFolderLDAO::getByActionFolderIdSync(const std::string& actionFolderId) {
     if (actionFolderId.empty()) return std::optional<ActionFolder>();
     return ActionFolderOps::read("getByActionFolderIdSync",
-                                 [&](const ActionFolderSDAO& s) { return s.getByKeySync(actionFolderId); });
+                                 [&](const auto& s) { return s.getByKeySync(actionFolderId); });
 }
 
 Result<int64_t> ActionFolderLDAO::get_idFromActionFolderIdSync(const std::string& actionFolderId) {
     return ActionFolderOps::number("get_idFromActionFolderIdSync",
-                                   [&](const ActionFolderSDAO& s) { return s.get_idFromKeySync(actionFolderId); });
+                                   [&](const auto& s) { return s.get_idFromKeySync(actionFolderId); });
 }
 
 Result<std::string> ActionFolderLDAO::getActionFolderIdFrom_idSync(int64_t id) {
     if (id == 0) return std::string();
     return ActionFolderOps::guarded<std::string>("getActionFolderIdFrom_idSync",
-                                                 [&](const ActionFolderSDAO& s) { return s.getKeyFrom_idSync(id); });
+                                                 [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 
 Result<std::optional<ActionFolder>> ActionFolderLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -67,7 +68,7 @@ Result<std::vector<ActionFolder>> ActionFolderLDAO::getToSynchronize() { return 
 Result<int64_t> ActionFolderLDAO::getLastExternalIntId() { return ActionFolderOps::getLastExternalIntId(); }
 
 Result<std::vector<ActionFolder>> ActionFolderLDAO::getList(int64_t count, const std::string& filter, int64_t offset) {
-    return ActionFolderOps::list("getList", [&](const ActionFolderSDAO& s) {
+    return ActionFolderOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = {{"deleted", false}},
                                     .listSearchProperties = {"text1", "reasonLossSuccess", "actionFolderId"},

@@ -1,5 +1,7 @@
 #include "store/dao_client/action_ldao.h"
 
+#include <type_traits>
+
 #include "base/services/date_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/network_guard.h"
@@ -15,6 +17,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_idao.h"
 
 namespace neska {
 
@@ -37,13 +40,13 @@ ActionLDAO::DbfBridge& actionDbfBridge() {
     return bridge;
 }
 
-struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO> {
+struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO, ActionIDAO> {
     static constexpr const char* kClassName = "ActionLDAO";
     static constexpr const char* kCollection = "actions";
 
     static Result<std::optional<Action>> firstOf(const char* operation, const SqlFilterMap& filters,
                                                  std::vector<SqlSortProperty> sort = {}) {
-        return read(operation, [&](const ActionSDAO& s) -> Result<std::optional<Action>> {
+        return read(operation, [&](const auto& s) -> Result<std::optional<Action>> {
             Result<std::vector<Action>> found =
                 s.getListFilterSync({.count = 1, .filters = filters, .sortProperties = std::move(sort)});
             if (!found.ok()) return failure(found.error());
@@ -54,7 +57,7 @@ struct ActionOps : TableLDAO<ActionOps, Action, ActionSDAO> {
 
     static Result<std::optional<Action>> getLocalByKey(const Action& imported) {
         if (imported.actionId.empty()) return std::optional<Action>();
-        return read("getLocalObject", [&](const ActionSDAO& s) { return s.getByKeySync(imported.actionId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.actionId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("actionId")}; }
     static std::string canSave(const Action& action) {
@@ -192,7 +195,7 @@ Result<std::vector<Action>> ActionLDAO::getToSynchronize() { return ActionOps::g
 Result<int64_t> ActionLDAO::getLastExternalIntId() { return ActionOps::getLastExternalIntId(); }
 
 Result<std::vector<Action>> ActionLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset) {
-    return ActionOps::list("getListFilter", [&](const ActionSDAO& s) {
+    return ActionOps::list("getListFilter", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .listSearchProperties = {"body", "subject", "status"},
@@ -218,12 +221,18 @@ Result<std::vector<Action>> ActionLDAO::getList(int64_t count, const std::string
             // on the body still decides on them).
             Result<std::optional<std::vector<int64_t>>> few =
                 ActionOps::guarded<std::optional<std::vector<int64_t>>>(
-                    "getList", [&](const ActionSDAO&) -> Result<std::optional<std::vector<int64_t>>> {
-                    const ActionSearchSDAO s;
-                    if (!s.textIndexCondition(filter, {"body"})) return std::nullopt;
-                    Result<std::vector<int64_t>> matches = s.textIndexMatches(filter, kActionFewMatches + 1);
-                    if (!matches.ok() || static_cast<int64_t>(matches->size()) > kActionFewMatches) return std::nullopt;
-                    return std::move(matches).value();
+                    "getList", [&](const auto& store) -> Result<std::optional<std::vector<int64_t>>> {
+                    // The object store keeps no text index: its body test reads every action.
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(store)>, ActionSDAO>) {
+                        return std::nullopt;
+                    } else {
+                        const ActionSearchSDAO s;
+                        if (!s.textIndexCondition(filter, {"body"})) return std::nullopt;
+                        Result<std::vector<int64_t>> matches = s.textIndexMatches(filter, kActionFewMatches + 1);
+                        if (!matches.ok() || static_cast<int64_t>(matches->size()) > kActionFewMatches)
+                            return std::nullopt;
+                        return std::move(matches).value();
+                    }
                 });
             if (!few.ok()) return failure(few.error());
             if (few.value()) {
@@ -235,7 +244,7 @@ Result<std::vector<Action>> ActionLDAO::getList(int64_t count, const std::string
     // The id orders the actions of one key (a key deleted twice), so that none is skipped.
     const std::vector<SqlSortProperty> sort{BaseLDAO::sqlSortAsc("actionId"), BaseLDAO::sqlSortAsc("id")};
     if (!after) {
-        return ActionOps::list("getList", [&](const ActionSDAO& s) {
+        return ActionOps::list("getList", [&](const auto& s) {
             return s.getListFilterSync({.count = count, .filters = filters, .offset = offset, .sortProperties = sort});
         });
     }
@@ -243,14 +252,14 @@ Result<std::vector<Action>> ActionLDAO::getList(int64_t count, const std::string
     SqlFilterMap sameKey = filters;
     sameKey.set("actionId", after->actionId);
     sameKey.set("id>", after->id);
-    Result<std::vector<Action>> page = ActionOps::list("getList", [&](const ActionSDAO& s) {
+    Result<std::vector<Action>> page = ActionOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = count, .filters = sameKey, .sortProperties = sort});
     });
     if (!page.ok() || (count > 0 && static_cast<int64_t>(page->size()) >= count)) return page;
     SqlFilterMap above = filters;
     above.set("actionId>", after->actionId);
     const int64_t left = count > 0 ? count - static_cast<int64_t>(page->size()) : 0;
-    Result<std::vector<Action>> rest = ActionOps::list("getList", [&](const ActionSDAO& s) {
+    Result<std::vector<Action>> rest = ActionOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = left, .filters = above, .sortProperties = sort});
     });
     if (!rest.ok()) return rest;

@@ -7,12 +7,13 @@
 #include "store/dao/action_type_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_type_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ActionTypeOps : TableLDAO<ActionTypeOps, ActionType, ActionTypeSDAO> {
+struct ActionTypeOps : TableLDAO<ActionTypeOps, ActionType, ActionTypeSDAO, ActionTypeIDAO> {
     static constexpr const char* kClassName = "ActionTypeLDAO";
     static constexpr const char* kCollection = "actionTypes";
     static bool postsDeletions() { return !ActionTypeDAO::descriptor().hasServerDelete; }
@@ -60,17 +61,17 @@ Result<std::optional<ActionType>> ActionTypeLDAO::getSync(int64_t id) {
 Result<std::optional<ActionType>> ActionTypeLDAO::getByActionTypeIdSync(const std::string& actionTypeId) {
     if (actionTypeId.empty()) return std::optional<ActionType>();
     return ActionTypeOps::read("getByActionTypeIdSync",
-                               [&](const ActionTypeSDAO& s) { return s.getByKeySync(actionTypeId); });
+                               [&](const auto& s) { return s.getByKeySync(actionTypeId); });
 }
 
 Result<int64_t> ActionTypeLDAO::get_idFromActionTypeIdSync(const std::string& actionTypeId) {
     return ActionTypeOps::number("get_idFromActionTypeIdSync",
-                                 [&](const ActionTypeSDAO& s) { return s.get_idFromKeySync(actionTypeId); });
+                                 [&](const auto& s) { return s.get_idFromKeySync(actionTypeId); });
 }
 
 Result<std::string> ActionTypeLDAO::getActionTypeIdFrom_idSync(int64_t id) {
     return ActionTypeOps::guarded<std::string>("getActionTypeIdFrom_idSync",
-                                               [&](const ActionTypeSDAO& s) { return s.getKeyFrom_idSync(id); });
+                                               [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 
 Result<std::optional<ActionType>> ActionTypeLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -95,7 +96,7 @@ Result<std::vector<ActionType>> ActionTypeLDAO::getToSynchronize() { return Acti
 Result<int64_t> ActionTypeLDAO::getLastExternalIntId() { return ActionTypeOps::getLastExternalIntId(); }
 
 Result<std::vector<ActionType>> ActionTypeLDAO::getList(int64_t count, const std::string& filter, int64_t offset) {
-    return ActionTypeOps::list("getList", [&](const ActionTypeSDAO& s) {
+    return ActionTypeOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = {{"deleted", false}},
                                     .listSearchProperties = {"code", "names"},
@@ -106,7 +107,7 @@ Result<std::vector<ActionType>> ActionTypeLDAO::getList(int64_t count, const std
 }
 
 Result<ActionType> ActionTypeLDAO::getPeppolActionType() {
-    Result<std::vector<ActionType>> local = ActionTypeOps::list("getPeppolActionType", [](const ActionTypeSDAO& s) {
+    Result<std::vector<ActionType>> local = ActionTypeOps::list("getPeppolActionType", [](const auto& s) {
         return s.getListFilterSync({.count = 1, .filters = {{"code", kPeppolCode}, {"deleted", false}}});
     });
     if (!local.ok()) return failure(local.error());

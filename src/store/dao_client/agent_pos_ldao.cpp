@@ -5,17 +5,18 @@
 #include "store/dao/agent_pos_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/agent_pos_sdao.h"
+#include "store/objectdb_dao/agent_pos_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct AgentPosOps : TableLDAO<AgentPosOps, AgentPos, AgentPosSDAO> {
+struct AgentPosOps : TableLDAO<AgentPosOps, AgentPos, AgentPosSDAO, AgentPosIDAO> {
     static constexpr const char* kClassName = "AgentPosLDAO";
     static constexpr const char* kCollection = "agentPos";
 
     static Result<std::optional<AgentPos>> getLocalByKey(const AgentPos& imported) {
-        return read("getLocalObject", [&](const AgentPosSDAO& s) { return s.getByKeySync(imported.agentPosId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.agentPosId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("agentPosId")}; }
     static std::string canSave(const AgentPos& agent) {
@@ -108,7 +109,7 @@ Result<int64_t> AgentPosLDAO::getCountFilter(const SqlFilterMap& filters) {
 }
 
 Result<std::vector<AgentPos>> AgentPosLDAO::getList(const AgentPosListOptions& options) {
-    return AgentPosOps::list("getList", [&](const AgentPosSDAO& s) {
+    return AgentPosOps::list("getList", [&](const auto& s) {
         return s.getList(options.count, options.filter, options.isDeleted, options.offset);
     });
 }

@@ -4,11 +4,13 @@
 
 #include "base/services/file_tools.h"
 #include "base/services/network_guard.h"
+#include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_attachment.h"
 #include "store/dao/attachment_dao.h"
 #include "store/dao_client/file_share_hooks.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/attachment_idao.h"
 #include "store/services/right_service.h"
 
 namespace neska {
@@ -18,12 +20,12 @@ namespace {
 constexpr const char* kPictureTable = "@picture-art";
 constexpr const char* kDefaultCompanyCode = "NESKA_01";
 
-struct AttachmentOps : TableLDAO<AttachmentOps, Attachment, AttachmentSDAO> {
+struct AttachmentOps : TableLDAO<AttachmentOps, Attachment, AttachmentSDAO, AttachmentIDAO> {
     static constexpr const char* kClassName = "AttachmentLDAO";
     static constexpr const char* kCollection = "attachments";
 
     static Result<std::optional<Attachment>> firstOf(const char* operation, const SqlFilterMap& filters) {
-        return read(operation, [&](const AttachmentSDAO& s) -> Result<std::optional<Attachment>> {
+        return read(operation, [&](const auto& s) -> Result<std::optional<Attachment>> {
             Result<std::vector<Attachment>> found = s.getListFilterSync(
                 {.count = 1, .filters = filters, .sortProperties = {SqlSortProperty::asc("id")}});
             if (!found.ok()) return failure(found.error());
@@ -135,7 +137,7 @@ Result<std::optional<Attachment>> AttachmentLDAO::getLocalObject(const Attachmen
 
 Result<std::vector<Attachment>> AttachmentLDAO::getListByTableKeySync(const std::string& table,
                                                                       const std::string& key) {
-    return AttachmentOps::list("getListByTableKeySync", [&](const AttachmentSDAO& s) {
+    return AttachmentOps::list("getListByTableKeySync", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"table", table}, {"key", key}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("name"), SqlSortProperty::asc("id")}});
     });
@@ -144,8 +146,18 @@ Result<std::vector<Attachment>> AttachmentLDAO::getListByTableKeySync(const std:
 Result<std::optional<Attachment>> AttachmentLDAO::getByTableKeyNameSync(const std::string& table,
                                                                         const std::string& key,
                                                                         const std::string& name) {
-    return AttachmentOps::firstOf("getByTableKeyNameSync",
-                                  {{"table", table}, {"key", key}, {"name", name}, {"deleted", false}});
+    // The owner's attachments through its index, then the name ignoring case, the same on both
+    // engines: the first by local id.
+    Result<std::vector<Attachment>> owned = AttachmentOps::list("getByTableKeyNameSync", [&](const auto& s) {
+        return s.getListFilterSync({.filters = {{"table", table}, {"key", key}, {"deleted", false}},
+                                    .sortProperties = {SqlSortProperty::asc("id")}});
+    });
+    if (!owned.ok()) return failure(owned.error());
+    const std::string wanted = StringTools::toLower(name);
+    for (Attachment& attachment : owned.value()) {
+        if (StringTools::toLower(attachment.name) == wanted) return std::optional<Attachment>(std::move(attachment));
+    }
+    return std::optional<Attachment>();
 }
 
 Result<std::optional<Attachment>> AttachmentLDAO::getByTableKeyNameSync(const std::string& key,

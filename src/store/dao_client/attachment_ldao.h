@@ -46,7 +46,8 @@ public:
 
     // The owner's attachments that are not deleted, sorted by name.
     static Result<std::vector<Attachment>> getListByTableKeySync(const std::string& table, const std::string& key);
-    // The owner's attachment of that name that is not deleted, or none.
+    // The owner's attachment of that name, ignoring case, that is not deleted (the first by local
+    // id), or none.
     static Result<std::optional<Attachment>> getByTableKeyNameSync(const std::string& table, const std::string& key,
                                                                    const std::string& name);
     // The item picture of that item and file name (upper case, "\" read as "/"), or none.

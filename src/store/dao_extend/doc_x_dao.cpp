@@ -12,6 +12,7 @@
 #include "model/services/maps.h"
 #include "store/dao_extend/peppol_status_texts.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_idao.h"
 
 namespace neska {
 
@@ -51,21 +52,45 @@ auto docXRead(const char* operation, F&& f) -> decltype(f(Store())) {
     }
 }
 
+// The same on the object database, for the tables that have an object store.
+template <typename Store, typename F>
+auto docXObjectRead(const char* operation, F&& f) -> decltype(f(Store())) {
+    try {
+        auto answer = f(Store());
+        if (!answer.ok()) LogService::error(std::string("DocXDAO.") + operation + ": " + answer.error());
+        return answer;
+    } catch (const std::exception& e) {
+        LogService::error(std::string("DocXDAO.") + operation + ": " + e.what());
+        return failure(e.what());
+    }
+}
+
 }  // namespace
 
 Result<std::optional<Action>> DocXDAO::lastPeppolAction(const Doc& doc) {
-    return docXRead<ActionSDAO>("lastPeppolAction", [&](const ActionSDAO& s) -> Result<std::optional<Action>> {
+    // One rule on both engines: the latest start (an action without one comes last), ties by
+    // the highest local id.
+    const auto last = [&](const auto& s) -> Result<std::optional<Action>> {
+        // A document has few of them: all are read and the rule is applied here, alike on both.
         Result<std::vector<Action>> found =
-            s.getListFilterSync({.count = 1,
-                                 .filters = {{"docJournalId", doc.journalId},
+            s.getListFilterSync({.filters = {{"docJournalId", doc.journalId},
                                              {"docNumber", doc.number},
                                              {"actionTypeId", std::string(Action::kPeppolActionType)},
-                                             {"deleted", false}},
-                                 .sortProperties = {SqlSortProperty{.property = "id", .sort = SqlSort::desc}}});
+                                             {"deleted", false}}});
         if (!found.ok()) return failure(found.error());
-        if (found->empty()) return std::nullopt;
-        return std::move(found->front());
-    });
+        const auto later = [](const Action& a, const Action& b) {
+            if (a.startDate.has_value() != b.startDate.has_value()) return a.startDate.has_value();
+            if (a.startDate && a.startDate->millisecondsSinceEpoch() != b.startDate->millisecondsSinceEpoch())
+                return a.startDate->millisecondsSinceEpoch() > b.startDate->millisecondsSinceEpoch();
+            return a.id > b.id;
+        };
+        std::optional<Action> best;
+        for (Action& a : found.value())
+            if (!best || later(a, *best)) best = std::move(a);
+        return best;
+    };
+    if (!SessionService::isSqlite()) return docXObjectRead<ActionIDAO>("lastPeppolAction", last);
+    return docXRead<ActionSDAO>("lastPeppolAction", last);
 }
 
 bool DocXDAO::isToSendToPeppolWithoutDate(const Doc& doc) {

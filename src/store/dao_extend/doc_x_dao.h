@@ -36,7 +36,8 @@ public:
     static constexpr const char* kNotInstalled = "The document store is not available.";
     static inline std::function<std::string(Doc& doc)> storeHead;
 
-    // The not-deleted Peppol action of the document with the highest local id; none when none.
+    // The not-deleted Peppol action of the document with the latest start (one without start
+    // comes last), ties by the highest local id; none when none. The same on both engines.
     static Result<std::optional<Action>> lastPeppolAction(const Doc& doc);
 
     // The position of a status name in the technical or business map: 0 for "", 1 ("unknown")

@@ -13,6 +13,8 @@ Result<std::optional<AgentPos>> AgentPosSDAO::getSameKeyObjectSync(const AgentPo
     const std::pair<const char*, const std::string*> keys[] = {{"[agentPosId]", &agent.agentPosId},
                                                                 {"[agentCode]", &agent.agentCode}};
     for (const auto& [column, value] : keys) {
+        // An empty id or code is no key: two agents without code are not the same agent.
+        if (value->empty()) continue;
         Result<std::optional<SqlRow>> row =
             selectFirst("SELECT * FROM " + quotedTable() + " WHERE [deleted] = 0 AND [id] != ? AND " + column +
                             " = ? LIMIT 1",

@@ -17,8 +17,8 @@ class AgentPosSDAO : public BaseSDAO<AgentPos> {
 public:
     AgentPosSDAO();
 
-    // Another not-deleted agent with the same agentPosId, else one with the same agentCode; none
-    // when neither is taken.
+    // Another not-deleted agent with the same agentPosId, else one with the same agentCode
+    // (exact: "AB" is not "ab"); none when neither is taken. An empty id or code matches nothing.
     Result<std::optional<AgentPos>> getSameKeyObjectSync(const AgentPos& agent) const override;
 
     // The agents with that deleted flag and a code, by display order then code; the search text

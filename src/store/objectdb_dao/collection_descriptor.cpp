@@ -235,9 +235,9 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
         // Each collection's own indexes, beside the common ones: the keys its stores look up and
         // walk in order.
         std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
-            describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
-            describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
-            describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
+            describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>({{{"actionId#"}}, {{"thirdPartyId#"}}, {{"contactId#"}}, {{"actionFolderId#"}}, {{"docJournalId#", "docNumber"}}}),       describe<ActionFolder>({{{"actionFolderId#"}}, {{"text1"}}}),   describe<ActionType>({{{"actionTypeId#"}}}),
+            describe<AdminLog>(),       describe<AgentPos>({{{"agentPosId#"}}}),     describe<Analytics>(),      describe<AnalyticsStructure>(),
+            describe<Attachment>({{{"attachmentId#"}}, {{"table#", "key#"}}}),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
             describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),

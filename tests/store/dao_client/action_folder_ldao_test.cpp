@@ -1,5 +1,8 @@
 #include "store/dao_client/action_folder_ldao.h"
 
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_folder_idao.h"
+
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -45,6 +48,45 @@ TEST_F(ActionFolderLDAOTest, KeysAndListOnTextReasonAndKey) {
     };
     for (const auto& [filter, expected] : cases) EXPECT_EQ(keys(filter), expected) << filter;
     EXPECT_EQ(keys("", 1, 1), (std::vector<std::string>{"ABC9"}));
+}
+
+TEST_F(ActionFolderLDAOTest, AUidOrKeyHeldOnlyByADeletedFolderIsTakenAndAClosedStoreIsAnError) {
+    ActionFolder gone = must(ActionFolderLDAO::create());
+    gone.deleted = true;
+    ASSERT_EQ(ActionFolderLDAO::justSaveSync(gone), "");
+    ActionFolder live = must(ActionFolderLDAO::create());
+    ASSERT_EQ(ActionFolderLDAO::justSaveSync(live), "");
+    EXPECT_NE(gone.sysUId, live.sysUId);
+    EXPECT_NE(gone.actionFolderId, live.actionFolderId);
+
+    // The tests the drawing of a new folder asks, on the store of the run's engine.
+    auto sysUIdExists = [&](const std::string& uid) {
+        return onObjectDb() ? must(ActionFolderIDAO().sysUIdExists(uid)) : must(ActionFolderSDAO().sysUIdExists(uid));
+    };
+    auto idExists = [&](const std::string& key) {
+        return onObjectDb() ? must(ActionFolderIDAO().idExists(key)) : must(ActionFolderSDAO().idExists(key));
+    };
+    struct Case {
+        std::string value;
+        bool exists;
+    };
+    for (const Case& c : std::vector<Case>{{gone.sysUId, true}, {live.sysUId, true}, {"no-such-uid", false}})
+        EXPECT_EQ(sysUIdExists(c.value), c.exists) << c.value;
+    for (const Case& c :
+         std::vector<Case>{{gone.actionFolderId, true}, {live.actionFolderId, true}, {"NO-SUCH", false}})
+        EXPECT_EQ(idExists(c.value), c.exists) << c.value;
+    // The deleted folder's key is not found as a live folder, but it is not free either.
+    EXPECT_FALSE(must(ActionFolderLDAO::getByActionFolderIdSync(gone.actionFolderId)));
+    EXPECT_TRUE(must(ActionFolderLDAO::getSync(gone.id)));
+
+    closeStore();
+    const std::string closed = closedStoreText();
+    EXPECT_EQ(ActionFolderLDAO::getSync(live.id).error(), closed);
+    EXPECT_EQ(ActionFolderLDAO::getByActionFolderIdSync(live.actionFolderId).error(), closed);
+    EXPECT_EQ(ActionFolderLDAO::getList(0, "", 0).error(), closed);
+    EXPECT_EQ(ActionFolderLDAO::countAll().error(), closed);
+    reopenStore();
+    EXPECT_EQ(must(ActionFolderLDAO::getList(0, "", 0)).size(), 1u);
 }
 
 }  // namespace

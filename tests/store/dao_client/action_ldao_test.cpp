@@ -360,3 +360,82 @@ TEST_F(ActionDbfTest, OnlyPeppolActionsAreQueuedForTheBridge) {
 
 }  // namespace
 }  // namespace neska
+
+namespace neska {
+namespace {
+
+using ActionStoreTest = test::FolderTest;
+
+Action storedAction(const std::string& journalId, int64_t number, const std::string& type,
+                    std::optional<DateTime> start, bool deleted = false) {
+    Action a = test::must(ActionLDAO::create());
+    a.actionTypeId = type;
+    a.subject = "s";
+    a.status = "OK";
+    a.docJournalId = journalId;
+    a.docNumber = number;
+    a.startDate = start;
+    a.deleted = deleted;
+    EXPECT_EQ(ActionLDAO::justSaveSync(a), "");
+    return a;
+}
+
+TEST_F(ActionStoreTest, TheLastPeppolActionIsTheLatestStartTiesByTheHighestId) {
+    const DateTime early = DateTime::local(2026, 3, 1, 9, 0);
+    const DateTime late = DateTime::local(2026, 3, 2, 9, 0);
+    Doc doc;
+    doc.journalId = "VF";
+    doc.number = 12;
+    auto lastId = [&](const Doc& d) {
+        const auto found = test::must(ActionLDAO::getLastPeppolActionByDocSync(d));
+        return found ? found->id : 0;
+    };
+    EXPECT_EQ(lastId(doc), 0);
+
+    // Without any start date: the highest id of the undated ones.
+    const Action undatedA = storedAction("VF", 12, "PEPPOL", std::nullopt);
+    const Action undatedB = storedAction("VF", 12, "PEPPOL", std::nullopt);
+    EXPECT_EQ(lastId(doc), undatedB.id);
+    // A dated action comes before the undated ones, whatever its id.
+    const Action firstOfTwo = storedAction("VF", 12, "PEPPOL", early);
+    EXPECT_EQ(lastId(doc), firstOfTwo.id);
+    // Two actions of one start: the one stored last.
+    const Action secondOfTwo = storedAction("VF", 12, "PEPPOL", early);
+    EXPECT_EQ(lastId(doc), secondOfTwo.id);
+    // A later start wins over a higher id.
+    const Action latest = storedAction("VF", 12, "PEPPOL", late);
+    storedAction("VF", 12, "PEPPOL", early);
+    EXPECT_EQ(lastId(doc), latest.id);
+    // Not counted: deleted, another type (letter case too), another document.
+    const DateTime later = DateTime::local(2026, 3, 3, 9, 0);
+    storedAction("VF", 12, "PEPPOL", later, true);
+    storedAction("VF", 12, "peppol", later);
+    storedAction("VF", 12, "CALL", later);
+    storedAction("VF", 13, "PEPPOL", later);
+    storedAction("vf", 12, "PEPPOL", later);
+    EXPECT_EQ(lastId(doc), latest.id);
+    Doc other = doc;
+    other.number = 14;
+    EXPECT_EQ(lastId(other), 0);
+    (void)undatedA;
+}
+
+TEST_F(ActionStoreTest, ReadsOfAClosedStoreAreErrors) {
+    const Action a = storedAction("VF", 1, "PEPPOL", DateTime::local(2026, 3, 1, 9, 0));
+    Doc doc;
+    doc.journalId = "VF";
+    doc.number = 1;
+    closeStore();
+    const std::string closed = closedStoreText();
+    EXPECT_EQ(ActionLDAO::getSync(a.id).error(), closed);
+    EXPECT_EQ(ActionLDAO::getLastPeppolActionByDocSync(doc).error(), closed);
+    EXPECT_EQ(ActionLDAO::getSameKeyObject(a).error(), closed);
+    EXPECT_EQ(ActionLDAO::getListFilter(0, {}).error(), closed);
+    EXPECT_EQ(ActionLDAO::getList(0, "call", false, 0).error(), closed);
+    EXPECT_EQ(ActionLDAO::countAll().error(), closed);
+    reopenStore();
+    EXPECT_EQ(test::must(ActionLDAO::getLastPeppolActionByDocSync(doc))->id, a.id);
+}
+
+}  // namespace
+}  // namespace neska

@@ -94,5 +94,46 @@ TEST_F(ActionTypeCloudTest, ServerFailureStillGivesALocalType) {
     EXPECT_TRUE(made.isToSynchronize);
 }
 
+TEST_F(ActionTypeLDAOTest, ListsSkipDeletedTypesAndAClosedStoreIsAnError) {
+    auto add = [](const std::string& code, std::vector<std::string> names, bool deleted) {
+        ActionType t = must(ActionTypeLDAO::create());
+        t.code = code;
+        t.names = std::move(names);
+        t.deleted = deleted;
+        EXPECT_EQ(ActionTypeLDAO::justSaveSync(t), "");
+        return t;
+    };
+    const ActionType peppol = add("PEPPOL", {"Send"}, false);
+    add("CALL", {"Appel Peppol"}, false);
+    add("VISIT", {}, false);
+    const ActionType gone = add("PEPPOL", {}, true);
+    auto codes = [](const std::string& filter, int64_t count = 0, int64_t offset = 0) {
+        std::vector<std::string> out;
+        for (const ActionType& t : must(ActionTypeLDAO::getList(count, filter, offset))) out.push_back(t.code);
+        return out;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"", {"CALL", "PEPPOL", "VISIT"}},
+        {"pep", {"CALL", "PEPPOL"}},  // by code or by a name, ignoring case
+        {"vis", {"VISIT"}},
+        {"zzz", {}},
+    };
+    for (const auto& [filter, expected] : cases) EXPECT_EQ(codes(filter), expected) << filter;
+    EXPECT_EQ(codes("", 1, 1), (std::vector<std::string>{"PEPPOL"}));
+    // The Peppol type is the live one; the deleted one is still found by local id and server id.
+    EXPECT_EQ(must(ActionTypeLDAO::getPeppolActionType()).id, peppol.id);
+    EXPECT_TRUE(must(ActionTypeLDAO::getSync(gone.id))->deleted);
+    EXPECT_FALSE(must(ActionTypeLDAO::getByActionTypeIdSync(gone.actionTypeId)));
+
+    closeStore();
+    const std::string closed = closedStoreText();
+    EXPECT_EQ(ActionTypeLDAO::getSync(peppol.id).error(), closed);
+    EXPECT_EQ(ActionTypeLDAO::getByActionTypeIdSync(peppol.actionTypeId).error(), closed);
+    EXPECT_EQ(ActionTypeLDAO::getList(0, "", 0).error(), closed);
+    EXPECT_EQ(ActionTypeLDAO::getPeppolActionType().error(), closed);
+    reopenStore();
+    EXPECT_EQ(must(ActionTypeLDAO::countAll()), 4);
+}
+
 }  // namespace
 }  // namespace neska

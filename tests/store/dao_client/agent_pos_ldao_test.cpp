@@ -116,6 +116,55 @@ TEST_F(AgentPosLDAOTest, SameKeyIsTheIdThenTheCodeOfAnotherLiveAgent) {
     EXPECT_FALSE(must(AgentPosLDAO::getSameKeyObject(quoted)));
 }
 
+TEST_F(AgentPosLDAOTest, CodesCompareExactlyAndAnEmptyKeyMatchesNothing) {
+    AgentPos upper = newAgentPos("AB", "Upper");
+    ASSERT_EQ(AgentPosLDAO::save(upper), "");
+    // Agents without code, as an import may bring them: both are stored.
+    AgentPos first = newAgentPos("", "First");
+    ASSERT_EQ(AgentPosLDAO::save(first, false), "");
+    AgentPos second = newAgentPos("", "Second");
+    EXPECT_FALSE(must(AgentPosLDAO::getSameKeyObject(second)));
+    ASSERT_EQ(AgentPosLDAO::save(second, false), "");
+    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(must(AgentPosLDAO::countAll()), 3);
+
+    struct Case {
+        std::string agentPosId, agentCode;
+        int64_t found;  // the local id of the agent found, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"X1", "ab", 0},  // "AB" never matches "ab"
+        {"X2", "Ab", 0},
+        {"X3", "AB", upper.id},
+        {"X4", "", 0},                   // an empty code is no code
+        {"", "", 0},                     // nor an empty id
+        {first.agentPosId, "", first.id},  // the id still finds its agent
+    };
+    for (const Case& c : cases) {
+        AgentPos probe = newAgentPos(c.agentCode, "Probe");
+        probe.agentPosId = c.agentPosId;
+        const auto other = must(AgentPosLDAO::getSameKeyObject(probe));
+        EXPECT_EQ(other ? other->id : 0, c.found) << c.agentPosId << "/" << c.agentCode;
+    }
+    // The stored agent without code does not find the other one either.
+    EXPECT_FALSE(must(AgentPosLDAO::getSameKeyObject(first)));
+}
+
+TEST_F(AgentPosLDAOTest, AReadOfAClosedStoreIsAnErrorNeverNoAgent) {
+    AgentPos agent = newAgentPos("ANN", "Ann");
+    ASSERT_EQ(AgentPosLDAO::save(agent), "");
+    closeStore();
+    const std::string closed = closedStoreText();
+    EXPECT_EQ(AgentPosLDAO::getSync(agent.id).error(), closed);
+    EXPECT_EQ(AgentPosLDAO::getByExternalId(1).error(), closed);
+    EXPECT_EQ(AgentPosLDAO::getSameKeyObject(agent).error(), closed);
+    EXPECT_EQ(AgentPosLDAO::getList().error(), closed);
+    EXPECT_EQ(AgentPosLDAO::countAll().error(), closed);
+    EXPECT_EQ(AgentPosLDAO::getMap().error(), closed);
+    reopenStore();
+    EXPECT_TRUE(must(AgentPosLDAO::getSync(agent.id)));
+}
+
 TEST_F(AgentPosLDAOTest, UndeleteIsRefusedWhileAnotherAgentHoldsTheIdOrTheCode) {
     AgentPos first = newAgentPos("ANN", "Ann");
     ASSERT_EQ(AgentPosLDAO::save(first), "");

@@ -89,6 +89,47 @@ TEST_F(AttachmentLDAOTest, OwnersFindTheirAttachmentsAndListsKeepTheirOrder) {
     EXPECT_NE(AttachmentLDAO::canSave(noKey), "");
 }
 
+TEST_F(AttachmentLDAOTest, ANameIsFoundIgnoringCaseAmongTheOwnersLiveAttachments) {
+    const Attachment report = stored("DOCHEAD", "VF-12", "Report.PDF");
+    stored("DOCHEAD", "VF-12", "report.pdf");  // a later namesake: the first stored is found
+    stored("DOCHEAD", "VF-12", "Gone.pdf", "", true);
+    stored("DOCHEAD", "VF-13", "Other.pdf");
+    const Attachment accent = stored("DOCHEAD", "VF-12", "Été.pdf");
+
+    struct Case {
+        std::string table, key, name;
+        int64_t found;  // the local id found, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"DOCHEAD", "VF-12", "report.pdf", report.id},
+        {"DOCHEAD", "VF-12", "REPORT.PDF", report.id},
+        {"DOCHEAD", "VF-12", "Report.PDF", report.id},
+        {"DOCHEAD", "VF-12", "report", 0},     // the whole name
+        {"DOCHEAD", "VF-12", "gone.pdf", 0},   // deleted
+        {"DOCHEAD", "VF-12", "other.pdf", 0},  // another owner's
+        {"DOCHEAD", "vf-12", "report.pdf", 0},  // the owner compares exactly
+        {"dochead", "VF-12", "report.pdf", 0},
+        {"DOCHEAD", "VF-12", "été.PDF", accent.id},
+    };
+    for (const Case& c : cases) {
+        const auto found = test::must(AttachmentLDAO::getByTableKeyNameSync(c.table, c.key, c.name));
+        EXPECT_EQ(found ? found->id : 0, c.found) << c.table << "|" << c.key << "|" << c.name;
+    }
+}
+
+TEST_F(AttachmentLDAOTest, AReadOfAClosedStoreIsAnErrorNeverNoAttachment) {
+    const Attachment a = stored("DOCHEAD", "D1", "a.pdf");
+    closeStore();
+    const std::string closed = closedStoreText();
+    EXPECT_EQ(AttachmentLDAO::getSync(a.id).error(), closed);
+    EXPECT_EQ(AttachmentLDAO::getByAttachmentIdSync(a.attachmentId).error(), closed);
+    EXPECT_EQ(AttachmentLDAO::getListByTableKeySync("DOCHEAD", "D1").error(), closed);
+    EXPECT_EQ(AttachmentLDAO::getByTableKeyNameSync("DOCHEAD", "D1", "a.pdf").error(), closed);
+    EXPECT_EQ(AttachmentLDAO::getListFilter({}).error(), closed);
+    reopenStore();
+    EXPECT_EQ(test::must(AttachmentLDAO::getListByTableKeySync("DOCHEAD", "D1")).size(), 1u);
+}
+
 TEST_F(AttachmentLDAOTest, UploadSendsOnlyWhatIsToUploadAndKeepsTheFlagWhenTheFileIsMissing) {
     Attachment done = stored("DOCHEAD", "D1", "done.pdf", "done.pdf");
     EXPECT_TRUE(AttachmentLDAO::uploadFile(done, SessionService::apiParam()));

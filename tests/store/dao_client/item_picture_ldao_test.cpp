@@ -289,7 +289,7 @@ TEST_F(PictureTest, LogoPicturesAreKeptApart) {
 }
 
 TEST_F(PictureTest, ReadsFailWhenTheFolderIsClosed) {
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(ItemPictureLDAO::getListByItemIdSync("A1").ok());
     EXPECT_FALSE(ItemPictureLDAO::add("A1").ok());
     EXPECT_FALSE(LogoPictureLDAO::add("A1").ok());
