@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "logic/services/sync_service_export.h"
+#include "store/dao_client/bridge/bridge_ldao.h"
 #include "store/dao_client/reference_ldao.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
@@ -79,8 +80,12 @@ TEST_F(AgentPosLDAOTest, CanSaveNeedsIdCodeAndNameAndTheSecretStaysOutOfEveryTex
     agent.externalIntId = 0;  // no server to ask
     ASSERT_EQ(AgentPosLDAO::delete_(agent), "");
     agent.agentPosId.clear();
+    // A plug-in's filter list does not serve agents: its answer holds no password either.
+    const std::string pluginAnswer = BridgeLDAO::getListFilterJson("", "AgentPos", {});
+    EXPECT_NE(pluginAnswer.find("\"error\":true"), std::string::npos) << pluginAnswer;
     for (const std::string& text : {agent.toString(), agent.toString(true), agent.rowString(),
-                                    ReferenceLDAO::_toString(agent), AgentPosLDAO::canSave(agent), logText()})
+                                    ReferenceLDAO::_toString(agent), AgentPosLDAO::canSave(agent), pluginAnswer,
+                                    logText()})
         EXPECT_EQ(text.find(kAgentSecret), std::string::npos) << text;
 }
 
