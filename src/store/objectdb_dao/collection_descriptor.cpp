@@ -237,13 +237,13 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
         std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
             describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
             describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
-            describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
-            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
+            describe<Attachment>(),     describe<Barcode>({{{"barcodeId"}}, {{"barcode"}}, {{"itemId"}}, {{"number"}}}),      describe<BatchSerial>({{{"batchSerialNumber"}}, {{"itemId"}}}),    describe<BookingCategory>(),
+            describe<Color>({{{"colorGridId"}}}),          describe<ColorGrid>({{{"colorGridId"}}}),    describe<Contact>(),        describe<CustomField>(),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
             describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
             describe<LookupCode>({{{"lookupTableId", "code"}}}), describe<LookupTable>({{{"lookupTableId"}}}),  describe<Loyalty>(),        describe<Payment>(),
-            describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
+            describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>({{{"sizeGridId"}}}),
             describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),
             describe<User>({{{"userId"}}}), describe<UserGroup>({{{"userGroupId"}}}),
         };
