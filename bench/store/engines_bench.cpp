@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
+#include "store/dao_client/barcode_ldao.h"
+#include "store/dao_client/color_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -223,6 +226,81 @@ void BM_AttachmentsOfADocument(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AttachmentsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- Barcodes, batch numbers, colours and grids ---
+// 100,000 barcodes (the scan's lookup by text) and the colours of one grid among 500 grids of 20
+// colours, on both engines.
+
+const int kBarcodes = bench::sized(100'000, 2'000);
+const int kColorGrids = bench::sized(500, 20);
+constexpr int kColorsPerGrid = 20;
+
+void prepareBarcodesAndColors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The folder of the codes' benchmarks when they ran first.
+    if (!SyncAndStoreService::current()) {
+        bench::openFolder(kFolder);
+        SyncAndStoreService::open(kFolder);
+    }
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kBarcodes; at += kPage) {
+            std::vector<Barcode> page;
+            for (int i = at; i < at + kPage && i < kBarcodes; ++i) {
+                Barcode b;
+                b.barcodeId = bench::code("BC", i, 8);
+                b.barcode = bench::code("54", i, 11);
+                b.itemId = bench::code("IT", i / 2, 6);
+                b.qty = 1;
+                b.sysUId = "uid-" + b.barcodeId;
+                page.push_back(std::move(b));
+            }
+            bench::check(BarcodeLDAO::justSaveAllSync(page), "barcodes");
+        }
+        for (int g = 0; g < kColorGrids; ++g) {
+            std::vector<Color> colors;
+            for (int c = 0; c < kColorsPerGrid; ++c) {
+                Color color;
+                color.colorGridId = bench::code("CG", g, 4);
+                color.colorId = bench::code("C", c, 2);
+                color.names = {"Colour " + std::to_string(c)};
+                color.sysUId = "uid-" + color.colorGridId + color.colorId;
+                colors.push_back(std::move(color));
+            }
+            bench::check(ColorLDAO::justSaveAllSync(colors), "colours");
+        }
+    }
+}
+
+void BM_BarcodeScan(benchmark::State& state) {
+    prepareBarcodesAndColors();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string text = bench::code("54", static_cast<int>(pick(n++, kBarcodes)), 11);
+        const Result<std::optional<Barcode>> b = BarcodeLDAO::getFirstByBarcodeSync(text);
+        if (!b.ok() || !b.value()) state.SkipWithError("a barcode was not found");
+        benchmark::DoNotOptimize(b);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_BarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_ColorsOfAGrid(benchmark::State& state) {
+    prepareBarcodesAndColors();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string grid = bench::code("CG", static_cast<int>(pick(n++, kColorGrids)), 4);
+        const Result<std::vector<Color>> colors = ColorLDAO::getList(grid);
+        if (!colors.ok() || colors->size() != kColorsPerGrid) state.SkipWithError("a grid lacks colours");
+        benchmark::DoNotOptimize(colors);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_ColorsOfAGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/barcode_idao.h"
 
 namespace neska {
 
@@ -35,14 +35,14 @@ int64_t settingNumber(const std::string& key) {
     return 0;
 }
 
-struct BarcodeOps : TableLDAO<BarcodeOps, Barcode, BarcodeSDAO> {
+struct BarcodeOps : TableLDAO<BarcodeOps, Barcode, BarcodeSDAO, BarcodeIDAO> {
     static constexpr const char* kClassName = "BarcodeLDAO";
     static constexpr const char* kCollection = "barcodes";
     static bool postsDeletions() { return !BarcodeDAO::descriptor().hasServerDelete; }
 
     static Result<std::optional<Barcode>> firstOf(const char* operation, const SqlFilterMap& filters,
                                                   std::vector<SqlSortProperty> sort = {SqlSortProperty::asc("id")}) {
-        return read(operation, [&](const BarcodeSDAO& s) -> Result<std::optional<Barcode>> {
+        return read(operation, [&](const auto& s) -> Result<std::optional<Barcode>> {
             Result<std::vector<Barcode>> found =
                 s.getListFilterSync({.count = 1, .filters = filters, .sortProperties = std::move(sort)});
             if (!found.ok()) return failure(found.error());
@@ -67,6 +67,34 @@ struct BarcodeOps : TableLDAO<BarcodeOps, Barcode, BarcodeSDAO> {
 };
 
 std::string decimal(int64_t n) { return std::to_string(n); }
+
+// The highest number within [from, to], deleted barcodes included: a number once given (on a
+// label, on the server) is never given again. SQLite walks its number index from the top; the
+// object store its own.
+Result<std::optional<int64_t>> lastUsedNumber(const BarcodeSDAO& s, int64_t from, int64_t to) {
+    Result<std::vector<Barcode>> found = s.getListFilterSync(
+        {.count = 1, .filters = {{"number>=", from}, {"number<=", to}}, .sortProperties = {SqlSortProperty::desc("number")}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::optional<int64_t>{};
+    return std::optional<int64_t>(found->front().number);
+}
+Result<std::optional<int64_t>> lastUsedNumber(const BarcodeIDAO& s, int64_t from, int64_t to) {
+    return s.getLastUsedNumber(from, to);
+}
+
+// The live barcode with the lowest text after the given one, ties by local id.
+Result<std::optional<Barcode>> firstAfter(const BarcodeSDAO& s, const std::string& text) {
+    Result<std::vector<Barcode>> found = s.getListFilterSync(
+        {.count = 1,
+         .filters = {{"barcode>", text}, {"deleted", false}},
+         .sortProperties = {SqlSortProperty::asc("barcode"), SqlSortProperty::asc("id")}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::optional<Barcode>{};
+    return std::optional<Barcode>(std::move(found->front()));
+}
+Result<std::optional<Barcode>> firstAfter(const BarcodeIDAO& s, const std::string& text) {
+    return s.getFirstAfterSync(text);
+}
 
 bool isUniqueConflict(const std::string& error) { return error.find("UNIQUE constraint failed") != std::string::npos; }
 
@@ -186,12 +214,8 @@ std::string BarcodeLDAO::areBarcodesFromToValid(int64_t from, int64_t to) {
 }
 
 Result<std::optional<int64_t>> BarcodeLDAO::getLastUsedNumber(int64_t from, int64_t to) {
-    Result<std::optional<Barcode>> found = BarcodeOps::firstOf(
-        "getLastUsedNumber", {{"number>=", from}, {"number<=", to}, {"deleted", false}},
-        {SqlSortProperty::desc("number")});
-    if (!found.ok()) return failure(found.error());
-    if (!found.value()) return std::optional<int64_t>{};
-    return std::optional<int64_t>(found.value()->number);
+    return BarcodeOps::guarded<std::optional<int64_t>>("getLastUsedNumber",
+                                                       [&](const auto& s) { return lastUsedNumber(s, from, to); });
 }
 
 std::pair<int64_t, int64_t> BarcodeLDAO::getLastBarcodeNumber() {
@@ -241,7 +265,7 @@ std::optional<Barcode> BarcodeLDAO::getOrCreateBarcode(const std::string& itemId
     // (an import): that number is passed over and the choice made again.
     bool given = false;
     for (int attempt = 0; attempt < 3 && !given; ++attempt) {
-        const std::string error = SqliteService::runInTransaction([&]() -> std::string {
+        const std::string error = UnitOfWork::run([&]() -> std::string {
             Result<std::optional<int64_t>> used = getLastUsedNumber(last, max);
             if (!used.ok()) return used.error();
             if (used.value() && *used.value() > last) last = *used.value();
@@ -283,14 +307,14 @@ Result<std::optional<Barcode>> BarcodeLDAO::getByItemColorSize(const std::string
 Result<std::vector<Barcode>> BarcodeLDAO::getByItemIdColorIdSizeSync(const std::string& itemId,
                                                                      const std::string& colorId,
                                                                      const std::string& size) {
-    return BarcodeOps::list("getByItemIdColorIdSizeSync", [&](const BarcodeSDAO& s) {
+    return BarcodeOps::list("getByItemIdColorIdSizeSync", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"itemId", itemId}, {"colorId", colorId}, {"size", size}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("id")}});
     });
 }
 
 Result<std::vector<Barcode>> BarcodeLDAO::getByItemIdSync(const std::string& itemId) {
-    return BarcodeOps::list("getByItemIdSync", [&](const BarcodeSDAO& s) {
+    return BarcodeOps::list("getByItemIdSync", [&](const auto& s) {
         return s.getListFilterSync(
             {.filters = {{"itemId", itemId}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("id")}});
     });
@@ -300,15 +324,19 @@ Result<std::optional<Barcode>> BarcodeLDAO::getFirstByBarcodeSync(const std::str
     return BarcodeOps::firstOf("getFirstByBarcodeSync", {{"barcode", barcode}, {"deleted", false}});
 }
 
+Result<std::optional<Barcode>> BarcodeLDAO::getFirstAfterSync(const std::string& text) {
+    return BarcodeOps::read("getFirstAfterSync", [&](const auto& s) { return firstAfter(s, text); });
+}
+
 Result<std::vector<Barcode>> BarcodeLDAO::getListByBarcodeSync(const std::string& barcode) {
-    return BarcodeOps::list("getListByBarcodeSync", [&](const BarcodeSDAO& s) {
+    return BarcodeOps::list("getListByBarcodeSync", [&](const auto& s) {
         return s.getListFilterSync(
             {.filters = {{"barcode", barcode}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("id")}});
     });
 }
 
 Result<std::vector<Barcode>> BarcodeLDAO::getList(const std::string& itemId) {
-    return BarcodeOps::list("getList", [&](const BarcodeSDAO& s) {
+    return BarcodeOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"itemId", itemId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("colorId"),
                                                        SqlSortProperty::asc("indexOfSize"),

@@ -61,7 +61,8 @@ public:
     static std::pair<int64_t, int64_t> getLastBarcodeNumber();
     // Forgets the numbering type read last: it belongs to the folder it was read from.
     static void clearCache();
-    // The highest number of a live barcode within [from, to]; none when the range is unused.
+    // The highest number of a barcode within [from, to], deleted ones included (a number is never
+    // given twice); none when the range is unused.
     static Result<std::optional<int64_t>> getLastUsedNumber(int64_t from, int64_t to);
     [[nodiscard]] static std::string isBarcodeValid(int64_t number, int64_t type, const std::string& label);
     [[nodiscard]] static std::string areBarcodesFromToValid(int64_t from, int64_t to);
@@ -83,6 +84,8 @@ public:
     static Result<std::vector<Barcode>> getByItemIdSync(const std::string& itemId);
     static Result<std::optional<Barcode>> getFirstByBarcodeSync(const std::string& barcode);
     static Result<std::vector<Barcode>> getListByBarcodeSync(const std::string& barcode);
+    // The live barcode with the lowest text after the given one (byte order, ties by local id).
+    static Result<std::optional<Barcode>> getFirstAfterSync(const std::string& text);
     // By colour, size position, size and quantity.
     static Result<std::vector<Barcode>> getList(const std::string& itemId);
     // Header row then one row per barcode: colour, size (when the item has them), barcode, qty.

@@ -4,6 +4,7 @@
 #include "store/dao/batch_serial_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/batch_serial_idao.h"
 
 namespace neska {
 
@@ -14,12 +15,12 @@ std::string batchSerialKeyText(const BatchSerial& r, const char* separator) {
     return r.itemId + separator + r.colorId + separator + r.batchSerialNumber;
 }
 
-struct BatchSerialOps : TableLDAO<BatchSerialOps, BatchSerial, BatchSerialSDAO> {
+struct BatchSerialOps : TableLDAO<BatchSerialOps, BatchSerial, BatchSerialSDAO, BatchSerialIDAO> {
     static constexpr const char* kClassName = "BatchSerialLDAO";
     static constexpr const char* kCollection = "batchSerials";
 
     static Result<std::optional<BatchSerial>> firstOf(const char* operation, const SqlFilterMap& filters) {
-        return read(operation, [&](const BatchSerialSDAO& s) -> Result<std::optional<BatchSerial>> {
+        return read(operation, [&](const auto& s) -> Result<std::optional<BatchSerial>> {
             // The oldest record first, so that the answer does not depend on the storage order.
             Result<std::vector<BatchSerial>> found =
                 s.getListFilterSync({.count = 1, .filters = filters, .sortProperties = {SqlSortProperty::asc("id")}});
@@ -112,7 +113,7 @@ Result<std::optional<BatchSerial>> BatchSerialLDAO::getByBatchSerialNumberSync(c
 Result<std::vector<std::string>> BatchSerialLDAO::getByItemIdColorIdSearchOnBatchSerialNumber(
     const std::string& itemId, const std::string& colorId, const std::string& search) {
     Result<std::vector<BatchSerial>> found = BatchSerialOps::list(
-        "getByItemIdColorIdSearchOnBatchSerialNumber", [&](const BatchSerialSDAO& s) {
+        "getByItemIdColorIdSearchOnBatchSerialNumber", [&](const auto& s) {
             return s.getListFilterSync({.filters = {{"itemId", itemId}, {"colorId", colorId}, {"deleted", false}},
                                         .listSearchProperties = {"batchSerialNumber"},
                                         .search = search,
@@ -162,13 +163,13 @@ Result<int64_t> BatchSerialLDAO::getCountFilter(const SqlFilterMap& filters) {
 
 Result<std::vector<BatchSerial>> BatchSerialLDAO::getList(const std::string& itemId, const std::string& colorId,
                                                           const ListOptions& o) {
-    return BatchSerialOps::list("getList", [&](const BatchSerialSDAO& s) {
+    return BatchSerialOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = o.count < 1 ? 0 : o.count,
                                     .filters = {{"itemId", itemId}, {"colorId", colorId}, {"deleted", o.isDeleted}},
                                     .listSearchProperties = {"batchSerialNumber"},
                                     .offset = o.offset,
                                     .search = o.search,
-                                    .sortProperties = {SqlSortProperty::asc("batchSerialNumber")}});
+                                    .sortProperties = {SqlSortProperty::asc("batchSerialNumber"), SqlSortProperty::asc("id")}});
     });
 }
 

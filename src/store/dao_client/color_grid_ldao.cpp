@@ -6,17 +6,18 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/color_grid_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ColorGridOps : TableLDAO<ColorGridOps, ColorGrid, ColorGridSDAO> {
+struct ColorGridOps : TableLDAO<ColorGridOps, ColorGrid, ColorGridSDAO, ColorGridIDAO> {
     static constexpr const char* kClassName = "ColorGridLDAO";
     static constexpr const char* kCollection = "colorGrids";
 
     static Result<std::optional<ColorGrid>> getLocalByKey(const ColorGrid& imported) {
-        return read("getLocalObject", [&](const ColorGridSDAO& s) { return s.getByKeySync(imported.colorGridId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.colorGridId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("colorGridId")}; }
     static std::string canSave(const ColorGrid& grid) {
@@ -70,18 +71,26 @@ Result<std::optional<ColorGrid>> ColorGridLDAO::get(int64_t id) { return ColorGr
 
 Result<std::optional<ColorGrid>> ColorGridLDAO::getByColorGridIdSync(const std::string& colorGridId) {
     return ColorGridOps::read("getByColorGridIdSync",
-                              [&](const ColorGridSDAO& s) { return s.getByKeySync(colorGridId); });
+                              [&](const auto& s) { return s.getByKeySync(colorGridId); });
+}
+
+Result<bool> ColorGridLDAO::sysUIdExists(const std::string& sysUId) {
+    if (!BaseLDAO::checkDoubleUId()) return false;
+    Result<bool> found =
+        ColorGridOps::guarded<bool>("sysUIdExists", [&](const auto& s) { return s.sysUIdExists(sysUId); });
+    if (found.ok() && found.value()) BaseLDAO::doubleUIdExists(sysUId, ColorGridOps::kCollection);
+    return found;
 }
 
 Result<int64_t> ColorGridLDAO::get_idFromColorGridId(const std::string& colorGridId) {
     return ColorGridOps::number("get_idFromColorGridId",
-                                [&](const ColorGridSDAO& s) { return s.get_idFromKeySync(colorGridId); });
+                                [&](const auto& s) { return s.get_idFromKeySync(colorGridId); });
 }
 
 Result<std::string> ColorGridLDAO::getColorGridIdFrom_idSync(int64_t id) {
     if (id == 0) return std::string();
     return ColorGridOps::guarded<std::string>("getColorGridIdFrom_idSync",
-                                              [&](const ColorGridSDAO& s) { return s.getKeyFrom_idSync(id); });
+                                              [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 
 Result<std::optional<ColorGrid>> ColorGridLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -123,13 +132,14 @@ Result<int64_t> ColorGridLDAO::getCountFilter(const SqlFilterMap& filters) {
 }
 
 Result<std::vector<ColorGrid>> ColorGridLDAO::getList(const ListOptions& o) {
-    return ColorGridOps::list("getList", [&](const ColorGridSDAO& s) {
+    return ColorGridOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = o.count,
                                     .filters = {{"deleted", o.isDeleted}},
                                     .listSearchProperties = {"colorGridId", "names"},
                                     .offset = o.offset,
                                     .search = o.filter,
-                                    .sortProperties = ColorGridOps::fixedSort()});
+                                    // By code, then local id: a page stays the same between reads.
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("colorGridId"), BaseLDAO::sqlSortAsc("id")}});
     });
 }
 

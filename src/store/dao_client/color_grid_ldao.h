@@ -26,6 +26,9 @@ public:
     static Result<std::optional<ColorGrid>> get(int64_t id);
     // The not-deleted grid with that code.
     static Result<std::optional<ColorGrid>> getByColorGridIdSync(const std::string& colorGridId);
+    // Whether a colour grid, deleted ones too, holds the uid: asked only while the folder checks
+    // uids ("CHECK_DOUBLE_UID", false otherwise); a hit is logged once, here (the stores log nothing).
+    static Result<bool> sysUIdExists(const std::string& sysUId);
     // The local id of the grid with that code (deleted ones too), 0 when none.
     static Result<int64_t> get_idFromColorGridId(const std::string& colorGridId);
     // The code of the grid with that local id, "" when none.

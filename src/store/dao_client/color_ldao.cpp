@@ -4,18 +4,19 @@
 #include "store/dao/color_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/color_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ColorOps : TableLDAO<ColorOps, Color, ColorSDAO> {
+struct ColorOps : TableLDAO<ColorOps, Color, ColorSDAO, ColorIDAO> {
     static constexpr const char* kClassName = "ColorLDAO";
     static constexpr const char* kCollection = "colors";
 
     // The first record of a filter map, or none.
     static Result<std::optional<Color>> firstOf(const char* operation, const SqlFilterMap& filters) {
-        return read(operation, [&](const ColorSDAO& s) -> Result<std::optional<Color>> {
+        return read(operation, [&](const auto& s) -> Result<std::optional<Color>> {
             Result<std::vector<Color>> found = s.getListFilterSync({.count = 1, .filters = filters});
             if (!found.ok()) return failure(found.error());
             if (found->empty()) return std::nullopt;
@@ -124,13 +125,13 @@ Result<std::vector<Color>> ColorLDAO::getList(const std::string& colorGridId, co
     } else if (!o.isDeleted) {
         filters.set("deleted", false);
     }
-    return ColorOps::list("getList", [&](const ColorSDAO& s) {
+    return ColorOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = o.count,
                                     .filters = filters,
                                     .listSearchProperties = {"colorId", "names"},
                                     .offset = o.offset,
                                     .search = o.filter,
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("colorId")}});
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("colorId"), BaseLDAO::sqlSortAsc("id")}});
     });
 }
 

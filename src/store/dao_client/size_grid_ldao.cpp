@@ -7,17 +7,18 @@
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/size_grid_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct SizeGridOps : TableLDAO<SizeGridOps, SizeGrid, SizeGridSDAO> {
+struct SizeGridOps : TableLDAO<SizeGridOps, SizeGrid, SizeGridSDAO, SizeGridIDAO> {
     static constexpr const char* kClassName = "SizeGridLDAO";
     static constexpr const char* kCollection = "sizeGrids";
 
     static Result<std::optional<SizeGrid>> getLocalByKey(const SizeGrid& imported) {
-        return read("getLocalObject", [&](const SizeGridSDAO& s) { return s.getByKeySync(imported.sizeGridId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.sizeGridId); });
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("sizeGridId")}; }
     // Pricing keeps the grids' per-size flags: every written grid makes it read them again.
@@ -85,17 +86,17 @@ Result<std::optional<SizeGrid>> SizeGridLDAO::getAsStored(int64_t id) { return S
 
 Result<std::optional<SizeGrid>> SizeGridLDAO::getBySizeGridIdSync(const std::string& sizeGridId) {
     if (sizeGridId.empty()) return std::optional<SizeGrid>{};
-    return SizeGridOps::read("getBySizeGridIdSync", [&](const SizeGridSDAO& s) { return s.getByKeySync(sizeGridId); });
+    return SizeGridOps::read("getBySizeGridIdSync", [&](const auto& s) { return s.getByKeySync(sizeGridId); });
 }
 
 Result<int64_t> SizeGridLDAO::get_idFromSizeGridId(const std::string& sizeGridId) {
     return SizeGridOps::number("get_idFromSizeGridId",
-                               [&](const SizeGridSDAO& s) { return s.get_idFromKeySync(sizeGridId); });
+                               [&](const auto& s) { return s.get_idFromKeySync(sizeGridId); });
 }
 
 Result<std::string> SizeGridLDAO::getSizeGridIdFrom_idSync(int64_t id) {
     return SizeGridOps::guarded<std::string>("getSizeGridIdFrom_idSync",
-                                             [&](const SizeGridSDAO& s) { return s.getKeyFrom_idSync(id); });
+                                             [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 
 Result<std::optional<SizeGrid>> SizeGridLDAO::getByExternalIdSync(int64_t externalIntId) {
@@ -132,13 +133,14 @@ Result<std::vector<SizeGrid>> SizeGridLDAO::getListFilter(int64_t count, const S
 Result<int64_t> SizeGridLDAO::getCountFilter(const SqlFilterMap& filters) { return SizeGridOps::getCountFilter(filters); }
 
 Result<std::vector<SizeGrid>> SizeGridLDAO::getList(int64_t count, const std::string& search, int64_t offset) {
-    return SizeGridOps::list("getList", [&](const SizeGridSDAO& s) {
+    return SizeGridOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = {{"deleted", false}},
                                     .listSearchProperties = {"sizeGridId", "names"},
                                     .offset = offset,
                                     .search = search,
-                                    .sortProperties = SizeGridOps::fixedSort()});
+                                    // By code, then local id: a page stays the same between reads.
+                                    .sortProperties = {BaseLDAO::sqlSortAsc("sizeGridId"), BaseLDAO::sqlSortAsc("id")}});
     });
 }
 

@@ -154,11 +154,11 @@ TEST_F(BarcodeLDAOTest, ExhaustedRangeTakenFirstNumberAndMaximum) {
     EXPECT_EQ(BarcodeLDAO::getLastBarcodeNumber(), (std::pair<int64_t, int64_t>{0, 0}));
     EXPECT_NE(logText().find("getLastBarcode: last number (1002) reached"), std::string::npos);
 
-    // A deleted barcode frees its number.
+    // A deleted barcode keeps its number (its labels may still be about): the range stays used up.
     Barcode top = must(BarcodeLDAO::getFirstByBarcodeSync("1002")).value();
     top.deleted = true;
     ASSERT_EQ(BarcodeLDAO::justSaveSync(top), "");
-    EXPECT_EQ(BarcodeLDAO::getLastBarcodeNumber(), (std::pair<int64_t, int64_t>{1000, 1002}));
+    EXPECT_EQ(BarcodeLDAO::getLastBarcodeNumber(), (std::pair<int64_t, int64_t>{0, 0}));
 
     // The maximum given to get-or-create is held.
     EXPECT_FALSE(BarcodeLDAO::getOrCreateBarcode("M", "", "", -1, 1002, 1002));
@@ -166,11 +166,11 @@ TEST_F(BarcodeLDAOTest, ExhaustedRangeTakenFirstNumberAndMaximum) {
     EXPECT_FALSE(must(BarcodeLDAO::getByItemColorSize("M", "", "")));
 
     // A barcode holding the range's first number as text, outside the stored numbering.
-    range(1, 1000, 1002);
+    range(1, 2000, 2002);
     Barcode text = stored("x", "T");
-    text.barcode = "1000";
+    text.barcode = "2000";
     ASSERT_EQ(BarcodeLDAO::justSaveSync(text), "");
-    EXPECT_EQ(BarcodeLDAO::getLastBarcodeNumber(), (std::pair<int64_t, int64_t>{1000, 1002}));
+    EXPECT_EQ(BarcodeLDAO::getLastBarcodeNumber(), (std::pair<int64_t, int64_t>{2000, 2002}));
 }
 
 TEST_F(BarcodeLDAOTest, TakenNumberMovesTheNumberingOn) {
