@@ -16,7 +16,12 @@
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
 #include "model/om_api/lookup_code.h"
+#include "logic/services/use.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
 
@@ -144,6 +149,78 @@ void BM_ListFirstPage(benchmark::State& state) { listPage(state, 0); }
 void BM_ListPageAt50000(benchmark::State& state) { listPage(state, kDeepOffset); }
 BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Stock positions (InventoryLDAO) ---
+// 100,000 items with two positions each (warehouses A and B): 200,000 stock records on each
+// engine. The item's stock table of the item preview, and the stock moves of a 1,000-row
+// document (one item a row, in one transaction). Both take the items as their caller read them.
+
+const int kStockItems = bench::sized(100'000, 1'000);
+constexpr int kDocumentRows = 1'000;
+
+void prepareStock() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        // The options the moves read, stored as a folder keeps them.
+        bench::check(Use::save("SIZE", false), "option SIZE");
+        bench::check(Use::save("LOTSER", false), "option LOTSER");
+        for (int at = 0; at < kStockItems; at += kPage / 2) {
+            std::vector<Inventory> page;
+            for (int i = at; i < at + kPage / 2 && i < kStockItems; ++i)
+                for (const char* warehouse : {"A", "B"}) {
+                    Inventory p;
+                    p.itemId = items[static_cast<size_t>(i)].itemId;
+                    p.warehouseCode = warehouse;
+                    p.stockQty = 10 + i % 7;
+                    p.sysUId = "uid-stk-" + p.itemId + warehouse;
+                    page.push_back(std::move(p));
+                }
+            bench::check(InventoryLDAO::justSaveAllSync(page), "stock records");
+        }
+    }
+}
+
+void BM_ItemStockTable(benchmark::State& state) {
+    prepareStock();
+    useEngine(state);
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Item& item = items[static_cast<size_t>(pick(n++, kStockItems))];
+        const Result<std::vector<std::vector<std::string>>> table = InventoryLDAO::getItemStock(item);
+        if (!table.ok() || table->size() != 3) state.SkipWithError("the stock table is not whole");
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_ItemStockTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_DocumentStockMoves(benchmark::State& state) {
+    prepareStock();
+    useEngine(state);
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    int coefficient = -1;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string e = UnitOfWork::run([&]() -> std::string {
+            for (int row = 0; row < kDocumentRows; ++row) {
+                const Item& item = items[static_cast<size_t>(pick(n + row, kStockItems))];
+                if (std::string m = InventoryLDAO::update("", coefficient, "", item, {}, "A", 1); !m.empty()) return m;
+            }
+            return "";
+        });
+        if (!e.empty()) state.SkipWithError(e.c_str());
+        coefficient = -coefficient;
+        n += kDocumentRows;
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_DocumentStockMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 
