@@ -17,11 +17,12 @@
 #include "base/tools/dyn_value.h"
 #include "model/om_api/lookup_code.h"
 #include "logic/services/use.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_client/unit_of_work.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
 
@@ -153,7 +154,8 @@ BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ap
 // --- Stock positions (InventoryLDAO) ---
 // 100,000 items with two positions each (warehouses A and B): 200,000 stock records on each
 // engine. The item's stock table of the item preview, and the stock moves of a 1,000-row
-// document (one item a row, in one transaction). Both take the items as their caller read them.
+// document (one item a row, in one transaction). Both take the items as their caller read them
+// (the same 1,000 rows each time, going out and back in).
 
 const int kStockItems = bench::sized(100'000, 1'000);
 constexpr int kDocumentRows = 1'000;
@@ -204,19 +206,27 @@ void BM_DocumentStockMoves(benchmark::State& state) {
     prepareStock();
     useEngine(state);
     const std::vector<Item>& items = bench::stockedItems(kStockItems);
-    int coefficient = -1;
-    int64_t n = 0;
+    // A delivery, then a customer credit note of the same rows: the stock goes out and back in.
+    Doc delivery;
+    delivery.journalType = "CD";
+    Doc credit;
+    credit.journalType = "CC";
+    std::vector<DocRow> rows;
+    std::vector<Item> rowItems;
+    for (int row = 0; row < kDocumentRows; ++row) {
+        const Item& item = items[static_cast<size_t>(pick(row, kStockItems))];
+        DocRow r;
+        r.itemId = item.itemId;
+        r.qty = 1;
+        r.warehouseCode = "A";
+        rows.push_back(std::move(r));
+        rowItems.push_back(item);
+    }
+    bool out = true;
     for (auto _ : state) {
-        const std::string e = UnitOfWork::run([&]() -> std::string {
-            for (int row = 0; row < kDocumentRows; ++row) {
-                const Item& item = items[static_cast<size_t>(pick(n + row, kStockItems))];
-                if (std::string m = InventoryLDAO::update("", coefficient, "", item, {}, "A", 1); !m.empty()) return m;
-            }
-            return "";
-        });
+        const std::string e = InventoryLDAO::addRowsStock(out ? delivery : credit, rows, rowItems);
         if (!e.empty()) state.SkipWithError(e.c_str());
-        coefficient = -coefficient;
-        n += kDocumentRows;
+        out = !out;
     }
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }

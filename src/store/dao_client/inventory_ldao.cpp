@@ -106,6 +106,8 @@ public:
         }
         return it->second ? &*it->second : nullptr;
     }
+    // The item as the caller read it, for the rest of the call.
+    void know(const Item& item) { items_.insert_or_assign(item.itemId, StockItem::of(item)); }
     // The sizes of the item's grid (1 without a grid); none when the grid is not found.
     Result<std::optional<int64_t>> sizeCount(const StockItem& item) {
         if (item.sizeGridId.empty()) return std::optional<int64_t>{1};
@@ -329,10 +331,15 @@ Result<int> InventoryLDAO::getStockCoefficientOfDoc(const Doc& doc) {
 }
 
 std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& rows) {
+    return addRowsStock(doc, rows, {});
+}
+
+std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& rows, const std::vector<Item>& items) {
     Result<int> coefficient = getStockCoefficientOfDoc(doc);
     if (!coefficient.ok()) return coefficient.error();
     if (coefficient.value() == 0) return "";
     return runStockMoves([&](StockReads& reads) -> std::string {
+        for (const Item& item : items) reads.know(item);
         for (DocRow& row : rows)
             if (std::string e = updateStockRowWith(row, coefficient.value(), reads); !e.empty()) return e;
         return "";

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/tools/result.h"
 #include "logic/services/use.h"
+#include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
@@ -27,6 +29,7 @@
 #include "store/objectdb_dao/inventory_idao.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -199,6 +202,22 @@ TEST_F(StockStoresTest, QuantitiesKeepTheirPrecisionAndSmallCodesTheirWidth) {
 
     store({position("BOX", "", "A", "", 0.1)});
     EXPECT_EQ(stored("BOX", "", "A").stockQty, 0.1);
+
+    // The store hands a position out as stored, its per-size list at least the folder's count of
+    // sizes long as on SQLite: never cut to it (sizing it to the item is the data access's work).
+    const int64_t sizes = FolderHooks::count("SIZE");
+    Inventory wide = position("SHIRT", "", "A", "", 3);
+    wide.stockQtys.assign(static_cast<size_t>(sizes + 3), 1.0);
+    Inventory narrow = position("SHIRT", "", "B", "", 3);
+    narrow.stockQtys = {1.5, 0.1};
+    store({wide, narrow});
+    EXPECT_EQ(stored("SHIRT", "", "A").stockQtys.size(), static_cast<size_t>(sizes + 3));
+    EXPECT_EQ(must(InventoryLDAO::getSync(stored("SHIRT", "", "A").id))->stockQtys.size(), static_cast<size_t>(sizes + 3));
+    std::vector<double> read = stored("SHIRT", "", "B").stockQtys;
+    ASSERT_GE(read.size(), 2u);
+    EXPECT_EQ(read.size(), std::max<size_t>(2, static_cast<size_t>(sizes)));
+    EXPECT_EQ(read[0], 1.5);
+    EXPECT_EQ(read[1], 0.1);
 }
 
 // --- Stock ---
@@ -303,6 +322,38 @@ TEST_F(StockStoresTest, TheImportMatchFindsADeletedPositionOfTheSameNumberButNoO
         std::optional<Inventory> found = must(InventoryLDAO::getLocalObject(imported));
         EXPECT_EQ(found ? found->id : 0, c.id) << c.colorId << "/" << c.warehouse << "/" << c.batch;
     }
+}
+
+TEST_F(StockStoresTest, TheRowsOfADocumentMoveTheirStockTogetherOrNotAtAll) {
+    const std::vector<Item> items{item("BOX"), item("SERVICE", 2)};
+    Doc transfer;
+    transfer.journalType = "KT";
+    auto rowOf = [](const char* itemId, double qty, const char* from, const char* to) {
+        DocRow r;
+        r.itemId = itemId;
+        r.qty = qty;
+        r.warehouseCode = from;
+        r.warehouseCodeTo = to;
+        return r;
+    };
+    std::vector<DocRow> rows{rowOf("BOX", 5, "A", "B"), rowOf("SERVICE", 3, "A", "B"), rowOf("BOX", 1, "B", "C")};
+    ASSERT_EQ(InventoryLDAO::addRowsStock(transfer, rows, items), "");
+    EXPECT_EQ(stored("BOX", "", "A").stockQty, -5);
+    EXPECT_EQ(stored("BOX", "", "B").stockQty, 4);
+    EXPECT_EQ(stored("BOX", "", "C").stockQty, 1);
+    EXPECT_EQ(rows[1].warehouseCode, "");  // stock not managed: the row loses its warehouses
+    EXPECT_EQ(must(InventoryLDAO::countAll()), 3);
+
+    // A row whose new position the store refuses: none of the document's rows stays.
+    StoreFaults::failPuts("Inventory", "warehouse closed", StoreFaults::Put::insert, [](const BaseConvert& record) {
+        return static_cast<const Inventory&>(record).warehouseCode == "Z";
+    });
+    std::vector<DocRow> refused{rowOf("BOX", 2, "A", "B"), rowOf("BOX", 1, "C", "Z")};
+    EXPECT_NE(InventoryLDAO::addRowsStock(transfer, refused, items), "");
+    EXPECT_EQ(stored("BOX", "", "A").stockQty, -5);
+    EXPECT_EQ(stored("BOX", "", "B").stockQty, 4);
+    EXPECT_EQ(stored("BOX", "", "C").stockQty, 1);
+    EXPECT_EQ(must(InventoryLDAO::countAll()), 3);
 }
 
 // Two workers, each with its own connections and object database, moving one position: the read
