@@ -16,13 +16,19 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
+#include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/attachment.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/inventory.h"
+#include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/color_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -301,6 +307,87 @@ void BM_ColorsOfAGrid(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ColorsOfAGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- Stock positions (InventoryLDAO) ---
+// 100,000 items with two positions each (warehouses A and B): 200,000 stock records on each
+// engine. The item's stock table of the item preview, and the stock moves of a 1,000-row
+// document (one item a row, in one transaction). Both take the items as their caller read them
+// (the same 1,000 rows each time, going out and back in).
+
+const int kStockItems = bench::sized(100'000, 1'000);
+constexpr int kDocumentRows = 1'000;
+
+void prepareStock() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        // The options the moves read, stored as a folder keeps them.
+        bench::check(Use::save("SIZE", false), "option SIZE");
+        bench::check(Use::save("LOTSER", false), "option LOTSER");
+        for (int at = 0; at < kStockItems; at += kPage / 2) {
+            std::vector<Inventory> page;
+            for (int i = at; i < at + kPage / 2 && i < kStockItems; ++i)
+                for (const char* warehouse : {"A", "B"}) {
+                    Inventory p;
+                    p.itemId = items[static_cast<size_t>(i)].itemId;
+                    p.warehouseCode = warehouse;
+                    p.stockQty = 10 + i % 7;
+                    p.sysUId = "uid-stk-" + p.itemId + warehouse;
+                    page.push_back(std::move(p));
+                }
+            bench::check(InventoryLDAO::justSaveAllSync(page), "stock records");
+        }
+    }
+}
+
+void BM_ItemStockTable(benchmark::State& state) {
+    prepareStock();
+    useEngine(state);
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Item& item = items[static_cast<size_t>(pick(n++, kStockItems))];
+        const Result<std::vector<std::vector<std::string>>> table = InventoryLDAO::getItemStock(item);
+        if (!table.ok() || table->size() != 3) state.SkipWithError("the stock table is not whole");
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_ItemStockTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_DocumentStockMoves(benchmark::State& state) {
+    prepareStock();
+    useEngine(state);
+    const std::vector<Item>& items = bench::stockedItems(kStockItems);
+    // A delivery, then a customer credit note of the same rows: the stock goes out and back in.
+    Doc delivery;
+    delivery.journalType = "CD";
+    Doc credit;
+    credit.journalType = "CC";
+    std::vector<DocRow> rows;
+    std::vector<Item> rowItems;
+    for (int row = 0; row < kDocumentRows; ++row) {
+        const Item& item = items[static_cast<size_t>(pick(row, kStockItems))];
+        DocRow r;
+        r.itemId = item.itemId;
+        r.qty = 1;
+        r.warehouseCode = "A";
+        rows.push_back(std::move(r));
+        rowItems.push_back(item);
+    }
+    bool out = true;
+    for (auto _ : state) {
+        const std::string e = InventoryLDAO::addRowsStock(out ? delivery : credit, rows, rowItems);
+        if (!e.empty()) state.SkipWithError(e.c_str());
+        out = !out;
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_DocumentStockMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

@@ -10,13 +10,18 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/inventory_sdao.h"
+#include "store/objectdb_dao/inventory_idao.h"
+#include "store/objectdb_dao/object_db.h"
 #include "model/dictionary/tables/dic_inventory.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "base/services/folder_hooks.h"
+#include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
@@ -28,7 +33,7 @@ namespace {
 
 constexpr int kStockMethodNotManaged = 2;
 
-struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO> {
+struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO, InventoryIDAO> {
     static constexpr const char* kClassName = "InventoryLDAO";
     static constexpr const char* kCollection = "inventorys";
 
@@ -39,7 +44,7 @@ struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO> {
     static Result<std::optional<Inventory>> byFourTexts(const std::string& itemId, const std::string& colorId,
                                                         const std::string& warehouseCode,
                                                         const std::string& batchSerialNumber) {
-        return read("getByItemColorWarehouseBatchSerial", [&](const InventorySDAO& s) {
+        return read("getByItemColorWarehouseBatchSerial", [&](const auto& s) {
             return s.getByItemColorWarehouseBatchSerialSync(itemId, colorId, warehouseCode, batchSerialNumber);
         });
     }
@@ -72,6 +77,16 @@ public:
     }
 };
 
+// The fields of the not-deleted item of that code on the engine in use (the object database's
+// item store reads the item whole).
+Result<std::optional<StockItem>> stockFieldsOf(const std::string& itemId) {
+    if (SessionService::isSqlite()) return StockItemStore().stockFieldsOf(itemId);
+    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemId);
+    if (!item.ok()) return failure(item.error());
+    if (!item.value()) return std::optional<StockItem>{};
+    return std::optional<StockItem>{StockItem::of(*item.value())};
+}
+
 // What one call reads, each once (a document's rows often repeat an item), and the movement
 // lines it reports after its commit. Kept for one call only, so that no change of an item is
 // ever missed.
@@ -82,7 +97,7 @@ public:
         if (itemId.empty()) return static_cast<const StockItem*>(nullptr);
         auto it = items_.find(itemId);
         if (it == items_.end()) {
-            Result<std::optional<StockItem>> found = StockItemStore().stockFieldsOf(itemId);
+            Result<std::optional<StockItem>> found = stockFieldsOf(itemId);
             if (!found.ok()) {
                 LogService::error("InventoryLDAO: " + found.error());
                 return failure(found.error());
@@ -91,6 +106,8 @@ public:
         }
         return it->second ? &*it->second : nullptr;
     }
+    // The item as the caller read it, for the rest of the call.
+    void know(const Item& item) { items_.insert_or_assign(item.itemId, StockItem::of(item)); }
     // The sizes of the item's grid (1 without a grid); none when the grid is not found.
     Result<std::optional<int64_t>> sizeCount(const StockItem& item) {
         if (item.sizeGridId.empty()) return std::optional<int64_t>{1};
@@ -262,15 +279,22 @@ std::string updateStockRowWith(DocRow& row, int coefficient, StockReads& reads) 
 // The movements in one write transaction (BEGIN IMMEDIATE): what they read cannot change before
 // they write, and all of them stay or none. Their lines are logged once it has committed, in one
 // entry (the log opens its file per entry).
+// On the object database they are one write transaction of the thread's database, which the
+// reads of the positions read through.
 std::string runStockMoves(const std::function<std::string(StockReads&)>& moves) {
     StockReads reads;
-    return SqliteService::runInTransaction([&]() -> std::string {
-        reads.lines.clear();  // a run again after a lock starts afresh
+    const bool sqlite = SessionService::isSqlite();
+    auto work = [&]() -> std::string {
+        reads.lines.clear();  // a run again after a lock (or a grown map) starts afresh
         if (std::string e = moves(reads); !e.empty()) return e;
-        if (!reads.lines.empty())
-            SqliteService::afterCommit([text = StringTools::join(reads.lines, "\n\n")] { LogService::info(text); });
+        if (!reads.lines.empty()) {
+            auto report = [text = StringTools::join(reads.lines, "\n\n")] { LogService::info(text); };
+            if (sqlite) SqliteService::afterCommit(report);
+            else ObjectDb::afterCommit(report);
+        }
         return "";
-    });
+    };
+    return sqlite ? SqliteService::runInTransaction(work) : UnitOfWork::run(work);
 }
 
 }  // namespace
@@ -307,10 +331,15 @@ Result<int> InventoryLDAO::getStockCoefficientOfDoc(const Doc& doc) {
 }
 
 std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& rows) {
+    return addRowsStock(doc, rows, {});
+}
+
+std::string InventoryLDAO::addRowsStock(const Doc& doc, std::vector<DocRow>& rows, const std::vector<Item>& items) {
     Result<int> coefficient = getStockCoefficientOfDoc(doc);
     if (!coefficient.ok()) return coefficient.error();
     if (coefficient.value() == 0) return "";
     return runStockMoves([&](StockReads& reads) -> std::string {
+        for (const Item& item : items) reads.know(item);
         for (DocRow& row : rows)
             if (std::string e = updateStockRowWith(row, coefficient.value(), reads); !e.empty()) return e;
         return "";
@@ -380,7 +409,7 @@ Result<double> InventoryLDAO::getStockQuantitySync(const Inventory& inventory, c
     Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(row.itemId);
     if (!item.ok()) return failure(item.error());
     if (!item.value()) return 0.0;
-    return InventoryOps::guarded<double>("getStockQuantitySum", [&](const InventorySDAO& s) {
+    return InventoryOps::guarded<double>("getStockQuantitySum", [&](const auto& s) {
         return s.getStockQuantitySum(item.value()->itemId, inventory.colorId, inventory.warehouseCode);
     });
 }
@@ -394,7 +423,7 @@ Result<Inventory> InventoryLDAO::getTotalStock(const DocRow& row, const std::str
 
 Result<Inventory> InventoryLDAO::getTotalStock(const DocRow& row, const std::string& warehouseCode, const Item& it) {
     const bool batches = ItemLDAO::isBatchSerial(it);
-    Result<std::vector<Inventory>> found = InventoryOps::list("getTotalStock", [&](const InventorySDAO& s) {
+    Result<std::vector<Inventory>> found = InventoryOps::list("getTotalStock", [&](const auto& s) {
         return s.getListFilterSync({.count = batches ? 0 : 1,
                                     .filters = {{"itemId", it.itemId},
                                                 {"colorId", row.colorId},
@@ -420,11 +449,11 @@ Result<double> InventoryLDAO::itemStock(const std::string& itemId, const std::st
                                         const std::vector<std::string>& warehouseCodes) {
     if (itemId.empty()) return 0.0;
     return InventoryOps::guarded<double>(
-        "itemStock", [&](const InventorySDAO& s) { return s.getItemStockSum(itemId, colorId, warehouseCodes); });
+        "itemStock", [&](const auto& s) { return s.getItemStockSum(itemId, colorId, warehouseCodes); });
 }
 
 Result<std::vector<std::vector<std::string>>> InventoryLDAO::getItemStock(const Item& item) {
-    Result<std::vector<Inventory>> records = InventoryOps::list("getItemStock", [&](const InventorySDAO& s) {
+    Result<std::vector<Inventory>> records = InventoryOps::list("getItemStock", [&](const auto& s) {
         return s.getListFilterSync(
             {.filters = {{"itemId", item.itemId}, {"deleted", false}},
              .sortProperties = {BaseLDAO::sqlSortAsc("warehouseCode"), BaseLDAO::sqlSortAsc("colorId"),
@@ -485,7 +514,7 @@ Result<std::vector<std::vector<std::string>>> InventoryLDAO::getItemStock(const 
 
 Result<std::vector<std::string>> InventoryLDAO::getListItemIdInInventorySync() {
     return InventoryOps::guarded<std::vector<std::string>>(
-        "getListItemIdInInventorySync", [](const InventorySDAO& s) { return s.getListItemIdInInventorySync(); });
+        "getListItemIdInInventorySync", [](const auto& s) { return s.getListItemIdInInventorySync(); });
 }
 
 // --- The import and the table browser ---

@@ -53,6 +53,9 @@ public:
     // The rows with the coefficient of the document's journal, in one transaction; nothing when
     // it is 0.
     [[nodiscard]] static std::string addRowsStock(const Doc& doc, std::vector<DocRow>& rows);
+    // The same with the rows' items as the caller read them (a row of another item reads it).
+    [[nodiscard]] static std::string addRowsStock(const Doc& doc, std::vector<DocRow>& rows,
+                                                  const std::vector<Item>& items);
     // Every stored row of the document taken out, in one transaction; nothing when the
     // coefficient is 0.
     [[nodiscard]] static std::string removeRowsStock(const Doc& doc);

@@ -3,12 +3,13 @@
 #include "store/dao/item_component_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/item_component_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ItemComponentOps : TableLDAO<ItemComponentOps, ItemComponent, ItemComponentSDAO> {
+struct ItemComponentOps : TableLDAO<ItemComponentOps, ItemComponent, ItemComponentSDAO, ItemComponentIDAO> {
     static constexpr const char* kClassName = "ItemComponentLDAO";
     static bool postsDeletions() { return !ItemComponentDAO::descriptor().hasServerDelete; }
 

@@ -2,27 +2,14 @@
 
 #include "store/dao/item_min_stock_dao.h"
 #include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_sqlite/min_stock_sdao.h"
+#include "store/objectdb_dao/item_min_stock_idao.h"
 
 namespace neska {
 
 namespace {
 
-// The table's one query of its own, over its store.
-class MinStockStore : public ItemMinStockSDAO {
-public:
-    Result<std::vector<std::string>> distinctItemIds() const {
-        Result<SqlRows> rows =
-            selectRows("SELECT DISTINCT [itemId] FROM " + quotedTable() + " WHERE [deleted] = 0", {});
-        if (!rows.ok()) return failure(rows.error());
-        std::vector<std::string> out;
-        out.reserve(rows->size());
-        for (const SqlRow& row : rows.value()) out.push_back(row.text("itemId"));
-        return out;
-    }
-};
-
-struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore> {
+struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockSDAO, ItemMinStockIDAO> {
     static constexpr const char* kClassName = "ItemMinStockLDAO";
     static bool postsDeletions() { return !ItemMinStockDAO::descriptor().hasServerDelete; }
 
@@ -30,16 +17,8 @@ struct ItemMinStockOps : TableLDAO<ItemMinStockOps, ItemMinStock, MinStockStore>
         return {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("colorId"), BaseLDAO::sqlSortAsc("warehouseCode")};
     }
     static Result<std::optional<ItemMinStock>> getLocalByKey(const ItemMinStock& imported) {
-        return read("getLocalObject", [&](const MinStockStore& s) -> Result<std::optional<ItemMinStock>> {
-            Result<std::vector<ItemMinStock>> found =
-                s.getListFilterSync({.count = 1,
-                                     .filters = {{"itemId", imported.itemId},
-                                                 {"warehouseCode", imported.warehouseCode},
-                                                 {"colorId", imported.colorId},
-                                                 {"deleted", false}}});
-            if (!found.ok()) return failure(found.error());
-            if (found->empty()) return std::nullopt;
-            return std::move(found->front());
+        return read("getLocalObject", [&](const auto& s) {
+            return s.getByItemIdWarehouseCodeColorIdSync(imported.itemId, imported.warehouseCode, imported.colorId);
         });
     }
 };
@@ -68,7 +47,7 @@ Result<int64_t> ItemMinStockLDAO::getCountFilter(const SqlFilterMap& filters) {
 }
 Result<std::vector<std::string>> ItemMinStockLDAO::getListItemIdInMinStocksSync() {
     return ItemMinStockOps::guarded<std::vector<std::string>>(
-        "getListItemIdInMinStocksSync", [](const MinStockStore& s) { return s.distinctItemIds(); });
+        "getListItemIdInMinStocksSync", [](const auto& s) { return s.getListItemIdInMinStocksSync(); });
 }
 
 }  // namespace neska

@@ -3,12 +3,15 @@
 #include <atomic>
 #include <thread>
 
+#include "base/services/session_service.h"
 #include "logic/services/use.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/inventory_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/services/store/sync_and_store_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -25,7 +28,7 @@ protected:
         item.stockMethod = stockMethod;
         item.sizeGridId = sizeGridId;
         item.sysUId = "uid-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item;
     }
     static void sizeGrid(const std::string& id, std::vector<std::string> sizes) {
@@ -33,14 +36,14 @@ protected:
         grid.sizeGridId = id;
         grid.sizes = std::move(sizes);
         grid.sysUId = "uid-grid-" + id;
-        EXPECT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        EXPECT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     }
     static void journal(const std::string& id, const std::string& type) {
         Journal j;
         j.journalId = id;
         j.type = type;
         j.sysUId = "uid-jnl-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static DocRow row(const std::string& itemId, double qty, const std::string& from, const std::string& to = "",
                       std::vector<double> qtys = {}) {
@@ -58,14 +61,14 @@ protected:
         doc.docId = "D-" + journalId + std::to_string(++docs);
         doc.journalId = journalId;
         doc.sysUId = "uid-" + doc.docId;
-        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         int64_t order = 0;
         for (DocRow& r : rows) {
             r.doc_id = doc.id;
             r.rowOrder = ++order;
             r.docRowId = doc.docId + "-" + std::to_string(order);
             r.sysUId = "uid-" + r.docRowId;
-            EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+            EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         }
         return doc;
     }
@@ -78,10 +81,10 @@ protected:
     }
     // A warehouse whose new positions the database refuses, to make a movement fail halfway.
     static void refuseNewPositionsIn(const std::string& warehouse) {
-        ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER refuse_stock BEFORE INSERT ON [Inventory] WHEN "
-                                               "NEW.[warehouseCode] = '" +
-                                               warehouse + "' BEGIN SELECT RAISE(ABORT, 'warehouse closed'); END"),
-                  "");
+        StoreFaults::failPuts("Inventory", "warehouse closed", StoreFaults::Put::insert,
+                              [warehouse](const BaseConvert& record) {
+                                  return static_cast<const Inventory&>(record).warehouseCode == warehouse;
+                              });
     }
     static inline int docs = 0;
 };
@@ -351,7 +354,7 @@ TEST_F(InventoryLDAOTest, TheImportMatchesByTheFourTextsOnly) {
     EXPECT_EQ(must(InventoryLDAO::getLastExternalIntId()), 77);
 }
 
-// Two workers, each with its own connections, moving the same positions: every movement counts.
+// Two workers, each with its own connections (and object database), moving the same positions: every movement counts.
 TEST_F(InventoryLDAOTest, TwoWorkersMovingTheSameItemBothCount) {
     ASSERT_EQ(Use::save("SIZE", true), "");
     sizeGrid("SM", {"S", "M"});
@@ -365,6 +368,10 @@ TEST_F(InventoryLDAOTest, TwoWorkersMovingTheSameItemBothCount) {
             *failure = SqliteService::lastError;
             return;
         }
+        if (onObjectDb()) {
+            SessionService::setSqlite(false);
+            SyncAndStoreService::open("acme");
+        }
         ++ready;
         while (ready < 2) std::this_thread::yield();
         for (int i = 0; i < kMoves && failure->empty(); ++i) {
@@ -372,6 +379,7 @@ TEST_F(InventoryLDAOTest, TwoWorkersMovingTheSameItemBothCount) {
             *failure = InventoryLDAO::updateRow(r, 1);
         }
         SqliteService::close();
+        SyncAndStoreService::close();
     };
     std::string failureA, failureB;
     std::thread a(worker, 0.0, &failureA);
