@@ -223,15 +223,20 @@ Result<std::optional<Item>> ItemIDAO::getLastItemSync() const {
 }
 
 Result<std::optional<Item>> ItemIDAO::getLastItemAddedFromSupplier(const std::string& supplierThirdPartyId) const {
-    // The supplier's entries from the highest local id down.
-    ObjectDbQuery q =
-        ObjectDbQuery::walk(IndexRange::equalTo("supplierThirdPartyId", {DynValue(supplierThirdPartyId)}).downwards());
-    q.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
-    q.limit = 1;
-    Result<std::vector<Item>> found = typed(findRecords("getLastItemAddedFromSupplier", q));
-    if (!found.ok()) return failure(found.error());
-    if (found->empty()) return std::nullopt;
-    return std::move(found->front());
+    // The supplier's local ids from its index, then its items from the highest id down until one
+    // is not deleted.
+    Result<std::vector<int64_t>> ids = attempt<std::vector<int64_t>>("getLastItemAddedFromSupplier", [&] {
+        return db().ids(collection(), ObjectDbQuery::walk(IndexRange::equalTo(
+                                          "supplierThirdPartyId", {DynValue(supplierThirdPartyId)})));
+    });
+    if (!ids.ok()) return failure(ids.error());
+    std::vector<int64_t> sorted = std::move(ids).value();
+    std::sort(sorted.begin(), sorted.end());
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        Result<std::optional<Item>> item = getSync(*it);
+        if (!item.ok() || (item.value() && !item.value()->deleted)) return item;
+    }
+    return std::nullopt;
 }
 
 std::string ItemIDAO::setOrderComputedSync(int64_t id, bool computed) const {
