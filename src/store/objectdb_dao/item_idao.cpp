@@ -136,25 +136,38 @@ Result<std::vector<Item>> ItemIDAO::getListSync(const ItemListQuery& query) cons
     const int64_t offset = all ? 0 : std::max<int64_t>(0, query.offset);
     const int64_t wanted = all ? 0 : offset + query.count;
 
-    // The code index from the cursor on: ties of a code by local id.
-    IndexRange range = IndexRange::equalTo("itemId");
-    if (query.after) range.lower(DynValue(query.after->itemId), true);
-    ObjectDbQuery walk = ObjectDbQuery::walk(range);
-    walk.limit = all ? 0 : std::max(kWalk, wanted);
-    Result<std::vector<Item>> looked = typed(findRecords("getListSync", walk));
-    if (!looked.ok()) return looked;
+    // The code index from the cursor on (ties of a code by local id), in chunks that grow from
+    // the page's size, until the page is full, the index ends or kWalk items were looked at.
     std::vector<Item> page;
     int64_t skipped = 0;
-    for (Item& item : looked.value()) {
-        if (!match.afterCursor(item) || !match.matches(item)) continue;
-        if (skipped < offset) {
-            ++skipped;
-            continue;
+    int64_t looked = 0;
+    int64_t chunk = wanted + 10;
+    bool walkedToTheEnd = false;
+    ItemListMatch walkMatch = match;
+    for (;;) {
+        IndexRange range = IndexRange::equalTo("itemId");
+        if (walkMatch.after) range.lower(DynValue(walkMatch.after->itemId), true);
+        ObjectDbQuery walk = ObjectDbQuery::walk(range);
+        walk.limit = all ? 0 : chunk;
+        Result<std::vector<Item>> items = typed(findRecords("getListSync", walk));
+        if (!items.ok()) return items;
+        looked += static_cast<int64_t>(items->size());
+        walkedToTheEnd = all || static_cast<int64_t>(items->size()) < walk.limit;
+        std::optional<ItemListCursor> last = walkMatch.after;
+        for (Item& item : items.value()) {
+            if (!walkMatch.afterCursor(item)) continue;
+            last = ItemListCursor{item.itemId, item.id};
+            if (!match.matches(item) || (!all && static_cast<int64_t>(page.size()) == query.count)) continue;
+            if (skipped < offset) {
+                ++skipped;
+                continue;
+            }
+            page.push_back(std::move(item));
         }
-        page.push_back(std::move(item));
-        if (!all && static_cast<int64_t>(page.size()) == query.count) break;
+        if (walkedToTheEnd || static_cast<int64_t>(page.size()) == query.count || looked >= kWalk) break;
+        walkMatch.after = last;
+        chunk *= 2;
     }
-    const bool walkedToTheEnd = all || static_cast<int64_t>(looked->size()) < walk.limit;
     if (!walkedToTheEnd && static_cast<int64_t>(page.size()) < query.count) {
         // The first items did not fill the page: the searched properties of every item, then
         // the page's items read whole.
