@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +24,15 @@
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
+#include "model/om_api/item_price.h"
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -388,6 +392,120 @@ void BM_DocumentStockMoves(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_DocumentStockMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Items and prices: 100,000 items on grids of 10 sizes, 120,000 prices ---
+
+const int kItems = bench::sized(100'000, 2'000);
+const int kPrices = bench::sized(120'000, 2'400);
+// One item in five is "blue" (a common text); three items near the end of the code order hold
+// "zqx" (a rare one).
+const char* const kItemColumns[] = {"itemId", "names", "salePrice", "finalPrice",
+                                    "isToSynchronize", "synchronizeError", "isHidden", "deleted"};
+
+std::string itemCode(int i) { return bench::code("IT", static_cast<int>(pick(i, kItems)), 7); }
+
+Item itemOf(int i) {
+    Item item;
+    item.itemId = itemCode(i);
+    const bool blue = i % 5 == 0;
+    const bool rare = i == kItems - 3 || i == kItems - 2 || i == kItems - 1;
+    item.names = {std::string("Shirt ") + (blue ? "blue " : "grey ") + (rare ? "zqx " : "") + std::to_string(i),
+                  "Chemise " + std::to_string(i)};
+    item.familyCode = bench::code("F", i % 50, 2);
+    item.analyticsIds = {bench::code("A", i % 7, 2), bench::code("B", i % 3, 2)};
+    item.sizeGridId = "G10";
+    item.salePrice = 10 + i % 90;
+    item.salePrices.assign(10, item.salePrice);
+    item.finalPrices.assign(10, item.salePrice * 1.21);
+    item.purchasePrices.assign(10, item.salePrice / 2);
+    item.stockMethod = 1 + i % 4;
+    item.minStockQty = i % 10;
+    item.externalIntId = i + 1;
+    item.sysUId = "item-uid-" + std::to_string(i);
+    return item;
+}
+
+ItemPrice priceOf(int i) {
+    ItemPrice p;
+    p.itemPriceId = bench::code("IP", i, 7);
+    p.type = 1 + i % 7;
+    p.itemIdFamilyCode = p.type % 2 == 0 ? itemCode(i % kItems) : bench::code("F", i % 50, 2);
+    p.thirdPartyId = i % 4 == 0 ? bench::code("C", i % 500, 4) : "";
+    p.qtyFrom = i % 3;
+    p.price = 5 + i % 40;
+    p.prices.assign(10, p.price);
+    p.externalIntId = i + 1;
+    p.sysUId = "price-uid-" + std::to_string(i);
+    return p;
+}
+
+void prepareItems() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    bench::openFolder(kFolder);
+    SyncAndStoreService::open(kFolder);
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kItems; at += kPage) {
+            std::vector<Item> page;
+            for (int i = at; i < at + kPage && i < kItems; ++i) page.push_back(itemOf(i));
+            bench::check(ItemLDAO::justSaveAllSync(page), "items");
+        }
+        for (int at = 0; at < kPrices; at += kPage) {
+            std::vector<ItemPrice> page;
+            for (int i = at; i < at + kPage && i < kPrices; ++i) page.push_back(priceOf(i));
+            bench::check(ItemPriceLDAO::justSaveAllSync(page), "prices");
+        }
+    }
+}
+
+void BM_ItemByItemId(benchmark::State& state) {
+    prepareItems();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemCode(static_cast<int>(n++ % kItems)));
+        if (!item.ok() || !item.value()) state.SkipWithError("an item was not found");
+        benchmark::DoNotOptimize(item);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_ItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// The item list's page of 20 as the list screen asks it (its card columns), for a text.
+void itemListPage(benchmark::State& state, const std::string& search, size_t expected) {
+    prepareItems();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<Item>> page = ItemLDAO::getList(
+            {.search = search, .count = 20, .columns = {std::begin(kItemColumns), std::end(kItemColumns)}});
+        if (!page.ok() || page->size() != expected) state.SkipWithError("the page is not as expected");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+void BM_ItemListFirstPage(benchmark::State& state) { itemListPage(state, "", 20); }
+void BM_ItemSearchCommonText(benchmark::State& state) { itemListPage(state, "blue", 20); }
+void BM_ItemSearchRareText(benchmark::State& state) { itemListPage(state, "zqx", 3); }
+BENCHMARK(BM_ItemListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ItemSearchCommonText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ItemSearchRareText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// The entries of one item of one kind, as pricing and the item's price page read them.
+void BM_PricesOfAnItem(benchmark::State& state) {
+    prepareItems();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Result<std::vector<ItemPrice>> list =
+            ItemPriceLDAO::getListSync(0, itemCode(static_cast<int>((n++ * 2) % kItems)), 2);
+        if (!list.ok()) state.SkipWithError(list.error().c_str());
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_PricesOfAnItem)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

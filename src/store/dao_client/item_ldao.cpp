@@ -11,20 +11,19 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/change_feed.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "base/services/session_service.h"
 
 namespace neska {
 
 namespace {
 
-struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO> {
+struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO, ItemIDAO> {
     static constexpr const char* kClassName = "ItemLDAO";
     static constexpr const char* kCollection = "items";
 
     static Result<std::optional<Item>> getSync(int64_t id) {
-        Result<std::optional<Item>> found = read("getSync", [&](const ItemSDAO& s) { return s.getSync(id); });
+        Result<std::optional<Item>> found = read("getSync", [&](const auto& s) { return s.getSync(id); });
         if (!found.ok() || !found.value()) return found;
         if (std::string e = ItemLDAO::resizeSync(*found.value()); !e.empty()) return failure(e);
         return found;
@@ -123,12 +122,12 @@ Result<std::optional<Item>> ItemLDAO::getSync(int64_t id) { return ItemOps::getS
 
 Result<std::optional<Item>> ItemLDAO::getByItemIdSync(const std::string& itemId) {
     if (itemId.empty()) return std::optional<Item>{};
-    return ItemOps::read("getByItemIdSync", [&](const ItemSDAO& s) { return s.getByKeySync(itemId); });
+    return ItemOps::read("getByItemIdSync", [&](const auto& s) { return s.getByKeySync(itemId); });
 }
 
 Result<int64_t> ItemLDAO::get_idFromItemIdSync(const std::string& itemId) {
     if (itemId.empty()) return int64_t{0};
-    return ItemOps::number("get_idFromItemIdSync", [&](const ItemSDAO& s) { return s.get_idFromKeySync(itemId); });
+    return ItemOps::number("get_idFromItemIdSync", [&](const auto& s) { return s.get_idFromKeySync(itemId); });
 }
 
 Result<std::string> ItemLDAO::getItemIdFrom_idSync(int64_t id) {
@@ -160,11 +159,8 @@ std::string ItemLDAO::justSaveSync(Item& item) { return ItemOps::justSaveSync(it
 std::string ItemLDAO::justSaveAllSync(std::vector<Item>& items) { return ItemOps::justSaveAllSync(items); }
 std::string ItemLDAO::canSave(const Item& item) { return ItemOps::canSave(item); }
 std::string ItemLDAO::setOrderComputedSync(int64_t id, bool computed) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(ItemOps::kClassName, "setOrderComputedSync");
-    const ItemSDAO store;
-    std::string e = SqliteService::tryExecuteSqlSync(
-        "UPDATE [Item] SET [isOrderComputed] = ? WHERE [id] = ?", {computed, id}, store.isLocal());
-    if (e.empty()) ChangeNotes::row(store.tableName(), id, store.isLocal());
+    std::string e = ItemOps::onEngine([&](const auto& s) { return s.setOrderComputedSync(id, computed); });
+    if (!e.empty()) LogService::error(std::string(ItemOps::kClassName) + ".setOrderComputedSync: " + e);
     return e;
 }
 std::string ItemLDAO::save(Item& item, bool callCanSave, bool isToSynchronize) {
@@ -189,7 +185,7 @@ Result<std::vector<int64_t>> ItemLDAO::getExternalIds() { return ItemOps::getExt
 
 Result<std::vector<Item>> ItemLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset,
                                                   const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
-    return ItemOps::list("getListFilter", [&](const ItemSDAO& s) {
+    return ItemOps::list("getListFilter", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .offset = offset,
@@ -200,7 +196,7 @@ Result<std::vector<Item>> ItemLDAO::getListFilter(int64_t count, const SqlFilter
 
 Result<int64_t> ItemLDAO::scanFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
                                      const std::function<bool(Item&)>& eachItem) {
-    return ItemOps::number("scanFilter", [&](const ItemSDAO& s) {
+    return ItemOps::number("scanFilter", [&](const auto& s) {
         return s.scanListFilterSync(
             {.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("id")}},
             restart, eachItem);
@@ -210,11 +206,11 @@ Result<int64_t> ItemLDAO::scanFilter(const SqlFilterMap& filters, const std::fun
 Result<int64_t> ItemLDAO::getCountFilter(const SqlFilterMap& filters) { return ItemOps::getCountFilter(filters); }
 
 Result<std::vector<Item>> ItemLDAO::getList(const ItemListQuery& query) {
-    return ItemOps::list("getList", [&](const ItemSDAO& s) { return s.getListSync(query); });
+    return ItemOps::list("getList", [&](const auto& s) { return s.getListSync(query); });
 }
 
 Result<std::vector<Item>> ItemLDAO::getListItemIdStartsWith(const std::vector<std::string>& prefixes) {
-    return ItemOps::list("getListItemIdStartsWith", [&](const ItemSDAO& s) {
+    return ItemOps::list("getListItemIdStartsWith", [&](const auto& s) {
         return s.getListKeyStartsWith(prefixes, {BaseLDAO::sqlSortAsc("supplierThirdPartyId"),
                                                  BaseLDAO::sqlSortAsc("sizeGridId"), BaseLDAO::sqlSortAsc("itemId")});
     });
@@ -224,30 +220,30 @@ Result<std::vector<Item>> ItemLDAO::getPageItemIdStartsWith(const std::vector<st
                                                              const std::optional<std::string>& afterItemId,
                                                              int64_t count) {
     return ItemOps::list("getPageItemIdStartsWith",
-                         [&](const ItemSDAO& s) { return s.getPageKeyStartsWith(prefixes, afterItemId, count); });
+                         [&](const auto& s) { return s.getPageKeyStartsWith(prefixes, afterItemId, count); });
 }
 
 Result<int64_t> ItemLDAO::countItemIdStartsWith(const std::vector<std::string>& prefixes) {
     return ItemOps::number("countItemIdStartsWith",
-                           [&](const ItemSDAO& s) { return s.getCountKeyStartsWith(prefixes); });
+                           [&](const auto& s) { return s.getCountKeyStartsWith(prefixes); });
 }
 
 Result<std::vector<int64_t>> ItemLDAO::getListIdWithStockMin(const std::vector<int64_t>& stockMethods) {
     return ItemOps::guarded<std::vector<int64_t>>(
-        "getListIdWithStockMin", [&](const ItemSDAO& s) { return s.getListIdWithStockMinSync(stockMethods); });
+        "getListIdWithStockMin", [&](const auto& s) { return s.getListIdWithStockMinSync(stockMethods); });
 }
 
 Result<std::optional<Item>> ItemLDAO::getLastItem() {
-    return ItemOps::read("getLastItem", [](const ItemSDAO& s) { return s.getLastItemSync(); });
+    return ItemOps::read("getLastItem", [](const auto& s) { return s.getLastItemSync(); });
 }
 
 Result<std::optional<Item>> ItemLDAO::getLastItemAddedFromSupplier(const std::string& supplierThirdPartyId) {
     return ItemOps::read("getLastItemAddedFromSupplier",
-                         [&](const ItemSDAO& s) { return s.getLastItemAddedFromSupplier(supplierThirdPartyId); });
+                         [&](const auto& s) { return s.getLastItemAddedFromSupplier(supplierThirdPartyId); });
 }
 
 Result<int64_t> ItemLDAO::countItemsWithSizeGridId(const std::string& sizeGridId) {
-    return ItemOps::number("countItemsWithSizeGridId", [&](const ItemSDAO& s) {
+    return ItemOps::number("countItemsWithSizeGridId", [&](const auto& s) {
         return s.getCountFilterSync({{"sizeGridId", sizeGridId}, {"deleted", false}});
     });
 }

@@ -11,6 +11,7 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/item_price_idao.h"
 
 namespace neska {
 
@@ -49,8 +50,8 @@ void pricesWritten() { priceWrites.fetch_add(1, std::memory_order_acq_rel); }
 
 DateTime priceNow() { return priceClockForTest ? priceClockForTest() : DateTime::now(); }
 
-struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO> {
-    using Base = TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO>;
+struct ItemPriceOps : TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO, ItemPriceIDAO> {
+    using Base = TableLDAO<ItemPriceOps, ItemPrice, ItemPriceSDAO, ItemPriceIDAO>;
     static constexpr const char* kClassName = "ItemPriceLDAO";
 
     static Result<std::optional<ItemPrice>> getLocalByKey(const ItemPrice& imported) {
@@ -200,23 +201,42 @@ Result<double> ItemPriceLDAO::getPrice(const Item& item, const Journal* journal,
 
 // --- Lists ---
 
-Result<std::vector<ItemPrice>> ItemPriceLDAO::getListSync(int64_t count, const std::string& itemIdFamilyCode,
-                                                          int64_t type, const ListOptions& o) {
+namespace {
+
+// The price list on SQLite: the same selection and order as ItemPriceIDAO::getListSync.
+Result<std::vector<ItemPrice>> priceList(const ItemPriceSDAO& s, int64_t count, const std::string& itemIdFamilyCode,
+                                         int64_t type, const ItemPriceLDAO::ListOptions& o) {
     SqlFilterMap filters;
     if (!itemIdFamilyCode.empty()) filters.set("itemIdFamilyCode", itemIdFamilyCode);
     if (!o.thirdPartyId.empty()) filters.set("thirdPartyId", o.thirdPartyId);
-    if (type != 0) filters.set("type", type);
+    if (type != 0) {
+        filters.set("type", type);
+    } else {
+        // Every kind of the price list; the discounted prices are asked for by their kind.
+        filters.set("type>=", int64_t{1});
+        filters.set("type<=", int64_t{6});
+    }
     filters.set("deleted", o.isDeleted);
-    return ItemPriceOps::list("getListSync", [&](const ItemPriceSDAO& s) {
-        return s.getListFilterSync({.count = count,
-                                    .filters = filters,
-                                    .listSearchProperties = {"itemIdFamilyCode"},
-                                    .offset = o.offset,
-                                    .search = o.filter,
-                                    .sortProperties = {BaseLDAO::sqlSortAsc("type"),
-                                                       BaseLDAO::sqlSortAsc("itemIdFamilyCode"),
-                                                       BaseLDAO::sqlSortAsc("qtyFrom"), BaseLDAO::sqlSortAsc("dateFrom")}});
-    });
+    return s.getListFilterSync({.count = count,
+                                .filters = filters,
+                                .listSearchProperties = {"itemIdFamilyCode"},
+                                .offset = o.offset,
+                                .search = o.filter,
+                                .sortProperties = {BaseLDAO::sqlSortAsc("type"), BaseLDAO::sqlSortAsc("itemIdFamilyCode"),
+                                                   BaseLDAO::sqlSortAsc("qtyFrom"), BaseLDAO::sqlSortAsc("dateFrom"),
+                                                   BaseLDAO::sqlSortAsc("id")}});
+}
+Result<std::vector<ItemPrice>> priceList(const ItemPriceIDAO& s, int64_t count, const std::string& itemIdFamilyCode,
+                                         int64_t type, const ItemPriceLDAO::ListOptions& o) {
+    return s.getListSync(count, itemIdFamilyCode, type, o.thirdPartyId, o.isDeleted, o.filter, o.offset);
+}
+
+}  // namespace
+
+Result<std::vector<ItemPrice>> ItemPriceLDAO::getListSync(int64_t count, const std::string& itemIdFamilyCode,
+                                                          int64_t type, const ListOptions& o) {
+    return ItemPriceOps::list("getListSync",
+                              [&](const auto& s) { return priceList(s, count, itemIdFamilyCode, type, o); });
 }
 
 // --- The operation set ---
@@ -236,7 +256,7 @@ void ItemPriceLDAO::resize(ItemPrice& price) {
 
 Result<std::optional<ItemPrice>> ItemPriceLDAO::get(int64_t id) { return ItemPriceOps::getSync(id); }
 Result<std::optional<ItemPrice>> ItemPriceLDAO::getByItemPriceIdSync(const std::string& itemPriceId) {
-    return ItemPriceOps::read("getByItemPriceIdSync", [&](const ItemPriceSDAO& s) { return s.getByKeySync(itemPriceId); });
+    return ItemPriceOps::read("getByItemPriceIdSync", [&](const auto& s) { return s.getByKeySync(itemPriceId); });
 }
 Result<std::optional<ItemPrice>> ItemPriceLDAO::getByExternalIdSync(int64_t externalIntId) {
     return ItemPriceOps::getByExternalIdSync(externalIntId);

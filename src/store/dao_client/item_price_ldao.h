@@ -56,8 +56,9 @@ public:
         int64_t offset = 0;
         std::string thirdPartyId{};  // "": every third party
     };
-    // The entries of that item or family code ("": every code) and type (0: every type), by type,
-    // code, quantity from and date from; count below 1: all.
+    // The entries of that item or family code ("": every code) and type (0: the kinds 1 to 6 of
+    // the price list, the discounted prices left out), by type, code, quantity from, date from
+    // and local id; count below 1: all. The same on both engines.
     static Result<std::vector<ItemPrice>> getListSync(int64_t count, const std::string& itemIdFamilyCode, int64_t type,
                                                       const ListOptions& options);
     static Result<std::vector<ItemPrice>> getListSync(int64_t count, const std::string& itemIdFamilyCode, int64_t type) {

@@ -2,30 +2,11 @@
 
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/journal_ldao.h"
 
 // Whether the prices shown are final, from the VAT mode of the sale journals.
 
 namespace neska {
-
-namespace {
-
-// Whether a sale journal neither deleted nor hidden has its prices with (or without) VAT.
-Result<bool> itemSaleJournalExists(bool isVatIncluded) {
-    try {
-        Result<int64_t> n = JournalSDAO().getCountFilterSync({{"deleted", false},
-                                                              {"isHidden", false},
-                                                              {"type", {"CO", "CD", "CI", "CC"}},
-                                                              {"isVatIncluded", isVatIncluded}},
-                                                             1);
-        if (!n.ok()) return failure(n.error());
-        return n.value() > 0;
-    } catch (const std::exception& e) {
-        return failure(e.what());
-    }
-}
-
-}  // namespace
 
 // --- Prices shown ---
 
@@ -33,10 +14,11 @@ Result<std::pair<bool, bool>> ItemLDAO::isSalePriceFinalPrice() {
     const bool sale = FolderHooks::use("ART_SALE_PRICE");
     const bool final = FolderHooks::use("ART_FINAL_PRICE");
     if (sale || final) return std::pair{sale, final};
-    Result<bool> withoutVat = itemSaleJournalExists(false);
+    // Whether a sale journal neither deleted nor hidden has its prices without (then with) VAT.
+    Result<bool> withoutVat = JournalLDAO::isSaleJournalWithoutVatSync();
     if (!withoutVat.ok()) return failure(withoutVat.error());
     if (withoutVat.value()) return std::pair{true, false};
-    Result<bool> withVat = itemSaleJournalExists(true);
+    Result<bool> withVat = JournalLDAO::isSaleJournalWithVatSync();
     if (!withVat.ok()) return failure(withVat.error());
     if (withVat.value()) return std::pair{false, true};
     return std::pair{true, false};

@@ -5,6 +5,8 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/services/change_feed.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -44,11 +46,16 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
     for (const auto& [property, code] :
          {std::pair{&query.searchProperty1, &query.searchCode1}, std::pair{&query.searchProperty2, &query.searchCode2}}) {
         if (code->empty() || property->empty()) continue;
-        // One element of the analytic codes holds the code; any other field equals it.
-        const bool analytics = *property == "analyticsIds";
+        if (*property == "analyticsIds") {
+            // A whole element of the analytic codes is the code (A7 is not found in A70), byte
+            // for byte, the code written as a stored list writes a bar.
+            conditions.emplace_back("instr('|' || IFNULL([analyticsIds], '') || '|', ?) > 0");
+            values.emplace_back("|" + StringTools::replaceAll(*code, "|", "&#124;") + "|");
+            continue;
+        }
+        // Any other field equals it.
         SqlStatement c;
-        if (std::string e = filter()._getFilterCondition(analytics ? *property + "?" : *property, *code, c); !e.empty())
-            return failure(e);
+        if (std::string e = filter()._getFilterCondition(*property, *code, c); !e.empty()) return failure(e);
         conditions.push_back(std::move(c.sql));
         appendParams(values, c.params);
         familyIndexed = familyIndexed || *property == "familyCode";
@@ -196,6 +203,13 @@ Result<std::optional<Item>> ItemSDAO::getLastItemAddedFromSupplier(const std::st
     return first("SELECT * FROM " + quotedTable() +
                      " WHERE [supplierThirdPartyId] = ? AND [deleted] = 0 ORDER BY [id] DESC LIMIT 1",
                  {supplierThirdPartyId});
+}
+
+std::string ItemSDAO::setOrderComputedSync(int64_t id, bool computed) const {
+    std::string e = SqliteService::tryExecuteSqlSync("UPDATE " + quotedTable() + " SET [isOrderComputed] = ? WHERE [id] = ?",
+                                                     {computed, id}, isLocal());
+    if (e.empty()) ChangeNotes::row(tableName(), id, isLocal());
+    return e;
 }
 
 }  // namespace neska

@@ -23,7 +23,7 @@ struct ItemListCursor {
 // The item search of the item list and the point of sale.
 struct ItemListQuery {
     // The item field each search code must match ("" with its code: no condition); the
-    // analytic codes match when one of the item's codes holds the search code.
+    // analytic codes match when one of the item's codes is the search code, whole.
     std::string searchProperty1{};
     std::string searchCode1{};
     std::string searchProperty2{};
@@ -52,6 +52,9 @@ public:
     Result<std::optional<Item>> getLastItemSync() const;
     // The same among the items of that supplier.
     Result<std::optional<Item>> getLastItemAddedFromSupplier(const std::string& supplierThirdPartyId) const;
+    // Writes the flag "the ordering records are up to date" of the stored item alone; "" (also
+    // for an id no item has) or the error.
+    [[nodiscard]] std::string setOrderComputedSync(int64_t id, bool computed) const;
 };
 
 }  // namespace neska

@@ -1278,6 +1278,32 @@ std::vector<FieldValue> ObjectDb::values(std::string_view collection, const Obje
     return out;
 }
 
+void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,
+                              BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    std::vector<size_t> numbers;
+    for (const std::string& name : properties) {
+        const int n = c.d->number(name);
+        if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
+            fail("the collection " + c.d->name + " has no single property " + name);
+        numbers.push_back(static_cast<size_t>(n));
+    }
+    ReadScope scope(env);
+    Cursor data(env, scope.txn, c.data);
+    for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT)) {
+        const int64_t id = idOfKey(data.k());
+        try {
+            const CheckedRecord record(data.v());
+            for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
+        } catch (const RecordFormatError& e) {
+            fail(recordError(c, id, e.what()));
+        }
+        c.d->setId(into, id);
+        if (!each(into)) return;
+    }
+}
+
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,
                                         std::string_view property) const {
     std::optional<FieldValue> best;

@@ -176,6 +176,13 @@ public:
     // The values of one property of the matches, in the query's order.
     std::vector<FieldValue> values(std::string_view collection, const ObjectDbQuery& query,
                                    std::string_view property) const;
+    // Every record of the collection in local-id order, in one read, with only the named
+    // properties read into `into` (a record of the collection's class; its other fields keep
+    // what they hold, its id is set) and handed to each, which answers false to stop. The cheap
+    // pass of a search that looks at a few properties of every record. Throws ObjectDbError for
+    // a property the collection does not have or a record that cannot be read.
+    void scanProperties(std::string_view collection, const std::vector<std::string>& properties, BaseConvert& into,
+                        const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;

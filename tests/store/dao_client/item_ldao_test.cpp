@@ -8,6 +8,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/size_grid.h"
 #include "store/dao_client/batch_serial_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -45,7 +46,7 @@ protected:
         return i;
     }
     static Item stored(Item i) {
-        EXPECT_EQ(ItemSDAO().justSaveSync(i), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(i), "");
         return i;
     }
     static void row(const std::string& itemId, const std::string& journalId, int64_t number, bool deleted = false) {
@@ -497,7 +498,7 @@ TEST_F(ItemLDAOTest, PricesShownFollowTheOptionsThenTheSaleJournals) {
         j.type = type;
         j.isVatIncluded = vatIncluded;
         j.isHidden = hidden;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     };
     using P = std::pair<bool, bool>;
     ASSERT_EQ(Use::save("ART_SALE_PRICE", false), "");

@@ -135,7 +135,7 @@ TEST_F(ItemListTest, TheSingleCardAndTheDropDownOfAMissingItemSayWhy) {
 
 TEST_F(ItemListTest, AReadThatCannotRunAnswersARedErrorCard) {
     storeItem({.itemId = "Z1", .name = "Zinc"});
-    SqliteService::close();
+    closeStore();
     GenCards page = cards();
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0]->objectId, 0);

@@ -22,6 +22,7 @@
 #include "screens/ui_gen/gen_item/item.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -136,7 +137,7 @@ protected:
         j.type = type;
         j.isVatIncluded = vatIncluded;
         j.sysUId = "uid-isj-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         return j;
     }
 
