@@ -140,8 +140,9 @@ void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
     IndexDescriptor index;
     for (std::string name : spec.properties) {
         IndexComponent c;
-        if (!name.empty() && name.back() == '#') {
+        if (!name.empty() && (name.back() == '#' || name.back() == '~')) {
             c.hashed = true;
+            c.foldCase = name.back() == '~';
             name.pop_back();
         }
         const int n = d.number(name);
@@ -238,13 +239,16 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
             describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
             describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
-            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
+            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>({{{"contactId#"}}, {{"thirdPartyId#"}}, {{"name~"}}, {{"email#"}}}),        describe<CustomField>(),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
             describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
             describe<LookupCode>({{{"lookupTableId", "code"}}}), describe<LookupTable>({{{"lookupTableId"}}}),  describe<Loyalty>(),        describe<Payment>(),
             describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
-            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),
+            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>({{{"thirdPartyId#"}}, {{"thirdPartyCode#"}}, {{"name~"}}, {{"contactName~"}}, {{"email~"}},
+                                  // The list order of each role, as the SQLite indexes keep it.
+                                  {{"isHidden", "deleted", "name"}}, {{"isCustomer", "isHidden", "deleted", "name"}},
+                                  {{"isSupplier", "isHidden", "deleted", "name"}}}),
             describe<User>({{{"userId"}}}), describe<UserGroup>({{{"userGroupId"}}}),
         };
         std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
