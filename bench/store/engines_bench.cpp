@@ -189,7 +189,10 @@ void prepareThirdParties() {
     static bool done = false;
     if (done) return;
     done = true;
-    prepare();
+    // The folder of the codes, opened again at no cost when they were filled first; without
+    // them when only this block runs (--benchmark_filter).
+    bench::openFolder(kFolder);
+    SyncAndStoreService::open(kFolder);
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         for (int at = 0; at < kThirdParties; at += kPage) {
