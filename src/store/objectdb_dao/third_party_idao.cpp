@@ -13,19 +13,29 @@ template class BaseIDAO<ThirdParty>;
 
 ThirdPartyIDAO::ThirdPartyIDAO() : BaseIDAO(std::make_shared<DicThirdParty>()) {}
 
+// The first record of the walk of one index at that value, deleted ones left out unless asked.
+Result<std::optional<ThirdParty>> ThirdPartyIDAO::firstAt(const char* operation, const char* index, DynValue value,
+                                                          bool withDeleted) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(index, {std::move(value)}));
+    if (!withDeleted) q.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    q.limit = 1;
+    Result<std::vector<ThirdParty>> records = typed(findRecords(operation, q));
+    if (!records.ok()) return failure(records.error());
+    if (records->empty()) return std::nullopt;
+    return std::move(records->front());
+}
+
 Result<std::optional<ThirdParty>> ThirdPartyIDAO::getByThirdPartyCodeSync(const std::string& code) const {
-    return firstOf("getByThirdPartyCodeSync", {.count = 1, .filters = {{"thirdPartyCode", code}, {"deleted", false}}});
+    return firstAt("getByThirdPartyCodeSync", "thirdPartyCode", DynValue(code), false);
 }
 
 Result<std::optional<ThirdParty>> ThirdPartyIDAO::getByEmailSync(const std::string& email) const {
     // The index folds the ASCII letters; the walk checks each entry on its record.
-    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("email", {DynValue(email)}));
-    q.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
-    q.limit = 1;
-    Result<std::vector<ThirdParty>> records = typed(findRecords("getByEmailSync", q));
-    if (!records.ok()) return failure(records.error());
-    if (records->empty()) return std::nullopt;
-    return std::move(records->front());
+    return firstAt("getByEmailSync", "email", DynValue(email), false);
+}
+
+Result<std::optional<ThirdParty>> ThirdPartyIDAO::getByExternalIdSync(int64_t externalIntId) const {
+    return firstAt("getByExternalIdSync", "externalIntId", DynValue(externalIntId), true);
 }
 
 Result<std::vector<ThirdParty>> ThirdPartyIDAO::listWith(SqlFilterMap filters, int64_t count,

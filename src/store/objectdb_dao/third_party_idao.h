@@ -27,6 +27,8 @@ public:
     Result<std::optional<ThirdParty>> getByThirdPartyCodeSync(const std::string& code) const;
     // The first not-deleted third party with that e-mail address, ASCII case ignored.
     Result<std::optional<ThirdParty>> getByEmailSync(const std::string& email) const;
+    // The third party of that server id, deleted or not (the walk of its index, as the base's).
+    Result<std::optional<ThirdParty>> getByExternalIdSync(int64_t externalIntId) const;
 
     Result<std::vector<ThirdParty>> getListAllSync(int64_t count, const std::string& filter, bool isDeleted,
                                                    bool isHidden, int64_t offset) const;
@@ -49,6 +51,8 @@ public:
     Result<std::optional<ThirdParty>> getSameKeyObjectSync(const ThirdParty& record) const override;
 
 private:
+    Result<std::optional<ThirdParty>> firstAt(const char* operation, const char* index, DynValue value,
+                                              bool withDeleted) const;
     Result<std::vector<ThirdParty>> listWith(SqlFilterMap filters, int64_t count, const std::string& filter,
                                              bool isDeleted, bool isHidden, int64_t offset) const;
 };
