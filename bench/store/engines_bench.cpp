@@ -20,20 +20,25 @@
 #include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/attachment.h"
+#include "model/om_api/contact.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
 #include "model/om_api/item_price.h"
+#include "model/om_api/list_kinds.h"
 #include "model/om_api/lookup_code.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/color_ldao.h"
+#include "store/dao_client/contact_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
 
@@ -506,6 +511,118 @@ void BM_PricesOfAnItem(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_PricesOfAnItem)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- Third parties and contacts: 100,000 third parties, each with one contact, on both engines.
+// Lookups by code, by e-mail address in other capitals and by server id; the first page of 20 of
+// the customer list by name, and the same page again with a search text (a list's reload as the
+// user types); a contact import's match by server id.
+
+const int kThirdParties = bench::sized(100'000, 2'000);
+const char* const kThirdPartyCities[] = {"Brussel", "Gent", "Liege", "Namur", "Mons",
+                                         "Leuven", "Brugge", "Hasselt", "Arlon", "Wavre"};
+
+ThirdParty thirdPartyOf(int i) {
+    ThirdParty t;
+    t.thirdPartyId = bench::code("TP", i, 8);
+    t.thirdPartyCode = bench::code("C", i, 7);
+    // Names in another order than the local ids.
+    t.name = "Party " + bench::code("", static_cast<int>(pick(i, kThirdParties)), 6);
+    t.email = "Mail" + std::to_string(i) + "@Firm.BE";
+    t.addrCity = kThirdPartyCities[i % 10];
+    t.isCustomer = i % 4 != 0;
+    t.isSupplier = i % 4 == 0;
+    t.externalIntId = 500'000 + i;
+    t.sysUId = "tp-" + t.thirdPartyId;
+    return t;
+}
+
+Contact contactOfParty(int i) {
+    Contact c;
+    c.contactId = bench::code("P", i, 8);
+    c.thirdPartyId = bench::code("TP", i, 8);
+    c.name = "Person " + std::to_string(i);
+    c.externalIntId = 900'000 + i;
+    c.sysUId = "ct-" + c.contactId;
+    return c;
+}
+
+void prepareThirdParties() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The folder of the codes, opened again at no cost when they were filled first; without
+    // them when only this block runs (--benchmark_filter).
+    bench::openFolder(kFolder);
+    SyncAndStoreService::open(kFolder);
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kThirdParties; at += kPage) {
+            std::vector<ThirdParty> parties;
+            std::vector<Contact> contacts;
+            for (int i = at; i < at + kPage && i < kThirdParties; ++i) {
+                parties.push_back(thirdPartyOf(i));
+                contacts.push_back(contactOfParty(i));
+            }
+            bench::check(ThirdPartyLDAO::justSaveAllSync(parties), "third parties");
+            bench::check(ContactLDAO::justSaveAllSync(contacts), "contacts");
+        }
+    }
+}
+
+template <typename Lookup>
+void thirdPartyLookup(benchmark::State& state, Lookup lookup) {
+    prepareThirdParties();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const Result<std::optional<ThirdParty>> t = lookup(static_cast<int>(pick(n++, kThirdParties)));
+        if (!t.ok() || !t.value()) state.SkipWithError("a third party was not found");
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+void BM_ThirdPartyByCode(benchmark::State& state) {
+    thirdPartyLookup(state, [](int i) { return ThirdPartyLDAO::getByThirdPartyCode(bench::code("C", i, 7)); });
+}
+void BM_ThirdPartyByEmailOtherCase(benchmark::State& state) {
+    thirdPartyLookup(state, [](int i) { return ThirdPartyLDAO::getByEmail("mail" + std::to_string(i) + "@firm.be"); });
+}
+void BM_ThirdPartyByServerId(benchmark::State& state) {
+    thirdPartyLookup(state, [](int i) { return ThirdPartyLDAO::getByExternalIdSync(500'000 + i); });
+}
+BENCHMARK(BM_ThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ThirdPartyByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void customerPage(benchmark::State& state, const std::string& search) {
+    prepareThirdParties();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<ThirdParty>> page =
+            ThirdPartyLDAO::getList(ThirdPartyType::customer, {.count = 20, .filter = search});
+        if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+void BM_CustomerListFirstPage(benchmark::State& state) { customerPage(state, ""); }
+void BM_CustomerListSearchReload(benchmark::State& state) { customerPage(state, "hasselt"); }
+BENCHMARK(BM_CustomerListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_CustomerListSearchReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+void BM_ContactImportMatch(benchmark::State& state) {
+    prepareThirdParties();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const int i = static_cast<int>(pick(n++, kThirdParties));
+        const Result<std::optional<Contact>> c = ContactLDAO::getLocalObject(contactOfParty(i));
+        if (!c.ok() || !c.value()) state.SkipWithError("a contact was not matched");
+        benchmark::DoNotOptimize(c);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_ContactImportMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

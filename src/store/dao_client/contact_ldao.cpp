@@ -3,18 +3,22 @@
 #include "store/dao/contact_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/contact_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO> {
+struct ContactOps : TableLDAO<ContactOps, Contact, ContactSDAO, ContactIDAO> {
     static constexpr const char* kClassName = "ContactLDAO";
     static bool postsDeletions() { return !ContactDAO::descriptor().hasServerDelete; }
+    // One local contact per server id: an import whose server id a local contact of another
+    // sysUId holds takes that contact over (logged), never a second one nor one of another key.
+    static constexpr bool kServerIdMatchWins = true;
 
     static Result<std::optional<Contact>> getLocalByKey(const Contact& imported) {
         if (imported.contactId.empty()) return std::optional<Contact>();
-        return read("getLocalObject", [&](const ContactSDAO& s) { return s.getByKeySync(imported.contactId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.contactId); });
     }
 };
 

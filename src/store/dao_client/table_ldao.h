@@ -96,7 +96,8 @@ public:
     }
 
     // The local record that an imported one must overwrite: by server id unless that record
-    // has another sysUId (logged), else by business key; a deleted import by server id alone.
+    // has another sysUId (logged; kept where the table says kServerIdMatchWins), else by
+    // business key; a deleted import by server id alone.
     static Result<std::optional<T>> getLocalObject(const T& imported) {
         std::optional<T> candidate;
         if (imported.externalIntId >= 1) {
@@ -106,6 +107,12 @@ public:
         }
         if (imported.deleted) return candidate;
         if (candidate && candidate->sysUId != imported.sysUId) {
+            // A table that keeps one local record per server id (Derived::kServerIdMatchWins)
+            // lets the import take over the record of its server id; the others drop the match.
+            constexpr bool serverIdWins = [] {
+                if constexpr (requires { Derived::kServerIdMatchWins; }) return Derived::kServerIdMatchWins;
+                else return false;
+            }();
             std::string text = Derived::kClassName;
             text += ".getLocalObject: externalIntId ";
             text += std::to_string(imported.externalIntId);
@@ -114,7 +121,7 @@ public:
             text += "\nimported: ";
             text += imported.toString(true);
             LogService::error(text);
-            candidate.reset();
+            if (!serverIdWins) candidate.reset();
         }
         if (!candidate) return Derived::getLocalByKey(imported);
         return candidate;

@@ -9,6 +9,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/third_party_setting.h"
 #include "store/dao_sqlite/third_party_sdao.h"
+#include "store/objectdb_dao/third_party_idao.h"
 
 namespace neska {
 
@@ -19,7 +20,7 @@ constexpr const char* kPosDefaultCustomerKey = "POS_DEFAULTCUSTID";
 constexpr const char* kFallbackCode = "CUST";
 constexpr int64_t kCodeLength = 10;
 
-struct CustomerOps : TableLDAO<CustomerOps, ThirdParty, ThirdPartySDAO> {
+struct CustomerOps : TableLDAO<CustomerOps, ThirdParty, ThirdPartySDAO, ThirdPartyIDAO> {
     static constexpr const char* kClassName = "ThirdPartyLDAO";
     static constexpr const char* kCollection = "thirdParties";
 };
@@ -111,8 +112,7 @@ std::string ThirdPartyLDAO::_emailToName(const std::string& email) {
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::customerCreateByEmail(const std::string& email) {
     if (!isValidEmail(email)) return std::optional<ThirdParty>{};
     const std::string address = StringTools::toLower(email);
-    Result<std::optional<ThirdParty>> existing =
-        CustomerOps::read("customerCreateByEmail", [&](const ThirdPartySDAO& s) { return s.getByEmailSync(address); });
+    Result<std::optional<ThirdParty>> existing = getByEmail(address);
     if (!existing.ok() || existing.value()) {
         if (existing.ok()) LogService::info("customerCreateByEmail: customer " + existing.value()->thirdPartyId + " already exists");
         return existing;
@@ -141,6 +141,10 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::customerCreateByEmail(const st
     LogService::info("create customer " + customer.thirdPartyId + " - " + customer.thirdPartyCode);
     if (std::string error = CustomerOps::justSaveSync(customer); !error.empty()) return failure(error);
     return std::optional<ThirdParty>(std::move(customer));
+}
+
+Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByEmail(const std::string& email) {
+    return CustomerOps::read("getByEmail", [&](const auto& s) { return s.getByEmailSync(email); });
 }
 
 Result<std::string> ThirdPartyLDAO::getEmailToSendDocument(const Doc& doc) {
@@ -202,7 +206,7 @@ Result<bool> ThirdPartyLDAO::existsThirdPartyCode(const std::string& code) {
 
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByThirdPartyCode(const std::string& code) {
     return CustomerOps::read("getByThirdPartyCode",
-                               [&](const ThirdPartySDAO& s) { return s.getByThirdPartyCodeSync(code); });
+                               [&](const auto& s) { return s.getByThirdPartyCodeSync(code); });
 }
 
 bool ThirdPartyLDAO::isAutomaticCode(const ThirdParty& thirdParty) {

@@ -5,18 +5,19 @@
 #include "store/dao_client/reference_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/third_party_sdao.h"
+#include "store/objectdb_dao/third_party_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct ThirdPartyOps : TableLDAO<ThirdPartyOps, ThirdParty, ThirdPartySDAO> {
-    using Base = TableLDAO<ThirdPartyOps, ThirdParty, ThirdPartySDAO>;
+struct ThirdPartyOps : TableLDAO<ThirdPartyOps, ThirdParty, ThirdPartySDAO, ThirdPartyIDAO> {
+    using Base = TableLDAO<ThirdPartyOps, ThirdParty, ThirdPartySDAO, ThirdPartyIDAO>;
     static constexpr const char* kClassName = "ThirdPartyLDAO";
     static constexpr const char* kCollection = "thirdParties";
 
     static Result<std::optional<ThirdParty>> getLocalByKey(const ThirdParty& imported) {
-        return read("getLocalObject", [&](const ThirdPartySDAO& s) { return s.getByKeySync(imported.thirdPartyId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.thirdPartyId); });
     }
     static std::string canSave(const ThirdParty& thirdParty) {
         if (std::string m = RightService::canSaveObj(thirdParty); !m.empty()) return m;
@@ -86,18 +87,18 @@ Result<std::optional<ThirdParty>> ThirdPartyLDAO::getSync(int64_t id) { return T
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByThirdPartyIdSync(const std::string& thirdPartyId) {
     if (thirdPartyId.empty()) return std::optional<ThirdParty>{};
     return ThirdPartyOps::read("getByThirdPartyIdSync",
-                               [&](const ThirdPartySDAO& s) { return s.getByKeySync(thirdPartyId); });
+                               [&](const auto& s) { return s.getByKeySync(thirdPartyId); });
 }
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByThirdPartyId(const std::string& thirdPartyId) {
     return getByThirdPartyIdSync(thirdPartyId);
 }
 Result<int64_t> ThirdPartyLDAO::get_idFromThirdPartyIdSync(const std::string& thirdPartyId) {
     return ThirdPartyOps::number("get_idFromThirdPartyIdSync",
-                                 [&](const ThirdPartySDAO& s) { return s.get_idFromKeySync(thirdPartyId); });
+                                 [&](const auto& s) { return s.get_idFromKeySync(thirdPartyId); });
 }
 Result<std::string> ThirdPartyLDAO::getThirdPartyIdFrom_idSync(int64_t id) {
     return ThirdPartyOps::guarded<std::string>("getThirdPartyIdFrom_idSync",
-                                               [&](const ThirdPartySDAO& s) { return s.getKeyFrom_idSync(id); });
+                                               [&](const auto& s) { return s.getKeyFrom_idSync(id); });
 }
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByExternalIdSync(int64_t externalIntId) {
     return ThirdPartyOps::getByExternalIdSync(externalIntId);
@@ -138,7 +139,7 @@ Result<std::vector<int64_t>> ThirdPartyLDAO::getExternalIds() { return ThirdPart
 Result<std::vector<ThirdParty>> ThirdPartyLDAO::getListFilter(
     int64_t count, const SqlFilterMap& filters, int64_t offset,
     const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
-    return ThirdPartyOps::list("getListFilter", [&](const ThirdPartySDAO& s) {
+    return ThirdPartyOps::list("getListFilter", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .offset = offset,
@@ -154,7 +155,7 @@ void ThirdPartyLDAO::deleteAllSync() { ThirdPartyOps::deleteAllSync(); }
 // --- Lists ---
 
 Result<std::vector<ThirdParty>> ThirdPartyLDAO::getList(ThirdPartyType type, const ListOptions& o) {
-    return ThirdPartyOps::list("getList", [&](const ThirdPartySDAO& s) {
+    return ThirdPartyOps::list("getList", [&](const auto& s) {
         return s.getListPageSync({.type = type,
                                   .isDeleted = o.isDeleted,
                                   .isHidden = o.isHidden,

@@ -97,6 +97,9 @@ public:
     // checks, exported with the next run) when there is none. None for an address that is not
     // valid.
     static Result<std::optional<ThirdParty>> customerCreateByEmail(const std::string& email);
+    // The first not-deleted third party with that address, the case of its ASCII letters
+    // ignored (as SQLite's NOCASE), by local id.
+    static Result<std::optional<ThirdParty>> getByEmail(const std::string& email);
 private:
     // A unique code from the part before "@"; never empty.
     static Result<std::string> _emailToCode(const std::string& email);

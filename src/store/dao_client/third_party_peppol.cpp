@@ -12,6 +12,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/third_party_setting.h"
 #include "store/dao_sqlite/third_party_sdao.h"
+#include "store/objectdb_dao/third_party_idao.h"
 
 namespace neska {
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kCompanyCountryKey = "COMPANY_COUNTRY";
 
-struct PeppolPartyOps : TableLDAO<PeppolPartyOps, ThirdParty, ThirdPartySDAO> {
+struct PeppolPartyOps : TableLDAO<PeppolPartyOps, ThirdParty, ThirdPartySDAO, ThirdPartyIDAO> {
     static constexpr const char* kClassName = "ThirdPartyLDAO";
 };
 
@@ -85,7 +86,7 @@ std::string ThirdPartyLDAO::getPeppolSchemeID(const std::string& vatCountryCode)
     // Greece writes "EL" before its VAT numbers, its country is "GR"; a code may be typed in lower case.
     std::string countryCode = StringTools::toUpper(StringTools::trim(vatCountryCode));
     if (countryCode == "EL") countryCode = "GR";
-    if (!countryCode.empty() && SessionService::isSqlite()) {
+    if (!countryCode.empty()) {
         Result<std::string> alpha = LookupCodeLDAO("COUNTRY", false).getAlpha(countryCode, 5);
         if (alpha.ok()) {
             const std::string value = StringTools::trim(alpha.value());
@@ -148,7 +149,7 @@ std::string ThirdPartyLDAO::isValidVatNumber(const std::string& vatNumber, const
 
 Result<std::optional<ThirdParty>> ThirdPartyLDAO::getByVatNumber(const std::string& vatCountryCode,
                                                                  const std::string& vatNumber) {
-    return PeppolPartyOps::read("getByVatNumber", [&](const ThirdPartySDAO& s) {
+    return PeppolPartyOps::read("getByVatNumber", [&](const auto& s) {
         return s.getByVatNumberSync(vatCountryCode, vatNumber);
     });
 }

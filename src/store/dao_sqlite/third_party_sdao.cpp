@@ -80,6 +80,16 @@ Result<std::optional<ThirdParty>> ThirdPartySDAO::getByThirdPartyCodeSync(const 
     return first("SELECT * FROM " + quotedTable() + " WHERE [thirdPartyCode] = ? AND [deleted] = 0 LIMIT 1", {code});
 }
 
+Result<std::optional<ThirdParty>> ThirdPartySDAO::getSameKeyObjectSync(const ThirdParty& record) const {
+    Result<std::optional<ThirdParty>> byId = BaseSDAO::getSameKeyObjectSync(record);
+    if (!byId.ok() || byId.value() || record.thirdPartyCode.empty()) return byId;
+    return first("SELECT * FROM " + quotedTable() +
+                     " WHERE [thirdPartyCode] = ? AND [isCustomer] = ? AND [isSupplier] = ? AND [deleted] = 0 AND "
+                     "[id] <> ? ORDER BY [id] ASC LIMIT 1",
+                 {record.thirdPartyCode, int64_t{record.isCustomer ? 1 : 0}, int64_t{record.isSupplier ? 1 : 0},
+                  record.id});
+}
+
 Result<std::optional<ThirdParty>> ThirdPartySDAO::getByEmailSync(const std::string& email) const {
     return first("SELECT * FROM " + quotedTable() +
                      " WHERE [email] = ? COLLATE NOCASE AND [deleted] = 0 ORDER BY [id] ASC LIMIT 1",

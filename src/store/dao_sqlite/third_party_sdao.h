@@ -42,6 +42,11 @@ public:
     // By name.
     static const std::vector<SqlSortProperty>& sortProperties();
 
+    // Another not-deleted third party with the same thirdPartyId, else (the first by local id)
+    // one with the same code and the same customer and supplier flags; an empty code matches
+    // nothing.
+    Result<std::optional<ThirdParty>> getSameKeyObjectSync(const ThirdParty& record) const override;
+
     // The first not-deleted third party with exactly that code.
     Result<std::optional<ThirdParty>> getByThirdPartyCodeSync(const std::string& code) const;
     // The first not-deleted third party with that e-mail address, whatever the case of its

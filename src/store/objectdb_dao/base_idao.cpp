@@ -174,7 +174,8 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
         for (size_t k = 0; k < best.fixed; ++k) {
             const IdaoEquality* e = equalityOf(descriptor_->properties[best.index->components[k].property].name);
             range.equal.push_back(e->value);
-            taken.insert(e->member);
+            // An index that ignores case only narrows a case-sensitive equality: it stays a filter.
+            if (!best.index->components[k].foldCase) taken.insert(e->member);
         }
         q.range = std::move(range);
     }

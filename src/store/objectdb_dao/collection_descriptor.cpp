@@ -140,8 +140,9 @@ void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
     IndexDescriptor index;
     for (std::string name : spec.properties) {
         IndexComponent c;
-        if (!name.empty() && name.back() == '#') {
+        if (!name.empty() && (name.back() == '#' || name.back() == '~')) {
             c.hashed = true;
+            c.foldCase = name.back() == '~';
             name.pop_back();
         }
         const int n = d.number(name);
@@ -249,7 +250,7 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<BookingCategory>(),
             describe<Color>({{{"colorGridId"}}}),
             describe<ColorGrid>({{{"colorGridId"}}}),
-            describe<Contact>(),
+            describe<Contact>({{{"contactId#"}}, {{"thirdPartyId#"}}, {{"name~"}}, {{"email#"}}}),
             describe<CustomField>(),
             describe<CustomTable>(),
             describe<Discount>(),
@@ -273,7 +274,7 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<SizeGrid>({{{"sizeGridId"}}}),
             describe<Status>(),
             describe<Synchronization>(),
-            describe<ThirdParty>(),
+            describe<ThirdParty>({{{"thirdPartyId#"}}, {{"thirdPartyCode#"}}, {{"name~"}}, {{"contactName~"}}, {{"email~"}}, // The list order of each role, as the SQLite indexes keep it. {{"isHidden", "deleted", "name"}}, {{"isCustomer", "isHidden", "deleted", "name"}}, {{"isSupplier", "isHidden", "deleted", "name"}}}),
             describe<User>({{{"userId"}}}),
             describe<UserGroup>({{{"userGroupId"}}}),
         };

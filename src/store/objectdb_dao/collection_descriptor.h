@@ -59,6 +59,9 @@ struct PropertyDescriptor {
 struct IndexComponent {
     size_t property = 0;  // the property's number in the collection
     bool hashed = false;
+    // Hashed with the ASCII letters folded (as SQLite's NOCASE folds): an equality ignoring case,
+    // checked again on the record.
+    bool foldCase = false;
 };
 
 struct IndexDescriptor {
@@ -66,7 +69,8 @@ struct IndexDescriptor {
     std::vector<IndexComponent> components;
 };
 
-// An index of the collection given by its properties' names; a name ending in "#" is hashed.
+// An index of the collection given by its properties' names; a name ending in "#" is hashed, one
+// ending in "~" hashed with the ASCII letters folded (case ignored).
 struct IndexSpec {
     std::vector<std::string> properties;
 };

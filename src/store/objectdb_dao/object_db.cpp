@@ -346,14 +346,22 @@ uint64_t orderedDouble(double d) {
 }
 
 // One component from a field value: a tag (0 no value, 1 a value), then the value in order.
-void appendComponent(std::string& out, StoredKind kind, bool hashed, const FieldValue& v) {
+// A folded component hashes the text with its ASCII letters in lower case.
+void appendComponent(std::string& out, StoredKind kind, bool hashed, const FieldValue& v, bool foldCase = false) {
     if (std::holds_alternative<std::monostate>(v)) {
         out.push_back('\0');
         return;
     }
     out.push_back('\x01');
     if (hashed) {
-        appendBE(out, fnv1a(std::get<std::string>(v)));
+        if (foldCase) {
+            std::string text = std::get<std::string>(v);
+            for (char& ch : text)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            appendBE(out, fnv1a(text));
+        } else {
+            appendBE(out, fnv1a(std::get<std::string>(v)));
+        }
         return;
     }
     switch (kind) {
@@ -432,7 +440,7 @@ std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& rec
         std::string k = c.indexIds[i];
         for (const IndexComponent& comp : c.d->indexes[i].components) {
             const PropertyDescriptor& p = c.d->properties[comp.property];
-            appendComponent(k, p.kind, comp.hashed, p.field->get(record));
+            appendComponent(k, p.kind, comp.hashed, p.field->get(record), comp.foldCase);
         }
         k += suffix;
         keys.push_back(std::move(k));
@@ -449,7 +457,7 @@ std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view
         std::string k = c.indexIds[i];
         for (const IndexComponent& comp : c.d->indexes[i].components) {
             const PropertyDescriptor& p = c.d->properties[comp.property];
-            appendComponent(k, p.kind, comp.hashed, record.property(*c.d, c.layout, comp.property));
+            appendComponent(k, p.kind, comp.hashed, record.property(*c.d, c.layout, comp.property), comp.foldCase);
         }
         k += suffix;
         keys.push_back(std::move(k));
@@ -694,7 +702,7 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
         const IndexComponent& comp = index->components[i];
         const PropertyDescriptor& p = c.d->properties[comp.property];
         const size_t before = prefix.size();
-        appendComponent(prefix, p.kind, comp.hashed, boundValue(p, r.equal[i]));
+        appendComponent(prefix, p.kind, comp.hashed, boundValue(p, r.equal[i]), comp.foldCase);
         bool cut = false;
         componentEnd(prefix, before, p.kind, comp.hashed, cut);
         recheckAll = recheckAll || comp.hashed || cut;
@@ -782,9 +790,12 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
 ObjectDbFilter filterOfRange(const State::State& c, const IndexRange& r) {
     const IndexDescriptor* index = c.d->findIndex(r.index);
     std::vector<ObjectDbFilter> all;
-    for (size_t i = 0; i < r.equal.size(); ++i)
+    for (size_t i = 0; i < r.equal.size(); ++i) {
+        // A folded component stands for an equality that ignores the case of the ASCII letters.
+        const bool fold = index->components[i].foldCase;
         all.push_back(ObjectDbFilter::where(
-            {c.d->properties[index->components[i].property].name, ObjectDbOp::equal, r.equal[i], true}));
+            {c.d->properties[index->components[i].property].name, ObjectDbOp::equal, r.equal[i], !fold, fold}));
+    }
     if (r.from || r.to || r.notNull) {
         const std::string& name = c.d->properties[index->components[r.equal.size()].property].name;
         if (r.from)

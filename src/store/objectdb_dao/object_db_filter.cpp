@@ -54,7 +54,9 @@ bool isNumber(const DynValue& v) { return v.isInt() || v.isDouble(); }
 double toNumber(const DynValue& v) { return v.isInt() ? static_cast<double>(v.asInt()) : v.asDouble(); }
 
 // The order of a field value against a condition value; nullopt when they cannot be compared.
-std::optional<std::partial_ordering> compare(const DynValue& field, const DynValue& value, bool caseSensitive) {
+// asciiFold: without case sensitivity only the ASCII letters fold (SQLite's NOCASE).
+std::optional<std::partial_ordering> compare(const DynValue& field, const DynValue& value, bool caseSensitive,
+                                             bool asciiFold = false) {
     if (field.isNull() || value.isNull()) {
         if (field.isNull() && value.isNull()) return std::partial_ordering::equivalent;
         return std::nullopt;
@@ -68,6 +70,7 @@ std::optional<std::partial_ordering> compare(const DynValue& field, const DynVal
     if (field.isDateTime() && value.isDateTime()) return field.asDateTime() <=> value.asDateTime();
     if (field.isString() && value.isString()) {
         if (caseSensitive) return field.asString() <=> value.asString();
+        if (asciiFold) return asciiFolded(field.asString()) <=> asciiFolded(value.asString());
         return folded(field.asString()) <=> folded(value.asString());
     }
     return std::nullopt;
@@ -101,7 +104,7 @@ bool test(const ObjectDbCondition& c, const DynValue& field) {
         case ObjectDbOp::endsWith: return textTest(c, field);
         default: break;
     }
-    const std::optional<std::partial_ordering> order = compare(field, c.value, c.caseSensitive);
+    const std::optional<std::partial_ordering> order = compare(field, c.value, c.caseSensitive, c.grammarText);
     if (c.op == ObjectDbOp::notEqual) return !isNaN(field) && !isNaN(c.value) && !(order && *order == 0);
     if (!order) return false;
     switch (c.op) {

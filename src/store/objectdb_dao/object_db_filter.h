@@ -24,7 +24,8 @@ struct ObjectDbCondition {
     bool caseSensitive = true;
     // contains / startsWith / endsWith as the filter grammar defines them: a field of another
     // kind is tested by its text form (FilterGrammar::textForm), and without case sensitivity
-    // only the ASCII letters fold, as in the SQLite store.
+    // only the ASCII letters fold, as in the SQLite store. A comparison (equal ...) with it and
+    // without case sensitivity folds the ASCII letters only as well (SQLite's NOCASE).
     bool grammarText = false;
 
     bool operator==(const ObjectDbCondition&) const = default;

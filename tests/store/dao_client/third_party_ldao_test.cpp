@@ -10,6 +10,7 @@
 #include "logic/services/settings/settings.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/third_party_sdao.h"
@@ -186,7 +187,7 @@ TEST_F(ThirdPartyLDAOTest, CounterCustomerComesFromTheJournalThenFromTheSetting)
     Journal journal;
     journal.journalId = "POS1";
     journal.counterSaleThirdPartyId = "CTR";
-    ASSERT_EQ(JournalSDAO().justSaveSync(journal), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(journal), "");
 
     EXPECT_EQ(must(ThirdPartyLDAO::getCounterCustomer(journal)).value_or(ThirdParty()).thirdPartyId, "CTR");
     Journal plain;

@@ -91,7 +91,7 @@ protected:
         t.isHidden = p.hidden;
         t.deleted = p.deleted;
         t.sysUId = "uid-mdt-" + t.thirdPartyId;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
     static ThirdParty stored(std::int64_t id) { return *test::must(ThirdPartyLDAO::get(id)); }

@@ -73,7 +73,7 @@ TEST_F(ThirdPartyPreviewTest, TheLinesOfAThirdParty) {
     t.discountPc = 12.5;
     t.paymentTerm = "30";
     t.birthday = DateTime::local(1980, 5, 17);
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     const GenControls controls = preview(t.id);
     EXPECT_EQ(linesOf(controls),
               (S{"Alpha\nBE 0123456749", "Jean Dupont", "Rue Haute 1\nBE 4000 Liège\n04 123", "Discount : 12.5 %",
@@ -87,7 +87,7 @@ TEST_F(ThirdPartyPreviewTest, TheLinesOfAThirdParty) {
     ThirdParty plain = party({"C2", "Beta"});
     plain.addrCity = "Namur";
     plain.discountPc = 10;
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(plain), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(plain), "");
     const GenControls second = preview(plain.id, true);
     EXPECT_EQ(linesOf(second), (S{"Beta", "Namur", "Discount : 10 %"}));
     EXPECT_FALSE(Field::getControl(second, UiGenThirdParty::kPeppolStatusButton));
@@ -165,7 +165,7 @@ TEST_F(ThirdPartyPeppolPreviewTest, TheStatusCheckTurnsTheButtonGreen) {
     t.vatCountryCode = "BE";
     t.vatNumber = "BE 0123.456.749";
     t.peppolStatus = "PKO";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     const GenControls controls = preview(t.id);
     const GenControlPtr button = Field::getControl(controls, UiGenThirdParty::kPeppolStatusButton);
     ASSERT_TRUE(button && button->validate);

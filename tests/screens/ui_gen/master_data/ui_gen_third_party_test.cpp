@@ -154,10 +154,10 @@ TEST_F(ThirdPartyScreenTest, CardsShowTheCodeUnlessAutomaticAndTheRoleInTheirCol
     company.addrCity = "Liège";
     company.vatCountryCode = "BE";
     company.vatNumber = "0123456749";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(company), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(company), "");
     ThirdParty person = party({"AC12345678", "Jean Martin", true, false, "", false, false, "AC12345678"});
     person.addrCity = "Namur";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(person), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(person), "");
     const ThirdParty neither = party({"N1", "Nobody", false, false});
     auto screen = screenOf(ThirdPartyType::all);
 
@@ -172,7 +172,7 @@ TEST_F(ThirdPartyScreenTest, CardsShowTheCodeUnlessAutomaticAndTheRoleInTheirCol
     EXPECT_EQ(c2->columns[0].controls[0]->value, GenValue(GenIcon{"person", 0xFF388E3C}));
     // A VAT number makes it a company, the code still hidden.
     person.vatNumber = "123";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(person), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(person), "");
     EXPECT_EQ(answerOf(screen->genListGetCard(request(person.id)))->columns[0].controls[0]->value,
               GenValue(GenIcon{"business", 0xFF388E3C}));
 
@@ -215,7 +215,7 @@ TEST_F(ThirdPartyScreenTest, BlocksFollowTheKindAndThePrivateMode) {
     // A customer with a VAT number is no private person: the company comes first and is required.
     ThirdParty vat = party({"AC87654321", "Shop", true, false, "", false, false, "AC87654321"});
     vat.vatNumber = "0123456749";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(vat), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(vat), "");
     const GenControls vatForm = answerOf(screenOf(ThirdPartyType::customer)->genFormGetControls(request(vat.id)));
     EXPECT_LT(indexOf(fieldsOf(vatForm), "companyName"), indexOf(fieldsOf(vatForm), "contactName"));
     EXPECT_TRUE(Field::getControl(vatForm, "companyName")->isNotEmpty);
@@ -230,7 +230,7 @@ TEST_F(ThirdPartyScreenTest, TheVatCodeListFollowsTheCountryAndKeepsTheChosenCod
     ThirdParty t = party({"C1", "Alpha"});
     t.vatCountryCode = "BE";
     t.saleVatCode = "21";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     const GenControls form = answerOf(screenOf(ThirdPartyType::customer)->genFormGetControls(request(t.id)));
     const GenControlPtr sale = Field::getControl(form, "saleVatCode");
     ASSERT_TRUE(sale && sale->dropdownItems);
@@ -308,7 +308,7 @@ TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAs
     // A stored one whose form shows no country: the stored address country counts at save.
     ThirdParty t = party({"C9", "Beta"});
     t.addrCountryCode = "BE";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     GenControls form = answerOf(screen->genFormGetControls(request(t.id)));
     std::erase_if(form, [](const GenControlPtr& c) { return c && (c->fieldName == "addrCountry" || c->fieldName == "vatCountry"); });
     set(form, "vatNumber", GenValue(std::string("0123.456.748")));
@@ -320,7 +320,7 @@ TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAs
     ThirdParty w = party({"W1", "Depot", false, false, "W1"});
     w.addrCountryCode = "BE";
     w.vatNumber = "0123.456.748";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(w), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(w), "");
     auto warehouses = screenOf(ThirdPartyType::warehouse);
     const GenControls depot = answerOf(warehouses->genFormGetControls(request(w.id)));
     EXPECT_EQ(save(*warehouses, depot, w.id), w.id) << warehouses->lastError;
@@ -330,7 +330,7 @@ TEST_F(ThirdPartyScreenTest, APeppolSchemeRewritesTheIdentifierAndLongOnesAreRef
     auto screen = screenOf(ThirdPartyType::customer);
     ThirdParty t = party({"C1", "Alpha"});
     t.peppolGln = "0209/123";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     const GenControls form = answerOf(screen->genFormGetControls(request(t.id)));
     EXPECT_EQ(textOf(form, "schemeID"), "0209");
     EXPECT_EQ(Field::getControl(form, "peppolGln")->maxLength, 30);
@@ -374,7 +374,7 @@ TEST_F(ThirdPartyScreenTest, TheSaveWritesExactlyTheFieldsOfTheForm) {
     t.comment = "keep";
     t.paymentTerm = "30";
     t.discountPc = 5;
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
 
     // Through "ThirdParty": the roles stay, and the shown fields are written.
     auto all = screenOf(ThirdPartyType::all);
@@ -442,7 +442,7 @@ TEST_F(ThirdPartyScreenTest, ANewPointOfSaleCustomerTakesTheCounterCustomersDefa
     counter.addrCountryCode = "FR";
     counter.vatCountryCode = "FR";
     counter.loyaltyDiscountPc = 3;
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(counter), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(counter), "");
     setSetting("POS_DEFAULTCUSTID", DynValue("COUNTER"), true);
     auto journal = std::make_shared<Journal>();
     journal->journalId = "POS";
