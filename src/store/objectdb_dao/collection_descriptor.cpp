@@ -274,7 +274,10 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<SizeGrid>({{{"sizeGridId"}}}),
             describe<Status>(),
             describe<Synchronization>(),
-            describe<ThirdParty>({{{"thirdPartyId#"}}, {{"thirdPartyCode#"}}, {{"name~"}}, {{"contactName~"}}, {{"email~"}}, // The list order of each role, as the SQLite indexes keep it. {{"isHidden", "deleted", "name"}}, {{"isCustomer", "isHidden", "deleted", "name"}}, {{"isSupplier", "isHidden", "deleted", "name"}}}),
+            // ThirdParty: the list order of each role, as the SQLite indexes keep it, after the keys.
+            describe<ThirdParty>({{{"thirdPartyId#"}}, {{"thirdPartyCode#"}}, {{"name~"}}, {{"contactName~"}}, {{"email~"}},
+                                  {{"isHidden", "deleted", "name"}}, {{"isCustomer", "isHidden", "deleted", "name"}},
+                                  {{"isSupplier", "isHidden", "deleted", "name"}}}),
             describe<User>({{{"userId"}}}),
             describe<UserGroup>({{{"userGroupId"}}}),
         };
