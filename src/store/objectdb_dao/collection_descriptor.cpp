@@ -236,9 +236,9 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
         // walk in order.
         std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
             describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
-            describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
-            describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
-            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
+            describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>({{{"entity#", "level", "analyticsId"}}}),      describe<AnalyticsStructure>(),
+            describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>({{{"bookingCategoryId#"}}}),
+            describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>({{{"apiTableId", "apiFieldName"}}}),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
             describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
