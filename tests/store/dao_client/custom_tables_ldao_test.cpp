@@ -227,7 +227,7 @@ TEST_F(CustomTablesLDAOTest, KeyLookupsCompareExactlyAndTakeTheLiveRecord) {
     field("art", "size", true);
     // Two live fields of one key: the first stored.
     const CustomField blank = field("", "blank");
-    field("", "blank");
+    const CustomField blankAgain = field("", "blank");
     const struct {
         const char* table;
         const char* name;
@@ -247,7 +247,9 @@ TEST_F(CustomTablesLDAOTest, KeyLookupsCompareExactlyAndTakeTheLiveRecord) {
     for (const CustomField& f : must(CustomFieldLDAO::getList("art"))) ids.push_back(f.id);
     EXPECT_EQ(ids, (std::vector<int64_t>{color.id}));
     EXPECT_TRUE(must(CustomFieldLDAO::getList("ART")).empty());
-    EXPECT_EQ(must(CustomFieldLDAO::getList("")).size(), 3u);
+    ids.clear();
+    for (const CustomField& f : must(CustomFieldLDAO::getList(""))) ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{color.id, blank.id, blankAgain.id}));
 
     CustomTable gone;
     gone.apiTableId = "promo";
