@@ -10,8 +10,8 @@
 namespace neska {
 
 // The reads of the object database asked before a user group is deleted: which records still
-// name it. Written nothing. The third parties' references (documents, items) are read on SQLite
-// until those tables have their object stores.
+// name it; it writes nothing. The third parties' references (documents, items) wait for the
+// object stores of those tables: on this engine the data access answers that none is available.
 class ReferenceIDAO {
 public:
     // The not-deleted access rights of the group (exactly its code), by right code, at most 21:
