@@ -244,7 +244,7 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
             describe<LookupCode>({{{"lookupTableId", "code"}}}), describe<LookupTable>({{{"lookupTableId"}}}),  describe<Loyalty>(),        describe<Payment>(),
             describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
-            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),
+            describe<Status>({{{"entity", "journalType", "status"}}}),         describe<Synchronization>(), describe<ThirdParty>(),
             describe<User>({{{"userId"}}}), describe<UserGroup>({{{"userGroupId"}}}),
         };
         std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->name < b->name; });

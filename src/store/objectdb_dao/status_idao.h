@@ -11,8 +11,9 @@ namespace neska {
 
 extern template class BaseIDAO<Status>;
 
-// The statuses of the documents per journal type in the object database: the twin of StatusSDAO.
-// A status's display order is stored at its own width (64 bits), as the SQLite column keeps it.
+// The statuses of the documents per journal type in the object database: the twin of StatusSDAO,
+// found by their key through the index entity_journalType_status (in key order, ties by local
+// id). A status's display order is stored at its own width (64 bits), as the SQLite column keeps it.
 class StatusIDAO : public BaseIDAO<Status> {
 public:
     StatusIDAO();
