@@ -19,8 +19,11 @@
 #include "base/tools/dyn_value.h"
 #include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
+#include "model/om_api/analytics.h"
+#include "model/om_api/analytics_structure.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/contact.h"
+#include "model/om_api/custom_field.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
@@ -28,17 +31,23 @@
 #include "model/om_api/item_price.h"
 #include "model/om_api/list_kinds.h"
 #include "model/om_api/lookup_code.h"
+#include "model/om_api/status.h"
 #include "model/om_api/third_party.h"
 #include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/analytics_ldao.h"
+#include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/contact_ldao.h"
+#include "store/dao_client/custom_field_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
 
@@ -623,6 +632,130 @@ void BM_ContactImportMatch(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ContactImportMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- Custom fields, analytic codes and statuses: their key lookups on both engines ---
+
+const int kCustomFields = bench::sized(100'000, 1'000);
+const int kAnalytics = bench::sized(100'000, 1'000);
+const int kStatuses = bench::sized(1'000, 100);
+
+// Both engines filled once with the same custom fields (100 per server table), analytic codes of
+// one level (each under one of 100 parents; the level a child of the previous one) and statuses.
+void prepareCodeTables() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!SqliteService::isOpen()) bench::openFolder(kFolder);
+    if (!SyncAndStoreService::isOpen()) SyncAndStoreService::open(kFolder);
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kCustomFields; at += kPage) {
+            std::vector<CustomField> page;
+            for (int i = at; i < at + kPage && i < kCustomFields; ++i) {
+                CustomField f;
+                f.apiTableId = bench::code("T", i / 100, 5);
+                f.apiFieldName = bench::code("F", i % 100, 3);
+                f.sysUId = "uid-" + f.apiTableId + f.apiFieldName;
+                page.push_back(std::move(f));
+            }
+            bench::check(CustomFieldLDAO::justSaveAllSync(page), "custom fields");
+        }
+        AnalyticsStructure level;
+        level.entity = "A";
+        level.level = "2";
+        level.isChildOfPreviousLevel = true;
+        level.sysUId = "uid-level-2";
+        bench::check(AnalyticsStructureLDAO::justSaveSync(level), "analytic level");
+        for (int at = 0; at < kAnalytics; at += kPage) {
+            std::vector<Analytics> page;
+            for (int i = at; i < at + kPage && i < kAnalytics; ++i) {
+                Analytics a;
+                a.entity = "A";
+                a.level = "2";
+                a.analyticsId = bench::code("A", i, 6);
+                a.parentId = bench::code("P", i % 100, 3);
+                a.names = {"Code " + std::to_string(i)};
+                a.sysUId = "uid-" + a.analyticsId;
+                page.push_back(std::move(a));
+            }
+            bench::check(AnalyticsLDAO::justSaveAllSync(page), "analytic codes");
+        }
+        std::vector<Status> statuses;
+        for (int i = 0; i < kStatuses; ++i) {
+            Status st;
+            st.entity = "D";
+            st.journalType = bench::code("J", i / 10, 2);
+            st.status = bench::code("S", i % 10, 2);
+            st.displayOrder = i % 10;
+            st.sysUId = "uid-status-" + std::to_string(i);
+            statuses.push_back(std::move(st));
+        }
+        bench::check(StatusLDAO::justSaveAllSync(statuses), "statuses");
+    }
+}
+
+void BM_CustomFieldByNames(benchmark::State& state) {
+    prepareCodeTables();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const int i = static_cast<int>(pick(n++, kCustomFields));
+        const Result<std::optional<CustomField>> f = CustomFieldLDAO::getByApiTableIdApiFieldNameSync(
+            bench::code("T", i / 100, 5), bench::code("F", i % 100, 3));
+        if (!f.ok() || !f.value()) state.SkipWithError("a custom field was not found");
+        benchmark::DoNotOptimize(f);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_CustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// The duplicate test of a new code: its level read, then the same key under its parent.
+void BM_AnalyticsSameKey(benchmark::State& state) {
+    prepareCodeTables();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const int i = static_cast<int>(pick(n++, kAnalytics));
+        Analytics a;
+        a.entity = "A";
+        a.level = "2";
+        a.analyticsId = bench::code("A", i, 6);
+        a.parentId = bench::code("P", i % 100, 3);
+        const Result<std::optional<Analytics>> same = AnalyticsLDAO::getSameKeyObject(a);
+        if (!same.ok() || !same.value()) state.SkipWithError("the code was not found");
+        benchmark::DoNotOptimize(same);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AnalyticsSameKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// A page of 50 codes of the level by code, as the code screen asks it.
+void BM_AnalyticsLevelPage(benchmark::State& state) {
+    prepareCodeTables();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<Analytics>> page = AnalyticsLDAO::getList("A", "2", {.count = 50});
+        if (!page.ok() || page->size() != 50) state.SkipWithError("the page is not full");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AnalyticsLevelPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_StatusByKey(benchmark::State& state) {
+    prepareCodeTables();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const int i = static_cast<int>(pick(n++, kStatuses));
+        const Result<std::optional<Status>> st = StatusLDAO::getByEntityJournalTypeStatusSync(
+            "D", bench::code("J", i / 10, 2), bench::code("S", i % 10, 2));
+        if (!st.ok() || !st.value()) state.SkipWithError("a status was not found");
+        benchmark::DoNotOptimize(st);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_StatusByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

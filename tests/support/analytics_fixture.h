@@ -7,11 +7,12 @@
 #include "base/services/session_service.h"
 #include "model/om_api/analytics.h"
 #include "model/om_api/analytics_structure.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/analytics_ldao.h"
+#include "store/dao_client/analytics_structure_ldao.h"
 
 namespace neska::test {
 
-// A level of the items' analytics (entity "A"), stored as it is.
+// A level of the items' analytics (entity "A"), stored as it is on the engine in use.
 inline void addItemAnalyticsLevel(const std::string& level, const std::string& name, bool isChild) {
     AnalyticsStructure s;
     s.sysUId = SessionService::sysUId();
@@ -19,10 +20,10 @@ inline void addItemAnalyticsLevel(const std::string& level, const std::string& n
     s.level = level;
     s.names = {name};
     s.isChildOfPreviousLevel = isChild;
-    ASSERT_EQ(AnalyticsStructureSDAO().justSaveSync(s), "");
+    ASSERT_EQ(AnalyticsStructureLDAO::justSaveSync(s), "");
 }
 
-// A code of that level of the items' analytics, under parent (empty: none), stored as it is.
+// A code of that level of the items' analytics, under parent (empty: none), stored as it is on the engine in use.
 inline void addItemAnalyticsCode(const std::string& level, const std::string& id, const std::string& parent,
                                  const std::string& name) {
     Analytics a;
@@ -32,7 +33,7 @@ inline void addItemAnalyticsCode(const std::string& level, const std::string& id
     a.analyticsId = id;
     a.parentId = parent;
     a.names = {name};
-    ASSERT_EQ(AnalyticsSDAO().justSaveSync(a), "");
+    ASSERT_EQ(AnalyticsLDAO::justSaveSync(a), "");
 }
 
 }  // namespace neska::test

@@ -13,6 +13,7 @@
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/analytics_idao.h"
 
 namespace neska {
 
@@ -39,7 +40,7 @@ struct AnalyticsSearchSDAO : AnalyticsSDAO {
     using AnalyticsSDAO::textIndexMatches;
 };
 
-struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
+struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO, AnalyticsIDAO> {
     static constexpr const char* kClassName = "AnalyticsLDAO";
     static constexpr const char* kCollection = "analytics";
 
@@ -61,16 +62,25 @@ struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
         // A level that cannot be read must not let a duplicate through.
         Result<bool> child = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
         if (!child.ok()) return failure(child.error());
+        const std::optional<std::string> parent =
+            child.value() ? std::optional<std::string>(code.parentId) : std::nullopt;
+        return read("getSameKeyObject", [&](const auto& s) { return sameKey(s, code, parent); });
+    }
+    // Another live code of that key (and that parent when given), on either engine.
+    static Result<std::optional<Analytics>> sameKey(const AnalyticsSDAO& s, const Analytics& code,
+                                                    const std::optional<std::string>& parentId) {
         SqlFilterMap filters{{"entity", code.entity}, {"level", code.level}, {"analyticsId", code.analyticsId}};
-        if (child.value()) filters.set("parentId", code.parentId);
+        if (parentId) filters.set("parentId", *parentId);
         filters.set("deleted", false);
         filters.set("id!=", code.id);
-        return read("getSameKeyObject", [&](const AnalyticsSDAO& s) -> Result<std::optional<Analytics>> {
-            Result<std::vector<Analytics>> found = s.getListFilterSync({.count = 1, .filters = filters});
-            if (!found.ok()) return failure(found.error());
-            if (found->empty()) return std::nullopt;
-            return std::move(found->front());
-        });
+        Result<std::vector<Analytics>> found = s.getListFilterSync({.count = 1, .filters = filters});
+        if (!found.ok()) return failure(found.error());
+        if (found->empty()) return std::nullopt;
+        return std::move(found->front());
+    }
+    static Result<std::optional<Analytics>> sameKey(const AnalyticsIDAO& s, const Analytics& code,
+                                                    const std::optional<std::string>& parentId) {
+        return s.getSameKeyObjectSync(code, parentId);
     }
     static std::string sameKeyMessage(const Analytics& code) {
         Result<bool> child = AnalyticsStructureLDAO::isChildOfPrevious(code.entity, code.level);
@@ -112,6 +122,76 @@ struct AnalyticsOps : TableLDAO<AnalyticsOps, Analytics, AnalyticsSDAO> {
     }
     static void serverDeleteOne(const Analytics& code) { AnalyticsDAO::deleteOne(code); }
 };
+
+// A page of the codes of one entity and level, on SQLite: a filter text is looked for through
+// the text index where few codes hold it, else in the codes of the level a slice at a time.
+Result<std::vector<Analytics>> analyticsList(const AnalyticsSDAO& store, const std::string& entity,
+                                             const std::string& level, const AnalyticsLDAO::ListOptions& o) {
+    SqlFilterMap filters{{"entity", entity}, {"level", level}};
+    if (!o.parentId.empty()) filters.set("parentId", o.parentId);
+    filters.set("deleted", o.isDeleted);
+    const std::vector<SqlSortProperty> byCode{BaseLDAO::sqlSortAsc("analyticsId")};
+    if (o.filter.empty())
+        return store.getListFilterSync({.count = o.count, .filters = filters, .offset = o.offset, .sortProperties = byCode});
+    // The names are tested here, so the page is cut after the test.
+    const std::string text = StringTools::toLower(o.filter);
+    const AnalyticsSearchSDAO s;
+    std::vector<Analytics> page;
+    int64_t skipped = 0;
+    // Takes the codes that hold the text, in order; true once the page is full.
+    const auto take = [&](std::vector<Analytics>& codes) {
+        for (Analytics& code : codes) {
+            if (!analyticsNamesContain(code, text)) continue;
+            // As on the store: the offset counts only with a count.
+            if (o.count > 0 && skipped < o.offset) {
+                ++skipped;
+                continue;
+            }
+            page.push_back(std::move(code));
+            if (o.count > 0 && static_cast<int64_t>(page.size()) == o.count) return true;
+        }
+        return false;
+    };
+    // A text few codes hold: the text index names them, and only those are read.
+    if (s.textIndexCondition(o.filter, {"names"})) {
+        Result<std::vector<int64_t>> matches = s.textIndexMatches(o.filter, kAnalyticsFewMatches + 1);
+        if (matches.ok() && static_cast<int64_t>(matches->size()) <= kAnalyticsFewMatches) {
+            if (matches->empty()) return page;
+            SqlFilterMap among = filters;
+            among.set("id", std::vector<DynValue>(matches->begin(), matches->end()));
+            Result<std::vector<Analytics>> codes = s.getListFilterSync({.filters = among, .sortProperties = byCode});
+            if (!codes.ok()) return codes;
+            take(codes.value());
+            return page;
+        }
+    }
+    // A common text fills the page soon: the codes in order, a slice at a time.
+    const int64_t slice = std::max<int64_t>(kAnalyticsSlice, o.count * 4);
+    for (int64_t at = 0;; at += slice) {
+        Result<std::vector<Analytics>> codes =
+            s.getListFilterSync({.count = slice, .filters = filters, .offset = at, .sortProperties = byCode});
+        if (!codes.ok()) return codes;
+        const bool last = static_cast<int64_t>(codes->size()) < slice;
+        if (take(codes.value()) || last) return page;
+    }
+}
+
+Result<std::vector<Analytics>> analyticsList(const AnalyticsIDAO& store, const std::string& entity,
+                                             const std::string& level, const AnalyticsLDAO::ListOptions& o) {
+    return store.getList(entity, level, o.count, o.filter, o.isDeleted, o.offset, o.parentId);
+}
+
+// The codes of one entity and level under one parent, on either engine.
+Result<std::vector<Analytics>> analyticsChildren(const AnalyticsSDAO& s, const std::string& entity,
+                                                 const std::string& level, const std::string& parentId) {
+    return s.getListFilterSync(
+        {.filters = {{"entity", entity}, {"level", level}, {"parentId", parentId}, {"deleted", false}},
+         .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
+}
+Result<std::vector<Analytics>> analyticsChildren(const AnalyticsIDAO& s, const std::string& entity,
+                                                 const std::string& level, const std::string& parentId) {
+    return s.getListChild(entity, level, parentId);
+}
 
 }  // namespace
 
@@ -166,67 +246,13 @@ Result<int64_t> AnalyticsLDAO::getCountFilter(const SqlFilterMap& filters) { ret
 
 Result<std::vector<Analytics>> AnalyticsLDAO::getList(const std::string& entity, const std::string& level,
                                                       const ListOptions& o) {
-    SqlFilterMap filters{{"entity", entity}, {"level", level}};
-    if (!o.parentId.empty()) filters.set("parentId", o.parentId);
-    filters.set("deleted", o.isDeleted);
-    const std::vector<SqlSortProperty> byCode{BaseLDAO::sqlSortAsc("analyticsId")};
-    if (o.filter.empty()) {
-        return AnalyticsOps::list("getList", [&](const AnalyticsSDAO& s) {
-            return s.getListFilterSync({.count = o.count, .filters = filters, .offset = o.offset, .sortProperties = byCode});
-        });
-    }
-    // The names are tested here, so the page is cut after the test.
-    const std::string text = StringTools::toLower(o.filter);
-    return AnalyticsOps::list("getList", [&](const AnalyticsSDAO&) -> Result<std::vector<Analytics>> {
-        const AnalyticsSearchSDAO s;
-        std::vector<Analytics> page;
-        int64_t skipped = 0;
-        // Takes the codes that hold the text, in order; true once the page is full.
-        const auto take = [&](std::vector<Analytics>& codes) {
-            for (Analytics& code : codes) {
-                if (!analyticsNamesContain(code, text)) continue;
-                // As on the store: the offset counts only with a count.
-                if (o.count > 0 && skipped < o.offset) {
-                    ++skipped;
-                    continue;
-                }
-                page.push_back(std::move(code));
-                if (o.count > 0 && static_cast<int64_t>(page.size()) == o.count) return true;
-            }
-            return false;
-        };
-        // A text few codes hold: the text index names them, and only those are read.
-        if (s.textIndexCondition(o.filter, {"names"})) {
-            Result<std::vector<int64_t>> matches = s.textIndexMatches(o.filter, kAnalyticsFewMatches + 1);
-            if (matches.ok() && static_cast<int64_t>(matches->size()) <= kAnalyticsFewMatches) {
-                if (matches->empty()) return page;
-                SqlFilterMap among = filters;
-                among.set("id", std::vector<DynValue>(matches->begin(), matches->end()));
-                Result<std::vector<Analytics>> codes = s.getListFilterSync({.filters = among, .sortProperties = byCode});
-                if (!codes.ok()) return codes;
-                take(codes.value());
-                return page;
-            }
-        }
-        // A common text fills the page soon: the codes in order, a slice at a time.
-        const int64_t slice = std::max<int64_t>(kAnalyticsSlice, o.count * 4);
-        for (int64_t at = 0;; at += slice) {
-            Result<std::vector<Analytics>> codes =
-                s.getListFilterSync({.count = slice, .filters = filters, .offset = at, .sortProperties = byCode});
-            if (!codes.ok()) return codes;
-            const bool last = static_cast<int64_t>(codes->size()) < slice;
-            if (take(codes.value()) || last) return page;
-        }
-    });
+    return AnalyticsOps::list("getList", [&](const auto& s) { return analyticsList(s, entity, level, o); });
 }
 
 Result<std::vector<Analytics>> AnalyticsLDAO::getListChild(const std::string& entity, const std::string& level,
                                                            const std::string& parentId) {
-    return AnalyticsOps::list("getListChild", [&](const AnalyticsSDAO& s) {
-        return s.getListFilterSync(
-            {.filters = {{"entity", entity}, {"level", level}, {"parentId", parentId}, {"deleted", false}},
-             .sortProperties = {BaseLDAO::sqlSortAsc("analyticsId")}});
-    });
+    return AnalyticsOps::list("getListChild",
+                              [&](const auto& s) { return analyticsChildren(s, entity, level, parentId); });
 }
 
 std::vector<CodeName> AnalyticsLDAO::getListCodeName(const std::string& entity, const std::string& level,

@@ -4,12 +4,13 @@
 #include "store/dao/analytics_structure_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/analytics_structure_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructure, AnalyticsStructureSDAO> {
+struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructure, AnalyticsStructureSDAO, AnalyticsStructureIDAO> {
     static constexpr const char* kClassName = "AnalyticsStructureLDAO";
     static constexpr const char* kCollection = "analyticsStructures";
     static bool postsDeletions() { return !AnalyticsStructureDAO::descriptor().hasServerDelete; }
@@ -21,6 +22,27 @@ struct AnalyticsStructureOps : TableLDAO<AnalyticsStructureOps, AnalyticsStructu
         return {BaseLDAO::sqlSortAsc("entity"), BaseLDAO::sqlSortAsc("level")};
     }
 };
+
+// The level of an entity, on either engine.
+Result<std::optional<AnalyticsStructure>> byEntityLevel(const AnalyticsStructureSDAO& s, const std::string& entity,
+                                                        const std::string& level) {
+    Result<std::vector<AnalyticsStructure>> found =
+        s.getListFilterSync({.count = 1, .filters = {{"entity", entity}, {"level", level}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+Result<std::optional<AnalyticsStructure>> byEntityLevel(const AnalyticsStructureIDAO& s, const std::string& entity,
+                                                        const std::string& level) {
+    return s.getByEntityLevelSync(entity, level);
+}
+
+// The levels of the items, on either engine.
+Result<std::vector<AnalyticsStructure>> itemLevels(const AnalyticsStructureSDAO& s) {
+    return s.getListFilterSync(
+        {.filters = {{"entity", "A"}, {"deleted", false}}, .sortProperties = {BaseLDAO::sqlSortAsc("level")}});
+}
+Result<std::vector<AnalyticsStructure>> itemLevels(const AnalyticsStructureIDAO& s) { return s.getListSync(); }
 
 }  // namespace
 
@@ -68,14 +90,8 @@ Result<int64_t> AnalyticsStructureLDAO::getCountFilter(const SqlFilterMap& filte
 
 Result<std::optional<AnalyticsStructure>> AnalyticsStructureLDAO::getByEntityLevelSync(const std::string& entity,
                                                                                        const std::string& level) {
-    return AnalyticsStructureOps::read("getByEntityLevelSync", [&](const AnalyticsStructureSDAO& s)
-                                                                   -> Result<std::optional<AnalyticsStructure>> {
-        Result<std::vector<AnalyticsStructure>> found =
-            s.getListFilterSync({.count = 1, .filters = {{"entity", entity}, {"level", level}, {"deleted", false}}});
-        if (!found.ok()) return failure(found.error());
-        if (found->empty()) return std::nullopt;
-        return std::move(found->front());
-    });
+    return AnalyticsStructureOps::read("getByEntityLevelSync",
+                                       [&](const auto& s) { return byEntityLevel(s, entity, level); });
 }
 
 Result<AnalyticsStructure> AnalyticsStructureLDAO::getByEntityLevelCreateSync(const std::string& entity,
@@ -109,10 +125,7 @@ Result<std::string> AnalyticsStructureLDAO::getNameSync(const std::string& level
 }
 
 Result<std::vector<AnalyticsStructure>> AnalyticsStructureLDAO::getListSync() {
-    return AnalyticsStructureOps::list("getListSync", [](const AnalyticsStructureSDAO& s) {
-        return s.getListFilterSync(
-            {.filters = {{"entity", "A"}, {"deleted", false}}, .sortProperties = {BaseLDAO::sqlSortAsc("level")}});
-    });
+    return AnalyticsStructureOps::list("getListSync", [](const auto& s) { return itemLevels(s); });
 }
 
 }  // namespace neska

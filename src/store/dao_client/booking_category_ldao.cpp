@@ -2,12 +2,13 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/booking_category_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct BookingCategoryOps : TableLDAO<BookingCategoryOps, BookingCategory, BookingCategorySDAO> {
+struct BookingCategoryOps : TableLDAO<BookingCategoryOps, BookingCategory, BookingCategorySDAO, BookingCategoryIDAO> {
     static constexpr const char* kClassName = "BookingCategoryLDAO";
 
     static std::vector<SqlSortProperty> fixedSort() {

@@ -2,12 +2,13 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/custom_field_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO> {
+struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO, CustomFieldIDAO> {
     static constexpr const char* kClassName = "CustomFieldLDAO";
 
     static Result<std::optional<CustomField>> getLocalByKey(const CustomField& imported) {
@@ -17,6 +18,31 @@ struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO> 
         return {BaseLDAO::sqlSortAsc("tableName"), BaseLDAO::sqlSortAsc("fieldName")};
     }
 };
+
+// The field with those two server names, on either engine.
+Result<std::optional<CustomField>> byApiNames(const CustomFieldSDAO& s, const std::string& apiTableId,
+                                              const std::string& apiFieldName) {
+    Result<std::vector<CustomField>> found = s.getListFilterSync(
+        {.filters = {{"apiTableId", apiTableId}, {"apiFieldName", apiFieldName}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+Result<std::optional<CustomField>> byApiNames(const CustomFieldIDAO& s, const std::string& apiTableId,
+                                              const std::string& apiFieldName) {
+    return s.getByApiTableIdApiFieldNameSync(apiTableId, apiFieldName);
+}
+
+// The fields of one server table ("" : of all), in the order they are stored.
+Result<std::vector<CustomField>> fieldsOf(const CustomFieldSDAO& s, const std::string& apiTableId) {
+    SqlFilterMap filters;
+    if (!apiTableId.empty()) filters.set("apiTableId", apiTableId);
+    filters.set("deleted", false);
+    return s.getListFilterSync({.filters = filters});
+}
+Result<std::vector<CustomField>> fieldsOf(const CustomFieldIDAO& s, const std::string& apiTableId) {
+    return s.getList(apiTableId);
+}
 
 }  // namespace
 
@@ -45,23 +71,12 @@ Result<int64_t> CustomFieldLDAO::getCountFilter(const SqlFilterMap& filters) {
 
 Result<std::optional<CustomField>> CustomFieldLDAO::getByApiTableIdApiFieldNameSync(const std::string& apiTableId,
                                                                                     const std::string& apiFieldName) {
-    return CustomFieldOps::read(
-        "getByApiTableIdApiFieldNameSync", [&](const CustomFieldSDAO& s) -> Result<std::optional<CustomField>> {
-            Result<std::vector<CustomField>> found = s.getListFilterSync(
-                {.filters = {{"apiTableId", apiTableId}, {"apiFieldName", apiFieldName}, {"deleted", false}}});
-            if (!found.ok()) return failure(found.error());
-            if (found->empty()) return std::nullopt;
-            return std::move(found->front());
-        });
+    return CustomFieldOps::read("getByApiTableIdApiFieldNameSync",
+                                [&](const auto& s) { return byApiNames(s, apiTableId, apiFieldName); });
 }
 
 Result<std::vector<CustomField>> CustomFieldLDAO::getList(const std::string& apiTableId) {
-    SqlFilterMap filters;
-    if (!apiTableId.empty()) filters.set("apiTableId", apiTableId);
-    filters.set("deleted", false);
-    return CustomFieldOps::list("getList", [&](const CustomFieldSDAO& s) {
-        return s.getListFilterSync({.filters = filters});
-    });
+    return CustomFieldOps::list("getList", [&](const auto& s) { return fieldsOf(s, apiTableId); });
 }
 
 }  // namespace neska

@@ -2,12 +2,13 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/custom_table_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct CustomTableOps : TableLDAO<CustomTableOps, CustomTable, CustomTableSDAO> {
+struct CustomTableOps : TableLDAO<CustomTableOps, CustomTable, CustomTableSDAO, CustomTableIDAO> {
     static constexpr const char* kClassName = "CustomTableLDAO";
 
     static Result<std::optional<CustomTable>> getLocalByKey(const CustomTable& imported) {
@@ -15,6 +16,18 @@ struct CustomTableOps : TableLDAO<CustomTableOps, CustomTable, CustomTableSDAO> 
     }
     static std::vector<SqlSortProperty> fixedSort() { return {BaseLDAO::sqlSortAsc("tableName")}; }
 };
+
+// The table with that server name, on either engine.
+Result<std::optional<CustomTable>> byApiTableId(const CustomTableSDAO& s, const std::string& apiTableId) {
+    Result<std::vector<CustomTable>> found =
+        s.getListFilterSync({.filters = {{"apiTableId", apiTableId}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+Result<std::optional<CustomTable>> byApiTableId(const CustomTableIDAO& s, const std::string& apiTableId) {
+    return s.getByApiTableIdSync(apiTableId);
+}
 
 }  // namespace
 
@@ -41,14 +54,7 @@ Result<int64_t> CustomTableLDAO::getCountFilter(const SqlFilterMap& filters) {
 }
 
 Result<std::optional<CustomTable>> CustomTableLDAO::getByApiTableIdSync(const std::string& apiTableId) {
-    return CustomTableOps::read("getByApiTableIdSync",
-                                [&](const CustomTableSDAO& s) -> Result<std::optional<CustomTable>> {
-                                    Result<std::vector<CustomTable>> found = s.getListFilterSync(
-                                        {.filters = {{"apiTableId", apiTableId}, {"deleted", false}}});
-                                    if (!found.ok()) return failure(found.error());
-                                    if (found->empty()) return std::nullopt;
-                                    return std::move(found->front());
-                                });
+    return CustomTableOps::read("getByApiTableIdSync", [&](const auto& s) { return byApiTableId(s, apiTableId); });
 }
 
 }  // namespace neska

@@ -12,6 +12,7 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/user_sdao.h"
 #include "store/objectdb_dao/access_right_idao.h"
+#include "store/objectdb_dao/reference_idao.h"
 #include "store/objectdb_dao/user_idao.h"
 
 namespace neska {
@@ -34,6 +35,25 @@ using ReferenceDocReads = ReferenceReads<Doc, DocSDAO>;
 using ReferenceItemReads = ReferenceReads<Item, ItemSDAO>;
 using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
 using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;
+
+// The rights of a group, on either engine.
+Result<std::vector<AccessRight>> rightsOfGroup(const AccessRightSDAO& s, const UserGroup& userGroup) {
+    return s.getListFilterSync({.count = kReferenceReadLimit,
+                                .filters = {{"userGroupId", userGroup.userGroupId}, {"deleted", false}},
+                                .sortProperties = {SqlSortProperty::asc("accessRightId")}});
+}
+Result<std::vector<AccessRight>> rightsOfGroup(const AccessRightIDAO&, const UserGroup& userGroup) {
+    return ReferenceIDAO::userGroupByAccessRight(userGroup);
+}
+
+// The users whose group list holds the group's code somewhere, on either engine.
+Result<std::vector<User>> usersNamingGroup(const UserSDAO& s, const UserGroup& userGroup) {
+    return s.getListFilterSync({.filters = {{"userGroupList?", userGroup.userGroupId}, {"deleted", false}},
+                                .sortProperties = {SqlSortProperty::asc("userId")}});
+}
+Result<std::vector<User>> usersNamingGroup(const UserIDAO&, const UserGroup& userGroup) {
+    return ReferenceIDAO::userGroupByUser(userGroup);
+}
 
 // Both refusals, an empty line between them.
 std::string referenceJoined(const std::string& first, const std::string& second) {
@@ -81,18 +101,13 @@ Result<std::vector<Item>> ReferenceLDAO::thirdPartyByItem(const ThirdParty& thir
 }
 
 Result<std::vector<AccessRight>> ReferenceLDAO::userGroupByAccessRight(const UserGroup& userGroup) {
-    return ReferenceRightReads::list("userGroupByAccessRight", [&](const auto& s) {
-        return s.getListFilterSync({.count = kReferenceReadLimit,
-                                    .filters = {{"userGroupId", userGroup.userGroupId}, {"deleted", false}},
-                                    .sortProperties = {SqlSortProperty::asc("accessRightId")}});
-    });
+    return ReferenceRightReads::list("userGroupByAccessRight",
+                                     [&](const auto& s) { return rightsOfGroup(s, userGroup); });
 }
 
 Result<std::vector<User>> ReferenceLDAO::userGroupByUser(const UserGroup& userGroup) {
-    Result<std::vector<User>> users = ReferenceUserReads::list("userGroupByUser", [&](const auto& s) {
-        return s.getListFilterSync({.filters = {{"userGroupList?", userGroup.userGroupId}, {"deleted", false}},
-                                    .sortProperties = {SqlSortProperty::asc("userId")}});
-    });
+    Result<std::vector<User>> users =
+        ReferenceUserReads::list("userGroupByUser", [&](const auto& s) { return usersNamingGroup(s, userGroup); });
     if (!users.ok()) return users;
     // The text search also finds a code inside another one ("ADM" in "ADMIN"): only a whole
     // line of the list names the group.

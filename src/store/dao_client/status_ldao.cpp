@@ -3,12 +3,13 @@
 #include "store/dao/status_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/status_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO> {
+struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO, StatusIDAO> {
     static constexpr const char* kClassName = "StatusLDAO";
     static bool postsDeletions() { return !StatusDAO::descriptor().hasServerDelete; }
 
@@ -19,6 +20,27 @@ struct StatusOps : TableLDAO<StatusOps, Status, StatusSDAO> {
         return {BaseLDAO::sqlSortAsc("entity"), BaseLDAO::sqlSortAsc("journalType"), BaseLDAO::sqlSortAsc("status")};
     }
 };
+
+// The status of that key, on either engine.
+Result<std::optional<Status>> byKey(const StatusSDAO& s, const std::string& entity, const std::string& journalType,
+                                    const std::string& status) {
+    Result<std::vector<Status>> found = s.getListFilterSync(
+        {.count = 1, .filters = {{"entity", entity}, {"journalType", journalType}, {"status", status}, {"deleted", false}}});
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+Result<std::optional<Status>> byKey(const StatusIDAO& s, const std::string& entity, const std::string& journalType,
+                                    const std::string& status) {
+    return s.getByEntityJournalTypeStatusSync(entity, journalType, status);
+}
+
+// The statuses of supplier orders, on either engine.
+Result<std::vector<Status>> supplierOrderStatuses(const StatusSDAO& s) {
+    return s.getListFilterSync({.filters = {{"entity", "D"}, {"journalType", "SO"}, {"deleted", false}},
+                                .sortProperties = StatusOps::fixedSort()});
+}
+Result<std::vector<Status>> supplierOrderStatuses(const StatusIDAO& s) { return s.getList(); }
 
 }  // namespace
 
@@ -44,21 +66,12 @@ Result<int64_t> StatusLDAO::getCountFilter(const SqlFilterMap& filters) { return
 Result<std::optional<Status>> StatusLDAO::getByEntityJournalTypeStatusSync(const std::string& entity,
                                                                            const std::string& journalType,
                                                                            const std::string& status) {
-    return StatusOps::read("getByEntityJournalTypeStatusSync", [&](const StatusSDAO& s) -> Result<std::optional<Status>> {
-        Result<std::vector<Status>> found = s.getListFilterSync(
-            {.count = 1,
-             .filters = {{"entity", entity}, {"journalType", journalType}, {"status", status}, {"deleted", false}}});
-        if (!found.ok()) return failure(found.error());
-        if (found->empty()) return std::nullopt;
-        return std::move(found->front());
-    });
+    return StatusOps::read("getByEntityJournalTypeStatusSync",
+                           [&](const auto& s) { return byKey(s, entity, journalType, status); });
 }
 
 Result<std::vector<Status>> StatusLDAO::getList() {
-    return StatusOps::list("getList", [](const StatusSDAO& s) {
-        return s.getListFilterSync({.filters = {{"entity", "D"}, {"journalType", "SO"}, {"deleted", false}},
-                                    .sortProperties = StatusOps::fixedSort()});
-    });
+    return StatusOps::list("getList", [](const auto& s) { return supplierOrderStatuses(s); });
 }
 
 Maps::CodeLabels StatusLDAO::getMap(const std::vector<Status>& statuses) {

@@ -2,6 +2,8 @@
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/analytics_idao.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -90,6 +92,8 @@ TEST_F(AnalyticsLDAOTest, TheParentIsPartOfTheKeyOnlyUnderAChildLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " under " + c.parent);
         EXPECT_EQ(hasSameKey(code(c.level, "X", c.parent)), c.duplicate);
+        // The object store's own key test reads the level as the data access does.
+        if (onObjectDb()) EXPECT_EQ(must(AnalyticsIDAO().getSameKeyObjectSync(code(c.level, "X", c.parent))).has_value(), c.duplicate);
     }
     // A record is not its own duplicate; a deleted one holds no key.
     Analytics x1 = must(AnalyticsLDAO::getList("A", "1")).front();
@@ -127,7 +131,8 @@ TEST_F(AnalyticsLDAOTest, ALevelThatCannotBeReadLetsNoDuplicateThrough) {
     Analytics second = saved("2", "X", "P2");
     ASSERT_EQ(AnalyticsLDAO::delete_(second), "");
     second.parentId = "P1";
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AnalyticsStructure] SET [analyticsIdLength] = 'many'", {}), "");
+    if (onObjectDb()) StoreFaults::failReads("AnalyticsStructure", "analyticsIdLength cannot be read");
+    else ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AnalyticsStructure] SET [analyticsIdLength] = 'many'", {}), "");
 
     const Result<std::optional<Analytics>> same = AnalyticsLDAO::getSameKeyObject(second);
     ASSERT_FALSE(same.ok());
@@ -138,6 +143,7 @@ TEST_F(AnalyticsLDAOTest, ALevelThatCannotBeReadLetsNoDuplicateThrough) {
     // Level 1 needs no reading.
     EXPECT_FALSE(must(AnalyticsStructureLDAO::isChildOfPrevious("A", "1")));
     EXPECT_FALSE(must(AnalyticsLDAO::get(first.id))->deleted);
+    if (onObjectDb()) EXPECT_FALSE(AnalyticsIDAO().getSameKeyObjectSync(second).ok());
 }
 
 TEST_F(AnalyticsLDAOTest, ListsFilterByNameAsPlainTextBeforeThePageIsCut) {
@@ -189,12 +195,12 @@ TEST_F(AnalyticsLDAOTest, PickListsStartWithTheEmptyPairAndShowTheCodeForAnEmpty
     EXPECT_EQ(AnalyticsLDAO::getMap("A", "2", "A"), (Maps::CodeLabels{{"", ""}, {"K", "K"}}));
     EXPECT_EQ(AnalyticsLDAO::getListCodeName("A", "2"), (std::vector<CodeName>{{"", ""}, {"K", "Kid"}, {"L", "Other"}}));
 
-    SqliteService::close();
+    closeStore();
     const std::vector<CodeName> failed = AnalyticsLDAO::getListCodeName("A", "1");
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed.front(), (CodeName{"ERROR", "Database is not open"}));
-    EXPECT_EQ(AnalyticsLDAO::getMap("A", "1"), (Maps::CodeLabels{{"ERROR", "Database is not open"}}));
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(failed.front(), (CodeName{"ERROR", closedStoreText()}));
+    EXPECT_EQ(AnalyticsLDAO::getMap("A", "1"), (Maps::CodeLabels{{"ERROR", closedStoreText()}}));
+    reopenStore();
 }
 
 TEST_F(AnalyticsLDAOTest, AnImportIsMatchedByServerIdThenBySysUId) {

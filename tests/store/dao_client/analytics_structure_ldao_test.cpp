@@ -75,5 +75,33 @@ TEST_F(AnalyticsStructureLDAOTest, AnImportIsMatchedByServerIdThenByEntityAndLev
     EXPECT_EQ(must(AnalyticsStructureLDAO::getLastExternalIntId()), 5);
 }
 
+// A code length of 300 is 300 (no byte of it), and the journals' memo keeps its text; one without
+// value reads without text.
+TEST_F(AnalyticsStructureLDAOTest, ALengthKeepsItsWidthAndTheJournalsTheirText) {
+    const struct {
+        const char* level;
+        int64_t length;
+        std::optional<std::string> journals;
+    } cases[] = {{"1", 0, std::nullopt}, {"2", 300, std::nullopt}, {"3", 70000, std::string("VF\r\nCO")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        AnalyticsStructure s = level("D", c.level, "Level");
+        s.analyticsIdLength = c.length;
+        s.mandatoryForJournals = c.journals;
+        ASSERT_EQ(AnalyticsStructureLDAO::justSaveSync(s), "");
+        const AnalyticsStructure back = *must(AnalyticsStructureLDAO::getByEntityLevelSync("D", c.level));
+        EXPECT_EQ(back.analyticsIdLength, c.length);
+        EXPECT_EQ(back.mandatoryForJournals.value_or(""), c.journals.value_or(""));
+    }
+    // A deleted and a live definition of one level: the live one; the deleted one alone: none.
+    AnalyticsStructure gone = level("H", "1", "Gone", true);
+    ASSERT_EQ(AnalyticsStructureLDAO::justSaveSync(gone), "");
+    EXPECT_FALSE(must(AnalyticsStructureLDAO::getByEntityLevelSync("H", "1")));
+    AnalyticsStructure live = level("H", "1", "Live");
+    ASSERT_EQ(AnalyticsStructureLDAO::justSaveSync(live), "");
+    EXPECT_EQ(must(AnalyticsStructureLDAO::getByEntityLevelSync("H", "1"))->id, live.id);
+    EXPECT_FALSE(must(AnalyticsStructureLDAO::getByEntityLevelSync("h", "1")));
+}
+
 }  // namespace
 }  // namespace neska

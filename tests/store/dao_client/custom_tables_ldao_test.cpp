@@ -3,6 +3,7 @@
 #include "store/dao_client/custom_table_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/booking_category_idao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -11,16 +12,23 @@ namespace {
 
 using test::must;
 
-// Records arrive here only through the import: the tests store them as the import does.
+// Records arrive here only through the import: the tests store them as the import does, on the
+// engine in use (booking categories, which nothing stores one by one, through the engine's store).
 class CustomTablesLDAOTest : public test::FolderTest {
 protected:
-    template <typename Store, typename R>
-    static R stored(R record) {
+    static std::string put(CustomField& r) { return CustomFieldLDAO::justSaveSync(r); }
+    static std::string put(CustomTable& r) { return CustomTableLDAO::justSaveSync(r); }
+    static std::string put(Status& r) { return StatusLDAO::justSaveSync(r); }
+    std::string put(BookingCategory& r) const {
+        return onObjectDb() ? BookingCategoryIDAO().justSaveSync(r) : BookingCategorySDAO().justSaveSync(r);
+    }
+    template <typename R>
+    R stored(R record) const {
         record.sysUId = SessionService::sysUId();
-        EXPECT_EQ(Store().justSaveSync(record), "");
+        EXPECT_EQ(put(record), "");
         return record;
     }
-    static CustomField field(const std::string& table, const std::string& name, bool deleted = false,
+    CustomField field(const std::string& table, const std::string& name, bool deleted = false,
                              int64_t externalIntId = 0) {
         CustomField f;
         f.apiTableId = table;
@@ -29,9 +37,9 @@ protected:
         f.fieldName = "x" + name;
         f.deleted = deleted;
         f.externalIntId = externalIntId;
-        return stored<CustomFieldSDAO>(f);
+        return stored(f);
     }
-    static Status status(const std::string& journalType, const std::string& code, int64_t order,
+    Status status(const std::string& journalType, const std::string& code, int64_t order,
                          const std::string& name, bool deleted = false) {
         Status s;
         s.entity = "D";
@@ -40,7 +48,7 @@ protected:
         s.displayOrder = order;
         s.names = {name};
         s.deleted = deleted;
-        return stored<StatusSDAO>(s);
+        return stored(s);
     }
     static std::vector<std::string> fieldNames(const std::vector<CustomField>& fields) {
         std::vector<std::string> out;
@@ -95,7 +103,7 @@ TEST_F(CustomTablesLDAOTest, ADeletedImportWithoutServerIdIsMatchedByNothing) {
     CustomTable t;
     t.apiTableId = "promo";
     t.tableName = "Promo";
-    const CustomTable table = stored<CustomTableSDAO>(t);
+    const CustomTable table = stored(t);
     CustomTable tableImport;
     tableImport.apiTableId = "promo";
     EXPECT_EQ(must(CustomTableLDAO::getLocalObject(tableImport))->id, table.id);
@@ -153,7 +161,7 @@ TEST_F(CustomTablesLDAOTest, BookingCategoriesAreBrowsedByTheirTwoCategories) {
         b.bookingCategoryId = r.id;
         b.thirdPartyBookingCategoryId = r.thirdParty;
         b.itemBookingCategory = r.item;
-        stored<BookingCategorySDAO>(b);
+        stored(b);
     }
     std::vector<std::string> ids;
     for (const BookingCategory& b : must(BookingCategoryLDAO::getListFilter(0, {}))) ids.push_back(b.bookingCategoryId);
@@ -162,11 +170,165 @@ TEST_F(CustomTablesLDAOTest, BookingCategoriesAreBrowsedByTheirTwoCategories) {
               "2");
     EXPECT_EQ(must(BookingCategoryLDAO::getCountFilter({{"itemBookingCategory", "SERV"}})), 2);
 
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(BookingCategoryLDAO::getCountFilter({}).ok());
     EXPECT_FALSE(StatusLDAO::getList().ok());
     EXPECT_FALSE(CustomFieldLDAO::getList("").ok());
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
+}
+
+// Numbers come back at their own width (a display order of 300 is 300, not a byte of it), and a
+// memo with its text; a memo without value reads without text.
+TEST_F(CustomTablesLDAOTest, NumbersKeepTheirWidthAndMemosTheirText) {
+    const int64_t orders[] = {0, -3, 255, 300, 70000, int64_t{5000000000}};
+    for (const int64_t order : orders) {
+        SCOPED_TRACE(order);
+        const Status s = status("SO", "S" + std::to_string(order), order, "Status");
+        EXPECT_EQ(must(StatusLDAO::getSync(s.id))->displayOrder, order);
+        CustomField f;
+        f.apiTableId = "art";
+        f.apiFieldName = "w" + std::to_string(order);
+        f.defaultViewOrder = order;
+        f.searchOrder = order;
+        f.apiFieldLength = order;
+        stored(f);
+        const CustomField back = *must(CustomFieldLDAO::getByApiTableIdApiFieldNameSync("art", f.apiFieldName));
+        EXPECT_EQ(back.defaultViewOrder, order);
+        EXPECT_EQ(back.searchOrder, order);
+        EXPECT_EQ(back.apiFieldLength, order);
+    }
+
+    const struct {
+        const char* apiTableId;
+        std::optional<std::string> memo;
+    } memos[] = {{"none", std::nullopt}, {"text", std::string("a\nb")}};
+    for (const auto& m : memos) {
+        SCOPED_TRACE(m.apiTableId);
+        CustomTable t;
+        t.apiTableId = m.apiTableId;
+        t.comment = m.memo;
+        stored(t);
+        EXPECT_EQ(must(CustomTableLDAO::getByApiTableIdSync(m.apiTableId))->comment.value_or(""), m.memo.value_or(""));
+        CustomField f;
+        f.apiTableId = m.apiTableId;
+        f.apiFieldName = "memo";
+        f.properties = m.memo;
+        stored(f);
+        EXPECT_EQ(must(CustomFieldLDAO::getByApiTableIdApiFieldNameSync(m.apiTableId, "memo"))->properties.value_or(""),
+                  m.memo.value_or(""));
+    }
+}
+
+// The key lookups compare whole values with their case and take the live record, the first
+// stored of several; the server id finds a deleted one.
+TEST_F(CustomTablesLDAOTest, KeyLookupsCompareExactlyAndTakeTheLiveRecord) {
+    const CustomField goneColor = field("art", "color", true, 7);
+    const CustomField color = field("art", "color");
+    field("art", "size", true);
+    // Two live fields of one key: the first stored.
+    const CustomField blank = field("", "blank");
+    const CustomField blankAgain = field("", "blank");
+    const struct {
+        const char* table;
+        const char* name;
+        int64_t expectedId;  // 0: none
+    } fields[] = {
+        {"art", "color", color.id}, {"art", "size", 0}, {"ART", "color", 0},
+        {"art", "Color", 0},        {"art", "colo", 0}, {"", "blank", blank.id},
+    };
+    for (const auto& c : fields) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.name);
+        const std::optional<CustomField> found = must(CustomFieldLDAO::getByApiTableIdApiFieldNameSync(c.table, c.name));
+        EXPECT_EQ(found ? found->id : 0, c.expectedId);
+    }
+    EXPECT_EQ(must(CustomFieldLDAO::getByExternalIdSync(7))->id, goneColor.id);
+    // The fields of one table: that exact name, in the order they were stored.
+    std::vector<int64_t> ids;
+    for (const CustomField& f : must(CustomFieldLDAO::getList("art"))) ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{color.id}));
+    EXPECT_TRUE(must(CustomFieldLDAO::getList("ART")).empty());
+    ids.clear();
+    for (const CustomField& f : must(CustomFieldLDAO::getList(""))) ids.push_back(f.id);
+    EXPECT_EQ(ids, (std::vector<int64_t>{color.id, blank.id, blankAgain.id}));
+
+    CustomTable gone;
+    gone.apiTableId = "promo";
+    gone.deleted = true;
+    gone.externalIntId = 9;
+    const CustomTable goneTable = stored(gone);
+    const CustomTable blankTable = stored(CustomTable());
+    EXPECT_FALSE(must(CustomTableLDAO::getByApiTableIdSync("promo")));
+    EXPECT_EQ(must(CustomTableLDAO::getByExternalIdSync(9))->id, goneTable.id);
+    EXPECT_EQ(must(CustomTableLDAO::getByApiTableIdSync(""))->id, blankTable.id);
+    EXPECT_EQ(must(CustomTableLDAO::countAll()), 2);
+    EXPECT_EQ(must(CustomTableLDAO::getLastExternalIntId()), 9);
+
+    const Status first = status("SO", "OP", 2, "Open");
+    status("SO", "OP", 1, "Open again");
+    status("SO", "CL", 3, "Closed", true);
+    const struct {
+        const char* journalType;
+        const char* code;
+        int64_t expectedId;
+    } statuses[] = {{"SO", "OP", first.id}, {"so", "OP", 0}, {"SO", "op", 0}, {"SO", "CL", 0}, {"SI", "OP", 0}};
+    for (const auto& c : statuses) {
+        SCOPED_TRACE(std::string(c.journalType) + "/" + c.code);
+        const std::optional<Status> found = must(StatusLDAO::getByEntityJournalTypeStatusSync("D", c.journalType, c.code));
+        EXPECT_EQ(found ? found->id : 0, c.expectedId);
+    }
+    EXPECT_EQ(must(StatusLDAO::countAll()), 3);
+}
+
+TEST_F(CustomTablesLDAOTest, PagesOfTheBrowserCountTheOffsetOnlyWithACount) {
+    const struct {
+        const char* id;
+        const char* thirdParty;
+        const char* item;
+    } rows[] = {{"1", "EU", "SERV"}, {"2", "", "SERV"}, {"3", "BE", "GOODS"}, {"4", "BE", ""}, {"5", "", "A"}};
+    for (const auto& r : rows) {
+        BookingCategory b;
+        b.bookingCategoryId = r.id;
+        b.thirdPartyBookingCategoryId = r.thirdParty;
+        b.itemBookingCategory = r.item;
+        b.deleted = std::string(r.id) == "4";
+        stored(b);
+    }
+    auto page = [](int64_t count, int64_t offset, const SqlFilterMap& filters = {}) {
+        std::string ids;
+        for (const BookingCategory& b : must(BookingCategoryLDAO::getListFilter(count, filters, offset)))
+            ids += b.bookingCategoryId;
+        return ids;
+    };
+    const struct {
+        int64_t count;
+        int64_t offset;
+        SqlFilterMap filters;
+        const char* expected;
+    } cases[] = {
+        {0, 0, {}, "52431"},  // an empty third-party category first; deleted ones too
+        {0, 3, {}, "52431"},  // no count: the offset counts for nothing
+        {2, 1, {}, "24"},
+        {2, 4, {}, "1"},
+        {1, 5, {}, ""},
+        {0, 0, {{"deleted", false}}, "5231"},
+        {0, 0, {{"itemBookingCategory", "SERV"}}, "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.offset));
+        EXPECT_EQ(page(c.count, c.offset, c.filters), c.expected);
+        if (c.count == 0)
+            EXPECT_EQ(must(BookingCategoryLDAO::getCountFilter(c.filters)), static_cast<int64_t>(std::string(c.expected).size()));
+    }
+
+    status("SO", "B", 2, "B");
+    status("SI", "A", 1, "A");
+    status("SO", "A", 3, "A");
+    std::vector<std::string> codes;
+    for (const Status& st : must(StatusLDAO::getListFilter(0, {}, 2))) codes.push_back(st.journalType + st.status);
+    EXPECT_EQ(codes, (std::vector<std::string>{"SIA", "SOA", "SOB"}));
+    codes.clear();
+    for (const Status& st : must(StatusLDAO::getListFilter(1, {}, 2))) codes.push_back(st.journalType + st.status);
+    EXPECT_EQ(codes, (std::vector<std::string>{"SOB"}));
 }
 
 }  // namespace

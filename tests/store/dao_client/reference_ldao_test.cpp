@@ -7,7 +7,9 @@
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/reference_idao.h"
 #include "store/services/store/sync_and_store_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -175,10 +177,60 @@ TEST_F(ReferenceLDAOTest, AGroupUsedByRightsAndUsersAndAReadThatFails) {
               "the user group 'ADM' is referenced by 1 user:\nJD - Name JD");
 
     // A right that cannot be read refuses with the read's error.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AccessRight] SET [canView] = 'many'", {}), "");
+    if (onObjectDb()) StoreFaults::failReads("AccessRight", "The stored record cannot be read: canView is 'many'");
+    else ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AccessRight] SET [canView] = 'many'", {}), "");
     const std::string refused = ReferenceLDAO::refUserGroup(group("ADM"));
     EXPECT_NE(refused.find("The stored record cannot be read"), std::string::npos) << refused;
     EXPECT_NE(logText().find("ReferenceLDAO.userGroupByAccessRight: "), std::string::npos);
+}
+
+// Of many rights, the 21 lowest codes are read: enough to say "more than 20" and show five.
+TEST_F(ReferenceLDAOTest, TheRightsOfAGroupAreReadTwentyOneAtMostByCode) {
+    const struct {
+        int rights;
+        size_t read;
+        const char* count;
+    } cases[] = {{30, 21, "more than 20"}, {21, 21, "more than 20"}, {20, 20, "20"}, {2, 2, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        const std::string groupId = "G" + std::to_string(c.rights);
+        std::vector<AccessRight> rights;
+        // Stored from the highest code down; a deleted one and another group's beside them.
+        for (int n = c.rights; n >= 0; --n) {
+            AccessRight r;
+            r.sysUId = SessionService::sysUId();
+            r.accessRightId = "R" + std::to_string(100 + n);
+            r.userGroupId = groupId;
+            r.deleted = n == 0;
+            rights.push_back(r);
+        }
+        AccessRight other;
+        other.sysUId = SessionService::sysUId();
+        other.accessRightId = "R000";
+        other.userGroupId = groupId + "X";
+        rights.push_back(other);
+        ASSERT_EQ(AccessRightLDAO::justSaveAllSync(rights), "");
+        const std::vector<AccessRight> read = must(ReferenceLDAO::userGroupByAccessRight(group(groupId)));
+        ASSERT_EQ(read.size(), c.read);
+        EXPECT_EQ(read.front().accessRightId, "R101");
+        EXPECT_EQ(read.back().accessRightId, "R" + std::to_string(100 + c.read));
+        EXPECT_NE(ReferenceLDAO::refUserGroup(group(groupId)).find(std::string("referenced by ") + c.count + " access rights"),
+                  std::string::npos);
+    }
+}
+
+// The object store's preselection of the users: the code anywhere in the list, with its case;
+// the data access then keeps the whole lines.
+TEST_F(ReferenceLDAOTest, TheObjectStoresUsersOfAGroupAreAPreselection) {
+    addUser("U2", std::string("ADMIN"));
+    addUser("U1", std::string("SALES\r\nADM"));
+    addUser("U3", std::nullopt);
+    addUser("U4", std::string("adm"));
+    addUser("U5", std::string("ADM"), true);
+    if (onObjectDb())
+        EXPECT_EQ(referringUserIds(must(ReferenceIDAO::userGroupByUser(group("ADM")))),
+                  (std::vector<std::string>{"U1", "U2"}));
+    EXPECT_EQ(referringUserIds(must(ReferenceLDAO::userGroupByUser(group("ADM")))), (std::vector<std::string>{"U1"}));
 }
 
 TEST_F(ReferenceLDAOTest, OneLineOfEachReferringRecord) {

@@ -17,6 +17,7 @@
 #include "logic/services/settings_service.h"
 #include "model/dictionary/tables/dic_analytics_structure.h"
 #include "model/om_api/analytics_structure.h"
+#include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
@@ -51,8 +52,7 @@ protected:
         s.level = level;
         s.names = {name};
         s.isChildOfPreviousLevel = isChild;
-        DicAnalyticsStructure dic;
-        ASSERT_EQ(SqliteService::saveObj(s, dic, true), "");
+        ASSERT_EQ(AnalyticsStructureLDAO::justSaveSync(s), "");
     }
 };
 

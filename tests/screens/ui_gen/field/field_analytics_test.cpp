@@ -15,6 +15,7 @@
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/base_ldao.h"
+#include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
@@ -253,9 +254,13 @@ TEST_F(FieldAnalyticsTest, UnreadableCodesShowTheirFailureAndKeepTheRecordsCode)
     for (const Analytics& a : must(AnalyticsLDAO::getList("D", "2")))
         if (a.analyticsId == "PAR") paris = a.id;
     ASSERT_NE(paris, 0);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Analytics] SET [isHiddenInPos] = ? WHERE [id] = ?",
-                                               {DynValue("many"), paris}),
-              "");
+    // The stored code made unreadable: a column of the wrong kind, or bytes no record has.
+    if (onObjectDb())
+        ThreadObjectDb::get().putRawForTest("Analytics", paris, "not a record");
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Analytics] SET [isHiddenInPos] = ? WHERE [id] = ?",
+                                                   {DynValue("many"), paris}),
+                  "");
     const GenControls controls = built("D", {"EU", "PAR", "Q1"}, {.inStick = true});
     ASSERT_EQ(controls.size(), 3u);
     EXPECT_EQ(codesOf(controls[0]), (std::vector<std::string>{"", "EU", "US"}));

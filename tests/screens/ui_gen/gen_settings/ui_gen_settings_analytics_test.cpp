@@ -22,6 +22,7 @@
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 namespace ui_gen_settings_analytics_test {
@@ -268,9 +269,14 @@ TEST_F(SettingsAnalyticsTest, APlanRefusedAfterAnotherWasWrittenKeepsNothing) {
     Field::setControlValue(controls, true, "@USE_ANA_ART");
     ASSERT_EQ(enter(controls, "names#0#0", "Region"), "");
     ASSERT_EQ(enter(controls, "names#1#0", "Branch"), "");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_plan_2 BEFORE INSERT ON [AnalyticsStructure] "
-                                               "WHEN NEW.level = '2' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
-              "");
+    if (onObjectDb())
+        StoreFaults::failPuts("AnalyticsStructure", "refused here", StoreFaults::Put::insert, [](const BaseConvert& r) {
+            return static_cast<const AnalyticsStructure&>(r).level == "2";
+        });
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_plan_2 BEFORE INSERT ON [AnalyticsStructure] "
+                                                   "WHEN NEW.level = '2' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
+                  "");
     EXPECT_EQ(save(page, controls), 0);
     EXPECT_NE(page.lastError.find("refused here"), std::string::npos) << page.lastError;
     Use::clearCache();
@@ -284,7 +290,8 @@ TEST_F(SettingsAnalyticsTest, APlanRefusedAfterAnotherWasWrittenKeepsNothing) {
     EXPECT_EQ(page.state().plans[1].names.at(0), "Branch");
 
     // Once the store takes it, the same page stores both plans.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_plan_2"), "");
+    if (onObjectDb()) StoreFaults::clear();
+    else ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_plan_2"), "");
     EXPECT_EQ(save(page, controls), 1) << page.lastError;
     const std::vector<AnalyticsStructure> plans = stored("A");
     ASSERT_EQ(plans.size(), 2u);

@@ -35,6 +35,7 @@
 #include "settings_fixture.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -55,7 +56,11 @@ protected:
         return false;
     }
     // From now on the store refuses every write of a setting.
-    static void refuseAll() {
+    void refuseAll() const {
+        if (onObjectDb()) {
+            StoreFaults::failPuts("LookupCode", "refused here");
+            return;
+        }
         for (const char* when : {"INSERT", "UPDATE"})
             ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER refuse_all_") + when + " BEFORE " +
                                                        when + " ON [LookupCode] BEGIN SELECT RAISE(ABORT, "

@@ -18,6 +18,7 @@
 #include "screens/ui_gen/ui_gen_menu.h"
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/right_service.h"
 #include "support/answer_of.h"
@@ -63,7 +64,7 @@ protected:
         j.type = type;
         j.names = {id};
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static void choosePosJournal() {
         auto journal = std::make_shared<Journal>();
