@@ -1,8 +1,9 @@
 // The same work through the data access (the ...LDAO entry points) on both engines in one run:
 // SQLite (argument 0) and the object database (argument 1), on one company folder that holds
 // both. A setting read among 10,000 lookup codes; lookups by key, server id and sysUId among
-// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000. Later
-// issues add their tables' rows. Run by hand:
+// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; an
+// administration-log line logged again among 10,000 entries of the day. Later issues add their
+// tables' rows. Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -16,6 +17,9 @@
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
 #include "model/om_api/lookup_code.h"
+#include "base/tools/date_time.h"
+#include "model/om_api/admin_log.h"
+#include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -144,6 +148,53 @@ void BM_ListFirstPage(benchmark::State& state) { listPage(state, 0); }
 void BM_ListPageAt50000(benchmark::State& state) { listPage(state, kDeepOffset); }
 BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- The administration log: an entry with its repeat count ---
+
+const int kLogEntries = bench::sized(10'000, 200);
+constexpr int kLogRepeated = 100;
+
+AdminLog logEntry(const std::string& message) {
+    AdminLog a;
+    a.level = 5;
+    a.message = message;
+    a.source = "C";
+    a.count = 1;
+    a.created = DateTime::now();
+    a.modified = a.created;
+    return a;
+}
+
+// Both engines' logs hold kLogEntries entries of today, kLogRepeated of them the messages that
+// come again.
+void prepareLog() {
+    prepare();
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        AdminLogLDAO::clearCache();
+        for (int i = 0; i < kLogEntries; ++i)
+            bench::check(AdminLogLDAO::saveOrUpdateCountSync(logEntry("ERR:event " + std::to_string(i))), "log entry");
+    }
+}
+
+// A line logged again: its entry found among the day's entries and its count raised, in one write
+// transaction (the path of every log line that reaches the administration log).
+void BM_AdminLogRepeatCount(benchmark::State& state) {
+    prepareLog();
+    useEngine(state);
+    AdminLogLDAO::clearCache();
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string message = "ERR:event " + std::to_string(pick(n++, kLogRepeated) * (kLogEntries / kLogRepeated));
+        const std::string e = AdminLogLDAO::saveOrUpdateCountSync(logEntry(message));
+        if (!e.empty()) state.SkipWithError(e.c_str());
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AdminLogRepeatCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

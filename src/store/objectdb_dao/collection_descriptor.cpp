@@ -236,15 +236,15 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
         // walk in order.
         std::vector<std::shared_ptr<const CollectionDescriptor>> v = {
             describe<AccessRight>({{{"accessRightId"}}}),    describe<Action>(),       describe<ActionFolder>(),   describe<ActionType>(),
-            describe<AdminLog>(),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
+            describe<AdminLog>({{{"databaseTokenId"}}, {{"created"}}, {{"level", "message#"}}}),       describe<AgentPos>(),     describe<Analytics>(),      describe<AnalyticsStructure>(),
             describe<Attachment>(),     describe<Barcode>(),      describe<BatchSerial>(),    describe<BookingCategory>(),
             describe<Color>(),          describe<ColorGrid>(),    describe<Contact>(),        describe<CustomField>(),
             describe<CustomTable>(),    describe<Discount>(),     describe<Doc>(),            describe<DocPayment>(),
             describe<DocRow>(),         describe<Inventory>(),    describe<Item>(),           describe<ItemComponent>(),
             describe<ItemMinStock>(),   describe<ItemOrder>(),    describe<ItemPrice>(),      describe<Journal>({{{"journalId"}}}),
             describe<LookupCode>({{{"lookupTableId", "code"}}}), describe<LookupTable>({{{"lookupTableId"}}}),  describe<Loyalty>(),        describe<Payment>(),
-            describe<ProcessBL>(),      describe<ProcessData>(),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
-            describe<Status>(),         describe<Synchronization>(), describe<ThirdParty>(),
+            describe<ProcessBL>({{{"start"}}, {{"lastUpdate"}}}),      describe<ProcessData>({{{"processId", "rowOrder"}}}),  describe<PurchaseVoucher>(), describe<SizeGrid>(),
+            describe<Status>(),         describe<Synchronization>({{{"start"}}, {{"type", "lastUpdate"}}}), describe<ThirdParty>(),
             describe<User>({{{"userId"}}}), describe<UserGroup>({{{"userGroupId"}}}),
         };
         std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->name < b->name; });

@@ -128,6 +128,9 @@ public:
     // Runs action once the outermost write transaction of this thread has committed (at once
     // when none is open); dropped on a rollback. A non-empty key is kept once per transaction.
     static void afterCommit(std::function<void()> action, const std::string& key = "");
+    // Runs action once the outermost write transaction of this thread has ended, committed or
+    // rolled back (at once when none is open); dropped only when the work runs again (a grown map).
+    static void afterWriteEnds(std::function<void()> action);
 
     // --- Records ---
 
