@@ -122,9 +122,13 @@ std::string IsolateTools::restoreEnvironmentFromArgs(const IsolateArgs& args) {
     const auto& access = SessionService::apiParam().cloudDbAccess;
     const std::string dbName = access ? access->dbName : std::string();
     // The folder's SQLite databases on both engines (the tables without object store stay
-    // there); on the object database also this worker's own handle of the folder's file, whose
-    // opening error stops the job.
-    if (!SqliteService::open(dbName)) return SqliteService::lastError;
+    // there), opened as on SQLite (their opening reads and writes its own settings there); on
+    // the object database also this worker's own handle of the folder's file, whose opening
+    // error stops the job.
+    SessionService::setSqlite(true);
+    const bool sqliteOpen = SqliteService::open(dbName);
+    SessionService::setSqlite(isSqlite);
+    if (!sqliteOpen) return SqliteService::lastError;
     if (!isSqlite) {
         try {
             SyncAndStoreService::open(dbName);

@@ -1049,6 +1049,13 @@ std::string ObjectDb::write(const std::function<std::string()>& work) {
 
 bool ObjectDb::inWriteTransaction() { return ws.txn != nullptr; }
 
+void ObjectDb::prepareThread() {
+    // Thread-locals end in the reverse order of their making.
+    static_cast<void>(threadReads.byEnv.size());
+    static_cast<void>(ws.depth);
+    static_cast<void>(heldTxns);
+}
+
 void ObjectDb::afterCommit(std::function<void()> action, const std::string& key) {
     if (!ws.txn) {
         runAction(action);
