@@ -50,13 +50,21 @@ LookupCode codeOf(int64_t table, int i) {
 // The engine of the benchmark's argument.
 void useEngine(const benchmark::State& state) { SessionService::setSqlite(state.range(0) == 0); }
 
-// Both engines filled once with the same codes, page by page.
-void prepare() {
+// The folder open on both engines, once.
+void openOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     bench::openFolder(kFolder);
     SyncAndStoreService::open(kFolder);
+}
+
+// Both engines filled once with the same codes, page by page.
+void prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         // The folder's counts of the codes' value columns, stored as a folder keeps them: a count
@@ -168,7 +176,7 @@ AdminLog logEntry(const std::string& message) {
 // Both engines' logs hold kLogEntries entries of today, kLogRepeated of them the messages that
 // come again.
 void prepareLog() {
-    prepare();
+    openOnce();
     static bool done = false;
     if (done) return;
     done = true;
