@@ -16,8 +16,10 @@
 
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/use.h"
+#include "model/om_api/admin_log.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/analytics.h"
 #include "model/om_api/analytics_structure.h"
@@ -33,6 +35,7 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/status.h"
 #include "model/om_api/third_party.h"
+#include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/analytics_ldao.h"
 #include "store/dao_client/analytics_structure_ldao.h"
@@ -756,6 +759,53 @@ void BM_StatusByKey(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_StatusByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- The administration log: an entry with its repeat count ---
+
+const int kLogEntries = bench::sized(10'000, 200);
+constexpr int kLogRepeated = 100;
+
+AdminLog logEntry(const std::string& message) {
+    AdminLog a;
+    a.level = 5;
+    a.message = message;
+    a.source = "C";
+    a.count = 1;
+    a.created = DateTime::now();
+    a.modified = a.created;
+    return a;
+}
+
+// Both engines' logs hold kLogEntries entries of today, kLogRepeated of them the messages that
+// come again.
+void prepareLog() {
+    openOnce();
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        AdminLogLDAO::clearCache();
+        for (int i = 0; i < kLogEntries; ++i)
+            bench::check(AdminLogLDAO::saveOrUpdateCountSync(logEntry("ERR:event " + std::to_string(i))), "log entry");
+    }
+}
+
+// A line logged again: its entry found among the day's entries and its count raised, in one write
+// transaction (the path of every log line that reaches the administration log).
+void BM_AdminLogRepeatCount(benchmark::State& state) {
+    prepareLog();
+    useEngine(state);
+    AdminLogLDAO::clearCache();
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string message = "ERR:event " + std::to_string(pick(n++, kLogRepeated) * (kLogEntries / kLogRepeated));
+        const std::string e = AdminLogLDAO::saveOrUpdateCountSync(logEntry(message));
+        if (!e.empty()) state.SkipWithError(e.c_str());
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_AdminLogRepeatCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

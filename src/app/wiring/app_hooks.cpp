@@ -77,6 +77,8 @@
 #include "logic/services/settings_service.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
+#include "store/objectdb_dao/object_db.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
 #include "model/sheet/sheet_text_measurer.h"
@@ -141,11 +143,14 @@ void AppHooks::install() {
     static std::once_flag once;
     std::call_once(once, [] {
         LogService::installAsSink();
-        // The object-database engine has no store in this program yet. The log is the session's
-        // folder's: a folder the engine holds for another reason gets no entries.
+        // The log is the session's folder's: a folder the engine holds for another reason gets no
+        // entries. The folder's SQLite databases are open on both engines; on the object
+        // database its store must be open too, under the folder's name.
         auto adminLogOpen = [] {
-            return SessionService::isSqlite() && SqliteService::isOpen() &&
-                   SqliteService::dbName() == SessionService::dbName();
+            if (!SqliteService::isOpen() || SqliteService::dbName() != SessionService::dbName()) return false;
+            if (SessionService::isSqlite()) return true;
+            const std::shared_ptr<ObjectDb> db = SyncAndStoreService::current();
+            return db && db->isOpen() && db->name() == SessionService::dbName();
         };
         LogService::setAdminLogWriter(adminLogOpen, [](const LogRecord& record) {
             // The log cannot report its own failure without writing to itself again.

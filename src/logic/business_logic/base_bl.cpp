@@ -11,6 +11,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "base/tools/stack_trace.h"
 
 namespace neska {
@@ -105,6 +106,7 @@ ProcessBL BaseBL::run(IsolateArgs args, bool inIsolate) const {
                                            processId]() mutable {
             runJob(isolate, args, env, processId);
             SqliteService::close();
+            SyncAndStoreService::close();
         });
         return process;
     }

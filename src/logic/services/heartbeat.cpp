@@ -4,6 +4,7 @@
 
 #include "base/services/log_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
 
@@ -44,6 +45,7 @@ void Heartbeat::beat() {
     }
     lock.unlock();
     if (open) SqliteService::close();
+    if (open) SyncAndStoreService::close();
 }
 
 }  // namespace neska

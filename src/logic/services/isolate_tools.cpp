@@ -1,7 +1,11 @@
 #include "logic/services/isolate_tools.h"
 
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
@@ -10,9 +14,9 @@
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/user.h"
-#include "store/dao_client/table_ldao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
 
@@ -117,8 +121,22 @@ std::string IsolateTools::restoreEnvironmentFromArgs(const IsolateArgs& args) {
 
     const auto& access = SessionService::apiParam().cloudDbAccess;
     const std::string dbName = access ? access->dbName : std::string();
-    if (!isSqlite) return objectDbUnavailable("IsolateTools", "restoreEnvironmentFromArgs");
-    if (!SqliteService::open(dbName)) return SqliteService::lastError;
+    // The folder's SQLite databases on both engines (the tables without object store stay
+    // there), opened as on SQLite (their opening reads and writes its own settings there); on
+    // the object database also this worker's own handle of the folder's file, whose opening
+    // error stops the job.
+    SessionService::setSqlite(true);
+    const bool sqliteOpen = SqliteService::open(dbName);
+    SessionService::setSqlite(isSqlite);
+    if (!sqliteOpen) return SqliteService::lastError;
+    if (!isSqlite) {
+        try {
+            SyncAndStoreService::open(dbName);
+        } catch (const std::exception& e) {
+            SqliteService::close();
+            return e.what();
+        }
+    }
     // Without a table every right is granted: a worker of a signed-in user must not run so.
     if (accessRights) return RightService::loadAccessRights(groups);
     return "";

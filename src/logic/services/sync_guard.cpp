@@ -15,6 +15,7 @@
 #include "logic/services/heartbeat.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
 
@@ -113,6 +114,7 @@ void SyncWorkers::start(IsolateArgs env, Synchronization run, std::shared_ptr<co
             ignoreError(SynchronizationLDAO::endSync(run, 3));
         }
         SqliteService::close();
+        SyncAndStoreService::close();
         lease.reset();
         ended(flag);
     });

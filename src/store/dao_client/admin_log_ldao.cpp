@@ -12,7 +12,10 @@
 #include "base/tools/string_tools.h"
 #include "model/om_api/admin_log.h"
 #include "store/dao_client/table_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
+#include "store/objectdb_dao/admin_log_idao.h"
+#include "store/objectdb_dao/object_db.h"
 #include "store/services/sqlite_service.h"
 
 namespace neska {
@@ -24,11 +27,10 @@ struct AdminLogLDAO::Listeners {
 
 namespace {
 
-constexpr const char* kAdminLogClass = "AdminLogLDAO";
 constexpr const char* kAdminLogLastIdSeen = "admin_log_last_id_seen";
 constexpr const char* kAdminLogBusy = "AdminLogLDAO: an entry is being stored";
 
-struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO> {
+struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO, AdminLogIDAO> {
     static constexpr const char* kClassName = "AdminLogLDAO";
 };
 
@@ -80,14 +82,22 @@ void adminLogNotifyNow() {
     }
 }
 
-// Listeners never run inside a store transaction: they may read or write the store themselves.
-void adminLogNotify() {
+// Runs action once the transactions of this thread on either engine have ended, committed or
+// rolled back (at once outside them).
+void adminLogAfterTransactions(std::function<void()> action) {
     if (SqliteService::inTransaction()) {
-        SqliteService::afterTransaction([] { adminLogNotifyNow(); });
+        SqliteService::afterTransaction([action = std::move(action)] { adminLogAfterTransactions(action); });
         return;
     }
-    adminLogNotifyNow();
+    if (ObjectDb::inWriteTransaction()) {
+        ObjectDb::afterWriteEnds([action = std::move(action)] { adminLogAfterTransactions(action); });
+        return;
+    }
+    action();
 }
+
+// Listeners never run inside a store transaction: they may read or write the store themselves.
+void adminLogNotify() { adminLogAfterTransactions([] { adminLogNotifyNow(); }); }
 
 // The outermost store of this thread holds the flag, and leaves the engine's last error as it
 // found it: a line logged between a failed read and the caller's look at that error must not
@@ -111,7 +121,8 @@ private:
 
 // The first id of today, 0 when today has no entry: worked out again on a new day, and while
 // today has none (so that a new day's repeats never fold into an older entry).
-Result<int64_t> adminLogFirstIdToday(const AdminLogSDAO& store) {
+template <typename Store>
+Result<int64_t> adminLogFirstIdToday(const Store& store) {
     const DateTime now = adminLogNow();
     const int day = adminLogDayKey(now);
     if (adminLogState.firstIdDay == day && adminLogState.firstIdToday > 0) return adminLogState.firstIdToday;
@@ -135,35 +146,43 @@ int64_t adminLogLastIdSeenForSave() {
     return adminLogIdOf(seen.value());
 }
 
-// Stamped and stored; only a stored entry raises the level.
-std::string adminLogJustSave(AdminLog& entry, const AdminLogSDAO& store) {
-    AdminLogLDAO::updateTimeStamp(entry);
-    if (std::string e = store.justSaveSync(entry); !e.empty()) return e;
+// A stored entry raises the level, and the listeners are told.
+void adminLogStored(const AdminLog& entry) {
     if (entry.level > adminLogState.highestLevelNotSeen) {
         adminLogState.highestLevelNotSeen = entry.level;
         LogService::debugPrint("AdminLogLDAO.justSaveSync: _highestLevelNotSeen = " +
                                std::to_string(adminLogState.highestLevelNotSeen));
     }
     adminLogNotify();
-    return "";
 }
 
+// The repeat of the entry is looked for and its count raised in one write transaction of the
+// engine in use, so that two threads that log the same message at once both count: the second
+// reads what the first wrote.
 std::string adminLogSaveOrUpdate(const AdminLog& given) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kAdminLogClass, "saveOrUpdateCountSync");
-    const AdminLogSDAO store;
-    AdminLog entry = given;
-    Result<int64_t> firstToday = adminLogFirstIdToday(store);
-    if (!firstToday.ok()) return firstToday.error();
-    if (firstToday.value() > 0) {
-        const int64_t from = std::max(adminLogLastIdSeenForSave() + 1, firstToday.value());
-        Result<std::optional<AdminLog>> repeat = store.getRepeatSync(entry.level, entry.message, from);
-        if (!repeat.ok()) return repeat.error();
-        if (repeat.value()) {
-            entry = std::move(*repeat.value());
-            entry.count += 1;
-        }
-    }
-    return adminLogJustSave(entry, store);
+    AdminLog entry;
+    const std::string error = UnitOfWork::run([&]() -> std::string {
+        // A lock runs the whole again: from the given entry again.
+        entry = given;
+        return AdminLogOps::onEngine([&](const auto& store) -> std::string {
+            Result<int64_t> firstToday = adminLogFirstIdToday(store);
+            if (!firstToday.ok()) return firstToday.error();
+            if (firstToday.value() > 0) {
+                const int64_t from = std::max(adminLogLastIdSeenForSave() + 1, firstToday.value());
+                Result<std::optional<AdminLog>> repeat = store.getRepeatSync(entry.level, entry.message, from);
+                if (!repeat.ok()) return repeat.error();
+                if (repeat.value()) {
+                    entry = std::move(*repeat.value());
+                    entry.count += 1;
+                }
+            }
+            AdminLogLDAO::updateTimeStamp(entry);
+            return store.justSaveSync(entry);
+        });
+    });
+    if (!error.empty()) return error;
+    adminLogStored(entry);
+    return "";
 }
 
 // One entry, at most one store at a time on this thread; no failure goes further up.
@@ -195,8 +214,8 @@ std::string adminLogResetLevel() {
 }  // namespace
 
 std::string AdminLogLDAO::saveOrUpdateCountSync(const AdminLog& entry) {
-    if (SqliteService::inTransaction()) {
-        SqliteService::afterTransaction([entry] { adminLogStore(entry); });
+    if (UnitOfWork::isOpen()) {
+        adminLogAfterTransactions([entry] { adminLogStore(entry); });
         return "";
     }
     return adminLogStore(entry);
@@ -204,10 +223,12 @@ std::string AdminLogLDAO::saveOrUpdateCountSync(const AdminLog& entry) {
 
 std::string AdminLogLDAO::justSaveSync(AdminLog& entry) {
     if (adminLogState.storing) return kAdminLogBusy;
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kAdminLogClass, "justSaveSync");
     AdminLogStoring storing;
     try {
-        return adminLogJustSave(entry, AdminLogSDAO());
+        updateTimeStamp(entry);
+        if (std::string e = AdminLogOps::justSaveSync(entry); !e.empty()) return e;
+        adminLogStored(entry);
+        return "";
     } catch (const std::exception& e) {
         return std::string("AdminLogLDAO.justSaveSync: ") + e.what();
     }
@@ -222,7 +243,7 @@ void AdminLogLDAO::updateTimeStamp(AdminLog& entry) {
 }
 
 Result<std::optional<AdminLog>> AdminLogLDAO::get(int64_t id) {
-    return AdminLogOps::read("get", [&](const AdminLogSDAO& s) { return s.getSync(id); });
+    return AdminLogOps::read("get", [&](const auto& s) { return s.getSync(id); });
 }
 
 Result<std::vector<AdminLog>> AdminLogLDAO::getList(const std::optional<DateTime>& fromDate, int64_t count,
@@ -239,13 +260,13 @@ Result<std::vector<AdminLog>> AdminLogLDAO::getList(const std::optional<DateTime
             return failure(std::string("AdminLogLDAO.getList: ") + e.what());
         }
     }
-    return AdminLogOps::list("getList", [&](const AdminLogSDAO& s) {
+    return AdminLogOps::list("getList", [&](const auto& s) {
         return s.getListSync(fromDate, count, search, isDeleted, minLevel, offset, aboveId);
     });
 }
 
 Result<int64_t> AdminLogLDAO::getLastId() {
-    return AdminLogOps::number("getLastId", [](const AdminLogSDAO& s) { return s.getLastIdSync(); });
+    return AdminLogOps::number("getLastId", [](const auto& s) { return s.getLastIdSync(); });
 }
 
 std::string AdminLogLDAO::markAllAsSeen(int64_t lastId) {
@@ -259,10 +280,10 @@ std::string AdminLogLDAO::markAllAsSeen(int64_t lastId) {
 }
 
 std::string AdminLogLDAO::deleteAllSync() {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kAdminLogClass, "deleteAllSync");
     std::string result;
     try {
-        if (std::string e = AdminLogSDAO().deleteAllEntriesSync(); !e.empty()) return e;
+        if (std::string e = AdminLogOps::onEngine([](const auto& s) { return s.deleteAllEntriesSync(); }); !e.empty())
+            return e;
         clearCache();
         result = FolderHooks::saveSettingIsolate(kAdminLogLastIdSeen, DynValue(0));
     } catch (const std::exception& e) {

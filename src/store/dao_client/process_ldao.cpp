@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
@@ -14,12 +15,31 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/process_data_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_sqlite/process_sdao.h"
+#include "store/objectdb_dao/process_data_idao.h"
+#include "store/objectdb_dao/process_idao.h"
 
 namespace neska {
 
 namespace {
+
+struct ProcessOps : TableLDAO<ProcessOps, ProcessBL, ProcessSDAO, ProcessIDAO> {
+    static constexpr const char* kClassName = "ProcessLDAO";
+};
+struct ProcessDataOps : TableLDAO<ProcessDataOps, ProcessData, ProcessDataSDAO, ProcessDataIDAO> {
+    static constexpr const char* kClassName = "ProcessLDAO";
+};
+
+// A write of the engine in use; its exception is its text.
+template <typename F>
+std::string processWrite(const char* operation, F&& f) {
+    try {
+        return ProcessOps::onEngine([&](const auto& store) -> std::string { return f(store); });
+    } catch (const std::exception& e) {
+        LogService::error(std::string("ProcessLDAO.") + operation + ": " + e.what());
+        return e.what();
+    }
+}
 
 // Characters, not bytes: translated labels may hold accented letters.
 size_t processTextLength(const std::string& text) {
@@ -121,47 +141,36 @@ std::string ProcessLDAO::saveSync(ProcessBL& process) {
     LogService::verbose("save process " + std::to_string(process.id) + " - " +
                         (process.isStartedManually ? "manually" : "") + " - " + std::to_string(process.type) + " - " +
                         std::to_string(process.status));
-    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "saveSync");
-    return ProcessSDAO().justSaveSync(process);
+    return ProcessOps::justSaveSync(process);
 }
 
 std::string ProcessLDAO::touchSync(int64_t id) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "touchSync");
-    // Dates are stored as milliseconds since the epoch.
-    return SqliteService::tryExecuteSqlSync(
-        "UPDATE [ProcessBL] SET [lastUpdate] = ? WHERE [id] = ? AND [status] IN (0, 1)",
-        {DateTime::now().millisecondsSinceEpoch(), id}, true);
+    return processWrite("touchSync", [&](const auto& s) { return s.touchSync(id); });
 }
 
 std::string ProcessLDAO::askToAbortSync(int64_t id) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "askToAbortSync");
-    return SqliteService::tryExecuteSqlSync("UPDATE [ProcessBL] SET [isToAbort] = 1 WHERE [id] = ?", {id}, true);
+    return processWrite("askToAbortSync", [&](const auto& s) { return s.askToAbortSync(id); });
 }
 
-Result<std::optional<ProcessBL>> ProcessLDAO::getSync(int64_t id) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable("ProcessLDAO", "getSync"));
-    return ProcessSDAO().getSync(id);
-}
+Result<std::optional<ProcessBL>> ProcessLDAO::getSync(int64_t id) { return ProcessOps::getSync(id); }
 
 Result<std::optional<ProcessBL>> ProcessLDAO::getLastProcess(const std::vector<std::string>& taskCodes) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable("ProcessLDAO", "getLastProcess"));
     SqlFilterMap filters;
     if (!taskCodes.empty()) filters.set("taskCode", SqlFilterValue(taskCodes));
     filters.set("status", int64_t{2});
     filters.set("start>", DateTime::now().addDays(-kLastProcessDays));
-    auto list = ProcessSDAO().getListFilter(1, std::move(filters), 0, {SqlSortProperty::desc("start")});
+    auto list = ProcessOps::list("getLastProcess", [&](const auto& s) {
+        return s.getListFilter(1, std::move(filters), 0, {SqlSortProperty::desc("start")});
+    });
     if (!list.ok()) return failure(list.error());
     if (list->empty()) return std::optional<ProcessBL>();
     return std::optional<ProcessBL>(std::move(list->front()));
 }
 
 Result<bool> ProcessLDAO::isProcessRunning(const std::vector<std::string>& taskCodes) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable("ProcessLDAO", "isProcessRunning"));
-    SqlFilterMap filters;
-    if (!taskCodes.empty()) filters.set("taskCode", SqlFilterValue(taskCodes));
-    filters.set("status", SqlFilterValue{DynValue(0), DynValue(1)});
-    filters.set("lastUpdate>", DateTime::now().addSeconds(-kRunningWindowSeconds));
-    auto count = ProcessSDAO().getCountFilterSync(filters, 1);
+    const DateTime since = DateTime::now().addSeconds(-kRunningWindowSeconds);
+    auto count = ProcessOps::number("isProcessRunning",
+                                    [&](const auto& s) { return s.countRunningSync(taskCodes, since); });
     if (!count.ok()) return failure(count.error());
     return count.value() > 0;
 }
@@ -179,24 +188,24 @@ std::string ProcessLDAO::cellText(const SheetCell& value) {
 std::string ProcessLDAO::sheetSave(ProcessBL& process) {
     if (isNewRecordId(process.id)) return "process is not yet saved, save the process first";
     if (!process.sheet) return "sheet is not initialized";
-    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetSave");
     const NeskaSheet& sheet = *process.sheet;
 
-    // The old rows go and the new ones come in one transaction, through one prepared insert:
-    // a failure keeps the old sheet.
-    const ProcessDataSDAO store;
+    // The old rows go and the new ones come in one transaction: a failure keeps the old sheet,
+    // and no reader sees half of it.
     auto row = sheet.data().begin();
     std::string error = UnitOfWork::run([&]() -> std::string {
-        try {
-            store.deleteAllProcessDataSync(process.id);
-        } catch (const SqlStoreError& e) {
-            return e.what();
-        }
-        // A lock runs the whole transaction again: the rows from the first again.
-        row = sheet.data().begin();
-        return store.insertRowsSync(process.id, sheet.rowCount(), [&](size_t, std::vector<std::string>& cells) {
-            for (const SheetCell& cell : *row) cells.push_back(cellText(cell));
-            ++row;
+        return ProcessDataOps::onEngine([&](const auto& store) -> std::string {
+            try {
+                store.deleteAllProcessDataSync(process.id);
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+            // A lock runs the whole transaction again: the rows from the first again.
+            row = sheet.data().begin();
+            return store.insertRowsSync(process.id, sheet.rowCount(), [&](size_t, std::vector<std::string>& cells) {
+                for (const SheetCell& cell : *row) cells.push_back(cellText(cell));
+                ++row;
+            });
         });
     });
     if (!error.empty()) return error;
@@ -213,11 +222,12 @@ std::string ProcessLDAO::sheetLoad(ProcessBL& process) {
     // The store leaves trailing empty texts out of a list; every column has a type name.
     if (process.titles.size() < process.types.size()) process.titles.resize(process.types.size());
     if (process.titles.size() != process.types.size()) return "titles and types must have the same length";
-    if (!SessionService::isSqlite()) return objectDbUnavailable("ProcessLDAO", "sheetLoad");
     Result<NeskaSheet> sheet = NeskaSheet::create({.titles = process.titles, .types = getTypes(process.types)});
     if (!sheet.ok()) return sheet.error();
     const std::vector<SheetColumnType>& types = sheet->types();
-    auto rows = ProcessDataSDAO().getListFilter(0, {{"processId", process.id}}, 0, {SqlSortProperty::asc("rowOrder")});
+    auto rows = ProcessDataOps::list("sheetLoad", [&](const auto& s) {
+        return s.getListFilter(0, {{"processId", process.id}}, 0, {SqlSortProperty::asc("rowOrder")});
+    });
     if (!rows.ok()) return rows.error();
     std::vector<SheetRow> cells;
     cells.reserve(rows->size());

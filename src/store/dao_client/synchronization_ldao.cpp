@@ -1,6 +1,9 @@
 #include "store/dao_client/synchronization_ldao.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <utility>
 
 #include "base/services/date_tools.h"
 #include "base/services/log_service.h"
@@ -11,14 +14,32 @@
 #include "model/services/maps.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_sqlite/synchronization_sdao.h"
+#include "store/objectdb_dao/synchronization_idao.h"
+#include "store/services/change_feed.h"
 
 namespace neska {
 
 namespace {
 
 constexpr const char* kSyncClass = "SynchronizationLDAO";
+struct SyncOps : TableLDAO<SyncOps, Synchronization, SynchronizationSDAO, SynchronizationIDAO> {
+    static constexpr const char* kClassName = "SynchronizationLDAO";
+};
+
+// A write of the engine in use; its exception is its text.
+template <typename F>
+std::string syncWrite(const char* operation, F&& f) {
+    try {
+        std::string e = SyncOps::onEngine([&](const auto& store) -> std::string { return f(store); });
+        if (!e.empty()) LogService::error(std::string(kSyncClass) + "." + operation + ": " + e);
+        return e;
+    } catch (const std::exception& e) {
+        LogService::error(std::string(kSyncClass) + "." + operation + ": " + e.what());
+        return e.what();
+    }
+}
+
 // A table's progress is stored every that many records...
 constexpr int64_t kSyncSaveEvery = 100;
 // ...and also once the stored copy is that old, so that its lastUpdate stays a heartbeat.
@@ -52,6 +73,12 @@ std::string badSyncIndex(const Synchronization& run, int64_t index) {
 Result<std::optional<Synchronization>> withSyncTables(Result<std::optional<Synchronization>> read) {
     if (!read.ok() || !read.value()) return read;
     Synchronization run = std::move(*std::move(read).value());
+    // The object database keeps the entries themselves: the text is made from them, as stored
+    // beside them on SQLite.
+    if (!SessionService::isSqlite()) {
+        run.tablesJson = run.tablesToJsonText();
+        return std::optional<Synchronization>(std::move(run));
+    }
     if (std::string e = run.tablesFromJsonText(run.tablesJson); !e.empty()) {
         std::string text = "SynchronizationLDAO: the tables of the run " + std::to_string(run.id) +
                            " cannot be read: " + e;
@@ -148,33 +175,25 @@ std::string SynchronizationLDAO::saveSync(Synchronization& run) {
     run.lastUpdate = DateTime::now();
     LogService::verbose("save sync " + std::to_string(run.id) + " - " + (run.isStartedManually ? "manually" : "") +
                         " - " + std::to_string(run.type) + " - " + std::to_string(run.status));
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kSyncClass, "saveSync");
-    // The store writes the column, not the list.
+    // The SQLite store writes the column, not the list; the object database the entries.
     run.tablesJson = run.tablesToJsonText();
-    return SynchronizationSDAO().justSaveSync(run);
+    return SyncOps::justSaveSync(run);
 }
 
 std::string SynchronizationLDAO::deleteSync(const Synchronization& run) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kSyncClass, "deleteSync");
-    return SqliteService::tryExecuteSqlSync("DELETE FROM [Synchronization] WHERE [id] = ?", {run.id}, true);
+    return syncWrite("deleteSync", [&](const auto& s) { return s.deleteRunSync(run.id); });
 }
 
 std::string SynchronizationLDAO::deleteAllSync() {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kSyncClass, "deleteAllSync");
-    return SqliteService::tryExecuteSqlSync("DELETE FROM [Synchronization]", {}, true);
+    return syncWrite("deleteAllSync", [](const auto& s) { return s.deleteAllRunsSync(); });
 }
 
 std::string SynchronizationLDAO::touchSync(int64_t id) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(kSyncClass, "touchSync");
-    // Dates are stored as milliseconds since the epoch.
-    return SqliteService::tryExecuteSqlSync(
-        "UPDATE [Synchronization] SET [lastUpdate] = ? WHERE [id] = ? AND [status] IN (0, 1)",
-        {DateTime::now().millisecondsSinceEpoch(), id}, true);
+    return syncWrite("touchSync", [&](const auto& s) { return s.touchSync(id); });
 }
 
 Result<std::optional<Synchronization>> SynchronizationLDAO::getSync(int64_t id) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable(kSyncClass, "getSync"));
-    return withSyncTables(SynchronizationSDAO().getSync(id));
+    return withSyncTables(SyncOps::read("getSync", [&](const auto& s) { return s.getSync(id); }));
 }
 
 Result<Synchronization> SynchronizationLDAO::refreshSync(const Synchronization& run) {
@@ -190,9 +209,9 @@ Result<Synchronization> SynchronizationLDAO::refreshSync(const Synchronization& 
 }
 
 Result<std::vector<Synchronization>> SynchronizationLDAO::getList(int64_t offset, int64_t count) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable(kSyncClass, "getList"));
-    Result<std::vector<Synchronization>> runs = SynchronizationSDAO().getListFilterSync(
-        {.count = count, .offset = offset, .sortProperties = {SqlSortProperty::desc("start")}});
+    Result<std::vector<Synchronization>> runs = SyncOps::list("getList", [&](const auto& s) {
+        return s.getListFilterSync({.count = count, .offset = offset, .sortProperties = {SqlSortProperty::desc("start")}});
+    });
     if (!runs.ok()) return runs;
     std::vector<Synchronization> out = std::move(runs).value();
     for (Synchronization& run : out) {
@@ -204,16 +223,11 @@ Result<std::vector<Synchronization>> SynchronizationLDAO::getList(int64_t offset
 }
 
 Result<bool> SynchronizationLDAO::isSynchronizationRunning(int64_t type, bool log, int64_t maxDurationSeconds) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable(kSyncClass, "isSynchronizationRunning"));
-    const int64_t since = DateTime::now().addSeconds(-maxDurationSeconds).millisecondsSinceEpoch();
-    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-        "SELECT COUNT(*) FROM [Synchronization] WHERE [type] = ? AND [status] IN (0, 1) AND [lastUpdate] > ?",
-        {type, since}, true);
-    if (!rows.ok()) {
-        LogService::error("SynchronizationLDAO.isSynchronizationRunning: " + rows.error());
-        return failure(rows.error());
-    }
-    const int64_t count = rows->empty() || !rows->front().at(0).isInt() ? 0 : rows->front().at(0).asInt();
+    const DateTime since = DateTime::now().addSeconds(-maxDurationSeconds);
+    Result<int64_t> running =
+        SyncOps::number("isSynchronizationRunning", [&](const auto& s) { return s.countRunningSync(type, since); });
+    if (!running.ok()) return failure(running.error());
+    const int64_t count = running.value();
     if (log)
         LogService::info("isSynchronizationRunning(" + std::to_string(type) +
                          ", maxDurationSeconds: " + std::to_string(maxDurationSeconds) + ") => " +
@@ -225,6 +239,18 @@ Result<bool> SynchronizationLDAO::isAnySynchronizationRunning(bool log) {
     Result<bool> exporting = isSynchronizationRunning(1, log, 600);
     if (!exporting.ok() || exporting.value()) return exporting;
     return isSynchronizationRunning(0, log);
+}
+
+ChangeSubscription SynchronizationLDAO::watchAnySynchronizationRunning(std::function<void(bool running)> onChange,
+                                                                    ChangeFeed::Deliver deliver) {
+    return ChangeFeed::subscribe(
+        {"Synchronization"},
+        [onChange = std::move(onChange)](const ChangeSet&) {
+            // Asked again on the thread that hears it: its own store of the folder.
+            Result<bool> running = isAnySynchronizationRunning(false);
+            if (running.ok()) onChange(running.value());
+        },
+        std::move(deliver));
 }
 
 Result<std::optional<bool>> SynchronizationLDAO::pollAnySynchronizationRunning(std::optional<bool>& last) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "base/tools/result.h"
 #include "model/om_client/synchronization.h"
+#include "store/services/change_feed.h"
 
 namespace neska {
 
@@ -63,7 +65,13 @@ public:
     static Result<bool> isSynchronizationRunning(int64_t type, bool log = true, int64_t maxDurationSeconds = 60);
     // Exports (600 s window), then imports (60 s).
     static Result<bool> isAnySynchronizationRunning(bool log = true);
-    // The SQLite store sends no change notifications: a status indicator polls this instead.
+    // The watch of the runs: after each committed change of the runs (either engine announces
+    // it on the ChangeFeed), onChange gets the answer of isAnySynchronizationRunning (without
+    // log), asked on the thread that deliver hands the call to (the committing one without).
+    // A run whose heartbeat stops changes nothing: an indicator polls as well.
+    [[nodiscard]] static ChangeSubscription watchAnySynchronizationRunning(std::function<void(bool running)> onChange,
+                                                                         ChangeFeed::Deliver deliver = {});
+    // A status indicator polls this: a run whose heartbeat stops writes nothing.
     // The current answer of isAnySynchronizationRunning (without log) when it differs from
     // `last`, which then takes it; none while it is unchanged.
     static Result<std::optional<bool>> pollAnySynchronizationRunning(std::optional<bool>& last);

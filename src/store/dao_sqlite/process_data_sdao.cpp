@@ -10,6 +10,7 @@
 #include "model/dictionary/tables/dic_process_data.h"
 #include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 
@@ -41,6 +42,11 @@ std::string ProcessDataSDAO::insertRowsSync(int64_t processId, size_t count,
                 else list += ch;
             }
         }
+        ProcessData row;
+        row.processId = processId;
+        row.rowOrder = static_cast<int64_t>(i);
+        row.columns.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(used));
+        if (std::string fault = StoreFaults::putFault(tableName(), row, true); !fault.empty()) return fault;
         // The statement text is the same each time: the connection keeps it prepared.
         if (std::string e = SqliteService::tryExecuteSqlSync(sql, {processId, static_cast<int64_t>(i), list}, true);
             !e.empty())

@@ -23,11 +23,9 @@
 #include "model/dictionary/tables/dic_item_price.h"
 #include "model/dictionary/tables/dic_loyalty.h"
 #include "model/dictionary/tables/dic_payment.h"
-#include "model/dictionary/tables/dic_process_bl.h"
 #include "model/dictionary/tables/dic_purchase_voucher.h"
 #include "model/dictionary/tables/dic_size_grid.h"
 #include "model/dictionary/tables/dic_status.h"
-#include "model/dictionary/tables/dic_synchronization.h"
 #include "model/dictionary/tables/dic_user_group.h"
 
 namespace neska {
@@ -60,11 +58,9 @@ NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder, DicItemOrder, 0, "", "", "")
 NESKA_TABLE_SDAO(ItemPriceSDAO, ItemPrice, DicItemPrice)
 NESKA_TABLE_SDAO(LoyaltySDAO, Loyalty, DicLoyalty)
 NESKA_TABLE_SDAO(PaymentSDAO, Payment, DicPayment)
-NESKA_TABLE_SDAO(ProcessSDAO, ProcessBL, DicProcessBL)
 NESKA_TABLE_SDAO(PurchaseVoucherSDAO, PurchaseVoucher, DicPurchaseVoucher)
 NESKA_TABLE_SDAO(SizeGridSDAO, SizeGrid, DicSizeGrid)
 NESKA_TABLE_SDAO(StatusSDAO, Status, DicStatus)
-NESKA_TABLE_SDAO(SynchronizationSDAO, Synchronization, DicSynchronization)
 NESKA_TABLE_SDAO(UserGroupSDAO, UserGroup, DicUserGroup)
 
 #undef NESKA_TABLE_SDAO

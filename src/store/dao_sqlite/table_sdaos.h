@@ -38,6 +38,8 @@
 #include "model/om_api/third_party.h"
 #include "model/om_api/user_group.h"
 #include "model/om_client/item_order.h"
+#include "store/dao_sqlite/process_sdao.h"
+#include "store/dao_sqlite/synchronization_sdao.h"
 #include "model/om_client/process_bl.h"
 #include "model/om_client/synchronization.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
@@ -78,11 +80,9 @@ NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)
 NESKA_TABLE_SDAO(ItemPriceSDAO, ItemPrice)
 NESKA_TABLE_SDAO(LoyaltySDAO, Loyalty)
 NESKA_TABLE_SDAO(PaymentSDAO, Payment)
-NESKA_TABLE_SDAO(ProcessSDAO, ProcessBL)
 NESKA_TABLE_SDAO(PurchaseVoucherSDAO, PurchaseVoucher)
 NESKA_TABLE_SDAO(SizeGridSDAO, SizeGrid)
 NESKA_TABLE_SDAO(StatusSDAO, Status)
-NESKA_TABLE_SDAO(SynchronizationSDAO, Synchronization)
 NESKA_TABLE_SDAO(UserGroupSDAO, UserGroup)
 
 #undef NESKA_TABLE_SDAO

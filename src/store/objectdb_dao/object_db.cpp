@@ -146,6 +146,7 @@ struct WriteState {
     // The next free id of each collection written, kept in the catalogue at the commit.
     std::map<std::string, std::pair<MDB_dbi, int64_t>> nextIds;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
+    std::vector<std::function<void()>> onEnd;
 };
 thread_local WriteState ws;
 // Transactions this thread holds, of any file: the map never grows under one of them.
@@ -603,9 +604,11 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
         if (error.empty()) {
             if (!done.notes.empty()) runAction([&] { ChangeFeed::publish(changeSetOf(done.notes)); });
             for (const auto& [key, action] : done.onCommit) runAction(action);
+            for (const auto& action : done.onEnd) runAction(action);
             return "";
         }
         if (done.mapFull && attempt < 8 && grow(env)) continue;
+        for (const auto& action : done.onEnd) runAction(action);
         if (done.mapFull)
             return TS::lArgs("3194^The object database {0} is full and cannot grow while a transaction is open: "
                              "nothing was written ({1}).",
@@ -1057,6 +1060,13 @@ std::string ObjectDb::write(const std::function<std::string()>& work) {
 
 bool ObjectDb::inWriteTransaction() { return ws.txn != nullptr; }
 
+void ObjectDb::prepareThread() {
+    // Thread-locals end in the reverse order of their making.
+    static_cast<void>(threadReads.byEnv.size());
+    static_cast<void>(ws.depth);
+    static_cast<void>(heldTxns);
+}
+
 void ObjectDb::afterCommit(std::function<void()> action, const std::string& key) {
     if (!ws.txn) {
         runAction(action);
@@ -1066,6 +1076,14 @@ void ObjectDb::afterCommit(std::function<void()> action, const std::string& key)
         for (const auto& pending : ws.onCommit)
             if (pending.first == key) return;
     ws.onCommit.emplace_back(key, std::move(action));
+}
+
+void ObjectDb::afterWriteEnds(std::function<void()> action) {
+    if (!ws.txn) {
+        runAction(action);
+        return;
+    }
+    ws.onEnd.push_back(std::move(action));
 }
 
 // --- Records ---

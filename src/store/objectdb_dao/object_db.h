@@ -125,9 +125,15 @@ public:
     [[nodiscard]] std::string write(const std::function<std::string()>& work);
     // Whether this thread has a write transaction open (on any object database).
     static bool inWriteTransaction();
+    // Makes this thread's own state of the engine now: a handle that a thread-local holder made
+    // afterwards keeps is then released at the thread's end while that state still exists.
+    static void prepareThread();
     // Runs action once the outermost write transaction of this thread has committed (at once
     // when none is open); dropped on a rollback. A non-empty key is kept once per transaction.
     static void afterCommit(std::function<void()> action, const std::string& key = "");
+    // Runs action once the outermost write transaction of this thread has ended, committed or
+    // rolled back (at once when none is open); dropped only when the work runs again (a grown map).
+    static void afterWriteEnds(std::function<void()> action);
 
     // --- Records ---
 

@@ -5,9 +5,15 @@
 namespace neska {
 
 std::shared_ptr<ObjectDb>& ThreadObjectDb::current() {
-    // Each thread holds its own, like every other per-thread state of a worker.
-    thread_local std::shared_ptr<ObjectDb> db;
-    return db;
+    // Each thread holds its own, like every other per-thread state of a worker. The holder is
+    // made after the engine's state of the thread, so that a handle still held when the thread
+    // ends is closed while that state is there.
+    struct Holder {
+        Holder() { ObjectDb::prepareThread(); }
+        std::shared_ptr<ObjectDb> db;
+    };
+    thread_local Holder holder;
+    return holder.db;
 }
 
 ObjectDb& ThreadObjectDb::get() {

@@ -5,13 +5,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <thread>
 
 #include "base/services/background_worker.h"
+#include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -206,6 +211,65 @@ TEST_F(BaseBLTest, WorkerThatCannotRestoreItsEnvironmentEndsFailed) {
     EXPECT_EQ(p.status, 3);
     EXPECT_THAT(p.errorMessage, HasSubstr("type error"));
     EXPECT_THAT(p.errorMessage, HasSubstr("\"logLevel\""));
+}
+
+// A worker of a folder on the object database opens its own handle of the folder's file; one
+// that cannot open it stops with the opening's error. On SQLite the object database is not
+// opened at all.
+TEST_F(BaseBLTest, AWorkerOpensItsOwnObjectDatabaseOrStopsWithTheOpeningsError) {
+    struct Seen {
+        bool open = false;
+        std::string name;
+        const ObjectDb* handle = nullptr;
+    };
+    auto seen = std::make_shared<Seen>();
+    const BaseBL bl = job([seen](IsolateArgs& args) {
+        ProcessBL p = BaseBL::getProcessAndRestoreEnvironment(args);
+        seen->open = SyncAndStoreService::isOpen();
+        seen->name = seen->open ? SyncAndStoreService::get().name() : "";
+        seen->handle = SyncAndStoreService::current().get();
+        ProcessLDAO::startSync(p);
+        ProcessLDAO::endSync(p, 2);
+    });
+    const ProcessBL done = waitUntilFinal(bl.run().id);
+    BackgroundWorker::waitAll();
+    EXPECT_EQ(done.status, 2);
+    EXPECT_EQ(seen->open, onObjectDb());
+    if (onObjectDb()) {
+        EXPECT_EQ(seen->name, "acme");
+        EXPECT_NE(seen->handle, SyncAndStoreService::current().get());
+    }
+
+    // The session's folder "broken" has a file that is no database; this thread's stores stay on
+    // acme, where the run is recorded.
+    {
+        std::ofstream out(FileTools::getDbDir("broken") / "broken.ndb", std::ios::binary);
+        out << std::string(8192, 'x');
+    }
+    std::string openingError;
+    try {
+        SyncAndStoreService::openNew("broken");
+    } catch (const std::exception& e) {
+        openingError = e.what();
+    }
+    ASSERT_FALSE(openingError.empty());
+    CloudDbAccess broken;
+    broken.dbType = "local-only";
+    broken.dbName = "broken";
+    SessionService::setCloudDbAccess(broken);
+    *seen = Seen{};
+    const ProcessBL stopped = bl.run();
+    BackgroundWorker::waitAll();
+    setFolderKind("local-only");
+    const ProcessBL after = stored(stopped.id);
+    if (onObjectDb()) {
+        EXPECT_FALSE(seen->open);
+        EXPECT_EQ(after.status, 0);  // the worker reached no store
+        EXPECT_THAT(logText(), HasSubstr("Cannot restore the environment in the worker:\n" + openingError));
+    } else {
+        EXPECT_FALSE(seen->open);
+        EXPECT_EQ(after.status, 0);  // recorded in "broken", which the worker opened on SQLite
+    }
 }
 
 TEST_F(BaseBLTest, HeartbeatKeepsTheRunningRecordFresh) {

@@ -14,6 +14,7 @@
 #include "store/dao_client/access_right_ldao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -33,6 +34,8 @@ struct RestoredWorker {
     bool monitorPerformance = false;
     std::string sessionDbName;
     std::string openDbName;
+    std::string objectDbName;  // the worker's own handle of the folder's object database
+    const ObjectDb* objectDb = nullptr;
     std::string userId;
 };
 
@@ -49,8 +52,11 @@ RestoredWorker restoreOnWorkerThread(const IsolateArgs& args) {
         w.monitorPerformance = SessionService::monitorPerformance();
         w.sessionDbName = SessionService::dbName();
         w.openDbName = SqliteService::isOpen() ? SqliteService::dbName() : "";
+        w.objectDbName = SyncAndStoreService::isOpen() ? SyncAndStoreService::get().name() : "";
+        w.objectDb = SyncAndStoreService::current().get();
         w.userId = SessionService::apiParam().userId;
         SqliteService::close();
+        SyncAndStoreService::close();
     });
     worker.join();
     return w;
@@ -70,10 +76,13 @@ TEST_F(IsolateToolsTest, MapCarriesTheSessionIntoAWorkerThread) {
         bool isSqlite;
         bool opened;
     };
+    // The session's engine goes along; a map without the flag means the object database, whose
+    // folder file the worker opens with a handle of its own.
+    const bool sessionSqlite = !onObjectDb();
     const Case cases[] = {
-        {"full map", {}, true, true},
-        {"without language", {"language"}, true, true},
-        {"without engine flag", {"isSqlite"}, false, false},
+        {"full map", {}, sessionSqlite, true},
+        {"without language", {"language"}, sessionSqlite, true},
+        {"without engine flag", {"isSqlite"}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,9 +113,11 @@ TEST_F(IsolateToolsTest, MapCarriesTheSessionIntoAWorkerThread) {
             EXPECT_EQ(w.error, "");
             EXPECT_EQ(w.openDbName, "acme");
         } else {
-            EXPECT_THAT(w.error, HasSubstr("object-database store is not available"));
+            EXPECT_NE(w.error, "");
             EXPECT_EQ(w.openDbName, "");
         }
+        EXPECT_EQ(w.objectDbName, c.isSqlite ? "" : "acme");
+        if (!c.isSqlite) EXPECT_NE(w.objectDb, SyncAndStoreService::current().get());
     }
     // The window's own monitoring setting is left as it was.
     EXPECT_FALSE(SessionService::monitorPerformance());
@@ -118,7 +129,8 @@ TEST_F(IsolateToolsTest, MapBuiltWithoutAFolderFailsWithTheOpenError) {
     EXPECT_THAT(w.error, HasSubstr("plain name"));
     EXPECT_EQ(w.openDbName, "");
     // The statics before the open are restored all the same.
-    EXPECT_TRUE(w.isSqlite);
+    EXPECT_EQ(w.isSqlite, !onObjectDb());
+    EXPECT_EQ(w.objectDbName, "");
     EXPECT_TRUE(w.monitorPerformance);
 }
 

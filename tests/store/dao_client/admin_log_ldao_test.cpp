@@ -2,14 +2,21 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "model/om_api/admin_log.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
+#include "store/objectdb_dao/admin_log_idao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -32,8 +39,22 @@ protected:
     static int64_t lastIdSeen() {
         return must(FolderHooks::readSettingIsolate("admin_log_last_id_seen", DynValue(0))).asInt();
     }
+    // The entry put as it is by the store of the run's engine.
+    std::string putAsIs(AdminLog& entry) const {
+        return onObjectDb() ? AdminLogIDAO().justSaveSync(entry) : AdminLogSDAO().justSaveSync(entry);
+    }
+    // The entry marked deleted in the store (the SQLite store's put leaves the column out).
+    void markDeleted(AdminLog& entry) const {
+        entry.deleted = true;
+        if (onObjectDb()) {
+            EXPECT_EQ(putAsIs(entry), "");
+            return;
+        }
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AdminLog] SET [deleted] = 1 WHERE [id] = ?", {entry.id}), "");
+    }
     // An entry stored as another day's worker left it.
-    static AdminLog storeDirectly(const std::string& message, const DateTime& created, int64_t level = 5) {
+    AdminLog storeDirectly(const std::string& message, const DateTime& created, int64_t level = 5,
+                           bool deleted = false) const {
         AdminLog entry;
         entry.source = "C";
         entry.level = level;
@@ -41,8 +62,29 @@ protected:
         entry.count = 1;
         entry.created = created;
         entry.modified = created;
-        EXPECT_EQ(AdminLogSDAO().justSaveSync(entry), "");
+        EXPECT_EQ(putAsIs(entry), "");
+        if (deleted) markDeleted(entry);
         return entry;
+    }
+    // work() on a thread of its own with the folder open on the run's engine, as a worker has it.
+    void onWorker(const std::function<void()>& work) const {
+        const bool objectDb = onObjectDb();
+        std::thread worker([&] {
+            CloudDbAccess access;
+            access.dbType = "local-only";
+            access.dbName = "acme";
+            access.prefixId = "AC";
+            SessionService::setCloudDbAccess(access);
+            ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+            if (objectDb) {
+                SessionService::setSqlite(false);
+                SyncAndStoreService::open("acme");
+            }
+            work();
+            SqliteService::close();
+            SyncAndStoreService::close();
+        });
+        worker.join();
     }
 
     DateTime now = DateTime::local(2024, 3, 5, 10, 0);
@@ -128,8 +170,7 @@ TEST_F(AdminLogLDAOTest, ListsNewestFirstWithItsFilters) {
     const AdminLog a = storeDirectly("WRN:Paper low", DateTime::local(2024, 3, 5, 8, 0), 4);
     const AdminLog b = storeDirectly("ERR:printer gone", DateTime::local(2024, 3, 5, 9, 0), 5);
     const AdminLog c = storeDirectly("INF:paper loaded", DateTime::local(2024, 3, 5, 7, 0), 2);
-    const AdminLog d = storeDirectly("ERR:old", DateTime::local(2024, 3, 1, 7, 0), 5);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [AdminLog] SET [deleted] = 1 WHERE [id] = ?", {d.id}), "");
+    const AdminLog d = storeDirectly("ERR:old", DateTime::local(2024, 3, 1, 7, 0), 5, true);
     ASSERT_EQ(AdminLogLDAO::markAllAsSeen(a.id), "");
 
     auto ids = [](const Result<std::vector<AdminLog>>& list) {
@@ -156,7 +197,7 @@ TEST_F(AdminLogLDAOTest, TheUnseenLevelIsBroadcastOutsideTransactions) {
     };
     std::vector<Heard> heard;
     auto subscription = std::make_unique<AdminLogLDAO::Subscription>(AdminLogLDAO::subscribeHighestLevelNotSeen(
-        [&heard](int64_t level) { heard.push_back({level, SqliteService::inTransaction()}); }));
+        [&heard](int64_t level) { heard.push_back({level, UnitOfWork::isOpen()}); }));
     auto levels = [&heard] {
         std::vector<int64_t> out;
         for (const Heard& h : heard) out.push_back(h.level);
@@ -173,7 +214,7 @@ TEST_F(AdminLogLDAOTest, TheUnseenLevelIsBroadcastOutsideTransactions) {
     EXPECT_EQ(AdminLogLDAO::getHighestLevelNotSeen(), 5);
 
     // Inside a transaction that rolls back, the entry and the news both wait for its end.
-    ASSERT_NE(SqliteService::runInTransaction([&]() -> std::string {
+    ASSERT_NE(UnitOfWork::run([&]() -> std::string {
                   EXPECT_EQ(AdminLogLDAO::markAllAsSeen(0), "");
                   LogService::exception("in the work", std::string("at work()"));
                   EXPECT_EQ(levels().size(), 3u);
@@ -217,7 +258,10 @@ TEST_F(AdminLogLDAOTest, AFailingWriteIsReportedOnceAndNeverLogsItself) {
     LogService::error("card 4111 refused");
     EXPECT_EQ(pauses, SqliteService::kMaxAttempts - 1);
     std::string log = logText();
-    EXPECT_EQ(countOf(log, "Error saving object in AdminLog"), 1u) << log;
+    // The transaction's own line: its BEGIN meets the lock, the entry is never put.
+    const std::string lockedLine = "Error executing SQL (" + std::to_string(SqliteService::kMaxAttempts) + "/" +
+                                   std::to_string(SqliteService::kMaxAttempts) + "): database is locked";
+    EXPECT_EQ(countOf(log, lockedLine), 1u) << log;
     EXPECT_EQ(countOf(log, "card 4111"), 1u) << log;
     EXPECT_TRUE(all().empty());
     EXPECT_EQ(AdminLogLDAO::getHighestLevelNotSeen(), 0);
@@ -227,7 +271,7 @@ TEST_F(AdminLogLDAOTest, AFailingWriteIsReportedOnceAndNeverLogsItself) {
     AdminLog entry = LogService::makeAdminLog({now, 5, "ERR:again", std::nullopt, ""});
     EXPECT_NE(AdminLogLDAO::saveOrUpdateCountSync(entry).find("database is locked"), std::string::npos);
     EXPECT_EQ(pauses, 2 * (SqliteService::kMaxAttempts - 1));
-    EXPECT_EQ(countOf(logText(), "Error saving object in AdminLog"), 2u);
+    EXPECT_EQ(countOf(logText(), lockedLine), 2u);
 
     // Once the lock is gone the next line is kept.
     other->exec("ROLLBACK");
@@ -247,6 +291,105 @@ TEST_F(AdminLogLDAOTest, AFailingWriteIsReportedOnceAndNeverLogsItself) {
     EXPECT_EQ(countOf(log, "card 5500"), 1u) << log;
     EXPECT_NE(AdminLogLDAO::saveOrUpdateCountSync(entry).find("no such table"), std::string::npos);
     EXPECT_NE(AdminLogLDAO::deleteAllSync(), "");
+    EXPECT_EQ(told, 1);
+}
+
+// Two workers that log the same message at once: each repeat is looked for and counted in one
+// write transaction, so that none is lost and no twin entry appears.
+TEST_F(AdminLogLDAOTest, AMessageRepeatedByTwoThreadsIsCountedOnOneEntry) {
+    struct Case {
+        const char* name;
+        int threads;
+        int repeats;  // per thread
+    };
+    const Case cases[] = {{"once each", 2, 1}, {"many each", 2, 40}, {"four workers", 4, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(AdminLogLDAO::deleteAllSync(), "");
+        const std::string message = std::string("ERR:printer jammed, ") + c.name;
+        std::atomic<int> ready{0};
+        std::atomic<int> failures{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < c.threads; ++t)
+            workers.emplace_back([&] {
+                onWorker([&] {
+                    ++ready;
+                    while (ready.load() < c.threads) std::this_thread::yield();
+                    for (int i = 0; i < c.repeats; ++i) {
+                        const AdminLog entry = LogService::makeAdminLog({DateTime::now(), 5, message, std::nullopt, ""});
+                        if (!AdminLogLDAO::saveOrUpdateCountSync(entry).empty()) ++failures;
+                    }
+                });
+            });
+        for (std::thread& w : workers) w.join();
+        EXPECT_EQ(failures.load(), 0);
+        const std::vector<AdminLog> entries = all();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries.front().message, message);
+        EXPECT_EQ(entries.front().count, c.threads * c.repeats);
+    }
+}
+
+// The edge cases of the repeat and of the first id of a day, on the store of the run's engine.
+TEST_F(AdminLogLDAOTest, TheRepeatIsTheOldestLiveEntryFromTheBoundOn) {
+    const DateTime day = DateTime::local(2024, 3, 5, 8, 0);
+    const AdminLog old = storeDirectly("ERR:x", DateTime::local(2024, 3, 4, 8, 0));
+    const AdminLog gone = storeDirectly("ERR:x", day, 5, true);
+    const AdminLog first = storeDirectly("ERR:x", day.addSeconds(60));
+    const AdminLog second = storeDirectly("ERR:x", day.addSeconds(120));
+    storeDirectly("ERR:X", day.addSeconds(180));
+    storeDirectly("ERR:x", day.addSeconds(240), 4);
+    auto repeat = [this](int64_t level, const std::string& message, int64_t from) -> int64_t {
+        Result<std::optional<AdminLog>> found = onObjectDb() ? AdminLogIDAO().getRepeatSync(level, message, from)
+                                                             : AdminLogSDAO().getRepeatSync(level, message, from);
+        return must(found) ? must(found)->id : 0;
+    };
+    struct Case {
+        const char* name;
+        int64_t level;
+        std::string message;
+        int64_t from;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"from the first id: the oldest", 5, "ERR:x", 1, old.id},
+        {"a deleted one is skipped", 5, "ERR:x", gone.id, first.id},
+        {"from its own id", 5, "ERR:x", first.id, first.id},
+        {"one above it", 5, "ERR:x", first.id + 1, second.id},
+        {"the case counts", 5, "ERR:X", 1, second.id + 1},
+        {"the level counts", 4, "ERR:x", 1, second.id + 2},
+        {"nothing from the end on", 5, "ERR:x", second.id + 3, 0},
+        {"another text", 5, "ERR:y", 1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(repeat(c.level, c.message, c.from), c.expected) << c.name;
+
+    auto firstFrom = [this](const DateTime& from) {
+        return must(onObjectDb() ? AdminLogIDAO().getFirstIdFromDateSync(from) : AdminLogSDAO().getFirstIdFromDateSync(from));
+    };
+    // As on SQLite, a deleted entry is not the first of its day.
+    EXPECT_EQ(firstFrom(DateTime::local(2024, 3, 5, 0, 0)), first.id);
+    EXPECT_EQ(firstFrom(DateTime::local(2024, 3, 1, 0, 0)), old.id);
+    EXPECT_EQ(firstFrom(DateTime::local(2024, 3, 6, 0, 0)), 0);
+    EXPECT_EQ(firstFrom(day.addSeconds(60)), first.id);
+}
+
+// A store that refuses the entry, on either engine: the caller is told, nothing is stored, the
+// level stays, and the failure's own lines do not come back into the log.
+TEST_F(AdminLogLDAOTest, ARefusedEntryIsToldAndNeverLogsItself) {
+    int told = 0;
+    auto subscription = AdminLogLDAO::subscribeHighestLevelNotSeen([&told](int64_t) { ++told; });
+    StoreFaults::failPuts("AdminLog", "disk refused");
+    LogService::error("card 4111 refused");
+    EXPECT_EQ(AdminLogLDAO::saveOrUpdateCountSync(LogService::makeAdminLog({now, 5, "ERR:again", std::nullopt, ""})),
+              "disk refused");
+    StoreFaults::clear();
+    EXPECT_TRUE(all().empty());
+    EXPECT_EQ(AdminLogLDAO::getHighestLevelNotSeen(), 0);
+    EXPECT_EQ(told, 0);
+    const std::string log = logText();
+    EXPECT_EQ(countOf(log, "card 4111"), 1u) << log;
+    LogService::error("back");
+    ASSERT_EQ(all().size(), 1u);
     EXPECT_EQ(told, 1);
 }
 

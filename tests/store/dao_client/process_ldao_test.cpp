@@ -7,7 +7,10 @@
 
 #include "base/services/date_tools.h"
 #include "store/dao_sqlite/process_data_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_sqlite/process_sdao.h"
+#include "store/objectdb_dao/process_data_idao.h"
+#include "store/objectdb_dao/process_idao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -28,17 +31,26 @@ protected:
         return *found;
     }
     // Stores a run as given, with its own start and heartbeat (saveSync would stamp now).
-    static ProcessBL storedRun(const std::string& taskCode, int64_t status, DateTime start, DateTime lastUpdate) {
+    ProcessBL storedRun(const std::string& taskCode, int64_t status, DateTime start, DateTime lastUpdate) const {
         ProcessBL process;
         process.taskCode = taskCode;
         process.status = status;
         process.start = start;
         process.lastUpdate = lastUpdate;
-        EXPECT_EQ(ProcessSDAO().justSaveSync(process), "");
+        EXPECT_EQ(onObjectDb() ? ProcessIDAO().justSaveSync(process) : ProcessSDAO().justSaveSync(process), "");
         return process;
     }
-    static std::vector<ProcessData> rowsOf(int64_t processId) {
-        return must(ProcessDataSDAO().getListFilter(0, {{"processId", processId}}, 0, {SqlSortProperty::asc("rowOrder")}));
+    std::vector<ProcessData> rowsOf(int64_t processId) const {
+        const SqlFilterMap filters{{"processId", processId}};
+        const std::vector<SqlSortProperty> order{SqlSortProperty::asc("rowOrder")};
+        return must(onObjectDb() ? ProcessDataIDAO().getListFilter(0, filters, 0, order)
+                                 : ProcessDataSDAO().getListFilter(0, filters, 0, order));
+    }
+    int64_t rowCount() const {
+        return must(onObjectDb() ? ProcessDataIDAO().countAllSync() : ProcessDataSDAO().countAllSync());
+    }
+    std::string putRow(ProcessData& row) const {
+        return onObjectDb() ? ProcessDataIDAO().justSaveSync(row) : ProcessDataSDAO().justSaveSync(row);
     }
     // A heartbeat in the future: only the record count decides whether the next call saves.
     static void pinLastUpdate(ProcessBL& process) { process.lastUpdate = DateTime::now().addDays(1); }
@@ -140,7 +152,7 @@ TEST_F(ProcessLDAOTest, TheSheetNeedsAStoredRunAndASheet) {
     unsaved.sheet = must(NeskaSheet::create({.titles = {"code"}, .types = {SheetColumnType::String}}));
     ASSERT_EQ(unsaved.sheet->addData({DynValue("x")}), "");
     EXPECT_EQ(ProcessLDAO::sheetSave(unsaved), "process is not yet saved, save the process first");
-    EXPECT_EQ(must(ProcessDataSDAO().countAllSync()), 0);
+    EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(unsaved.rowCount, 0);
     EXPECT_TRUE(unsaved.titles.empty());
 
@@ -187,6 +199,40 @@ TEST_F(ProcessLDAOTest, ASecondSheetSaveReplacesTheRowsAndTheShape) {
     EXPECT_EQ(back.sheet->titles(), std::vector<std::string>({"name"}));
     ASSERT_EQ(back.sheet->rowCount(), 1u);
     EXPECT_EQ(back.sheet->data()[0], SheetRow({DynValue("2.50")}));
+}
+
+// The rows of a sheet are replaced in one transaction: a row that the store refuses keeps the old
+// sheet whole, and the rows of other runs are never touched.
+TEST_F(ProcessLDAOTest, ARefusedRowKeepsTheOldSheetWhole) {
+    ProcessBL process = ProcessLDAO::create(1, {}, "report.Sheet");
+    ProcessBL other = ProcessLDAO::create(1, {}, "report.Other");
+    auto sheetOf = [](const std::vector<std::string>& codes) {
+        auto sheet = must(NeskaSheet::create({.titles = {"code"}, .types = {SheetColumnType::String}}));
+        for (const std::string& code : codes) EXPECT_EQ(sheet.addData({DynValue(code)}), "");
+        return sheet;
+    };
+    process.sheet = sheetOf({"a", "b"});
+    ASSERT_EQ(ProcessLDAO::sheetSave(process), "");
+    other.sheet = sheetOf({"kept"});
+    ASSERT_EQ(ProcessLDAO::sheetSave(other), "");
+
+    struct Case {
+        const char* name;
+        int64_t refusedRow;  // rowOrder of the row the store refuses
+    };
+    for (const Case& c : {Case{"the first new row", 0}, Case{"the last new row", 3}}) {
+        SCOPED_TRACE(c.name);
+        StoreFaults::failPuts("ProcessData", "disk refused", StoreFaults::Put::insert,
+                              [c](const BaseConvert& row) { return static_cast<const ProcessData&>(row).rowOrder == c.refusedRow; });
+        process.sheet = sheetOf({"w", "x", "y", "z"});
+        EXPECT_NE(ProcessLDAO::sheetSave(process), "");
+        StoreFaults::clear();
+        const std::vector<ProcessData> rows = rowsOf(process.id);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].columns, std::vector<std::string>{"a"});
+        EXPECT_EQ(rows[1].columns, std::vector<std::string>{"b"});
+        ASSERT_EQ(rowsOf(other.id).size(), 1u);
+    }
 }
 
 TEST_F(ProcessLDAOTest, CellsAreStoredAsLocaleFreeTexts) {
@@ -240,7 +286,7 @@ TEST_F(ProcessLDAOTest, AShortStoredRowIsCompletedByColumnType) {
         data.processId = process.id;
         data.rowOrder = order;
         data.columns = order == 0 ? std::vector<std::string>{"first"} : std::vector<std::string>{"second", "3"};
-        ASSERT_EQ(ProcessDataSDAO().justSaveSync(data), "");
+        ASSERT_EQ(putRow(data), "");
     }
     ASSERT_EQ(ProcessLDAO::sheetLoad(process), "");
     ASSERT_TRUE(process.sheet);

@@ -1,6 +1,13 @@
 #include "store/dao_client/synchronization_ldao.h"
 
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "store/objectdb_dao/synchronization_idao.h"
+#include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -20,8 +27,16 @@ protected:
         return *run;
     }
     // Moves the stored moments of a run into the past, as a run left behind would have them.
-    static void ageStored(int64_t id, int64_t startSecondsAgo, int64_t lastUpdateSecondsAgo) {
+    void ageStored(int64_t id, int64_t startSecondsAgo, int64_t lastUpdateSecondsAgo) const {
         const DateTime now = DateTime::now();
+        if (onObjectDb()) {
+            std::optional<Synchronization> run = must(SynchronizationIDAO().getSync(id));
+            ASSERT_TRUE(run);
+            run->start = now.addSeconds(-startSecondsAgo);
+            run->lastUpdate = now.addSeconds(-lastUpdateSecondsAgo);
+            ASSERT_EQ(SynchronizationIDAO().justSaveSync(*run), "");
+            return;
+        }
         ASSERT_EQ(SqliteService::tryExecuteSqlSync(
                       "UPDATE [Synchronization] SET [start] = ?, [lastUpdate] = ? WHERE [id] = ?",
                       {now.addSeconds(-startSecondsAgo).millisecondsSinceEpoch(),
@@ -323,15 +338,69 @@ TEST_F(SynchronizationLDAOTest, StoredRunsKeepTheirEntriesAndComeNewestFirst) {
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0].id, second.id);
 
-    // A column that cannot be read is the read's error, not a run without tables.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Synchronization] SET [tablesJson] = '[{' WHERE [id] = ?",
-                                               {first.id}, true),
-              "");
+    // A run that cannot be read is the read's error, not a run without tables.
+    if (onObjectDb()) {
+        SyncAndStoreService::get().putRawForTest("Synchronization", first.id, "not a record");
+    } else {
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Synchronization] SET [tablesJson] = '[{' WHERE [id] = ?",
+                                                   {first.id}, true),
+                  "");
+    }
     EXPECT_FALSE(SynchronizationLDAO::getSync(first.id).ok());
     EXPECT_FALSE(SynchronizationLDAO::getList(0, 0).ok());
 
     ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
     EXPECT_TRUE(must(SynchronizationLDAO::getList(0, 0)).empty());
+}
+
+// The watch of the runs hears every committed change of the runs, on either engine, and answers
+// whether one is running at that moment.
+TEST_F(SynchronizationLDAOTest, TheWatchAnswersAtEachChangeOfTheRuns) {
+    std::vector<bool> heard;
+    ChangeSubscription watch = SynchronizationLDAO::watchAnySynchronizationRunning([&heard](bool running) { heard.push_back(running); });
+    Synchronization run = SynchronizationLDAO::newExportSync(false);
+    ASSERT_EQ(SynchronizationLDAO::startSync(run), "");
+    ASSERT_EQ(SynchronizationLDAO::endSync(run, 3), "");
+    Synchronization other = SynchronizationLDAO::newImportSync(true);
+    ASSERT_EQ(SynchronizationLDAO::deleteSync(other), "");
+    ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
+    EXPECT_EQ(heard, (std::vector<bool>{true, true, false, true, false, false}));
+    watch.reset();
+    SynchronizationLDAO::newExportSync(false);
+    EXPECT_EQ(heard.size(), 6u);
+}
+
+// The store's edge cases of the running test: the other type, the ended statuses, the window of
+// the heartbeat on both sides, on the store of the run's engine.
+TEST_F(SynchronizationLDAOTest, OnlyAFreshRunOfTheTypeAskedCountsAsRunning) {
+    struct Case {
+        const char* name;
+        int64_t type;
+        int64_t status;
+        int64_t beatSecondsAgo;
+        int64_t window;
+        bool running;
+    };
+    const Case cases[] = {
+        {"an export asked as an import", 1, 1, 5, 60, false},
+        {"starting", 0, 0, 5, 60, true},
+        {"running", 0, 1, 59, 60, true},
+        {"running, beat 61 s ago", 0, 1, 61, 60, false},
+        {"the same in a window of 600 s", 0, 1, 61, 600, true},
+        {"succeeded", 0, 2, 1, 60, false},
+        {"failed", 0, 3, 1, 60, false},
+        {"aborted", 0, 4, 1, 60, false},
+        {"nothing", 0, 5, 1, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SynchronizationLDAO::deleteAllSync(), "");
+        Synchronization run = c.type == 1 ? SynchronizationLDAO::newExportSync(false) : SynchronizationLDAO::newImportSync(false);
+        run.status = c.status;
+        ASSERT_EQ(SynchronizationLDAO::saveSync(run), "");
+        ageStored(run.id, 3600, c.beatSecondsAgo);
+        EXPECT_EQ(must(SynchronizationLDAO::isSynchronizationRunning(0, false, c.window)), c.running);
+    }
 }
 
 }  // namespace

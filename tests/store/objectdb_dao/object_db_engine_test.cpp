@@ -104,9 +104,9 @@ TEST(SyncAndStoreServiceTest, TheCatalogueIsInNameOrderWithTheCommonIndexesWhere
     };
     for (const Case& c : std::vector<Case>{
              {"LookupCode", {"externalIntId", "isToSynchronize", "sysUId", "lookupTableId_code"}},
-             {"AdminLog", {"externalIntId", "isToSynchronize"}},
-             {"ProcessData", {}},
-             {"Synchronization", {}},
+             {"AdminLog", {"externalIntId", "isToSynchronize", "databaseTokenId", "created", "level_message"}},
+             {"ProcessData", {"processId_rowOrder"}},
+             {"Synchronization", {"start", "type_lastUpdate"}},
          }) {
         auto d = find(c.collection);
         ASSERT_TRUE(d) << c.collection;

@@ -29,6 +29,7 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
 
@@ -130,6 +131,7 @@ void UiGenDashboard::_computeAll(bool force) {
                 LogService::exception("Error in _computeIsolate:\nunknown exception", currentStackTrace());
             }
             SqliteService::close();
+            SyncAndStoreService::close();
         });
     } catch (const std::exception& e) {
         // No worker started: the next tick may try again.

@@ -19,7 +19,8 @@
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/process_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_sqlite/process_sdao.h"
+#include "store/objectdb_dao/process_idao.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -27,6 +28,13 @@
 
 namespace neska {
 namespace {
+
+// f(store) with the run records' store of the run's engine.
+template <typename F>
+auto onProcessStore(F f) {
+    if (test::runEngine() == test::Engine::objectDb) return f(ProcessIDAO());
+    return f(ProcessSDAO());
+}
 
 constexpr const char* kCode = "report.LauncherSample";
 
@@ -130,7 +138,7 @@ protected:
         GenControlPtr c = Field::getControl(controls, fieldName);
         return c ? c->label : std::string("<none>");
     }
-    static int64_t runs() { return test::must(ProcessSDAO().countAllSync()); }
+    static int64_t runs() { return test::must(onProcessStore([&](const auto& s) { return s.countAllSync(); })); }
 
     UiGenBaseBL screen;
     test::RecordingPageHost host;
@@ -206,7 +214,7 @@ TEST_F(UiGenBaseBLTest, StartIsRefusedWhileARunOfTheTaskIsAliveButNotAfterACrash
     EXPECT_TRUE(shown(second, "base.start"));
 
     // Abort, once the run is under way: it ends aborted and the form shows what it said.
-    for (int i = 0; i < 3000 && test::must(ProcessSDAO().getListFilter(0, {{"status", int64_t{1}}}, 0, {})).empty(); ++i)
+    for (int i = 0; i < 3000 && test::must(onProcessStore([&](const auto& s) { return s.getListFilter(0, {{"status", int64_t{1}}}, 0, {}); })).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(press(first, "base.abort"), "{CMD:UPDATE_CONTROLS}");
     EXPECT_FALSE(shown(first, "base.abort"));
@@ -219,7 +227,7 @@ TEST_F(UiGenBaseBLTest, StartIsRefusedWhileARunOfTheTaskIsAliveButNotAfterACrash
     crashed.status = 1;
     crashed.start = DateTime::now().addSeconds(-120);
     crashed.lastUpdate = DateTime::now().addSeconds(-ProcessLDAO::kRunningWindowSeconds - 1);
-    ASSERT_EQ(ProcessSDAO().justSaveSync(crashed), "");
+    ASSERT_EQ(onProcessStore([&](const auto& s) { return s.justSaveSync(crashed); }), "");
     behaviour = Behaviour::succeed;
     GenControls third = open(kCode);
     EXPECT_EQ(press(third, "base.start"), "{CMD:UPDATE_CONTROLS}");
@@ -234,7 +242,7 @@ TEST_F(UiGenBaseBLTest, TheStepLineAndTheBarShowTheStoredProgress) {
     ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
     std::vector<ProcessBL> running;
     for (int i = 0; i < 3000 && running.empty(); ++i) {
-        running = test::must(ProcessSDAO().getListFilter(0, {{"status", int64_t{1}}}, 0, {}));
+        running = test::must(onProcessStore([&](const auto& s) { return s.getListFilter(0, {{"status", int64_t{1}}}, 0, {}); }));
         if (running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(running.size(), 1u);
@@ -285,7 +293,7 @@ TEST_F(UiGenBaseBLTest, AnAbortPressedBeforeTheWorkerStartedStopsTheRun) {
     mayStart = true;
     pollUntilFinished(c);
     EXPECT_EQ(labelOf(c, "base.status"), "stopped");
-    auto stored = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", std::string(kCode)}}, 0, {}));
+    auto stored = test::must(onProcessStore([&](const auto& s) { return s.getListFilter(0, {{"taskCode", std::string(kCode)}}, 0, {}); }));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().status, 4);
 }
@@ -296,7 +304,7 @@ TEST_F(UiGenBaseBLTest, AnExceptionEndsTheRunFailedWithItsText) {
     ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
     pollUntilFinished(c);
     EXPECT_EQ(labelOf(c, "base.status"), "\nthe sample broke");
-    auto stored = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", std::string(kCode)}}, 0, {}));
+    auto stored = test::must(onProcessStore([&](const auto& s) { return s.getListFilter(0, {{"taskCode", std::string(kCode)}}, 0, {}); }));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().status, 3);
 }
