@@ -1,20 +1,36 @@
 // The same work through the data access (the ...LDAO entry points) on both engines in one run:
 // SQLite (argument 0) and the object database (argument 1), on one company folder that holds
 // both. A setting read among 10,000 lookup codes; lookups by key, server id and sysUId among
-// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000. Later
-// issues add their tables' rows. Run by hand:
+// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; the
+// discount of a row among 1,000 rules and the first page of the order proposal over 100,000
+// lines. Later issues add their tables' rows. Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "logic/services/count.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/use.h"
+#include "model/om_api/discount.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
+#include "model/om_api/journal.h"
+#include "model/om_client/item_order.h"
+#include "store/dao_client/discount_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -144,6 +160,101 @@ void BM_ListFirstPage(benchmark::State& state) { listPage(state, 0); }
 void BM_ListPageAt50000(benchmark::State& state) { listPage(state, kDeepOffset); }
 BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Discounts and order-to-supplier lines ---
+// 1,000 discounts on one criterion (the family): 999 on families no item has and a last one for
+// every row, so that each priced row is judged against all of them, in a sale journal; 100,000
+// lines of the order-to-supplier proposal, one in two to order, one in ten with the analytics
+// code "A7" (the others "A70"). Both engines hold the same records.
+
+const int kDiscountRules = bench::sized(1'000, 50);
+const int kOrderLines = bench::sized(100'000, 2'000);
+
+void prepareDiscountsAndLines() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        bench::check(Use::saveSync("DISCOUNT_CRIT", true), "option DISCOUNT_CRIT");
+        bench::check(Count::saveSync("CRIT_DISC", 1), "criteria count");
+        bench::check(Settings::save("DISCOUNT_FIELD_1", "art.family"), "criterion 1");
+        Journal journal;
+        journal.journalId = "VF";
+        journal.type = "CI";
+        journal.isVatIncluded = true;
+        journal.sysUId = "uid-journal-VF";
+        bench::check(JournalLDAO::justSaveSync(journal), "journal");
+        std::vector<Discount> discounts;
+        for (int i = 0; i < kDiscountRules; ++i) {
+            Discount d;
+            d.discountId = bench::code("DI", i, 6);
+            d.sysUId = "uid-" + d.discountId;
+            d.type = i % 3;
+            d.evaluationOrder = i + 1;
+            d.fieldValues = {i == kDiscountRules - 1 ? "" : bench::code("NOFAM", i, 6)};
+            d.fieldValueMaxs = {""};
+            d.discountPc = 5;
+            d.dateFrom = DateTime::local(2020, 1, 1);
+            d.dateTo = DateTime::local(2099, 12, 31);
+            discounts.push_back(std::move(d));
+        }
+        bench::check(DiscountLDAO::justSaveAllSync(discounts), "discounts");
+        for (int at = 0; at < kOrderLines; at += kPage) {
+            std::vector<ItemOrder> lines;
+            for (int i = at; i < at + kPage && i < kOrderLines; ++i) {
+                ItemOrder l(i + 1, bench::code("IT", i, 6), "", "W1");
+                l.isRowToOrder = true;
+                l.toOrderQty = i % 2 ? 0 : 3;
+                l.familyCode = bench::code("FAM", i % 50, 3);
+                l.supplierThirdPartyId = bench::code("SUP", i % 100, 3);
+                l.analyticsIds = {i % 10 ? "A70" : "A7", "B1"};
+                l.stockMin = 5;
+                lines.push_back(std::move(l));
+            }
+            bench::check(ItemOrderLDAO::saveListSync(lines, std::nullopt), "order lines");
+        }
+    }
+}
+
+// The discount of one row among the 1,000 rules (the row's item in memory, its journal read).
+void BM_DiscountOfARow(benchmark::State& state) {
+    prepareDiscountsAndLines();
+    useEngine(state);
+    DiscountLDAO::clearCache();
+    Doc doc;
+    doc.journalId = "VF";
+    doc.date = DateTime::local(2024, 6, 1, 10);
+    Item item;
+    item.itemId = "IT000001";
+    item.familyCode = "FAM001";
+    for (auto _ : state) {
+        const Result<DiscountPrice> price = DiscountLDAO::getDiscountPrice(doc, DocRow{}, &item);
+        if (!price.ok() || price->discountPc != 5) state.SkipWithError("the last rule did not apply");
+        benchmark::DoNotOptimize(price);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_DiscountOfARow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// The first page of 20 of the order proposal: the lines to order, and those of one analytics code.
+void orderPage(benchmark::State& state, const ItemOrderQuery& query) {
+    prepareDiscountsAndLines();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<ItemOrder>> page = ItemOrderLDAO::getListOrderToSupplier(query);
+        if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+void BM_OrderProposalFirstPage(benchmark::State& state) { orderPage(state, {.onlyToOrder = true, .count = 20}); }
+void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
+    orderPage(state, {.analyticsIds = {"A7"}, .onlyToOrder = true, .count = 20});
+}
+BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

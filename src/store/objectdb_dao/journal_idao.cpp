@@ -1,6 +1,9 @@
 #include "store/objectdb_dao/journal_idao.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "model/dictionary/tables/dic_journal.h"
 
@@ -26,6 +29,16 @@ Result<bool> JournalIDAO::isSaleJournalVatIncludedEqualSync(bool isVatIncluded) 
                                                 {"isVatIncluded", isVatIncluded}});
     if (!count.ok()) return failure(count.error());
     return count.value() > 0;
+}
+
+Result<std::optional<Journal>> JournalIDAO::getPricingFactsSync(const std::string& journalId) const {
+    Result<std::optional<Journal>> found = getByKeySync(journalId);
+    if (!found.ok() || !found.value()) return found;
+    Journal journal;
+    journal.journalId = journalId;
+    journal.type = found.value()->type;
+    journal.isVatIncluded = found.value()->isVatIncluded;
+    return std::optional<Journal>(std::move(journal));
 }
 
 }  // namespace neska
