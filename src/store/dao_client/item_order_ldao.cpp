@@ -5,7 +5,6 @@
 
 #include "base/services/folder_hooks.h"
 #include "base/tools/list_tools.h"
-#include "base/tools/string_tools.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -13,9 +12,9 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/dao_sqlite/item_order_lines_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/dao_sqlite/item_order_lines_sdao.h"
 #include "store/objectdb_dao/item_order_idao.h"
 
 namespace neska {
