@@ -191,9 +191,10 @@ void prepareDiscountsAndLines() {
             Discount d;
             d.discountId = bench::code("DI", i, 6);
             d.sysUId = "uid-" + d.discountId;
-            d.type = i % 3;
+            const bool last = i == kDiscountRules - 1;
+            d.type = last ? 0 : i % 3;
             d.evaluationOrder = i + 1;
-            d.fieldValues = {i == kDiscountRules - 1 ? "" : bench::code("NOFAM", i, 6)};
+            d.fieldValues = {last ? "" : bench::code("NOFAM", i, 6)};
             d.fieldValueMaxs = {""};
             d.discountPc = 5;
             d.dateFrom = DateTime::local(2020, 1, 1);
