@@ -12,12 +12,15 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "logic/services/count.h"
+#include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 #include "model/om_api/admin_log.h"
 #include "model/om_api/agent_pos.h"
@@ -26,15 +29,18 @@
 #include "model/om_api/attachment.h"
 #include "model/om_api/contact.h"
 #include "model/om_api/custom_field.h"
+#include "model/om_api/discount.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
 #include "model/om_api/item_price.h"
+#include "model/om_api/journal.h"
 #include "model/om_api/list_kinds.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/status.h"
 #include "model/om_api/third_party.h"
+#include "model/om_client/item_order.h"
 #include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/analytics_ldao.h"
@@ -44,9 +50,12 @@
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/contact_ldao.h"
 #include "store/dao_client/custom_field_ldao.h"
+#include "store/dao_client/discount_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
@@ -806,6 +815,102 @@ void BM_AdminLogRepeatCount(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AdminLogRepeatCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- Discounts and order-to-supplier lines ---
+// 1,000 discounts on one criterion (the family): 999 on families no item has and a last one for
+// every row, so that each priced row is judged against all of them, in a sale journal; 100,000
+// lines of the order-to-supplier proposal, one in two to order, one in ten with the analytics
+// code "A7" (the others "A70"). Both engines hold the same records.
+
+const int kDiscountRules = bench::sized(1'000, 50);
+const int kOrderLines = bench::sized(100'000, 2'000);
+
+void prepareDiscountsAndLines() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        bench::check(Use::saveSync("DISCOUNT_CRIT", true), "option DISCOUNT_CRIT");
+        bench::check(Count::saveSync("CRIT_DISC", 1), "criteria count");
+        bench::check(Settings::save("DISCOUNT_FIELD_1", "art.family"), "criterion 1");
+        Journal journal;
+        journal.journalId = "VF";
+        journal.type = "CI";
+        journal.isVatIncluded = true;
+        journal.sysUId = "uid-journal-VF";
+        bench::check(JournalLDAO::justSaveSync(journal), "journal");
+        std::vector<Discount> discounts;
+        for (int i = 0; i < kDiscountRules; ++i) {
+            Discount d;
+            d.discountId = bench::code("DI", i, 6);
+            d.sysUId = "uid-" + d.discountId;
+            const bool last = i == kDiscountRules - 1;
+            d.type = last ? 0 : i % 3;
+            d.evaluationOrder = i + 1;
+            d.fieldValues = {last ? "" : bench::code("NOFAM", i, 6)};
+            d.fieldValueMaxs = {""};
+            d.discountPc = 5;
+            d.dateFrom = DateTime::local(2020, 1, 1);
+            d.dateTo = DateTime::local(2099, 12, 31);
+            discounts.push_back(std::move(d));
+        }
+        bench::check(DiscountLDAO::justSaveAllSync(discounts), "discounts");
+        for (int at = 0; at < kOrderLines; at += kPage) {
+            std::vector<ItemOrder> lines;
+            for (int i = at; i < at + kPage && i < kOrderLines; ++i) {
+                ItemOrder l(i + 1, bench::code("IT", i, 6), "", "W1");
+                l.isRowToOrder = true;
+                l.toOrderQty = i % 2 ? 0 : 3;
+                l.familyCode = bench::code("FAM", i % 50, 3);
+                l.supplierThirdPartyId = bench::code("SUP", i % 100, 3);
+                l.analyticsIds = {i % 10 ? "A70" : "A7", "B1"};
+                l.stockMin = 5;
+                lines.push_back(std::move(l));
+            }
+            bench::check(ItemOrderLDAO::saveListSync(lines, std::nullopt), "order lines");
+        }
+    }
+}
+
+// The discount of one row among the 1,000 rules (the row's item in memory, its journal read).
+void BM_DiscountOfARow(benchmark::State& state) {
+    prepareDiscountsAndLines();
+    useEngine(state);
+    DiscountLDAO::clearCache();
+    Doc doc;
+    doc.journalId = "VF";
+    doc.date = DateTime::local(2024, 6, 1, 10);
+    Item item;
+    item.itemId = "IT000001";
+    item.familyCode = "FAM001";
+    for (auto _ : state) {
+        const Result<DiscountPrice> price = DiscountLDAO::getDiscountPrice(doc, DocRow{}, &item);
+        if (!price.ok() || price->discountPc != 5) state.SkipWithError("the last rule did not apply");
+        benchmark::DoNotOptimize(price);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+BENCHMARK(BM_DiscountOfARow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// The first page of 20 of the order proposal: the lines to order, and those of one analytics code.
+void orderPage(benchmark::State& state, const ItemOrderQuery& query) {
+    prepareDiscountsAndLines();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<ItemOrder>> page = ItemOrderLDAO::getListOrderToSupplier(query);
+        if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
+void BM_OrderProposalFirstPage(benchmark::State& state) { orderPage(state, {.onlyToOrder = true, .count = 20}); }
+void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
+    orderPage(state, {.analyticsIds = {"A7"}, .onlyToOrder = true, .count = 20});
+}
+BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/discount_idao.h"
 
 namespace neska {
 
@@ -25,7 +25,7 @@ namespace {
 std::atomic<uint64_t> discountWrites{0};
 void discountsWritten() { discountWrites.fetch_add(1, std::memory_order_acq_rel); }
 
-struct DiscountOps : TableLDAO<DiscountOps, Discount, DiscountSDAO> {
+struct DiscountOps : TableLDAO<DiscountOps, Discount, DiscountSDAO, DiscountIDAO> {
     static constexpr const char* kClassName = "DiscountLDAO";
     static constexpr const char* kCollection = "discounts";
 
@@ -214,19 +214,9 @@ bool filledMatch(const CompiledDiscount& c, const std::vector<std::string>& valu
 // the discounts of a row. None without a journal (or for a code no journal has).
 Result<std::optional<Journal>> journalOf(const Doc& doc) {
     if (doc.journalId.empty()) return std::optional<Journal>{};
-    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-        "SELECT [type], [isVatIncluded] FROM [Journal] WHERE [journalId] = ? AND [deleted] = 0 LIMIT 1",
-        {doc.journalId});
-    if (!rows.ok()) {
-        LogService::error("DiscountLDAO.getDiscountPrice: " + rows.error());
-        return failure(rows.error());
-    }
-    if (rows->empty()) return std::optional<Journal>{};
-    Journal journal;
-    journal.journalId = doc.journalId;
-    journal.type = rows->front().text("type");
-    journal.isVatIncluded = rows->front().integer("isVatIncluded") != 0;
-    return std::optional<Journal>(std::move(journal));
+    Result<std::optional<Journal>> facts = JournalLDAO::getPricingFactsSync(doc.journalId);
+    if (!facts.ok()) LogService::error("DiscountLDAO.getDiscountPrice: " + facts.error());
+    return facts;
 }
 
 }  // namespace
@@ -389,7 +379,7 @@ Result<std::vector<Discount>> DiscountLDAO::getList(const ListOptions& o) {
     // The store's test ignores the case of ASCII letters: it only narrows the rules down to those
     // the exact test below may keep.
     if (byText) filters.set("fieldValues?", o.filter);
-    Result<std::vector<Discount>> all = DiscountOps::list("getList", [&](const DiscountSDAO& s) {
+    Result<std::vector<Discount>> all = DiscountOps::list("getList", [&](const auto& s) {
         return s.getListFilterSync(
             {.count = byText ? 0 : o.count,
              .filters = filters,
@@ -412,7 +402,8 @@ Result<std::vector<Discount>> DiscountLDAO::getList(const ListOptions& o) {
 }
 
 Result<int64_t> DiscountLDAO::getMaxEvaluationOrder() {
-    return DiscountOps::number("getMaxEvaluationOrder", [](const DiscountSDAO& s) -> Result<int64_t> {
+    // Deleted discounts count: a new one ranks after every one there ever was.
+    return DiscountOps::number("getMaxEvaluationOrder", [](const auto& s) -> Result<int64_t> {
         Result<std::vector<Discount>> last =
             s.getListFilterSync({.count = 1, .sortProperties = {BaseLDAO::sqlSortDesc("evaluationOrder")}});
         if (!last.ok()) return failure(last.error());
@@ -442,7 +433,7 @@ Result<std::optional<Discount>> DiscountLDAO::get(int64_t id) {
     return found;
 }
 Result<std::optional<Discount>> DiscountLDAO::getByDiscountIdSync(const std::string& discountId) {
-    return DiscountOps::read("getByDiscountIdSync", [&](const DiscountSDAO& s) { return s.getByKeySync(discountId); });
+    return DiscountOps::read("getByDiscountIdSync", [&](const auto& s) { return s.getByKeySync(discountId); });
 }
 Result<std::optional<Discount>> DiscountLDAO::getByExternalIdSync(int64_t externalIntId) {
     return DiscountOps::getByExternalIdSync(externalIntId);

@@ -5,7 +5,6 @@
 
 #include "base/services/folder_hooks.h"
 #include "base/tools/list_tools.h"
-#include "base/tools/string_tools.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -13,77 +12,14 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/dao_sqlite/item_order_lines_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/change_feed.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/item_order_idao.h"
 
 namespace neska {
 
 namespace {
-
-// The table's statements of its own, over its store.
-class ItemOrderStore : public ItemOrderSDAO {
-public:
-    // "" or the error text; nothing is logged here.
-    std::string deleteWhere(const std::string& condition, const SqlValues& values) const {
-        std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM " + quotedTable() + condition, values, isLocal());
-        if (e.empty()) ChangeNotes::wholeTable(tableName(), isLocal());
-        return e;
-    }
-
-    // The filtered page, with each analytics code required as a whole element of the stored
-    // list ("X" is not found in "XX"), which a plain contains test cannot tell.
-    Result<std::vector<ItemOrder>> orderList(const SqlListQuery& query, const std::vector<std::string>& codes) const {
-        SqlStatement where, order;
-        if (std::string e = filter()._getWhereClause(query.filters, query.search, query.listSearchProperties, where);
-            !e.empty())
-            return failure(e);
-        if (std::string e = filter()._getOrderBy(query.sortProperties, order); !e.empty()) return failure(e);
-        std::string sql = "SELECT * FROM " + quotedTable() + " " + where.sql;
-        SqlValues values = where.params;
-        bool hasWhere = !where.sql.empty();
-        for (const std::string& code : codes) {
-            sql += hasWhere ? " AND " : "WHERE ";
-            hasWhere = true;
-            sql += "('|' || IFNULL([analyticsIds], '') || '|') LIKE ? ESCAPE '\\'";
-            values.emplace_back("%|" + likeEscaped(code) + "|%");
-        }
-        const SqlStatement limit = SqlFilter::getLimit(query.count, query.offset);
-        for (const SqlStatement* part : std::initializer_list<const SqlStatement*>{&order, &limit}) {
-            if (part->sql.empty()) continue;
-            sql += " " + part->sql;
-            values.insert(values.end(), part->params.begin(), part->params.end());
-        }
-        return toRecords(selectRows(sql, values));
-    }
-
-    Result<ItemOrderStockCounts> stockCounts() const {
-        Result<SqlRows> rows = selectRows(
-            "SELECT IFNULL(SUM([stockAvailableQty] < [stockMin]), 0) AS a, IFNULL(SUM([stockFutureQty] < 0), 0) AS b, "
-            "IFNULL(SUM([stockFutureQty] < [stockMin]), 0) AS c FROM " +
-                quotedTable() + " WHERE [isRowToOrder] = 1",
-            {});
-        if (!rows.ok()) return failure(rows.error());
-        ItemOrderStockCounts out;
-        if (rows->empty()) return out;
-        out.stockLowerMin = rows->front().integer("a");
-        out.futureStockLowerZero = rows->front().integer("b");
-        out.futureStockLowerMin = rows->front().integer("c");
-        return out;
-    }
-
-private:
-    // As stored in a list (a bar kept escaped), then with the LIKE wildcards taken literally.
-    static std::string likeEscaped(const std::string& code) {
-        std::string out;
-        for (char ch : StringTools::replaceAll(code, "|", "&#124;")) {
-            if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-            out += ch;
-        }
-        return out;
-    }
-};
 
 // The item codes of every item that getByItemIdSync finds (not deleted), read at once: the
 // computation list resolves tens of thousands of codes, one lookup each would be as many queries.
@@ -101,7 +37,7 @@ public:
     }
 };
 
-struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderStore> {
+struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderLinesSDAO, ItemOrderIDAO> {
     static constexpr const char* kClassName = "ItemOrderLDAO";
 
     static std::vector<SqlSortProperty> fixedSort() {
@@ -135,7 +71,7 @@ Result<std::vector<ItemOrder>> ItemOrderLDAO::getListSync() { return ItemOrderOp
 Result<std::vector<ItemOrder>> ItemOrderLDAO::getListByItemSync(int64_t item_id, const std::string& colorId) {
     SqlFilterMap filters{{"item_id", item_id}};
     if (!colorId.empty()) filters.set("colorId", colorId);
-    return ItemOrderOps::list("getListByItemSync", [&](const ItemOrderStore& s) {
+    return ItemOrderOps::list("getListByItemSync", [&](const auto& s) {
         return s.getListFilterSync({.filters = filters,
                                     .sortProperties = {BaseLDAO::sqlSortAsc("colorId"),
                                                        BaseLDAO::sqlSortAsc("warehouseCode")}});
@@ -172,23 +108,23 @@ std::string ItemOrderLDAO::resizeSync(ItemOrder& line) {
 std::string ItemOrderLDAO::saveSync(ItemOrder& line) { return ItemOrderOps::justSaveSync(line); }
 
 std::string ItemOrderLDAO::saveListSync(std::vector<ItemOrder>& lines, std::optional<int64_t> item_id) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(ItemOrderOps::kClassName, "saveListSync");
-    // The old lines go only together with the new ones being stored.
+    // The old lines go only together with the new ones being stored: one transaction on either
+    // engine (joining the caller's unit, so that a page of items is one).
     std::string error = UnitOfWork::run([&]() -> std::string {
-        const ItemOrderStore store;
-        if (item_id && *item_id > 0) {
-            if (std::string e = store.deleteWhere(" WHERE [item_id] = ?", {*item_id}); !e.empty()) return e;
-        }
-        if (lines.empty()) return "";
-        return store.justSaveAllSync(lines);
+        return ItemOrderOps::onEngine([&](const auto& store) -> std::string {
+            if (item_id && *item_id > 0) {
+                if (std::string e = store.deleteItem_idSync(*item_id); !e.empty()) return e;
+            }
+            if (lines.empty()) return "";
+            return store.justSaveAllSync(lines);
+        });
     });
     if (!error.empty()) LogService::error(std::string(ItemOrderOps::kClassName) + ".saveListSync: " + error);
     return error;
 }
 
 std::string ItemOrderLDAO::deleteAllSync() {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(ItemOrderOps::kClassName, "deleteAllSync");
-    std::string error = ItemOrderStore().deleteWhere("", {});
+    std::string error = ItemOrderOps::onEngine([](const auto& store) { return store.clearSync(); });
     if (!error.empty()) LogService::error(std::string(ItemOrderOps::kClassName) + ".deleteAllSync: " + error);
     return error;
 }
@@ -249,8 +185,8 @@ Result<std::vector<ItemOrder>> ItemOrderLDAO::getListOrderToSupplier(const ItemO
         if (!code.empty() && codes.size() < 4) codes.push_back(code);
     }
     if (query.onlyToOrder) filters.set("toOrderQty>", 0.0);
-    return ItemOrderOps::list("getListOrderToSupplier", [&](const ItemOrderStore& s) {
-        return s.orderList({.count = query.count,
+    return ItemOrderOps::list("getListOrderToSupplier", [&](const auto& s) {
+        return s.getListOrderToSupplierSync({.count = query.count,
                             .filters = filters,
                             .listSearchProperties = {"itemId", "colorId", "warehouseCode"},
                             .offset = query.offset,
@@ -262,7 +198,7 @@ Result<std::vector<ItemOrder>> ItemOrderLDAO::getListOrderToSupplier(const ItemO
 
 Result<ItemOrderStockCounts> ItemOrderLDAO::getStockCountsSync() {
     return ItemOrderOps::guarded<ItemOrderStockCounts>("getStockCountsSync",
-                                                       [](const ItemOrderStore& s) { return s.stockCounts(); });
+                                                       [](const auto& s) { return s.getStockCountsSync(); });
 }
 
 }  // namespace neska

@@ -7,6 +7,7 @@
 
 #include "base/tools/result.h"
 #include "model/om_client/item_order.h"
+#include "store/dao_sqlite/item_order_lines_sdao.h"
 
 namespace neska {
 
@@ -24,14 +25,8 @@ struct ItemOrderQuery {
     int64_t count = 0;  // 0: no limit
 };
 
-// What the dashboard counts over the lines to order.
-struct ItemOrderStockCounts {
-    int64_t stockLowerMin = 0;         // stock on hand below the minimum
-    int64_t futureStockLowerZero = 0;  // future stock below 0
-    int64_t futureStockLowerMin = 0;   // future stock below the minimum
-};
-
-// The lines of the order-to-supplier computation, kept in the local-only database: what it has
+// The lines of the order-to-supplier computation, kept in the local-only database (on the object
+// engine in the folder's object database): what it has
 // to compute, the replacement of an item's lines, and what the order screens and the order
 // generation read. Reads answer a Result; saves and deletes "" or the store's error text.
 class ItemOrderLDAO {

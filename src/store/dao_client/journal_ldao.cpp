@@ -164,6 +164,11 @@ Result<std::optional<Journal>> JournalLDAO::getByJournalIdSync(const std::string
     return JournalOps::read("getByJournalIdSync", [&](const auto& s) { return s.getByKeySync(journalId); });
 }
 
+Result<std::optional<Journal>> JournalLDAO::getPricingFactsSync(const std::string& journalId) {
+    if (journalId.empty()) return std::optional<Journal>{};
+    return JournalOps::read("getPricingFactsSync", [&](const auto& s) { return s.getPricingFactsSync(journalId); });
+}
+
 Result<std::optional<Journal>> JournalLDAO::getByExternalIdSync(int64_t externalIntId) {
     return JournalOps::getByExternalIdSync(externalIntId);
 }

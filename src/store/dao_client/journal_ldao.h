@@ -89,6 +89,9 @@ public:
     static Result<std::optional<Journal>> getByExternalId(int64_t externalIntId) {
         return getByExternalIdSync(externalIntId);
     }
+    // The kind and the VAT-included flag alone (the only fields set) of the not-deleted journal
+    // with that code; none for an empty code or a code no journal has.
+    static Result<std::optional<Journal>> getPricingFactsSync(const std::string& journalId);
     // The local id of the journal with that code (deleted ones too), 0 when none.
     static Result<int64_t> get_idFromJournalId(const std::string& journalId);
     // The code of the journal with that local id, "" when none.

@@ -1,5 +1,10 @@
 #include "store/dao_sqlite/journal_sdao.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "model/dictionary/tables/dic_journal.h"
 
 namespace neska {
@@ -24,6 +29,19 @@ Result<bool> JournalSDAO::isSaleJournalVatIncludedEqualSync(bool isVatIncluded) 
         "cnt");
     if (!count.ok()) return failure(count.error());
     return count.value() > 0;
+}
+
+Result<std::optional<Journal>> JournalSDAO::getPricingFactsSync(const std::string& journalId) const {
+    Result<std::optional<SqlRow>> row = selectFirst(
+        "SELECT [type], [isVatIncluded] FROM " + quotedTable() + " WHERE [journalId] = ? AND [deleted] = 0 LIMIT 1",
+        {journalId});
+    if (!row.ok()) return failure(row.error());
+    if (!row.value()) return std::optional<Journal>{};
+    Journal journal;
+    journal.journalId = journalId;
+    journal.type = row.value()->text("type");
+    journal.isVatIncluded = row.value()->integer("isVatIncluded") != 0;
+    return std::optional<Journal>(std::move(journal));
 }
 
 }  // namespace neska

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     // Whether a visible, not-deleted sale journal (order, delivery, invoice, credit note) has
     // that VAT-included flag.
     Result<bool> isSaleJournalVatIncludedEqualSync(bool isVatIncluded) const;
+    // The kind and the VAT-included flag of the not-deleted journal with that code (the only
+    // fields set), read alone for the pricing of a row; none when no journal has that code.
+    Result<std::optional<Journal>> getPricingFactsSync(const std::string& journalId) const;
 };
 
 }  // namespace neska

@@ -3,7 +3,7 @@
 #include "logic/services/count.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -29,7 +29,7 @@ protected:
             j.type = type;
             j.isVatIncluded = vat;
             j.sysUId = std::string("uid-") + id;
-            ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+            ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         }
         item.itemId = "BOOT";
         item.familyCode = "shoes";
