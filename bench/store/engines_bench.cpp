@@ -1,8 +1,10 @@
 // The same work through the data access (the ...LDAO entry points) on both engines in one run:
 // SQLite (argument 0) and the object database (argument 1), on one company folder that holds
 // both. A setting read among 10,000 lookup codes; lookups by key, server id and sysUId among
-// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; the
-// agent list and the attachments of one document. Later issues add their tables' rows. Run by hand:
+// 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; then
+// the rows of each table's store, in blocks of their own (agents and attachments, barcodes and
+// colours, stock, items and prices, third parties, custom tables and analytics, the administration
+// log, discounts and item orders). Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -89,13 +91,21 @@ LookupCode codeOf(int64_t table, int i) {
 // The engine of the benchmark's argument.
 void useEngine(const benchmark::State& state) { SessionService::setSqlite(state.range(0) == 0); }
 
-// Both engines filled once with the same codes, page by page.
-void prepare() {
+// The folder open on both engines, once.
+void openOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     bench::openFolder(kFolder);
     SyncAndStoreService::open(kFolder);
+}
+
+// Both engines filled once with the same codes, page by page.
+void prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         // The folder's counts of the codes' value columns, stored as a folder keeps them: a count
@@ -277,8 +287,7 @@ void prepareBarcodesAndColors() {
     done = true;
     // The folder of the codes' benchmarks when they ran first.
     if (!SyncAndStoreService::current()) {
-        bench::openFolder(kFolder);
-        SyncAndStoreService::open(kFolder);
+        openOnce();
     }
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
@@ -469,8 +478,7 @@ void prepareItems() {
     static bool done = false;
     if (done) return;
     done = true;
-    bench::openFolder(kFolder);
-    SyncAndStoreService::open(kFolder);
+    openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         for (int at = 0; at < kItems; at += kPage) {
@@ -573,8 +581,7 @@ void prepareThirdParties() {
     done = true;
     // The folder of the codes, opened again at no cost when they were filled first; without
     // them when only this block runs (--benchmark_filter).
-    bench::openFolder(kFolder);
-    SyncAndStoreService::open(kFolder);
+    openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         for (int at = 0; at < kThirdParties; at += kPage) {
@@ -657,8 +664,7 @@ void prepareCodeTables() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (!SqliteService::isOpen()) bench::openFolder(kFolder);
-    if (!SyncAndStoreService::isOpen()) SyncAndStoreService::open(kFolder);
+    openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         for (int at = 0; at < kCustomFields; at += kPage) {
