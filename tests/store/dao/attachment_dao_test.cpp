@@ -13,7 +13,6 @@
 #include "store/dao/attachment_dao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/must.h"
 #include "support/rest_file_share.h"
 
@@ -50,7 +49,7 @@ protected:
         return a;
     }
     static std::optional<Attachment> byId(const std::string& id) {
-        for (Attachment& a : test::must(AttachmentSDAO().getListFilterSync({})))
+        for (Attachment& a : test::must(AttachmentLDAO::getListFilter({})))
             if (a.attachmentId == id) return a;
         return std::nullopt;
     }
