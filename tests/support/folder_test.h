@@ -85,6 +85,22 @@ protected:
         if (engine_ == Engine::objectDb) ASSERT_NO_THROW(SyncAndStoreService::open(name));
     }
 
+    // "acme" opened on a thread of the test's own, with connections of its own on the run's
+    // engine, as a worker has it: "" or the SQLite opening's error. closeOnThisThread ends it.
+    std::string openOnThisThread() const {
+        setFolderKind("local-only");
+        if (!SqliteService::open("acme")) return SqliteService::lastError;
+        if (engine_ == Engine::objectDb) {
+            SessionService::setSqlite(false);
+            SyncAndStoreService::open("acme");
+        }
+        return "";
+    }
+    static void closeOnThisThread() {
+        SqliteService::close();
+        SyncAndStoreService::close();
+    }
+
     static void setFolderKind(const std::string& dbType) {
         CloudDbAccess access;
         access.dbType = dbType;

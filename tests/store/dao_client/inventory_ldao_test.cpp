@@ -362,24 +362,15 @@ TEST_F(InventoryLDAOTest, TwoWorkersMovingTheSameItemBothCount) {
     constexpr int kMoves = 60;
     std::atomic<int> ready{0};
     auto worker = [&](double cellQty, std::string* failure) {
-        setFolderKind("local-only");
         LogService::logPath = logs.str() + "/";
-        if (!SqliteService::open("acme")) {
-            *failure = SqliteService::lastError;
-            return;
-        }
-        if (onObjectDb()) {
-            SessionService::setSqlite(false);
-            SyncAndStoreService::open("acme");
-        }
+        if ((*failure = openOnThisThread()) != "") return;
         ++ready;
         while (ready < 2) std::this_thread::yield();
         for (int i = 0; i < kMoves && failure->empty(); ++i) {
             DocRow r = row("SHIRT", 1, "A", "B", {cellQty == 0 ? 1.0 : 0.0, cellQty == 0 ? 0.0 : 1.0});
             *failure = InventoryLDAO::updateRow(r, 1);
         }
-        SqliteService::close();
-        SyncAndStoreService::close();
+        closeOnThisThread();
     };
     std::string failureA, failureB;
     std::thread a(worker, 0.0, &failureA);

@@ -362,22 +362,13 @@ TEST_F(StockStoresTest, TwoWorkersMovingOnePositionBothCount) {
     constexpr int kMoves = 50;
     std::atomic<int> ready{0};
     auto worker = [&](int coefficient, std::string* failure) {
-        setFolderKind("local-only");
         LogService::logPath = logs.str() + "/";
-        if (!SqliteService::open("acme")) {
-            *failure = SqliteService::lastError;
-            return;
-        }
-        if (onObjectDb()) {
-            SessionService::setSqlite(false);
-            SyncAndStoreService::open("acme");
-        }
+        if ((*failure = openOnThisThread()) != "") return;
         ++ready;
         while (ready < 2) std::this_thread::yield();
         for (int i = 0; i < kMoves && failure->empty(); ++i)
             *failure = InventoryLDAO::update("", coefficient, "", item("BOX"), {}, "A", coefficient > 0 ? 2 : 1);
-        SqliteService::close();
-        SyncAndStoreService::close();
+        closeOnThisThread();
     };
     std::string failureA, failureB;
     std::thread a(worker, 1, &failureA);

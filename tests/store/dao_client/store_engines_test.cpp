@@ -64,21 +64,10 @@ protected:
     }
     // work on a thread of its own with its own connections to the folder, as a worker has them.
     void onWorker(const std::function<void()>& work) {
-        const bool objectDb = onObjectDb();
         std::thread worker([&] {
-            CloudDbAccess access;
-            access.dbType = "local-only";
-            access.dbName = "acme";
-            access.prefixId = "AC";
-            SessionService::setCloudDbAccess(access);
-            ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
-            if (objectDb) {
-                SessionService::setSqlite(false);
-                SyncAndStoreService::open("acme");
-            }
+            ASSERT_EQ(openOnThisThread(), "");
             work();
-            SqliteService::close();
-            SyncAndStoreService::close();
+            closeOnThisThread();
         });
         worker.join();
     }
