@@ -5,7 +5,7 @@
 #include "model/om_api/item.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -39,7 +39,7 @@ TEST_F(UnitLDAOTest, NamesAndDecimalsOfUnitsAndRows) {
     Item item;
     item.itemId = "A1";
     item.unit = "KG";
-    ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
 
     struct Case {
         const char* unit;

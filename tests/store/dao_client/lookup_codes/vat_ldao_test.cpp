@@ -7,7 +7,8 @@
 #include "model/om_api/third_party.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -208,10 +209,10 @@ TEST_F(VatLDAOTest, DefaultCodeOfARowComesFromThePartyThenTheItemThenTheSetting)
     Journal journal;
     journal.journalId = "VF";
     journal.type = "CI";
-    ASSERT_EQ(JournalSDAO().justSaveSync(journal), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(journal), "");
     ThirdParty party = french;
     party.thirdPartyId = "T1";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(party), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(party), "");
     Doc doc;
     doc.journalId = "VF";
     doc.thirdPartyId = "T1";
