@@ -88,8 +88,11 @@ LookupCode codeOf(int64_t table, int i) {
     return c;
 }
 
-// The engine of the benchmark's argument.
-void useEngine(const benchmark::State& state) { SessionService::setSqlite(state.range(0) == 0); }
+// The engine of the benchmark's argument, named in its label.
+void useEngine(benchmark::State& state) {
+    SessionService::setSqlite(state.range(0) == 0);
+    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+}
 
 // The folder open on both engines, once.
 void openOnce() {
@@ -134,7 +137,6 @@ void BM_SettingRead(benchmark::State& state) {
         if (!v.ok()) state.SkipWithError(v.error().c_str());
         benchmark::DoNotOptimize(v);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_SettingRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -148,7 +150,6 @@ void BM_LookupByKey(benchmark::State& state) {
         if (!c.ok() || !c.value()) state.SkipWithError("a code was not found");
         benchmark::DoNotOptimize(c);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -162,7 +163,6 @@ void BM_LookupByServerId(benchmark::State& state) {
         if (!c.ok() || !c.value()) state.SkipWithError("a code was not found");
         benchmark::DoNotOptimize(c);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_LookupByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -177,7 +177,6 @@ void BM_LookupBySysUId(benchmark::State& state) {
         if (!c.ok() || !c.value()) state.SkipWithError("a code was not found");
         benchmark::DoNotOptimize(c);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_LookupBySysUId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -191,7 +190,6 @@ void listPage(benchmark::State& state, int64_t offset) {
         if (!page.ok() || page->size() != 50) state.SkipWithError("the page is not full");
         benchmark::DoNotOptimize(page);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 void BM_ListFirstPage(benchmark::State& state) { listPage(state, 0); }
 void BM_ListPageAt50000(benchmark::State& state) { listPage(state, kDeepOffset); }
@@ -254,7 +252,6 @@ void BM_AgentList(benchmark::State& state) {
         if (!agents.ok() || agents->size() != withCode) state.SkipWithError("the agent list is not whole");
         benchmark::DoNotOptimize(agents);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AgentList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -269,7 +266,6 @@ void BM_AttachmentsOfADocument(benchmark::State& state) {
         if (!found.ok() || found->size() != kAttachmentsPerDoc) state.SkipWithError("a document lacks attachments");
         benchmark::DoNotOptimize(found);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AttachmentsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -329,7 +325,6 @@ void BM_BarcodeScan(benchmark::State& state) {
         if (!b.ok() || !b.value()) state.SkipWithError("a barcode was not found");
         benchmark::DoNotOptimize(b);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_BarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -343,7 +338,6 @@ void BM_ColorsOfAGrid(benchmark::State& state) {
         if (!colors.ok() || colors->size() != kColorsPerGrid) state.SkipWithError("a grid lacks colours");
         benchmark::DoNotOptimize(colors);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ColorsOfAGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -394,7 +388,6 @@ void BM_ItemStockTable(benchmark::State& state) {
         if (!table.ok() || table->size() != 3) state.SkipWithError("the stock table is not whole");
         benchmark::DoNotOptimize(table);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ItemStockTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -424,7 +417,6 @@ void BM_DocumentStockMoves(benchmark::State& state) {
         if (!e.empty()) state.SkipWithError(e.c_str());
         out = !out;
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_DocumentStockMoves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
@@ -503,7 +495,6 @@ void BM_ItemByItemId(benchmark::State& state) {
         if (!item.ok() || !item.value()) state.SkipWithError("an item was not found");
         benchmark::DoNotOptimize(item);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -517,7 +508,6 @@ void itemListPage(benchmark::State& state, const std::string& search, size_t exp
         if (!page.ok() || page->size() != expected) state.SkipWithError("the page is not as expected");
         benchmark::DoNotOptimize(page);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 void BM_ItemListFirstPage(benchmark::State& state) { itemListPage(state, "", 20); }
 void BM_ItemSearchCommonText(benchmark::State& state) { itemListPage(state, "blue", 20); }
@@ -537,7 +527,6 @@ void BM_PricesOfAnItem(benchmark::State& state) {
         if (!list.ok()) state.SkipWithError(list.error().c_str());
         benchmark::DoNotOptimize(list);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_PricesOfAnItem)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -607,7 +596,6 @@ void thirdPartyLookup(benchmark::State& state, Lookup lookup) {
         if (!t.ok() || !t.value()) state.SkipWithError("a third party was not found");
         benchmark::DoNotOptimize(t);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 void BM_ThirdPartyByCode(benchmark::State& state) {
     thirdPartyLookup(state, [](int i) { return ThirdPartyLDAO::getByThirdPartyCode(bench::code("C", i, 7)); });
@@ -631,7 +619,6 @@ void customerPage(benchmark::State& state, const std::string& search) {
         if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
         benchmark::DoNotOptimize(page);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 void BM_CustomerListFirstPage(benchmark::State& state) { customerPage(state, ""); }
 void BM_CustomerListSearchReload(benchmark::State& state) { customerPage(state, "hasselt"); }
@@ -648,7 +635,6 @@ void BM_ContactImportMatch(benchmark::State& state) {
         if (!c.ok() || !c.value()) state.SkipWithError("a contact was not matched");
         benchmark::DoNotOptimize(c);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_ContactImportMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -723,7 +709,6 @@ void BM_CustomFieldByNames(benchmark::State& state) {
         if (!f.ok() || !f.value()) state.SkipWithError("a custom field was not found");
         benchmark::DoNotOptimize(f);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_CustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -743,7 +728,6 @@ void BM_AnalyticsSameKey(benchmark::State& state) {
         if (!same.ok() || !same.value()) state.SkipWithError("the code was not found");
         benchmark::DoNotOptimize(same);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AnalyticsSameKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -756,7 +740,6 @@ void BM_AnalyticsLevelPage(benchmark::State& state) {
         if (!page.ok() || page->size() != 50) state.SkipWithError("the page is not full");
         benchmark::DoNotOptimize(page);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AnalyticsLevelPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -771,7 +754,6 @@ void BM_StatusByKey(benchmark::State& state) {
         if (!st.ok() || !st.value()) state.SkipWithError("a status was not found");
         benchmark::DoNotOptimize(st);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_StatusByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -818,7 +800,6 @@ void BM_AdminLogRepeatCount(benchmark::State& state) {
         const std::string e = AdminLogLDAO::saveOrUpdateCountSync(logEntry(message));
         if (!e.empty()) state.SkipWithError(e.c_str());
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_AdminLogRepeatCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -896,7 +877,6 @@ void BM_DiscountOfARow(benchmark::State& state) {
         if (!price.ok() || price->discountPc != 5) state.SkipWithError("the last rule did not apply");
         benchmark::DoNotOptimize(price);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 BENCHMARK(BM_DiscountOfARow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
@@ -909,7 +889,6 @@ void orderPage(benchmark::State& state, const ItemOrderQuery& query) {
         if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
         benchmark::DoNotOptimize(page);
     }
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
 }
 void BM_OrderProposalFirstPage(benchmark::State& state) { orderPage(state, {.onlyToOrder = true, .count = 20}); }
 void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
