@@ -4,24 +4,30 @@
 // 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; then
 // the rows of each table's store, in blocks of their own (agents and attachments, barcodes and
 // colours, stock, items and prices, third parties, custom tables and analytics, the administration
-// log, discounts and item orders). Run by hand:
+// log, discounts and item orders), and the backup and the restore of the whole folder. Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/count.h"
+#include "logic/services/db_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 #include "model/om_api/admin_log.h"
@@ -66,6 +72,7 @@
 #include "support/bench_folder.h"
 
 using namespace neska;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -896,6 +903,82 @@ void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+
+// --- Backup and restore of the whole folder ---
+// The folder as the blocks above left it (1,000,000 lookup codes and every other block's records,
+// the same on both engines). The object database: DbTools::backup (its compacted copy, synced,
+// then named) and DbTools::restore (the copy beside the database read back and checked, the swap,
+// the reopening and the two settings). SQLite: its online backup of the folder's main database
+// into a new file, and the backup copied back the same way into the main database, which the
+// folder then opens again.
+
+fs::path sqliteMainFile() { return FileTools::getDbDirSync(kFolder) / (std::string(kFolder) + ".db"); }
+fs::path sqliteBackupFile(int n) { return FileTools::getDbBackupDirSync(kFolder) / ("sqlite-" + std::to_string(n) + ".db"); }
+
+void clearBackups() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(FileTools::getDbBackupDirSync(kFolder))) fs::remove(e.path(), ec);
+}
+
+void sqliteBackupTo(const fs::path& target) {
+    SQLite::Database source(sqliteMainFile().string(), SQLite::OPEN_READONLY);
+    SQLite::Database copy(target.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Backup(copy, source).executeStep();
+}
+
+void BM_BackupWholeDatabase(benchmark::State& state) {
+    prepare();
+    useEngine(state);
+    int n = 0;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            sqliteBackupTo(sqliteBackupFile(++n));
+        } else {
+            const std::string error = DbTools::backup();
+            if (!error.empty()) state.SkipWithError(error.c_str());
+        }
+        state.PauseTiming();
+        for (const auto& e : fs::directory_iterator(FileTools::getDbBackupDirSync(kFolder)))
+            bytes = static_cast<int64_t>(fs::file_size(e.path()));
+        clearBackups();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_BackupWholeDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
+
+void BM_RestoreWholeDatabaseWithReopen(benchmark::State& state) {
+    prepare();
+    useEngine(state);
+    clearBackups();
+    fs::path backup;
+    if (state.range(0) == 0) {
+        backup = sqliteBackupFile(0);
+        sqliteBackupTo(backup);
+    } else {
+        bench::check(DbTools::backup(), "backup");
+        backup = fs::directory_iterator(FileTools::getDbBackupDirSync(kFolder))->path();
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            {
+                SQLite::Database source(backup.string(), SQLite::OPEN_READONLY);
+                SQLite::Database main(sqliteMainFile().string(), SQLite::OPEN_READWRITE);
+                SQLite::Backup(main, source).executeStep();
+            }
+            SqliteService::close();
+            if (!SqliteService::open(kFolder)) state.SkipWithError(SqliteService::lastError.c_str());
+        } else {
+            const std::string error = DbTools::restore(backup.string());
+            if (!error.empty()) state.SkipWithError(error.c_str());
+        }
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(backup)) / 1e6;
+    clearBackups();
+}
+BENCHMARK(BM_RestoreWholeDatabaseWithReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 
 }  // namespace
 

@@ -1,6 +1,11 @@
 #include "store/objectdb_dao/object_db.h"
 
+#include <fcntl.h>
 #include <lmdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -1405,6 +1410,156 @@ int ObjectDb::staleReadersClearedForTest() const { return openEnv(*this, env_).s
 void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     inWrite(env, [&] { putKV(env, env.catalogue, "format", std::string_view(reinterpret_cast<const char*>(&format), 4)); });
+}
+
+
+// --- Copies of the file ---
+
+int ObjectDb::handlesOpen(const fs::path& file) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::lock_guard<std::mutex> guard(registryMutex);
+    const auto it = registry().find(key);
+    return it == registry().end() ? 0 : it->second->refs;
+}
+
+void ObjectDb::writeCompactedCopy(const fs::path& target) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        env.failRc(("open " + target.string()).c_str(), e);
+    }
+    int rc = 0;
+    {
+        // A read snapshot of the whole file: the map does not grow under it.
+        std::shared_lock<std::shared_mutex> lock(env.resize);
+        ++heldTxns;
+        rc = mdb_env_copyfd2(env.env, fd, MDB_CP_COMPACT);
+        --heldTxns;
+    }
+    if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+    if (::close(fd) != 0 && rc == 0) rc = errno;
+    if (rc != 0) {
+        std::error_code ec;
+        fs::remove(target, ec);
+        env.failRc("mdb_env_copyfd2", rc);
+    }
+}
+
+namespace {
+
+// A read-only look at a file that is no database of the process.
+struct FileCheck {
+    MDB_env* env = nullptr;
+    MDB_txn* txn = nullptr;
+    ~FileCheck() {
+        if (txn) mdb_txn_abort(txn);
+        if (env) mdb_env_close(env);
+    }
+};
+
+}  // namespace
+
+std::string ObjectDb::checkFile(const fs::path& file,
+                                const std::vector<std::shared_ptr<const CollectionDescriptor>>& collections) {
+    const std::string where = file.string();
+    auto wrong = [&](const std::string& why) {
+        return TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(where), DynValue(why)});
+    };
+    std::error_code ec;
+    const auto status = fs::symlink_status(file, ec);
+    if (ec || !fs::is_regular_file(status)) return wrong("not a plain file");
+    const auto bytes = fs::file_size(file, ec);
+    if (ec) return wrong(ec.message());
+    FileCheck f;
+    int rc = mdb_env_create(&f.env);
+    if (rc != 0) return wrong(mdbText(rc));
+    mdb_env_set_maxdbs(f.env, 1024);
+    mdb_env_set_mapsize(f.env, static_cast<size_t>(std::max<std::uintmax_t>(bytes, 1 << 20)));
+    rc = mdb_env_open(f.env, file.c_str(), MDB_RDONLY | MDB_NOSUBDIR | MDB_NOLOCK | MDB_NOTLS, 0644);
+    if (rc != 0) {
+        mdb_env_close(f.env);
+        f.env = nullptr;
+        return wrong(mdbText(rc));
+    }
+    // Pages past the end of a cut file are never touched: the file must hold all that its
+    // header names.
+    MDB_envinfo info;
+    MDB_stat st;
+    mdb_env_info(f.env, &info);
+    mdb_env_stat(f.env, &st);
+    const std::uintmax_t needed = (static_cast<std::uintmax_t>(info.me_last_pgno) + 1) * st.ms_psize;
+    if (bytes < needed)
+        return wrong("cut short (" + std::to_string(bytes) + " of " + std::to_string(needed) + " bytes)");
+    rc = mdb_txn_begin(f.env, nullptr, MDB_RDONLY, &f.txn);
+    if (rc != 0) return wrong(mdbText(rc));
+    auto read = [&](MDB_dbi dbi, std::string_view k) -> std::optional<std::string_view> {
+        MDB_val key = val(k), data{};
+        const int r = mdb_get(f.txn, dbi, &key, &data);
+        if (r == MDB_NOTFOUND) return std::nullopt;
+        if (r != 0) throw ObjectDbError(mdbText(r));
+        return view(data);
+    };
+    try {
+        MDB_dbi cat = 0;
+        if (mdb_dbi_open(f.txn, "catalogue", 0, &cat) != 0) return wrong("no catalogue");
+        const auto format = read(cat, "format");
+        if (!format || format->size() != 4) return wrong("no format in its catalogue");
+        uint32_t fmt;
+        std::memcpy(&fmt, format->data(), 4);
+        if (fmt > kDatabaseFormat)
+            return wrong("format " + std::to_string(fmt) + ", this program reads " + std::to_string(kDatabaseFormat));
+        for (const auto& d : collections) {
+            if (const auto layout = read(cat, catalogueKey("layout", d->name))) {
+                bool changed = false;
+                try {
+                    StoredLayout::merge(*d, *layout, changed);
+                } catch (const RecordFormatError& e) {
+                    return wrong("the layout of " + d->name + ": " + e.what());
+                }
+            }
+            if (const auto next = read(cat, catalogueKey("next", d->name)); next && next->size() != 8)
+                return wrong("the next id of " + d->name);
+        }
+        // Every collection the file holds, described here or not: each record whole.
+        MDB_dbi main = 0;
+        if (const int r = mdb_dbi_open(f.txn, nullptr, 0, &main); r != 0) return wrong(mdbText(r));
+        std::vector<std::string> dataNames;
+        {
+            MDB_cursor* cur = nullptr;
+            if (const int r = mdb_cursor_open(f.txn, main, &cur); r != 0) return wrong(mdbText(r));
+            MDB_val k{}, v{};
+            for (int r = mdb_cursor_get(cur, &k, &v, MDB_FIRST); r == 0; r = mdb_cursor_get(cur, &k, &v, MDB_NEXT))
+                if (startsWith(view(k), "d/")) dataNames.emplace_back(view(k));
+            mdb_cursor_close(cur);
+        }
+        for (const std::string& name : dataNames) {
+            const std::string collection = name.substr(2);
+            MDB_dbi dbi = 0;
+            if (const int r = mdb_dbi_open(f.txn, name.c_str(), 0, &dbi); r != 0)
+                return wrong(collection + ": " + mdbText(r));
+            MDB_cursor* cur = nullptr;
+            if (const int r = mdb_cursor_open(f.txn, dbi, &cur); r != 0) return wrong(mdbText(r));
+            std::string bad;
+            MDB_val k{}, v{};
+            int r = mdb_cursor_get(cur, &k, &v, MDB_FIRST);
+            bool any = false;
+            for (; r == 0 && bad.empty(); r = mdb_cursor_get(cur, &k, &v, MDB_NEXT)) {
+                any = true;
+                if (k.mv_size != 8) bad = "a key of " + collection;
+                else if (std::string e = RecordCodec::check(view(v)); !e.empty())
+                    bad = "the record " + std::to_string(idOfKey(view(k))) + " of " + collection + ": " + e;
+            }
+            mdb_cursor_close(cur);
+            if (!bad.empty()) return wrong(bad);
+            if (r != MDB_NOTFOUND) return wrong(collection + ": " + mdbText(r));
+            if (any && !read(cat, catalogueKey("layout", collection))) return wrong("no layout of " + collection);
+        }
+    } catch (const ObjectDbError& e) {
+        return wrong(e.what());
+    }
+    return "";
 }
 
 }  // namespace neska

@@ -193,6 +193,21 @@ public:
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;
 
+    // --- Copies of the file ---
+
+    // The handles of this process open on the file `file` (0 when its environment is closed).
+    static int handlesOpen(const std::filesystem::path& file);
+    // Writes a compacted copy of the database as one read snapshot sees it into the new file
+    // `target` (refused when it exists), synced to the disk before this returns; the database
+    // stays open and in use. Throws ObjectDbError (a partly written target is removed).
+    void writeCompactedCopy(const std::filesystem::path& target) const;
+    // Reads the file read-only, without making it a database of the process: "" when it is a
+    // whole object database (no page past its end) of a format this build reads, with a
+    // readable catalogue (the layouts of these collections that it keeps) and every record of
+    // every collection whole (its checksum); else what is wrong.
+    static std::string checkFile(const std::filesystem::path& file,
+                                 const std::vector<std::shared_ptr<const CollectionDescriptor>>& collections);
+
     // --- Checks and test seams ---
 
     // Every index entry of the collection points to a record whose values give that entry, and

@@ -18,7 +18,7 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/objectdb_dao/object_db.h"
+#include "logic/services/db_tools.h"
 #include "store/services/store/sync_and_store_service.h"
 
 namespace neska {
@@ -67,7 +67,7 @@ Task<std::optional<bool>> confirm(PageRef context, std::string title, std::strin
     co_return std::nullopt;
 }
 
-// After a reset: the login form as the only page.
+// After a reset or a restore: the login form as the only page.
 void toLogin(PageRef context) {
     if (!AppNavigator::replaceAll(newRecordFormRoute("Login", TS::l("329^Login")))) context.close(PageResult{});
 }
@@ -83,7 +83,7 @@ UiGenDbBackupRestore::UiGenDbBackupRestore() : GenListForm(GenListForms::dbBacku
 }
 
 std::string UiGenDbBackupRestore::dbFilePath(const std::string& name) {
-    return (FileTools::getDbDirSync(name) / (name + "." + ObjectDb::kExtension)).string();
+    return (FileTools::getDbDirSync(name) / (name + DbTools::getDbExtension())).string();
 }
 
 std::string UiGenDbBackupRestore::resetQuestion(std::int64_t unsynchronised) {
@@ -168,40 +168,51 @@ Task<GenControls> UiGenDbBackupRestore::genFormGetControls(GenRequest r) {
     co_return controls;
 }
 
-Task<std::string> UiGenDbBackupRestore::backup(PageRef) {
-    if (std::string e = notOpen(); !e.empty()) co_return e;
-    // The engine offers no consistent copy of an open database.
-    co_return TS::l("A backup of an open object database is not available in this version.");
+Task<std::string> UiGenDbBackupRestore::backup(PageRef context) {
+    // On this thread: the database it has open is the one copied.
+    if (std::string e = DbTools::backup(); !e.empty()) co_return e;
+    context.toast(TS::l("385^Backup done"));
+    co_return std::string("{CMD:GO_BACK_REFRESH}");
 }
 
 Task<std::string> UiGenDbBackupRestore::reset(std::int64_t unsynchronised, PageRef context) {
-    if (std::string e = notOpen(); !e.empty()) co_return e;
+    if (std::string e = notOpen(); !e.empty()) co_return "Error " + e;
     const std::optional<bool> ok = co_await confirm(context, TS::l("382^Reset the database"), resetQuestion(unsynchronised));
     if (!ok) co_return std::string();  // closed without a choice: nothing changes, the form stays
     if (!*ok) co_return TS::l("384^Reset cancelled");
     if (!context.mounted()) co_return std::string("Context not mounted");
-    const std::string name = dbName();
-    // The worker takes its own handle on the folder's database: handles stay on their thread.
-    std::string error = co_await context.background<std::string>([name]() -> std::string {
-        try {
-            SyncAndStoreService::open(name)->clearAll();
-            return {};
-        } catch (const std::exception& e) {
-            return std::string("Error ") + e.what();
-        }
-    });
-    if (!error.empty()) co_return error;
+    if (std::string error = DbTools::resetDb(); !error.empty()) co_return error;
     context.toast(TS::l("383^Reset done"));
     toLogin(context);
     co_return std::string();
 }
 
-Task<std::string> UiGenDbBackupRestore::restore(GenControls controls, std::int64_t, PageRef) {
-    if (std::string e = notOpen(); !e.empty()) co_return e;
-    if (Field::dropdownGet(controls, "dropdownfilename").empty())
-        co_return TS::l("373^Please select a backup file to restore");
-    // Swapping the file of a database other threads hold open is not offered by the engine.
-    co_return TS::l("A restore into an open object database is not available in this version.");
+std::string UiGenDbBackupRestore::restoreQuestion(std::int64_t unsynchronised) {
+    if (unsynchronised == 0) return TS::l("374^Do you really want to restore database ?");
+    return TS::lArgs("375^Do you really want to restore database ? ? Be careful, there are {0} unsynchronized "
+                     "elements that will be lost",
+                     {DynValue(unsynchronised)});
+}
+
+Task<std::string> UiGenDbBackupRestore::restore(GenControls controls, std::int64_t unsynchronised, PageRef context) {
+    if (std::string e = notOpen(); !e.empty()) co_return "Error " + e;
+    const std::string key = Field::dropdownGet(controls, "dropdownfilename");
+    std::string file;
+    if (GenControlPtr list = Field::getControl(controls, "dropdownfilename"); list && list->dropdownItems)
+        if (auto it = list->dropdownItems->find(key); it != list->dropdownItems->end()) file = it->second;
+    if (key.empty() || file.empty()) co_return TS::l("373^Please select a backup file to restore");
+    // The name as the backup folder listed it, in that folder: DbTools takes nothing else.
+    const std::string path = (FileTools::getDbBackupDirSync(dbName()) / file).string();
+    if (!context.mounted()) co_return std::string("Context not mounted");
+    const std::optional<bool> ok =
+        co_await confirm(context, TS::l("376^Restore the database"), restoreQuestion(unsynchronised));
+    if (!ok) co_return std::string();  // closed without a choice, as for a reset
+    if (!*ok) co_return TS::l("379^Restore cancelled");
+    if (!context.mounted()) co_return std::string("Context not mounted");
+    if (std::string error = DbTools::restore(path); !error.empty()) co_return error;
+    context.toast(TS::l("378^Restore done"));
+    toLogin(context);
+    co_return std::string();
 }
 
 }  // namespace neska

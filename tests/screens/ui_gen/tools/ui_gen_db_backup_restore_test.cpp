@@ -70,7 +70,7 @@ protected:
 };
 
 // The usual folder runs on SQLite: the form says no object database is open, and each button
-// answers that text without a question and without touching a setting.
+// answers "Error " and that text without a question and without touching a setting.
 TEST_F(BackupRestoreTest, WithoutAnObjectDatabaseEveryButtonAnswersTheNotOpenTextAndWritesNoSetting) {
     ASSERT_FALSE(SyncAndStoreService::isOpen());
     GenControls controls = open();
@@ -81,7 +81,7 @@ TEST_F(BackupRestoreTest, WithoutAnObjectDatabaseEveryButtonAnswersTheNotOpenTex
     const DynValue exportBefore = settingOf("synchronize_export_automatic", DynValue("unset"));
     const DynValue importBefore = settingOf("synchronize_import_automatic", DynValue("unset"));
     Field::setControlValue(controls, GenValue(std::string("key0")), "dropdownfilename");
-    const std::string notOpen = SyncAndStoreService::notOpenedText();
+    const std::string notOpen = "Error " + SyncAndStoreService::notOpenedText();
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::backup(page.ref())), notOpen);
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::reset(3, page.ref())), notOpen);
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 3, page.ref())), notOpen);
@@ -174,6 +174,46 @@ TEST_F(BackupRestoreTest, AResetAsksFirstAndOnlyOkEmptiesTheObjectDatabase) {
     Field::setControlValue(controls, GenValue(std::string()), "dropdownfilename");
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 0, page.ref())),
               TS::l("373^Please select a backup file to restore"));
+}
+
+// With the folder's object database open: Backup writes a file that the next building of the
+// form lists; restoring it asks first (Cancel changes nothing) and OK brings its records back.
+TEST_F(BackupRestoreTest, ABackupIsListedNextTimeAndRestoringItBringsItsRecordsBack) {
+    SyncAndStoreService::open("acme");
+    Item kept;
+    kept.itemId = "KEPT";
+    SyncAndStoreService::get().put(kept);
+    GenControls controls = open();
+    EXPECT_EQ(press(controls, "backup"), "{CMD:GO_BACK_REFRESH}");
+    EXPECT_EQ(page.toasts, std::vector<std::string>{TS::l("385^Backup done")});
+    Item later;
+    later.itemId = "LATER";
+    SyncAndStoreService::get().put(later);
+
+    controls = open();
+    const GenControlPtr files = Field::getControl(controls, "dropdownfilename");
+    ASSERT_TRUE(files && files->dropdownItems);
+    ASSERT_EQ(files->dropdownItems->size(), 1u);
+    EXPECT_NE(files->dropdownItems->at("key0").find(".bak"), std::string::npos);
+    Field::setControlValue(controls, GenValue(std::string("key0")), "dropdownfilename");
+
+    page.answerPopup(TS::l("4^Cancel"));
+    EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 0, page.ref())), TS::l("379^Restore cancelled"));
+    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_EQ(page.popups[0].title, TS::l("376^Restore the database"));
+    EXPECT_EQ(page.popups[0].message, UiGenDbBackupRestore::restoreQuestion(0));
+    EXPECT_EQ(SyncAndStoreService::get().count("Item"), 2);
+
+    page.answerPopup(TS::l("377^OK"));
+    EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 4, page.ref())), "");
+    EXPECT_EQ(page.popups.back().message, UiGenDbBackupRestore::restoreQuestion(4));
+    EXPECT_NE(page.popups.back().message.find("there are 4 unsynchronized elements"), std::string::npos);
+    EXPECT_EQ(page.toasts.back(), TS::l("378^Restore done"));
+    EXPECT_EQ(page.closes.size(), 1u);
+    ASSERT_TRUE(SyncAndStoreService::isOpen());
+    const std::vector<Item> items = SyncAndStoreService::get().find<Item>({});
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].itemId, "KEPT");
 }
 
 }  // namespace ui_gen_db_backup_restore_test
