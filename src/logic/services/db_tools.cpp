@@ -135,7 +135,9 @@ std::string restoreOpen(ObjectDb& db, const std::string& path) {
     if (!source) return TS::lArgs("3272^{0} is not a backup file of this folder", {DynValue(path)});
     if (std::string refused = runningRefusal(); !refused.empty()) return refused;
     const std::string cannotClose = TS::l("24^The local database cannot be closed, try again after restarting neska");
-    if (ObjectDb::handlesOpen(dbFile) > 1) return cannotClose;
+    // Another handle of this process, or another process that reads the file (a worker program):
+    // its database would be swapped under it.
+    if (ObjectDb::handlesOpen(dbFile) > 1 || db.otherProcessesOpen() > 0) return cannotClose;
 
     // The copy beside the database, read back before anything is closed.
     const fs::path restoring = DbTools::restoringFile(dbFile);

@@ -29,7 +29,8 @@ public:
     // Replaces the database with the backup file `path`, which must name a plain file listed in
     // the folder's backup folder. Refused, the database untouched, while an import, an export
     // or a background process counts as running (status 0 or 1 and a fresh heartbeat), while
-    // another handle of this process has the database open, or when the file is no whole
+    // another handle of this process or another process has the database open (a process
+    // counts once it has read it), or when the file is no whole
     // object database (read-only, from a copy beside the database, before anything is closed).
     // The old file is kept until the restored one has reopened, and comes back when it cannot;
     // a restore killed at any point leaves a database that opens. Once the restored database

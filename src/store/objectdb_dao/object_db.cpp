@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1421,6 +1421,28 @@ int ObjectDb::handlesOpen(const fs::path& file) {
     std::lock_guard<std::mutex> guard(registryMutex);
     const auto it = registry().find(key);
     return it == registry().end() ? 0 : it->second->refs;
+}
+
+int ObjectDb::otherProcessesOpen() const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    int dead = 0;
+    mdb_reader_check(env.env, &dead);
+    struct Seen {
+        std::set<long> pids;
+        long self = static_cast<long>(::getpid());
+    } seen;
+    // One line per reader slot: its process id, thread and transaction (a header line first).
+    mdb_reader_list(
+        env.env,
+        [](const char* line, void* ctx) -> int {
+            auto& s = *static_cast<Seen*>(ctx);
+            char* end = nullptr;
+            const long pid = std::strtol(line, &end, 10);
+            if (end != line && pid > 0 && pid != s.self) s.pids.insert(pid);
+            return 0;
+        },
+        &seen);
+    return static_cast<int>(seen.pids.size());
 }
 
 void ObjectDb::writeCompactedCopy(const fs::path& target) const {

@@ -197,6 +197,9 @@ public:
 
     // The handles of this process open on the file `file` (0 when its environment is closed).
     static int handlesOpen(const std::filesystem::path& file);
+    // The other live processes that have read this file since they opened it (their reader
+    // slots; those of dead processes are cleared first).
+    int otherProcessesOpen() const;
     // Writes a compacted copy of the database as one read snapshot sees it into the new file
     // `target` (refused when it exists), synced to the disk before this returns; the database
     // stays open and in use. Throws ObjectDbError (a partly written target is removed).

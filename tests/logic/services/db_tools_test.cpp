@@ -381,6 +381,46 @@ TEST_F(DbToolsTest, ARestoreIsRefusedWhileAnotherHandleHasTheDatabaseOpen) {
     EXPECT_EQ(items(), "A,");
 }
 
+// Another process that reads the database (a worker program) refuses the restore the same way;
+// once it has died, its reader slot no longer counts.
+TEST_F(DbToolsTest, ARestoreIsRefusedWhileAnotherProcessHasTheDatabaseOpen) {
+    putItems({"A"});
+    const std::string path = (backupDir() / backupAt(DateTime::utc(2026, 5, 2, 10, 0, 0))).string();
+    putItems({"B"});
+    SyncAndStoreService::close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::shared_ptr<ObjectDb> held;
+        try {
+            held = ObjectDb::open(dbFile().parent_path(), "acme", companyCollections());
+            if (held->count("Item") != 2) _exit(3);
+        } catch (...) {
+            _exit(4);
+        }
+        // Between two reads, as a worker: its reader slot is kept.
+        const char one = '1';
+        static_cast<void>(write(ready[1], &one, 1));
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    ASSERT_NO_THROW(SyncAndStoreService::open("acme"));
+    EXPECT_EQ(db().otherProcessesOpen(), 1);
+    EXPECT_EQ(DbTools::restore(path), TS::l("24^The local database cannot be closed, try again after restarting neska"));
+    EXPECT_EQ(items(), "A,B,");
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(db().otherProcessesOpen(), 0);
+    EXPECT_EQ(DbTools::restore(path), "");
+    EXPECT_EQ(items(), "A,");
+}
+
 // With no object database open each tool answers the not-open failure at once: no file written,
 // no setting changed, no line logged.
 TEST_F(DbToolsTest, WithoutAnOpenObjectDatabaseEveryToolAnswersTheNotOpenTextAndChangesNothing) {
