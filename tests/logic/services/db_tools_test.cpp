@@ -479,6 +479,9 @@ TEST_F(DbToolsTest, ARestoreKilledAtAnyStepLeavesADatabaseThatOpens) {
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
         EXPECT_EQ(ObjectDb::checkFile(dbFile(), companyCollections()), "");
+        // After the swap the old database is still there under its second name.
+        if (c.items == "OLD,")
+            EXPECT_EQ(ObjectDb::checkFile(DbTools::previousFile(dbFile()), companyCollections()), "");
         ASSERT_NO_THROW(SyncAndStoreService::open("acme"));
         EXPECT_EQ(items(), c.items);
         // Back to the state before, for the next step.
