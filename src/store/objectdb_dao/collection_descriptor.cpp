@@ -254,7 +254,7 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<CustomField>({{{"apiTableId", "apiFieldName"}}}),
             describe<CustomTable>(),
             describe<Discount>({{{"discountId#"}}}),
-            describe<Doc>(),
+            describe<Doc>({{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}}}),
             // DocPayment: the lines of a document by doc_id (ascending local id within it).
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
             describe<DocRow>(),
