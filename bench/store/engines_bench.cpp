@@ -918,7 +918,7 @@ void preparePayments() {
     static bool done = false;
     if (done) return;
     done = true;
-    prepare();
+    openOnce();  // no lookup code is read
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
         for (int at = 0; at < kPayLines; at += kPage) {
