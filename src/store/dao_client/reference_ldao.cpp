@@ -9,9 +9,11 @@
 #include "model/dictionary/tables/dic_user_group.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/user_sdao.h"
 #include "store/objectdb_dao/access_right_idao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "store/objectdb_dao/reference_idao.h"
 #include "store/objectdb_dao/user_idao.h"
 
@@ -31,7 +33,7 @@ struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Stor
     static constexpr const char* kCollection = "";
 };
 
-using ReferenceDocReads = ReferenceReads<Doc, DocSDAO>;
+using ReferenceDocReads = ReferenceReads<Doc, DocSDAO, DocIDAO>;
 using ReferenceItemReads = ReferenceReads<Item, ItemSDAO>;
 using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
 using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;
@@ -85,7 +87,7 @@ std::string ReferenceLDAO::refUserGroup(const UserGroup& userGroup) {
 }
 
 Result<std::vector<Doc>> ReferenceLDAO::thirdPartyByDoc(const ThirdParty& thirdParty) {
-    return ReferenceDocReads::list("thirdPartyByDoc", [&](const DocSDAO& s) {
+    return ReferenceDocReads::list("thirdPartyByDoc", [&](const auto& s) {
         return s.getListFilterSync({.count = kReferenceReadLimit,
                                     .filters = {{"thirdPartyId", thirdParty.thirdPartyId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::desc("date")}});
