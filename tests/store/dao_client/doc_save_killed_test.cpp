@@ -23,11 +23,16 @@
 #include "base/tools/record_id.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/journal_sdao.h"
 #include "store/objectdb_dao/journal_idao.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -165,6 +170,53 @@ TEST_F(DocSaveKilledTest, ADocumentSaveKilledAtRandomMomentsLeavesTheDocumentWho
         ASSERT_EQ(DocLDAO::computeTotals(again), "");
         EXPECT_EQ(again.amountToPay, head->amountToPay);
     }
+}
+
+// The head, its rows and their stock moves are one transaction on either engine: a refused last
+// row leaves none of them, and the same save without the refusal stores them all.
+TEST_F(DocSaveKilledTest, AHeadItsRowsAndTheirStockAreOneTransactionARefusedLastRowLeavesNothing) {
+    Item item;
+    item.itemId = "X";
+    item.names = {"X"};
+    item.stockMethod = 1;
+    item.sysUId = "uid-unit-item";
+    ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
+    auto saveDelivery = [](Doc& doc) {
+        return UnitOfWork::run([&]() -> std::string {
+            doc = Doc();
+            doc.docId = "UNIT1";
+            doc.journalId = "VL";
+            doc.journalType = "CD";
+            doc.number = 1;
+            doc.sysUId = "uid-unit-doc";
+            if (std::string e = DocLDAO::justSaveSync(doc); !e.empty()) return e;
+            for (const char* name : {"first", "second", "third"}) {
+                DocRow row;
+                row.doc_id = doc.id;
+                row.docRowId = std::string("UR-") + name;
+                row.sysUId = std::string("uid-unit-") + name;
+                row.name = name;
+                row.itemId = "X";
+                row.qty = 2;
+                row.warehouseCode = "W1";
+                if (std::string e = DocRowLDAO::justSaveWithStockSync(row, doc); !e.empty()) return e;
+            }
+            return std::string();
+        });
+    };
+    StoreFaults::failPuts("DocRow", "refused here", StoreFaults::Put::any,
+                          [](const BaseConvert& r) { return static_cast<const DocRow&>(r).name == "third"; });
+    Doc doc;
+    EXPECT_NE(saveDelivery(doc).find("refused here"), std::string::npos);
+    StoreFaults::clear();
+    EXPECT_EQ(must(DocLDAO::countAll()), 0);
+    EXPECT_EQ(must(DocRowLDAO::countAll()), 0);
+    EXPECT_EQ(must(InventoryLDAO::getByItemColorWarehouseBatchSerial("X", "", "W1", "")).stockQty, 0.0);
+
+    ASSERT_EQ(saveDelivery(doc), "");
+    EXPECT_EQ(must(DocLDAO::countAll()), 1);
+    EXPECT_EQ(must(DocRowLDAO::countSync(doc)), 3);
+    EXPECT_EQ(must(InventoryLDAO::getByItemColorWarehouseBatchSerial("X", "", "W1", "")).stockQty, -6.0);
 }
 
 }  // namespace
