@@ -944,7 +944,7 @@ void prepareRows() {
     static bool done = false;
     if (done) return;
     done = true;
-    prepare();
+    openOnce();
     const int total = kRowDocs * kRowsPerDoc;
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
