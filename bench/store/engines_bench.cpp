@@ -63,6 +63,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -1089,6 +1090,13 @@ void BM_DocHeadByJournalNumber(benchmark::State& state) {
 void BM_DocHeadByServerId(benchmark::State& state) {
     docHeadLookup(state, [](int i) { return DocLDAO::getByExternalIdSync(3'000'000 + i); });
 }
+// The object store alone, without the data access (its log line of each lookup and its sizing).
+void BM_DocHeadStoreByJournalNumber(benchmark::State& state) {
+    docHeadLookup(state, [](int i) {
+        return DocIDAO().getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1);
+    });
+}
+BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
