@@ -61,6 +61,7 @@
 #include "store/dao_client/contact_ldao.h"
 #include "store/dao_client/custom_field_ldao.h"
 #include "store/dao_client/discount_ldao.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
@@ -72,6 +73,7 @@
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -1193,6 +1195,81 @@ void BM_SaveTheRowsOfADocument(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveTheRowsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Document heads: 100,000 heads in four journals, the same on both engines ---
+// A head by its key (docId), by journal and number and by server id, each a
+// different head at each call (the journal-and-number cache of the data access keeps only the
+// last one). Other blocks may add rows to these heads: head i is docHeadOf(i).
+
+const int kDocHeads = bench::sized(100'000, 2'000);
+const char* const kDocHeadJournals[] = {"HA", "HB", "HC", "HD"};
+
+Doc docHeadOf(int i) {
+    Doc d;
+    d.docId = bench::code("DH", i, 8);
+    d.journalId = kDocHeadJournals[i % 4];
+    d.journalType = "CI";
+    d.number = i / 4 + 1;
+    d.date = DateTime::local(2020, 1, 1).addSeconds(static_cast<int64_t>(pick(i, kDocHeads)) * 600);
+    d.thirdPartyId = bench::code("TP", i % 1000, 8);
+    d.thirdPartyName = "Party " + std::to_string(i % 1000);
+    d.totalVatCodes = {"21"};
+    d.totalVatPcs = {21};
+    d.totalBaseAmounts = {100};
+    d.totalVatAmounts = {21};
+    d.amountToPay = 121;
+    d.externalIntId = 3'000'000 + i;
+    d.sysUId = "dh-" + d.docId;
+    return d;
+}
+
+void prepareDocHeads() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    openOnce();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kDocHeads; at += kPage) {
+            std::vector<Doc> heads;
+            for (int i = at; i < at + kPage && i < kDocHeads; ++i) heads.push_back(docHeadOf(i));
+            bench::check(DocLDAO::justSaveAllSync(heads), "document heads");
+        }
+    }
+}
+
+template <typename Lookup>
+void docHeadLookup(benchmark::State& state, Lookup lookup) {
+    prepareDocHeads();
+    useEngine(state);
+    int64_t n = 0;
+    for (auto _ : state) {
+        const int i = static_cast<int>(pick(n++, kDocHeads));
+        const Result<std::optional<Doc>> d = lookup(i);
+        if (!d.ok() || !d.value() || d.value()->docId != bench::code("DH", i, 8))
+            state.SkipWithError("a head was not found");
+        benchmark::DoNotOptimize(d);
+    }
+}
+void BM_DocHeadByDocId(benchmark::State& state) {
+    docHeadLookup(state, [](int i) { return DocLDAO::getByDocIdSync(bench::code("DH", i, 8)); });
+}
+void BM_DocHeadByJournalNumber(benchmark::State& state) {
+    docHeadLookup(state, [](int i) { return DocLDAO::getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1); });
+}
+void BM_DocHeadByServerId(benchmark::State& state) {
+    docHeadLookup(state, [](int i) { return DocLDAO::getByExternalIdSync(3'000'000 + i); });
+}
+// The object store alone, without the data access (its log line of each lookup and its sizing).
+void BM_DocHeadStoreByJournalNumber(benchmark::State& state) {
+    docHeadLookup(state, [](int i) {
+        return DocIDAO().getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1);
+    });
+}
+BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

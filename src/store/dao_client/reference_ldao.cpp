@@ -14,6 +14,7 @@
 #include "store/dao_sqlite/user_sdao.h"
 #include "store/objectdb_dao/access_right_idao.h"
 #include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/reference_idao.h"
 #include "store/objectdb_dao/user_idao.h"
 
@@ -34,7 +35,7 @@ struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Stor
 };
 
 using ReferenceDocReads = ReferenceReads<Doc, DocSDAO, DocIDAO>;
-using ReferenceItemReads = ReferenceReads<Item, ItemSDAO>;
+using ReferenceItemReads = ReferenceReads<Item, ItemSDAO, ItemIDAO>;
 using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
 using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;
 
@@ -95,7 +96,7 @@ Result<std::vector<Doc>> ReferenceLDAO::thirdPartyByDoc(const ThirdParty& thirdP
 }
 
 Result<std::vector<Item>> ReferenceLDAO::thirdPartyByItem(const ThirdParty& thirdParty) {
-    return ReferenceItemReads::list("thirdPartyByItem", [&](const ItemSDAO& s) {
+    return ReferenceItemReads::list("thirdPartyByItem", [&](const auto& s) {
         return s.getListFilterSync({.count = kReferenceReadLimit,
                                     .filters = {{"supplierThirdPartyId", thirdParty.thirdPartyId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("itemId")}});

@@ -15,6 +15,7 @@
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "store/dao_client/action_ldao.h"
 
 namespace neska {
 namespace {
@@ -166,7 +167,7 @@ protected:
         a.docNumber = d.number;
         a.actionTypeId = std::string(Action::kPeppolActionType);
         a.subject = subject;
-        ASSERT_EQ(ActionSDAO().justSaveSync(a), "");
+        ASSERT_EQ(ActionLDAO::justSaveSync(a), "");
     }
     static std::string canAnswers(const Doc& d) {
         std::string out;

@@ -12,8 +12,11 @@
 #include "store/services/sqlite_service.h"
 #include "support/access_point_server.h"
 #include "support/cloud_folder_test.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 
 namespace neska {
 namespace {
@@ -44,7 +47,7 @@ protected:
         t.sysUId = "tp-1";
         t.thirdPartyId = "C1";
         t.peppolEndpointID = "0208:0123456749";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         ASSERT_EQ(Settings::save("COMPANY_ZAVIVI_UUID", DynValue("sup-1")), "");
         ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 1, 1))), "");
     }
@@ -53,7 +56,7 @@ protected:
         j.sysUId = "j-" + id;
         j.journalId = id;
         j.type = type;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static Doc addDoc(const std::string& journalId, int64_t number, const std::string& type = "CI") {
         Doc d;
@@ -225,9 +228,12 @@ TEST_F(ActionPeppolTest, DeleteFallsBackToThePreviousAction) {
 
 TEST_F(ActionPeppolTest, RefusedSaveLeavesTheDocumentAsItWas) {
     Doc doc = addDoc("VF", 60);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "CREATE TRIGGER refuseAction BEFORE INSERT ON Action BEGIN SELECT RAISE(ABORT, 'refused'); END", {}),
-              "");
+    if (onObjectDb())
+        StoreFaults::failPuts("Action", "refused", StoreFaults::Put::insert);
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "CREATE TRIGGER refuseAction BEFORE INSERT ON Action BEGIN SELECT RAISE(ABORT, 'refused'); END", {}),
+                  "");
     EXPECT_NE(ActionLDAO::savePeppolSend(doc, actionOutbound("out-x", "sent", "")), "");
     const Doc stored = reread(doc);
     EXPECT_EQ(stored.peppolTechnicalStatus, 0);

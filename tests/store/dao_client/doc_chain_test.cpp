@@ -40,7 +40,7 @@ protected:
         item.names = {"Box"};
         item.stockMethod = 1;
         item.sysUId = "uid-item-chain-BOX";
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{
                  {"OFF", "CP"}, {"ORD", "CO"}, {"DLV", "CD"}, {"INV", "CI"}, {"CRN", "CC"},
                  {"SOF", "SP"}, {"SOR", "SO"}, {"SDL", "SD"}, {"SIN", "SI"}, {"SCR", "SC"}, {"REQ", "CA"}})
@@ -509,7 +509,7 @@ protected:
         item.itemId = "BOX";
         item.names = {"Box"};
         item.sysUId = "uid-item-chain-cloud-BOX";
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         test::storeJournal("DLV", "CD");
         test::storeJournal("INV", "CI");
     }

@@ -9,6 +9,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
@@ -53,7 +54,7 @@ protected:
             j.warehouseCode = s.warehouse;
             j.counterSaleThirdPartyId = s.counter;
             j.sysUId = std::string("uid-chg-") + s.id;
-            ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+            ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         }
         struct PartySpec {
             const char* id;
@@ -70,7 +71,7 @@ protected:
             t.discountPc = s.discountPc;
             t.warehouseCode = s.warehouse;
             t.sysUId = std::string("uid-chg-tp-") + s.id;
-            ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+            ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         }
         for (const char* id : {"BOX", "BOX2", "BOX3"}) {
             Item item;
@@ -81,7 +82,7 @@ protected:
             item.finalPrice = 12.1;
             item.purchasePrice = 6;
             item.sysUId = std::string("uid-chg-item-") + id;
-            ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         }
     }
 

@@ -13,6 +13,7 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
@@ -32,7 +33,7 @@ void deleteTestItem(const std::string& itemId) {
     item.names = {"Name of " + itemId};
     item.stockMethod = 1;
     item.sysUId = "uid-dd-item-" + itemId;
-    ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
 }
 
 void deleteTestJournal(const std::string& id, const std::string& type, bool inputPayment) {
@@ -42,7 +43,7 @@ void deleteTestJournal(const std::string& id, const std::string& type, bool inpu
     j.warehouseCode = "W1";
     j.isInputPayment = inputPayment;
     j.sysUId = "uid-dd-jnl-" + id;
-    ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
 }
 
 class DocDeleteTest : public test::FolderTest {

@@ -9,6 +9,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "logic/layout/receipt_print.h"
 #include "store/dao_client/doc_pdf_hooks.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
 #include "model/om_api/journal.h"
@@ -64,7 +65,7 @@ protected:
         j.layouts = layouts;
         j.bookingJournal = booking;
         j.sysUId = "uid-dfj-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     // The layout table is made in the local-only folder the fixture opens: a cloud folder would
     // first ask the server whether it has one.

@@ -3,11 +3,11 @@
 #include "base/tools/record_id.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings_service.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/dao_sqlite/third_party_sdao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -30,12 +30,12 @@ protected:
         return doc;
     }
     static int64_t storedDoc(Doc doc) {
-        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         return doc.id;
     }
     static void storedJournal(Journal j) {
         j.sysUId = "uid-jnl-" + j.journalId;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static void storedThirdParty(const std::string& id, const std::string& peppolEndpoint = "") {
         ThirdParty t;
@@ -44,7 +44,7 @@ protected:
         t.thirdPartyCode = "C-" + id;
         t.name = "Name " + id;
         t.sysUId = "uid-tp-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
     static void storedRow(int64_t docId, const std::string& itemId, double qty, bool deleted = false) {
         ++made;
@@ -55,7 +55,7 @@ protected:
         r.deleted = deleted;
         r.docRowId = "R" + std::to_string(made);
         r.sysUId = "uid-row-" + std::to_string(made);
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     static void storedTerm(const std::string& code, double days, double adjustment, bool isDefault) {
         LookupCodeLDAO terms("PAYDELAY");
@@ -375,8 +375,8 @@ TEST_F(DocLDAOTest, LinksNumbersAndDatesOfTheTable) {
     EXPECT_TRUE(must(DocLDAO::getByJournalId2Number2("VL", 10)).empty());
     EXPECT_EQ(must(DocLDAO::getFirstInJournalId("VC"))->number, 2);
     EXPECT_FALSE(must(DocLDAO::getFirstInJournalId("VX")));
-    EXPECT_EQ(must(DocSDAO().getLastNumberSync("VF")), 4);
-    EXPECT_EQ(must(DocSDAO().getLastNumberSync("VX")), 0);
+    EXPECT_EQ(must(DocLDAO::getLastNumber("VF")), 4);
+    EXPECT_EQ(must(DocLDAO::getLastNumber("VX")), 0);
     EXPECT_EQ(must(DocLDAO::getByDocIdSync(last.docId))->journalId, "VC");
     EXPECT_FALSE(must(DocLDAO::getByDocIdSync("LD")));
 
@@ -475,12 +475,12 @@ TEST_F(DocLDAOTest, TotalQuantityLeavesOutMarkedItemsAndTotalsAddUp) {
     Item kept;
     kept.itemId = "BOX";
     kept.sysUId = "uid-item-box";
-    ASSERT_EQ(ItemSDAO().justSaveSync(kept), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(kept), "");
     Item outOfTotal;
     outOfTotal.itemId = "DEPOSIT";
     outOfTotal.isNotInTotalQty = true;
     outOfTotal.sysUId = "uid-item-deposit";
-    ASSERT_EQ(ItemSDAO().justSaveSync(outOfTotal), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(outOfTotal), "");
 
     Doc doc = docHead("VF", 1);
     EXPECT_EQ(must(DocLDAO::getTotalQtySync(doc)), 0.0);
@@ -509,17 +509,17 @@ TEST_F(DocLDAOTest, TotalQuantityReadsTheFlagOfTheLiveItem) {
     gone.isNotInTotalQty = true;
     gone.deleted = true;
     gone.sysUId = "uid-item-bag-gone";
-    ASSERT_EQ(ItemSDAO().justSaveSync(gone), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(gone), "");
     Item goneToo;
     goneToo.itemId = "CUP";
     goneToo.isNotInTotalQty = true;
     goneToo.deleted = true;
     goneToo.sysUId = "uid-item-cup-gone";
-    ASSERT_EQ(ItemSDAO().justSaveSync(goneToo), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(goneToo), "");
     Item live;
     live.itemId = "CUP";
     live.sysUId = "uid-item-cup";
-    ASSERT_EQ(ItemSDAO().justSaveSync(live), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(live), "");
 
     Doc doc = docHead("VF", 3);
     doc.id = storedDoc(doc);
@@ -529,7 +529,7 @@ TEST_F(DocLDAOTest, TotalQuantityReadsTheFlagOfTheLiveItem) {
     EXPECT_DOUBLE_EQ(must(DocLDAO::getTotalQtySync(doc)), 2.75);
 
     live.isNotInTotalQty = true;
-    ASSERT_EQ(ItemSDAO().justSaveSync(live), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(live), "");
     EXPECT_DOUBLE_EQ(must(DocLDAO::getTotalQtySync(doc)), 2.0);
 }
 

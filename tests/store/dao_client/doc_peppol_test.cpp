@@ -7,6 +7,8 @@
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_extend/peppol_status_texts.h"
 #include "store/dao_sqlite/doc_list_sdao.h"
@@ -42,7 +44,7 @@ protected:
         j.isSubscription = subscription;
         j.bookingCompany = bookingCompany;
         j.sysUId = "uid-peppol-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static void docPeppolThirdParty(const std::string& id, const std::string& endpoint, const std::string& vatCountry,
                                     const std::string& vatNumber) {
@@ -54,7 +56,7 @@ protected:
         t.vatCountryCode = vatCountry;
         t.vatNumber = vatNumber;
         t.sysUId = "uid-peppol-tp-" + id;
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
     // A document head as given, stored without any rule.
     static Doc docPeppolHead(const std::string& journalId, const std::string& type, const DateTime& date,
@@ -74,7 +76,7 @@ protected:
         return d;
     }
     static Doc docPeppolStored(Doc d) {
-        EXPECT_EQ(DocSDAO().justSaveSync(d), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(d), "");
         return d;
     }
     static Action docPeppolAction(const Doc& doc, const std::string& subject, const std::optional<DateTime>& start,
@@ -86,7 +88,7 @@ protected:
         a.docJournalId = doc.journalId;
         a.docNumber = doc.number;
         a.startDate = start;
-        EXPECT_EQ(ActionSDAO().justSaveSync(a), "");
+        EXPECT_EQ(ActionLDAO::justSaveSync(a), "");
         return a;
     }
     static Doc docPeppolReread(const Doc& d) { return *must(DocLDAO::getSync(d.id)); }
@@ -269,7 +271,7 @@ TEST_F(DocPeppolTest, RefreshFromTheLastAction) {
     docPeppolAction(d, "created", sentAt);
     Action later = docPeppolAction(d, "rejected", sentAt.addDays(1));
     later.deleted = true;
-    ASSERT_EQ(ActionSDAO().justSaveSync(later), "");
+    ASSERT_EQ(ActionLDAO::justSaveSync(later), "");
     ASSERT_EQ(DocXDAO::updatePeppolStatusFromAction(d), "");
     EXPECT_EQ(docPeppolReread(d).peppolTechnicalStatus, 2);
     EXPECT_EQ(docPeppolReread(d).dateSentToPeppol->millisecondsSinceEpoch(), sentAt.millisecondsSinceEpoch());
@@ -278,7 +280,7 @@ TEST_F(DocPeppolTest, RefreshFromTheLastAction) {
     // made to the stored row meanwhile stays.
     Doc changed = docPeppolReread(d);
     changed.comment = "edited elsewhere";
-    ASSERT_EQ(DocSDAO().justSaveSync(changed), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(changed), "");
     ASSERT_EQ(DocXDAO::updatePeppolStatusFromAction(d), "");
     EXPECT_EQ(docPeppolReread(d).comment.value_or(""), "edited elsewhere");
 
@@ -550,7 +552,7 @@ TEST_F(DocPeppolTest, ReevaluationOverVeryManyJournals) {
         j.sysUId = "uid-peppol-many-" + std::to_string(i);
         journals.push_back(j);
     }
-    ASSERT_EQ(JournalSDAO().justSaveAllSync(journals), "");
+    ASSERT_EQ(JournalLDAO::justSaveAllSync(journals), "");
     const DateTime feb = DateTime::local(2026, 2, 10);
     Doc first = docPeppolStored(docPeppolHead("J0", "CI", feb, 0, false));
     Doc middle = docPeppolStored(docPeppolHead("J700", "CI", feb.addDays(1), 0, false));

@@ -8,6 +8,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -38,7 +39,7 @@ protected:
         j.isVatIncluded = vatIncluded;
         j.isInputPayment = inputPayment;
         j.sysUId = "uid-sj-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     // A stored row whose head fields are not the document's yet.
     static void saveRow(const Doc& doc, const SaveRowSpec& spec) {
@@ -54,7 +55,7 @@ protected:
         r.amountVatIncluded = spec.amountVatIncluded;
         r.docRowId = "SR" + std::to_string(made);
         r.sysUId = "uid-srow-" + std::to_string(made);
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     static std::vector<DocPayment> lines(const std::vector<double>& amounts) {
         std::vector<DocPayment> out;

@@ -8,10 +8,14 @@
 #include "logic/email/email_sender.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "store/services/sqlite_service.h"
 #include "logic/services/settings_service.h"
@@ -67,7 +71,7 @@ protected:
         j.number = startNumber;
         j.counterSaleThirdPartyId = counterCustomer;
         j.sysUId = "uid-tj-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     // A document of the journal as the editor holds it; stored when asked.
     static Doc makeDoc(const std::string& journalId, int64_t number, bool store = true,
@@ -96,9 +100,14 @@ protected:
         r.itemId = "IT";
         r.docRowId = doc.docId + "-R" + std::to_string(order);
         r.sysUId = "uid-tr-" + r.docRowId;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     static Doc stored(int64_t id) { return *must(DocLDAO::getSync(id)); }
+    // The highest number the journal ever gave, from the heads' store of the engine in use.
+    static Result<int64_t> lastNumberWithDeleted(const std::string& journalId) {
+        if (SessionService::isSqlite()) return DocSDAO().getLastNumberWithDeletedSync(journalId);
+        return DocIDAO().getLastNumberWithDeletedSync(journalId);
+    }
 };
 
 TEST_F(TerminateTest, NumbersFollowTheHighestEverGivenAndTheStartNumber) {
@@ -138,12 +147,12 @@ TEST_F(TerminateTest, NumbersFollowTheHighestEverGivenAndTheStartNumber) {
     }
     // The last number that the screens show still ignores deleted documents.
     EXPECT_EQ(must(DocLDAO::getLastNumber("JDEL")), 62);
-    EXPECT_EQ(must(DocSDAO().getLastNumberWithDeletedSync("JDEL")), 62);
+    EXPECT_EQ(must(lastNumberWithDeleted("JDEL")), 62);
     Doc deletedOnly = makeDoc("JDEL", 90, true, "TP", true);
     EXPECT_EQ(must(DocLDAO::getLastNumber("JDEL")), 62);
-    EXPECT_EQ(must(DocSDAO().getLastNumberWithDeletedSync("JDEL")), 90);
+    EXPECT_EQ(must(lastNumberWithDeleted("JDEL")), 90);
     EXPECT_EQ(must(DocLDAO::getLastNumber("NONE")), 0);
-    EXPECT_EQ(must(DocSDAO().getLastNumberWithDeletedSync("NONE")), 0);
+    EXPECT_EQ(must(lastNumberWithDeleted("NONE")), 0);
 }
 
 TEST_F(TerminateTest, NumberingLeavesNumberedAndCloudDocumentsAloneAndReportsAMissingJournal) {
@@ -267,7 +276,7 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
 
     Doc first = makeDoc("POS", 0, true, "CASH");
     ASSERT_EQ(DocLDAO::terminateAndSave(first, terminateOptions(true, true, "Ann.Lee@Example.com")), "");
-    const std::optional<ThirdParty> ann = must(ThirdPartySDAO().getByEmailSync("ann.lee@example.com"));
+    const std::optional<ThirdParty> ann = must(ThirdPartyLDAO::getByEmail("ann.lee@example.com"));
     ASSERT_TRUE(ann);
     EXPECT_TRUE(ann->isCustomer);
     EXPECT_EQ(first.thirdPartyId, ann->thirdPartyId);
@@ -280,11 +289,11 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
     EXPECT_EQ(logText().find("ann.lee@example.com"), std::string::npos);
 
     // The same address again: the same customer.
-    const size_t parties = must(ThirdPartySDAO().getListFilterSync()).size();
+    const size_t parties = must(ThirdPartyLDAO::getListFilter(0, {})).size();
     Doc second = makeDoc("POS", 0, true, "CASH");
     ASSERT_EQ(DocLDAO::terminateAndSave(second, terminateOptions(true, true, "ann.lee@example.com")), "");
     EXPECT_EQ(second.thirdPartyId, ann->thirdPartyId);
-    EXPECT_EQ(must(ThirdPartySDAO().getListFilterSync()).size(), parties);
+    EXPECT_EQ(must(ThirdPartyLDAO::getListFilter(0, {})).size(), parties);
 
     // A real customer keeps its sale; an address without "@" does nothing at all.
     Doc bob = makeDoc("POS", 0, true, "BOB");
@@ -293,7 +302,7 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
     Doc noAt = makeDoc("POS", 0, true, "CASH");
     ASSERT_EQ(DocLDAO::terminateAndSave(noAt, terminateOptions(true, true, "ann.example.com")), "");
     EXPECT_EQ(noAt.thirdPartyId, "CASH");
-    EXPECT_FALSE(must(ThirdPartySDAO().getByEmailSync("other@example.com")));
+    EXPECT_FALSE(must(ThirdPartyLDAO::getByEmail("other@example.com")));
 
     ASSERT_EQ(spy.sent.size(), 3u);
     EXPECT_EQ(spy.sent[0].body, must(TicketLDAO::ticketText(stored(first.id))));
@@ -306,7 +315,7 @@ TEST_F(TerminateTest, AnEmailAddressTurnsTheCounterSaleIntoTheCustomersSale) {
     Doc off = makeDoc("POS", 0, true, "CASH");
     ASSERT_EQ(DocLDAO::terminateAndSave(off, terminateOptions(true, true, "carl@example.com")), "");
     EXPECT_EQ(off.thirdPartyId, "CASH");
-    EXPECT_FALSE(must(ThirdPartySDAO().getByEmailSync("carl@example.com")));
+    EXPECT_FALSE(must(ThirdPartyLDAO::getByEmail("carl@example.com")));
     EXPECT_EQ(spy.sent.size(), 4u);
 }
 
@@ -358,7 +367,7 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
         EXPECT_EQ(back.date, given.date);
         EXPECT_EQ(back.number, 0);
         EXPECT_EQ(back.thirdPartyId, "CASH");
-        EXPECT_FALSE(must(ThirdPartySDAO().getByEmailSync("dana@example.com")));  // rolled back
+        EXPECT_FALSE(must(ThirdPartyLDAO::getByEmail("dana@example.com")));  // rolled back
         EXPECT_TRUE(spy.sent.empty());
     }
     EXPECT_NE(logText().find("DocLDAO.setNumberAndJustSaveSync("), std::string::npos);

@@ -5,9 +5,12 @@
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/dic_user_group.h"
 #include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/reference_idao.h"
+#include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
@@ -38,7 +41,7 @@ protected:
         d.thirdPartyId = thirdPartyId;
         d.thirdPartyName = "Acme Ltd";
         d.deleted = deleted;
-        ASSERT_EQ(DocSDAO().justSaveSync(d), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
     }
     static void addItem(const std::string& itemId, const std::string& supplier, const std::string& name) {
         Item i;
@@ -46,7 +49,7 @@ protected:
         i.itemId = itemId;
         i.supplierThirdPartyId = supplier;
         i.names = {name};
-        ASSERT_EQ(ItemSDAO().justSaveSync(i), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(i), "");
     }
     static UserGroup group(const std::string& id) {
         UserGroup g;
@@ -156,7 +159,7 @@ TEST_F(ReferenceLDAOTest, TheOtherEngineRefusesTheDelete) {
     const std::string byThirdParty = ReferenceLDAO::refThirdParty(acme());
     SessionService::setSqlite(true);
     EXPECT_EQ(byGroup, "Object database was not opened");
-    EXPECT_EQ(byThirdParty, "ReferenceLDAO.thirdPartyByDoc: the object-database store is not available in this version");
+    EXPECT_EQ(byThirdParty, "Object database was not opened");
 }
 
 TEST_F(ReferenceLDAOTest, AGroupUsedByRightsAndUsersAndAReadThatFails) {

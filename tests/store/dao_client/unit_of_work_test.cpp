@@ -12,6 +12,8 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 #include "store/services/change_feed.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -22,11 +24,11 @@ namespace {
 using test::must;
 
 // Three stores of a document save, as the document classes will have them.
-struct DocOps : TableLDAO<DocOps, Doc, DocSDAO> {
+struct DocOps : TableLDAO<DocOps, Doc, DocSDAO, DocIDAO> {
     static constexpr const char* kClassName = "DocLDAO";
     static constexpr const char* kCollection = "docs";
 };
-struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO> {
+struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
     static constexpr const char* kCollection = "docRows";
 };

@@ -36,6 +36,9 @@
 #include "support/recording_page_host.h"
 #include "support/rest_account.h"
 #include "support/rest_peppol.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 namespace ui_gen_settings_company_test {
@@ -494,14 +497,14 @@ protected:
         j.journalId = "VF";
         j.type = "CI";
         j.sysUId = "uid-company-jnl-VF";
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         ThirdParty t;
         t.thirdPartyId = "EP";
         t.thirdPartyCode = "EP";
         t.name = "Receiver";
         t.peppolEndpointID = "0208:0123456749";
         t.sysUId = "uid-company-tp-EP";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         doc.docId = "VF1";
         doc.sysUId = "uid-company-doc-1";
         doc.journalId = "VF";
@@ -510,7 +513,7 @@ protected:
         doc.thirdPartyId = "EP";
         doc.date = DateTime::local(2026, 2, 10);
         doc.isToSendToPeppol = false;
-        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         set(C::keyName(), "Dupont");
         set("COMPANY_ZAVIVI_UUID", "sup-1");
         ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
@@ -558,7 +561,10 @@ TEST_F(CompanyAfterSaveTest, AFailureIsLoggedAndShown) {
     auto page = companyPage();
     RecordingPageHost host;
     GenControls controls = open(*page, host);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE [Doc]"), "");
+    if (onObjectDb())
+        StoreFaults::failReads("Doc", "no such table: Doc");
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE [Doc]"), "");
     Field::dateSet(controls, DateTime::local(2026, 2, 1), "@COMPANY_PEPPOL_START_DATE");
     ASSERT_EQ(save(*page, controls, host), 1) << page->lastError;
     EXPECT_EQ(page->lastError, "");
@@ -581,14 +587,14 @@ protected:
         j.journalId = "VF";
         j.type = "CI";
         j.sysUId = "uid-company-jnl-VF";
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         ThirdParty t;
         t.thirdPartyId = "EP";
         t.thirdPartyCode = "EP";
         t.name = "Receiver";
         t.peppolEndpointID = "0208:0123456749";
         t.sysUId = "uid-company-tp-EP";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         doc.docId = "VF1";
         doc.sysUId = "uid-company-doc-1";
         doc.journalId = "VF";
@@ -597,7 +603,7 @@ protected:
         doc.thirdPartyId = "EP";
         doc.date = DateTime::local(2026, 2, 10);
         doc.isToSendToPeppol = false;
-        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         set(C::keyName(), "Dupont");
         set("COMPANY_ZAVIVI_UUID", "sup-1");
         ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
@@ -629,7 +635,7 @@ TEST_F(CompanyExportFailureTest, TheAfterSaveStepRunsWhenTheExportDoesNotStart) 
     for (const Way way : {Way::save, Way::advanced, Way::checkStatus}) {
         SCOPED_TRACE(static_cast<int>(way));
         doc.isToSendToPeppol = false;
-        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
         CacheService::clearSettings();
         auto page = companyPage();
