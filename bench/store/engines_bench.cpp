@@ -4,7 +4,7 @@
 // 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; then
 // the rows of each table's store, in blocks of their own (agents and attachments, barcodes and
 // colours, stock, items and prices, third parties, custom tables and analytics, the administration
-// log, discounts and item orders). Run by hand:
+// log, discounts and item orders, document lists and the cash drawer). Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -49,10 +49,13 @@
 #include "store/dao_client/analytics_structure_ldao.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
+#include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/contact_ldao.h"
 #include "store/dao_client/custom_field_ldao.h"
 #include "store/dao_client/discount_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
@@ -896,6 +899,92 @@ void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Document lists and the cash drawer ---
+// 100,000 document heads, one every 5 minutes, in four journals (deliveries at the till, orders,
+// invoices, credit notes); one in ten for "Dupont"; a drawer opened every 100 documents and closed
+// 90 later. The invoices and credit notes of the last 1,000 documents are still to send over
+// Peppol, from the start date on (the older ones were sent). The first page of 20 of the
+// all-journals list, the same page searched for "dupont", the dashboard's count of the documents
+// to send, and whether the drawer is open, through DocListLDAO and CashDrawerLDAO.
+
+const int kDocHeads = bench::sized(100'000, 2'000);
+const DateTime kDocFirstDate = DateTime::local(2024, 1, 1, 8, 0);
+
+Doc docHeadOf(int i) {
+    static const char* const journals[][2] = {{"TILL", "CD"}, {"ORD", "CO"}, {"VF", "CI"}, {"NC", "CC"}};
+    Doc d;
+    d.docId = bench::code("DH", i, 8);
+    d.journalId = journals[i % 4][0];
+    d.journalType = journals[i % 4][1];
+    d.number = i / 4 + 1;
+    d.date = kDocFirstDate.addSeconds(int64_t{300} * i);
+    d.thirdPartyId = bench::code("TP", i % 5'000, 8);
+    d.thirdPartyCode = bench::code("C", i % 5'000, 7);
+    d.thirdPartyName = i % 10 == 3 ? "Dupont " + std::to_string(i % 97) : "Customer " + std::to_string(i % 5'000);
+    d.yourReference = "REF " + std::to_string(i);
+    if (i % 100 == 0) d.posOperation = "FC";
+    if (i % 100 == 90) d.posOperation = "CL";
+    const bool peppol = d.journalType == "CI" || d.journalType == "CC";
+    d.isToSendToPeppol = peppol;
+    d.peppolTechnicalStatus = peppol && i < kDocHeads - 1'000 ? 3 : 0;
+    d.sysUId = "dh-" + d.docId;
+    return d;
+}
+
+void prepareDocHeads() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    openOnce();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        bench::check(FolderHooks::saveSettingIsolate("COMPANY_PEPPOL_START_DATE",
+                                                     DynValue(*docHeadOf(kDocHeads - 1'000).date)),
+                     "the Peppol start date");
+        for (int at = 0; at < kDocHeads; at += kPage) {
+            std::vector<Doc> docs;
+            for (int i = at; i < at + kPage && i < kDocHeads; ++i) docs.push_back(docHeadOf(i));
+            bench::check(DocLDAO::justSaveAllSync(docs), "document heads");
+        }
+    }
+}
+
+void docListPage(benchmark::State& state, const std::string& search) {
+    prepareDocHeads();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<std::vector<Doc>> page = DocListLDAO::getDocuments(20, 0, std::nullopt, search);
+        if (!page.ok() || page->size() != 20) state.SkipWithError("the page is not full");
+        benchmark::DoNotOptimize(page);
+    }
+}
+void BM_DocListFirstPage(benchmark::State& state) { docListPage(state, ""); }
+void BM_DocListSearch(benchmark::State& state) { docListPage(state, "dupont"); }
+BENCHMARK(BM_DocListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocListSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+void BM_PeppolToSendCount(benchmark::State& state) {
+    prepareDocHeads();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<int64_t> count = DocListLDAO::countDocToSendOrRejectedByPeppol(false);
+        if (!count.ok() || count.value() != 500) state.SkipWithError("the count is not 500");
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_PeppolToSendCount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_CashDrawerIsOpen(benchmark::State& state) {
+    prepareDocHeads();
+    useEngine(state);
+    for (auto _ : state) {
+        const Result<bool> open = CashDrawerLDAO::cashDrawerIsOpen();
+        if (!open.ok() || open.value()) state.SkipWithError("the drawer is open");
+        benchmark::DoNotOptimize(open);
+    }
+}
+BENCHMARK(BM_CashDrawerIsOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 }  // namespace
 

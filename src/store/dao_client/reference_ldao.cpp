@@ -12,6 +12,8 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/user_sdao.h"
 #include "store/objectdb_dao/access_right_idao.h"
+#include "store/objectdb_dao/doc_list_idao.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/reference_idao.h"
 #include "store/objectdb_dao/user_idao.h"
 
@@ -31,8 +33,9 @@ struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Stor
     static constexpr const char* kCollection = "";
 };
 
-using ReferenceDocReads = ReferenceReads<Doc, DocSDAO>;
-using ReferenceItemReads = ReferenceReads<Item, ItemSDAO>;
+// The documents are read through the list store of the heads, a store of the whole collection.
+using ReferenceDocReads = ReferenceReads<Doc, DocSDAO, DocListIDAO>;
+using ReferenceItemReads = ReferenceReads<Item, ItemSDAO, ItemIDAO>;
 using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
 using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;
 
@@ -85,7 +88,7 @@ std::string ReferenceLDAO::refUserGroup(const UserGroup& userGroup) {
 }
 
 Result<std::vector<Doc>> ReferenceLDAO::thirdPartyByDoc(const ThirdParty& thirdParty) {
-    return ReferenceDocReads::list("thirdPartyByDoc", [&](const DocSDAO& s) {
+    return ReferenceDocReads::list("thirdPartyByDoc", [&](const auto& s) {
         return s.getListFilterSync({.count = kReferenceReadLimit,
                                     .filters = {{"thirdPartyId", thirdParty.thirdPartyId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::desc("date")}});
@@ -93,7 +96,7 @@ Result<std::vector<Doc>> ReferenceLDAO::thirdPartyByDoc(const ThirdParty& thirdP
 }
 
 Result<std::vector<Item>> ReferenceLDAO::thirdPartyByItem(const ThirdParty& thirdParty) {
-    return ReferenceItemReads::list("thirdPartyByItem", [&](const ItemSDAO& s) {
+    return ReferenceItemReads::list("thirdPartyByItem", [&](const auto& s) {
         return s.getListFilterSync({.count = kReferenceReadLimit,
                                     .filters = {{"supplierThirdPartyId", thirdParty.thirdPartyId}, {"deleted", false}},
                                     .sortProperties = {SqlSortProperty::asc("itemId")}});

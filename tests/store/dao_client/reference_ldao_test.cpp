@@ -5,9 +5,12 @@
 #include "model/dictionary/tables/dic_user.h"
 #include "model/dictionary/tables/dic_user_group.h"
 #include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/reference_idao.h"
+#include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
@@ -38,7 +41,7 @@ protected:
         d.thirdPartyId = thirdPartyId;
         d.thirdPartyName = "Acme Ltd";
         d.deleted = deleted;
-        ASSERT_EQ(DocSDAO().justSaveSync(d), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
     }
     static void addItem(const std::string& itemId, const std::string& supplier, const std::string& name) {
         Item i;
@@ -46,7 +49,7 @@ protected:
         i.itemId = itemId;
         i.supplierThirdPartyId = supplier;
         i.names = {name};
-        ASSERT_EQ(ItemSDAO().justSaveSync(i), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(i), "");
     }
     static UserGroup group(const std::string& id) {
         UserGroup g;
@@ -140,11 +143,28 @@ TEST_F(ReferenceLDAOTest, AThirdPartyUsedByDocumentsAndItems) {
               "  VF 22 - 22/12/24 - Acme Ltd\n  VF 21 - 21/12/24 - Acme Ltd\n...\n\n"
               "the company 'Acme' is referenced by 1 item:\nA1 - Apple");
 
-    // A document that cannot be read refuses with the read's error, never "not referenced".
+}
+
+// A document that cannot be read refuses with the read's error, never "not referenced".
+TEST_F(ReferenceLDAOTest, AnUnreadableDocumentRefusesTheDeleteWithItsError) {
+    addDoc("C1", 25, 25);
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [number] = 'x9' WHERE [number] = 25", {}), "");
     const std::string refused = ReferenceLDAO::refThirdParty(acme());
     EXPECT_NE(refused.find("The stored record cannot be read"), std::string::npos) << refused;
     EXPECT_NE(logText().find("ReferenceLDAO.thirdPartyByDoc: "), std::string::npos);
+}
+
+// The documents and the items of a third party are read by their store on either engine; a read
+// that fails refuses the delete with its text.
+TEST_F(ReferenceLDAOTest, AReadOfTheDocumentsOrItemsThatFailsRefusesTheDelete) {
+    addDoc("C1", 1, 1);
+    addItem("A1", "C1", "Apple");
+    for (const char* table : {"Doc", "Item"}) {
+        StoreFaults::failReads(table, std::string("no read of ") + table);
+        EXPECT_EQ(ReferenceLDAO::refThirdParty(acme()), std::string("no read of ") + table) << table;
+        StoreFaults::clear();
+    }
+    EXPECT_NE(ReferenceLDAO::refThirdParty(acme()), "");
 }
 
 // On the other engine a table without object store refuses rather than answer "not referenced",
@@ -156,7 +176,7 @@ TEST_F(ReferenceLDAOTest, TheOtherEngineRefusesTheDelete) {
     const std::string byThirdParty = ReferenceLDAO::refThirdParty(acme());
     SessionService::setSqlite(true);
     EXPECT_EQ(byGroup, "Object database was not opened");
-    EXPECT_EQ(byThirdParty, "ReferenceLDAO.thirdPartyByDoc: the object-database store is not available in this version");
+    EXPECT_EQ(byThirdParty, "Object database was not opened");
 }
 
 TEST_F(ReferenceLDAOTest, AGroupUsedByRightsAndUsersAndAReadThatFails) {
