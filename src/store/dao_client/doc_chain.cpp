@@ -21,12 +21,13 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct DocChainOps : TableLDAO<DocChainOps, Doc, DocSDAO> {
+struct DocChainOps : TableLDAO<DocChainOps, Doc, DocSDAO, DocIDAO> {
     static constexpr const char* kClassName = "DocLDAO";
 };
 
@@ -101,7 +102,7 @@ void chainAddId(std::vector<int64_t>& ids, int64_t id) {
 // The documents whose header link holds exactly that pair (no check of the pair).
 Result<std::vector<int64_t>> chainIdsLinkedTo(const std::string& journalId2, int64_t number2, bool stopAtFirst) {
     // Sorted here: a sort in the statement would lead the planner to walk the date index.
-    Result<std::vector<Doc>> docs = DocChainOps::list("getLinkedDocuments", [&](const DocSDAO& s) {
+    Result<std::vector<Doc>> docs = DocChainOps::list("getLinkedDocuments", [&](const auto& s) {
         return s.getListLinkedToSync(journalId2, number2);
     });
     if (!docs.ok()) return failure(docs.error());
@@ -429,7 +430,6 @@ std::pair<std::optional<Doc>, std::string> DocLDAO::genDelivery(Doc& doc, const 
 Result<std::vector<int64_t>> DocLDAO::_getByJournalId2Number2(const std::string& journalId, int64_t number,
                                                               bool stopAtFirst) {
     if (journalId.empty() || number == 0) return std::vector<int64_t>{};
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable("DocLDAO", "_getByJournalId2Number2"));
     return chainIdsLinkedTo(journalId, number, stopAtFirst);
 }
 
@@ -463,7 +463,6 @@ Result<std::vector<int64_t>> chainLinkedTo(
     Result<std::vector<int64_t>> (*byLink)(const std::string&, int64_t, bool)) {
     if (doc.number == 0 && chainLinksByDocId()) {
         if (doc.docId.empty()) return std::vector<int64_t>{};
-        if (!SessionService::isSqlite()) return failure(objectDbUnavailable("DocLDAO", "getLinkedDocuments"));
         return chainIdsLinkedTo(doc.docId, 0, stopAtFirst);
     }
     return byLink(doc.journalId, doc.number, stopAtFirst);

@@ -19,6 +19,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 
 namespace neska {
 
@@ -27,7 +28,7 @@ namespace {
 // Set while a server read of the restore check fails, so that the failure is logged as one.
 thread_local bool docDeleteServerFailed = false;
 
-struct DocDeleteOps : TableLDAO<DocDeleteOps, Doc, DocSDAO> {
+struct DocDeleteOps : TableLDAO<DocDeleteOps, Doc, DocSDAO, DocIDAO> {
     static constexpr const char* kClassName = "DocLDAO";
 
     static std::optional<std::vector<Doc>> serverGetList(const std::string& where) {

@@ -12,7 +12,9 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "model/dictionary/tables/dic_doc.h"
+#include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "store/dao_client/third_party_ldao.h"
@@ -25,7 +27,7 @@ namespace neska {
 
 namespace {
 
-struct DocOps : TableLDAO<DocOps, Doc, DocSDAO> {
+struct DocOps : TableLDAO<DocOps, Doc, DocSDAO, DocIDAO> {
     static constexpr const char* kClassName = "DocLDAO";
     static constexpr const char* kCollection = "docs";
 
@@ -91,22 +93,15 @@ bool docHasPaymentWithAmount(const Doc& doc) {
     return false;
 }
 
-Result<std::optional<DateTime>> docDateSorted(const char* operation, SqlFilterMap filters, SqlSortProperty sort,
+// The first or last date of the documents, logged when it differs from the one seen before.
+Result<std::optional<DateTime>> docDateLogged(const char* operation, Result<std::optional<DateTime>> date,
                                               std::optional<DateTime> DocDatesSeen::*remembered) {
-    Result<std::optional<Doc>> found =
-        DocOps::read(operation, [&](const DocSDAO& s) -> Result<std::optional<Doc>> {
-            Result<std::vector<Doc>> docs =
-                s.getListFilterSync({.count = 1, .filters = std::move(filters), .sortProperties = {std::move(sort)}});
-            if (!docs.ok()) return failure(docs.error());
-            if (docs->empty()) return std::nullopt;
-            return std::move(docs->front());
-        });
-    if (!found.ok()) return failure(found.error());
-    std::optional<DateTime> date = found.value() ? found.value()->date : std::nullopt;
+    if (!date.ok()) return date;
     std::optional<DateTime>& seen = docDatesSeen().*remembered;
-    if (date != seen) {
-        LogService::info(std::string("DocLDAO.") + operation + "() -> " + (date ? date->toIso8601() : "null"));
-        seen = date;
+    if (date.value() != seen) {
+        LogService::info(std::string("DocLDAO.") + operation + "() -> " +
+                         (date.value() ? date.value()->toIso8601() : "null"));
+        seen = date.value();
     }
     return date;
 }
@@ -169,7 +164,7 @@ Result<Doc> DocLDAO::createSale(const Journal& journal, const std::string& agent
                              (setCounterSale ? "true" : "false") + ")";
 
     // A sale that was opened and left empty is taken back rather than piling up empty tickets.
-    Result<std::vector<Doc>> candidates = DocOps::list("createSale", [&](const DocSDAO& s) {
+    Result<std::vector<Doc>> candidates = DocOps::list("createSale", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"deleted", false},
                                                 {"isNew", true},
                                                 {"posOperation", ""},
@@ -229,7 +224,7 @@ Result<std::optional<Doc>> DocLDAO::getSync(int64_t id) {
 
 Result<std::optional<Doc>> DocLDAO::getByDocIdSync(const std::string& docId) {
     Result<std::optional<Doc>> found =
-        DocOps::read("getByDocIdSync", [&](const DocSDAO& s) { return s.getByKeySync(docId); });
+        DocOps::read("getByDocIdSync", [&](const auto& s) { return s.getByKeySync(docId); });
     if (found.ok()) LogService::info("DocLDAO.getByDocIdSync(" + docId + ") -> " + docLogText(found.value()));
     return found;
 }
@@ -250,7 +245,7 @@ Result<std::optional<Doc>> DocLDAO::getByJournalIdNumberSync(const std::string& 
         return std::optional<Doc>(cache.doc);
     }
     Result<std::optional<Doc>> found = DocOps::read(
-        "getByJournalIdNumberSync", [&](const DocSDAO& s) { return s.getByJournalIdNumberSync(journalId, number); });
+        "getByJournalIdNumberSync", [&](const auto& s) { return s.getByJournalIdNumberSync(journalId, number); });
     if (!found.ok()) return found;
     LogService::info("DocLDAO.getByJournalIdNumberSync(" + journalId + ", " + std::to_string(number) + ") -> " +
                      docLogText(found.value()));
@@ -272,7 +267,7 @@ void DocLDAO::clearCache() {
 
 Result<std::vector<Doc>> DocLDAO::getByJournalId2Number2(const std::string& journalId, int64_t number) {
     Result<std::vector<Doc>> docs = DocOps::list(
-        "getByJournalId2Number2", [&](const DocSDAO& s) { return s.getListLinkedToSync(journalId, number); });
+        "getByJournalId2Number2", [&](const auto& s) { return s.getListLinkedToSync(journalId, number); });
     if (!docs.ok()) return docs;
     for (Doc& doc : docs.value()) {
         if (std::string e = resize(doc); !e.empty()) return failure(e);
@@ -284,18 +279,23 @@ Result<std::vector<Doc>> DocLDAO::getByJournalId2Number2(const std::string& jour
 
 Result<std::optional<Doc>> DocLDAO::getFirstInJournalId(const std::string& journalId) {
     Result<std::optional<Doc>> found =
-        DocOps::read("getFirstInJournalId", [&](const DocSDAO& s) { return s.getFirstInJournalIdSync(journalId); });
+        DocOps::read("getFirstInJournalId", [&](const auto& s) { return s.getFirstInJournalIdSync(journalId); });
     if (found.ok()) LogService::info("DocLDAO.getFirstInJournalId(" + journalId + ") -> " + docLogText(found.value()));
     return found;
 }
 
 Result<std::optional<DateTime>> DocLDAO::getFirstDateOfDocuments() {
-    return docDateSorted("getFirstDateOfDocuments", {{"deleted", false}, {"date>", DateTime::local(2000, 1, 1)}},
-                         SqlSortProperty::asc("date"), &DocDatesSeen::first);
+    const DateTime after = DateTime::local(2000, 1, 1);
+    return docDateLogged("getFirstDateOfDocuments",
+                         DocOps::guarded<std::optional<DateTime>>(
+                             "getFirstDateOfDocuments", [&](const auto& s) { return s.getFirstDateSync(after); }),
+                         &DocDatesSeen::first);
 }
 
 Result<std::optional<DateTime>> DocLDAO::getLastDateOfDocuments() {
-    return docDateSorted("getLastDateOfDocuments", {{"deleted", false}}, SqlSortProperty::desc("date"),
+    return docDateLogged("getLastDateOfDocuments",
+                         DocOps::guarded<std::optional<DateTime>>(
+                             "getLastDateOfDocuments", [](const auto& s) { return s.getLastDateSync(); }),
                          &DocDatesSeen::last);
 }
 
@@ -338,16 +338,14 @@ std::string DocLDAO::justSaveAllSync(std::vector<Doc>& docs) {
 }
 
 std::string DocLDAO::setSelectedSync(int64_t id, bool selected) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "setSelectedSync");
-    std::string error = DocSDAO().setSelectedSync(id, selected);
+    std::string error = DocOps::onEngine([&](const auto& s) { return s.setSelectedSync(id, selected); });
     docWritten();
     if (!error.empty()) LogService::error("DocLDAO.setSelectedSync: " + std::to_string(id) + ": " + error);
     return error;
 }
 
 std::string DocLDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool selected) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "setSelectedAllSync");
-    std::string error = DocSDAO().setSelectedAllSync(ids, selected);
+    std::string error = DocOps::onEngine([&](const auto& s) { return s.setSelectedAllSync(ids, selected); });
     docWritten();
     if (!error.empty()) LogService::error("DocLDAO.setSelectedAllSync: " + std::to_string(ids.size()) + ": " + error);
     return error;
@@ -356,8 +354,7 @@ std::string DocLDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool se
 void DocLDAO::updateTimeStamp(Doc& doc) { SessionService::updateTimeStamp(doc, false); }
 
 std::string DocLDAO::justDeleteSync(const Doc& doc) {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "justDeleteSync");
-    std::string error = DocSDAO().deleteByIdSync(doc.id);
+    std::string error = DocOps::onEngine([&](const auto& s) { return s.deleteByIdSync(doc.id); });
     docWritten();
     if (!error.empty()) {
         LogService::error("DocLDAO.justDeleteSync: " + doc.toString() + ": " + error);
@@ -368,8 +365,7 @@ std::string DocLDAO::justDeleteSync(const Doc& doc) {
 }
 
 std::string DocLDAO::deleteAllSync() {
-    if (!SessionService::isSqlite()) return objectDbUnavailable(DocOps::kClassName, "deleteAllSync");
-    std::string error = DocSDAO().deleteEverySync();
+    std::string error = DocOps::onEngine([](const auto& s) { return s.deleteEverySync(); });
     docWritten();
     if (!error.empty()) LogService::error("DocLDAO.deleteAllSync: " + error);
     return error;
@@ -504,9 +500,35 @@ constexpr const char* kDocTotalQtySql =
     "WHERE i.[itemId] = r.[itemId] AND i.[deleted] = 0 LIMIT 1), 0) END AS [out_] "
     "FROM [DocRow] r WHERE r.[doc_id] = ? AND r.[deleted] = 0 AND r.[qty] <> 0 GROUP BY [item_] ORDER BY [item_]";
 
+namespace {
+
+// The same sum from the rows and items as the data access reads them (the object database has
+// no statement joining them): by item code, in code order, the items kept out of the total left
+// out; a row without item, or whose item is unknown or deleted, counts.
+Result<double> docTotalQtyOfRows(const Doc& doc) {
+    Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(doc);
+    if (!rows.ok()) return failure(rows.error());
+    std::map<std::string, double> byItem;
+    for (const DocRow& row : rows.value())
+        if (!row.deleted && row.qty != 0.0) byItem[row.itemId] += row.qty;
+    double total = 0.0;
+    for (const auto& [itemId, qty] : byItem) {
+        if (!itemId.empty()) {
+            Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemId);
+            if (!item.ok()) return failure(item.error());
+            if (item.value() && item.value()->isNotInTotalQty) continue;
+        }
+        total += qty;
+    }
+    return total;
+}
+
+}  // namespace
+
 Result<double> DocLDAO::getTotalQtySync(const Doc& doc) {
     if (isNewRecordId(doc.id)) return 0.0;
-    return DocOps::guarded<double>("getTotalQtySync", [&](const DocSDAO&) -> Result<double> {
+    if (!SessionService::isSqlite()) return docTotalQtyOfRows(doc);
+    return DocOps::guarded<double>("getTotalQtySync", [&](const auto&) -> Result<double> {
         Result<SqlRows> sums = SqliteService::trySelectSqlSync(kDocTotalQtySql, {doc.id});
         if (!sums.ok()) return failure(sums.error());
         // Summed by item in the item order, as the sums always were.

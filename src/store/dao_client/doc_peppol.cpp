@@ -11,13 +11,20 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_extend/peppol_status_texts.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_idao.h"
 
 namespace neska {
 
 namespace {
 
 constexpr size_t kDocPeppolJournalsPerQuery = 500;
+
+struct DocPeppolOps : TableLDAO<DocPeppolOps, Doc, DocSDAO, DocIDAO> {
+    static constexpr const char* kClassName = "DocLDAO";
+};
 
 bool docPeppolSameMoment(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
     if (!a || !b) return !a && !b;
@@ -78,7 +85,8 @@ std::string DocLDAO::updatePeppolStatusAfterChangePeppolStartDate(const std::opt
             {"isToSendToPeppol", !earlier}};
         if (from) filters.set("date>=", *from);
         if (to) filters.set("date<", *to);
-        Result<std::vector<Doc>> slice = DocSDAO().getListFilterSync({.filters = filters});
+        Result<std::vector<Doc>> slice = DocPeppolOps::list(
+            "updatePeppolStatusAfterChangePeppolStartDate", [&](const auto& s) { return s.getListFilterSync({.filters = filters}); });
         if (!slice.ok()) {
             LogService::error("DocLDAO.updatePeppolStatusAfterChangePeppolStartDate: " + slice.error());
             return slice.error();

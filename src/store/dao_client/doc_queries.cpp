@@ -5,12 +5,13 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct DocQueryOps : TableLDAO<DocQueryOps, Doc, DocSDAO> {
+struct DocQueryOps : TableLDAO<DocQueryOps, Doc, DocSDAO, DocIDAO> {
     static constexpr const char* kClassName = "DocLDAO";
 };
 
@@ -23,7 +24,7 @@ Result<std::vector<Doc>> DocLDAO::getListFromIdSync(int64_t firstId, int64_t cou
                                                     const std::vector<std::string>& journals) {
     SqlFilterMap filters{{"id>=", firstId}};
     if (!journals.empty()) filters.set("journalId", journals);
-    Result<std::vector<Doc>> docs = DocQueryOps::list("getListFromIdSync", [&](const DocSDAO& s) {
+    Result<std::vector<Doc>> docs = DocQueryOps::list("getListFromIdSync", [&](const auto& s) {
         return s.getListFilterSync({.count = count, .filters = filters, .sortProperties = {SqlSortProperty::asc("id")}});
     });
     if (!docs.ok()) return docs;
@@ -35,7 +36,7 @@ Result<std::vector<Doc>> DocLDAO::getListFromIdSync(int64_t firstId, int64_t cou
 Result<std::vector<Doc>> DocLDAO::getSuspended() {
     // Calendar days on the local clock: the bound keeps its time of day across a clock change.
     const DateTime oldest = DateTime::now().addCalendarDays(-kSuspendedDays);
-    Result<std::vector<Doc>> docs = DocQueryOps::list("getSuspended", [&](const DocSDAO& s) {
+    Result<std::vector<Doc>> docs = DocQueryOps::list("getSuspended", [&](const auto& s) {
         return s.getListFilterSync({.filters = {{"deleted", false},
                                                 {"isNew", true},
                                                 {"posOperation", ""},
@@ -56,7 +57,7 @@ Result<std::vector<Doc>> DocLDAO::getSuspended() {
 }
 
 Result<std::vector<int64_t>> DocLDAO::getOrderNumbersOfInvoice(const Doc& invoice) {
-    Result<std::vector<Doc>> sources = DocQueryOps::list("getOrderNumbersOfInvoice", [&](const DocSDAO& s) {
+    Result<std::vector<Doc>> sources = DocQueryOps::list("getOrderNumbersOfInvoice", [&](const auto& s) {
         return s.getListFilterSync(
             {.filters = {{"deleted", false}, {"journalId2", invoice.journalId}, {"number2", invoice.number}}});
     });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/folder_hooks.h"
@@ -25,6 +26,7 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_extend/doc_x_dao.h"
 #include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 
 namespace neska {
 
@@ -59,6 +61,16 @@ std::string terminateCustomerByEmail(Doc& doc, const std::string& address) {
     doc.thirdPartyCode = customer.value()->thirdPartyCode;
     doc.thirdPartyName = customer.value()->name;
     return "";
+}
+
+struct DocTerminateOps : TableLDAO<DocTerminateOps, Doc, DocSDAO, DocIDAO> {
+    static constexpr const char* kClassName = "DocLDAO";
+};
+
+// A read of the heads' store of the engine in use, its failure logged.
+template <typename F>
+Result<int64_t> docTerminateOnEngine(const char* operation, F&& f) {
+    return DocTerminateOps::number(operation, std::forward<F>(f));
 }
 
 }  // namespace
@@ -125,7 +137,6 @@ std::string DocLDAO::terminateAndSave(Doc& doc, const TerminateOptions& options)
 std::string DocLDAO::setNumberAndJustSaveSync(Doc& doc) {
     if (!SessionService::isDbLocalOnly()) return TS::l("1394^Cannot set number in a non-local database");
     if (doc.number != 0) return "";
-    if (!SessionService::isSqlite()) return objectDbUnavailable("DocLDAO", "setNumberAndJustSaveSync");
 
     const Doc before = doc;
     // The highest number is read and the new one written in one write transaction, so two
@@ -139,13 +150,15 @@ std::string DocLDAO::setNumberAndJustSaveSync(Doc& doc) {
             return TS::lArgs("1395^Journal '{0}' not found", {doc.journalId});
         }
         // Deleted documents count: a number once given is never given again.
-        Result<int64_t> last = DocSDAO().getLastNumberWithDeletedSync(doc.journalId);
+        Result<int64_t> last = docTerminateOnEngine(
+            "setNumberAndJustSaveSync", [&](const auto& s) { return s.getLastNumberWithDeletedSync(doc.journalId); });
         if (!last.ok()) return last.error();
         const int64_t number = std::max(last.value() + 1, journal.value()->number);
+        // The rows as the head had them before its save (a head never stored has none).
+        Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(before);
+        if (!rows.ok()) return rows.error();
         doc.number = number;
         if (std::string e = justSaveSync(doc); !e.empty()) return e;
-        Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(doc);
-        if (!rows.ok()) return rows.error();
         for (DocRow& row : rows.value()) {
             row.number = number;
             if (std::string e = DocRowLDAO::justSaveSync(row); !e.empty()) return e;
@@ -157,8 +170,7 @@ std::string DocLDAO::setNumberAndJustSaveSync(Doc& doc) {
 }
 
 Result<int64_t> DocLDAO::getLastNumber(const std::string& journalId) {
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable("DocLDAO", "getLastNumber"));
-    return DocSDAO().getLastNumberSync(journalId);
+    return docTerminateOnEngine("getLastNumber", [&](const auto& s) { return s.getLastNumberSync(journalId); });
 }
 
 std::string DocLDAO::addDocInCloud(Doc& doc) {

@@ -9,10 +9,11 @@
 #include "model/dictionary/tables/dic_user_group.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/table_ldao.h"
+#include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/user_sdao.h"
 #include "store/objectdb_dao/access_right_idao.h"
-#include "store/objectdb_dao/doc_list_idao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/reference_idao.h"
 #include "store/objectdb_dao/user_idao.h"
@@ -33,8 +34,7 @@ struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Stor
     static constexpr const char* kCollection = "";
 };
 
-// The documents are read through the list store of the heads, a store of the whole collection.
-using ReferenceDocReads = ReferenceReads<Doc, DocSDAO, DocListIDAO>;
+using ReferenceDocReads = ReferenceReads<Doc, DocSDAO, DocIDAO>;
 using ReferenceItemReads = ReferenceReads<Item, ItemSDAO, ItemIDAO>;
 using ReferenceRightReads = ReferenceReads<AccessRight, AccessRightSDAO, AccessRightIDAO>;
 using ReferenceUserReads = ReferenceReads<User, UserSDAO, UserIDAO>;

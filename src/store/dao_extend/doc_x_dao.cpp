@@ -13,6 +13,8 @@
 #include "store/dao_extend/peppol_status_texts.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/action_idao.h"
+#include "store/objectdb_dao/journal_idao.h"
+#include "store/objectdb_dao/third_party_idao.h"
 
 namespace neska {
 
@@ -96,8 +98,10 @@ Result<std::optional<Action>> DocXDAO::lastPeppolAction(const Doc& doc) {
 bool DocXDAO::isToSendToPeppolWithoutDate(const Doc& doc) {
     if (doc.journalType != "CI" && doc.journalType != "CC") return false;
     if (!doc.posOperation.empty() || doc.thirdPartyId.empty()) return false;
-    Result<std::optional<ThirdParty>> third = docXRead<ThirdPartySDAO>(
-        "isToSendToPeppolWithoutDate", [&](const ThirdPartySDAO& s) { return s.getByKeySync(doc.thirdPartyId); });
+    const auto byKey = [&](const auto& s) { return s.getByKeySync(doc.thirdPartyId); };
+    Result<std::optional<ThirdParty>> third =
+        SessionService::isSqlite() ? docXRead<ThirdPartySDAO>("isToSendToPeppolWithoutDate", byKey)
+                                   : docXObjectRead<ThirdPartyIDAO>("isToSendToPeppolWithoutDate", byKey);
     if (!third.ok() || !third.value()) return false;
     const ThirdParty& t = *third.value();
     if (!t.peppolEndpointID.empty()) return true;
@@ -107,8 +111,10 @@ bool DocXDAO::isToSendToPeppolWithoutDate(const Doc& doc) {
 bool DocXDAO::isToSendToPeppol(const Doc& doc) {
     if (!isToSendToPeppolWithoutDate(doc)) return false;
     std::string bookingCompany;
-    if (Result<std::optional<Journal>> journal = docXRead<JournalSDAO>(
-            "isToSendToPeppol", [&](const JournalSDAO& s) { return s.getByKeySync(doc.journalId); });
+    const auto byKey = [&](const auto& s) { return s.getByKeySync(doc.journalId); };
+    if (Result<std::optional<Journal>> journal = SessionService::isSqlite()
+                                                     ? docXRead<JournalSDAO>("isToSendToPeppol", byKey)
+                                                     : docXObjectRead<JournalIDAO>("isToSendToPeppol", byKey);
         journal.ok() && journal.value()) {
         bookingCompany = journal.value()->bookingCompany;
     }

@@ -1,9 +1,12 @@
 #include "store/dao_sqlite/doc_sdao.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
@@ -57,6 +60,42 @@ Result<std::optional<Doc>> DocSDAO::getFirstInJournalIdSync(const std::string& j
     if (!found.ok()) return failure(found.error());
     if (found->empty()) return std::nullopt;
     return std::move(found->front());
+}
+
+namespace {
+
+Result<std::optional<DateTime>> docSdaoDateOf(const Result<std::vector<Doc>>& found) {
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::optional<DateTime>{};
+    return found->front().date;
+}
+
+}  // namespace
+
+Result<std::optional<DateTime>> DocSDAO::getFirstDateSync(const std::optional<DateTime>& after) const {
+    SqlFilterMap filters{{"deleted", false}};
+    if (after) filters.set("date>", *after);
+    else filters.set("date>", DateTime::utc(1, 1, 1));
+    return docSdaoDateOf(getListFilterSync({.count = 1, .filters = filters, .sortProperties = {SqlSortProperty::asc("date")}}));
+}
+
+Result<std::optional<DateTime>> DocSDAO::getLastDateSync() const {
+    // A head without date sorts last downwards.
+    return docSdaoDateOf(getListFilterSync(
+        {.count = 1, .filters = {{"deleted", false}}, .sortProperties = {SqlSortProperty::desc("date")}}));
+}
+
+Result<std::optional<Doc>> DocSDAO::getSameKeyObjectSync(const Doc& doc) const {
+    Result<std::optional<Doc>> same = BaseSDAO::getSameKeyObjectSync(doc);
+    if (!same.ok() || same.value() || doc.number == 0) return same;
+    // Two are enough: one of them may be the document itself.
+    Result<std::vector<Doc>> found = getListFilterSync(
+        {.count = 2, .filters = {{"journalId", doc.journalId}, {"number", doc.number}, {"deleted", false}},
+         .sortProperties = {SqlSortProperty::asc("id")}});
+    if (!found.ok()) return failure(found.error());
+    for (Doc& other : found.value())
+        if (other.id != doc.id) return std::optional<Doc>(std::move(other));
+    return std::optional<Doc>{};
 }
 
 Result<int64_t> DocSDAO::countIsToSynchronizeSync() const {

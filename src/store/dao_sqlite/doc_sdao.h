@@ -26,6 +26,15 @@ public:
     // A not-deleted document of the journal (the first the store gives, no order).
     Result<std::optional<Doc>> getFirstInJournalIdSync(const std::string& journalId) const;
 
+    // The earliest date of the not-deleted documents dated after `after` (none: any date), and
+    // the latest date of all not-deleted documents; none when no such document has a date.
+    Result<std::optional<DateTime>> getFirstDateSync(const std::optional<DateTime>& after) const;
+    Result<std::optional<DateTime>> getLastDateSync() const;
+
+    // Another not-deleted document with the same docId, else with the same journal and number;
+    // an unnumbered document (number 0) shares its number with none.
+    Result<std::optional<Doc>> getSameKeyObjectSync(const Doc& doc) const override;
+
     // A document open in an editor is not sent while it is being changed.
     Result<int64_t> countIsToSynchronizeSync() const override;
     Result<std::vector<Doc>> getListIsToSynchronizeSync() const override;

@@ -254,7 +254,7 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<CustomField>({{{"apiTableId", "apiFieldName"}}}),
             describe<CustomTable>(),
             describe<Discount>({{{"discountId#"}}}),
-            describe<Doc>(),
+            describe<Doc>({{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}}}),
             describe<DocPayment>(),
             describe<DocRow>(),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),

@@ -142,7 +142,6 @@ TEST_F(ReferenceLDAOTest, AThirdPartyUsedByDocumentsAndItems) {
               "VF 25 - 25/12/24 - Acme Ltd\n  VF 24 - 24/12/24 - Acme Ltd\n  VF 23 - 23/12/24 - Acme Ltd\n"
               "  VF 22 - 22/12/24 - Acme Ltd\n  VF 21 - 21/12/24 - Acme Ltd\n...\n\n"
               "the company 'Acme' is referenced by 1 item:\nA1 - Apple");
-
 }
 
 // A document that cannot be read refuses with the read's error, never "not referenced".
