@@ -79,14 +79,16 @@ SqlFilterMap journalListFilters(const DocJournalIds& journalIds) {
 DocListSDAO::DocListSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
 
 SqlFilterMap DocListSDAO::openDeliveriesFilters(const SqlFilterMap& selectFilter) {
-    SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", 0},    {"posOperation", ""},
-                            {"journalId2", ""},    {"number>", 0},     {"isEditing", 0}};
+    // The flags as booleans: the object database compares a flag with a boolean only.
+    SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", false}, {"posOperation", ""},
+                            {"journalId2", ""},    {"number>", 0},     {"isEditing", false}};
     addSelectEntries(selectFilter, filters);
     return filters;
 }
 
 SqlFilterMap DocListSDAO::openOrdersFilters(const SqlFilterMap& selectFilter) {
-    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
+    SqlFilterMap filters = {
+        {"journalType", "CO"}, {"isClosed", 0}, {"deleted", false}, {"number>", 0}, {"isEditing", false}};
     addSelectEntries(selectFilter, filters);
     return filters;
 }

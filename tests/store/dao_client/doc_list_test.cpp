@@ -19,6 +19,7 @@
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -605,6 +606,7 @@ TEST_F(DocListTest, OrderNumbersOfAnInvoiceComeThroughTheDeliveryRows) {
 
 TEST_F(DocListTest, ListsOfAClosedFolderAreErrors) {
     SqliteService::close();
+    SyncAndStoreService::close();
     EXPECT_FALSE(DocListLDAO::getOpenDeliveries().ok());
     EXPECT_FALSE(DocListLDAO::getListIds(10, {1, 2}, 0, "").ok());
     EXPECT_FALSE(DocListLDAO::getDocumentsAfter(10, DocListKey{DateTime::local(2025, 1, 1), 5}).ok());
