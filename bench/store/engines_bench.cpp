@@ -4,7 +4,8 @@
 // 1,000,000 lookup codes; a page of 50 of the codes' filter list at offsets 0 and 50,000; then
 // the rows of each table's store, in blocks of their own (agents and attachments, barcodes and
 // colours, stock, items and prices, third parties, custom tables and analytics, the administration
-// log, discounts and item orders, document lists and the cash drawer). Run by hand:
+// log, discounts and item orders, document payment lines and loyalty entries, document lists and the
+// cash drawer). Run by hand:
 //   build-<name>/bench/engines_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -33,6 +34,7 @@
 #include "model/om_api/custom_field.h"
 #include "model/om_api/discount.h"
 #include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
@@ -40,6 +42,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/list_kinds.h"
 #include "model/om_api/lookup_code.h"
+#include "model/om_api/loyalty.h"
 #include "model/om_api/status.h"
 #include "model/om_api/third_party.h"
 #include "model/om_client/item_order.h"
@@ -56,12 +59,14 @@
 #include "store/dao_client/discount_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/services/sqlite_service.h"
@@ -899,6 +904,89 @@ void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Payments: a document's payment lines and a loyalty card's entries ---
+// kPayLines payment lines of kPayLines / kLinesPerDoc documents, and kLoyaltyEntries loyalty
+// entries of kLoyaltyCustomers customers (one entry in two still open), on both engines; a
+// document's lines (DocPaymentLDAO::getListByDocSync, as a document loads them) and a customer's
+// open entries (LoyaltyLDAO::getOpenOfThirdPartyId, as the third party's preview reads them).
+
+const int kPayLines = bench::sized(100'000, 2'000);
+constexpr int kLinesPerDoc = 4;
+const int kLoyaltyEntries = bench::sized(100'000, 2'000);
+const int kLoyaltyCustomers = bench::sized(1'000, 20);
+
+std::string loyaltyCustomer(int i) { return bench::code("CUST", i, 5); }
+
+void preparePayments() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        for (int at = 0; at < kPayLines; at += kPage) {
+            std::vector<DocPayment> page;
+            for (int i = at; i < at + kPage && i < kPayLines; ++i) {
+                DocPayment line;
+                line.docPaymentId = bench::code("DP", i, 8);
+                line.sysUId = "uid-" + line.docPaymentId;
+                line.doc_id = i / kLinesPerDoc + 1;
+                line.journalId = "TK";
+                line.number = static_cast<int64_t>(i / kLinesPerDoc + 1);
+                line.paymentModeCode = i % kLinesPerDoc ? "CARD" : "CASH";
+                line.amount = 10 + i % 7;
+                line.deleted = i % kLinesPerDoc == kLinesPerDoc - 1;  // one line in four given up
+                page.push_back(std::move(line));
+            }
+            bench::check(DocPaymentLDAO::justSaveAllSync(page), "payment lines");
+        }
+        for (int at = 0; at < kLoyaltyEntries; at += kPage) {
+            std::vector<Loyalty> page;
+            for (int i = at; i < at + kPage && i < kLoyaltyEntries; ++i) {
+                Loyalty entry;
+                entry.sysUId = "uid-" + bench::code("LY", i, 8);
+                entry.journalId = "TK";
+                entry.number = i + 1;
+                entry.thirdPartyId = loyaltyCustomer(i % kLoyaltyCustomers);
+                entry.isOpen = (i / kLoyaltyCustomers) % 2 == 0;
+                entry.amount = 5 + i % 11;
+                entry.date = DateTime::local(2025, 1 + i % 12, 1 + i % 28, 12);
+                page.push_back(std::move(entry));
+            }
+            bench::check(LoyaltyLDAO::justSaveAllSync(page), "loyalty entries");
+        }
+    }
+}
+
+void BM_PaymentsOfADocument(benchmark::State& state) {
+    preparePayments();
+    useEngine(state);
+    int64_t n = 0;
+    const int docs = kPayLines / kLinesPerDoc;
+    Doc doc;
+    for (auto _ : state) {
+        doc.id = pick(n++, docs) + 1;
+        const Result<std::vector<DocPayment>> lines = DocPaymentLDAO::getListByDocSync(doc);
+        if (!lines.ok() || lines->size() != kLinesPerDoc - 1) state.SkipWithError("a document lacks its lines");
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_PaymentsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+void BM_LoyaltyEntriesOfACustomer(benchmark::State& state) {
+    preparePayments();
+    useEngine(state);
+    int64_t n = 0;
+    const size_t open = static_cast<size_t>((kLoyaltyEntries / kLoyaltyCustomers + 1) / 2);
+    for (auto _ : state) {
+        const std::string customer = loyaltyCustomer(static_cast<int>(pick(n++, kLoyaltyCustomers)));
+        const Result<std::vector<Loyalty>> entries = LoyaltyLDAO::getOpenOfThirdPartyId(customer);
+        if (!entries.ok() || entries->size() != open) state.SkipWithError("a customer lacks open entries");
+        benchmark::DoNotOptimize(entries);
+    }
+}
+BENCHMARK(BM_LoyaltyEntriesOfACustomer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 // --- Document lists and the cash drawer ---
 // 100,000 document heads, one every 5 minutes, in four journals (deliveries at the till, orders,

@@ -6,15 +6,14 @@
 #include "base/tools/record_id.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/change_feed.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_sqlite/doc_payment_sdao.h"
+#include "store/objectdb_dao/doc_payment_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO> {
+struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO, DocPaymentIDAO> {
     static constexpr const char* kClassName = "DocPaymentLDAO";
     static constexpr const char* kCollection = "docPayments";
 
@@ -71,9 +70,7 @@ std::string payStorePositional(std::vector<DocPayment>& lines, const Doc& doc, b
 
 Result<std::vector<DocPayment>> DocPaymentLDAO::getListByDocSync(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocPayment>{};
-    return DocPaymentOps::list("getListByDocSync", [&](const DocPaymentSDAO& s) {
-        return s.getListFilterSync({.filters = {{"doc_id", doc.id}, {"deleted", false}}});
-    });
+    return DocPaymentOps::list("getListByDocSync", [&](const auto& s) { return s.getListByDocSync(doc.id); });
 }
 
 Result<DocPayment> DocPaymentLDAO::create() {
@@ -113,13 +110,8 @@ Result<bool> DocPaymentLDAO::savePayments(Doc& doc) {
 std::string DocPaymentLDAO::delete_(const DocPayment& line) {
     LogService::info("DocPaymentLDAO.delete: " + line.toString(true) + " (deleted = " +
                      (line.deleted ? "true" : "false") + ")");
-    if (!SessionService::isSqlite()) return objectDbUnavailable("DocPaymentLDAO", "delete");
     if (isNewRecordId(line.id)) return "";
-    const DocPaymentSDAO store;
-    std::string e = SqliteService::tryExecuteSqlSync("DELETE FROM [" + store.tableName() + "] WHERE [id] = ?",
-                                                     {line.id}, store.isLocal());
-    if (e.empty()) ChangeNotes::row(store.tableName(), line.id, store.isLocal());
-    return e;
+    return DocPaymentOps::onEngine([&](const auto& s) { return s.removeSync(line.id); });
 }
 
 std::string DocPaymentLDAO::justSaveSync(DocPayment& line, bool timeStamp) {
@@ -143,7 +135,7 @@ std::string DocPaymentLDAO::justSaveAllSync(std::vector<DocPayment>& lines) {
 
 Result<std::optional<DocPayment>> DocPaymentLDAO::getByDocPaymentIdSync(const std::string& docPaymentId) {
     Result<std::optional<DocPayment>> found = DocPaymentOps::read(
-        "getByDocPaymentIdSync", [&](const DocPaymentSDAO& s) { return s.getByKeySync(docPaymentId); });
+        "getByDocPaymentIdSync", [&](const auto& s) { return s.getByKeySync(docPaymentId); });
     if (found.ok()) {
         LogService::info("DocPaymentLDAO.getByDocPaymentIdSync(" + docPaymentId + "): " + payLineText(found.value()));
     }

@@ -3,18 +3,19 @@
 #include "store/dao/loyalty_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/loyalty_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct LoyaltyOps : TableLDAO<LoyaltyOps, Loyalty, LoyaltySDAO> {
+struct LoyaltyOps : TableLDAO<LoyaltyOps, Loyalty, LoyaltySDAO, LoyaltyIDAO> {
     static constexpr const char* kClassName = "LoyaltyLDAO";
     static bool postsDeletions() { return !LoyaltyDAO::descriptor().hasServerDelete; }
 
     // A deleted entry of the same document is history: the import makes a new one.
     static Result<std::optional<Loyalty>> getLocalByKey(const Loyalty& imported) {
-        return read("getLocalObject", [&](const LoyaltySDAO& s) -> Result<std::optional<Loyalty>> {
+        return read("getLocalObject", [&](const auto& s) -> Result<std::optional<Loyalty>> {
             Result<std::vector<Loyalty>> found = s.getListFilterSync(
                 {.count = 1,
                  .filters = {{"journalId", imported.journalId}, {"number", imported.number}, {"deleted", false}}});

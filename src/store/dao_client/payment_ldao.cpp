@@ -3,12 +3,13 @@
 #include "store/dao/payment_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/payment_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct BackOfficePaymentOps : TableLDAO<BackOfficePaymentOps, Payment, PaymentSDAO> {
+struct BackOfficePaymentOps : TableLDAO<BackOfficePaymentOps, Payment, PaymentSDAO, PaymentIDAO> {
     static constexpr const char* kClassName = "PaymentLDAO";
     static bool postsDeletions() { return !PaymentDAO::descriptor().hasServerDelete; }
 

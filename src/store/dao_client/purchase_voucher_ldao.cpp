@@ -2,12 +2,13 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/purchase_voucher_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct PurchaseVoucherOps : TableLDAO<PurchaseVoucherOps, PurchaseVoucher, PurchaseVoucherSDAO> {
+struct PurchaseVoucherOps : TableLDAO<PurchaseVoucherOps, PurchaseVoucher, PurchaseVoucherSDAO, PurchaseVoucherIDAO> {
     static constexpr const char* kClassName = "PurchaseVoucherLDAO";
 };
 

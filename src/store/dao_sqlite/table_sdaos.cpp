@@ -16,7 +16,6 @@
 #include "model/dictionary/tables/dic_custom_field.h"
 #include "model/dictionary/tables/dic_custom_table.h"
 #include "model/dictionary/tables/dic_discount.h"
-#include "model/dictionary/tables/dic_doc_payment.h"
 #include "model/dictionary/tables/dic_item_component.h"
 #include "model/dictionary/tables/dic_item_min_stock.h"
 #include "model/dictionary/tables/dic_item_order.h"
@@ -51,7 +50,6 @@ NESKA_TABLE_SDAO(ContactSDAO, Contact, DicContact)
 NESKA_TABLE_SDAO(CustomFieldSDAO, CustomField, DicCustomField)
 NESKA_TABLE_SDAO(CustomTableSDAO, CustomTable, DicCustomTable)
 NESKA_TABLE_SDAO(DiscountSDAO, Discount, DicDiscount)
-NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment, DicDocPayment)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent, DicItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock, DicItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder, DicItemOrder, 0, "", "", "")

@@ -42,6 +42,7 @@
 #include "store/dao_sqlite/synchronization_sdao.h"
 #include "model/om_client/process_bl.h"
 #include "model/om_client/synchronization.h"
+#include "store/dao_sqlite/doc_payment_sdao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
@@ -73,7 +74,6 @@ NESKA_TABLE_SDAO(ContactSDAO, Contact)
 NESKA_TABLE_SDAO(CustomFieldSDAO, CustomField)
 NESKA_TABLE_SDAO(CustomTableSDAO, CustomTable)
 NESKA_TABLE_SDAO(DiscountSDAO, Discount)
-NESKA_TABLE_SDAO(DocPaymentSDAO, DocPayment)
 NESKA_TABLE_SDAO(ItemComponentSDAO, ItemComponent)
 NESKA_TABLE_SDAO(ItemMinStockSDAO, ItemMinStock)
 NESKA_TABLE_SDAO(ItemOrderSDAO, ItemOrder)

@@ -294,6 +294,25 @@ TEST_F(JournalImportTest, UnsentEditIsKept) {
     EXPECT_NE(message.find("changed here and on the server"), std::string::npos);
 }
 
+// A journal deleted here is still found by its server id: the server's live version of it
+// overwrites it (live again, with the server's code and name) instead of coming in as a twin.
+TEST_F(JournalImportTest, TheServerIdOfADeletedJournalIsUpdatedNotTwinned) {
+    local("KEEP", 19);
+    const Journal deleted = local("OLD", 20, "uuid-OLD", /*deleted=*/true);
+    rest.answerGet("jnl", ServerJson(std::vector<ServerJson>{server("OLD-NEW", 20, "uuid-OLD")}).dump());
+    LastModification last(3, std::nullopt);
+    ImportArgs a = importArgs(0, &last);
+    JournalDAO::importInStore(a);
+
+    EXPECT_EQ(test::must(JournalLDAO::countAll()), 2) << "no twin";
+    const std::optional<Journal> back = test::must(JournalLDAO::get(deleted.id));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->deleted);
+    EXPECT_EQ(back->journalId, "OLD-NEW");
+    EXPECT_EQ(back->name, "server OLD-NEW");
+    EXPECT_EQ(countOf(logText(), "[STORE] INSERT journal "), 0u);
+}
+
 // A cancelled import stops before the next window or record and keeps nothing of the page.
 TEST_F(JournalImportTest, CancelledImportKeepsNothingOfThePage) {
     rest.seed("jnl", {server("A", 1), server("B", 2), server("C", 3)});

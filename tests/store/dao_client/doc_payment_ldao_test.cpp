@@ -4,8 +4,7 @@
 #include "model/services/maps.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -23,7 +22,7 @@ protected:
         doc.docId = "PD" + std::to_string(payMade);
         doc.journalId = journalId;
         doc.number = number;
-        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         return doc.id;
     }
     // A stored line of the document (straight into the store, no stamp).
@@ -35,7 +34,7 @@ protected:
         line.paymentModeCode = mode;
         line.docPaymentId = "P" + std::to_string(payMade);
         line.sysUId = "uid-pay-" + std::to_string(payMade);
-        EXPECT_EQ(DocPaymentSDAO().justSaveSync(line), "");
+        EXPECT_EQ(DocPaymentLDAO::justSaveSync(line), "");
         return line;
     }
     static DocPayment newLine(double amount, const std::string& mode = "CASH") {
@@ -49,9 +48,9 @@ protected:
         doc.id = id;
         return doc;
     }
-    // Every line of the document, deleted ones too, in store order.
+    // Every line of the document, deleted ones too.
     static std::vector<DocPayment> allLinesOf(int64_t docId) {
-        return must(DocPaymentSDAO().getListFilterSync({.filters = {{"doc_id", docId}}}));
+        return must(DocPaymentLDAO::getListFilter(0, {{"doc_id", docId}}));
     }
     static std::vector<double> amountsOf(const std::vector<DocPayment>& lines) {
         std::vector<double> out;
@@ -141,10 +140,8 @@ TEST_F(DocPaymentLDAOTest, AFailedSaveLeavesStoredAndCachedLinesAsTheyWere) {
     storedLine(docId, 5);
     storedLine(docId, 6);
     storedLine(docId, 7);
-    const std::string table = DocPaymentSDAO().tableName();
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_pay BEFORE INSERT ON [" + table +
-                                               "] WHEN NEW.amount = 666 BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-              "");
+    StoreFaults::failPuts("DocPayment", "refused", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const DocPayment&>(r).amount == 666; });
 
     Doc doc = docOf(docId);
     doc.setDocPayments({newLine(1), newLine(2), newLine(3), newLine(666)});

@@ -48,9 +48,9 @@ TEST_F(LoyaltyLDAOTest, TheOpenEntriesOfACustomerLeaveOutClosedDeletedAndOtherCu
     EXPECT_EQ(must(LoyaltyLDAO::getCountFilter({{"thirdPartyId", "C1"}, {"isOpen", false}})), 2);
     EXPECT_EQ(loyaltyTags(must(LoyaltyLDAO::getListFilter(2, {{"thirdPartyId", "C1"}}, 1))), "closed gone ");
 
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(LoyaltyLDAO::getOpenOfThirdPartyId("C1").ok());
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
 }
 
 TEST_F(LoyaltyLDAOTest, TheExportSeesTheMarkedEntriesAndTheImportTheHighestServerId) {

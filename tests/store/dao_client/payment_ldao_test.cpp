@@ -53,13 +53,13 @@ TEST_F(PaymentLDAOTest, TheImportAndExportCountsAndPagesSeeTheStoredBatch) {
     EXPECT_EQ(p1.paymentModeCode, "CASH");
 
     // A closed folder is an error, never an empty answer.
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(PaymentLDAO::getListFilter(0, {}).ok());
     EXPECT_FALSE(PaymentLDAO::getCountFilter({}).ok());
     EXPECT_FALSE(PaymentLDAO::countToSynchronize().ok());
     std::vector<Payment> more{payment("P6")};
     EXPECT_NE(PaymentLDAO::justSaveAllSync(more), "");
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
 }
 
 TEST_F(PaymentLDAOTest, AnImportIsMatchedByServerIdThenBySysUId) {

@@ -1,6 +1,7 @@
 #include "store/dao_client/purchase_voucher_ldao.h"
 
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/purchase_voucher_idao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -22,8 +23,8 @@ TEST_F(PurchaseVoucherLDAOTest, VouchersAreListedInStoreOrderAndCountedByFilter)
         v.deleted = id == std::string("V2");
         list.push_back(v);
     }
-    // Vouchers come in with the folder's tables: stored here through their store.
-    ASSERT_EQ(PurchaseVoucherSDAO().justSaveAllSync(list), "");
+    // Vouchers come in with the folder's tables: stored here through the store of the run's engine.
+    ASSERT_EQ(onObjectDb() ? PurchaseVoucherIDAO().justSaveAllSync(list) : PurchaseVoucherSDAO().justSaveAllSync(list), "");
 
     auto ids = [](const std::vector<PurchaseVoucher>& vouchers) {
         std::string out;
@@ -38,10 +39,10 @@ TEST_F(PurchaseVoucherLDAOTest, VouchersAreListedInStoreOrderAndCountedByFilter)
     EXPECT_EQ(must(PurchaseVoucherLDAO::getCountFilter({{"thirdPartyId", "C1"}})), 3);
     EXPECT_EQ(must(PurchaseVoucherLDAO::getCountFilter({{"purchaseVoucherId", "V9"}})), 0);
 
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(PurchaseVoucherLDAO::getListFilter(0, {}).ok());
     EXPECT_FALSE(PurchaseVoucherLDAO::getCountFilter({}).ok());
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
 }
 
 }  // namespace
