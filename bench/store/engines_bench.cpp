@@ -60,6 +60,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
@@ -904,6 +905,132 @@ void BM_OrderProposalAnalyticsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderProposalFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_OrderProposalAnalyticsPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+// --- Document rows (DocRowLDAO) ---
+// 1,000,000 rows of 100,000 documents (10 each), and one document of 1,000 rows, on both
+// engines. Its rows read in order (getListOfDocSync), a row added to it with the totals a save of
+// its head reads (getRowTotalsOfDoc), and its 1,000 rows saved in one transaction with those
+// totals and the rows out of place (what a document save writes and reads of its rows).
+
+const int kRowDocs = bench::sized(100'000, 500);
+constexpr int kRowsPerDoc = 10;
+constexpr int kBigDocRows = 1'000;
+
+DocRow benchRow(int64_t docId, int64_t rowOrder, int i) {
+    DocRow r;
+    r.doc_id = docId;
+    r.rowOrder = rowOrder;
+    r.docRowId = bench::code("DR", i, 8);
+    r.sysUId = "uid-" + r.docRowId;
+    r.journalId = "VF";
+    r.journalType = "CI";
+    r.number = docId;
+    r.date = DateTime::local(2024, 1 + static_cast<int>(docId % 12), 1 + static_cast<int>(docId % 28), 10);
+    r.itemId = bench::code("IT", i % 5'000, 6);
+    r.name = "Row " + std::to_string(i);
+    r.qty = 1 + i % 3;
+    r.unitPrice = 2.5;
+    r.amount = r.qty * r.unitPrice;
+    r.vatCode = i % 2 == 0 ? "21" : "6";
+    r.vatPc = i % 2 == 0 ? 21 : 6;
+    r.amountVatIncluded = r.amount * (1 + r.vatPc / 100);
+    r.warehouseCode = "A";
+    return r;
+}
+
+Doc bigDoc() {
+    Doc doc;
+    doc.id = kRowDocs + 1;
+    doc.journalId = "VF";
+    doc.journalType = "CI";
+    doc.number = doc.id;
+    doc.date = DateTime::local(2024, 6, 1, 10);
+    return doc;
+}
+
+void prepareRows() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    prepare();
+    const int total = kRowDocs * kRowsPerDoc;
+    for (const bool sqlite : {true, false}) {
+        SessionService::setSqlite(sqlite);
+        bench::check(Use::save("SIZE", false), "option SIZE");
+        for (int at = 0; at < total; at += kPage * 10) {
+            std::vector<DocRow> page;
+            for (int i = at; i < at + kPage * 10 && i < total; ++i)
+                page.push_back(benchRow(1 + i / kRowsPerDoc, 1 + i % kRowsPerDoc, i));
+            bench::check(DocRowLDAO::justSaveAllSync(page), "document rows");
+        }
+        const Doc doc = bigDoc();
+        std::vector<DocRow> rows;
+        for (int i = 0; i < kBigDocRows; ++i) {
+            DocRow r = benchRow(doc.id, i + 1, total + i);
+            r.date = doc.date;
+            rows.push_back(std::move(r));
+        }
+        bench::check(DocRowLDAO::justSaveAllSync(rows), "the rows of the big document");
+    }
+}
+
+void BM_RowsOfADocument(benchmark::State& state) {
+    prepareRows();
+    useEngine(state);
+    const Doc doc = bigDoc();
+    for (auto _ : state) {
+        const Result<std::vector<DocRow>> rows = DocRowLDAO::getListOfDocSync(doc);
+        if (!rows.ok() || rows->size() != kBigDocRows) state.SkipWithError("the document's rows are not whole");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_RowsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+void BM_AddARowToADocument(benchmark::State& state) {
+    prepareRows();
+    useEngine(state);
+    const Doc doc = bigDoc();
+    std::vector<int64_t> added;
+    for (auto _ : state) {
+        Result<DocRow> row = DocRowLDAO::newWithDoc(doc);
+        if (!row.ok()) {
+            state.SkipWithError(row.error().c_str());
+            break;
+        }
+        row->itemId = "IT000001";
+        row->qty = 1;
+        row->date = doc.date;
+        row->journalType = doc.journalType;
+        if (std::string e = DocRowLDAO::justSaveSync(row.value()); !e.empty()) state.SkipWithError(e.c_str());
+        const Result<DocRowSDAO::RowTotals> totals = DocRowLDAO::getRowTotalsOfDoc(doc);
+        if (!totals.ok()) state.SkipWithError(totals.error().c_str());
+        added.push_back(row->id);
+    }
+    // The document back to its 1,000 rows.
+    for (const int64_t id : added) DocRowLDAO::deleteSync(id);
+}
+BENCHMARK(BM_AddARowToADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+
+void BM_SaveTheRowsOfADocument(benchmark::State& state) {
+    prepareRows();
+    useEngine(state);
+    const Doc doc = bigDoc();
+    Result<std::vector<DocRow>> read = DocRowLDAO::getListOfDocSync(doc);
+    if (!read.ok() || read->size() != kBigDocRows) {
+        state.SkipWithError("the document's rows are not whole");
+        return;
+    }
+    std::vector<DocRow> rows = std::move(read).value();
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (DocRow& r : rows) r.qty = 1 + (n + r.rowOrder) % 3;
+        ++n;
+        if (std::string e = DocRowLDAO::justSaveAllSync(rows); !e.empty()) state.SkipWithError(e.c_str());
+        const Result<DocRowSDAO::RowTotals> totals = DocRowLDAO::getRowTotalsOfDoc(doc);
+        if (!totals.ok() || !totals->inPlace) state.SkipWithError("the totals were not read");
+    }
+}
+BENCHMARK(BM_SaveTheRowsOfADocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 // --- Payments: a document's payment lines and a loyalty card's entries ---
 // kPayLines payment lines of kPayLines / kLinesPerDoc documents, and kLoyaltyEntries loyalty

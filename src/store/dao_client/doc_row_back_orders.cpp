@@ -6,6 +6,7 @@
 
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 
 // The open rows (not deleted, no status) of orders and the like: what is still to deliver.
 
@@ -13,7 +14,7 @@ namespace neska {
 
 namespace {
 
-struct BackOrderOps : TableLDAO<BackOrderOps, DocRow, DocRowSDAO> {
+struct BackOrderOps : TableLDAO<BackOrderOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
 };
 
@@ -21,7 +22,7 @@ struct BackOrderOps : TableLDAO<BackOrderOps, DocRow, DocRowSDAO> {
 
 Result<std::vector<std::string>> DocRowLDAO::getListItemIdInBackOrdersSync(
     const std::vector<std::string>& journalTypes) {
-    return BackOrderOps::guarded<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&](const DocRowSDAO& s) {
+    return BackOrderOps::guarded<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&](const auto& s) {
         return s.getListItemIdInBackOrdersSync(journalTypes);
     });
 }
@@ -31,7 +32,7 @@ Result<std::vector<DocRow>> DocRowLDAO::getItemBackOrdersSync(const std::string&
                                                               const std::string& colorId,
                                                               const std::vector<std::string>& journals,
                                                               const std::vector<std::string>& warehouses) {
-    return BackOrderOps::list("getItemBackOrdersSync", [&](const DocRowSDAO& s) {
+    return BackOrderOps::list("getItemBackOrdersSync", [&](const auto& s) {
         return s.getItemBackOrdersSync(itemId, journalType, colorId, journals, warehouses);
     });
 }
@@ -51,7 +52,7 @@ Result<std::map<std::string, double>> DocRowLDAO::getItemTotalQtyBackOrdersByTyp
     if (journalTypes.empty()) return std::map<std::string, double>{};
     return BackOrderOps::guarded<std::map<std::string, double>>(
         "getItemTotalQtyBackOrdersByTypeSync",
-        [&](const DocRowSDAO& s) { return s.getItemOpenQtyByTypeSync(itemId, journalTypes, colorId); });
+        [&](const auto& s) { return s.getItemOpenQtyByTypeSync(itemId, journalTypes, colorId); });
 }
 
 }  // namespace neska

@@ -6,6 +6,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/record_id.h"
 #include "model/om_api/doc.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -13,12 +14,13 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 
 namespace neska {
 
 namespace {
 
-struct RowEditOps : TableLDAO<RowEditOps, DocRow, DocRowSDAO> {
+struct RowEditOps : TableLDAO<RowEditOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
 };
 
@@ -45,8 +47,10 @@ std::string rowEditSaveDoc(Doc& doc, bool isToSynchronize) {
 }  // namespace
 
 Result<DocRow> DocRowLDAO::getByIndex(const Doc& doc, int64_t position) {
+    // A document never stored has no rows: no read.
     Result<std::optional<DocRow>> row =
-        RowEditOps::read("getByIndex", [&](const DocRowSDAO& s) { return s.getByIndexSync(doc.id, position); });
+        isNewRecordId(doc.id) ? Result<std::optional<DocRow>>(std::optional<DocRow>{})
+                              : RowEditOps::read("getByIndex", [&](const auto& s) { return s.getByIndexSync(doc.id, position); });
     if (!row.ok()) return failure(row.error());
     const std::string call = doc.toString() + ", " + rowEditNumber(position);
     if (!row.value()) {
@@ -159,8 +163,9 @@ std::string DocRowLDAO::_updateRowOrder(const Doc& doc) {
 }
 
 Result<std::string> DocRowLDAO::getFirstRows(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return std::string();
     Result<std::vector<DocRow>> rows =
-        RowEditOps::list("getFirstRows", [&](const DocRowSDAO& s) { return s.getFirstRowsSync(doc.id, 3); });
+        RowEditOps::list("getFirstRows", [&](const auto& s) { return s.getFirstRowsSync(doc.id, 3); });
     if (!rows.ok()) return failure(rows.error());
     std::string text;
     for (size_t i = 0; i < rows->size() && i < 2; ++i) {
@@ -175,37 +180,38 @@ Result<std::string> DocRowLDAO::getFirstRows(const Doc& doc) {
 }
 
 Result<std::vector<std::string>> DocRowLDAO::getListRowId2(int64_t docLocalId) {
+    if (isNewRecordId(docLocalId)) return std::vector<std::string>{};
     return RowEditOps::guarded<std::vector<std::string>>(
-        "getListRowId2", [&](const DocRowSDAO& s) { return s.getListRowId2(docLocalId); });
+        "getListRowId2", [&](const auto& s) { return s.getListRowId2(docLocalId); });
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) {
     return RowEditOps::list("getDocRowsByItemIdSync",
-                            [&](const DocRowSDAO& s) { return s.getDocRowsByItemIdSync(itemId, sortByColorId); });
+                            [&](const auto& s) { return s.getDocRowsByItemIdSync(itemId, sortByColorId); });
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getItemHistorySync(const std::string& itemId) {
-    return RowEditOps::list("getItemHistorySync", [&](const DocRowSDAO& s) { return s.getItemHistorySync(itemId); });
+    return RowEditOps::list("getItemHistorySync", [&](const auto& s) { return s.getItemHistorySync(itemId); });
 }
 
 Result<int64_t> DocRowLDAO::scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
                                                 const std::function<void(const DocRowSDAO::HistoryRow&)>& eachRow) {
     return RowEditOps::number("scanItemHistorySync",
-                              [&](const DocRowSDAO& s) { return s.scanItemHistorySync(itemId, restart, eachRow); });
+                              [&](const auto& s) { return s.scanItemHistorySync(itemId, restart, eachRow); });
 }
 
 Result<std::vector<DocRow>> DocRowLDAO::getListForJournals(const std::vector<std::string>& journals,
                                                            const DateTime& from, const DateTime& to) {
     if (journals.empty()) return std::vector<DocRow>{};
     return RowEditOps::list("getListForJournals",
-                            [&](const DocRowSDAO& s) { return s.getListForJournalsSync(journals, from, to); });
+                            [&](const auto& s) { return s.getListForJournalsSync(journals, from, to); });
 }
 
 Result<int64_t> DocRowLDAO::scanForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                             const DateTime& to, const std::function<void()>& restart,
                                             const std::function<bool(DocRow&)>& eachRow) {
     if (journals.empty()) return int64_t{0};
-    return RowEditOps::number("scanForJournals", [&](const DocRowSDAO& s) {
+    return RowEditOps::number("scanForJournals", [&](const auto& s) {
         return s.scanForJournalsSync(journals, from, to, restart, eachRow);
     });
 }
@@ -213,7 +219,7 @@ Result<int64_t> DocRowLDAO::scanForJournals(const std::vector<std::string>& jour
 Result<int64_t> DocRowLDAO::scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,
                                        const std::function<void()>& restart,
                                        const std::function<bool(DocRow&)>& eachRow) {
-    return RowEditOps::number("scanByItem", [&](const DocRowSDAO& s) {
+    return RowEditOps::number("scanByItem", [&](const auto& s) {
         return s.scanByItemSync(journalTypes, sortByColorId, restart, eachRow);
     });
 }
@@ -222,14 +228,14 @@ Result<DocRowSDAO::RowsAndItems> DocRowLDAO::getItemIdsForJournals(const std::ve
                                                                    const DateTime& from, const DateTime& to) {
     if (journals.empty()) return DocRowSDAO::RowsAndItems{};
     return RowEditOps::guarded<DocRowSDAO::RowsAndItems>("getItemIdsForJournals",
-                            [&](const DocRowSDAO& s) { return s.getItemIdsForJournalsSync(journals, from, to); });
+                            [&](const auto& s) { return s.getItemIdsForJournalsSync(journals, from, to); });
 }
 
 Result<int64_t> DocRowLDAO::countForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                              const DateTime& to) {
     if (journals.empty()) return int64_t{0};
     return RowEditOps::number("countForJournals",
-                              [&](const DocRowSDAO& s) { return s.countForJournalsSync(journals, from, to); });
+                              [&](const auto& s) { return s.countForJournalsSync(journals, from, to); });
 }
 
 }  // namespace neska

@@ -6,6 +6,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "base/services/session_service.h"
@@ -22,7 +23,7 @@ namespace neska {
 
 namespace {
 
-struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO> {
+struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
     static constexpr const char* kCollection = "docRows";
 
@@ -110,7 +111,7 @@ Result<std::optional<DocRow>> DocRowLDAO::getSync(int64_t id) {
 
 Result<std::optional<DocRow>> DocRowLDAO::getByDocRowIdSync(const std::string& docRowId) {
     Result<std::optional<DocRow>> row =
-        DocRowOps::read("getByDocRowIdSync", [&](const DocRowSDAO& s) { return s.getByKeySync(docRowId); });
+        DocRowOps::read("getByDocRowIdSync", [&](const auto& s) { return s.getByKeySync(docRowId); });
     if (!row.ok() || !row.value()) return row;
     if (std::string e = resizeSync(*row.value()); !e.empty()) return failure(e);
     LogService::info("DocRowLDAO.getByDocRowIdSync(" + docRowId + ") -> " + row.value()->toString(true));
@@ -127,7 +128,7 @@ Result<std::optional<DocRow>> DocRowLDAO::getByExternalIdSync(int64_t externalIn
 
 Result<std::vector<DocRow>> DocRowLDAO::getByDocRowId2Sync(const std::string& docRowId) {
     Result<std::vector<DocRow>> rows =
-        DocRowOps::list("getByDocRowId2Sync", [&](const DocRowSDAO& s) { return s.getByDocRowId2Sync(docRowId); });
+        DocRowOps::list("getByDocRowId2Sync", [&](const auto& s) { return s.getByDocRowId2Sync(docRowId); });
     if (rows.ok())
         LogService::info("DocRowLDAO.getByDocRowId2Sync(" + docRowId + ") -> " + std::to_string(rows->size()) +
                          " rows");
@@ -137,7 +138,7 @@ Result<std::vector<DocRow>> DocRowLDAO::getByDocRowId2Sync(const std::string& do
 Result<std::vector<DocRow>> DocRowLDAO::getListOfDocSync(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
     Result<std::vector<DocRow>> rows =
-        DocRowOps::list("getListOfDocSync", [&](const DocRowSDAO& s) { return s.getListOfDocSync(doc.id); });
+        DocRowOps::list("getListOfDocSync", [&](const auto& s) { return s.getListOfDocSync(doc.id); });
     if (!rows.ok()) return rows;
     int64_t position = 0;
     for (DocRow& row : rows.value()) {
@@ -153,12 +154,12 @@ Result<std::vector<DocRow>> DocRowLDAO::getListOfDocSync(const Doc& doc) {
 
 Result<int64_t> DocRowLDAO::countSync(const Doc& doc) {
     if (isNewRecordId(doc.id)) return int64_t{0};
-    return DocRowOps::number("countSync", [&](const DocRowSDAO& s) { return s.countSync(doc.id); });
+    return DocRowOps::number("countSync", [&](const auto& s) { return s.countSync(doc.id); });
 }
 
 Result<bool> DocRowLDAO::isEmptySync(const Doc& doc) {
     if (isNewRecordId(doc.id)) return true;
-    return DocRowOps::guarded<bool>("isEmptySync", [&](const DocRowSDAO& s) { return s.isEmptySync(doc.id); });
+    return DocRowOps::guarded<bool>("isEmptySync", [&](const auto& s) { return s.isEmptySync(doc.id); });
 }
 
 Result<int64_t> DocRowLDAO::countAll() { return DocRowOps::countAll(); }
@@ -166,6 +167,9 @@ Result<int64_t> DocRowLDAO::getLastExternalIntId() { return DocRowOps::getLastEx
 Result<std::vector<int64_t>> DocRowLDAO::getExternalIds() { return DocRowOps::getExternalIds(); }
 Result<int64_t> DocRowLDAO::getCountFilter(const SqlFilterMap& filters) { return DocRowOps::getCountFilter(filters); }
 void DocRowLDAO::deleteAllSync() { DocRowOps::deleteAllSync(); }
+void DocRowLDAO::deleteSync(int64_t id) {
+    DocRowOps::onEngine([&](const auto& s) { s.deleteSync(id); });
+}
 
 // --- Writes ---
 
@@ -275,7 +279,7 @@ std::string DocRowLDAO::importBeforeSave(DocRow& imported, const std::optional<D
 
 Result<std::vector<DocRow>> DocRowLDAO::getListFilter(const SqlFilterMap& filters, int64_t count, int64_t offset,
                                                       const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
-    return DocRowOps::list("getListFilter", [&](const DocRowSDAO& s) {
+    return DocRowOps::list("getListFilter", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .offset = offset,
@@ -288,7 +292,7 @@ Result<std::string> DocRowLDAO::getDocUsingItem(const Item& item) {
     // Rows without an item code are text rows, not uses.
     if (item.itemId.empty()) return std::string();
     Result<std::vector<DocRow>> rows =
-        DocRowOps::list("getDocUsingItem", [&](const DocRowSDAO& s) { return s.getDocUsingItemSync(item.itemId, 4); });
+        DocRowOps::list("getDocUsingItem", [&](const auto& s) { return s.getDocUsingItemSync(item.itemId, 4); });
     if (!rows.ok()) return failure(rows.error());
     std::string text;
     for (size_t i = 0; i < rows->size(); ++i) {

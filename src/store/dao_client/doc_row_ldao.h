@@ -98,6 +98,8 @@ public:
     // transformation, the document imports): "" or the error, nothing moved then.
     [[nodiscard]] static std::string justSaveWithStockSync(DocRow& row, const Doc& doc, bool timeStamp = true);
     static void deleteAllSync();
+    // Removes the row for good (the DBF import's removal of replaced rows); a failure is logged.
+    static void deleteSync(int64_t id);
 
     // --- Server import ---
 

@@ -25,12 +25,15 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_pos_sdao.h"
+#include "store/objectdb_dao/doc_row_pos_idao.h"
 
 namespace neska {
 
 namespace {
 
-constexpr const char* kPosClassName = "DocRowPosLDAO";
+struct PosRowOps : TableLDAO<PosRowOps, DocRow, DocRowPosSDAO, DocRowPosIDAO> {
+    static constexpr const char* kClassName = "DocRowPosLDAO";
+};
 
 std::string posNumber(double value) { return NumericTools::formatShortest(value); }
 
@@ -176,9 +179,10 @@ Result<std::optional<DocRow>> DocRowPosLDAO::findExisting(const Doc& ticket, con
     Result<bool> alwaysNew = modifyWhenAdding(ticket, item);
     if (!alwaysNew.ok()) return failure(alwaysNew.error());
     if (alwaysNew.value() || isNewRecordId(ticket.id)) return Found{};
-    if (!SessionService::isSqlite()) return failure(objectDbUnavailable(kPosClassName, "findExisting"));
     const int64_t sizeIndex = posSizeIndex(item, size);
-    return DocRowPosSDAO().findExistingRow(ticket.id, item.itemId, colorId, size, sizeIndex + 1, batchSerialNumber);
+    return PosRowOps::read("findExisting", [&](const auto& s) {
+        return s.findExistingRow(ticket.id, item.itemId, colorId, size, sizeIndex + 1, batchSerialNumber);
+    });
 }
 
 Result<bool> DocRowPosLDAO::modifyWhenAdding(const Doc& ticket, const Item& item) {

@@ -13,7 +13,9 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/order_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 
 // The row writes that move stock: each runs its stock effect (and order recount) in the
 // transaction of the row write.
@@ -21,6 +23,10 @@
 namespace neska {
 
 namespace {
+
+struct StockRowOps : TableLDAO<StockRowOps, DocRow, DocRowSDAO, DocRowIDAO> {
+    static constexpr const char* kClassName = "DocRowLDAO";
+};
 
 // What the stock counts of a row: the same in both means nothing to move.
 bool sameStockState(const DocRow& a, const DocRow& b) {
@@ -42,7 +48,7 @@ Doc docOfRow(const DocRow& row) {
 // stored version is gone (logged).
 Result<std::optional<DocRow>> storedVersion(const DocRow& row, const Doc& doc) {
     if (isNewRecordId(row.id)) return std::optional<DocRow>{};
-    Result<std::optional<DocRow>> stored = DocRowSDAO().getSync(row.id);
+    Result<std::optional<DocRow>> stored = StockRowOps::getSync(row.id);
     if (stored.ok() && !stored.value())
         LogService::error("ERROR: _undoStockOrder(" + row.toString() + ", " + doc.toString() + ") : row id " +
                           std::to_string(row.id) + " not found");

@@ -4,6 +4,7 @@
 #include "model/om_api/doc.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 
 // The document's totals from its rows, summed by the store without reading the rows as records.
 
@@ -11,7 +12,7 @@ namespace neska {
 
 namespace {
 
-struct RowTotalsOps : TableLDAO<RowTotalsOps, DocRow, DocRowSDAO> {
+struct RowTotalsOps : TableLDAO<RowTotalsOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
 };
 
@@ -20,18 +21,18 @@ struct RowTotalsOps : TableLDAO<RowTotalsOps, DocRow, DocRowSDAO> {
 Result<std::vector<DocRowSDAO::VatSum>> DocRowLDAO::getVatSumsOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::VatSum>{};
     return RowTotalsOps::guarded<std::vector<DocRowSDAO::VatSum>>(
-        "getVatSumsOfDoc", [&](const DocRowSDAO& s) { return s.getVatSumsSync(doc.id); });
+        "getVatSumsOfDoc", [&](const auto& s) { return s.getVatSumsSync(doc.id); });
 }
 
 Result<std::vector<std::pair<std::string, double>>> DocRowLDAO::getQtyByItemOfDoc(const Doc& doc) {
     using Sums = std::vector<std::pair<std::string, double>>;
     if (isNewRecordId(doc.id)) return Sums{};
-    return RowTotalsOps::guarded<Sums>("getQtyByItemOfDoc", [&](const DocRowSDAO& s) { return s.getQtyByItemSync(doc.id); });
+    return RowTotalsOps::guarded<Sums>("getQtyByItemOfDoc", [&](const auto& s) { return s.getQtyByItemSync(doc.id); });
 }
 
 Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return DocRowSDAO::RowTotals{};
-    return RowTotalsOps::guarded<DocRowSDAO::RowTotals>("getRowTotalsOfDoc", [&](const DocRowSDAO& s) {
+    return RowTotalsOps::guarded<DocRowSDAO::RowTotals>("getRowTotalsOfDoc", [&](const auto& s) {
         return s.getRowTotalsSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
     });
 }
@@ -39,12 +40,12 @@ Result<DocRowSDAO::RowTotals> DocRowLDAO::getRowTotalsOfDoc(const Doc& doc) {
 Result<std::vector<DocRow>> DocRowLDAO::getLineFieldsOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRow>{};
     return RowTotalsOps::guarded<std::vector<DocRow>>(
-        "getLineFieldsOfDoc", [&](const DocRowSDAO& s) { return s.getLineFieldsSync(doc.id); });
+        "getLineFieldsOfDoc", [&](const auto& s) { return s.getLineFieldsSync(doc.id); });
 }
 
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(const Doc& doc) {
     if (isNewRecordId(doc.id)) return std::vector<DocRowSDAO::RowToAlign>{};
-    return RowTotalsOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const DocRowSDAO& s) {
+    return RowTotalsOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const auto& s) {
         return s.getRowsToAlignSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
     });
 }

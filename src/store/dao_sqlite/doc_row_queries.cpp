@@ -129,9 +129,12 @@ Result<std::optional<DocRow>> DocRowSDAO::getByIndexSync(int64_t docId, int64_t 
 }
 
 Result<std::vector<DocRow>> DocRowSDAO::getFirstRowsSync(int64_t docId, int64_t count) const {
-    return getListFilterSync({.count = count,
-                              .filters = {{"doc_id", docId}, {"name>", ""}, {"qty!=", 0.0}, {"deleted", false}},
-                              .sortProperties = {SqlSortProperty::asc("rowOrder")}});
+    // A quantity within 0.00001 of 0 is none, as the object store's tolerance has it.
+    if (count <= 0) return std::vector<DocRow>{};
+    return toRecords(selectRows("SELECT * FROM " + quotedTable() +
+                                    " WHERE [doc_id] = ? AND [name] > '' AND ABS([qty]) > ? AND [deleted] = 0 "
+                                    "ORDER BY [rowOrder] ASC, [id] ASC LIMIT ?",
+                                {docId, kZeroQty, count}));
 }
 
 Result<std::vector<std::string>> DocRowSDAO::getListRowId2(int64_t docId) const {

@@ -56,7 +56,9 @@ public:
     static constexpr size_t kCodesPerQuery = 500;
     // The first not-deleted row of the document at that position (rowOrder).
     Result<std::optional<DocRow>> getByIndexSync(int64_t docId, int64_t position) const;
-    // Up to count not-deleted rows with a name and a quantity other than 0, by rowOrder.
+    // The quantity below which (either sign) a row counts as of no quantity.
+    static constexpr double kZeroQty = 0.00001;
+    // Up to count not-deleted rows with a name and a quantity beyond 0.00001 either way, by rowOrder.
     Result<std::vector<DocRow>> getFirstRowsSync(int64_t docId, int64_t count) const;
     // The non-empty docRowId2 of the document's not-deleted rows, in storage order, duplicates kept.
     Result<std::vector<std::string>> getListRowId2(int64_t docId) const;

@@ -257,7 +257,10 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<Doc>({{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}}}),
             // DocPayment: the lines of a document by doc_id (ascending local id within it).
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
-            describe<DocRow>(),
+            // DocRow: the rows of a document by position; the rows of an item, and its open rows
+            // of a journal type (status empty).
+            describe<DocRow>({{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
+                              {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
             describe<Item>({{{"itemId"}}, {{"supplierThirdPartyId"}}}),
             describe<ItemComponent>({{{"itemId#"}}, {{"componentItemId#"}}}),

@@ -8,6 +8,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/size_grid.h"
 #include "store/dao_client/batch_serial_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
@@ -55,7 +56,7 @@ protected:
         r.journalId = journalId;
         r.number = number;
         r.deleted = deleted;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     static Journal journalOfType(const std::string& type) {
         Journal j;

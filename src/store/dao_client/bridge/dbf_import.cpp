@@ -272,8 +272,7 @@ std::string DbfTools::manageLinkedObjects(const std::string& table, DbfRecords& 
     // The rows of the documents replaced in this import, which the new rows take the place of.
     Result<std::vector<DocRow>> deleted = DocRowLDAO::getListFilter({{"deleted", true}});
     if (!deleted.ok()) return "DBF: deleted document rows: " + deleted.error();
-    const DocRowSDAO store;
-    for (const DocRow& row : deleted.value()) store.deleteSync(row.id);
+    for (const DocRow& row : deleted.value()) DocRowLDAO::deleteSync(row.id);
     return "";
 }
 

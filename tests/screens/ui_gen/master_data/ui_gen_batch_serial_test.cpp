@@ -19,9 +19,8 @@
 #include "screens/ui_gen/field/field_row.h"
 #include "screens/ui_gen/master_data/ui_gen_batch_serial.h"
 #include "store/dao_client/batch_serial_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "support/recording_page_host.h"
 #include "support/rest_server.h"
 
@@ -42,7 +41,7 @@ struct BatchSerialData {
             i.colorList = "R-Red-255\r\nB-Blue-16711680";
         }
         i.sysUId = "uid-bs-item-" + code;
-        EXPECT_EQ(ItemSDAO().justSaveSync(i), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(i), "");
         return i;
     }
     static DocRow row(const std::string& itemId, const std::string& colorId) {
@@ -52,7 +51,7 @@ struct BatchSerialData {
         r.itemId = itemId;
         r.colorId = colorId;
         r.sysUId = "uid-bs-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
     static BatchSerial number(const std::string& itemId, const std::string& colorId, const std::string& number,

@@ -1,0 +1,423 @@
+#include "store/objectdb_dao/doc_row_idao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "model/dictionary/tables/dic_doc_row.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/object_db_filter.h"
+
+namespace neska {
+
+template class BaseIDAO<DocRow>;
+
+namespace {
+
+constexpr const char* kRowsOfDoc = "doc_id_rowOrder";
+constexpr const char* kRowsOfItem = "itemId_journalType_status";
+
+ObjectDbFilter rowIs(const char* field, DynValue value) {
+    return ObjectDbFilter::where({field, ObjectDbOp::equal, std::move(value), true});
+}
+
+ObjectDbFilter rowNotDeleted() { return rowIs("deleted", DynValue(false)); }
+
+// Any of the codes (an empty list matches nothing: the callers answer it before).
+ObjectDbFilter rowAnyOf(const char* field, const std::vector<std::string>& codes) {
+    std::vector<ObjectDbFilter> anyOf;
+    anyOf.reserve(codes.size());
+    for (const std::string& code : codes) anyOf.push_back(rowIs(field, DynValue(code)));
+    return ObjectDbFilter::orGroup(std::move(anyOf));
+}
+
+// The dates from..to, both included, to the millisecond as SQLite keeps them: a row of the last
+// millisecond of `to` is in.
+std::vector<ObjectDbFilter> rowDatedWithin(const DateTime& from, const DateTime& to) {
+    const DateTime first = DateTime::fromEpochMicros(from.millisecondsSinceEpoch() * 1000);
+    const DateTime last = DateTime::fromEpochMicros(to.millisecondsSinceEpoch() * 1000 + 999);
+    return {ObjectDbFilter::where({"date", ObjectDbOp::greaterOrEqual, DynValue(first), true}),
+            ObjectDbFilter::where({"date", ObjectDbOp::lessOrEqual, DynValue(last), true})};
+}
+
+ObjectDbQuery rowsOfDocQuery(int64_t docId) {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(kRowsOfDoc, {DynValue(docId)}));
+    q.filter = ObjectDbFilter::andGroup({rowNotDeleted()});
+    return q;
+}
+
+// The rows of journals in a date range (none asked for no journal).
+ObjectDbQuery rowsForJournalsQuery(const std::vector<std::string>& journals, const DateTime& from,
+                                   const DateTime& to) {
+    ObjectDbQuery q;
+    std::vector<ObjectDbFilter> all{rowNotDeleted(), rowAnyOf("journalId", journals)};
+    for (ObjectDbFilter& f : rowDatedWithin(from, to)) all.push_back(std::move(f));
+    q.filter = ObjectDbFilter::andGroup(std::move(all));
+    return q;
+}
+
+// The rows of an item: through its index on the item alone.
+ObjectDbQuery rowsOfItemQuery(const std::string& itemId) {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(kRowsOfItem, {DynValue(itemId)}));
+    q.filter = ObjectDbFilter::andGroup({rowNotDeleted()});
+    return q;
+}
+
+// A sum with its rounding error carried along (Neumaier), as the SQLite store sums.
+struct RowSum {
+    double sum = 0.0;
+    double carry = 0.0;
+    void add(double x) {
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double value() const { return sum + carry; }
+};
+
+struct RowVatGroup {
+    std::string code;
+    double rate = 0.0;
+    RowSum amount;
+    RowSum amountVatIncluded;
+    int64_t firstRowOrder = 0;
+};
+
+// Whether the row follows the head: the date to the millisecond (as SQLite stores it), the texts.
+bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
+                    const std::string& thirdPartyId) {
+    if (date.has_value() != row.date.has_value()) return false;
+    if (date && date->millisecondsSinceEpoch() != row.date->millisecondsSinceEpoch()) return false;
+    return row.journalType == journalType && row.thirdPartyId == thirdPartyId;
+}
+
+}  // namespace
+
+DocRowIDAO::DocRowIDAO() : BaseIDAO(std::make_shared<DicDocRow>()) {}
+
+Result<std::vector<DocRow>> DocRowIDAO::rowsOfDoc(const char* operation, int64_t docId, bool fit) const {
+    return typed(findRecords(operation, rowsOfDocQuery(docId), fit));
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getListOfDocSync(int64_t docId) const {
+    return rowsOfDoc("getListOfDocSync", docId, true);
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getByDocRowId2Sync(const std::string& docRowId) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("docRowId2", {DynValue(docRowId)}));
+    q.filter = ObjectDbFilter::andGroup({rowNotDeleted()});
+    return typed(findRecords("getByDocRowId2Sync", q));
+}
+
+Result<int64_t> DocRowIDAO::countSync(int64_t docId) const {
+    return attempt<int64_t>("countSync", [&] { return db().count(collection(), rowsOfDocQuery(docId)); });
+}
+
+Result<bool> DocRowIDAO::isEmptySync(int64_t docId) const {
+    return attempt<bool>("isEmptySync", [&] {
+        ObjectDbQuery q = rowsOfDocQuery(docId);
+        q.limit = 1;
+        return db().ids(collection(), q).empty();
+    });
+}
+
+Result<std::optional<DocRow>> DocRowIDAO::getByIndexSync(int64_t docId, int64_t position) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(kRowsOfDoc, {DynValue(docId), DynValue(position)}));
+    q.filter = ObjectDbFilter::andGroup({rowNotDeleted()});
+    q.limit = 1;
+    Result<std::vector<DocRow>> found = typed(findRecords("getByIndexSync", q));
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getFirstRowsSync(int64_t docId, int64_t count) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(kRowsOfDoc, {DynValue(docId)}));
+    q.filter = ObjectDbFilter::andGroup(
+        {rowNotDeleted(), ObjectDbFilter::where({"name", ObjectDbOp::notEqual, DynValue(std::string()), true}),
+         ObjectDbFilter::orGroup({ObjectDbFilter::where({"qty", ObjectDbOp::greater, DynValue(kZeroQty), true}),
+                                  ObjectDbFilter::where({"qty", ObjectDbOp::less, DynValue(-kZeroQty), true})})});
+    if (count <= 0) return std::vector<DocRow>{};
+    q.limit = count;
+    return typed(findRecords("getFirstRowsSync", q));
+}
+
+Result<std::vector<std::string>> DocRowIDAO::getListRowId2(int64_t docId) const {
+    return attempt<std::vector<std::string>>("getListRowId2", [&] {
+        ObjectDbQuery q = rowsOfDocQuery(docId);
+        q.filter.children.push_back(
+            ObjectDbFilter::where({"docRowId2", ObjectDbOp::notEqual, DynValue(std::string()), true}));
+        // By local id, as SQLite lists them: the ids and the keys of one walk.
+        const std::vector<int64_t> ids = db().ids(collection(), q);
+        const std::vector<FieldValue> keys = db().values(collection(), q, "docRowId2");
+        std::vector<std::pair<int64_t, std::string>> byId;
+        for (size_t i = 0; i < ids.size() && i < keys.size(); ++i)
+            if (const std::string* key = std::get_if<std::string>(&keys[i])) byId.emplace_back(ids[i], *key);
+        std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> out;
+        out.reserve(byId.size());
+        for (auto& [id, key] : byId) out.push_back(std::move(key));
+        return out;
+    });
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getItemBackOrdersSync(const std::string& itemId,
+                                                              const std::string& journalType,
+                                                              const std::string& colorId,
+                                                              const std::vector<std::string>& journals,
+                                                              const std::vector<std::string>& warehouses) const {
+    // The open rows of the item and type: the three components of the index, the status empty.
+    ObjectDbQuery q = ObjectDbQuery::walk(
+        IndexRange::equalTo(kRowsOfItem, {DynValue(itemId), DynValue(journalType), DynValue(std::string())}));
+    std::vector<ObjectDbFilter> all{rowNotDeleted()};
+    if (!colorId.empty()) all.push_back(rowIs("colorId", DynValue(colorId)));
+    if (!warehouses.empty()) all.push_back(rowAnyOf("warehouseCode", warehouses));
+    if (!journals.empty()) all.push_back(rowAnyOf("journalId", journals));
+    q.filter = ObjectDbFilter::andGroup(std::move(all));
+    return typed(findRecords("getItemBackOrdersSync", q));
+}
+
+Result<std::vector<std::string>> DocRowIDAO::getListItemIdInBackOrdersSync(
+    const std::vector<std::string>& types) const {
+    if (types.empty()) return std::vector<std::string>{};
+    return attempt<std::vector<std::string>>("getListItemIdInBackOrdersSync", [&] {
+        ObjectDbQuery q;
+        q.filter = ObjectDbFilter::andGroup({rowNotDeleted(), rowIs("status", DynValue(std::string())),
+                                             ObjectDbFilter::where({"itemId", ObjectDbOp::notEqual,
+                                                                    DynValue(std::string()), true}),
+                                             rowAnyOf("journalType", types)});
+        std::set<std::string> codes;
+        for (const FieldValue& v : db().values(collection(), q, "itemId"))
+            if (const std::string* code = std::get_if<std::string>(&v)) codes.insert(*code);
+        return std::vector<std::string>(codes.begin(), codes.end());
+    });
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getDocRowsByItemIdSync(const std::string& itemId, bool sortByColorId) const {
+    ObjectDbQuery q = rowsOfItemQuery(itemId);
+    if (sortByColorId) q.sort.push_back({"colorId", false});
+    q.sort.push_back({"date", true});
+    return typed(findRecords("getDocRowsByItemIdSync", q));
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getItemHistorySync(const std::string& itemId) const {
+    return getDocRowsByItemIdSync(itemId, true);
+}
+
+Result<int64_t> DocRowIDAO::scanItemHistorySync(const std::string& itemId, const std::function<void()>& restart,
+                                                const std::function<void(const HistoryRow&)>& eachRow) const {
+    if (restart) restart();
+    ObjectDbQuery q = rowsOfItemQuery(itemId);
+    q.sort = {{"colorId", false}, {"date", true}};
+    // As stored: the quantities per size are the row's own.
+    Result<std::vector<DocRow>> rows = typed(findRecords("scanItemHistorySync", q, false));
+    if (!rows.ok()) return failure(rows.error());
+    HistoryRow h;
+    for (const DocRow& row : rows.value()) {
+        h.colorId = row.colorId;
+        h.date = row.date;
+        h.journalId = row.journalId;
+        h.number = row.number;
+        h.size = row.size;
+        h.qty = row.qty;
+        h.warehouseCode = row.warehouseCode;
+        h.qtys = row.qtys;
+        eachRow(h);
+    }
+    return static_cast<int64_t>(rows->size());
+}
+
+Result<std::map<std::string, double>> DocRowIDAO::getItemOpenQtyByTypeSync(const std::string& itemId,
+                                                                           const std::vector<std::string>& types,
+                                                                           const std::string& colorId) const {
+    if (types.empty()) return std::map<std::string, double>{};
+    ObjectDbQuery q = rowsOfItemQuery(itemId);
+    q.filter.children.push_back(rowIs("status", DynValue(std::string())));
+    q.filter.children.push_back(rowAnyOf("journalType", types));
+    if (!colorId.empty()) q.filter.children.push_back(rowIs("colorId", DynValue(colorId)));
+    Result<std::vector<DocRow>> rows = typed(findRecords("getItemOpenQtyByTypeSync", q, false));
+    if (!rows.ok()) return failure(rows.error());
+    std::map<std::string, double> out;
+    for (const DocRow& row : rows.value()) {
+        double& open = out[row.journalType];
+        if (row.qty > row.dlv) open += row.qty - row.dlv;
+    }
+    return out;
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getListForJournalsSync(const std::vector<std::string>& journals,
+                                                               const DateTime& from, const DateTime& to) const {
+    if (journals.empty()) return std::vector<DocRow>{};
+    return typed(findRecords("getListForJournalsSync", rowsForJournalsQuery(journals, from, to)));
+}
+
+Result<int64_t> DocRowIDAO::scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                const DateTime& to, const std::function<void()>& restart,
+                                                const std::function<bool(DocRow&)>& eachRow) const {
+    if (restart) restart();
+    if (journals.empty()) return int64_t{0};
+    ObjectDbQuery q = rowsForJournalsQuery(journals, from, to);
+    q.sort = {{"doc_id", false}};
+    Result<std::vector<DocRow>> rows = typed(findRecords("scanForJournalsSync", q));
+    if (!rows.ok()) return failure(rows.error());
+    int64_t n = 0;
+    for (DocRow& row : rows.value()) {
+        ++n;
+        if (!eachRow(row)) break;
+    }
+    return n;
+}
+
+Result<int64_t> DocRowIDAO::scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
+                                           const std::function<void()>& restart,
+                                           const std::function<bool(DocRow&)>& eachRow) const {
+    if (journalTypes.empty()) return int64_t{0};
+    if (restart) restart();
+    ObjectDbQuery q;
+    q.filter = ObjectDbFilter::andGroup({rowNotDeleted(), rowAnyOf("journalType", journalTypes)});
+    q.sort.push_back({"itemId", false});
+    if (sortByColorId) q.sort.push_back({"colorId", false});
+    q.sort.push_back({"date", true});
+    Result<std::vector<DocRow>> rows = typed(findRecords("scanByItemSync", q));
+    if (!rows.ok()) return failure(rows.error());
+    int64_t n = 0;
+    for (DocRow& row : rows.value()) {
+        ++n;
+        if (!eachRow(row)) break;
+    }
+    return n;
+}
+
+Result<DocRowIDAO::RowsAndItems> DocRowIDAO::getItemIdsForJournalsSync(const std::vector<std::string>& journals,
+                                                                        const DateTime& from,
+                                                                        const DateTime& to) const {
+    if (journals.empty()) return RowsAndItems{};
+    return attempt<RowsAndItems>("getItemIdsForJournalsSync", [&] {
+        RowsAndItems out;
+        std::set<std::string, std::less<>> ids;
+        for (const FieldValue& v : db().values(collection(), rowsForJournalsQuery(journals, from, to), "itemId")) {
+            ++out.rowCount;
+            if (const std::string* id = std::get_if<std::string>(&v); id && !id->empty()) ids.insert(*id);
+        }
+        out.itemIds.assign(ids.begin(), ids.end());
+        return out;
+    });
+}
+
+Result<int64_t> DocRowIDAO::countForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                 const DateTime& to) const {
+    if (journals.empty()) return int64_t{0};
+    return attempt<int64_t>("countForJournalsSync",
+                            [&] { return db().count(collection(), rowsForJournalsQuery(journals, from, to)); });
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getDocUsingItemSync(const std::string& itemId, int64_t count) const {
+    // The item's rows come by local id within its index key: the first of each document
+    // (journal, number) until count.
+    if (count <= 0) return std::vector<DocRow>{};
+    Result<std::vector<DocRow>> rows = typed(findRecords("getDocUsingItemSync", rowsOfItemQuery(itemId)));
+    if (!rows.ok()) return failure(rows.error());
+    std::sort(rows->begin(), rows->end(), [](const DocRow& a, const DocRow& b) { return a.id < b.id; });
+    std::set<std::pair<std::string, int64_t>> seen;
+    std::vector<DocRow> out;
+    for (DocRow& row : rows.value()) {
+        if (!seen.insert({row.journalId, row.number}).second) continue;
+        out.push_back(std::move(row));
+        if (static_cast<int64_t>(out.size()) >= count) break;
+    }
+    return out;
+}
+
+// --- The aggregate reads ---
+
+Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
+                                                           const std::string& journalType,
+                                                           const std::string& thirdPartyId) const {
+    // The rows come by rowOrder, then local id: the first occurrence of a pair is its first row.
+    Result<std::vector<DocRow>> rows = rowsOfDoc("getRowTotalsSync", docId, false);
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<RowVatGroup> groups;
+    RowTotals out;
+    int64_t position = 0;
+    for (const DocRow& row : rows.value()) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const RowVatGroup& g) { return g.rate == row.vatPc && g.code == row.vatCode; });
+        if (group == groups.end()) {
+            groups.push_back({row.vatCode, row.vatPc, {}, {}, row.rowOrder});
+            group = groups.end() - 1;
+        }
+        group->amount.add(row.amount);
+        group->amountVatIncluded.add(row.amountVatIncluded);
+        // In the walk's order the places are 1..n exactly when each row's rowOrder is its place.
+        ++position;
+        if (out.inPlace && (row.rowOrder != position || !rowFollowsHead(row, date, journalType, thirdPartyId)))
+            out.inPlace = false;
+    }
+    out.vatSums.reserve(groups.size());
+    for (const RowVatGroup& g : groups)
+        out.vatSums.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
+    return out;
+}
+
+Result<std::vector<DocRowIDAO::VatSum>> DocRowIDAO::getVatSumsSync(int64_t docId) const {
+    Result<RowTotals> totals = getRowTotalsSync(docId, std::nullopt, "", "");
+    if (!totals.ok()) return failure(totals.error());
+    return std::move(totals->vatSums);
+}
+
+Result<std::vector<std::pair<std::string, double>>> DocRowIDAO::getQtyByItemSync(int64_t docId) const {
+    Result<std::vector<DocRow>> rows = rowsOfDoc("getQtyByItemSync", docId, false);
+    if (!rows.ok()) return failure(rows.error());
+    // Summed in the rows' order, as SQLite's TOTAL adds them.
+    std::map<std::string, double> sums;
+    for (const DocRow& row : rows.value())
+        if (row.qty != 0.0) sums[row.itemId] += row.qty;
+    std::vector<std::pair<std::string, double>> out;
+    out.reserve(sums.size());
+    for (const auto& [item, sum] : sums) out.emplace_back(item, sum);
+    return out;
+}
+
+Result<std::vector<DocRow>> DocRowIDAO::getLineFieldsSync(int64_t docId) const {
+    Result<std::vector<DocRow>> rows = rowsOfDoc("getLineFieldsSync", docId, false);
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<DocRow> out;
+    out.reserve(rows->size());
+    for (const DocRow& r : rows.value()) {
+        DocRow& line = out.emplace_back();
+        line.doc_id = docId;
+        line.itemId = r.itemId;
+        line.name = r.name;
+        line.comment = r.comment;
+        line.qty = r.qty;
+        line.unitPrice = r.unitPrice;
+        line.discountPc = r.discountPc;
+        line.amount = r.amount;
+        line.vatCode = r.vatCode;
+        line.vatPc = r.vatPc;
+        line.rowOrder = r.rowOrder;
+    }
+    return out;
+}
+
+Result<std::vector<DocRowIDAO::RowToAlign>> DocRowIDAO::getRowsToAlignSync(int64_t docId,
+                                                                           const std::optional<DateTime>& date,
+                                                                           const std::string& journalType,
+                                                                           const std::string& thirdPartyId) const {
+    Result<std::vector<DocRow>> rows = rowsOfDoc("getRowsToAlignSync", docId, true);
+    if (!rows.ok()) return failure(rows.error());
+    std::vector<RowToAlign> out;
+    int64_t position = 0;
+    for (DocRow& row : rows.value()) {
+        ++position;
+        if (row.rowOrder == position && rowFollowsHead(row, date, journalType, thirdPartyId)) continue;
+        out.push_back({std::move(row), position});
+    }
+    return out;
+}
+
+}  // namespace neska

@@ -1,0 +1,178 @@
+// The collection of the document rows: its property table and indexes as the object database
+// keeps them, a row read back whole, the walk of a document's rows, and a row stored before
+// doc_id existed, on real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/tools/date_time.h"
+#include "model/om_api/doc_row.h"
+#include "model/om_api/record_schema.h"
+#include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/record_codec.h"
+#include "support/temp_dir.h"
+
+namespace neska::test {
+namespace {
+
+const CollectionDescriptor& docRowCollection() {
+    for (const auto& c : companyCollections())
+        if (c->name == "DocRow") return *c;
+    throw std::logic_error("no DocRow collection");
+}
+
+struct DocRowProperty {
+    const char* name;
+    StoredKind kind;
+};
+
+TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
+    using K = StoredKind;
+    // The record's own width: decimals as doubles, integers as 64 bits.
+    const std::vector<DocRowProperty> table = {
+        {"amount", K::Double}, {"amountVatIncluded", K::Double}, {"analyticsIds", K::ListText},
+        {"archivedWarehouseCode", K::Text}, {"barcode", K::Text}, {"batchSerialNumber", K::Text},
+        {"colorId", K::Text}, {"comment", K::OptText}, {"compositionLevel", K::Int},
+        {"costAmount", K::Double}, {"customs", K::Text}, {"date", K::DateTime},
+        {"deleted", K::Bool}, {"deliveryDate", K::DateTime}, {"discountPc", K::Double},
+        {"discountPcs", K::ListDouble}, {"dlv", K::Double}, {"dlvs", K::ListDouble},
+        {"docRowId", K::Text}, {"docRowId2", K::Text}, {"docRowId3", K::Text},
+        {"doc_id", K::Int}, {"externalIntId", K::Int}, {"indexOfSize", K::Int},
+        {"isDeletedWithDoc", K::Bool}, {"isStockApplied", K::Bool}, {"isToSynchronize", K::Bool},
+        {"itemId", K::Text}, {"journalId", K::Text}, {"journalType", K::Text},
+        {"name", K::Text}, {"number", K::Int}, {"options", K::Text},
+        {"parentDocRowId", K::Text}, {"printStyle", K::Text}, {"purchaseVoucherId", K::Text},
+        {"qty", K::Double}, {"qtyPack", K::Double}, {"qtys", K::ListDouble},
+        {"rowOrder", K::Int}, {"size", K::Text}, {"status", K::Text},
+        {"synchronizeError", K::Text}, {"sysCreationDateTime", K::DateTime}, {"sysCreationUserId", K::Text},
+        {"sysModificationDateTime", K::DateTime}, {"sysModificationUserId", K::Text}, {"sysUId", K::Text},
+        {"thirdPartyId", K::Text}, {"unit", K::Text}, {"unitPrice", K::Double},
+        {"unitPrices", K::ListDouble}, {"updateType", K::Int}, {"vatCode", K::Text},
+        {"vatPc", K::Double}, {"warehouseCode", K::Text}, {"warehouseCodeTo", K::Text},
+    };
+    const CollectionDescriptor& d = docRowCollection();
+    ASSERT_EQ(d.properties.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(d.properties[i].name, table[i].name) << "#" << i;
+        EXPECT_EQ(std::string(storedKindName(d.properties[i].kind)), storedKindName(table[i].kind)) << table[i].name;
+        EXPECT_EQ(d.number(table[i].name), static_cast<int>(i)) << table[i].name;
+    }
+    EXPECT_EQ(d.number("id"), -1);
+
+    // The ten indexes, each component hashed (a text) or kept in order (a number).
+    struct IndexCase {
+        const char* name;
+        std::vector<bool> hashed;
+    };
+    const std::vector<IndexCase> indexes = {
+        {"externalIntId", {false}},
+        {"isToSynchronize", {false}},
+        {"sysUId", {true}},
+        {"docRowId", {true}},
+        {"doc_id_rowOrder", {false, false}},
+        {"number_journalId", {false, true}},
+        {"thirdPartyId", {true}},
+        {"itemId_journalType_status", {true, true, true}},
+        {"docRowId2", {true}},
+        {"docRowId3", {true}},
+    };
+    ASSERT_EQ(d.indexes.size(), indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        EXPECT_EQ(d.indexes[i].name, indexes[i].name);
+        ASSERT_EQ(d.indexes[i].components.size(), indexes[i].hashed.size()) << indexes[i].name;
+        for (size_t k = 0; k < indexes[i].hashed.size(); ++k)
+            EXPECT_EQ(d.indexes[i].components[k].hashed, indexes[i].hashed[k]) << indexes[i].name << " #" << k;
+    }
+}
+
+TEST(DocRowCollectionTest, ARowReadsBackWholeAndADocumentsRowsComeByPositionThenLocalId) {
+    TempDir dir;
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    DocRow row;
+    row.doc_id = 7;
+    row.rowOrder = 3;
+    row.amount = 0.1;
+    row.qtys = {1.0, 2.5};
+    row.compositionLevel = 300;
+    row.number = 5'000'000'000;
+    row.date = DateTime::local(2026, 3, 1, 10, 30, 15, 250);
+    db->put(row);
+    ASSERT_GT(row.id, 0);
+    const auto back = db->get<DocRow>(row.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->amount, 0.1);
+    EXPECT_EQ(back->qtys, (std::vector<double>{1.0, 2.5}));
+    EXPECT_FALSE(back->comment.has_value());
+    EXPECT_EQ(back->name, "");
+    EXPECT_EQ(back->compositionLevel, 300);
+    EXPECT_EQ(back->number, 5'000'000'000);
+    ASSERT_TRUE(back->date);
+    EXPECT_EQ(back->date->epochMicros(), row.date->epochMicros());
+    // Put again: the same record.
+    db->put(row);
+    EXPECT_EQ(db->count("DocRow"), 1);
+
+    // Positions 1, 3 (already there), 2, and a second 2: by position, then local id.
+    std::vector<int64_t> ids;
+    for (int64_t order : {1, 2, 2}) {
+        DocRow r;
+        r.doc_id = 7;
+        r.rowOrder = order;
+        db->put(r);
+        ids.push_back(r.id);
+    }
+    DocRow other;
+    other.doc_id = 8;
+    other.rowOrder = 1;
+    db->put(other);
+    std::vector<int64_t> walked =
+        db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(int64_t{7})})));
+    EXPECT_EQ(walked, (std::vector<int64_t>{ids[0], ids[1], ids[2], row.id}));
+    EXPECT_EQ(db->checkIndexes("DocRow"), "");
+}
+
+// A row written before doc_id existed reads 0 (the record's default), never the smallest integer
+// that a head never saved has as its id: such a row joins no document.
+TEST(DocRowCollectionTest, ARowStoredWithoutDocIdReadsZero) {
+    TempDir dir;
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    const CollectionDescriptor& full = docRowCollection();
+    std::vector<FieldInfo> older;
+    for (const FieldInfo& f : DocRow::recordSchema().fields)
+        if (f.property != "doc_id") older.push_back(f);
+    static const RecordSchema oldSchema("DocRow", "docdet", older, true);
+    const CollectionDescriptor oldDescriptor = CollectionDescriptor::fromSchema(
+        oldSchema, []() -> std::unique_ptr<BaseConvert> { return std::make_unique<DocRow>(); });
+    // The file's slots, as a new file numbers them; the old writer knows all but doc_id.
+    bool changed = false;
+    const StoredLayout fileLayout = StoredLayout::merge(full, "", changed);
+    StoredLayout oldLayout;
+    oldLayout.slots = fileLayout.slots;
+    for (const PropertyDescriptor& p : oldDescriptor.properties)
+        oldLayout.slotOf.push_back(fileLayout.slotOf[static_cast<size_t>(full.number(p.name))]);
+    oldLayout.embedded.resize(oldDescriptor.properties.size());
+
+    DocRow row;
+    row.name = "old";
+    row.doc_id = 0;
+    db->put(row);
+    db->putRawForTest("DocRow", row.id, RecordCodec::encode(row, oldDescriptor, oldLayout));
+    const auto back = db->get<DocRow>(row.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "old");
+    EXPECT_EQ(back->doc_id, 0);
+    EXPECT_EQ(db->property("DocRow", row.id, full.number("doc_id")), FieldValue(int64_t{0}));
+    for (const int64_t head : {std::numeric_limits<int64_t>::min(), int64_t{1}})
+        EXPECT_TRUE(
+            db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(head)}))).empty())
+            << head;
+}
+
+}  // namespace
+}  // namespace neska::test
