@@ -11,6 +11,9 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 
 namespace neska::test {
@@ -22,7 +25,7 @@ inline void storeSizeGridG3() {
     grid.sizeGridId = "G3";
     grid.sizes = {"S", "M", "L"};
     grid.sysUId = "uid-grid-G3";
-    ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+    ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
 }
 
 // A shirt sold in the sizes of "G3" and two colours, at 20 (16 without VAT) in every size; the
@@ -43,20 +46,21 @@ inline Journal storeJournal(const std::string& id, const std::string& type, cons
     j.type = type;
     j.warehouseCode = warehouse;
     j.sysUId = "uid-jnl-" + id;
-    EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+    EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
     return j;
 }
 
-// The third party with that id, stored once per folder.
+// The third party with that id, stored once per folder. The fixtures store through the data
+// access, so that they fill the store of the engine in use.
 inline void storeDocThirdParty(const std::string& id) {
-    Result<std::optional<ThirdParty>> found = ThirdPartySDAO().getByThirdPartyCodeSync(id);
+    Result<std::optional<ThirdParty>> found = ThirdPartyLDAO::getByThirdPartyCode(id);
     if (found.ok() && found.value()) return;
     ThirdParty t;
     t.thirdPartyId = id;
     t.thirdPartyCode = id;
     t.name = "Name " + id;
     t.sysUId = "uid-doc-tp-" + id;
-    EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+    EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
 }
 
 // A stored document of that journal, numbered in the order the tests make them; docId and sysUId

@@ -48,8 +48,9 @@ Result<std::vector<Doc>> DocListLDAO::getListFilter(int64_t count, const SqlFilt
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .offset = offset,
-                                    .sortProperties = sortProperties.value_or(
-                                        std::vector<SqlSortProperty>{BaseLDAO::sqlSortDesc("date")})});
+                                    // Newest first, ties by the later local id on both engines.
+                                    .sortProperties = sortProperties.value_or(std::vector<SqlSortProperty>{
+                                        BaseLDAO::sqlSortDesc("date"), BaseLDAO::sqlSortDesc("id")})});
     });
 }
 

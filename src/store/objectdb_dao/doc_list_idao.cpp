@@ -11,6 +11,7 @@
 #include "model/dictionary/filter_grammar.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/om_api/record_schema.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/object_db_filter.h"
 
@@ -70,6 +71,51 @@ std::vector<Doc> docListPage(std::vector<Doc> docs, int64_t count, int64_t offse
 
 DocListIDAO::DocListIDAO() : BaseIDAO(std::make_shared<DicDoc>()) {}
 
+std::string DocListIDAO::asRead(std::vector<Doc>& docs) const {
+    RecordReadBatch batch;
+    for (Doc& doc : docs) {
+        if (std::string e = fitLists(doc); !e.empty()) return e;
+        if (recordSchema().afterRead) recordSchema().afterRead(doc);
+    }
+    return "";
+}
+
+Result<std::vector<Doc>> DocListIDAO::getListFilterSync(const SqlListQuery& query) const {
+    const std::vector<SqlSortProperty>& sort = query.sortProperties;
+    auto is = [&](size_t i, const char* property, SqlSort order) {
+        return sort.size() > i && sort[i].property == property && sort[i].sort == order;
+    };
+    const bool newest = is(0, "date", SqlSort::desc) && (sort.size() == 1 || (sort.size() == 2 && is(1, "id", SqlSort::desc)));
+    const bool latestId = sort.size() == 1 && is(0, "id", SqlSort::desc);
+    if (!newest && !latestId) return BaseIDAO::getListFilterSync(query);
+    ObjectDbFilter filter;
+    if (std::string e = ObjectDbFilter::fromFilters(query.filters, query.search, query.listSearchProperties,
+                                                    recordSchema(), filter);
+        !e.empty())
+        return failure(e);
+    if (newest) return newestFirst("getListFilterSync", IndexRange{}, filter, query.count, query.offset);
+    Result<std::vector<Doc>> found = attempt<std::vector<Doc>>("getListFilterSync", [&] {
+        ObjectDb& database = db();
+        const std::vector<int64_t> ids = database.ids(collection(), ObjectDbQuery{});
+        int64_t skip = query.count > 0 ? std::max<int64_t>(0, query.offset) : 0;
+        std::vector<Doc> out;
+        for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+            Doc doc;
+            if (!database.get(collection(), *id, doc) || !filter.matches(doc)) continue;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            out.push_back(std::move(doc));
+            if (query.count > 0 && static_cast<int64_t>(out.size()) >= query.count) break;
+        }
+        return out;
+    });
+    if (!found.ok()) return found;
+    if (std::string e = asRead(found.value()); !e.empty()) return failure(e);
+    return found;
+}
+
 Result<std::vector<Doc>> DocListIDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
     return getListFilterSync({.filters = DocListSDAO::openDeliveriesFilters(selectFilter),
                               .sortProperties = {SqlSortProperty::asc("date")}});
@@ -113,10 +159,7 @@ Result<std::vector<Doc>> DocListIDAO::getListIdsSync(int64_t count, const std::v
         return out;
     });
     if (!found.ok()) return found;
-    for (Doc& doc : found.value()) {
-        if (std::string e = fitLists(doc); !e.empty()) return failure(e);
-        if (recordSchema().afterRead) recordSchema().afterRead(doc);
-    }
+    if (std::string e = asRead(found.value()); !e.empty()) return failure(e);
     std::sort(found->begin(), found->end(), docListNewer);
     return docListPage(std::move(found).value(), count, offset);
 }

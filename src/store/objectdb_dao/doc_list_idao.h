@@ -21,6 +21,11 @@ class DocListIDAO : public BaseIDAO<Doc> {
 public:
     DocListIDAO();
 
+    // The filter-map list of the generic store, but for the sorts of the data access: newest first
+    // (date descending, its default) walks the index `date` and stops at the page's end; the
+    // latest by local id (id descending) reads the ids downwards and stops at the page's end.
+    Result<std::vector<Doc>> getListFilterSync(const SqlListQuery& query = {}) const;
+
     Result<std::vector<Doc>> getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const;
     Result<std::vector<Doc>> getOpenOrdersSync(const SqlFilterMap& selectFilter) const;
 
@@ -57,6 +62,8 @@ private:
     // are set here): count (0: all) from offset.
     Result<std::vector<Doc>> newestFirst(const char* operation, IndexRange range, const ObjectDbFilter& filter,
                                          int64_t count, int64_t offset) const;
+    // The records read by key made as after a read of the generic store; the error of one.
+    [[nodiscard]] std::string asRead(std::vector<Doc>& docs) const;
     // The filter of a journal list: not deleted, in those journals, holding the search text.
     ObjectDbFilter journalListFilter(const DocJournalIds& journalIds, const std::string& search) const;
 };

@@ -335,6 +335,39 @@ TEST_F(CashDrawerTest, ExampleDayFromOpeningToClosing) {
 }
 
 
+// The figures and the closing count the documents strictly after the opening: one of the opening's
+// own instant is not in the drawer's day, one a second later is.
+TEST_F(CashDrawerTest, TheFiguresLeaveOutADocumentOfTheOpeningsInstant) {
+    cashDrawerModes();
+    cashDrawerJournal("POS", "CD");
+    cashDrawerDoc({.posOperation = "FC", .date = at(8), .payments = {{"CASH", 100}}});
+    struct Case {
+        const char* what;
+        int64_t seconds;  // from the opening
+        double cash;
+        bool counted;
+    };
+    const std::vector<Case> cases = {
+        {"a second before", -1, 7, false},
+        {"at the opening's instant", 0, 20, false},
+        {"a second after", 1, 5, true},
+    };
+    double counted = 0;
+    int64_t sales = 0;
+    for (const Case& c : cases) {
+        cashDrawerDoc({.date = at(8).addSeconds(c.seconds), .payments = {{"CASH", c.cash}}, .amountToPay = c.cash});
+        if (c.counted) {
+            counted += c.cash;
+            ++sales;
+        }
+        const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+        EXPECT_EQ(stat.salesCount, sales) << c.what;
+        EXPECT_EQ(stat.cashPayments, counted) << c.what;
+        EXPECT_EQ(stat.expectedCash, 100 + counted) << c.what;
+        EXPECT_EQ(must(CashDrawerLDAO::cashDrawerComputeClosing()).front().amountComputed(), 100 + counted) << c.what;
+    }
+}
+
 // Whether the drawer is open: the latest opening or closing that is not deleted, by date; of two
 // of the same instant, the one stored last.
 TEST_F(CashDrawerTest, IsOpenIsTheLatestLiveOpeningOrClosing) {

@@ -572,6 +572,37 @@ TEST_F(DocListTest, PeppolWorkListsTakeTheStartDateAndTheSelectionsBoundsInclude
               (std::vector<std::string>{"latest", "later"}));
 }
 
+// --- The filter-map list ---
+
+// Newest first unless told otherwise (ties by the later local id), and the latest by local id,
+// as the layout preview asks it; a page of count from offset.
+TEST_F(DocListTest, TheFilterListComesNewestFirstOrByTheLatestLocalId) {
+    docListStore("old", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 1, 1); });
+    docListStore("new", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 6, 1); });
+    docListStore("mid-1", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 3, 1); });
+    docListStore("mid-2", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 3, 1); });
+    docListStore("other", "DLV", "CD", [](Doc& d) { d.date = DateTime::local(2025, 7, 1); });
+    docListStore("gone", "INV", "CI", [](Doc& d) { d.deleted = true; });
+    const SqlFilterMap live = {{"deleted", false}, {"journalId", "INV"}};
+    const std::vector<SqlSortProperty> byLatestId{SqlSortProperty::desc("id")};
+    struct Case {
+        const char* what;
+        int64_t count, offset;
+        std::optional<std::vector<SqlSortProperty>> sort;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"newest first", 0, 0, std::nullopt, {"new", "mid-2", "mid-1", "old"}},
+        {"a page", 2, 1, std::nullopt, {"mid-2", "mid-1"}},
+        {"an offset without a count", 0, 3, std::nullopt, {"new", "mid-2", "mid-1", "old"}},
+        {"the latest by local id", 1, 0, byLatestId, {"mid-2"}},
+        {"by local id, a page", 2, 1, byLatestId, {"mid-1", "new"}},
+        {"oldest first", 0, 0, std::vector<SqlSortProperty>{SqlSortProperty::asc("date")}, {"old", "mid-1", "mid-2", "new"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(docListIds(must(DocListLDAO::getListFilter(c.count, live, c.offset, c.sort))), c.expected) << c.what;
+}
+
 // --- Orders behind an invoice ---
 
 TEST_F(DocListTest, OrderNumbersOfAnInvoiceComeThroughTheDeliveryRows) {
