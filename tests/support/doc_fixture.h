@@ -51,7 +51,8 @@ inline Journal storeJournal(const std::string& id, const std::string& type, cons
     return j;
 }
 
-// The third party with that id, stored once per folder.
+// The third party with that id, stored once per folder. The fixtures store through the data
+// access, so that they fill the store of the engine in use.
 inline void storeDocThirdParty(const std::string& id) {
     Result<std::optional<ThirdParty>> found = ThirdPartyLDAO::getByThirdPartyCode(id);
     if (found.ok() && found.value()) return;

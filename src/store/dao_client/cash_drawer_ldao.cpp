@@ -7,9 +7,11 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
@@ -22,13 +24,14 @@
 #include "store/dao_client/payment_mode_hooks.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/cash_drawer_sdao.h"
+#include "store/objectdb_dao/cash_drawer_idao.h"
 #include "store/services/sqlite_service.h"
 
 namespace neska {
 
 namespace {
 
-struct CashDrawerOps : TableLDAO<CashDrawerOps, Doc, CashDrawerSDAO> {
+struct CashDrawerOps : TableLDAO<CashDrawerOps, Doc, CashDrawerSDAO, CashDrawerIDAO> {
     static constexpr const char* kClassName = "CashDrawerLDAO";
 };
 
@@ -150,8 +153,13 @@ double cashDrawerExpected(double startingCash, const CashDrawerCount& count) {
 
 // The documents after the date that the drawer counts: no longer new, as a ticket still being
 // rung up has not settled its payments.
-// Their payment lines come along in one read: a day of sales would otherwise ask once per document.
+// On SQLite their payment lines come along in one read: a day of sales would otherwise ask once
+// per document. The object database reads the documents whole by the index `date`, and each
+// document's lines when they are counted.
 Result<std::vector<Doc>> cashDrawerDocsAfter(const DateTime& date) {
+    if (!SessionService::isSqlite())
+        return CashDrawerOps::list("getDocumentsForStats",
+                                   [&](const auto& s) { return s.getDocumentsForStats(date); });
     Result<SqlRows> heads = CashDrawerSDAO().getDocumentHeadsForStats(date);
     if (!heads.ok()) return failure(heads.error());
     Result<std::vector<Doc>> docs = std::vector<Doc>{};
@@ -253,12 +261,12 @@ Result<std::string> CashDrawerLDAO::cashModeCode(const std::vector<PaymentMode>&
 
 Result<std::optional<Doc>> CashDrawerLDAO::cashDrawerGetLastOpening() {
     return CashDrawerOps::guarded<std::optional<Doc>>(
-        "cashDrawerGetLastOpening", [](const CashDrawerSDAO& s) { return s.cashDrawerGetLastOpening(); });
+        "cashDrawerGetLastOpening", [](const auto& s) { return s.cashDrawerGetLastOpening(); });
 }
 
 Result<bool> CashDrawerLDAO::cashDrawerIsOpen() {
     return CashDrawerOps::guarded<bool>("cashDrawerIsOpen",
-                                        [](const CashDrawerSDAO& s) { return s.cashDrawerIsOpen(); });
+                                        [](const auto& s) { return s.cashDrawerIsOpen(); });
 }
 
 Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
@@ -297,10 +305,16 @@ Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
     Result<std::vector<Doc>> docs = cashDrawerDocsAfter(*open.date);
     if (!docs.ok()) return failure(docs.error());
     LogService::info("   " + std::to_string(docs->size()) + " documents since last opening");
-    Result<std::map<int64_t, double>> discounts = cashDrawerDiscounts(*open.date, docs.value());
-    if (!discounts.ok()) return failure(discounts.error());
-    Result<CashDrawerCount> count =
-        cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), &stat, &discounts.value());
+    // On SQLite the discounted rows of every document come in one read; on the object database
+    // each sale or order reads its rows (by the index of its rows).
+    std::optional<std::map<int64_t, double>> discounts;
+    if (SessionService::isSqlite()) {
+        Result<std::map<int64_t, double>> read = cashDrawerDiscounts(*open.date, docs.value());
+        if (!read.ok()) return failure(read.error());
+        discounts = std::move(read).value();
+    }
+    Result<CashDrawerCount> count = cashDrawerCountDocs(docs.value(), cashCode.value(), modes.value(), &stat,
+                                                        discounts ? &*discounts : nullptr);
     if (!count.ok()) return failure(count.error());
 
     stat.cashPayments = NumericTools::round2(count->cashPayments);

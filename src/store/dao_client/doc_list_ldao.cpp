@@ -2,21 +2,40 @@
 
 #include <algorithm>
 
-#include "store/dao_client/table_ldao.h"
-#include "store/dao_extend/doc_x_dao.h"
 #include "base/services/folder_hooks.h"
-#include "store/dao_sqlite/doc_list_sdao.h"
 #include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/table_ldao.h"
+#include "store/dao_extend/doc_x_dao.h"
+#include "store/dao_sqlite/doc_list_sdao.h"
+#include "store/objectdb_dao/doc_list_idao.h"
+#include "store/services/right_service.h"
 
 namespace neska {
 
 namespace {
 
-struct DocListOps : TableLDAO<DocListOps, Doc, DocListSDAO> {
+struct DocListOps : TableLDAO<DocListOps, Doc, DocListSDAO, DocListIDAO> {
     static constexpr const char* kClassName = "DocListLDAO";
 };
+
+// The journals a page of the journal list keeps to. One journal: its own. All journals: every
+// journal, but in a point-of-sale session only those of customer orders, deliveries and stock
+// transfers in which the user may add documents, and none when there is none of them (the same
+// rule on both engines).
+Result<DocJournalIds> docListJournals(const std::optional<Journal>& journal) {
+    if (journal) return DocJournalIds(std::vector<std::string>{journal->journalId});
+    if (!SessionService::isPos()) return DocJournalIds();
+    Result<std::vector<Journal>> journals = JournalLDAO::getJournalsOfTypesSync({"CD", "CO", "KT"});
+    if (!journals.ok()) return failure(journals.error());
+    std::vector<std::string> ids;
+    for (const Journal& j : journals.value())
+        if (RightService::canAdd("J." + j.journalId).empty()) ids.push_back(j.journalId);
+    return DocJournalIds(std::move(ids));
+}
 
 // The name part of the breaking value: that many characters at most.
 constexpr int64_t kBreakingNameLength = 20;
@@ -25,12 +44,13 @@ constexpr int64_t kBreakingNameLength = 20;
 
 Result<std::vector<Doc>> DocListLDAO::getListFilter(int64_t count, const SqlFilterMap& filters, int64_t offset,
                                                     const std::optional<std::vector<SqlSortProperty>>& sortProperties) {
-    return DocListOps::list("getListFilter", [&](const DocListSDAO& s) {
+    return DocListOps::list("getListFilter", [&](const auto& s) {
         return s.getListFilterSync({.count = count,
                                     .filters = filters,
                                     .offset = offset,
-                                    .sortProperties = sortProperties.value_or(
-                                        std::vector<SqlSortProperty>{BaseLDAO::sqlSortDesc("date")})});
+                                    // Newest first, ties by the later local id on both engines.
+                                    .sortProperties = sortProperties.value_or(std::vector<SqlSortProperty>{
+                                        BaseLDAO::sqlSortDesc("date"), BaseLDAO::sqlSortDesc("id")})});
     });
 }
 
@@ -41,17 +61,18 @@ Result<std::vector<int64_t>> DocListLDAO::getExternalIds() { return DocListOps::
 Result<std::vector<Doc>> DocListLDAO::getListIds(int64_t count, const std::vector<int64_t>& ids, int64_t offset,
                                                  const std::string& search) {
     return DocListOps::list("getListIds",
-                            [&](const DocListSDAO& s) { return s.getListIdsSync(count, ids, offset, search); });
+                            [&](const auto& s) { return s.getListIdsSync(count, ids, offset, search); });
 }
 
 Result<std::vector<Doc>> DocListLDAO::getDocuments(int64_t count, int64_t offset, const std::optional<Journal>& journal,
                                                    const std::string& search) {
-    const std::optional<std::string> journalId =
-        journal ? std::optional<std::string>(journal->journalId) : std::nullopt;
-    LogService::info("DocListLDAO.getDocuments journal=" + journalId.value_or("") + " search=" + search +
-                     " offset=" + std::to_string(offset) + " count=" + std::to_string(count));
-    return DocListOps::list("getDocuments", [&](const DocListSDAO& s) {
-        return s.getDocumentsSync(count, offset, journalId, search);
+    LogService::info("DocListLDAO.getDocuments journal=" + (journal ? journal->journalId : std::string()) +
+                     " search=" + search + " offset=" + std::to_string(offset) + " count=" + std::to_string(count));
+    Result<DocJournalIds> journalIds = docListJournals(journal);
+    if (!journalIds.ok()) return failure(journalIds.error());
+    if (journalIds.value() && journalIds.value()->empty()) return std::vector<Doc>{};
+    return DocListOps::list("getDocuments", [&](const auto& s) {
+        return s.getDocumentsSync(count, offset, journalIds.value(), search);
     });
 }
 
@@ -59,16 +80,17 @@ Result<std::vector<Doc>> DocListLDAO::getDocumentsAfter(int64_t count, const std
                                                         const std::optional<Journal>& journal,
                                                         const std::string& search) {
     if (!after) return getDocuments(count, 0, journal, search);
-    const std::optional<std::string> journalId =
-        journal ? std::optional<std::string>(journal->journalId) : std::nullopt;
-    return DocListOps::list("getDocumentsAfter", [&](const DocListSDAO& s) {
-        return s.getDocumentsAfterSync(count, after->date, after->id, journalId, search);
+    Result<DocJournalIds> journalIds = docListJournals(journal);
+    if (!journalIds.ok()) return failure(journalIds.error());
+    if (journalIds.value() && journalIds.value()->empty()) return std::vector<Doc>{};
+    return DocListOps::list("getDocumentsAfter", [&](const auto& s) {
+        return s.getDocumentsAfterSync(count, after->date, after->id, journalIds.value(), search);
     });
 }
 
 Result<std::string> DocListLDAO::getDocUsingJournal(const Journal& journal) {
     // A fourth document is read only to know that there are more than three.
-    Result<std::vector<Doc>> docs = DocListOps::list("getDocUsingJournal", [&](const DocListSDAO& s) {
+    Result<std::vector<Doc>> docs = DocListOps::list("getDocUsingJournal", [&](const auto& s) {
         return s.getListFilterSync({.count = 4,
                                     .filters = {{"journalId", journal.journalId}, {"deleted", false}},
                                     .sortProperties = {BaseLDAO::sqlSortAsc("number")}});
@@ -112,7 +134,7 @@ std::string DocListLDAO::getBreakingValue(const Doc& doc) {
 Result<std::vector<Doc>> DocListLDAO::getOpenDeliveries(const std::optional<DocSelectFilter>& docFilter) {
     const SqlFilterMap select = selectFilterMap(docFilter);
     Result<std::vector<Doc>> docs = DocListOps::list(
-        "getOpenDeliveries", [&](const DocListSDAO& s) { return s.getOpenDeliveriesSync(select); });
+        "getOpenDeliveries", [&](const auto& s) { return s.getOpenDeliveriesSync(select); });
     if (!docs.ok()) return docs;
     for (Doc& d : docs.value()) d.breakingValue = getBreakingValue(d);
     std::stable_sort(docs->begin(), docs->end(),
@@ -122,25 +144,25 @@ Result<std::vector<Doc>> DocListLDAO::getOpenDeliveries(const std::optional<DocS
 
 Result<std::vector<Doc>> DocListLDAO::getOpenOrders(const std::optional<DocSelectFilter>& docFilter) {
     const SqlFilterMap select = selectFilterMap(docFilter);
-    return DocListOps::list("getOpenOrders", [&](const DocListSDAO& s) { return s.getOpenOrdersSync(select); });
+    return DocListOps::list("getOpenOrders", [&](const auto& s) { return s.getOpenOrdersSync(select); });
 }
 
 Result<int64_t> DocListLDAO::forEachBaseSumFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
                                                   const EachBaseSum& each) {
     return DocListOps::number("forEachBaseSumFilter",
-                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+                              [&](const auto& s) { return s.forEachBaseSumSync(filters, restart, each); });
 }
 
 Result<int64_t> DocListLDAO::forEachOpenOrderBaseSum(const std::function<void()>& restart, const EachBaseSum& each) {
     const SqlFilterMap filters = DocListSDAO::openOrdersFilters(selectFilterMap(std::nullopt));
     return DocListOps::number("forEachOpenOrderBaseSum",
-                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+                              [&](const auto& s) { return s.forEachBaseSumSync(filters, restart, each); });
 }
 
 Result<int64_t> DocListLDAO::forEachOpenDeliveryBaseSum(const std::function<void()>& restart, const EachBaseSum& each) {
     const SqlFilterMap filters = DocListSDAO::openDeliveriesFilters(selectFilterMap(std::nullopt));
     return DocListOps::number("forEachOpenDeliveryBaseSum",
-                              [&](const DocListSDAO& s) { return s.forEachBaseSumSync(filters, restart, each); });
+                              [&](const auto& s) { return s.forEachBaseSumSync(filters, restart, each); });
 }
 
 // --- Peppol work lists ---
@@ -168,6 +190,10 @@ SqlFilterMap docListPeppolConditions(const std::vector<int64_t>& statuses, const
         c.set("startDate", start);
     if (checkDate) c.set("checkDate", *checkDate);
     if (docFilter) {
+        c.set("journalId", docFilter->journalId);
+        c.set("thirdPartyId", docFilter->thirdPartyId);
+        c.set("dateFrom", DynValue(docFilter->dateFrom));
+        c.set("dateTo", DynValue(docFilter->dateTo));
         c.set("showSelectedOnly", docFilter->showSelectedOnly);
         if (docFilter->peppolTechnicalStatus) c.set("peppolTechnicalStatus", *docFilter->peppolTechnicalStatus);
         if (docFilter->peppolBusinessStatus) c.set("peppolBusinessStatus", *docFilter->peppolBusinessStatus);
@@ -184,7 +210,7 @@ Result<std::vector<Doc>> DocListLDAO::getDocToCheckPeppol(const std::optional<Do
     const SqlFilterMap c =
         docListPeppolConditions(DocXDAO::getStatusesToCheck(), docListPeppolCheckDate(docListPeppolCheckDays()), docFilter);
     return DocListOps::list("getDocToCheckPeppol",
-                            [&](const DocListSDAO& s) { return s.getDocToSendOrCheckPeppolSync(c, false, count, offset); });
+                            [&](const auto& s) { return s.getDocToSendOrCheckPeppolSync(c, false, count, offset); });
 }
 
 Result<std::vector<Doc>> DocListLDAO::getDocToSendOrRejectedByPeppol(const std::optional<DocSelectFilter>& docFilter,
@@ -192,7 +218,7 @@ Result<std::vector<Doc>> DocListLDAO::getDocToSendOrRejectedByPeppol(const std::
     const SqlFilterMap c = docListPeppolConditions(
         rejected ? DocXDAO::getStatusesToResend() : DocXDAO::getStatusesToSend(), std::nullopt, docFilter);
     return DocListOps::list("getDocToSendOrRejectedByPeppol",
-                            [&](const DocListSDAO& s) {
+                            [&](const auto& s) {
         return s.getDocToSendOrCheckPeppolSync(c, !rejected, count, offset);
     });
 }
@@ -202,14 +228,14 @@ Result<int64_t> DocListLDAO::countDocToCheckPeppol() {
     LogService::debugPrint("checkDays=" + std::to_string(days));
     const SqlFilterMap c = docListPeppolConditions(DocXDAO::getStatusesToCheck(), docListPeppolCheckDate(days), std::nullopt);
     return DocListOps::number("countDocToCheckPeppol",
-                            [&](const DocListSDAO& s) { return s.countDocToSendOrCheckPeppolSync(c); });
+                            [&](const auto& s) { return s.countDocToSendOrCheckPeppolSync(c); });
 }
 
 Result<int64_t> DocListLDAO::countDocToSendOrRejectedByPeppol(bool rejected) {
     const SqlFilterMap c = docListPeppolConditions(
         rejected ? DocXDAO::getStatusesToResend() : DocXDAO::getStatusesToSend(), std::nullopt, std::nullopt);
     return DocListOps::number("countDocToSendOrRejectedByPeppol",
-                            [&](const DocListSDAO& s) { return s.countDocToSendOrCheckPeppolSync(c, !rejected); });
+                            [&](const auto& s) { return s.countDocToSendOrCheckPeppolSync(c, !rejected); });
 }
 
 }  // namespace neska

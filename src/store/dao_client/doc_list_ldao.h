@@ -42,7 +42,8 @@ struct DocListKey {
 class DocListLDAO {
 public:
     // A page of the document heads that the filter map selects (count 0: all). No sort keys
-    // given: newest date first; an empty list: in storage order.
+    // given: newest date first, the later local id first on one date; an empty list: in storage
+    // order.
     static Result<std::vector<Doc>> getListFilter(
         int64_t count, const SqlFilterMap& filters, int64_t offset = 0,
         const std::optional<std::vector<SqlSortProperty>>& sortProperties = std::nullopt);

@@ -65,9 +65,11 @@ std::string joinedIds(const std::vector<int64_t>& ids) {
     return out + "]";
 }
 
-SqlFilterMap journalListFilters(const std::optional<std::string>& journalId) {
+SqlFilterMap journalListFilters(const DocJournalIds& journalIds) {
     SqlFilterMap filters;
-    if (journalId) filters.set("journalId", *journalId);
+    // An empty list selects nothing.
+    if (journalIds && journalIds->size() == 1) filters.set("journalId", journalIds->front());
+    else if (journalIds) filters.set("journalId", *journalIds);
     filters.set("deleted", false);
     return filters;
 }
@@ -77,14 +79,16 @@ SqlFilterMap journalListFilters(const std::optional<std::string>& journalId) {
 DocListSDAO::DocListSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
 
 SqlFilterMap DocListSDAO::openDeliveriesFilters(const SqlFilterMap& selectFilter) {
-    SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", 0},    {"posOperation", ""},
-                            {"journalId2", ""},    {"number>", 0},     {"isEditing", 0}};
+    // The flags as booleans: the object database compares a flag with a boolean only.
+    SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", false}, {"posOperation", ""},
+                            {"journalId2", ""},    {"number>", 0},     {"isEditing", false}};
     addSelectEntries(selectFilter, filters);
     return filters;
 }
 
 SqlFilterMap DocListSDAO::openOrdersFilters(const SqlFilterMap& selectFilter) {
-    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", 0}, {"number>", 0}, {"isEditing", 0}};
+    SqlFilterMap filters = {
+        {"journalType", "CO"}, {"isClosed", 0}, {"deleted", false}, {"number>", 0}, {"isEditing", false}};
     addSelectEntries(selectFilter, filters);
     return filters;
 }
@@ -266,10 +270,10 @@ Result<std::vector<Doc>> DocListSDAO::searchedPageSync(const std::string& where,
 }
 
 Result<std::vector<Doc>> DocListSDAO::getDocumentsSync(int64_t count, int64_t offset,
-                                                       const std::optional<std::string>& journalId,
+                                                       const DocJournalIds& journalIds,
                                                        const std::string& search) const {
     SqlStatement where;
-    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalIds), "", {}, where); !e.empty())
         return failure(e);
     RecordReadBatch batch;
     return searchedPageSync(where.sql, where.params, search, count, offset);
@@ -277,10 +281,10 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsSync(int64_t count, int64_t of
 
 Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
                                                             int64_t afterId,
-                                                            const std::optional<std::string>& journalId,
+                                                            const DocJournalIds& journalIds,
                                                             const std::string& search) const {
     SqlStatement where;
-    if (std::string e = filter()._getWhereClause(journalListFilters(journalId), "", {}, where); !e.empty())
+    if (std::string e = filter()._getWhereClause(journalListFilters(journalIds), "", {}, where); !e.empty())
         return failure(e);
 
     // The store writes a missing date as 0, so the key's stored value is that. The "<=" bound
@@ -310,10 +314,7 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
 
 // --- Peppol work lists ---
 
-namespace {
-
-// The filters of a Peppol work list; the user's choices only when `withChoices`.
-SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
+SqlFilterMap DocListSDAO::peppolFilters(const SqlFilterMap& c, bool withChoices) {
     auto single = [&](std::string_view key) -> const DynValue* {
         const SqlFilterValue* v = c.find(key);
         return v != nullptr && !v->isList() && !v->value().isNull() ? &v->value() : nullptr;
@@ -336,9 +337,8 @@ SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
         filters.set("peppolTechnicalStatus", list("statuses"));
     if (withChoices) {
         if (const DynValue* business = single("peppolBusinessStatus")) filters.set("peppolBusinessStatus", *business);
-        if (const DynValue* selected = single("showSelectedOnly"); selected != nullptr && selected->isBool() &&
-                                                                   selected->asBool())
-            filters.set("isSelected", true);
+        // The selection's journal, third party, dates (both included) and selected flag.
+        addSelectEntries(c, filters);
     }
     filters.set("number>", 0);
     filters.set("isEditing", false);
@@ -347,19 +347,17 @@ SqlFilterMap docListPeppolFilters(const SqlFilterMap& c, bool withChoices) {
     return filters;
 }
 
-}  // namespace
-
 Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
                                                                     bool /*isToSend*/, int64_t count,
                                                                     int64_t offset) const {
     return getListFilterSync({.count = count,
-                              .filters = docListPeppolFilters(conditions, true),
+                              .filters = peppolFilters(conditions, true),
                               .offset = offset,
                               .sortProperties = docListNewestFirst()});
 }
 
 Result<int64_t> DocListSDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/) const {
-    return getCountFilterSync(docListPeppolFilters(conditions, false));
+    return getCountFilterSync(peppolFilters(conditions, false));
 }
 
 }  // namespace neska

@@ -22,6 +22,9 @@ struct DocBaseSum {
     double bases = 0.0;            // the sum of its per-VAT-code base amounts
 };
 
+// The journals a document list keeps to: every journal without a list, none for an empty one.
+using DocJournalIds = std::optional<std::vector<std::string>>;
+
 // The list queries of the document heads: a second store of the document table.
 class DocListSDAO : public BaseSDAO<Doc> {
 public:
@@ -47,23 +50,24 @@ public:
     Result<std::vector<Doc>> getListIdsSync(int64_t count, const std::vector<int64_t>& ids, int64_t offset,
                                             const std::string& search) const;
 
-    // The not-deleted documents of the journal (all without one) whose thirdPartyCode,
-    // thirdPartyName, yourReference or agentCode contains the search text, date descending then
-    // id descending; count from offset.
-    Result<std::vector<Doc>> getDocumentsSync(int64_t count, int64_t offset, const std::optional<std::string>& journalId,
+    // The not-deleted documents of those journals (every journal without a list; none for an
+    // empty one) whose thirdPartyCode, thirdPartyName, yourReference or agentCode contains the
+    // search text, date descending then id descending; count from offset.
+    Result<std::vector<Doc>> getDocumentsSync(int64_t count, int64_t offset, const DocJournalIds& journalIds,
                                               const std::string& search) const;
     // The same order, the count documents that come after (afterDate, afterId); documents
     // without a date come last.
     Result<std::vector<Doc>> getDocumentsAfterSync(int64_t count, const std::optional<DateTime>& afterDate,
-                                                   int64_t afterId, const std::optional<std::string>& journalId,
+                                                   int64_t afterId, const DocJournalIds& journalIds,
                                                    const std::string& search) const;
 
     // --- Peppol work lists ---
 
     // The numbered, not edited, not deleted documents to send over Peppol that the condition map
     // selects: "journalTypes" (list), "statuses" (list of technical status indexes; an empty
-    // list selects none), "startDate" and "checkDate" (dates, each optional), and for the lists
-    // "showSelectedOnly", "peppolTechnicalStatus" (replaces "statuses") and
+    // list selects none), "startDate" and "checkDate" (dates, each optional, included), and for
+    // the lists the selection's "journalId", "thirdPartyId", "dateFrom", "dateTo" (included) and
+    // "showSelectedOnly" as in the open lists, "peppolTechnicalStatus" (replaces "statuses") and
     // "peppolBusinessStatus". Newest date first. `isToSend` changes nothing: the flag is always
     // required.
     // A page of count (0: all) from offset.
@@ -71,6 +75,9 @@ public:
                                                            int64_t count = 0, int64_t offset = 0) const;
     // How many documents the same map selects, without the user's choices.
     Result<int64_t> countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool isToSend = false) const;
+    // The filter map of a Peppol work list ("startDate" as "date>="); the user's choices only
+    // when `withChoices`.
+    static SqlFilterMap peppolFilters(const SqlFilterMap& conditions, bool withChoices);
 
 private:
     // The page, newest first, of the documents that `where` ("WHERE …": filters and key, without

@@ -1,17 +1,19 @@
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/om_api/journal.h"
+#include "base/services/session_service.h"
+#include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/agent_pos_sdao.h"
 #include "store/dao_sqlite/cash_drawer_sdao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/cash_drawer_idao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -71,7 +73,7 @@ protected:
         j.isVatIncluded = vatIncluded;
         j.isInputPayment = true;
         j.sysUId = "uid-cdj-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         return j;
     }
     // A document and its payment lines straight into the store.
@@ -90,7 +92,7 @@ protected:
         doc.isNew = shape.isNew;
         doc.deleted = shape.deleted;
         doc.agentCode = "AG1";
-        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         for (const CashDrawerPay& p : shape.payments) {
             ++made;
             DocPayment line;
@@ -99,7 +101,7 @@ protected:
             line.amount = p.amount;
             line.docPaymentId = "CDP" + std::to_string(made);
             line.sysUId = "uid-cdp-" + std::to_string(made);
-            EXPECT_EQ(DocPaymentSDAO().justSaveSync(line), "");
+            EXPECT_EQ(DocPaymentLDAO::justSaveSync(line), "");
         }
         return doc;
     }
@@ -162,13 +164,17 @@ TEST_F(CashDrawerTest, StoreQueriesTakeDocumentsStrictlyAfterTheDate) {
     cashDrawerDoc({.date = at(12), .deleted = true});
     cashDrawerDoc({.date = at(9)});
 
-    const CashDrawerSDAO store;
-    std::vector<int64_t> ids;
-    for (const Doc& d : must(store.getDocumentsForStats(at(10)))) ids.push_back(d.id);
-    EXPECT_EQ(ids, (std::vector<int64_t>{after.id}));
-    ids.clear();
-    for (const Doc& d : must(store.getDocumentsAfterDate(at(10)))) ids.push_back(d.id);
-    EXPECT_EQ(ids, (std::vector<int64_t>{after.id, fresh.id}));
+    // The store of the engine in use.
+    auto idsOf = [](const Result<std::vector<Doc>>& docs) {
+        std::vector<int64_t> ids;
+        for (const Doc& d : must(docs)) ids.push_back(d.id);
+        return ids;
+    };
+    const bool sqlite = SessionService::isSqlite();
+    EXPECT_EQ(idsOf(sqlite ? CashDrawerSDAO().getDocumentsForStats(at(10)) : CashDrawerIDAO().getDocumentsForStats(at(10))),
+              (std::vector<int64_t>{after.id}));
+    EXPECT_EQ(idsOf(sqlite ? CashDrawerSDAO().getDocumentsAfterDate(at(10)) : CashDrawerIDAO().getDocumentsAfterDate(at(10))),
+              (std::vector<int64_t>{after.id, fresh.id}));
 }
 
 TEST_F(CashDrawerTest, StatisticsWithoutOpeningOrWithoutModes) {
@@ -270,7 +276,7 @@ TEST_F(CashDrawerTest, DiscountOfRowsFollowsTheJournalsVatMode) {
         row.unitPrice = c.unitPrice;
         row.vatPc = c.vatPc;
         row.amountVatIncluded = c.amountVatIncluded;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
         EXPECT_EQ(must(CashDrawerLDAO::_cashDrawerGetDiscountAmount(doc)), c.expected) << c.journal << " " << c.pc;
     }
 }
@@ -286,7 +292,7 @@ TEST_F(CashDrawerTest, ExampleDayFromOpeningToClosing) {
     agent.agentCode = "AG1";
     agent.name = "Alice";
     agent.sysUId = "uid-cd-agent";
-    ASSERT_EQ(AgentPosSDAO().justSaveSync(agent), "");
+    ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
 
     const Doc opening = must(CashDrawerLDAO::cashDrawerAddOpening(pos, "AG1"));
     ASSERT_TRUE(must(CashDrawerLDAO::cashDrawerIsOpen()));
@@ -326,6 +332,80 @@ TEST_F(CashDrawerTest, ExampleDayFromOpeningToClosing) {
               (std::vector<double>{1027.5, 30.25}));
     // The closing is no cash movement: the figures stay as they were.
     EXPECT_EQ(must(CashDrawerLDAO::cashDrawerGetStat()).expectedCash, 1027.5);
+}
+
+
+// The figures and the closing count the documents strictly after the opening: one of the opening's
+// own instant is not in the drawer's day, one a second later is.
+TEST_F(CashDrawerTest, TheFiguresLeaveOutADocumentOfTheOpeningsInstant) {
+    cashDrawerModes();
+    cashDrawerJournal("POS", "CD");
+    cashDrawerDoc({.posOperation = "FC", .date = at(8), .payments = {{"CASH", 100}}});
+    struct Case {
+        const char* what;
+        int64_t seconds;  // from the opening
+        double cash;
+        bool counted;
+    };
+    const std::vector<Case> cases = {
+        {"a second before", -1, 7, false},
+        {"at the opening's instant", 0, 20, false},
+        {"a second after", 1, 5, true},
+    };
+    double counted = 0;
+    int64_t sales = 0;
+    for (const Case& c : cases) {
+        cashDrawerDoc({.date = at(8).addSeconds(c.seconds), .payments = {{"CASH", c.cash}}, .amountToPay = c.cash});
+        if (c.counted) {
+            counted += c.cash;
+            ++sales;
+        }
+        const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+        EXPECT_EQ(stat.salesCount, sales) << c.what;
+        EXPECT_EQ(stat.cashPayments, counted) << c.what;
+        EXPECT_EQ(stat.expectedCash, 100 + counted) << c.what;
+        EXPECT_EQ(must(CashDrawerLDAO::cashDrawerComputeClosing()).front().amountComputed(), 100 + counted) << c.what;
+    }
+}
+
+// Whether the drawer is open: the latest opening or closing that is not deleted, by date; of two
+// of the same instant, the one stored last.
+TEST_F(CashDrawerTest, IsOpenIsTheLatestLiveOpeningOrClosing) {
+    struct Step {
+        const char* posOperation;
+        int hour;
+        bool deleted = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;  // stored in this order
+        bool open;
+        int openingHour;  // of the last opening; 0: none
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, false, 0},
+        {"a sale only", {{"", 9}}, false, 0},
+        {"opened then closed", {{"FC", 8}, {"CL", 18}}, false, 8},
+        {"closed then opened", {{"CL", 8}, {"FC", 9}}, true, 9},
+        {"stored out of date order", {{"FC", 9}, {"CL", 8}}, true, 9},
+        {"a deleted opening", {{"CL", 8}, {"FC", 9, true}}, false, 0},
+        {"a deleted opening after a live one", {{"FC", 7}, {"FC", 9, true}}, true, 7},
+        {"a deleted closing", {{"FC", 8}, {"CL", 9, true}}, true, 8},
+        {"a cash movement is no state change", {{"FC", 8}, {"CL", 9}, {"DD", 10}}, false, 8},
+        {"closed and reopened at one instant: the later stored", {{"CL", 9}, {"FC", 9}}, true, 9},
+        {"reopened and closed at one instant: the later stored", {{"FC", 9}, {"CL", 9}}, false, 9},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(DocLDAO::deleteAllSync(), "");
+        int64_t lastOpening = 0;
+        for (const Step& s : c.steps) {
+            const Doc d = cashDrawerDoc({.posOperation = s.posOperation, .date = at(s.hour), .deleted = s.deleted});
+            if (std::string(s.posOperation) == "FC" && !s.deleted && s.hour == c.openingHour) lastOpening = d.id;
+        }
+        EXPECT_EQ(must(CashDrawerLDAO::cashDrawerIsOpen()), c.open) << c.what;
+        const std::optional<Doc> opening = must(CashDrawerLDAO::cashDrawerGetLastOpening());
+        EXPECT_EQ(opening ? opening->id : 0, lastOpening) << c.what;
+    }
 }
 
 }  // namespace

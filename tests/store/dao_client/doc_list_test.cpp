@@ -6,13 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "base/tools/date_time.h"
+#include "logic/services/settings/settings.h"
+#include "model/om_api/access_right.h"
+#include "model/om_api/journal.h"
+#include "model/om_api/user.h"
+#include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/doc_sdao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -37,7 +44,7 @@ protected:
         doc.date = DateTime::local(2025, 3, 4, 10, 0);
         doc.sysUId = "uid-dl-" + docId;
         edit(doc);
-        EXPECT_EQ(DocSDAO().justSaveSync(doc), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         return doc;
     }
     static Doc docListStore(const std::string& docId, const std::string& journalId, const std::string& type) {
@@ -56,7 +63,7 @@ protected:
         row.qty = 1;
         row.docRowId2 = from;
         row.sysUId = "uid-dlr-" + docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         return row;
     }
     static std::vector<std::string> docListIds(const std::vector<Doc>& docs) {
@@ -231,7 +238,7 @@ TEST_F(DocListTest, SuspendedAreRecentNewPosDocumentsWithSomethingToPayAndRows) 
     Doc gone = ticket("X-rows-deleted", "KT", 3, none);
     DocRow r = docListRow(gone, "R-gone");
     r.deleted = true;
-    ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
 
     EXPECT_EQ(docListIds(must(DocLDAO::getSuspended())), (std::vector<std::string>{"S-CO", "S-KT", "S-CD"}));
 }
@@ -284,7 +291,7 @@ TEST_F(DocListTest, ListIdsGoesPastTheBoundVariableLimitWithOneOrderAndPage) {
         docs[i].date = DateTime::local(2024, 1, 1).addCalendarDays(i % 400);  // equal dates too
         docs[i].sysUId = "uid-m-" + std::to_string(i);
     }
-    ASSERT_EQ(DocSDAO().justSaveAllSync(docs), "");
+    ASSERT_EQ(DocLDAO::justSaveAllSync(docs), "");
     std::vector<Doc> stored = must(DocListLDAO::getListFilter(0, {{"journalId", "INV"}}));
     ASSERT_EQ(stored.size(), static_cast<size_t>(kDocs));
 
@@ -431,11 +438,169 @@ TEST_F(DocListTest, TheTextIndexFollowsSavedAndRemovedDocuments) {
     };
     EXPECT_EQ(found("Old Name"), std::vector<std::string>{"R"});
     renamed.thirdPartyName = "Fresh Name";
-    ASSERT_EQ(DocSDAO().justSaveSync(renamed), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(renamed), "");
     EXPECT_EQ(found("Old Name"), std::vector<std::string>{});
     EXPECT_EQ(found("Fresh Name"), std::vector<std::string>{"R"});
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Doc] WHERE [docId] = 'R'"), "");
     EXPECT_EQ(found("Fresh Name"), std::vector<std::string>{});
+}
+
+
+// --- The all-journals page of a point-of-sale session ---
+
+// A point-of-sale user sees, on the page of every journal, the documents of the order, delivery
+// and stock-transfer journals in which he may add; none when there is no such journal. Anyone
+// else sees every journal. The same on both engines.
+TEST_F(DocListTest, APointOfSaleUserSeesOnlyTheJournalsHeMayAddTo) {
+    for (const auto& [id, type] : std::vector<std::pair<std::string, std::string>>{
+             {"TILL", "CD"}, {"ORD", "CO"}, {"MOVE", "KT"}, {"SHUT", "CD"}, {"INV", "CI"}}) {
+        Journal j;
+        j.journalId = id;
+        j.type = type;
+        j.sysUId = "uid-dlj-" + id;
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
+        docListStore("D-" + id, id, type);
+    }
+    // Group G1 may add in TILL, ORD and MOVE, not in SHUT; a code that has rows is closed to a group
+    // without one, so group NONE may add in none of them.
+    auto right = [](const std::string& code, bool add) {
+        AccessRight r;
+        r.accessRightId = code;
+        r.userGroupId = "G1";
+        r.canView = true;
+        r.canAdd = add;
+        r.sysUId = "uid-dlr-" + code;
+        return r;
+    };
+    std::vector<AccessRight> rights = {right("J.TILL", true), right("J.ORD", true), right("J.MOVE", true),
+                                       right("J.SHUT", false)};
+    ASSERT_EQ(AccessRightLDAO::justSaveAllSync(rights), "");
+
+    struct Case {
+        const char* what;
+        bool pos;
+        std::string group;
+        std::set<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"not at the point of sale: every journal", false, "G1", {"D-TILL", "D-ORD", "D-MOVE", "D-SHUT", "D-INV"}},
+        {"point of sale: the journals open to the user", true, "G1", {"D-TILL", "D-ORD", "D-MOVE"}},
+        {"point of sale without any journal: nothing", true, "NONE", {}},
+    };
+    for (const Case& c : cases) {
+        User user;
+        user.userId = "U1";
+        user.usePosUi = c.pos;
+        SessionService::setUser(user);
+        RightService::clearAccessRights();
+        ASSERT_EQ(RightService::loadAccessRights({c.group}), "") << c.what;
+        ASSERT_EQ(SessionService::isPos(), c.pos) << c.what;
+        EXPECT_EQ(docListIdSet(must(DocListLDAO::getDocuments(0, 0))), c.expected) << c.what;
+        EXPECT_EQ(docListIdSet(must(DocListLDAO::getDocuments(20, 0, std::nullopt, "customer"))), c.expected) << c.what;
+        // The next page keeps to the same journals.
+        const std::vector<Doc> first = must(DocListLDAO::getDocuments(1, 0));
+        ASSERT_EQ(first.size(), c.expected.empty() ? 0u : 1u) << c.what;
+        std::set<std::string> paged = docListIdSet(first);
+        if (!first.empty()) {
+            const std::set<std::string> rest =
+                docListIdSet(must(DocListLDAO::getDocumentsAfter(20, DocListKey::of(first.back()))));
+            paged.insert(rest.begin(), rest.end());
+        }
+        EXPECT_EQ(paged, c.expected) << c.what;
+        // One journal chosen: its documents, as before.
+        Journal inv;
+        inv.journalId = "INV";
+        EXPECT_EQ(docListIdSet(must(DocListLDAO::getDocuments(0, 0, inv))), std::set<std::string>{"D-INV"}) << c.what;
+    }
+    SessionService::setUser(std::nullopt);
+    RightService::clearAccessRights();
+}
+
+// --- Peppol work lists ---
+
+// The lists and counts start at the Peppol start date, that instant included; the selection's
+// dates are inclusive too.
+TEST_F(DocListTest, PeppolWorkListsTakeTheStartDateAndTheSelectionsBoundsIncluded) {
+    const DateTime start = DateTime::local(2026, 1, 1);
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(start)), "");
+    auto invoice = [&](const std::string& id, const DateTime& date, auto edit) {
+        docListStore(id, "VF", "CI", [&](Doc& d) {
+            d.date = date;
+            d.isToSendToPeppol = true;
+            edit(d);
+        });
+    };
+    auto plain = [](Doc&) {};
+    invoice("before", start.addSeconds(-1), plain);
+    invoice("at-start", start, plain);
+    invoice("later", start.addCalendarDays(10), plain);
+    invoice("latest", start.addCalendarDays(20), plain);
+    invoice("credit", start.addCalendarDays(5), [](Doc& d) { d.journalType = "CC"; });
+    // Never listed: another type, unnumbered, being edited, deleted, not to send, sent already.
+    invoice("X-order", start.addCalendarDays(1), [](Doc& d) { d.journalType = "CO"; });
+    invoice("X-unnumbered", start.addCalendarDays(1), [](Doc& d) { d.number = 0; });
+    invoice("X-editing", start.addCalendarDays(1), [](Doc& d) { d.isEditing = true; });
+    invoice("X-deleted", start.addCalendarDays(1), [](Doc& d) { d.deleted = true; });
+    invoice("X-not-to-send", start.addCalendarDays(1), [](Doc& d) { d.isToSendToPeppol = false; });
+    invoice("X-sent", start.addCalendarDays(1), [](Doc& d) { d.peppolTechnicalStatus = 3; });
+
+    EXPECT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 4);
+    struct Case {
+        const char* what;
+        std::optional<DocSelectFilter> filter;
+        std::vector<std::string> expected;  // newest first
+    };
+    const std::vector<Case> cases = {
+        {"no selection", std::nullopt, {"latest", "later", "credit", "at-start"}},
+        {"from the start date", DocSelectFilter{.dateFrom = start}, {"latest", "later", "credit", "at-start"}},
+        {"to the start date", DocSelectFilter{.dateTo = start}, {"at-start"}},
+        {"exactly one day", DocSelectFilter{.dateFrom = start.addCalendarDays(10), .dateTo = start.addCalendarDays(10)},
+         {"later"}},
+        {"between two documents", DocSelectFilter{.dateFrom = start.addSeconds(1), .dateTo = start.addCalendarDays(4)},
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(docListIds(must(DocListLDAO::getDocToSendOrRejectedByPeppol(c.filter, false))), c.expected) << c.what;
+    // A page of the list.
+    EXPECT_EQ(docListIds(must(DocListLDAO::getDocToSendOrRejectedByPeppol(std::nullopt, false, 2, 1))),
+              (std::vector<std::string>{"later", "credit"}));
+
+    // The start date moved onto a document: it is in, the one before it out.
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(start.addCalendarDays(10))), "");
+    EXPECT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 2);
+    EXPECT_EQ(docListIds(must(DocListLDAO::getDocToSendOrRejectedByPeppol(std::nullopt, false))),
+              (std::vector<std::string>{"latest", "later"}));
+}
+
+// --- The filter-map list ---
+
+// Newest first unless told otherwise (ties by the later local id), and the latest by local id,
+// as the layout preview asks it; a page of count from offset.
+TEST_F(DocListTest, TheFilterListComesNewestFirstOrByTheLatestLocalId) {
+    docListStore("old", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 1, 1); });
+    docListStore("new", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 6, 1); });
+    docListStore("mid-1", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 3, 1); });
+    docListStore("mid-2", "INV", "CI", [](Doc& d) { d.date = DateTime::local(2025, 3, 1); });
+    docListStore("other", "DLV", "CD", [](Doc& d) { d.date = DateTime::local(2025, 7, 1); });
+    docListStore("gone", "INV", "CI", [](Doc& d) { d.deleted = true; });
+    const SqlFilterMap live = {{"deleted", false}, {"journalId", "INV"}};
+    const std::vector<SqlSortProperty> byLatestId{SqlSortProperty::desc("id")};
+    struct Case {
+        const char* what;
+        int64_t count, offset;
+        std::optional<std::vector<SqlSortProperty>> sort;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"newest first", 0, 0, std::nullopt, {"new", "mid-2", "mid-1", "old"}},
+        {"a page", 2, 1, std::nullopt, {"mid-2", "mid-1"}},
+        {"an offset without a count", 0, 3, std::nullopt, {"new", "mid-2", "mid-1", "old"}},
+        {"the latest by local id", 1, 0, byLatestId, {"mid-2"}},
+        {"by local id, a page", 2, 1, byLatestId, {"mid-1", "new"}},
+        {"oldest first", 0, 0, std::vector<SqlSortProperty>{SqlSortProperty::asc("date")}, {"old", "mid-1", "mid-2", "new"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(docListIds(must(DocListLDAO::getListFilter(c.count, live, c.offset, c.sort))), c.expected) << c.what;
 }
 
 // --- Orders behind an invoice ---
@@ -472,6 +637,7 @@ TEST_F(DocListTest, OrderNumbersOfAnInvoiceComeThroughTheDeliveryRows) {
 
 TEST_F(DocListTest, ListsOfAClosedFolderAreErrors) {
     SqliteService::close();
+    SyncAndStoreService::close();
     EXPECT_FALSE(DocListLDAO::getOpenDeliveries().ok());
     EXPECT_FALSE(DocListLDAO::getListIds(10, {1, 2}, 0, "").ok());
     EXPECT_FALSE(DocListLDAO::getDocumentsAfter(10, DocListKey{DateTime::local(2025, 1, 1), 5}).ok());

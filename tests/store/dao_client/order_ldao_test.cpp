@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "logic/services/use.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/journal_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_list_idao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -36,7 +41,7 @@ protected:
         item.stockMethod = 1;
         item.sizeGridId = sizeGridId;
         item.sysUId = "uid-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static void ordJournal(const std::string& id, const std::string& type) { test::storeJournal(id, type); }
     static Doc ordDoc(const std::string& journalId, const std::string& type, const std::string& status = "") {
@@ -200,7 +205,7 @@ TEST_F(OrderLDAOTest, WithSizesEverySizeMustBeDelivered) {
     grid.sizeGridId = "SM";
     grid.sizes = {"S", "M"};
     grid.sysUId = "uid-grid-SM";
-    ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+    ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     ordItem("SHOE", "SM");
 
     Doc order = ordDoc("ORD", "CO", "OP");
@@ -244,7 +249,11 @@ TEST_F(OrderLDAOTest, AMissingOrderRowOrDocumentIsLoggedAndChangesNothing) {
     // An order row whose document is gone.
     Doc order = ordDoc("ORD", "CO");
     const DocRow row = orderRow(order, 10);
-    ASSERT_EQ(SqliteService::tryExecuteSql("DELETE FROM [Doc] WHERE [id] = " + std::to_string(order.id)), "");
+    // Removed from the store of the engine in use, as a lost record would be.
+    if (SessionService::isSqlite())
+        ASSERT_EQ(SqliteService::tryExecuteSql("DELETE FROM [Doc] WHERE [id] = " + std::to_string(order.id)), "");
+    else
+        DocListIDAO().deleteSync(order.id);
     DocLDAO::clearCache();
     DocRow d = must(DocRowLDAO::newWithDoc(delivery));
     d.docRowId2 = row.docRowId;
@@ -269,9 +278,9 @@ TEST_F(OrderLDAOTest, ARefusedOrderSaveIsTheAnswerAndNothingStays) {
     const DocRow row = orderRow(order, 10);
     Doc delivery = ordDoc("DLV", "CD");
     const DocRow first = deliver(delivery, row, 4);
-    ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER refuse_order BEFORE UPDATE ON [Doc] WHEN OLD.[id] = " +
-                                           std::to_string(order.id) + " BEGIN SELECT RAISE(ABORT, 'order locked'); END"),
-              "");
+    const int64_t orderId = order.id;
+    StoreFaults::failPuts("Doc", "order locked", StoreFaults::Put::update,
+                          [orderId](const BaseConvert& r) { return static_cast<const Doc&>(r).id == orderId; });
 
     // Directly: the order row's recount goes back with the refused order.
     DocRow more = must(DocRowLDAO::newWithDoc(delivery));
@@ -297,6 +306,7 @@ TEST_F(OrderLDAOTest, ARefusedOrderSaveIsTheAnswerAndNothingStays) {
     EXPECT_EQ(ordStoredRow(row.id).status, "");
     EXPECT_EQ(ordStoredDoc(order.id).status, "PD");
     EXPECT_EQ(ordStock("BOX"), -first.qty);
+    StoreFaults::clear();
 }
 
 }  // namespace

@@ -142,12 +142,28 @@ TEST_F(ReferenceLDAOTest, AThirdPartyUsedByDocumentsAndItems) {
               "VF 25 - 25/12/24 - Acme Ltd\n  VF 24 - 24/12/24 - Acme Ltd\n  VF 23 - 23/12/24 - Acme Ltd\n"
               "  VF 22 - 22/12/24 - Acme Ltd\n  VF 21 - 21/12/24 - Acme Ltd\n...\n\n"
               "the company 'Acme' is referenced by 1 item:\nA1 - Apple");
+}
 
-    // A document that cannot be read refuses with the read's error, never "not referenced".
+// A document that cannot be read refuses with the read's error, never "not referenced".
+TEST_F(ReferenceLDAOTest, AnUnreadableDocumentRefusesTheDeleteWithItsError) {
+    addDoc("C1", 25, 25);
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [number] = 'x9' WHERE [number] = 25", {}), "");
     const std::string refused = ReferenceLDAO::refThirdParty(acme());
     EXPECT_NE(refused.find("The stored record cannot be read"), std::string::npos) << refused;
     EXPECT_NE(logText().find("ReferenceLDAO.thirdPartyByDoc: "), std::string::npos);
+}
+
+// The documents and the items of a third party are read by their store on either engine; a read
+// that fails refuses the delete with its text.
+TEST_F(ReferenceLDAOTest, AReadOfTheDocumentsOrItemsThatFailsRefusesTheDelete) {
+    addDoc("C1", 1, 1);
+    addItem("A1", "C1", "Apple");
+    for (const char* table : {"Doc", "Item"}) {
+        StoreFaults::failReads(table, std::string("no read of ") + table);
+        EXPECT_EQ(ReferenceLDAO::refThirdParty(acme()), std::string("no read of ") + table) << table;
+        StoreFaults::clear();
+    }
+    EXPECT_NE(ReferenceLDAO::refThirdParty(acme()), "");
 }
 
 // On the other engine a table without object store refuses rather than answer "not referenced",

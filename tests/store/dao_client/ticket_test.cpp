@@ -8,6 +8,8 @@
 #include "store/dao_client/doc_ldao.h"
 #include "logic/email/email_sender.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -75,7 +77,7 @@ protected:
         j.name = "Shop";
         j.bookingCompany = bookingCompany;
         j.sysUId = "uid-ticket-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
 
     static void addCode(const std::string& table, const std::string& code, const std::string& name, double number) {
@@ -120,7 +122,7 @@ protected:
         r.amountVatIncluded = amountVatIncluded;
         r.docRowId = doc.docId + "-R" + std::to_string(order);
         r.sysUId = "uid-" + r.docRowId;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
 
     static DocPayment payment(const std::string& mode, double amount) {
@@ -162,7 +164,7 @@ TEST_F(TicketTest, QuantitiesTakeTheDecimalsOfTheirUnit) {
     cheese.itemId = "CHEESE";
     cheese.unit = "KG";
     cheese.sysUId = "uid-ticket-item-cheese";
-    ASSERT_EQ(ItemSDAO().justSaveSync(cheese), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(cheese), "");
     struct Case {
         const char* name;
         std::string unit;
