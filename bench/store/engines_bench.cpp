@@ -1212,18 +1212,18 @@ BENCHMARK(BM_CashDrawerIsOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->A
 // --- Document heads: 100,000 heads in four journals, the same on both engines ---
 // A head by its key (docId), by journal and number and by server id, each a
 // different head at each call (the journal-and-number cache of the data access keeps only the
-// last one). Other blocks may add rows to these heads: head i is docHeadOf(i).
+// last one). Other blocks may add rows to these heads: head i is headOf(i).
 
-const int kDocHeads = bench::sized(100'000, 2'000);
+const int kHeads = bench::sized(100'000, 2'000);
 const char* const kDocHeadJournals[] = {"HA", "HB", "HC", "HD"};
 
-Doc docHeadOf(int i) {
+Doc headOf(int i) {
     Doc d;
-    d.docId = bench::code("DH", i, 8);
+    d.docId = bench::code("HH", i, 8);
     d.journalId = kDocHeadJournals[i % 4];
     d.journalType = "CI";
     d.number = i / 4 + 1;
-    d.date = DateTime::local(2020, 1, 1).addSeconds(static_cast<int64_t>(pick(i, kDocHeads)) * 600);
+    d.date = DateTime::local(2020, 1, 1).addSeconds(static_cast<int64_t>(pick(i, kHeads)) * 600);
     d.thirdPartyId = bench::code("TP", i % 1000, 8);
     d.thirdPartyName = "Party " + std::to_string(i % 1000);
     d.totalVatCodes = {"21"};
@@ -1232,20 +1232,20 @@ Doc docHeadOf(int i) {
     d.totalVatAmounts = {21};
     d.amountToPay = 121;
     d.externalIntId = 3'000'000 + i;
-    d.sysUId = "dh-" + d.docId;
+    d.sysUId = "hh-" + d.docId;
     return d;
 }
 
-void prepareDocHeads() {
+void prepareHeads() {
     static bool done = false;
     if (done) return;
     done = true;
     openOnce();
     for (const bool sqlite : {true, false}) {
         SessionService::setSqlite(sqlite);
-        for (int at = 0; at < kDocHeads; at += kPage) {
+        for (int at = 0; at < kHeads; at += kPage) {
             std::vector<Doc> heads;
-            for (int i = at; i < at + kPage && i < kDocHeads; ++i) heads.push_back(docHeadOf(i));
+            for (int i = at; i < at + kPage && i < kHeads; ++i) heads.push_back(headOf(i));
             bench::check(DocLDAO::justSaveAllSync(heads), "document heads");
         }
     }
@@ -1253,19 +1253,19 @@ void prepareDocHeads() {
 
 template <typename Lookup>
 void docHeadLookup(benchmark::State& state, Lookup lookup) {
-    prepareDocHeads();
+    prepareHeads();
     useEngine(state);
     int64_t n = 0;
     for (auto _ : state) {
-        const int i = static_cast<int>(pick(n++, kDocHeads));
+        const int i = static_cast<int>(pick(n++, kHeads));
         const Result<std::optional<Doc>> d = lookup(i);
-        if (!d.ok() || !d.value() || d.value()->docId != bench::code("DH", i, 8))
+        if (!d.ok() || !d.value() || d.value()->docId != bench::code("HH", i, 8))
             state.SkipWithError("a head was not found");
         benchmark::DoNotOptimize(d);
     }
 }
 void BM_DocHeadByDocId(benchmark::State& state) {
-    docHeadLookup(state, [](int i) { return DocLDAO::getByDocIdSync(bench::code("DH", i, 8)); });
+    docHeadLookup(state, [](int i) { return DocLDAO::getByDocIdSync(bench::code("HH", i, 8)); });
 }
 void BM_DocHeadByJournalNumber(benchmark::State& state) {
     docHeadLookup(state, [](int i) { return DocLDAO::getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1); });
