@@ -19,7 +19,10 @@
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "base/tools/string_tools.h"
 #include "logic/business_logic/menu_report/report_run.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/dic_table.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
@@ -102,9 +105,44 @@ private:
     std::map<Key, double> prices_;
 };
 
-// The items the period's rows sell, read in a few statements and handed to the solver, which
-// would read them one by one; a catalogue larger than it keeps is left to that.
-void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>& ids) {
+// The columns of a row the sums read, and those of an item its prices read (and its supplier,
+// for an "S." first column).
+const std::vector<std::string>& summedRowColumns() {
+    static const std::vector<std::string> columns = {"id",     "doc_id",            "itemId", "indexOfSize",
+                                                     "qty",    "amountVatIncluded", "amount", "vatPc"};
+    return columns;
+}
+const std::vector<std::string>& pricedItemColumns() {
+    static const std::vector<std::string> columns = {"id",          "itemId",       "sizeGridId",    "salePrice",
+                                                     "salePrices",  "finalPrice",   "finalPrices",   "purchasePrice",
+                                                     "purchasePrices", "supplierThirdPartyId"};
+    return columns;
+}
+
+// The columns read of the records of an alias: those the sums need, and the field the first
+// column names when it is one of this alias's stored fields; every column (an empty list) when
+// it names another field of the alias (a computed one, or one the solver reads otherwise), so
+// that the key reads what a whole record would give.
+std::vector<std::string> columnsRead(const ExpressionSolver& solver, const std::string& alias,
+                                     const std::string& firstColumn, std::vector<std::string> needed) {
+    // As the solver reads an expression: "alias.field" or "alias.field.element" before any "#".
+    const std::vector<std::string> parts =
+        StringTools::split(StringTools::trim(firstColumn.substr(0, firstColumn.find('#'))), ".");
+    if (parts.size() < 2 || parts[0] != alias) return needed;
+    const auto entry = solver.context().find(alias);
+    if (entry == solver.context().end() || !entry->second.table) return {};
+    const std::string fieldName = parts.size() >= 3 ? parts[1] + "." + parts[2] : parts[1];
+    const DicField* field = entry->second.table->field(fieldName);
+    if (!field || field->isComputed()) return {};
+    if (std::find(needed.begin(), needed.end(), field->name) == needed.end()) needed.push_back(field->name);
+    return needed;
+}
+
+// The items the period's rows sell, read in a few statements (of the columns named, every one
+// for none) and handed to the solver, which would read them one by one; a catalogue larger than
+// it keeps is left to that.
+void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>& ids,
+                       const std::vector<std::string>& columns) {
     if (ids.size() > kSalesRememberedRecords) return;
     for (size_t at = 0; at < ids.size(); at += kItemsPerRead) {
         const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
@@ -112,7 +150,7 @@ void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>&
         std::vector<Item> items;
         // An item is large: growing the list would move every one read before.
         items.reserve(chunk.size());
-        reportValue(ItemLDAO::scanFilter({{"itemId", chunk}, {"deleted", false}}, [&] { items.clear(); },
+        reportValue(ItemLDAO::scanColumnsFilter({{"itemId", chunk}, {"deleted", false}}, columns, [&] { items.clear(); },
                                          [&](Item& item) {
                                              items.push_back(std::move(item));
                                              return true;
@@ -169,7 +207,9 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     PriceCache prices;
     // The discounted prices of every item in one read rather than one query per item sold.
     if (std::string e = ItemPriceLDAO::preloadDiscountedPrices(); !e.empty()) throw std::runtime_error(e);
-    rememberItemsSold(solver, sold.itemIds);
+    // Rows and items are read from the few columns the sums and the key need; documents whole.
+    rememberItemsSold(solver, sold.itemIds, columnsRead(solver, "I", firstColumn, pricedItemColumns()));
+    const std::vector<std::string> rowColumns = columnsRead(solver, "R", firstColumn, summedRowColumns());
     // The highest document id asked so far in a batch read.
     int64_t docsReadTo = 0;
     const std::vector<std::string> docJournals = journals.size() <= kItemsPerRead ? journals : std::vector<std::string>{};
@@ -180,8 +220,8 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     // the sums again.
     reportScan<DocRow>(
         [&](const auto& each) {
-            return DocRowLDAO::scanForJournals(
-                journals, from, to,
+            return DocRowLDAO::scanColumnsForJournals(
+                journals, from, to, rowColumns,
                 [&] {
                     run.makeSheet(sheet);
                     run.process().subStep = 0;
