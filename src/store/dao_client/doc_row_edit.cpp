@@ -216,6 +216,16 @@ Result<int64_t> DocRowLDAO::scanForJournals(const std::vector<std::string>& jour
     });
 }
 
+Result<int64_t> DocRowLDAO::scanColumnsForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                                   const DateTime& to, const std::vector<std::string>& columns,
+                                                   const std::function<void()>& restart,
+                                                   const std::function<bool(DocRow&)>& eachRow) {
+    if (journals.empty()) return int64_t{0};
+    return RowEditOps::number("scanColumnsForJournals", [&](const DocRowSDAO& s) {
+        return s.scanColumnsForJournalsSync(journals, from, to, columns, restart, eachRow);
+    });
+}
+
 Result<int64_t> DocRowLDAO::scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,
                                        const std::function<void()>& restart,
                                        const std::function<bool(DocRow&)>& eachRow) {

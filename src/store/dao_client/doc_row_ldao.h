@@ -221,6 +221,12 @@ public:
     static Result<int64_t> scanForJournals(const std::vector<std::string>& journals, const DateTime& from,
                                            const DateTime& to, const std::function<void()>& restart,
                                            const std::function<bool(DocRow&)>& eachRow);
+    // The same, each row read from those columns only (every one when empty): the others keep
+    // their new-row values.
+    static Result<int64_t> scanColumnsForJournals(const std::vector<std::string>& journals, const DateTime& from,
+                                                  const DateTime& to, const std::vector<std::string>& columns,
+                                                  const std::function<void()>& restart,
+                                                  const std::function<bool(DocRow&)>& eachRow);
     // The not-deleted rows of those journal types handed one by one, by item code, then colour
     // when asked, then newest date first; restart runs before a read repeated after a lock.
     static Result<int64_t> scanByItem(const std::vector<std::string>& journalTypes, bool sortByColorId,

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "model/dictionary/tables/dic_item.h"
@@ -200,6 +203,16 @@ Result<int64_t> ItemLDAO::scanFilter(const SqlFilterMap& filters, const std::fun
         return s.scanListFilterSync(
             {.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("id")}},
             restart, eachItem);
+    });
+}
+
+Result<int64_t> ItemLDAO::scanColumnsFilter(const SqlFilterMap& filters, const std::vector<std::string>& columns,
+                                            const std::function<void()>& restart,
+                                            const std::function<bool(Item&)>& eachItem) {
+    return ItemOps::number("scanColumnsFilter", [&](const auto& s) {
+        SqlListQuery query{.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("itemId"), BaseLDAO::sqlSortAsc("id")}};
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, ItemSDAO>) query.columns = columns;
+        return s.scanListFilterSync(query, restart, eachItem);
     });
 }
 

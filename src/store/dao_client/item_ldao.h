@@ -103,6 +103,12 @@ public:
     // runs before a read repeated after a lock. The number handed, or the error.
     static Result<int64_t> scanFilter(const SqlFilterMap& filters, const std::function<void()>& restart,
                                       const std::function<bool(Item&)>& eachItem);
+    // The same, each item read from those columns only (every one when empty; the others keep
+    // their new-item values) where the engine reads by column; the object database reads them
+    // whole.
+    static Result<int64_t> scanColumnsFilter(const SqlFilterMap& filters, const std::vector<std::string>& columns,
+                                             const std::function<void()>& restart,
+                                             const std::function<bool(Item&)>& eachItem);
     // A page of the items that the filter map selects (count 0: all). No sort keys given: by
     // code; an empty list: in storage order.
     static Result<std::vector<Item>> getListFilter(

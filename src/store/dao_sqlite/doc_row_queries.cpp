@@ -291,12 +291,20 @@ Result<std::vector<DocRow>> DocRowSDAO::getListForJournalsSync(const std::vector
 Result<int64_t> DocRowSDAO::scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                                 const DateTime& to, const std::function<void()>& restart,
                                                 const std::function<bool(DocRow&)>& eachRow) const {
+    return scanColumnsForJournalsSync(journals, from, to, {}, restart, eachRow);
+}
+
+Result<int64_t> DocRowSDAO::scanColumnsForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                                       const DateTime& to, const std::vector<std::string>& columns,
+                                                       const std::function<void()>& restart,
+                                                       const std::function<bool(DocRow&)>& eachRow) const {
     int64_t total = 0;
     bool stopped = false;
     for (const std::vector<std::string>& chunk : rowQueryChunks(journals, kCodesPerQuery)) {
         Result<int64_t> n = scanListFilterSync(
             {.filters = {{"journalId", chunk}, {"date>=", from}, {"date<=", to}, {"deleted", false}},
-             .sortProperties = {SqlSortProperty::asc("doc_id"), SqlSortProperty::asc("id")}},
+             .sortProperties = {SqlSortProperty::asc("doc_id"), SqlSortProperty::asc("id")},
+             .columns = columns},
             restart, [&](DocRow& row) { return !(stopped = !eachRow(row)); });
         if (!n.ok()) return n;
         total += n.value();

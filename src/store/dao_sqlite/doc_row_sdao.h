@@ -108,6 +108,12 @@ public:
     Result<int64_t> scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                         const DateTime& to, const std::function<void()>& restart,
                                         const std::function<bool(DocRow&)>& eachRow) const;
+    // The same, each row read from those columns only (every one when empty; see
+    // SqlListQuery::columns): a report that sums a few figures of many rows.
+    Result<int64_t> scanColumnsForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                               const DateTime& to, const std::vector<std::string>& columns,
+                                               const std::function<void()>& restart,
+                                               const std::function<bool(DocRow&)>& eachRow) const;
     // The not-deleted rows of those journal types handed one by one, by item code, then by colour
     // when asked, then newest date first (an item's rows in getDocRowsByItemIdSync's order): the
     // rows of every item in one ordered read. eachRow answers false to stop. The number of rows

@@ -155,7 +155,13 @@ std::string SqlFilter::listStatement(const SqlListQuery& query, SqlStatement& st
     if (std::string error = _getOrderBy(query.sortProperties, order); !error.empty()) return error;
     const SqlStatement limit = getLimit(query.count, query.offset);
 
-    SqlStatement out{"SELECT * FROM " + bracketed(tableName_), {}};
+    std::string selected = query.columns.empty() ? "*" : "";
+    for (const std::string& column : query.columns) {
+        if (std::string error = checkColumn(column); !error.empty()) return error;
+        if (!selected.empty()) selected += ", ";
+        selected += bracketed(column);
+    }
+    SqlStatement out{"SELECT " + selected + " FROM " + bracketed(tableName_), {}};
     for (const SqlStatement* part : std::initializer_list<const SqlStatement*>{&where, &order, &limit}) {
         if (part->sql.empty()) continue;
         out.sql += " " + part->sql;

@@ -38,6 +38,8 @@ struct SqlStatement {
 };
 
 // The arguments of a list search (count 0: no limit; an offset counts only with a count).
+// columns names the stored columns read, every one when empty: a record read from fewer columns
+// keeps its new-record values in the others.
 struct SqlListQuery {
     int64_t count = 0;
     SqlFilterMap filters{};
@@ -45,6 +47,7 @@ struct SqlListQuery {
     int64_t offset = 0;
     std::string search{};
     std::vector<SqlSortProperty> sortProperties{};
+    std::vector<std::string> columns{};
 };
 
 // Turns filter maps, searches, sorts and pages into the text and parameters of one statement on

@@ -179,6 +179,8 @@ TEST_F(SqlFilterTest, NamesThatAreNoColumnNeverReachTheSql) {
     EXPECT_EQ(filter_.listStatement({.listSearchProperties = {"name", "name) OR 1=1 --"}, .search = "x"}, statement),
               "Field name) OR 1=1 -- not found in Order");
     EXPECT_NE(filter_.listStatement({.filters = {{"deleted", false}, {"1=1 --", 0}}}, statement), "");
+    EXPECT_EQ(filter_.listStatement({.columns = {"name", "name FROM [Order] --"}}, statement),
+              "Field name FROM [Order] -- not found in Order");
     EXPECT_NE(filter_.countStatement({{"name;", "x"}}, 0, statement), "");
     EXPECT_TRUE(statement.sql.empty());
 }
@@ -209,6 +211,10 @@ TEST_F(SqlFilterTest, StatementsPutTheirPartsInOrder) {
         // an offset without a count is ignored
         {{.count = 0, .offset = 40}, "SELECT * FROM [Order]", {}},
         {{.count = 5}, "SELECT * FROM [Order] LIMIT ?", {int64_t{5}}},
+        // the columns named, in their order
+        {{.filters = {{"deleted", false}}, .columns = {"id", "name", "date"}},
+         "SELECT [id], [name], [date] FROM [Order] WHERE [deleted] = ?",
+         {int64_t{0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,12 @@
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "base/tools/string_tools.h"
 #include "logic/business_logic/menu_report/report_run.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/dic_table.h"
 #include "model/dictionary/expression_solver.h"
+#include "model/om_api/base_om.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
 #include "model/om_api/doc_row.h"
@@ -83,7 +88,8 @@ SheetRow figuresRow(SheetCell first, const std::vector<double>& figures) {
 }
 
 // The sale price of an item in a journal, per size, asked once per run: it reads the discount
-// period and the discounted prices, the same for every row of the item.
+// period and the discounted prices, the same for every row of the item. Found by hash: a row
+// asks it for an item met anywhere in a large catalogue.
 class PriceCache {
 public:
     double get(const Item& item, const Journal* journal, int64_t sizeIndex) {
@@ -98,27 +104,82 @@ public:
 
 private:
     static constexpr size_t kAtMost = 200000;
-    using Key = std::tuple<std::string, std::string, int64_t>;
-    std::map<Key, double> prices_;
+    struct Key {
+        std::string itemId;
+        std::string journalId;
+        int64_t sizeIndex = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            const size_t h = std::hash<std::string>{}(k.itemId) * 31 + std::hash<std::string>{}(k.journalId);
+            return h * 31 + std::hash<int64_t>{}(k.sizeIndex);
+        }
+    };
+    std::unordered_map<Key, double, KeyHash> prices_;
 };
 
-// The items the period's rows sell, read in a few statements and handed to the solver, which
-// would read them one by one; a catalogue larger than it keeps is left to that.
-void rememberItemsSold(ExpressionSolver& solver, const std::vector<std::string>& ids) {
-    if (ids.size() > kSalesRememberedRecords) return;
+// The items read before the rows, by code, found by hash for each row.
+using SoldItems = std::unordered_map<std::string, std::shared_ptr<BaseOM>>;
+
+// The columns of a row the sums read, and those of an item its prices read (and its supplier,
+// for an "S." first column).
+const std::vector<std::string>& summedRowColumns() {
+    static const std::vector<std::string> columns = {"id",     "doc_id",            "itemId", "indexOfSize",
+                                                     "qty",    "amountVatIncluded", "amount", "vatPc"};
+    return columns;
+}
+const std::vector<std::string>& pricedItemColumns() {
+    static const std::vector<std::string> columns = {"id",          "itemId",       "sizeGridId",    "salePrice",
+                                                     "salePrices",  "finalPrice",   "finalPrices",   "purchasePrice",
+                                                     "purchasePrices", "supplierThirdPartyId"};
+    return columns;
+}
+
+// The columns read of the records of an alias: those the sums need, and the field the first
+// column names when it is one of this alias's stored fields; every column (an empty list) when
+// it names another field of the alias (a computed one, or one the solver reads otherwise), so
+// that the key reads what a whole record would give.
+std::vector<std::string> columnsRead(const ExpressionSolver& solver, const std::string& alias,
+                                     const std::string& firstColumn, std::vector<std::string> needed) {
+    // As the solver reads an expression: "alias.field" or "alias.field.element" before any "#".
+    const std::vector<std::string> parts =
+        StringTools::split(StringTools::trim(firstColumn.substr(0, firstColumn.find('#'))), ".");
+    if (parts.size() < 2 || parts[0] != alias) return needed;
+    const auto entry = solver.context().find(alias);
+    if (entry == solver.context().end() || !entry->second.table) return {};
+    const std::string fieldName = parts.size() >= 3 ? parts[1] + "." + parts[2] : parts[1];
+    const DicField* field = entry->second.table->field(fieldName);
+    if (!field || field->isComputed()) return {};
+    if (std::find(needed.begin(), needed.end(), field->name) == needed.end()) needed.push_back(field->name);
+    return needed;
+}
+
+// The items the period's rows sell, read in a few statements (of the columns named, every one
+// for none) rather than one by one by the solver; a catalogue larger than the solver keeps is
+// left to it. Of two items of one code the first by local id is kept, as the solver keeps it.
+SoldItems readItemsSold(const std::vector<std::string>& ids, const std::vector<std::string>& columns) {
+    SoldItems sold;
+    if (ids.size() > kSalesRememberedRecords) return sold;
+    sold.reserve(ids.size());
     for (size_t at = 0; at < ids.size(); at += kItemsPerRead) {
         const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
                                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kItemsPerRead)));
         std::vector<Item> items;
         // An item is large: growing the list would move every one read before.
         items.reserve(chunk.size());
-        reportValue(ItemLDAO::scanFilter({{"itemId", chunk}, {"deleted", false}}, [&] { items.clear(); },
-                                         [&](Item& item) {
-                                             items.push_back(std::move(item));
-                                             return true;
-                                         }));
-        solver.rememberItems(std::move(items));
+        reportValue(ItemLDAO::scanColumnsFilter({{"itemId", chunk}, {"deleted", false}}, columns, [&] { items.clear(); },
+                                                [&](Item& item) {
+                                                    items.push_back(std::move(item));
+                                                    return true;
+                                                }));
+        for (Item& item : items) {
+            if (item.itemId.empty() || sold.contains(item.itemId)) continue;
+            std::string id = item.itemId;
+            sold.emplace(std::move(id), std::make_shared<Item>(std::move(item)));
+        }
     }
+    return sold;
 }
 
 void salesBody(ReportRun& run, const IsolateArgs& args) {
@@ -169,7 +230,9 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     PriceCache prices;
     // The discounted prices of every item in one read rather than one query per item sold.
     if (std::string e = ItemPriceLDAO::preloadDiscountedPrices(); !e.empty()) throw std::runtime_error(e);
-    rememberItemsSold(solver, sold.itemIds);
+    // Rows and items are read from the few columns the sums and the key need; documents whole.
+    const SoldItems soldItems = readItemsSold(sold.itemIds, columnsRead(solver, "I", firstColumn, pricedItemColumns()));
+    const std::vector<std::string> rowColumns = columnsRead(solver, "R", firstColumn, summedRowColumns());
     // The highest document id asked so far in a batch read.
     int64_t docsReadTo = 0;
     const std::vector<std::string> docJournals = journals.size() <= kItemsPerRead ? journals : std::vector<std::string>{};
@@ -180,8 +243,8 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     // the sums again.
     reportScan<DocRow>(
         [&](const auto& each) {
-            return DocRowLDAO::scanForJournals(
-                journals, from, to,
+            return DocRowLDAO::scanColumnsForJournals(
+                journals, from, to, rowColumns,
                 [&] {
                     run.makeSheet(sheet);
                     run.process().subStep = 0;
@@ -199,6 +262,10 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
                 docsReadTo = docs.empty() ? row.doc_id : docs.back().id;
                 solver.rememberDocs(std::move(docs));
             }
+            // The row's item handed to the solver, which then reads none (nor looks one up).
+            if (!row.itemId.empty())
+                if (const auto it = soldItems.find(row.itemId); it != soldItems.end() && solver.obj("I") != it->second.get())
+                    if (std::string e = solver.updateObj("I", it->second); !e.empty()) throw std::runtime_error(e);
             if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
             const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
             const auto* itemObj = dynamic_cast<const Item*>(solver.obj("I"));

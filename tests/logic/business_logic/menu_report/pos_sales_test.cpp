@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,41 @@ TEST_F(PosSalesTest, SumsByKeyVatIncludedAndCountsThePaymentsOfSummedDocumentsOn
     // Each row read in the period was one sub-step.
     EXPECT_EQ(run.subStep, 4);
     EXPECT_EQ(run.subStepCount, 4);
+}
+
+TEST_F(PosSalesTest, TheFirstColumnMayNameAFieldOfTheRowTheItemOrTheDocument) {
+    fillPeriod();
+    // A stored field of the row or the item, a computed one of the row, one of the document: the
+    // same sums under each key, and the same total.
+    struct Case {
+        std::string firstColumn;
+        std::map<std::string, double> netPerKey;
+    };
+    const std::vector<Case> cases = {
+        {"I.itemId", {{"A1", 32.1}, {"B1", 5}}},
+        {"R.itemId", {{"A1", 32.1}, {"B1", 5}}},
+        {"R.year", {{"2025", 37.1}}},
+        {"D.journalId", {{"CD1", 25}, {"CD2", 12.1}}},
+    };
+    for (const Case& c : cases) {
+        IsolateArgs args = period({"CD1", "CD2"});
+        args["firstColumn"] = c.firstColumn;
+        const ProcessBL run = runInPlace(PosSales::definition(), args);
+        ASSERT_EQ(run.status, 2) << c.firstColumn << ": " << run.errorMessage;
+        const auto sheet = storedSheet(run);
+        std::map<std::string, double> net;
+        size_t at = 0;
+        for (; at < sheet.size() && sheet[at][0] != "TOTAL"; ++at) net[sheet[at][0]] = number(sheet[at][1]);
+        ASSERT_LT(at, sheet.size()) << c.firstColumn;
+        EXPECT_EQ(net.size(), c.netPerKey.size()) << c.firstColumn;
+        for (const auto& [key, value] : c.netPerKey) {
+            ASSERT_TRUE(net.contains(key)) << c.firstColumn << " " << key;
+            EXPECT_NEAR(net[key], value, 0.005) << c.firstColumn << " " << key;
+        }
+        // The prices read with the items: (b) and (d) of the total.
+        EXPECT_NEAR(number(sheet[at][2]), 36.3, 0.005) << c.firstColumn;
+        EXPECT_NEAR(number(sheet[at][5]), 15, 0.005) << c.firstColumn;
+    }
 }
 
 TEST_F(PosSalesTest, NoJournalChosenReadsEveryPointOfSaleJournalAndSaysSo) {
