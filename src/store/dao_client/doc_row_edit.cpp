@@ -221,7 +221,7 @@ Result<int64_t> DocRowLDAO::scanColumnsForJournals(const std::vector<std::string
                                                    const std::function<void()>& restart,
                                                    const std::function<bool(DocRow&)>& eachRow) {
     if (journals.empty()) return int64_t{0};
-    return RowEditOps::number("scanColumnsForJournals", [&](const DocRowSDAO& s) {
+    return RowEditOps::number("scanColumnsForJournals", [&](const auto& s) {
         return s.scanColumnsForJournalsSync(journals, from, to, columns, restart, eachRow);
     });
 }

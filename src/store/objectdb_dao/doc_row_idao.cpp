@@ -272,6 +272,14 @@ Result<int64_t> DocRowIDAO::scanForJournalsSync(const std::vector<std::string>& 
     return n;
 }
 
+Result<int64_t> DocRowIDAO::scanColumnsForJournalsSync(const std::vector<std::string>& journals,
+                                                       const DateTime& from, const DateTime& to,
+                                                       const std::vector<std::string>& /*columns*/,
+                                                       const std::function<void()>& restart,
+                                                       const std::function<bool(DocRow&)>& eachRow) const {
+    return scanForJournalsSync(journals, from, to, restart, eachRow);
+}
+
 Result<int64_t> DocRowIDAO::scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
                                            const std::function<void()>& restart,
                                            const std::function<bool(DocRow&)>& eachRow) const {

@@ -84,6 +84,11 @@ public:
     Result<int64_t> scanForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
                                         const DateTime& to, const std::function<void()>& restart,
                                         const std::function<bool(DocRow&)>& eachRow) const;
+    // Records are read whole here: the columns matter only to SQLite's statement.
+    Result<int64_t> scanColumnsForJournalsSync(const std::vector<std::string>& journals, const DateTime& from,
+                                               const DateTime& to, const std::vector<std::string>& columns,
+                                               const std::function<void()>& restart,
+                                               const std::function<bool(DocRow&)>& eachRow) const;
     // The not-deleted rows of those journal types by item code, colour when asked, newest date
     // first, then local id; none for no type.
     Result<int64_t> scanByItemSync(const std::vector<std::string>& journalTypes, bool sortByColorId,
