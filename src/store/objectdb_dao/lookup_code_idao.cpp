@@ -5,6 +5,7 @@
 #include "model/dictionary/tables/dic_lookup_code.h"
 
 #include <cstddef>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ std::string idaoAlphasColumn(const std::vector<std::string>& values) {
 
 // The first stored code of the setting (by local id, as on SQLite), or none.
 Result<std::optional<LookupCode>> idaoSettingCode(const char* operation, const std::string& code) {
-    Result<std::optional<LookupCode>> found = LookupCodeIDAO().getSettingCodeSync(code);
+    // One store for every read of a setting: the counts of a record's lists are settings, asked
+    // at each read of a record whose count the folder does not store.
+    static const LookupCodeIDAO store;
+    Result<std::optional<LookupCode>> found = store.getSettingCodeSync(code);
     if (!found.ok()) LogService::debugPrint(std::string("**** ERROR in ") + operation + "(" + code + ") : " + found.error(), 5);
     // The table and the key only: a secret setting's value never reaches the log.
     else if (!found.value())
@@ -65,9 +69,15 @@ Result<std::optional<LookupCode>> LookupCodeIDAO::getByTableIdCodeSync(int64_t l
 }
 
 Result<std::optional<LookupCode>> LookupCodeIDAO::getSettingCodeSync(const std::string& code) const {
-    return firstOf("getSettingCodeSync",
-                   {.count = 1, .filters = {{"lookupTableId", kIdaoSettingsTable}, {"code", code}, {"deleted", false}}},
-                   {}, false);
+    // The query that listQuery makes of {lookupTableId, code, deleted: false}, made directly: the
+    // walk of lookupTableId_code at the table and the code, the first live code by local id.
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("lookupTableId_code", {DynValue(kIdaoSettingsTable), DynValue(code)}));
+    q.filter = ObjectDbFilter::andGroup({ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true})});
+    q.limit = 1;
+    Result<std::vector<LookupCode>> found = typed(findRecords("getSettingCodeSync", q, false));
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
 }
 
 Result<int64_t> LookupCodeIDAO::countByTableId(int64_t lookupTableId) const {
