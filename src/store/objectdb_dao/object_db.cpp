@@ -1307,10 +1307,10 @@ std::vector<FieldValue> ObjectDb::values(std::string_view collection, const Obje
     return out;
 }
 
-void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,
-                              BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
-    ObjectDbEnvironment& env = openEnv(*this, env_);
-    const State::State& c = stateOf(*collections_, collection);
+namespace {
+
+void scanRecords(ObjectDbEnvironment& env, const State::State& c, const std::vector<std::string>& properties,
+                 BaseConvert& into, const std::function<bool(BaseConvert&)>& each, bool checksum) {
     std::vector<size_t> numbers;
     for (const std::string& name : properties) {
         const int n = c.d->number(name);
@@ -1323,7 +1323,7 @@ void ObjectDb::scanProperties(std::string_view collection, const std::vector<std
     for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT)) {
         const int64_t id = idOfKey(data.k());
         try {
-            const CheckedRecord record(data.v());
+            const CheckedRecord record = checksum ? CheckedRecord(data.v()) : CheckedRecord::withoutChecksum(data.v());
             for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
         } catch (const RecordFormatError& e) {
             fail(recordError(c, id, e.what()));
@@ -1331,6 +1331,20 @@ void ObjectDb::scanProperties(std::string_view collection, const std::vector<std
         c.d->setId(into, id);
         if (!each(into)) return;
     }
+}
+
+}  // namespace
+
+void ObjectDb::scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
+                                      BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    scanRecords(env, stateOf(*collections_, collection), properties, into, each, false);
+}
+
+void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,
+                              BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    scanRecords(env, stateOf(*collections_, collection), properties, into, each, true);
 }
 
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,

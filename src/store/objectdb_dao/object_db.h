@@ -189,6 +189,10 @@ public:
     // a property the collection does not have or a record that cannot be read.
     void scanProperties(std::string_view collection, const std::vector<std::string>& properties, BaseConvert& into,
                         const std::function<bool(BaseConvert&)>& each) const;
+    // The same without the checksum of each record (its header is checked): for a pass that only
+    // selects, whose matches are read again whole, and so checked, before they are answered.
+    void scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
+                                BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;
