@@ -1060,6 +1060,15 @@ std::string ObjectDb::write(const std::function<std::string()>& work) {
 
 bool ObjectDb::inWriteTransaction() { return ws.txn != nullptr; }
 
+std::optional<std::pair<uint64_t, uint64_t>> ObjectDb::committedState() const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    if (ws.txn) return std::nullopt;
+    // The id of the last committed write transaction, read from the file's meta pages.
+    MDB_envinfo info;
+    if (const int rc = mdb_env_info(env.env, &info); rc != 0) env.failRc("mdb_env_info", rc);
+    return std::pair<uint64_t, uint64_t>{env.serial, static_cast<uint64_t>(info.me_last_txnid)};
+}
+
 void ObjectDb::prepareThread() {
     // Thread-locals end in the reverse order of their making.
     static_cast<void>(threadReads.byEnv.size());
