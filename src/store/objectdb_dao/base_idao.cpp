@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -24,10 +26,30 @@ namespace neska {
 
 namespace {
 
+// The collections by name, made once: a store is made anew at each call of the data access.
 const CollectionDescriptor* idaoDescriptorOf(const std::string& name) {
-    for (const auto& d : companyCollections())
-        if (d->name == name) return d.get();
+    static const std::map<std::string_view, const CollectionDescriptor*, std::less<>> byName = [] {
+        std::map<std::string_view, const CollectionDescriptor*, std::less<>> m;
+        for (const auto& d : companyCollections()) m.emplace(d->name, d.get());
+        return m;
+    }();
+    if (auto it = byName.find(name); it != byName.end()) return it->second;
     throw std::logic_error("The object database has no collection " + name);
+}
+
+// The business key field of a record class ("" for none), found once per class.
+const std::string& idaoKeyFieldOf(const RecordSchema& schema) {
+    static std::mutex m;
+    static std::map<const RecordSchema*, std::string> keys;
+    std::lock_guard<std::mutex> guard(m);
+    if (auto it = keys.find(&schema); it != keys.end()) return it->second;
+    std::string key;
+    if (SqliteService::keyIsTableNameId(schema.className)) {
+        std::string column = SqliteSchema::keyColumn(schema.className);
+        if (schema.find(column)) key = std::move(column);
+    }
+    // A map's elements stay where they are: the reference outlives the lock.
+    return keys.emplace(&schema, std::move(key)).first->second;
 }
 
 // Whether an equality with this value can walk an index component of that kind: the kinds whose
@@ -64,10 +86,7 @@ BaseIDAOCore::BaseIDAOCore(std::shared_ptr<const DicTable> dicTable, const Recor
     : dicTable_(std::move(dicTable)), schema_(&schema), descriptor_(idaoDescriptorOf(schema.className)) {
     if (&dicTable_->recordSchema() != &schema)
         throw std::logic_error("The store of " + schema.className + " is given the dictionary of " + dicTable_->name);
-    if (SqliteService::keyIsTableNameId(schema.className)) {
-        const std::string key = SqliteSchema::keyColumn(schema.className);
-        if (schema.find(key)) keyField_ = key;
-    }
+    keyField_ = idaoKeyFieldOf(schema);
 }
 
 std::string BaseIDAOCore::fitLists(BaseConvert& record) const {

@@ -174,7 +174,7 @@ Result<std::vector<Item>> ItemIDAO::getListSync(const ItemListQuery& query) cons
         std::vector<std::pair<std::string, int64_t>> keys;
         Result<bool> scannedAll = attempt<bool>("getListSync", [&] {
             Item probe;
-            db().scanProperties(collection(), scanned, probe, [&](BaseConvert& record) {
+            db().scanPropertiesToSelect(collection(), scanned, probe, [&](BaseConvert& record) {
                 const Item& item = static_cast<const Item&>(record);
                 if (match.afterCursor(item) && match.matches(item)) keys.emplace_back(item.itemId, item.id);
                 return true;

@@ -1065,6 +1065,15 @@ std::string ObjectDb::write(const std::function<std::string()>& work) {
 
 bool ObjectDb::inWriteTransaction() { return ws.txn != nullptr; }
 
+std::optional<std::pair<uint64_t, uint64_t>> ObjectDb::committedState() const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    if (ws.txn) return std::nullopt;
+    // The id of the last committed write transaction, read from the file's meta pages.
+    MDB_envinfo info;
+    if (const int rc = mdb_env_info(env.env, &info); rc != 0) env.failRc("mdb_env_info", rc);
+    return std::pair<uint64_t, uint64_t>{env.serial, static_cast<uint64_t>(info.me_last_txnid)};
+}
+
 void ObjectDb::prepareThread() {
     // Thread-locals end in the reverse order of their making.
     static_cast<void>(threadReads.byEnv.size());
@@ -1312,10 +1321,10 @@ std::vector<FieldValue> ObjectDb::values(std::string_view collection, const Obje
     return out;
 }
 
-void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,
-                              BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
-    ObjectDbEnvironment& env = openEnv(*this, env_);
-    const State::State& c = stateOf(*collections_, collection);
+namespace {
+
+void scanRecords(ObjectDbEnvironment& env, const State::State& c, const std::vector<std::string>& properties,
+                 BaseConvert& into, const std::function<bool(BaseConvert&)>& each, bool checksum) {
     std::vector<size_t> numbers;
     for (const std::string& name : properties) {
         const int n = c.d->number(name);
@@ -1328,7 +1337,7 @@ void ObjectDb::scanProperties(std::string_view collection, const std::vector<std
     for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT)) {
         const int64_t id = idOfKey(data.k());
         try {
-            const CheckedRecord record(data.v());
+            const CheckedRecord record = checksum ? CheckedRecord(data.v()) : CheckedRecord::withoutChecksum(data.v());
             for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
         } catch (const RecordFormatError& e) {
             fail(recordError(c, id, e.what()));
@@ -1336,6 +1345,20 @@ void ObjectDb::scanProperties(std::string_view collection, const std::vector<std
         c.d->setId(into, id);
         if (!each(into)) return;
     }
+}
+
+}  // namespace
+
+void ObjectDb::scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
+                                      BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    scanRecords(env, stateOf(*collections_, collection), properties, into, each, false);
+}
+
+void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,
+                              BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    scanRecords(env, stateOf(*collections_, collection), properties, into, each, true);
 }
 
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/tools/dyn_value.h"
@@ -125,6 +126,11 @@ public:
     [[nodiscard]] std::string write(const std::function<std::string()>& work);
     // Whether this thread has a write transaction open (on any object database).
     static bool inWriteTransaction();
+    // The committed state that a read of this handle sees: another after each committed write
+    // transaction on the file (of any process), another for every file opened. Answers kept
+    // for one state are still right while it lasts. None inside a write transaction of this
+    // thread, whose reads see what it has not committed yet.
+    std::optional<std::pair<uint64_t, uint64_t>> committedState() const;
     // Makes this thread's own state of the engine now: a handle that a thread-local holder made
     // afterwards keeps is then released at the thread's end while that state still exists.
     static void prepareThread();
@@ -189,6 +195,10 @@ public:
     // a property the collection does not have or a record that cannot be read.
     void scanProperties(std::string_view collection, const std::vector<std::string>& properties, BaseConvert& into,
                         const std::function<bool(BaseConvert&)>& each) const;
+    // The same without the checksum of each record (its header is checked): for a pass that only
+    // selects, whose matches are read again whole, and so checked, before they are answered.
+    void scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
+                                BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;

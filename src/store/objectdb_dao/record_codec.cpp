@@ -281,6 +281,23 @@ Body bodyOf(std::string_view bytes) { return Body::at(bytes.data() + 8, bytes.da
 
 }  // namespace
 
+namespace {
+
+// The header of a record: its size, version and slot count (not its checksum).
+std::string checkHeader(std::string_view bytes) {
+    if (bytes.size() < kHeader) return "the record is cut short";
+    const auto version = static_cast<unsigned char>(bytes[0]);
+    if (version > RecordCodec::kFormatVersion)
+        return "the record has format " + std::to_string(version) + ", newer than this program reads (" +
+               std::to_string(RecordCodec::kFormatVersion) + ")";
+    if (version == 0 || bytes[1] || bytes[2] || bytes[3]) return "the record has no known header";
+    const uint32_t slots = getU32(bytes.data() + 8);
+    if ((bytes.size() - kHeader) / 4 < slots) return "the record is cut short";
+    return "";
+}
+
+}  // namespace
+
 std::string RecordCodec::check(std::string_view bytes) {
     if (bytes.size() < kHeader) return "the record is cut short";
     const auto version = static_cast<unsigned char>(bytes[0]);
@@ -316,6 +333,11 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
     if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+}
+
+CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
+    if (const std::string e = checkHeader(bytes); !e.empty()) throw RecordFormatError(e);
+    return CheckedRecord(bytes, NoChecksum{});
 }
 
 void CheckedRecord::decode(const CollectionDescriptor& d, const StoredLayout& layout, BaseConvert& into) const {

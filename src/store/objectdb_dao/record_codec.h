@@ -73,10 +73,16 @@ public:
 class CheckedRecord {
 public:
     explicit CheckedRecord(std::string_view bytes);
+    // The header checked but not the checksum: for a pass that only selects records, each of
+    // which is read again whole (and checked) before it is answered. A record cut short, of no
+    // known header or of a newer format still throws RecordFormatError.
+    static CheckedRecord withoutChecksum(std::string_view bytes);
     void decode(const CollectionDescriptor& descriptor, const StoredLayout& layout, BaseConvert& into) const;
     FieldValue property(const CollectionDescriptor& descriptor, const StoredLayout& layout, size_t number) const;
 
 private:
+    struct NoChecksum {};
+    CheckedRecord(std::string_view bytes, NoChecksum) : bytes_(bytes) {}
     std::string_view bytes_;
 };
 

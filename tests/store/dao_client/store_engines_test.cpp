@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/dao_sqlite/base_sdao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 #include "store/objectdb_dao/object_db.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -254,6 +257,24 @@ TEST_F(StoreEnginesTest, ASettingsMissNamesTableAndKeyOnly) {
     EXPECT_EQ(console.find("s3cr3t-value"), std::string::npos) << console;
     const std::string log = logText();
     EXPECT_EQ(log.find("s3cr3t-value"), std::string::npos) << log;
+}
+
+// A setting missing at a read is found by the next read once it is written (the object store
+// keeps a miss only while nothing more is committed to the database).
+TEST_F(StoreEnginesTest, ASettingMissingAtOneReadIsFoundOnceWritten) {
+    auto stored = [](const std::string& key) {
+        return must(SessionService::isSqlite() ? BaseSDAOCore::getSettingsCount(key) : LookupCodeIDAO::getSettingsCount(key));
+    };
+    for (const char* key : {"COUNT_LATE", "COUNT_LATER"}) {
+        EXPECT_EQ(stored(key), std::nullopt) << key;
+        EXPECT_EQ(stored(key), std::nullopt) << key;
+    }
+    setSetting("COUNT_LATE", DynValue(int64_t{4}));
+    EXPECT_EQ(stored("COUNT_LATE"), std::optional<int64_t>(4));
+    // Another setting written after it was missed is found too; the first one stays.
+    setSetting("COUNT_LATER", DynValue(int64_t{6}));
+    EXPECT_EQ(stored("COUNT_LATER"), std::optional<int64_t>(6));
+    EXPECT_EQ(stored("COUNT_LATE"), std::optional<int64_t>(4));
 }
 
 // Two workers saving one new code: the check of the key and the put are one transaction, so the

@@ -365,6 +365,23 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
         EXPECT_NE(errorOf([&] { CheckedRecord(c.bytes).property(d, layout, codeNumber); }).find(c.reason),
                   std::string::npos)
             << c.what;
+        // The selecting pass of a search checks the header alone: a wrong checksum passes it (its
+        // matches are read whole, and checked, before they are answered); a header does not.
+        LookupCode probe;
+        auto scan = [&](bool select) {
+            return errorOf([&] {
+                auto each = [](BaseConvert&) { return true; };
+                if (select) db->scanPropertiesToSelect("LookupCode", {"code"}, probe, each);
+                else db->scanProperties("LookupCode", {"code"}, probe, each);
+            });
+        };
+        EXPECT_NE(scan(false).find(c.reason), std::string::npos) << c.what;
+        const std::string what = c.what;
+        if (what == "bad checksum") {
+            EXPECT_EQ(scan(true), "");
+            EXPECT_EQ(probe.code, "LARKER");
+        }
+        if (what == "header only" || what == "newer format") EXPECT_NE(scan(true).find(c.reason), std::string::npos) << c.what;
     }
     // Replacing a damaged record drops its old index entries all the same.
     LookupCode fresh;
