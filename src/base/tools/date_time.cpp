@@ -207,6 +207,32 @@ std::string DateTime::toIso8601() const {
 }
 
 std::optional<DateTime> DateTime::parseIso8601(std::string_view text) {
+    // The form the program writes, "yyyy-MM-ddTHH:mm:ss" with a fraction and a "Z" or neither,
+    // read without the expression below (which reads it the same, at many times the cost).
+    {
+        auto digits = [&](size_t at, size_t n) {
+            int v = 0;
+            for (size_t i = at; i < at + n; ++i) {
+                if (text[i] < '0' || text[i] > '9') return -1;
+                v = v * 10 + (text[i] - '0');
+            }
+            return v;
+        };
+        size_t end = text.size();
+        const bool utc = end > 19 && (text[end - 1] == 'Z' || text[end - 1] == 'z');
+        if (utc) --end;
+        if (end >= 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+            (end == 19 || (end > 20 && (text[19] == '.' || text[19] == ','))) && digits(20, end > 20 ? end - 20 : 0) >= 0 &&
+            (end - 20 <= 9 || end == 19)) {
+            const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2), h = digits(11, 2), mi = digits(14, 2),
+                      s = digits(17, 2);
+            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0) {
+                int micro = 0;
+                for (size_t i = 0; i < 6; ++i) micro = micro * 10 + (20 + i < end ? text[20 + i] - '0' : 0);
+                return DateTime(wallFromFields(y, mo, d, h, mi, s, 0, micro), utc);
+            }
+        }
+    }
     static const std::regex re(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
     std::cmatch m;

@@ -11,6 +11,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "logic/services/isolate_tools.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -85,6 +86,8 @@ std::exception_ptr detail::runJobWithSession(const IsolateArgs& environment, std
         error = std::current_exception();
     }
     job = nullptr;
+    // The folder's connections go on to the next job rather than being opened again there.
+    SqliteService::release();
     return error;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -150,8 +151,72 @@ struct Engine {
     std::unique_ptr<SqliteConnection> main;
     std::unique_ptr<SqliteConnection> local;
     std::string dbName;
+    // The main file's path and the keeper's generation when the pair was opened or taken.
+    std::string mainPath;
+    uint64_t generation = 0;
 };
 thread_local Engine engine;
+
+// The pairs that background jobs handed back at their end (SqliteService::release), for the next
+// job of the same folder: a new connection reads the folder's whole schema at its first
+// statement, which was most of a short job's opening. A pair is used by one thread at a time,
+// handed over under the mutex. Any close or new open of a folder on any thread (a logout, a login
+// to another folder, a worker's own close) starts a new generation: the kept pairs are closed
+// then, and a pair opened or taken before it is not kept after.
+struct KeptPair {
+    std::string mainPath;
+    std::unique_ptr<SqliteConnection> main;
+    std::unique_ptr<SqliteConnection> local;
+};
+constexpr size_t kMaxKeptPairs = 4;
+struct Keeper {
+    std::mutex mutex;
+    uint64_t generation = 0;
+    std::vector<KeptPair> pairs;
+    ~Keeper();
+};
+// Set once the keeper is gone at the program's end: nothing is kept or taken after.
+std::atomic<bool> keeperGone{false};
+Keeper::~Keeper() { keeperGone.store(true); }
+// Made by the first open of any thread, before the workers' registry (so destroyed after it has
+// joined them).
+Keeper& keeper() {
+    static Keeper k;
+    return k;
+}
+
+// Closes the kept pairs and starts a new generation.
+void endGeneration() {
+    if (keeperGone.load()) return;
+    std::vector<KeptPair> closing;
+    {
+        std::lock_guard lock(keeper().mutex);
+        ++keeper().generation;
+        closing.swap(keeper().pairs);
+    }
+}
+
+uint64_t currentGeneration() {
+    std::lock_guard lock(keeper().mutex);
+    return keeper().generation;
+}
+
+// The file the connection opened was moved, deleted or replaced since (another folder's file
+// now at its path).
+bool hasMoved(SqliteConnection& c) {
+    int moved = 0;
+    if (sqlite3_file_control(c.db.getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return true;
+    return moved != 0;
+}
+
+// No transaction open, and no statement left stepping (which would hold its read snapshot into
+// the next job): every statement is reset.
+bool resetForNextJob(SqliteConnection& c) {
+    sqlite3* handle = c.db.getHandle();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(handle, nullptr); st; st = sqlite3_next_stmt(handle, st))
+        if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+    return sqlite3_get_autocommit(handle) != 0;
+}
 
 // A row (or the whole table, id 0) written on a connection, to announce once it is committed.
 struct NotedChange {
@@ -598,12 +663,39 @@ double SqlRow::real(std::string_view column) const {
 
 bool SqliteService::open(const std::string& dbName) {
     if (isOpen() && engine.dbName == dbName) return true;
+    if (!isOpen() && !keeperGone.load() && FileTools::isPlainName(dbName)) {
+        const std::string mainPath = (FileTools::getDbDir(dbName) / (dbName + ".db")).string();
+        std::optional<KeptPair> kept;
+        uint64_t generation = 0;
+        {
+            std::lock_guard lock(keeper().mutex);
+            auto& pairs = keeper().pairs;
+            auto it = std::find_if(pairs.begin(), pairs.end(), [&](const KeptPair& p) { return p.mainPath == mainPath; });
+            if (it != pairs.end()) {
+                kept = std::move(*it);
+                pairs.erase(it);
+                generation = keeper().generation;
+            }
+        }
+        // A pair whose files were replaced is closed here and the folder opened afresh.
+        if (kept && !hasMoved(*kept->main) && !hasMoved(*kept->local)) {
+            engine.main = std::move(kept->main);
+            engine.local = std::move(kept->local);
+            engine.dbName = dbName;
+            engine.mainPath = mainPath;
+            engine.generation = generation;
+            setDbReady(true);
+            lastError.clear();
+            return true;
+        }
+    }
     return openNew(dbName);
 }
 
 bool SqliteService::openNew(const std::string& dbName) {
-    // One pair per thread: the previous folder's pair goes first.
-    close();
+    // One pair per thread: the previous folder's pair goes first (the kept ones with it).
+    if (isOpen()) close();
+    const uint64_t generation = currentGeneration();
     try {
         if (!FileTools::isPlainName(dbName))
             throw std::invalid_argument("the folder name must be a plain name");
@@ -665,6 +757,8 @@ bool SqliteService::openNew(const std::string& dbName) {
         engine.main = std::move(db);
         engine.local = std::move(dbLocal);
         engine.dbName = dbName;
+        engine.mainPath = mainPath.string();
+        engine.generation = generation;
 
         if (mainIsNew) {
             // Logged by the settings service; a lost mark only repeats the work at the next open.
@@ -707,6 +801,23 @@ void SqliteService::close() {
     engine.main.reset();
     engine.local.reset();
     engine.dbName.clear();
+    engine.mainPath.clear();
+    endGeneration();
+}
+
+void SqliteService::release() {
+    if (!isOpen()) return;
+    KeptPair pair{std::move(engine.mainPath), std::move(engine.main), std::move(engine.local)};
+    const uint64_t generation = engine.generation;
+    engine.dbName.clear();
+    engine.mainPath.clear();
+    // Threads that cannot share a connection keep none.
+    if (keeperGone.load() || afterWork.depth > 0 || sqlite3_threadsafe() == 0) return;
+    if (!resetForNextJob(*pair.main) || !resetForNextJob(*pair.local)) return;
+    std::lock_guard lock(keeper().mutex);
+    if (generation == keeper().generation && keeper().pairs.size() < kMaxKeptPairs)
+        keeper().pairs.push_back(std::move(pair));
+    // Else the pair closes as it leaves, after the lock's release (declared before it).
 }
 
 bool SqliteService::isOpen() { return engine.main && engine.local; }

@@ -84,7 +84,8 @@ private:
 // administration log) and a local one "<dbName>-local.db" (the tables whose dictionary has no
 // server name), both in FileTools::getDbDir(dbName). Every thread has its own pair of
 // connections: a background worker opens the folder again and never sees the window thread's
-// connections; nothing is shared in memory, the threads meet only in the files.
+// connections; the threads meet only in the files. A pair a background job hands back at its end
+// (release) may serve the next thread that opens the same folder, one thread at a time.
 //
 // Statements for the stores:
 //   - trySelectSqlSync(sql, values, isLocal): the rows, or the error (also in lastError);
@@ -107,8 +108,9 @@ public:
 
     // --- Opening and closing ---
 
-    // true at once, touching nothing, when this folder is already open on this thread; else
-    // openNew(dbName).
+    // true at once, touching nothing, when this folder is already open on this thread; else,
+    // when nothing is open on this thread, the pair another thread released for the same files
+    // (unless they were moved or replaced since); else openNew(dbName).
     static bool open(const std::string& dbName);
     // Opens (creating them when absent) both databases of the folder, whose name must be a plain
     // name; a new file gets its tables and the main one also its indexes. A main file that is
@@ -117,7 +119,14 @@ public:
     // lastError saying why and the engine closed; the files this open created are removed again,
     // so that the next open starts afresh instead of finding a file without tables.
     static bool openNew(const std::string& dbName);
+    // Also closes the pairs released and not yet taken, and keeps a pair opened before from
+    // being kept when it is released: a closed or switched folder is never served.
     static void close();
+    // Ends this thread's use of its pair, as a background job does at its end: the pair is kept
+    // for the next open of the same folder on another thread when no transaction is open on it
+    // (its statements are reset, so the next user reads what was committed before it began) and
+    // no close came on any thread since it was opened or taken; else it is closed. A few are kept.
+    static void release();
     // Both connections are present.
     static bool isOpen();
     // The folder open on this thread ("" when none).

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "base/services/background_worker.h"
 #include "base/services/session_service.h"
+#include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -122,6 +124,47 @@ TEST_F(BackgroundTest, AJobRunsOnAWorkerAndTheFlowResumesOnTheWindowThread) {
             EXPECT_EQ(run.jobThread, std::thread::id());
         }
     }
+}
+
+// What a background job answered, the loop run until its flow ends.
+template <typename T>
+Task<void> keepAnswer(Task<T> task, std::optional<T>* out, QEventLoop* loop) {
+    out->emplace(co_await std::move(task));
+    loop->quit();
+}
+
+template <typename T>
+T answerOf(std::function<T()> job) {
+    std::optional<T> out;
+    QEventLoop loop;
+    spawn(keepAnswer(background<T>(std::move(job)), &out, &loop), [&loop](const std::string&) { loop.quit(); });
+    // Only a guard against a flow that never comes back.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!out) loop.exec();
+    BackgroundWorker::waitAll();
+    return out.value_or(T{});
+}
+
+// A job hands its folder's connections on to the next job (a temporary table lives on its
+// connection alone), which reads what the window committed in between; once the window has closed
+// the folder, the next job opens it afresh. On the object database too: its SQLite files stay open.
+TEST_F(BackgroundTest, TheNextJobGoesOnWithTheConnectionsOfTheLastUntilTheFolderCloses) {
+    auto marked = [] {
+        return answerOf<std::string>([] {
+            auto rows = SqliteService::trySelectSqlSync(
+                "SELECT count(*) AS n FROM temp.sqlite_master WHERE name = 'jobMark'");
+            auto colors = SqliteService::trySelectSqlSync("SELECT count(*) AS n FROM [Color]");
+            if (!rows.ok() || !colors.ok()) return std::string("failed");
+            return std::to_string(rows->front().integer("n")) + " " + std::to_string(colors->front().integer("n"));
+        });
+    };
+    ASSERT_EQ(answerOf<std::string>([] { return SqliteService::tryExecuteSqlSync("CREATE TEMP TABLE [jobMark] ([x])"); }),
+              "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {"blue"}), "");
+    EXPECT_EQ(marked(), "1 1");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    EXPECT_EQ(marked(), "0 1");
 }
 
 }  // namespace

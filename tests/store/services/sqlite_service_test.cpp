@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -508,6 +510,106 @@ TEST_F(SqliteServiceTest, EveryThreadHasItsOwnConnections) {
     ASSERT_TRUE(rows.ok()) << rows.error();
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().text("colorId"), "blue");
+}
+
+// A job's pair goes on to the next job of its folder only while it is clean and nothing closed a
+// folder since: the next job then reads what was committed before it began; a closed or switched
+// folder, a transaction left open or a main file moved away is never served by the kept pair. A
+// temporary table lives on its connection alone: the next job sees it only on the same pair.
+TEST_F(SqliteServiceTest, APairAJobReleasedServesTheNextJobOfItsFolderOnlyWhileNothingClosedAFolder) {
+    auto moveMainFileAway = [this](const std::string& name) {
+        fs::rename(dbDir(name) / (name + ".db"), dbDir(name) / (name + ".moved"));
+    };
+    const struct {
+        const char* name;
+        // On this thread while the first job holds its pair, and after it has released it.
+        std::function<void(const std::string& folder)> during, after;
+        bool leavesATransaction;
+        bool kept;
+        bool secondOpens;
+    } cases[] = {
+        {"nothing in between", nullptr, nullptr, false, true, true},
+        {"the folder closed and opened again", nullptr,
+         [](const std::string& f) {
+             SqliteService::close();
+             ASSERT_TRUE(SqliteService::open(f)) << SqliteService::lastError;
+         },
+         false, false, true},
+        {"another folder opened", nullptr,
+         [](const std::string&) { ASSERT_TRUE(SqliteService::open("other")) << SqliteService::lastError; }, false,
+         false, true},
+        {"closed and opened again while the job ran",
+         [](const std::string& f) {
+             SqliteService::close();
+             ASSERT_TRUE(SqliteService::open(f)) << SqliteService::lastError;
+         },
+         nullptr, false, false, true},
+        {"a transaction left open", nullptr, nullptr, true, false, true},
+        // The main file missing beside its local one: the open refuses the damaged folder.
+        {"the main file moved away", nullptr, moveMainFileAway, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("f") + std::to_string(&c - cases);
+        ASSERT_TRUE(SqliteService::open(folder)) << SqliteService::lastError;
+        std::mutex m;
+        std::condition_variable cv;
+        bool marked = false, goOn = false;
+        std::string firstJob = "not run";
+        std::thread job([&] {
+            if (SqliteService::open(folder)) {
+                firstJob = SqliteService::tryExecuteSqlSync("CREATE TEMP TABLE [pairMark] ([x])");
+                // A read before the release: its snapshot must not outlive the job.
+                if (auto rows = SqliteService::trySelectSqlSync("SELECT count(*) AS n FROM [Color]"); !rows.ok())
+                    firstJob = rows.error();
+                if (c.leavesATransaction && firstJob.empty()) firstJob = SqliteService::tryExecuteSqlSync("BEGIN");
+            }
+            std::unique_lock lock(m);
+            marked = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return goOn; });
+            lock.unlock();
+            SqliteService::release();
+            EXPECT_FALSE(SqliteService::isOpen());
+        });
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return marked; });
+        }
+        if (c.during) c.during(folder);
+        {
+            std::lock_guard lock(m);
+            goOn = true;
+            cv.notify_all();
+        }
+        job.join();
+        ASSERT_EQ(firstJob, "");
+        if (c.after) c.after(folder);
+        // Committed on this thread after the first job's end.
+        if (SqliteService::dbName() == folder)
+            ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {c.name}), "");
+
+        bool opened = false;
+        std::optional<bool> samePair;
+        int64_t seen = -1;
+        std::thread next([&] {
+            opened = SqliteService::open(folder);
+            if (!opened) return;
+            auto mark = SqliteService::trySelectSqlSync(
+                "SELECT count(*) AS n FROM temp.sqlite_master WHERE name = 'pairMark'");
+            if (mark.ok()) samePair = mark->front().integer("n") == 1;
+            auto rows = SqliteService::trySelectSqlSync("SELECT count(*) AS n FROM [Color] WHERE [colorId] = ?", {c.name});
+            if (rows.ok()) seen = rows->front().integer("n");
+            SqliteService::release();
+        });
+        next.join();
+        EXPECT_EQ(opened, c.secondOpens);
+        if (c.secondOpens) {
+            EXPECT_EQ(samePair, c.kept);
+            EXPECT_EQ(seen, SqliteService::dbName() == folder ? 1 : 0);
+        }
+        SqliteService::close();
+    }
 }
 
 TEST_F(SqliteServiceTest, ATransactionKeepsAllOrNothing) {

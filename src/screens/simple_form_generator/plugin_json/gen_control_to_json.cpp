@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -36,12 +35,11 @@ PluginJson fontWeightToJson(const std::optional<int>& weight) {
 }  // namespace
 
 std::string colorToHex(ArgbColor color) {
-    char buf[12];
-    if ((color >> 24) == 0)
-        std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(color & 0xFFFFFFu));
-    else
-        std::snprintf(buf, sizeof buf, "#%08X", static_cast<unsigned>(color));
-    return buf;
+    static const char kHex[] = "0123456789ABCDEF";
+    const int digits = (color >> 24) == 0 ? 6 : 8;
+    std::string out(static_cast<size_t>(digits) + 1, '#');
+    for (int i = digits; i > 0; --i, color >>= 4) out[static_cast<size_t>(i)] = kHex[color & 0xFu];
+    return out;
 }
 
 PluginJson textStyleToJson(const std::optional<TextStyle>& style) {
