@@ -28,27 +28,6 @@ Result<int64_t> DocRowSDAO::countSync(int64_t docId) const {
 
 namespace {
 
-// A sum with its rounding error carried along (Neumaier), so that a thousand rows add up to
-// the same cents in any order.
-struct ExactSum {
-    double sum = 0.0;
-    double carry = 0.0;
-    void add(double x) {
-        const double t = sum + x;
-        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-        sum = t;
-    }
-    double value() const { return sum + carry; }
-};
-
-struct VatGroup {
-    std::string code;
-    double rate = 0.0;
-    ExactSum amount;
-    ExactSum amountVatIncluded;
-    double firstRowOrder = 0.0;
-};
-
 // What the head asks of every row: the date stored as its milliseconds, the texts as they are.
 struct Head {
     std::optional<int64_t> dateMs;
@@ -72,13 +51,42 @@ bool followsHead(const SqlCursor& c, const Head& head) {
 
 }  // namespace
 
+void DocRowSDAO::VatSumsOfRows::ExactSum::add(double x) {
+    const double t = sum + x;
+    carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+    sum = t;
+}
+
+void DocRowSDAO::VatSumsOfRows::add(std::string_view code, double rate, double amount, double amountVatIncluded,
+                                    double rowOrder) {
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group& g) { return g.rate == rate && g.code == code; });
+    if (group == groups_.end()) {
+        groups_.push_back({std::string(code), rate, {}, {}, rowOrder});
+        group = groups_.end() - 1;
+    } else if (rowOrder < group->firstRowOrder) {
+        group->firstRowOrder = rowOrder;
+    }
+    group->amount.add(amount);
+    group->amountVatIncluded.add(amountVatIncluded);
+}
+
+std::vector<DocRowSDAO::VatSum> DocRowSDAO::VatSumsOfRows::take() {
+    std::stable_sort(groups_.begin(), groups_.end(),
+                     [](const Group& a, const Group& b) { return a.firstRowOrder < b.firstRowOrder; });
+    std::vector<VatSum> out;
+    out.reserve(groups_.size());
+    for (const Group& g : groups_) out.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
+    groups_.clear();
+    return out;
+}
+
 Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
                                                            const std::string& journalType,
                                                            const std::string& thirdPartyId) const {
     Head head{date ? std::optional<int64_t>(date->millisecondsSinceEpoch()) : std::nullopt, journalType,
               thirdPartyId};
-    // A few VAT codes per document: a short list searched in order beats any map.
-    std::vector<VatGroup> groups;
+    VatSumsOfRows groups;
     std::vector<int64_t> places;
     bool inPlace = true;
     const std::string error = scanRows(
@@ -92,19 +100,7 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
             inPlace = true;
         },
         [&](const SqlCursor& c) {
-            const std::string_view code = c.text(0);
-            const double rate = c.real(1);
-            auto group = std::find_if(groups.begin(), groups.end(),
-                                      [&](const VatGroup& g) { return g.rate == rate && g.code == code; });
-            const double rowOrder = c.real(4);
-            if (group == groups.end()) {
-                groups.push_back({std::string(code), rate, {}, {}, rowOrder});
-                group = groups.end() - 1;
-            } else if (rowOrder < group->firstRowOrder) {
-                group->firstRowOrder = rowOrder;
-            }
-            group->amount.add(c.real(2));
-            group->amountVatIncluded.add(c.real(3));
+            groups.add(c.text(0), c.real(1), c.real(2), c.real(3), c.real(4));
             if (!inPlace) return;
             if (c.type(4) != SqlCursor::Type::Integer || !followsHead(c, head)) inPlace = false;
             else places.push_back(c.integer(4));
@@ -122,13 +118,9 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
             seen[static_cast<size_t>(p)] = true;
         }
     }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const VatGroup& a, const VatGroup& b) { return a.firstRowOrder < b.firstRowOrder; });
     RowTotals out;
     out.inPlace = inPlace;
-    out.vatSums.reserve(groups.size());
-    for (const VatGroup& g : groups)
-        out.vatSums.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
+    out.vatSums = groups.take();
     return out;
 }
 

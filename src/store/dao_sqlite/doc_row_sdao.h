@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,32 @@ public:
         double vatPc = 0.0;
         double amount = 0.0;
         double amountVatIncluded = 0.0;
+    };
+    // The VAT sums of rows handed one by one, as both engines' stores count them: per (code, rate),
+    // each sum carrying its rounding error (Neumaier) so that a thousand rows add up to the same
+    // cents in any order, in the order of each pair's first rowOrder (ties: the first handed).
+    class VatSumsOfRows {
+    public:
+        void add(std::string_view code, double rate, double amount, double amountVatIncluded, double rowOrder);
+        void clear() { groups_.clear(); }
+        std::vector<VatSum> take();
+
+    private:
+        struct ExactSum {
+            double sum = 0.0;
+            double carry = 0.0;
+            void add(double x);
+            double value() const { return sum + carry; }
+        };
+        struct Group {
+            std::string code;
+            double rate = 0.0;
+            ExactSum amount;
+            ExactSum amountVatIncluded;
+            double firstRowOrder = 0.0;
+        };
+        // A few VAT codes per document: a short list searched in order beats any map.
+        std::vector<Group> groups_;
     };
     // The figures a document save needs of its rows, from one pass over them.
     struct RowTotals {

@@ -67,26 +67,6 @@ ObjectDbQuery rowsOfItemQuery(const std::string& itemId) {
     return q;
 }
 
-// A sum with its rounding error carried along (Neumaier), as the SQLite store sums.
-struct RowSum {
-    double sum = 0.0;
-    double carry = 0.0;
-    void add(double x) {
-        const double t = sum + x;
-        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
-        sum = t;
-    }
-    double value() const { return sum + carry; }
-};
-
-struct RowVatGroup {
-    std::string code;
-    double rate = 0.0;
-    RowSum amount;
-    RowSum amountVatIncluded;
-    int64_t firstRowOrder = 0;
-};
-
 // Whether the row follows the head: the date to the millisecond (as SQLite stores it), the texts.
 bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
                     const std::string& thirdPartyId) {
@@ -348,26 +328,17 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
     // The rows come by rowOrder, then local id: the first occurrence of a pair is its first row.
     Result<std::vector<DocRow>> rows = rowsOfDoc("getRowTotalsSync", docId, false);
     if (!rows.ok()) return failure(rows.error());
-    std::vector<RowVatGroup> groups;
+    DocRowSDAO::VatSumsOfRows groups;
     RowTotals out;
     int64_t position = 0;
     for (const DocRow& row : rows.value()) {
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const RowVatGroup& g) { return g.rate == row.vatPc && g.code == row.vatCode; });
-        if (group == groups.end()) {
-            groups.push_back({row.vatCode, row.vatPc, {}, {}, row.rowOrder});
-            group = groups.end() - 1;
-        }
-        group->amount.add(row.amount);
-        group->amountVatIncluded.add(row.amountVatIncluded);
+        groups.add(row.vatCode, row.vatPc, row.amount, row.amountVatIncluded, static_cast<double>(row.rowOrder));
         // In the walk's order the places are 1..n exactly when each row's rowOrder is its place.
         ++position;
         if (out.inPlace && (row.rowOrder != position || !rowFollowsHead(row, date, journalType, thirdPartyId)))
             out.inPlace = false;
     }
-    out.vatSums.reserve(groups.size());
-    for (const RowVatGroup& g : groups)
-        out.vatSums.push_back({g.code, g.rate, g.amount.value(), g.amountVatIncluded.value()});
+    out.vatSums = groups.take();
     return out;
 }
 
