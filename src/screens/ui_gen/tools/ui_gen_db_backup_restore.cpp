@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/cache_service.h"
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
@@ -65,6 +66,20 @@ Task<std::optional<bool>> confirm(PageRef context, std::string title, std::strin
     if (answer == ok) co_return true;
     if (answer == cancel) co_return false;
     co_return std::nullopt;
+}
+
+// A backup or a reset on a worker, over a handle of its own of the database this thread has open
+// (one environment, shared): a large copy never holds the window. The worker's caches are its
+// own, so the window's are cleared after a reset there.
+Task<std::string> onWorker(PageRef context, std::string (*job)()) {
+    const std::string name = SyncAndStoreService::get().name();
+    co_return co_await context.background<std::string>([name, job] {
+        const bool ownHandle = !SyncAndStoreService::isOpen();
+        if (ownHandle) SyncAndStoreService::open(name);
+        std::string answer = job();
+        if (ownHandle) SyncAndStoreService::close();
+        return answer;
+    });
 }
 
 // After a reset or a restore: the login form as the only page.
@@ -169,8 +184,8 @@ Task<GenControls> UiGenDbBackupRestore::genFormGetControls(GenRequest r) {
 }
 
 Task<std::string> UiGenDbBackupRestore::backup(PageRef context) {
-    // On this thread: the database it has open is the one copied.
-    if (std::string e = DbTools::backup(); !e.empty()) co_return e;
+    if (std::string e = notOpen(); !e.empty()) co_return "Error " + e;
+    if (std::string e = co_await onWorker(context, &DbTools::backup); !e.empty()) co_return e;
     context.toast(TS::l("385^Backup done"));
     co_return std::string("{CMD:GO_BACK_REFRESH}");
 }
@@ -181,7 +196,8 @@ Task<std::string> UiGenDbBackupRestore::reset(std::int64_t unsynchronised, PageR
     if (!ok) co_return std::string();  // closed without a choice: nothing changes, the form stays
     if (!*ok) co_return TS::l("384^Reset cancelled");
     if (!context.mounted()) co_return std::string("Context not mounted");
-    if (std::string error = DbTools::resetDb(); !error.empty()) co_return error;
+    if (std::string error = co_await onWorker(context, &DbTools::resetDb); !error.empty()) co_return error;
+    CacheService::clear();
     context.toast(TS::l("383^Reset done"));
     toLogin(context);
     co_return std::string();
@@ -209,6 +225,8 @@ Task<std::string> UiGenDbBackupRestore::restore(GenControls controls, std::int64
     if (!ok) co_return std::string();  // closed without a choice, as for a reset
     if (!*ok) co_return TS::l("379^Restore cancelled");
     if (!context.mounted()) co_return std::string("Context not mounted");
+    // On this thread: the restore closes and reopens this thread's handle, and refuses while any
+    // other is open, a worker's included.
     if (std::string error = DbTools::restore(path); !error.empty()) co_return error;
     context.toast(TS::l("378^Restore done"));
     toLogin(context);

@@ -164,8 +164,12 @@ TEST_F(BackupRestoreTest, AResetAsksFirstAndOnlyOkEmptiesTheObjectDatabase) {
     ASSERT_EQ(page.popups.size(), 2u);
     EXPECT_EQ(page.popups[0].message, UiGenDbBackupRestore::resetQuestion(5));
 
+    // The reset itself runs on a worker, over its own handle of the same database.
+    const int jobsBefore = page.backgroundJobs;
     page.answerPopup(TS::l("377^OK"));
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::reset(0, page.ref())), "");
+    EXPECT_EQ(page.backgroundJobs, jobsBefore + 1);
+    EXPECT_EQ(SyncAndStoreService::get().count("Item"), 0);
     EXPECT_EQ(page.toasts, std::vector<std::string>{TS::l("383^Reset done")});
     // No window navigator in this test: the form closes instead.
     EXPECT_EQ(page.closes.size(), 1u);
@@ -184,7 +188,9 @@ TEST_F(BackupRestoreTest, ABackupIsListedNextTimeAndRestoringItBringsItsRecordsB
     kept.itemId = "KEPT";
     SyncAndStoreService::get().put(kept);
     GenControls controls = open();
+    const int jobsBefore = page.backgroundJobs;
     EXPECT_EQ(press(controls, "backup"), "{CMD:GO_BACK_REFRESH}");
+    EXPECT_EQ(page.backgroundJobs, jobsBefore + 1);  // the copy is made on a worker
     EXPECT_EQ(page.toasts, std::vector<std::string>{TS::l("385^Backup done")});
     Item later;
     later.itemId = "LATER";
