@@ -15,11 +15,14 @@ namespace neska {
 namespace {
 
 constexpr const char* kProgress = "base.progress";
+// A form page draws its controls anew on UPDATE_CONTROLS; REFRESH alone reloads only a control's
+// own list.
+constexpr const char* kTickAnswer = "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}";
 
 // The timer's tick on the screen, while it is still the registered one.
 Task<std::string> tickOf(std::weak_ptr<UiGenChartExamples> weak, GenControls controls) {
     std::shared_ptr<UiGenChartExamples> self = weak.lock();
-    co_return self ? self->tick(controls) : std::string("{CMD:REFRESH}");
+    co_return self ? self->tick(controls) : std::string(kTickAnswer);
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ std::string UiGenChartExamples::tick(const GenControls& controls) {
         ++progressValue;
         if (progressValue > 100) progressValue = 0;
     }
-    return "{CMD:REFRESH}";
+    return kTickAnswer;
 }
 
 std::shared_ptr<NeskaSheet> UiGenChartExamples::stringDateTimeSheet() {

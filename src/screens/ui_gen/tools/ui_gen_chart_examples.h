@@ -24,7 +24,8 @@ public:
     int progressValue = 0;
 
     // One tick of the timer: when "base.progress" is among the controls it shows progressValue,
-    // which then grows by 1 and starts again at 0 once past 100. Answers "{CMD:REFRESH}".
+    // which then grows by 1 and starts again at 0 once past 100. Answers
+    // "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}", so that the form page draws the bar's new value.
     std::string tick(const GenControls& controls);
 
     // The sheet of the first sample: "Name" (text) and "Date" (date), two rows.

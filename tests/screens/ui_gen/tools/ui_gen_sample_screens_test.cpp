@@ -267,16 +267,16 @@ TEST_F(SampleScreensTest, TheUploadBarCountsToAHundredInAHundredAndOneTicksThenS
     int done = 0;
     for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{100, 99}, Case{101, 100}, Case{102, 0}, Case{103, 1}}) {
         SCOPED_TRACE(c.ticks);
-        for (; done < c.ticks; ++done) ASSERT_EQ(answerOf(timer->validate(controls, page.ref())), "{CMD:REFRESH}");
+        for (; done < c.ticks; ++done) ASSERT_EQ(answerOf(timer->validate(controls, page.ref())), "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}");
         EXPECT_EQ(numberOf(controls, "base.progress"), c.shown);
     }
     // The count goes on in a form opened again, until the next login makes the screen anew.
     const GenControls again = answerOf(screen->genFormGetControls({}));
-    ASSERT_EQ(answerOf(control(again, "base.timer")->validate(again, page.ref())), "{CMD:REFRESH}");
+    ASSERT_EQ(answerOf(control(again, "base.timer")->validate(again, page.ref())), "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}");
     EXPECT_EQ(numberOf(again, "base.progress"), 2);
     // Without the bar a tick changes nothing.
     const int before = screen->progressValue;
-    EXPECT_EQ(screen->tick({}), "{CMD:REFRESH}");
+    EXPECT_EQ(screen->tick({}), "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}");
     EXPECT_EQ(screen->progressValue, before);
 }
 
