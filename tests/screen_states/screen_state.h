@@ -89,6 +89,7 @@ std::vector<ScreenState> pluginHookStates();  // states_plugin_hooks.cpp: an ite
 std::vector<ScreenState> layoutFormsStates();  // states_layout_forms.cpp: the layout list, designer and editors, the screen list and JSON view
 std::vector<ScreenState> orderReviewStates();  // states_order_review.cpp: the order-to-supplier review and its parameters
 std::vector<ScreenState> settingsEmailStates();  // states_settings_email.cpp: the e-mail settings, the mail editor, the invoice e-mail page
+std::vector<ScreenState> samplesStates();  // states_samples.cpp: the developer samples of quantities, controls and charts
 std::vector<ScreenState> toolStates();  // states_tools.cpp: the table browser, the administration log, the log files, the synchronisation screen
 std::vector<ScreenState> settingsTemplatesStates();  // states_settings_templates.cpp: the template pick lists, the default template page, the label pages
 

@@ -10,6 +10,7 @@
 #include "app/main/plugin_navigator.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "logic/business_logic/menu_tools/developer/navigate.h"
 #include "logic/services/login_service.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/control_renderers.h"
 #include "screens/simple_form_generator/app_navigator.h"
@@ -53,7 +54,7 @@ MainPage::MainPage(const InitAppData& data, QWidget* parent) : QMainWindow(paren
     });
     AppNavigator::install([self](const RouteSettings& route) { return self && self->pageStack()->replaceAll(route); });
     // Plug-ins open their pages on this window's stack.
-    BridgeFunctions::setNavigationHook(PluginNavigator::hookFor(pages_));
+    setNavigationHook(PluginNavigator::hookFor(pages_));
     // The table browser shows as many rows as the window's height leaves room for.
     UiGenBrowse::setWindowHeightHook([self]() -> double { return self ? self->height() : 900.0; });
     // A session open from the start shows its first screen as the root, as after a login.
@@ -80,7 +81,7 @@ MainPage::~MainPage() {
         currentMainPage = nullptr;
         installSignOut({});
         AppNavigator::install({});
-        BridgeFunctions::setNavigationHook({});
+        setNavigationHook({});
         UiGenBrowse::setWindowHeightHook({});
     }
 }

@@ -15,7 +15,7 @@
 #include "base/services/translation_service.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
-#include "screens/ui_gen/menu_rights.h"
+#include "screens/simple_form_generator/task.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 
 namespace neska {
@@ -31,7 +31,7 @@ std::string functionOf(const std::string& route) {
 
 // The text of a control or of the arguments, once decoded: one JSON object of 1 MB at most.
 Result<PluginJson> parsedObject(const std::string& text, const std::string& what, const std::string& fn) {
-    if (text.size() > BridgeFunctions::kMaxNavigationArgs)
+    if (text.size() > kMaxNavigationArgs)
         return failure(TS::lArgs("0^{0}: the {1} text is longer than 1 MB", {fn, what}));
     PluginJson json = PluginJson::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object())
@@ -74,10 +74,9 @@ Result<std::optional<GenArgs>> argsOf(const std::string& text, const std::string
     return std::optional<GenArgs>(std::move(args));
 }
 
-// Why the user may not open what the request names, as the pages would refuse it; "" when allowed.
-std::string refusalOf(const PluginNavigation& request) {
-    if (request.route == "/gen_menu") return MenuRights::canOpen(request.childTableName);
-    return MenuRights::canOpen(request.tableName, request.parentTableName);
+// Pushes the route and drops what the page hands back.
+Task<void> pushDropped(PageRef page, RouteSettings route) {
+    co_await page.push(std::move(route));
 }
 
 }  // namespace
@@ -120,19 +119,21 @@ Result<RouteSettings> PluginNavigator::routeOf(const PluginNavigation& request) 
 std::string PluginNavigator::open(PageStack& pages, const PluginNavigation& request) {
     Result<RouteSettings> route = routeOf(request);
     if (!route.ok()) return route.error();
-    // The pages would show such a screen as access denied; a plug-in opens nothing its user may not.
-    const std::string refused = refusalOf(request);
-    if (!refused.empty()) {
-        LogService::info("Plug-in navigation to " + request.route + " " +
-                         (request.route == "/gen_menu" ? request.childTableName : request.tableName) + " refused: " + refused);
-        return refused;
-    }
     if (!pages.pushNamed(route.value().name, route.value().arguments))
         return TS::lArgs("0^No page answers the route {0}", {request.route});
     return "";
 }
 
-BridgeFunctions::NavigationHook PluginNavigator::hookFor(QPointer<PageStack> pages) {
+std::string PluginNavigator::openOn(PageRef page, const PluginNavigation& request) {
+    Result<RouteSettings> route = routeOf(request);
+    if (!route.ok()) return route.error();
+    if (!page.mounted()) return "";
+    spawn(pushDropped(std::move(page), std::move(route.value())),
+          [](const std::string& e) { LogService::warning("Plug-in navigation: " + e); });
+    return "";
+}
+
+NavigationHook PluginNavigator::hookFor(QPointer<PageStack> pages) {
     return [pages](const PluginNavigation& request) -> std::string {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return "";

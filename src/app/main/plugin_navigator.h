@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/tools/result.h"
-#include "logic/plugin/runtime/bridge_functions/bridge_functions.h"
+#include "logic/business_logic/menu_tools/developer/navigate.h"
 #include "screens/simple_form_generator/page_host.h"
 
 namespace neska {
@@ -21,13 +21,17 @@ public:
     static Result<RouteSettings> routeOf(const PluginNavigation& request);
 
     // Window thread. "" once the route is pushed (not awaited: what the page hands back is dropped),
-    // else the text of why nothing opened, a screen or menu the user may not open among them.
+    // else the text of why nothing opened. What the user may not open is the screen router's to
+    // refuse: such a screen or menu opens as the access-denied form, as from a menu.
     static std::string open(PageStack& pages, const PluginNavigation& request);
+    // The same through a page's host: the route is pushed on it, its result dropped. A page that is
+    // gone opens nothing and answers "".
+    static std::string openOn(PageRef page, const PluginNavigation& request);
 
     // The hook the main window installs. On the window thread it opens at once; from a plug-in call
     // on another thread it hands the request to the window thread and waits for the answer. A window
     // that is gone by then opens nothing and answers "", as with no window at all.
-    static BridgeFunctions::NavigationHook hookFor(QPointer<PageStack> pages);
+    static NavigationHook hookFor(QPointer<PageStack> pages);
 };
 
 }  // namespace neska

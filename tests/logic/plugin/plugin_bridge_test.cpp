@@ -12,6 +12,7 @@
 #include "logic/plugin/interpreter/plugin_host_value.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_declarations.h"
+#include "logic/business_logic/menu_tools/developer/navigate.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_functions.h"
 #include "logic/plugin/runtime/bridge_functions/http_functions.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
@@ -48,7 +49,7 @@ Value text(const std::string& s) { return plugin_vm::makeString8(s); }
 class PluginBridgeTest : public test::FolderTest {
 protected:
     void TearDown() override {
-        BridgeFunctions::setNavigationHook(nullptr);
+        setNavigationHook(nullptr);
         HttpFunctions::setTotalLimitForTest(0);
         test::FolderTest::TearDown();
     }
@@ -170,7 +171,7 @@ TEST_F(PluginBridgeTest, RecordLookUpsReadTheFolder) {
 TEST_F(PluginBridgeTest, NavigationsWaitForTheWindowsHookAndCheckTheirValues) {
     std::vector<PluginNavigation> seen;
     std::string refuse;
-    BridgeFunctions::setNavigationHook([&](const PluginNavigation& n) {
+    setNavigationHook([&](const PluginNavigation& n) {
         seen.push_back(n);
         return refuse;
     });
@@ -208,7 +209,7 @@ TEST_F(PluginBridgeTest, NavigationsWaitForTheWindowsHookAndCheckTheirValues) {
     // What the window refuses (a page the user may not open) fails the call with its text.
     refuse = "You may not open this page";
     EXPECT_EQ(call(*rt, "caught"), "caught Exception: You may not open this page");
-    BridgeFunctions::setNavigationHook(nullptr);
+    setNavigationHook(nullptr);
     EXPECT_EQ(call(*rt, "menu"), "null") << "without a window nothing opens";
 }
 

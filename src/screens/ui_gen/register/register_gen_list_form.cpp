@@ -80,7 +80,10 @@
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
-#include "screens/ui_gen/gen_file_sync_example/ui_gen_file_sync_example.h"
+#include "screens/ui_gen/tools/ui_gen_chart_examples.h"
+#include "screens/ui_gen/tools/ui_gen_file_sync_example.h"
+#include "screens/ui_gen/tools/ui_gen_test_form.h"
+#include "screens/ui_gen/tools/ui_gen_test_form_devneska.h"
 
 namespace neska {
 
@@ -128,7 +131,7 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationClose));
     registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationInOut));
     registerFolder(std::make_shared<UiGenCashOperation>(GenListForms::cashOperationOpen));
-    registerFolder(plain("ChartExamples"));
+    registerFolder(std::make_shared<UiGenChartExamples>());
     registerFolder(std::make_shared<UiGenColor>());
     registerFolder(std::make_shared<UiGenColorGrid>());
     registerFolder(std::make_shared<UiGenDashboard>());
@@ -190,8 +193,8 @@ void RegisterGenListForm::folder() {
     registerFolder(std::make_shared<UiGenSizeGrid>());
     registerFolder(std::make_shared<UiGenStockViewZoom>());
     registerFolder(std::make_shared<UiGenSync>());
-    registerFolder(plain("TestForm"));
-    registerFolder(plain("TestFormDevNeSka"));
+    registerFolder(std::make_shared<UiGenTestForm>());
+    registerFolder(std::make_shared<UiGenTestFormDevNeSka>());
     registerFolder(std::make_shared<UiGenThirdParty>(GenListForms::thirdParty, ThirdPartyType::all));
     registerFolder(std::make_shared<UiGenThirdParty>("Customer", ThirdPartyType::customer));
     registerFolder(std::make_shared<UiGenThirdParty>("CustomerPos", ThirdPartyType::customerPos));

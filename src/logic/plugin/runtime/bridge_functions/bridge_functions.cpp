@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "logic/business_logic/menu_tools/developer/navigate.h"
 #include "logic/plugin/interpreter/plugin_host_value.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/bridge_functions/http_functions.h"
@@ -25,15 +25,6 @@ using plugin_vm::Runtime;
 using plugin_vm::Value;
 
 namespace {
-
-std::mutex& hookMutex() {
-    static std::mutex m;
-    return m;
-}
-BridgeFunctions::NavigationHook& hook() {
-    static BridgeFunctions::NavigationHook h;
-    return h;
-}
 
 std::string text(const Value& v) { return v.kind == Kind::String ? plugin_vm::toU8(plugin_vm::str(v)) : ""; }
 int64_t integer(const Value& v) { return v.kind == Kind::Int ? v.i : 0; }
@@ -71,23 +62,12 @@ std::string argsText(const std::string& name, const std::string& args) {
     return once.value().text;
 }
 
-void navigate(const PluginNavigation& request) {
-    BridgeFunctions::NavigationHook h;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex());
-        h = hook();
-    }
-    if (!h) return;
-    const std::string refused = h(request);
+// What a navigation answered: "" once the page is pushed, else why nothing opened, which fails the call.
+void navigated(const std::string& refused) {
     if (!refused.empty()) throw HostCallError(refused);
 }
 
 }  // namespace
-
-void BridgeFunctions::setNavigationHook(NavigationHook h) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    hook() = std::move(h);
-}
 
 void BridgeFunctions::registerBridgeFunctions(Runtime& runtime) {
     runtime.bind("httpRequest", [](Runtime&, const std::vector<Value>& v) {
@@ -115,40 +95,22 @@ void BridgeFunctions::registerBridgeFunctions(Runtime& runtime) {
         const int64_t count = v[6].isNull() ? 100 : integer(v[6]);
         return pending(BridgeLDAO::getListFilterJson(filters, text(v[0]), sorts, offset, count));
     });
+    // A missing optional flag reads false, a missing or empty control or arguments text as none.
     runtime.bind("navigateToList", [](Runtime&, const std::vector<Value>& v) {
-        PluginNavigation n;
-        n.route = "/gen_list";
-        n.tableName = text(v[0]);
-        n.parentTableName = text(v[1]);
-        n.parentId = integer(v[2]);
-        n.isSelect = flag(v[3]);
-        n.hideMenu = flag(v[4]);
-        n.controlJson = controlText("navigateToList", text(v[5]));
-        n.argsJson = argsText("navigateToList", text(v[6]));
-        navigate(n);
+        const std::string control = controlText("navigateToList", text(v[5]));
+        const std::string args = argsText("navigateToList", text(v[6]));
+        navigated(navigateToList(text(v[0]), text(v[1]), integer(v[2]), flag(v[3]), flag(v[4]), control, args));
         return Value();
     });
     runtime.bind("navigateToForm", [](Runtime&, const std::vector<Value>& v) {
-        PluginNavigation n;
-        n.route = "/gen_form";
-        n.objectId = integer(v[0]);
-        n.tableName = text(v[1]);
-        n.parentTableName = text(v[2]);
-        n.parentId = integer(v[3]);
-        n.title = text(v[4]);
-        n.subForm = text(v[5]);
-        n.controlJson = controlText("navigateToForm", text(v[6]));
-        n.argsJson = argsText("navigateToForm", text(v[7]));
-        n.isSelect = flag(v[8]);
-        navigate(n);
+        const std::string control = controlText("navigateToForm", text(v[6]));
+        const std::string args = argsText("navigateToForm", text(v[7]));
+        navigated(navigateToForm(integer(v[0]), text(v[1]), text(v[2]), integer(v[3]), text(v[4]), text(v[5]), control,
+                                 args, flag(v[8])));
         return Value();
     });
     runtime.bind("navigateToMenu", [](Runtime&, const std::vector<Value>& v) {
-        PluginNavigation n;
-        n.route = "/gen_menu";
-        n.title = text(v[0]);
-        n.childTableName = text(v[1]);
-        navigate(n);
+        navigated(navigateToMenu(text(v[0]), text(v[1])));
         return Value();
     });
     runtime.bind("pluginPrint", [](Runtime&, const std::vector<Value>& v) {

@@ -1,4 +1,4 @@
-#include "screens/ui_gen/gen_file_sync_example/ui_gen_file_sync_example.h"
+#include "screens/ui_gen/tools/ui_gen_file_sync_example.h"
 
 #include "screens/ui_gen/field/field.h"
 
