@@ -203,12 +203,17 @@ TEST_F(BackupRestoreTest, ABackupIsListedNextTimeAndRestoringItBringsItsRecordsB
     EXPECT_NE(files->dropdownItems->at("key0").find(".bak"), std::string::npos);
     Field::setControlValue(controls, GenValue(std::string("key0")), "dropdownfilename");
 
+    // Closed without a choice, then cancelled: nothing restored, the form stays.
+    page.answerPopup("");
+    EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 0, page.ref())), "");
     page.answerPopup(TS::l("4^Cancel"));
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 0, page.ref())), TS::l("379^Restore cancelled"));
-    ASSERT_EQ(page.popups.size(), 1u);
+    EXPECT_TRUE(page.closes.empty());
+    ASSERT_EQ(page.popups.size(), 2u);
     EXPECT_EQ(page.popups[0].title, TS::l("376^Restore the database"));
     EXPECT_EQ(page.popups[0].message, UiGenDbBackupRestore::restoreQuestion(0));
     EXPECT_EQ(SyncAndStoreService::get().count("Item"), 2);
+    page.popups.clear();
 
     page.answerPopup(TS::l("377^OK"));
     EXPECT_EQ(answerOf(UiGenDbBackupRestore::restore(controls, 4, page.ref())), "");
