@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/services/background_worker.h"
 #include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/string_tools.h"
 #include "logic/business_logic/menu_tools/developer/example.h"
 #include "logic/services/session_caches.h"
+#include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/barcode.h"
@@ -37,6 +39,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
@@ -47,6 +50,7 @@
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/rest_server.h"
 
 namespace neska {
 namespace {
@@ -530,6 +534,58 @@ TEST_F(ExampleObjectDbTest, ExportCustTogglesTheTrailingPointOfTheThirdPartiesIn
     EXPECT_TRUE(hasLine(lines, "sync == null"));
 }
 
+// A cloud folder whose server is the local REST test server.
+class ExampleExportRunTest : public test::RestFolderTest {
+protected:
+    void SetUp() override {
+        test::RestFolderTest::SetUp();
+        rest.addTable("cust");
+        SyncServiceExport::resetForTest();
+        test::storeJournal("VF", "CI");  // stored unmarked: the folder has had its first import
+    }
+    void TearDown() override {
+        BackgroundWorker::waitAll();
+        SyncServiceExport::resetForTest();
+        test::RestFolderTest::TearDown();
+    }
+};
+
+TEST_F(ExampleExportRunTest, ExportCustWaitsForTheRunThatSendsTheChangedThirdParties) {
+    // The test puts the third parties into the object database; the export reads the store of the
+    // engine flag, so only a folder on the object database sends them.
+    if (!onObjectDb()) GTEST_SKIP() << "the export reads the SQLite store here";
+    setSetting("synchronize_export_automatic", DynValue(int64_t{9}), true);
+    for (const char* id : {"PV00000001", "PV00000002"}) {
+        ThirdParty t;
+        t.thirdPartyId = id;
+        t.thirdPartyCode = id;
+        t.name = std::string("Party ") + id;
+        t.sysUId = std::string("uid-ex-run-") + id;
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
+    }
+    ExampleConsole console;
+    expectRunResult(Example::main(18), "exportCust", "");
+    const std::vector<std::string> lines = console.lines();
+    EXPECT_FALSE(hasLine(lines, "sync == null"));
+    EXPECT_FALSE(hasLine(lines, "break"));
+    EXPECT_TRUE(hasLine(lines, SynchronizationLDAO::statusToString(2)));
+    EXPECT_TRUE(hasLine(lines, "PV00000002 'Party PV00000002.'"));
+    BackgroundWorker::waitAll();
+    int64_t posts = 0;
+    for (const auto& r : rest.recorded())
+        if (r.method == "POST" && StringTools::startsWith(r.path, "cust")) {
+            ++posts;
+            EXPECT_NE(r.body.find("Party PV00000001."), std::string::npos) << r.body;
+        }
+    EXPECT_GE(posts, 1);
+    for (const char* id : {"PV00000001", "PV00000002"}) {
+        const std::optional<ThirdParty> sent = must(ThirdPartyLDAO::getByThirdPartyIdSync(id));
+        ASSERT_TRUE(sent.has_value()) << id;
+        EXPECT_FALSE(sent->isToSynchronize) << id;
+        EXPECT_GT(sent->externalIntId, 0) << id;
+    }
+}
+
 // --- Test 29: the export mark of deleted records ---
 
 TEST_F(ExampleObjectDbTest, UnSyncDeletedClearsOnlyDeletedRecordsMarkedForExport) {
@@ -601,6 +657,8 @@ TEST_F(ExampleStoreTest, TestSqliteRenamesTheItemAndLeavesTheStoreAsItFoundIt) {
         {"closed, item", false, true, "Item ANNEAUBASKET saved successfully in "},
         {"open, no item", true, false, "Item ANNEAUBASKET not found after save"},
         {"closed, no item", false, false, "Item ANNEAUBASKET not found after save"},
+        // A session without a folder name: the opening fails, the open folder stays open.
+        {"no folder name", true, false, "Error opening database: "},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
@@ -615,11 +673,18 @@ TEST_F(ExampleStoreTest, TestSqliteRenamesTheItemAndLeavesTheStoreAsItFoundIt) {
             ASSERT_EQ(items.justSaveSync(ring), "");
         }
         if (!c.storeOpen) SqliteService::close();
+        if (std::string(c.what) == "no folder name") {
+            CloudDbAccess access;
+            access.dbType = "local-only";
+            SessionService::setCloudDbAccess(access);
+        }
 
         const std::string result = Example::main(36);
+        setFolderKind("local-only");
         const std::string head = "testSqlite:\n" + c.text;
         EXPECT_EQ(result.substr(0, head.size()), head) << c.what << ": " << result;
         EXPECT_EQ(SqliteService::isOpen(), c.storeOpen) << c.what;
+        if (c.storeOpen) EXPECT_EQ(SqliteService::dbName(), "acme") << c.what;
         if (c.withItem) {
             ASSERT_TRUE(SqliteService::open("acme"));
             std::optional<Item> renamed = must(ItemSDAO().getByKeySync("ANNEAUBASKET"));
