@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,7 +18,6 @@
 #include "logic/business_logic/menu_tools/developer/example.h"
 #include "logic/services/session_caches.h"
 #include "logic/services/sync_service_export.h"
-#include "model/om_client/item_color.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/barcode.h"
 #include "model/om_api/color_grid.h"
@@ -31,6 +29,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
+#include "model/om_client/item_color.h"
 #include "model/om_client/payment_mode.h"
 #include "model/om_client/synchronization.h"
 #include "store/dao_client/cash_drawer_ldao.h"
@@ -131,8 +130,8 @@ std::string putInOne(T& record) {
 // the line of the result ("" when there is none).
 template <class T>
 std::string unSyncDeletedOf(const std::string& name) {
-    std::vector<T> records =
-        objectDb().find<T>(filtered(ObjectDbFilter::andGroup({equalTo("deleted", true), equalTo("isToSynchronize", true)})));
+    std::vector<T> records = objectDb().find<T>(
+        filtered(ObjectDbFilter::andGroup({equalTo("deleted", true), equalTo("isToSynchronize", true)})));
     if (records.empty()) return "";
     for (T& record : records) record.isToSynchronize = false;
     (void)putAllInOne(records);  // the save result is not looked at
@@ -159,7 +158,8 @@ void printPaymentLines(const std::vector<PaymentMode>& modes, const std::vector<
 // closed, or open on the folder it was open on.
 class SqliteAsFound {
 public:
-    SqliteAsFound() : before_(SqliteService::isOpen() ? std::optional<std::string>(SqliteService::dbName()) : std::nullopt) {}
+    SqliteAsFound()
+        : before_(SqliteService::isOpen() ? std::optional<std::string>(SqliteService::dbName()) : std::nullopt) {}
     ~SqliteAsFound() {
         try {
             if (before_ && SqliteService::isOpen() && SqliteService::dbName() == *before_) return;
@@ -201,7 +201,8 @@ void Example::exampleDoc() {
         const std::string& rows = ObjectDb::classNameOf<DocRow>();
         const std::string& payments = ObjectDb::classNameOf<DocPayment>();
         for (const Doc& head : heads) {
-            for (int64_t id : db.ids(rows, ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(head.id)}))))
+            for (int64_t id :
+                 db.ids(rows, ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(head.id)}))))
                 db.remove(rows, id);
             for (int64_t id : db.ids(payments, ObjectDbQuery::walk(IndexRange::equalTo("doc_id", {DynValue(head.id)}))))
                 db.remove(payments, id);
@@ -221,13 +222,13 @@ void Example::exampleDoc() {
     ItemAttributes attributes = getSizeColorBatchSerial(*sized);
     must(DocRowPosLDAO::rowAdd(*sized, ticketA, attributes.colorId, attributes.size, attributes.batchSerialNumber));
 
-    const std::optional<Item> batched = firstOf<Item>(ObjectDbFilter::andGroup(
-        {equalTo("deleted", false), compared("stockMethod", ObjectDbOp::greaterOrEqual, 3),
-         compared("stockMethod", ObjectDbOp::lessOrEqual, 5), equalTo("colorGridId", "")}));
+    const std::optional<Item> batched = firstOf<Item>(
+        ObjectDbFilter::andGroup({equalTo("deleted", false), compared("stockMethod", ObjectDbOp::greaterOrEqual, 3),
+                                  compared("stockMethod", ObjectDbOp::lessOrEqual, 5), equalTo("colorGridId", "")}));
     if (!batched) throw std::runtime_error("No batch or serial item without colour grid");
     attributes = getSizeColorBatchSerial(*batched);
-    const int64_t row =
-        must(DocRowPosLDAO::rowAdd(*batched, ticketA, attributes.colorId, attributes.size, attributes.batchSerialNumber));
+    const int64_t row = must(
+        DocRowPosLDAO::rowAdd(*batched, ticketA, attributes.colorId, attributes.size, attributes.batchSerialNumber));
     mustBeEmpty(DocRowPosLDAO::modify(row, ticketA, {.qty = 5.0}));
     mustBeEmpty(DocRowLDAO::rowDelete(ticketA, row));
 
@@ -254,8 +255,7 @@ void Example::exampleDoc() {
     Doc resumed = std::move(suspended.front());
     mustBeEmpty(DocLDAO::startEditGotDoc(resumed));
     std::vector<DocPayment> paymentsA = must(DocLDAO::createPayments(resumed.posOperation, resumed.docPayments()));
-    const std::optional<Barcode> next =
-        firstOf<Barcode>(compared("barcode", ObjectDbOp::greater, barcode->barcode));
+    const std::optional<Barcode> next = firstOf<Barcode>(compared("barcode", ObjectDbOp::greater, barcode->barcode));
     if (!next) throw std::runtime_error("No barcode after '" + barcode->barcode + "'");
     must(DocRowPosLDAO::addScanned(resumed, next->barcode));
     resumed.setDocPayments(std::move(paymentsA));
@@ -287,7 +287,8 @@ ItemAttributes Example::getSizeColorBatchSerial(const Item& item) {
         if (colors && !colors->empty()) out.colorId = colors->front().colorId;
     }
     if (ItemLDAO::isBatchSerial(item)) {
-        const std::optional<std::vector<std::string>> numbers = must(ItemLDAO::getBatchSerialNumbers(item, out.colorId));
+        const std::optional<std::vector<std::string>> numbers =
+            must(ItemLDAO::getBatchSerialNumbers(item, out.colorId));
         if (numbers && !numbers->empty()) out.batchSerialNumber = numbers->front();
     }
     return out;
@@ -379,7 +380,8 @@ void Example::_displayStock(const Item& item) {
     print("");
     for (const std::vector<std::string>& cells : must(InventoryLDAO::getItemStock(item))) {
         std::string line;
-        for (size_t i = 0; i < cells.size(); ++i) line += i + 1 < cells.size() ? padRight(cells[i], 10) : padLeft(cells[i], 10);
+        for (size_t i = 0; i < cells.size(); ++i)
+            line += i + 1 < cells.size() ? padRight(cells[i], 10) : padLeft(cells[i], 10);
         print(line);
     }
 }
@@ -427,12 +429,15 @@ void Example::_exportCust() {
                                            compared("thirdPartyId", ObjectDbOp::lessOrEqual, "PV00000011"),
                                            equalTo("deleted", false)}),
                  0, {ObjectDbSort{"thirdPartyId", false}}));
-    if (parties.size() >= 3 && StringTools::length(parties[2].name) > 40) parties[2].name = StringTools::left(parties[2].name, 30);
+    if (parties.size() >= 3 && StringTools::length(parties[2].name) > 40)
+        parties[2].name = StringTools::left(parties[2].name, 30);
     _displayCust(parties);
     for (ThirdParty& party : parties) {
         party.isToSynchronize = true;
-        if (StringTools::endsWith(party.name, ".")) party.name.pop_back();
-        else party.name += ".";
+        if (StringTools::endsWith(party.name, "."))
+            party.name.pop_back();
+        else
+            party.name += ".";
         mustBeEmpty(putInOne(party));
     }
 
@@ -540,8 +545,10 @@ std::string Example::addChars() {
         code.sysUId = SessionService::sysUId();
         code.isToSynchronize = true;
         // Without checks; the save result is not looked at.
-        if (sqlite) (void)LookupCodeSDAO().justSaveSync(code);
-        else (void)LookupCodeIDAO().justSaveSync(code);
+        if (sqlite)
+            (void)LookupCodeSDAO().justSaveSync(code);
+        else
+            (void)LookupCodeIDAO().justSaveSync(code);
     }
     return "Added 100 chars to LookupCode";
 }
@@ -558,7 +565,8 @@ std::string Example::testSqlite() {
     if (item->names.size() < 2) item->names.resize(2);
     item->names[0] = "Anneau de basket modifié";
     item->names[1] = "Basket ring modified";
-    if (std::string error = items.justSaveSync(*item); !error.empty()) return "Error saving Item ANNEAUBASKET: " + error;
+    if (std::string error = items.justSaveSync(*item); !error.empty())
+        return "Error saving Item ANNEAUBASKET: " + error;
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     return "Item ANNEAUBASKET saved successfully in " + std::to_string(millis) + " milliseconds";

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +31,8 @@
 #include "model/om_api/third_party.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/barcode_ldao.h"
-#include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/batch_serial_ldao.h"
+#include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -116,8 +117,8 @@ protected:
         return t;
     }
     static ThirdParty storedParty(const std::string& id) {
-        std::vector<ThirdParty> found = SyncAndStoreService::get().find<ThirdParty>(ObjectDbQuery{
-            .filter = ObjectDbFilter::where({"thirdPartyId", ObjectDbOp::equal, DynValue(id)})});
+        std::vector<ThirdParty> found = SyncAndStoreService::get().find<ThirdParty>(
+            ObjectDbQuery{.filter = ObjectDbFilter::where({"thirdPartyId", ObjectDbOp::equal, DynValue(id)})});
         EXPECT_EQ(found.size(), 1u) << id;
         return found.empty() ? ThirdParty() : found.front();
     }
@@ -294,13 +295,16 @@ TEST_F(ExampleDocTest, AFolderWithoutTheRecordsADayNeedsEndsItWithTheReasonAndNo
         if (collection.empty()) {
             std::optional<LookupCode> voucher = must(LookupCodeLDAO("PAYMODE").getByCode("VOUCH"));
             ASSERT_TRUE(voucher.has_value());
-            ASSERT_EQ(db.write([&] { return db.remove(ObjectDb::classNameOf<LookupCode>(), voucher->id) ? "" : "none"; }), "");
+            ASSERT_EQ(
+                db.write([&] { return db.remove(ObjectDb::classNameOf<LookupCode>(), voucher->id) ? "" : "none"; }),
+                "");
             PaymentModeLDAO::paymentModes().reset();
         } else if (collection == "Barcode") {
             ASSERT_EQ(db.write([&] {
                 db.clear(collection);
                 return std::string();
-            }), "");
+            }),
+                      "");
         } else {
             const std::optional<Item> item = must(ItemLDAO::getByItemIdSync(c.itemId));
             ASSERT_TRUE(item.has_value());
@@ -332,9 +336,10 @@ TEST_F(ExampleDocTest, TheCashDrawerFiguresOfTheDayShowNoOrdersAndNoDiscount) {
         "NET TOTAL                 44.00",
     };
     EXPECT_EQ(linesBetween(lines, "Cash drawer", "NET TOTAL                 44.00"), expected);
-    bool opening = false;
-    for (const std::string& line : lines) opening = opening || StringTools::startsWith(line, "Cash drawer opened by Anna on ");
-    EXPECT_TRUE(opening);
+    const std::regex openedBy("Cash drawer opened by Anna on \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, openedBy); }),
+        1);
     for (const std::string& line : lines) {
         EXPECT_FALSE(StringTools::startsWith(line, "Orders")) << line;
         EXPECT_FALSE(StringTools::startsWith(line, "Discount")) << line;
@@ -357,8 +362,8 @@ TEST_F(ExampleObjectDbTest, CreateCustomerAndStoreCreateAddTheirRecordsAndDelete
     EXPECT_FALSE(parties[0].sysUId.empty());
     const std::string dashes(14, '-');
     EXPECT_EQ(linesFrom(lines, "added TEST12", 6),
-              (std::vector<std::string>{"added TEST12", dashes, "TEST10 - Test 10", "TEST11 - Test 11", "TEST12 - Test 12",
-                                        dashes}));
+              (std::vector<std::string>{"added TEST12", dashes, "TEST10 - Test 10", "TEST11 - Test 11",
+                                        "TEST12 - Test 12", dashes}));
     EXPECT_EQ(linesFrom(lines, "added TEST10", 4),
               (std::vector<std::string>{"added TEST10", dashes, "TEST10 - Test 10", dashes}));
 
@@ -373,7 +378,7 @@ TEST_F(ExampleObjectDbTest, CreateCustomerAndStoreCreateAddTheirRecordsAndDelete
 TEST_F(ExampleObjectDbTest, InventoryFindsADeletedItemInTheColourAndPlainRoundsOnly) {
     struct Case {
         const char* what;
-        const char* batchItem;  // the item of the batch position; "" for none
+        const char* batchItem;           // the item of the batch position; "" for none
         std::vector<std::string> shown;  // "Item id: ..." lines, then the stop line when one
     };
     const std::vector<Case> cases = {
@@ -392,7 +397,8 @@ TEST_F(ExampleObjectDbTest, InventoryFindsADeletedItemInTheColourAndPlainRoundsO
         ASSERT_EQ(db.write([&] {
             db.clear(ObjectDb::classNameOf<Inventory>());
             return std::string();
-        }), "");
+        }),
+                  "");
         if (*c.batchItem) {
             std::vector<Inventory> positions(3);
             positions[0].itemId = c.batchItem;
@@ -407,7 +413,8 @@ TEST_F(ExampleObjectDbTest, InventoryFindsADeletedItemInTheColourAndPlainRoundsO
         expectRunResult(Example::main(9), "inventory", "");
         std::vector<std::string> shown;
         for (const std::string& line : console.lines())
-            if (StringTools::startsWith(line, "Item") || StringTools::startsWith(line, "No items")) shown.push_back(line);
+            if (StringTools::startsWith(line, "Item") || StringTools::startsWith(line, "No items"))
+                shown.push_back(line);
         EXPECT_EQ(shown, c.shown) << c.what;
     }
 }
