@@ -12,9 +12,11 @@
 #include "logic/layout/receipt_print.h"
 #include "logic/services/settings/settings.h"
 #include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/doc_fixture.h"
 #include "support/printer_listener.h"
 #include "support/rest_server.h"
@@ -204,7 +206,7 @@ TEST_F(ExampleTest, TheTestReceiptGoesToThePrinterOfTheSetting) {
     j.warehouseCode = "W1";
     j.name = "Shop";
     j.sysUId = "uid-example-jnl-1VC";
-    ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     test::PrinterListener printer;
     ASSERT_TRUE(printer.ok());
     ASSERT_EQ(Settings::save(ReceiptPrinterTest::kHostSetting, DynValue("127.0.0.1:" + std::to_string(printer.port()))), "");
@@ -224,7 +226,7 @@ TEST_F(ExampleTest, TheTestReceiptGoesToThePrinterOfTheSetting) {
     r.qty = 2;
     r.docRowId = doc.docId + "-R1";
     r.sysUId = "uid-" + r.docRowId;
-    ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     const ExampleRun run = runExample(35);
     EXPECT_TRUE(std::regex_match(run.result, std::regex("testReceiptPrinter:\n\nDone in [0-9]+ milliseconds")))
         << run.result;
