@@ -78,7 +78,8 @@ Task<std::string> UiGenExample::run(GenControls controls, PageRef context) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (Field::getControl(controls, "elapsed"))
         Field::setLabel(controls, *label + " done in " + std::to_string(ms.count()) + " ms", "elapsed");
-    co_return "{CMD:REFRESH}" + result;
+    // The page redraws the controls (the elapsed line) and shows the result as its message.
+    co_return "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}" + result;
 }
 
 void UiGenExample::installExampleHooks() {}

@@ -16,7 +16,7 @@ public:
     Task<GenControls> genFormGetControls(GenRequest r) override;
 
     // What "Run" does with the chosen code: "Invalid code X", the refusal outside developer mode,
-    // "" when the question was declined, else "{CMD:REFRESH}" and the result text.
+    // "" when the question was declined, else "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}" and the result text.
     static Task<std::string> run(GenControls controls, PageRef context);
     // The question asked before a test that changes data.
     static std::string question(int number);

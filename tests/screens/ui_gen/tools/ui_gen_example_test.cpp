@@ -59,7 +59,7 @@ TEST_F(ExampleScreenTest, RunRunsTheTestAsABackgroundJobAndShowsItsResult) {
     const GenControls controls = controlsWith("21");
     const std::string answer = answerOf(UiGenExample::run(controls, page.ref()));
     EXPECT_TRUE(std::regex_match(
-        answer, std::regex("\\{CMD:REFRESH\\}processReturnedValueFromValidate:\n\nDone in [0-9]+ milliseconds")))
+        answer, std::regex("\\{CMD:UPDATE_CONTROLS\\}\\{CMD:REFRESH\\}processReturnedValueFromValidate:\n\nDone in [0-9]+ milliseconds")))
         << answer;
     EXPECT_EQ(page.backgroundJobs, 1);
     EXPECT_TRUE(page.popups.empty());
@@ -91,7 +91,7 @@ TEST_F(ExampleScreenTest, ATestThatChangesDataAsksFirstNamingIt) {
     for (const Case& c : {Case{"", false}, Case{TS::l("4^Cancel"), false}, Case{TS::l("377^OK"), true}}) {
         page.answerPopup(c.button);
         const std::string answer = answerOf(UiGenExample::run(controlsWith("39"), page.ref()));
-        EXPECT_EQ(answer.rfind("{CMD:REFRESH}addPeppol:\nstatusCode: 200\ndone\nDone in ", 0) == 0, c.runs) << answer;
+        EXPECT_EQ(answer.rfind("{CMD:UPDATE_CONTROLS}{CMD:REFRESH}addPeppol:\nstatusCode: 200\ndone\nDone in ", 0) == 0, c.runs) << answer;
         if (!c.runs) EXPECT_EQ(answer, "");
     }
     ASSERT_EQ(page.popups.size(), 3u);
@@ -102,7 +102,7 @@ TEST_F(ExampleScreenTest, ATestThatChangesDataAsksFirstNamingIt) {
 
 TEST_F(ExampleScreenTest, AFailingTestShowsTheErrorText) {
     const std::string answer = answerOf(UiGenExample::run(controlsWith("25"), page.ref()));
-    EXPECT_EQ(answer, "{CMD:REFRESH}Error: test exception");
+    EXPECT_EQ(answer, "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}Error: test exception");
 }
 
 }  // namespace ui_gen_example_test
