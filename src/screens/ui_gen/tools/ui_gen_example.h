@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "screens/simple_form_generator/gen_list_form.h"
@@ -21,8 +22,9 @@ public:
     // The question asked before a test that changes data.
     static std::string question(int number);
 
-    // Installs the screen router and clipboard side of the example tests (at start-up).
-    static void installExampleHooks();
+    // Installs the screen router and clipboard side of the example tests (at start-up): the tests
+    // run on a worker, and onWindowThread runs their screen calls on the window thread.
+    static void installExampleHooks(std::function<bool(std::function<bool()>)> onWindowThread);
 };
 
 }  // namespace neska

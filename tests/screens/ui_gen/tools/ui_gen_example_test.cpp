@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,7 +13,11 @@
 #include "base/services/translation_service.h"
 #include "logic/business_logic/menu_tools/developer/example.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/register/register_gen_list_form.h"
+#include "store/dao_client/color_grid_ldao.h"
+#include "model/om_api/color_grid.h"
 #include "support/answer_of.h"
+#include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/rest_server.h"
 
@@ -19,6 +25,7 @@ namespace neska {
 namespace ui_gen_example_test {
 
 using test::answerOf;
+using test::must;
 
 class ExampleScreenTest : public test::RestFolderTest {
 protected:
@@ -103,6 +110,34 @@ TEST_F(ExampleScreenTest, ATestThatChangesDataAsksFirstNamingIt) {
 TEST_F(ExampleScreenTest, AFailingTestShowsTheErrorText) {
     const std::string answer = answerOf(UiGenExample::run(controlsWith("25"), page.ref()));
     EXPECT_EQ(answer, "{CMD:UPDATE_CONTROLS}{CMD:REFRESH}Error: test exception");
+}
+
+TEST_F(ExampleScreenTest, TheColourGridTestDrivesTheScreenRouterAndSavesAGrid) {
+    RegisterGenListForm::folder();
+    UiGenExample::installExampleHooks({});
+    ColorGrid grid = must(ColorGridLDAO::create());
+    grid.colorGridId = "BASIC";
+    grid.names = {"Basic colours"};
+    ASSERT_EQ(ColorGridLDAO::justSaveSync(grid), "");
+    std::vector<std::string> printed;
+    Example::setPrintCapture(&printed);
+    const std::string result = Example::main(19);
+    Example::setPrintCapture(nullptr);
+    ASSERT_EQ(result.rfind("gen:\n\nDone in ", 0), 0u) << result;
+    const std::vector<std::string> lines(printed.begin() + 4, printed.end() - 1);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "*** List card ColorGrid ***");
+    EXPECT_EQ(lines[1], std::to_string(grid.id));
+    EXPECT_EQ(lines[2], "colors");
+    EXPECT_EQ(lines[3], "  *** List card Color ***");
+    const auto at = std::find(lines.begin(), lines.end(), "*** List controls ColorGrid ***");
+    ASSERT_NE(at, lines.end());
+    // One line per control: type, field name, label, value and initial value.
+    EXPECT_NE(std::find(at, lines.end(), "textField - @colorGridId - Code -  - "), lines.end());
+    const std::optional<ColorGrid> saved = must(ColorGridLDAO::getByColorGridIdSync("TEST1"));
+    ASSERT_TRUE(saved.has_value());
+    // The list printed last holds the new grid too.
+    EXPECT_EQ(lines.back(), std::to_string(saved->id));
 }
 
 }  // namespace ui_gen_example_test

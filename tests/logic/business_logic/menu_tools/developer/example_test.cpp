@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/services/session_service.h"
 #include "logic/layout/receipt_print.h"
+#include "logic/services/sync_service_export.h"
+#include "model/dictionary/dic_table.h"
 #include "logic/services/settings/settings.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
@@ -262,6 +265,107 @@ TEST_F(ExampleTest, TheSearchTimingGoesToTheDevelopmentLogOnly) {
     ASSERT_FALSE(dev.empty());
     EXPECT_TRUE(std::regex_match(dev.back(), std::regex("contains = true [0-9]+ ms"))) << dev.back();
     EXPECT_EQ(logText().find("contains = ", before.size()), std::string::npos);
+}
+
+}  // namespace example_test
+}  // namespace neska
+
+namespace neska {
+namespace example_test {
+
+TEST_F(ExampleTest, TheVatTestListsTheSalesCodesOfFourCountries) {
+    const Lines lines = testLines(runExample(7));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], std::string(78, '*'));
+    EXPECT_EQ(lines[2], "Local country '" + SessionService::countryCode() + "'");
+    std::vector<std::string> heads;
+    const std::regex code("   .{6} [ 0-9.]{3,}\\.[0-9]+%  .{20,}");
+    for (size_t i = 3; i < lines.size(); ++i) {
+        if (lines[i].rfind("Vat sales, country code = '", 0) == 0) {
+            heads.push_back(lines[i]);
+            EXPECT_EQ(lines[i - 1], "");
+            EXPECT_EQ(lines.at(i + 1), std::string(30, '-'));
+        } else if (lines[i].rfind("   ", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(lines[i], code)) << lines[i];
+        }
+    }
+    EXPECT_EQ(heads, (Lines{"Vat sales, country code = ''", "Vat sales, country code = 'BE'",
+                            "Vat sales, country code = 'FR'", "Vat sales, country code = 'US'"}));
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST_F(ExampleTest, TheInternetTestMeasuresTheConfiguredServerThreeTimes) {
+    const size_t before = rest.requests().size();
+    const Lines lines = testLines(runExample(14));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "isApiAvailable: true");
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], std::regex("apiLatencyMilliseconds: -?[0-9]+"))) << lines[i];
+    // The availability check and three requests of their own, all to the session's server.
+    EXPECT_GE(rest.requests().size(), before + 4);
+}
+
+TEST_F(ExampleTest, TheTestsOfAFolderWithoutTheirRecordsSayWhatIsMissing) {
+    struct Case {
+        int number;
+        Lines lines;
+    };
+    for (const Case& c : {Case{28, {"Item not found"}}, Case{23, {"result: "}}, Case{13, {}}}) {
+        const ExampleRun run = runExample(c.number);
+        EXPECT_EQ(testLines(run), c.lines) << c.number << " " << run.result;
+        EXPECT_TRUE(std::regex_search(run.result, kDone)) << run.result;
+    }
+}
+
+TEST_F(ExampleTest, TheDictionaryTestPrintsTheFieldLengths) {
+    const Lines lines = testLines(runExample(26));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("size of batchSerialNumber: [1-9][0-9]*"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("size of names: [1-9][0-9]*"))) << lines[1];
+    EXPECT_EQ(lines[2], lines[0]);
+}
+
+std::string generatedFor(const DicTable& table) { return "class UiGen" + table.name + " {};"; }
+std::string* clipboardText = nullptr;
+void keepClipboard(const std::string& text) {
+    if (clipboardText) *clipboardText = text;
+}
+
+TEST_F(ExampleTest, TheGeneratorTestLogsTheDiscountScreenTextAndPutsItOnTheClipboard) {
+    const ExampleScreenRouter before = Example::screenRouter();
+    std::string clipboard;
+    clipboardText = &clipboard;
+    ExampleScreenRouter router = before;
+    router.setClipboard = &keepClipboard;
+    Example::installScreenRouter(router);
+    Example::installGenCode(&generatedFor);
+    const ExampleRun run = runExample(24);
+    Example::installGenCode(nullptr);
+    Example::installScreenRouter(before);
+    clipboardText = nullptr;
+    EXPECT_TRUE(std::regex_match(run.result, std::regex("genCode:\n\nDone in [0-9]+ milliseconds"))) << run.result;
+    EXPECT_EQ(clipboard, "class UiGenDiscount {};");
+}
+
+TEST_F(ExampleTest, TheHistoryTestShowsTheLatestDocumentsWithTheirAmounts) {
+    Doc sale = test::storeDoc("VE", "SI");
+    sale.amountToPay = 121.5;
+    sale.agentCode = "ANA";
+    ASSERT_EQ(DocLDAO::justSaveSync(sale), "");
+    const Lines lines = testLines(runExample(10));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("date"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("amount"), std::string::npos);
+    EXPECT_NE(lines[0].find("ANA"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("121.5"), std::string::npos) << lines[0];
+}
+
+TEST_F(ExampleTest, TheExportTestStartsAnExportOfTheCloudFolder) {
+    const int64_t before = SyncServiceExport::requestCount();
+    const ExampleRun run = runExample(12);
+    EXPECT_TRUE(std::regex_match(run.result, std::regex("export:\n\nDone in [0-9]+ milliseconds"))) << run.result;
+    EXPECT_EQ(SyncServiceExport::requestCount(), before + 1);
 }
 
 }  // namespace example_test
