@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "logic/services/sync_service_export.h"
 #include "model/dictionary/dic_table.h"
 #include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_pos.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
@@ -366,6 +368,39 @@ TEST_F(ExampleTest, TheExportTestStartsAnExportOfTheCloudFolder) {
     const ExampleRun run = runExample(12);
     EXPECT_TRUE(std::regex_match(run.result, std::regex("export:\n\nDone in [0-9]+ milliseconds"))) << run.result;
     EXPECT_EQ(SyncServiceExport::requestCount(), before + 1);
+}
+
+}  // namespace example_test
+}  // namespace neska
+
+namespace neska {
+namespace example_test {
+
+TEST_F(ExampleTest, TheSearchTestLeavesTheDropDownsOnSourcesTwoAndThree) {
+    const Lines lines = testLines(runExample(3));
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    for (const char* step : {"set source 1 and 2", "set source 2 and 3", "change name 2 to ana2", "clean name 2"})
+        EXPECT_NE(at(step), lines.end()) << step;
+    // Each step is followed by both drop-downs' settings.
+    const auto afterSecond = at("set source 2 and 3");
+    ASSERT_NE(afterSecond, lines.end());
+    ASSERT_LT(afterSecond + 2, lines.end());
+    EXPECT_EQ((afterSecond + 1)->rfind("search 1: source 2, name ", 0), 0u) << *(afterSecond + 1);
+    EXPECT_EQ((afterSecond + 2)->rfind("search 2: source 3, name ", 0), 0u) << *(afterSecond + 2);
+    const auto renamed = at("change name 2 to ana2");
+    ASSERT_LT(renamed + 2, lines.end());
+    EXPECT_EQ((renamed + 2)->rfind("search 2: source 3, name ana2, ", 0), 0u) << *(renamed + 2);
+    EXPECT_EQ(SettingsPos::getSearchSource(1), 2);
+    EXPECT_EQ(SettingsPos::getSearchSource(2), 3);
+    EXPECT_NE(SettingsPos::getSearchName(2), "ana2");
+}
+
+TEST_F(ExampleTest, TheSheetTestWithoutAGoogleSignInSaysWhy) {
+    const Lines lines = testLines(runExample(27));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Result: '", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0], "Result: ''");
+    EXPECT_EQ(lines[1], "Google Sheet link: ''");
 }
 
 }  // namespace example_test
