@@ -287,6 +287,7 @@ const std::vector<ScreenState>& states() {
                            &settingsCompanyStates, &settingsPeppolStates,
                            &settingsTemplatesStates,
                            &toolStates,
+                           &exampleStates,
                            // The invoice e-mail page leaves the session's server address on its own.
                            &settingsEmailStates,
                            // Last: they leave the session's server address on the access point's.

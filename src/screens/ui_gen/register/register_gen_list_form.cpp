@@ -81,6 +81,7 @@
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "screens/ui_gen/ui_gen_param.h"
 #include "screens/ui_gen/gen_file_sync_example/ui_gen_file_sync_example.h"
+#include "screens/ui_gen/tools/ui_gen_example.h"
 
 namespace neska {
 
@@ -152,7 +153,7 @@ void RegisterGenListForm::folder() {
     registerFolder(
         std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolRejected, DocSelectAction::peppolRejected));
     registerFolder(std::make_shared<UiGenDocTransform>());
-    registerFolder(plain(GenListForms::example));
+    registerFolder(std::make_shared<UiGenExample>());
     registerFolder(std::make_shared<UiGenFieldNameLookup>());
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(std::make_shared<UiGenGenListForms>());

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,15 +18,47 @@
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
+#include "base/services/internet_service.h"
+#include "base/services/translation_service.h"
+#include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "base/tools/numeric_tools.h"
 #include "base/tools/result.h"
 #include "base/tools/stack_trace.h"
 #include "base/tools/string_tools.h"
 #include "logic/invoice/ubl/zavivi_request_supplier.h"
 #include "logic/layout/receipt_print.h"
+#include "logic/services/settings/saved_google_sign_in.h"
+#include "logic/services/settings/settings_pos.h"
+#include "logic/services/sync_service_export.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/dic_table.h"
+#include "model/dictionary/expression_solver.h"
 #include "model/dictionary/filter_grammar.h"
+#include "model/dictionary/tables/dic_batch_serial.h"
 #include "model/dictionary/tables/dic_discount.h"
+#include "model/dictionary/tables/dic_item.h"
+#include "model/dictionary/tables/dic_third_party.h"
+#include "model/om_api/agent_pos.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
+#include "model/om_api/item.h"
+#include "model/om_api/table_last_sync.h"
+#include "model/om_api/third_party.h"
+#include "model/om_client/code_name.h"
+#include "model/om_client/vat.h"
+#include "model/sheet/google_sheets_writer.h"
+#include "model/sheet/neska_sheet.h"
+#include "model/sheet/sheet_cell.h"
 #include "store/dao/base_dao.h"
 #include "store/dao_client/bridge/bridge_ldao.h"
+#include "store/dao_client/doc_list_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_client/table_last_sync_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/item_sdao.h"
 
 namespace neska {
 
@@ -58,6 +93,33 @@ HttpResponse serverRequest(const std::string& method, const std::string& path, c
     if (method == "POST") return HttpClient::post(url, body, BaseDAO::headers(apiParam));
     return HttpClient::get(url, BaseDAO::headers(apiParam));
 }
+
+// The value of a read, or its error thrown (the runner reports it).
+template <typename T>
+T valueOf(Result<T> read) {
+    if (!read.ok()) throw std::runtime_error(read.error());
+    return std::move(read).value();
+}
+
+std::string padRight(const std::string& text, int64_t width) {
+    const int64_t length = StringTools::length(text);
+    return length >= width ? text : text + std::string(static_cast<size_t>(width - length), ' ');
+}
+
+std::string padLeft(const std::string& text, int64_t width) {
+    const int64_t length = StringTools::length(text);
+    return length >= width ? text : std::string(static_cast<size_t>(width - length), ' ') + text;
+}
+
+// A decimal with at least one digit after the point ("21.0", "5.5").
+std::string decimalText(double value) {
+    std::string text = NumericTools::formatShortest(value);
+    if (text.find_first_of(".eEN") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::mutex developmentMutex;
+std::deque<std::string> developmentQueue;
 
 }  // namespace
 
@@ -127,6 +189,17 @@ void Example::print(const std::string& line) {
 }
 
 void Example::setPrintCapture(std::vector<std::string>* lines) { printCapture = lines; }
+
+void Example::developmentLog(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(developmentMutex);
+    developmentQueue.push_back(line);
+    while (developmentQueue.size() > 100) developmentQueue.pop_front();
+}
+
+std::vector<std::string> Example::developmentLines() {
+    const std::lock_guard<std::mutex> lock(developmentMutex);
+    return {developmentQueue.begin(), developmentQueue.end()};
+}
 
 void Example::installScreenRouter(const ExampleScreenRouter& router) { installedRouter() = router; }
 
@@ -254,35 +327,238 @@ void Example::_processReturnedValueFromValidate(const std::string& command) {
 
 std::string Example::hideValue() {
     const std::string sample =
-        R"([{"type":"logistics","folder":"Shop North","token":"A1b2C3d4E5f6G7h8I9j0K1l2","tokenExpiry":"2031-06-30T00:00:00.000","idPrefix":"AA","serverIds":[11,12],"companyCode":"NORTH","serial":"SN-0001"},)"
-        R"({"type":"logistics","folder":"Shop South","token":"Z9y8X7w6V5u4T3s2R1q0P9o8","tokenExpiry":"2031-07-31T00:00:00.000","idPrefix":"AB","serverIds":[21],"companyCode":"SOUTH","serial":"SN-0002"},)"
-        R"({"type":"local-only","folder":"Training","token":"M1n2B3v4C5x6Z7l8K9j0H1g2","tokenExpiry":"2031-08-31T00:00:00.000","idPrefix":"AC","serverIds":[],"companyCode":"TRAIN","serial":"SN-0003"}])";
+        R"([{"dbType":"logistics","dbName":"Shop North","dbToken":"A1b2C3d4E5f6G7h8I9j0K1l2","dbTokenExpiringDate":"2031-06-30T00:00:00.000","prefixId":"AA","databaseId":11,"companyId":12,"companyCode":"NORTH","serialNumber":"SN-0001"},)"
+        R"({"dbType":"logistics","dbName":"Shop South","dbToken":"Z9y8X7w6V5u4T3s2R1q0P9o8","dbTokenExpiringDate":"2031-07-31T00:00:00.000","prefixId":"AB","databaseId":21,"companyId":22,"companyCode":"SOUTH","serialNumber":"SN-0002"},)"
+        R"({"dbType":"local-only","dbName":"Training","dbToken":"M1n2B3v4C5x6Z7l8K9j0H1g2","dbTokenExpiringDate":"2031-08-31T00:00:00.000","prefixId":"AC","databaseId":31,"companyId":32,"companyCode":"TRAIN","serialNumber":"SN-0003"}])";
     const std::string hidden = StringTools::hideValue(sample);
     print("hidden: " + hidden);
     return hidden;
 }
 
-// --- Tests still to come ---
+// --- Tests of the session and of texts ---
 
-void Example::toUpper() { throw std::runtime_error("not built"); }
-void Example::changeAgent() { throw std::runtime_error("not built"); }
-void Example::_id() { throw std::runtime_error("not built"); }
-void Example::_printSearch() { throw std::runtime_error("not built"); }
-void Example::testTableLastSync() { throw std::runtime_error("not built"); }
-void Example::testSearchName() { throw std::runtime_error("not built"); }
-void Example::_testVat() { throw std::runtime_error("not built"); }
-void Example::_history() { throw std::runtime_error("not built"); }
-void Example::_export() { throw std::runtime_error("not built"); }
-void Example::_internet() { throw std::runtime_error("not built"); }
-void Example::_gen() { throw std::runtime_error("not built"); }
-void Example::_expression() { throw std::runtime_error("not built"); }
-void Example::_tryDic() { throw std::runtime_error("not built"); }
-void Example::_googleSheet() { throw std::runtime_error("not built"); }
-void Example::_isResize() { throw std::runtime_error("not built"); }
-std::string Example::_checkLayout() { throw std::runtime_error("not built"); }
-void Example::_genCode(const DicTable&) { throw std::runtime_error("not built"); }
-void Example::_genPrintCards(const std::string&, std::int64_t) { throw std::runtime_error("not built"); }
-void Example::_genPrintControls(const std::vector<ExampleControl>&) { throw std::runtime_error("not built"); }
-void Example::_displayVat(const std::string&) { throw std::runtime_error("not built"); }
+void Example::toUpper() {
+    const auto nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const int64_t start = nowMs();
+    bool contains = false;
+    for (int i = 0; i <= 100000; ++i) contains = StringTools::containsIgnoreCase("éEëeêè-ôöo-ùuûü-iïî-aàâä", "oOö");
+    const int64_t end = nowMs();
+    developmentLog("contains = " + std::string(contains ? "true" : "false") + " " + std::to_string(end - start) +
+                   " ms");
+}
+
+void Example::changeAgent() {
+    const std::shared_ptr<const AgentPos>& agent = SessionService::agentPos();
+    print("agent: " + (agent ? agent->agentCode : std::string("null")));
+}
+
+void Example::_id() {
+    for (int i = 0; i < 10; ++i) (void)SessionService::getId(true);
+}
+
+void Example::_internet() {
+    print(std::string("isApiAvailable: ") + (InternetService::isApiAvailable() ? "true" : "false"));
+    for (int i = 0; i < 3; ++i)
+        print("apiLatencyMilliseconds: " + std::to_string(InternetService::apiLatencyMilliseconds()));
+}
+
+void Example::_export() { (void)SyncServiceExport::exportAll(); }
+
+// --- Tests of the point-of-sale search drop-downs and the items ---
+
+void Example::_printSearch() {
+    for (int64_t n = 1; n <= 2; ++n)
+        print("search " + std::to_string(n) + ": source " + std::to_string(SettingsPos::getSearchSource(n)) +
+              ", name " + SettingsPos::getSearchName(n) + ", property " + SettingsPos::getSearchProperty(n) +
+              ", child " + (SettingsPos::isChildOfPreviousDropdown(n) ? "true" : "false"));
+}
+
+void Example::testSearchName() {
+    _printSearch();
+    print("set source 1 and 2");
+    SettingsPos::saveSearchSource(1, 1);
+    SettingsPos::saveSearchSource(2, 2);
+    _printSearch();
+    print("set source 2 and 3");
+    SettingsPos::saveSearchSource(1, 2);
+    SettingsPos::saveSearchSource(2, 3);
+    _printSearch();
+    print("change name 2 to ana2");
+    SettingsPos::saveSearchName(2, "ana2");
+    _printSearch();
+    print("clean name 2");
+    SettingsPos::saveSearchName(2, "");
+    _printSearch();
+    for (int64_t n = 1; n <= 2; ++n) {
+        print("search name " + std::to_string(n) + " " + SettingsPos::getSearchName(n));
+        if (!SettingsPos::isChildOfPreviousDropdown(n)) {
+            for (const CodeName& entry : SettingsPos::getSearchList(n)) print("  " + entry.code + " - " + entry.name);
+            continue;
+        }
+        for (const CodeName& parent : SettingsPos::getSearchList(n - 1)) {
+            if (parent.code.empty()) continue;
+            print("  PARENT " + parent.code);
+            for (const CodeName& entry : SettingsPos::getSearchList(n, parent.code))
+                print("    " + entry.code + " - " + entry.name);
+        }
+    }
+    ItemListQuery query;
+    query.searchProperty1 = SettingsPos::getSearchProperty(1);
+    query.searchCode1 = "MATERIEL";
+    query.searchProperty2 = SettingsPos::getSearchProperty(2);
+    query.searchCode2 = "FITNESS";
+    query.offset = 0;
+    query.count = 20;
+    const std::vector<Item> items = valueOf(ItemLDAO::getList(query));
+    for (const Item& item : items) print(item.itemId + " - " + (item.names.empty() ? std::string() : item.names[0]));
+}
+
+void Example::_isResize() {
+    std::optional<Item> item = valueOf(ItemLDAO::get(1));
+    if (!item) {
+        print("Item not found");
+        return;
+    }
+    if (const std::string error = ItemLDAO::resize(*item); !error.empty()) throw std::runtime_error(error);
+}
+
+// --- Tests of the server's tables ---
+
+void Example::testTableLastSync() {
+    std::vector<TableLastSync> list;
+    list.emplace_back("cust", true, DateTime::local(2023, 1, 1));
+    list.emplace_back("art", false, std::nullopt);
+    const std::vector<TableLastSync> answer = valueOf(TableLastSyncLDAO::getList(list, SessionService::apiParam()));
+    for (const TableLastSync& t : answer)
+        print(t.tableName + " " + std::to_string(t.count) + " " + std::to_string(t.maxSqlId));
+}
+
+// --- Tests of VAT, documents and sheets ---
+
+void Example::_displayVat(const std::string& countryCode) {
+    print("");
+    print("Vat sales, country code = '" + countryCode + "'");
+    print(std::string(30, '-'));
+    for (const Vat& vat : valueOf(VatLDAO::getListOnCountryCode(countryCode)))
+        print("   " + padRight(vat.code, 6) + " " + padLeft(decimalText(vat.vatPcToPay), 6) + "%  " +
+              padRight(vat.names.empty() ? std::string() : vat.names[0], 20));
+}
+
+void Example::_testVat() {
+    print("");
+    print(std::string(78, '*'));
+    print("Local country '" + SessionService::countryCode() + "'");
+    for (const char* country : {"", "BE", "FR", "US"}) _displayVat(country);
+    print("");
+}
+
+void Example::_history() {
+    const std::vector<Doc> docs = valueOf(DocListLDAO::getDocuments(100, 0));
+    Result<NeskaSheet> made = NeskaSheet::create(NeskaSheetArgs{
+        .titles = {"date", "oper", "agent", "amount"},
+        .types = {SheetColumnType::DateTime, SheetColumnType::String, SheetColumnType::String, SheetColumnType::Double}});
+    if (!made.ok()) throw std::runtime_error(made.error());
+    NeskaSheet sheet = std::move(made).value();
+    for (const Doc& doc : docs) {
+        double amount = doc.amountToPay;
+        if (!doc.posOperation.empty()) amount = doc.docPayments().empty() ? 0.0 : doc.docPayments().front().amount;
+        if (const std::string error = sheet.addData(SheetRow{SheetCell(doc.date), SheetCell(doc.posOperation),
+                                                             SheetCell(doc.agentCode), SheetCell(amount)});
+            !error.empty())
+            throw std::runtime_error(error);
+    }
+    print(sheet.toString());
+}
+
+void Example::_googleSheet() {
+    GoogleSheetInput input;
+    input.titles = {"Item code", "Year", "Month", "Turnover"};
+    input.rows = {{DynValue(std::string("ANNEAUBASKET")), DynValue(int64_t{2024}), DynValue(int64_t{1}), DynValue(1234.5)},
+                  {DynValue(std::string("ANNEAUBASKET")), DynValue(int64_t{2024}), DynValue(int64_t{2}), DynValue(2345.5)}};
+    const GoogleApiConfig config = SavedGoogleSignIn::config();
+    GoogleSheetResponse response;
+    if (std::string bad = config.check(); !bad.empty()) {
+        response.error = TS::l("2307^Failed to create Google Sheet");
+        response.reason = bad;
+    } else if (auto provider = SavedGoogleSignIn::provider(config); !provider) {
+        response.error = TS::l("2307^Failed to create Google Sheet");
+        response.reason = "no Google sign-in";
+    } else {
+        response = GoogleSheet::write(input, *provider, config);
+    }
+    const std::string message = response.ok() ? std::string() : response.error + " (" + response.reason + ")";
+    print("Result: '" + message + "'");
+    print("Google Sheet link: '" + response.googleSheetUrl + "'");
+}
+
+// --- Tests of the data dictionary ---
+
+void Example::_expression() {
+    ExpressionSolver solver;
+    std::shared_ptr<BaseOM> third;
+    if (std::optional<ThirdParty> found = valueOf(ThirdPartyLDAO::get(10)))
+        third = std::make_shared<ThirdParty>(std::move(*found));
+    if (const std::string error = solver.addTable("T", std::make_shared<DicThirdParty>(), third); !error.empty())
+        throw std::runtime_error(error);
+    print("result: " + solver.eval("T.name"));
+}
+
+void Example::_tryDic() {
+    const auto lengthOf = [](const DicTable& dic, const char* name) {
+        const DicField* field = dic.field(name);
+        return field ? field->length : 0;
+    };
+    print("size of batchSerialNumber: " + std::to_string(lengthOf(DicBatchSerial(), "batchSerialNumber")));
+    print("size of names: " + std::to_string(lengthOf(DicItem(), "names")));
+    print("size of batchSerialNumber: " + std::to_string(lengthOf(DicBatchSerial(), "batchSerialNumber")));
+}
+
+void Example::_genCode(const DicTable& table) {
+    if (!installedGenCode) throw std::runtime_error("no screen code generator is installed");
+    const std::string code = installedGenCode(table);
+    if (installedRouter().setClipboard) installedRouter().setClipboard(code);
+    LogService::verbose("\n" + code);
+}
+
+std::string Example::_checkLayout() {
+    const auto isEmpty = [](const char* name) {
+        LookupCodeLDAO codes(name, false);
+        if (codes.lookupTableId() <= 0) return true;
+        return valueOf(codes.getListSync()).empty();
+    };
+    return std::string("LabelLayout: ") + (isEmpty("LABEL_LAYOUT") ? "true" : "false") + "\nLabelSettings: " +
+           (isEmpty("LABEL_SETTINGS") ? "true" : "false");
+}
+
+// --- Tests through the screen router ---
+
+void Example::_genPrintCards(const std::string& tableName, std::int64_t parentId) {
+    const ExampleScreenRouter& router = installedRouter();
+    if (!router.listCards) throw std::runtime_error("no screen router is installed");
+    const std::string indent = parentId != 0 ? "  " : "";
+    print(indent + "*** List card " + tableName + " ***");
+    for (const std::string& id : router.listCards(tableName, parentId)) print(indent + id);
+}
+
+void Example::_genPrintControls(const std::vector<ExampleControl>& controls) {
+    for (const ExampleControl& c : controls)
+        print(c.typeName + " - " + c.fieldName + " - " + c.label + " - " + c.value + " - " + c.initialValue);
+}
+
+void Example::_gen() {
+    const ExampleScreenRouter& router = installedRouter();
+    if (!router.listCards || !router.listTitle || !router.formControls || !router.saveColorGrid)
+        throw std::runtime_error("no screen router is installed");
+    _genPrintCards("ColorGrid", 0);
+    print(router.listTitle("Color"));
+    _genPrintCards("Color", 2);
+    print("*** List controls ColorGrid ***");
+    _genPrintControls(router.formControls("ColorGrid"));
+    if (const std::string error = router.saveColorGrid("TEST1", "Test color grid 1"); !error.empty()) print(error);
+    _genPrintCards("ColorGrid", 0);
+}
 
 }  // namespace neska

@@ -43,6 +43,8 @@ struct ExampleScreenRouter {
     // Saves a new colour grid with these first two control values; the empty text when saved,
     // otherwise the screen object's last error.
     std::string (*saveColorGrid)(const std::string& code, const std::string& name) = nullptr;
+    // Puts a text on the clipboard (from any thread).
+    void (*setClipboard)(const std::string& text) = nullptr;
 };
 
 // The numbered developer tests. Every member is static and blocking: the example screen runs
@@ -64,6 +66,10 @@ public:
     static void print(const std::string& line);
     // Sets (or, with null, clears) the list that keeps this thread's printed lines.
     static void setPrintCapture(std::vector<std::string>* lines);
+    // The development log channel of the debugging tools (neither the console nor the daily log):
+    // its last 100 lines, oldest first.
+    static void developmentLog(const std::string& line);
+    static std::vector<std::string> developmentLines();
 
     // The tests of the runner and their helpers.
     static std::string addPeppol();
