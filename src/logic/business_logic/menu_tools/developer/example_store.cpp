@@ -59,11 +59,11 @@ void print(const std::string& text) { Example::print(text); }
 
 std::string repeated(char c, size_t n) { return std::string(n, c); }
 
-std::string padRight(const std::string& text, int64_t width) {
+std::string cellRight(const std::string& text, int64_t width) {
     const int64_t length = StringTools::length(text);
     return length >= width ? text : text + std::string(static_cast<size_t>(width - length), ' ');
 }
-std::string padLeft(const std::string& text, int64_t width) {
+std::string cellLeft(const std::string& text, int64_t width) {
     const int64_t length = StringTools::length(text);
     return length >= width ? text : std::string(static_cast<size_t>(width - length), ' ') + text;
 }
@@ -143,14 +143,14 @@ void printPaymentLines(const std::vector<PaymentMode>& modes, const std::vector<
     for (size_t i = 0; i < modes.size() && i < lines.size(); ++i) {
         if (lines[i].amount == 0) continue;
         const std::string label = modes[i].names.empty() ? std::string() : modes[i].names.front();
-        print(padRight(label, 20) + " " + padLeft(money(lines[i].amount), 10));
+        print(cellRight(label, 20) + " " + cellLeft(money(lines[i].amount), 10));
     }
-    print(padRight("NET TOTAL", 20) + " " + padLeft(money(netTotal), 10));
+    print(cellRight("NET TOTAL", 20) + " " + cellLeft(money(netTotal), 10));
     if (discount != 0) {
         const double gross = netTotal + discount;
         const double percent = gross == 0 ? 0.0 : discount / gross * 100.0;
-        print(padRight("Discount (" + money(percent) + "%)", 20) + " " + padLeft(money(discount), 10));
-        print(padRight("GROSS TOTAL", 20) + " " + padLeft(money(gross), 10));
+        print(cellRight("Discount (" + money(percent) + "%)", 20) + " " + cellLeft(money(discount), 10));
+        print(cellRight("GROSS TOTAL", 20) + " " + cellLeft(money(gross), 10));
     }
 }
 
@@ -312,11 +312,11 @@ void Example::_cashDrawer() {
     print("");
     print("Cash drawer");
     print(repeated('-', 11));
-    print("Starting cash        " + padLeft(money(stat.startingCash), 10));
-    print("Cash payments        " + padLeft(money(stat.cashPayments), 10));
-    print("Expense (cash OUT)   " + padLeft(money(stat.cashOut), 10));
-    print("Income (cash IN)     " + padLeft(money(stat.cashIn), 10));
-    print("Expected cash        " + padLeft(money(stat.expectedCash), 10));
+    print("Starting cash        " + cellLeft(money(stat.startingCash), 10));
+    print("Cash payments        " + cellLeft(money(stat.cashPayments), 10));
+    print("Expense (cash OUT)   " + cellLeft(money(stat.cashOut), 10));
+    print("Income (cash IN)     " + cellLeft(money(stat.cashIn), 10));
+    print("Expected cash        " + cellLeft(money(stat.expectedCash), 10));
     print("");
     print("Sales (" + std::to_string(stat.salesCount) + ")");
     print(repeated('-', 11));
@@ -381,7 +381,7 @@ void Example::_displayStock(const Item& item) {
     for (const std::vector<std::string>& cells : must(InventoryLDAO::getItemStock(item))) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i)
-            line += i + 1 < cells.size() ? padRight(cells[i], 10) : padLeft(cells[i], 10);
+            line += i + 1 < cells.size() ? cellRight(cells[i], 10) : cellLeft(cells[i], 10);
         print(line);
     }
 }
@@ -467,7 +467,7 @@ void Example::_exportCust() {
 }
 
 void Example::_displayCust(const std::vector<ThirdParty>& thirdParties) {
-    for (const ThirdParty& party : thirdParties) print(padRight(party.thirdPartyId, 10) + " '" + party.name + "'");
+    for (const ThirdParty& party : thirdParties) print(cellRight(party.thirdPartyId, 10) + " '" + party.name + "'");
     print(repeated('-', 41));
 }
 
