@@ -91,6 +91,7 @@ std::vector<ScreenState> orderReviewStates();  // states_order_review.cpp: the o
 std::vector<ScreenState> settingsEmailStates();  // states_settings_email.cpp: the e-mail settings, the mail editor, the invoice e-mail page
 std::vector<ScreenState> samplesStates();  // states_samples.cpp: the developer samples of quantities, controls and charts
 std::vector<ScreenState> toolStates();  // states_tools.cpp: the table browser, the administration log, the log files, the synchronisation screen
+std::vector<ScreenState> exampleStates();  // states_example.cpp: the developer's example runner after a run
 std::vector<ScreenState> settingsTemplatesStates();  // states_settings_templates.cpp: the template pick lists, the default template page, the label pages
 
 // The page on top of a program window (shown_page.cpp), or null.

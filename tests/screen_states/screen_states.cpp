@@ -288,6 +288,7 @@ const std::vector<ScreenState>& states() {
                            &settingsTemplatesStates,
                            &toolStates,
                            &samplesStates,
+                           &exampleStates,
                            // The invoice e-mail page leaves the session's server address on its own.
                            &settingsEmailStates,
                            // Last: they leave the session's server address on the access point's.

@@ -1,6 +1,10 @@
 #include "app/wiring/app_hooks.h"
 
+#include "app/wiring/window_sign_in.h"
+#include "screens/ui_gen/tools/ui_gen_example.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -143,6 +147,9 @@ void AppHooks::install() {
     static std::once_flag once;
     std::call_once(once, [] {
         LogService::installAsSink();
+        // The developer tests reach the screen router and the clipboard on the window thread.
+        UiGenExample::installExampleHooks(
+            [](std::function<bool()> work) { return WindowSignIn::onWindowThread(std::move(work)); });
         // The log is the session's folder's: a folder the engine holds for another reason gets no
         // entries. The folder's SQLite databases are open on both engines; on the object
         // database its store must be open too, under the folder's name.

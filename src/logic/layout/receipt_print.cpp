@@ -15,9 +15,11 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "model/dictionary/expression_solver.h"
@@ -392,8 +394,16 @@ std::string ReceiptPrinterTest::printTest() {
     Result<std::optional<Doc>> doc = DocLDAO::getByJournalIdNumberSync("1VC", 132);
     if (!doc.ok()) return doc.error();
     if (!doc.value()) return "The test document 1VC 132 does not exist";
-    return ReceiptPrint::printOnNetworkPrinter(*doc.value(), StringTools::trim(host), DocLDAO::defaultReceiptLayout(),
-                                               9100);
+    // "host" or "host:port"; port 9100 unless the setting names another.
+    std::string name = StringTools::trim(host);
+    int port = 9100;
+    if (const size_t colon = name.rfind(':'); colon != std::string::npos && name.find(':') == colon) {
+        const std::optional<int64_t> n = NumericTools::parseInt(name.substr(colon + 1));
+        if (!n || *n < 1 || *n > 65535) return "The test receipt printer '" + name + "' has no valid port";
+        port = static_cast<int>(*n);
+        name = name.substr(0, colon);
+    }
+    return ReceiptPrint::printOnNetworkPrinter(*doc.value(), name, DocLDAO::defaultReceiptLayout(), port);
 }
 
 }  // namespace neska

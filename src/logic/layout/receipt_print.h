@@ -97,8 +97,9 @@ public:
     static std::string toWindows1252(const std::string& utf8);
 };
 
-// The developer's test print: the document 132 of journal "1VC" with the sample layout, on port
-// 9100 of the printer whose host the device setting "receipt_test_printer" names.
+// The developer's test print: the document 132 of journal "1VC" with the sample layout, on the
+// printer that the device setting "receipt_test_printer" names ("host" for port 9100, or
+// "host:port").
 class ReceiptPrinterTest {
 public:
     static constexpr const char* kHostSetting = "receipt_test_printer";

@@ -187,6 +187,12 @@ std::string SettingsPos::getSearchProperty(int64_t index) {
     return dropdowns[index].propertyName;
 }
 
+int64_t SettingsPos::getSearchSource(int64_t index) {
+    _checkIndex("getSearchSource", index);
+    initialize();
+    return dropdowns[index].source;
+}
+
 bool SettingsPos::isChildOfPreviousDropdown(int64_t index) {
     _checkIndex("isChildOfPrevious", index);
     initialize();

@@ -52,6 +52,8 @@ public:
     // These throw std::out_of_range for an index other than 1 or 2.
     static std::string getSearchName(int64_t index);
     static std::string getSearchProperty(int64_t index);
+    // The number of the drop-down's source (0 none, 1 the families, then the analytic levels).
+    static int64_t getSearchSource(int64_t index);
     static bool isChildOfPreviousDropdown(int64_t index);
     static void saveSearchSource(int64_t index, int64_t source);
     static void saveSearchName(int64_t index, const std::string& name);

@@ -84,6 +84,7 @@
 #include "screens/ui_gen/tools/ui_gen_file_sync_example.h"
 #include "screens/ui_gen/tools/ui_gen_test_form.h"
 #include "screens/ui_gen/tools/ui_gen_test_form_devneska.h"
+#include "screens/ui_gen/tools/ui_gen_example.h"
 
 namespace neska {
 
@@ -155,7 +156,7 @@ void RegisterGenListForm::folder() {
     registerFolder(
         std::make_shared<UiGenDocSelect>(GenListForms::docSelectPeppolRejected, DocSelectAction::peppolRejected));
     registerFolder(std::make_shared<UiGenDocTransform>());
-    registerFolder(plain(GenListForms::example));
+    registerFolder(std::make_shared<UiGenExample>());
     registerFolder(std::make_shared<UiGenFieldNameLookup>());
     registerFolder(std::make_shared<UiGenFileSyncExample>());
     registerFolder(std::make_shared<UiGenGenListForms>());
