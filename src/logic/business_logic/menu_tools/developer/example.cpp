@@ -31,6 +31,7 @@
 #include "logic/services/settings/saved_google_sign_in.h"
 #include "logic/services/settings/settings_pos.h"
 #include "logic/services/sync_service_export.h"
+#include "model/dictionary/dic_table_gen_code_list_form.h"
 #include "model/dictionary/dic_field.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/expression_solver.h"
@@ -70,8 +71,6 @@ ExampleScreenRouter& installedRouter() {
     static ExampleScreenRouter router;
     return router;
 }
-
-std::string (*installedGenCode)(const DicTable&) = nullptr;
 
 const std::string kDashes80(80, '-');
 
@@ -204,8 +203,6 @@ std::vector<std::string> Example::developmentLines() {
 void Example::installScreenRouter(const ExampleScreenRouter& router) { installedRouter() = router; }
 
 const ExampleScreenRouter& Example::screenRouter() { return installedRouter(); }
-
-void Example::installGenCode(std::string (*genCode)(const DicTable& table)) { installedGenCode = genCode; }
 
 std::string Example::main(int number) {
     const std::string name = label(number).value_or("null");
@@ -517,8 +514,7 @@ void Example::_tryDic() {
 }
 
 void Example::_genCode(const DicTable& table) {
-    if (!installedGenCode) throw std::runtime_error("no screen code generator is installed");
-    const std::string code = installedGenCode(table);
+    const std::string code = DicTableGenCodeListForm::genCode(table);
     if (installedRouter().setClipboard) installedRouter().setClipboard(code);
     LogService::verbose("\n" + code);
 }

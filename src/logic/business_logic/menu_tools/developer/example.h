@@ -127,9 +127,6 @@ public:
     // The screen router's side of the colour-grid test; installed at start-up.
     static void installScreenRouter(const ExampleScreenRouter& router);
     static const ExampleScreenRouter& screenRouter();
-    // The screen generator's text of a table (the list and form screen class), installed by
-    // whoever owns it; the generator test logs it and puts it on the clipboard.
-    static void installGenCode(std::string (*genCode)(const DicTable& table));
 };
 
 }  // namespace neska

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/dictionary/dic_table_gen_code_list_form.h"
+#include "model/dictionary/tables/dic_discount.h"
 #include "base/services/session_service.h"
 #include "logic/layout/receipt_print.h"
 #include "logic/services/sync_service_export.h"
@@ -328,7 +330,6 @@ TEST_F(ExampleTest, TheDictionaryTestPrintsTheFieldLengths) {
     EXPECT_EQ(lines[2], lines[0]);
 }
 
-std::string generatedFor(const DicTable& table) { return "class UiGen" + table.name + " {};"; }
 std::string* clipboardText = nullptr;
 void keepClipboard(const std::string& text) {
     if (clipboardText) *clipboardText = text;
@@ -341,13 +342,12 @@ TEST_F(ExampleTest, TheGeneratorTestLogsTheDiscountScreenTextAndPutsItOnTheClipb
     ExampleScreenRouter router = before;
     router.setClipboard = &keepClipboard;
     Example::installScreenRouter(router);
-    Example::installGenCode(&generatedFor);
     const ExampleRun run = runExample(24);
-    Example::installGenCode(nullptr);
     Example::installScreenRouter(before);
     clipboardText = nullptr;
     EXPECT_TRUE(std::regex_match(run.result, std::regex("genCode:\n\nDone in [0-9]+ milliseconds"))) << run.result;
-    EXPECT_EQ(clipboard, "class UiGenDiscount {};");
+    EXPECT_EQ(clipboard, DicTableGenCodeListForm::genCode(DicDiscount()));
+    EXPECT_NE(clipboard.find("class UiGenDiscount : public GenListForm"), std::string::npos);
 }
 
 TEST_F(ExampleTest, TheHistoryTestShowsTheLatestDocumentsWithTheirAmounts) {
