@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -49,6 +50,7 @@
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/azure_blob_list.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/check_controls.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/media_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
@@ -355,6 +357,52 @@ TEST_F(FileSyncKeysTest, TheToolsMenuBringsALateAttachmentAndImportsAPicture) {
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(FileTools::fileToString(*copy).first, "jpeg bytes");
     EXPECT_EQ(share.requestsWithoutToken(), 0);
+}
+
+// In developer mode, Tools > Developer > Example; test 21 chosen by typing "2" on the list, Tab to
+// "Run", Enter: the answer holds the test's label and the elapsed time.
+TEST_F(FileSyncKeysTest, TheExampleRunnerRunsTest21ByTheKeyboard) {
+    ASSERT_EQ(SharedPref::set("isDeveloperMode", "false"), "");
+    logIn();
+    if (HasFatalFailure()) return;
+    switchDeveloperModeOn();
+    if (HasFatalFailure()) return;
+    backToDashboard();
+    if (HasFatalFailure()) return;
+    openToolsMenu();
+    if (HasFatalFailure()) return;
+    keys::openTile(pages(), "Developer");
+    if (HasFatalFailure()) return;
+    keys::openTile(pages(), "Example");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == "Example"; }, 10000)) << topTable();
+
+    DropdownCombo* combo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        keys::tabUntil([](QWidget* w) { return qobject_cast<DropdownCombo*>(w) != nullptr; }, 40);
+        combo = qobject_cast<DropdownCombo*>(focused());
+        return combo != nullptr;
+    }, 10000)) << keys::focusName();
+    EXPECT_TRUE(combo->closedText().startsWith("39 - addPeppol")) << combo->closedText().toStdString();
+    for (int i = 0; i < 12 && !combo->closedText().startsWith("21 - "); ++i) keys::press(Qt::Key_2);
+    ASSERT_TRUE(combo->closedText().startsWith("21 - processReturnedValueFromValidate"))
+        << combo->closedText().toStdString();
+    combo->hidePopup();
+
+    ASSERT_TRUE(keys::tabUntil([](QWidget* w) { return w && w->property("text").toString() == "Run"; }, 40))
+        << keys::focusName();
+    keys::press(Qt::Key_Return);
+    QLabel* message = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label && label->objectName() == "popupMessage" && label->isVisible()) message = label;
+        }
+        return message != nullptr;
+    }, 10000));
+    const std::string text = message->text().toStdString();
+    EXPECT_NE(text.find("processReturnedValueFromValidate:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Done in "), std::string::npos) << text;
 }
 
 }  // namespace file_sync_keys_test
