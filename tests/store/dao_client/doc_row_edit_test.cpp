@@ -8,6 +8,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/services/sqlite_service.h"
 #include "support/doc_fixture.h"
@@ -33,7 +34,7 @@ protected:
         item.names = {"Name of " + itemId};
         item.stockMethod = 1;
         item.sysUId = "uid-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static Doc rowEditDoc(const std::string& journalId = "DLV", const std::string& type = "CD") {
         return test::storeDoc(journalId, type, "", "", "RE");

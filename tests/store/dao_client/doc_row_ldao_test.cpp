@@ -9,7 +9,10 @@
 #include "model/om_api/record_json.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/order_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -32,7 +35,7 @@ protected:
         item.stockMethod = stockMethod;
         item.sizeGridId = sizeGridId;
         item.sysUId = "uid-item-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item;
     }
     static void rowGrid(const std::string& id, std::vector<std::string> sizes, bool salePerSize = false,
@@ -43,7 +46,7 @@ protected:
         grid.isSalePricePerSize = salePerSize;
         grid.isPurchasePricePerSize = purchasePerSize;
         grid.sysUId = "uid-grid-" + id;
-        EXPECT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        EXPECT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     }
     static void rowJournal(const std::string& id, const std::string& type, const std::string& warehouse = "W1") {
         test::storeJournal(id, type, warehouse);
@@ -191,7 +194,7 @@ TEST_F(DocRowLDAOTest, ARowForAnItemTakesItsWarehousesFromTheJournalAndTheThirdP
     shop.thirdPartyId = "SHOP";
     shop.warehouseCode = "W2";
     shop.sysUId = "uid-shop";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(shop), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(shop), "");
 
     const Doc delivery = rowDoc("DLV", "CD", "SHOP");
     DocRow row = must(DocRowLDAO::createWithItemSizeColorBatchSerial(delivery, shirt, "RED", "M", "B1"));

@@ -9,6 +9,8 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/doc_fixture.h"
@@ -33,7 +35,7 @@ protected:
         pos.isVatIncluded = true;
         pos.warehouseCode = "W1";
         pos.sysUId = "uid-jnl-POS";
-        ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(pos), "");
         test::storeJournal("DLV", "CD");
         test::storeSizeGridG3();
         if (HasFatalFailure()) return;
@@ -65,7 +67,7 @@ protected:
         item.finalPrice = finalPrice;
         item.salePrice = salePrice;
         item.sysUId = "uid-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static void rowPosBarcode(const std::string& text, const std::string& itemId, const std::string& colorId = "",
                               const std::string& size = "") {
@@ -214,7 +216,7 @@ TEST_F(RowPosTest, ARowDerivedFromAnOrderRowNeverTakesAScan) {
 
 TEST_F(RowPosTest, ANewTicketIsStoredWithItsFirstRowAndARefusedItemStoresNothing) {
     test::storeDocThirdParty("TP");
-    const Journal pos = must(JournalSDAO().getByKeySync("POS")).value();
+    const Journal pos = must(JournalLDAO::getByJournalIdSync("POS")).value();
     Doc ticket = must(DocLDAO::createSale(pos, "AGENT", std::nullopt, false));
     ticket.thirdPartyId = "TP";
     ASSERT_TRUE(isNewRecordId(ticket.id));
@@ -236,7 +238,7 @@ TEST_F(RowPosTest, ANewTicketIsStoredWithItsFirstRowAndARefusedItemStoresNothing
 
 TEST_F(RowPosTest, ARefusedTicketSaveLeavesStockRowsAndTicketAsTheyWere) {
     // A new ticket the document rules refuse (no customer): nothing stored, nothing moved.
-    const Journal pos = must(JournalSDAO().getByKeySync("POS")).value();
+    const Journal pos = must(JournalLDAO::getByJournalIdSync("POS")).value();
     Doc fresh = must(DocLDAO::createSale(pos, "AGENT", std::nullopt, false));
     ASSERT_TRUE(fresh.thirdPartyId.empty());
     const Doc freshBefore = fresh;

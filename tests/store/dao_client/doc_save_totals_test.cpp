@@ -8,6 +8,7 @@
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "support/doc_fixture.h"
@@ -41,7 +42,7 @@ protected:
         j.type = "CI";
         j.warehouseCode = "W1";
         j.sysUId = "uid-tj-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     // Rows stored as they are, their head fields those of the stored document.
     static std::vector<int64_t> totalsRows(const Doc& doc, const std::vector<TotalsRowShape>& shapes) {
@@ -64,7 +65,7 @@ protected:
             r.thirdPartyId = doc.thirdPartyId;
             r.docRowId = "TR" + std::to_string(made);
             r.sysUId = "uid-trow-" + std::to_string(made);
-            EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+            EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
             ids.push_back(r.id);
         }
         return ids;
@@ -169,12 +170,12 @@ TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
     staleDate.date = DateTime::local(2024, 1, 1, 0, 0);
     DocRow staleType = storedTotalsRow(ids[1]);
     staleType.journalType = "CD";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDate), "");
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleType), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(staleDate), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(staleType), "");
     const int64_t deleted = totalsRows(doc, {{"21", 21, 9, true}})[0];
     DocRow staleDeleted = storedTotalsRow(deleted);
     staleDeleted.thirdPartyId = "OTHER";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDeleted), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(staleDeleted), "");
 
     ASSERT_EQ(DocLDAO::save(doc), "");
     EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 2u);

@@ -45,7 +45,7 @@ protected:
         s.date = DateTime::local(2026, 3, day, 10, 0);
         Doc d = storeDoc(s);
         d.isToSendToPeppol = true;
-        EXPECT_EQ(DocSDAO().justSaveSync(d), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(d), "");
         return d;
     }
     static std::shared_ptr<UiGenDocSelect> peppolScreen(DocSelectAction action = DocSelectAction::peppol) {
@@ -134,7 +134,7 @@ TEST_F(UiGenDocSelectTest, ATickWritesTheTickAloneAndRedrawsItsCard) {
     Doc edited = stored(a.id);
     edited.thirdPartyName = "Garage Dupont & fils";
     edited.yourReference = "PO-77";
-    ASSERT_EQ(DocSDAO().justSaveSync(edited), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(edited), "");
     const std::int64_t toSyncBefore = test::must(DocLDAO::countToSynchronize());
 
     EXPECT_EQ(tick(shown[0]), "{CMD:UPDATE_SINGLE_GEN_CARD}");
@@ -222,7 +222,7 @@ TEST_F(UiGenDocSelectTest, TheBatchTakesTheTickedDocumentsThatStillQualifyInList
     // Sent meanwhile: no longer to send.
     Doc sent = stored(c.id);
     sent.peppolTechnicalStatus = 2;
-    ASSERT_EQ(DocSDAO().justSaveSync(sent), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(sent), "");
 
     page.answerPush(PageResult{});
     EXPECT_EQ(press(s, UiGenDocSelect::kBtnAction), "{CMD:REFRESH_ALL}");
@@ -241,7 +241,7 @@ TEST_F(UiGenDocSelectTest, TheCheckBatchHandsItsOwnArguments) {
     Doc a = toSend(1, 2);
     a.peppolTechnicalStatus = 2;  // sent, to check
     a.dateSentToPeppol = DateTime::now().addSeconds(-86400);
-    ASSERT_EQ(DocSDAO().justSaveSync(a), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(a), "");
     ASSERT_EQ(DocLDAO::setSelectedSync(a.id, true), "");
     auto s = peppolScreen(DocSelectAction::peppolCheck);
     s->filter.showSelectedOnly = true;
