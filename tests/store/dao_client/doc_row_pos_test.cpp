@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "logic/services/use.h"
+#include "base/services/session_service.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_client/doc_ldao.h"
@@ -11,8 +12,10 @@
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/inventory_idao.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -26,6 +29,10 @@ using test::must;
 // items plain, sized and coloured, kept by batch, and free; their barcodes and one batch.
 class RowPosTest : public test::FolderTest {
 protected:
+    void TearDown() override {
+        StoreFaults::clear();
+        test::FolderTest::TearDown();
+    }
     void SetUp() override {
         test::FolderTest::SetUp();
         for (const char* option : {"SIZE", "COLOR", "LOTSER"}) ASSERT_EQ(Use::saveSync(option, true), "");
@@ -98,10 +105,7 @@ protected:
     }
     // The ticket's head made to refuse every write, as a full disk or a foreign lock would.
     static void rowPosRefuseTicketWrites() {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                      "CREATE TRIGGER [pos_refuse_doc] BEFORE UPDATE ON [Doc] BEGIN SELECT RAISE(ABORT, "
-                      "'ticket refused'); END"),
-                  "");
+        StoreFaults::failPuts("Doc", "ticket refused", StoreFaults::Put::update);
     }
 };
 
@@ -297,7 +301,9 @@ TEST_F(RowPosTest, ModifyingARowMovesTheStockAndTheTotalsAsItsValuesChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Inventory]"), "");
+        // Removed from the store of the engine in use.
+        if (SessionService::isSqlite()) InventorySDAO().deleteAllSync();
+        else InventoryIDAO().deleteAllSync();
         Doc ticket = rowPosTicket();
         must(DocRowPosLDAO::addScanned(ticket, "5400000000011"));
         ASSERT_EQ(DocRowPosLDAO::modify(1, ticket, c.changes), "");
