@@ -1,9 +1,11 @@
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
@@ -11,6 +13,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -36,6 +39,11 @@ size_t totalsCountOf(const std::string& text, const std::string& what) {
 
 class DocTotalsTest : public test::FolderTest {
 protected:
+    // A row written by the store of the engine in use, past the data access whose writes the
+    // tests count in the log.
+    static std::string storeRowAsIs(DocRow& row) {
+        return SessionService::isSqlite() ? DocRowSDAO().justSaveSync(row) : DocRowIDAO().justSaveSync(row);
+    }
     static void totalsJournal(const std::string& id) {
         Journal j;
         j.journalId = id;
@@ -65,12 +73,16 @@ protected:
             r.thirdPartyId = doc.thirdPartyId;
             r.docRowId = "TR" + std::to_string(made);
             r.sysUId = "uid-trow-" + std::to_string(made);
-            EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
+            EXPECT_EQ(storeRowAsIs(r), "");
             ids.push_back(r.id);
         }
         return ids;
     }
-    static DocRow storedTotalsRow(int64_t id) { return *must(DocRowSDAO().getSync(id)); }
+    static DocRow storedTotalsRow(int64_t id) {
+        const std::optional<DocRow> row = must(DocRowLDAO::getSync(id));
+        EXPECT_TRUE(row.has_value()) << id;
+        return row.value_or(DocRow());
+    }
 };
 
 TEST_F(DocTotalsTest, SumsLeaveDeletedRowsOutAndKeepEachCodeAndRateInFirstOccurrenceOrder) {
@@ -170,12 +182,12 @@ TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
     staleDate.date = DateTime::local(2024, 1, 1, 0, 0);
     DocRow staleType = storedTotalsRow(ids[1]);
     staleType.journalType = "CD";
-    ASSERT_EQ(DocRowLDAO::justSaveSync(staleDate), "");
-    ASSERT_EQ(DocRowLDAO::justSaveSync(staleType), "");
+    ASSERT_EQ(storeRowAsIs(staleDate), "");
+    ASSERT_EQ(storeRowAsIs(staleType), "");
     const int64_t deleted = totalsRows(doc, {{"21", 21, 9, true}})[0];
     DocRow staleDeleted = storedTotalsRow(deleted);
     staleDeleted.thirdPartyId = "OTHER";
-    ASSERT_EQ(DocRowLDAO::justSaveSync(staleDeleted), "");
+    ASSERT_EQ(storeRowAsIs(staleDeleted), "");
 
     ASSERT_EQ(DocLDAO::save(doc), "");
     EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 2u);
