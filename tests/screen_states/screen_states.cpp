@@ -23,10 +23,13 @@
 #include <vector>
 
 #include "screen_state.h"
+#include "store/dao_sqlite/table_sdaos.h"
 #include "support/shown_controls.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 #include "logic/layout/invoice_templates/classic_description_qty_price_amount.h"
@@ -153,7 +156,7 @@ Doc storeThreeRowSale() {
     journal.type = "CI";
     journal.names = {"Invoice"};
     journal.sysUId = "uid-jnl-VF";
-    if (std::string e = JournalSDAO().justSaveSync(journal); !e.empty()) throw std::runtime_error(e);
+    if (std::string e = JournalLDAO::justSaveSync(journal); !e.empty()) throw std::runtime_error(e);
     ThirdParty customer;
     customer.thirdPartyId = "C1";
     customer.thirdPartyCode = "C1";
@@ -162,7 +165,7 @@ Doc storeThreeRowSale() {
     customer.addrZip = "4000";
     customer.addrCity = "Liège";
     customer.sysUId = "uid-tp-C1";
-    if (std::string e = ThirdPartySDAO().justSaveSync(customer); !e.empty()) throw std::runtime_error(e);
+    if (std::string e = ThirdPartyLDAO::justSaveSync(customer); !e.empty()) throw std::runtime_error(e);
     Doc doc;
     doc.docId = "D1";
     doc.journalId = "VF";
@@ -193,7 +196,7 @@ Doc storeThreeRowSale() {
         row.amountVatIncluded = row.amount * 1.21;
         row.docRowId = "row-" + std::to_string(order);
         row.sysUId = "uid-row-" + std::to_string(order);
-        if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) throw std::runtime_error(e);
+        if (std::string e = DocRowLDAO::justSaveSync(row); !e.empty()) throw std::runtime_error(e);
     }
     if (std::string e = DocLDAO::computeTotals(doc); !e.empty()) throw std::runtime_error(e);
     if (std::string e = DocLDAO::justSaveSync(doc); !e.empty()) throw std::runtime_error(e);

@@ -17,8 +17,8 @@
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "store/dao_client/batch_serial_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -48,7 +48,7 @@ BsStored bsStore() {
     shirt.colorList = "RED-Red-255\r\nBLU-Blue-16711680";
     shirt.stockMethod = 4;
     shirt.sysUId = "uid-states-bs-item";
-    bsMust(ItemSDAO().justSaveSync(shirt), "the item");
+    bsMust(ItemLDAO::justSaveSync(shirt), "the item");
     DocRow row;
     row.docRowId = "BSROW1";
     row.itemId = shirt.itemId;
@@ -56,7 +56,7 @@ BsStored bsStore() {
     row.name = "Polo shirt";
     row.qty = 1;
     row.sysUId = "uid-states-bs-row";
-    bsMust(DocRowSDAO().justSaveSync(row), "the row");
+    bsMust(DocRowLDAO::justSaveSync(row), "the row");
     BsStored out;
     out.row = row.id;
     int n = 0;

@@ -23,10 +23,10 @@
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -48,7 +48,7 @@ void drawerJournal(const char* id, const char* type, const char* name) {
     j.isVatIncluded = true;
     j.isInputPayment = true;
     j.sysUId = std::string("uid-drawer-jnl-") + id;
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
 }
 
 void drawerMode(const char* code, const char* name, double order) {
@@ -105,7 +105,7 @@ void drawerRow(const Doc& d, double net, double discount) {
     r.amountVatIncluded = net;
     r.docRowId = d.docId + "-R1";
     r.sysUId = "uid-drawer-row-" + r.docRowId;
-    must(DocRowSDAO().justSaveSync(r), "a sale row");
+    must(DocRowLDAO::justSaveSync(r), "a sale row");
 }
 
 // The till of a shop: journal "TILL" (the point of sale's, as chosen at login), an order journal,

@@ -24,11 +24,12 @@
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -50,7 +51,7 @@ void editorJournal(const char* id, const char* type, const char* name) {
     j.warehouseCode = "W1";
     j.isInputPayment = true;
     j.sysUId = std::string("uid-editor-jnl-") + id;
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
 }
 
 void editorMode(const char* code, const char* name, double order) {
@@ -71,7 +72,7 @@ std::int64_t editorItem(const char* id, const char* name, const char* grid, doub
     i.salePrice = price;
     if (*grid) i.salePrices = {price, price, price + 2, price + 2};
     i.sysUId = std::string("uid-editor-item-") + id;
-    must(ItemSDAO().justSaveSync(i), "an item");
+    must(ItemLDAO::justSaveSync(i), "an item");
     return i.id;
 }
 
@@ -89,7 +90,7 @@ EditorFixture storeEditorFixture() {
     t.thirdPartyCode = "DUPONT";
     t.name = "Garage Dupont";
     t.sysUId = "uid-editor-tp-DUPONT";
-    must(ThirdPartySDAO().justSaveSync(t), "a customer");
+    must(ThirdPartyLDAO::justSaveSync(t), "a customer");
     editorMode("CASH", "Cash", 1);
     editorMode("CARD", "Card", 2);
     editorMode("CHQ", "Cheque", 3);
@@ -98,7 +99,7 @@ EditorFixture storeEditorFixture() {
     grid.sizes = {"S", "M", "L", "XL"};
     grid.isSalePricePerSize = true;
     grid.sysUId = "uid-editor-grid";
-    must(SizeGridSDAO().justSaveSync(grid), "the size grid");
+    must(SizeGridLDAO::justSaveSync(grid), "the size grid");
     EditorFixture f;
     f.shirt = editorItem("SHIRT", "Shirt, organic cotton", "SMLXL", 24.90);
     editorItem("CAP", "Cap, one size", "", 12.00);

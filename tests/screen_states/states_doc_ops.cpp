@@ -23,11 +23,13 @@
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 
 namespace neska {
@@ -47,7 +49,7 @@ void opsJournal(const char* id, const char* type, const char* name, const char* 
     j.warehouseCode = warehouse;
     j.journalIdOrder = forOrders;
     j.sysUId = std::string("uid-ops-state-jnl-") + id;
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
 }
 
 void opsItem(const char* id, const char* name, const char* unit, const char* grid = "") {
@@ -58,7 +60,7 @@ void opsItem(const char* id, const char* name, const char* unit, const char* gri
     i.sizeGridId = grid;
     i.stockMethod = 1;
     i.sysUId = std::string("uid-ops-state-item-") + id;
-    must(ItemSDAO().justSaveSync(i), "an item");
+    must(ItemLDAO::justSaveSync(i), "an item");
 }
 
 void opsStock(const char* itemId, double qty, std::vector<double> qtys = {}) {
@@ -79,7 +81,7 @@ Doc opsDoc(const char* journal, const char* type, std::int64_t number, bool edit
     t.thirdPartyCode = "C1";
     t.name = "Garage Dupont";
     t.sysUId = "uid-ops-state-tp";
-    must(ThirdPartySDAO().justSaveSync(t), "a customer");
+    must(ThirdPartyLDAO::justSaveSync(t), "a customer");
     Doc d;
     d.docId = "OPS-" + std::to_string(++opsMade);
     d.sysUId = "uid-ops-state-doc-" + d.docId;
@@ -113,7 +115,7 @@ void opsRow(const Doc& d, int order, const char* itemId, const char* name, doubl
     r.unitPrice = 12.5;
     r.docRowId = d.docId + "-R" + std::to_string(order);
     r.sysUId = "uid-ops-state-row-" + r.docRowId;
-    must(DocRowSDAO().justSaveSync(r), "a row");
+    must(DocRowLDAO::justSaveSync(r), "a row");
 }
 
 // The journals of a sales chain: orders, their deliveries, invoices.
@@ -161,7 +163,7 @@ std::unique_ptr<QWidget> openDeliverSized() {
     g.sizeGridId = "G4";
     g.sizes = {"XS", "S", "M", "L"};
     g.sysUId = "uid-ops-state-grid";
-    must(SizeGridSDAO().justSaveSync(g), "a size grid");
+    must(SizeGridLDAO::justSaveSync(g), "a size grid");
     LookupCode kg = LookupCodeLDAO::create();
     kg.code = "KG";
     kg.valueAlphas = {"Kilogram"};

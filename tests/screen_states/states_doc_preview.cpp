@@ -20,12 +20,13 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -51,7 +52,7 @@ void pvStore(bool sizes) {
     j.warehouseCode = "W1";
     j.isInputPayment = true;
     j.sysUId = "uid-pv-jnl-VF";
-    pvMust(JournalSDAO().justSaveSync(j), "a journal");
+    pvMust(JournalLDAO::justSaveSync(j), "a journal");
     ThirdParty t;
     t.thirdPartyId = "DUPONT";
     t.thirdPartyCode = "DUPONT";
@@ -59,7 +60,7 @@ void pvStore(bool sizes) {
     t.vatCountryCode = "BE";
     t.vatNumber = "0477123456";
     t.sysUId = "uid-pv-tp-DUPONT";
-    pvMust(ThirdPartySDAO().justSaveSync(t), "a customer");
+    pvMust(ThirdPartyLDAO::justSaveSync(t), "a customer");
     LookupCode cash = LookupCodeLDAO::create();
     cash.code = "CASH";
     cash.valueAlphas = {"CASH", "Cash"};
@@ -140,7 +141,7 @@ void pvStore(bool sizes) {
         }
         row.docRowId = d.docId + "-R" + std::to_string(order);
         row.sysUId = "uid-pv-" + row.docRowId;
-        pvMust(DocRowSDAO().justSaveSync(row), "a row");
+        pvMust(DocRowLDAO::justSaveSync(row), "a row");
     }
 }
 

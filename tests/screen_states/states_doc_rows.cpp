@@ -16,7 +16,9 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "ui/simple_form_generator/gen/layout/card_band.h"
 #include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -60,7 +62,7 @@ std::int64_t storeSizedInvoice() {
     grid.sizeGridId = "SMLXL";
     grid.sizes = {"S", "M", "L", "XL"};
     grid.sysUId = "uid-states-grid";
-    must(SizeGridSDAO().justSaveSync(grid), "the size grid");
+    must(SizeGridLDAO::justSaveSync(grid), "the size grid");
     for (const char* code : {"SHIRT", "SWEAT", "CAP"}) {
         Item item;
         item.itemId = code;
@@ -68,14 +70,14 @@ std::int64_t storeSizedInvoice() {
         item.stockMethod = 1;
         item.sizeGridId = std::string(code) == "CAP" ? "" : "SMLXL";
         item.sysUId = std::string("uid-states-") + code;
-        must(ItemSDAO().justSaveSync(item), "an item");
+        must(ItemLDAO::justSaveSync(item), "an item");
     }
     Journal journal;
     journal.journalId = "VF1";
     journal.type = "CI";
     journal.warehouseCode = "W1";
     journal.sysUId = "uid-states-VF1";
-    must(JournalSDAO().justSaveSync(journal), "the journal");
+    must(JournalLDAO::justSaveSync(journal), "the journal");
     Doc doc;
     doc.docId = "STATES-57";
     doc.journalId = "VF1";

@@ -22,8 +22,7 @@
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/dbf_fixture.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 
@@ -49,7 +48,7 @@ void storeJournal(const char* id, const char* name, const char* type) {
     j.name = name;
     j.type = type;
     j.sysUId = std::string("uid-select-jnl-") + id;
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
 }
 
 void storeCustomer(const char* id, const char* name, const char* endpoint) {
@@ -59,7 +58,7 @@ void storeCustomer(const char* id, const char* name, const char* endpoint) {
     t.name = name;
     t.peppolEndpointID = endpoint;
     t.sysUId = std::string("uid-select-tp-") + id;
-    must(ThirdPartySDAO().justSaveSync(t), "a customer");
+    must(ThirdPartyLDAO::justSaveSync(t), "a customer");
 }
 
 Doc storeInvoice(const char* journal, const char* type, std::int64_t number, int day, const char* customer,
@@ -77,7 +76,7 @@ Doc storeInvoice(const char* journal, const char* type, std::int64_t number, int
     d.amountToPay = amount;
     d.isToSendToPeppol = true;
     d.isSelected = selected;
-    must(DocSDAO().justSaveSync(d), "an invoice");
+    must(DocLDAO::justSaveSync(d), "an invoice");
     return d;
 }
 
@@ -119,7 +118,7 @@ void storeLocal(const char* journal, std::int64_t number) {
     d.journalType = "CI";
     d.number = number;
     d.date = DateTime::local(2026, 3, 1);
-    must(DocSDAO().justSaveSync(d), "a document");
+    must(DocLDAO::justSaveSync(d), "a document");
 }
 
 // A bridged folder: invoices up to 120 here and 135 in the DBF files, credit notes only there

@@ -18,8 +18,11 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
@@ -43,7 +46,7 @@ void storeJournal(const char* id, const char* type, bool inputPayment) {
     j.warehouseCode = "W1";
     j.isInputPayment = inputPayment;
     j.sysUId = std::string("uid-states-jnl-") + id;
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
 }
 
 void storeCustomer(const char* id, const char* name, const char* endpoint = "") {
@@ -53,7 +56,7 @@ void storeCustomer(const char* id, const char* name, const char* endpoint = "") 
     t.name = name;
     t.peppolEndpointID = endpoint;
     t.sysUId = std::string("uid-states-tp-") + id;
-    must(ThirdPartySDAO().justSaveSync(t), "a customer");
+    must(ThirdPartyLDAO::justSaveSync(t), "a customer");
 }
 
 void storeMode(const char* code, const char* name, double order) {
@@ -130,7 +133,7 @@ void storeRow(const Doc& d, int order, const char* item, const char* name, doubl
     r.qty = qty;
     r.docRowId = d.docId + "-R" + std::to_string(order);
     r.sysUId = "uid-states-" + r.docRowId;
-    must(DocRowSDAO().justSaveSync(r), "a row");
+    must(DocRowLDAO::justSaveSync(r), "a row");
 }
 
 // The documents of the pictures: every payment colour, a cash-drawer expense, a Peppol invoice

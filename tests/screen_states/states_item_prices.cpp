@@ -14,9 +14,9 @@
 #include "model/om_api/third_party.h"
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_price_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/third_party_sdao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 
 namespace neska {
@@ -44,14 +44,14 @@ std::int64_t ipStore() {
     shirt.itemId = "SHIRT-01";
     shirt.names = {"Polo shirt"};
     shirt.sysUId = "uid-states-ip-item";
-    ipMust(ItemSDAO().justSaveSync(shirt), "the item");
+    ipMust(ItemLDAO::justSaveSync(shirt), "the item");
     ThirdParty carla;
     carla.thirdPartyId = "C100";
     carla.thirdPartyCode = "C100";
     carla.name = "Carla's Corner Shop";
     carla.isCustomer = true;
     carla.sysUId = "uid-states-ip-party";
-    ipMust(ThirdPartySDAO().justSaveSync(carla), "the third party");
+    ipMust(ThirdPartyLDAO::justSaveSync(carla), "the third party");
     for (const IpEntry& e : {IpEntry{2, "SHIRT-01", 24.9},
                              IpEntry{2, "SHIRT-01", 21.5, 0, "C100", 10, 99},
                              IpEntry{2, "SHIRT-01", 0, 15, "", 0, 0, true},

@@ -23,7 +23,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -79,7 +79,7 @@ void itSupplier(const char* id, const char* name) {
     t.name = name;
     t.isSupplier = true;
     t.sysUId = std::string("uid-states-sup-") + id;
-    itMust(ThirdPartySDAO().justSaveSync(t), "a supplier");
+    itMust(ThirdPartyLDAO::justSaveSync(t), "a supplier");
 }
 
 void itStoreItems() {

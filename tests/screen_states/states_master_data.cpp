@@ -9,7 +9,7 @@
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_sqlite/third_party_sdao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "model/om_api/loyalty.h"
@@ -67,7 +67,7 @@ ThirdParty storeParty(const Party& p) {
     t.vatNumber = p.vatNumber;
     t.peppolGln = p.gln;
     t.sysUId = std::string("uid-states-md-") + p.id;
-    must(ThirdPartySDAO().justSaveSync(t), "a third party");
+    must(ThirdPartyLDAO::justSaveSync(t), "a third party");
     return t;
 }
 
@@ -106,7 +106,7 @@ Stored storeParties() {
     first.discountPc = 12.5;
     first.paymentTerm = "30";
     first.peppolStatus = "POK";
-    must(ThirdPartySDAO().justSaveSync(first), "the first third party");
+    must(ThirdPartyLDAO::justSaveSync(first), "the first third party");
     int n = 0;
     for (double amount : {42.50, 18.20, 64.00}) {
         Loyalty card;
@@ -127,7 +127,7 @@ Stored storeParties() {
     company.saleVatCode = "21";
     company.paymentTerm = "30";
     company.languageCode = "F";
-    must(ThirdPartySDAO().justSaveSync(company), "the company");
+    must(ThirdPartyLDAO::justSaveSync(company), "the company");
     out.company = company.id;
     out.person = storeParty({"AC12345678", "AC12345678", "Claire Dubois", true, false, "", "claire@mail.be", "Mons"}).id;
     storeParty({"AC00000005", "JANSSENS", "Fleurs Janssens", true, false, "", "", "Brugge", "0444.555.666"});

@@ -32,8 +32,13 @@
 #include "screen_state.h"
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_min_stock_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
@@ -69,7 +74,7 @@ void supplier(const char* id, const char* name) {
     t.thirdPartyCode = id;
     t.name = name;
     t.sysUId = std::string("uid-review-tp-") + id;
-    must(ThirdPartySDAO().justSaveSync(t), "a supplier");
+    must(ThirdPartyLDAO::justSaveSync(t), "a supplier");
 }
 
 void item(const char* code, const char* name, const char* family, const char* supplierId, double minQty,
@@ -84,7 +89,7 @@ void item(const char* code, const char* name, const char* family, const char* su
     it.supplierThirdPartyId = supplierId;
     it.purchasePrice = 4.2;
     it.sysUId = std::string("uid-review-item-") + code;
-    must(ItemSDAO().justSaveSync(it), "an item");
+    must(ItemLDAO::justSaveSync(it), "an item");
 }
 
 void stock(const char* code, const char* wh, double qty, std::vector<double> qtys = {}) {
@@ -94,7 +99,7 @@ void stock(const char* code, const char* wh, double qty, std::vector<double> qty
     inv.stockQty = qty;
     inv.stockQtys = std::move(qtys);
     inv.sysUId = "uid-review-inv-" + std::to_string(++counter);
-    must(InventorySDAO().justSaveSync(inv), "a stock");
+    must(InventoryLDAO::justSaveSync(inv), "a stock");
 }
 
 void minStock(const char* code, const char* wh, double minQty, std::vector<double> mins = {}) {
@@ -120,7 +125,7 @@ void openFolder() {
     j.name = "Supplier orders";
     j.type = "SO";
     j.sysUId = "uid-review-jnl-SOR";
-    must(JournalSDAO().justSaveSync(j), "a journal");
+    must(JournalLDAO::justSaveSync(j), "a journal");
     // The statuses a supplier order can take, offered to the orders made.
     for (const auto& [code, name] : {std::pair{"NEW", "To send"}, std::pair{"SENT", "Sent"}}) {
         Status s;
@@ -243,7 +248,7 @@ std::unique_ptr<QWidget> sizesOpen() {
     grid.sizeGridId = "G3";
     grid.sizes = {"S", "M", "L"};
     grid.sysUId = "uid-review-grid-G3";
-    must(SizeGridSDAO().justSaveSync(grid), "a size grid");
+    must(SizeGridLDAO::justSaveSync(grid), "a size grid");
     item("TEE-5", "Cotton tee", "SHIRTS", "NORDTEX", 0, "G3");
     minStock("TEE-5", "W1", 9, {3, 4, 2});
     stock("TEE-5", "W1", 3, {1, 2, 0});

@@ -23,7 +23,8 @@
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -62,13 +63,13 @@ void posStore(bool withLines) {
     grid.sizeGridId = "SML";
     grid.sizes = {"S", "M", "L"};
     grid.sysUId = "uid-pos-states-grid";
-    posMust(SizeGridSDAO().justSaveSync(grid), "the size grid");
+    posMust(SizeGridLDAO::justSaveSync(grid), "the size grid");
     ThirdParty counter;
     counter.thirdPartyId = "COUNTER";
     counter.thirdPartyCode = "COUNTER";
     counter.name = "Counter sale";
     counter.sysUId = "uid-pos-states-counter";
-    posMust(ThirdPartySDAO().justSaveSync(counter), "the counter customer");
+    posMust(ThirdPartyLDAO::justSaveSync(counter), "the counter customer");
     Journal journal;
     journal.journalId = "TK";
     journal.name = "Tickets";
@@ -77,7 +78,7 @@ void posStore(bool withLines) {
     journal.warehouseCode = "W1";
     journal.counterSaleThirdPartyId = "COUNTER";
     journal.sysUId = "uid-pos-states-TK";
-    posMust(JournalSDAO().justSaveSync(journal), "the journal");
+    posMust(JournalLDAO::justSaveSync(journal), "the journal");
     Result<std::optional<Journal>> stored = JournalLDAO::getByJournalId("TK");
     posMust(stored.ok() ? "" : stored.error(), "the journal read back");
     SessionService::setJournalPos(std::make_shared<const Journal>(*stored.value()));
@@ -95,7 +96,7 @@ void posStore(bool withLines) {
         item.salePrice = shown.finalPrice / 1.21;
         item.sizeGridId = shown.sizeGrid;
         item.sysUId = std::string("uid-pos-states-") + shown.itemId;
-        posMust(ItemSDAO().justSaveSync(item), "an item");
+        posMust(ItemLDAO::justSaveSync(item), "an item");
     }
     if (!withLines) return;
     std::shared_ptr<UiGenPos> screen = UiGenPos::registered();

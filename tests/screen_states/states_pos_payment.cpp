@@ -22,10 +22,10 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -45,7 +45,7 @@ void payItem(const char* id, const char* name, double price) {
     i.finalPrice = price;
     i.salePrice = price;
     i.sysUId = std::string("uid-pay-state-item-") + id;
-    payMust(ItemSDAO().justSaveSync(i), "an item");
+    payMust(ItemLDAO::justSaveSync(i), "an item");
 }
 
 void payMode(const char* code, const char* name, double order) {
@@ -64,7 +64,7 @@ void storePayFixture() {
     counter.thirdPartyId = counter.thirdPartyCode = "COUNTER";
     counter.name = "Counter sale";
     counter.sysUId = "uid-pay-state-counter";
-    payMust(ThirdPartySDAO().justSaveSync(counter), "the counter customer");
+    payMust(ThirdPartyLDAO::justSaveSync(counter), "the counter customer");
     Journal j;
     j.journalId = "TK";
     j.name = "Tickets";
@@ -75,7 +75,7 @@ void storePayFixture() {
     j.isInputPayment = true;
     j.counterSaleThirdPartyId = "COUNTER";
     j.sysUId = "uid-pay-state-jnl-TK";
-    payMust(JournalSDAO().justSaveSync(j), "the ticket journal");
+    payMust(JournalLDAO::justSaveSync(j), "the ticket journal");
     payMode("CASH", "Cash", 1);
     payMode("CARD", "Card", 2);
     payItem("PEN", "Blue pen", 2.50);

@@ -14,6 +14,7 @@
 #include "logic/services/sync_service_import.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_state.h"
 #include "support/must.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,8 @@ protected:
         // A save in a cloud folder may have started a worker: it ends before its folder goes.
         SyncServiceExport::cancelRunning();
         SyncServiceImport::cancelRunning();
+        // A store fault a test left set ends with it.
+        StoreFaults::clear();
         SqliteService::close();
         SyncAndStoreService::close();
     }

@@ -16,10 +16,11 @@
 #include "model/om_api/third_party.h"
 #include "model/om_client/vat.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/access_point_server.h"
 #include "support/pdf_readback.h"
 
@@ -55,7 +56,7 @@ struct PeppolSendFixture {
         j.warehouseCode = "W1";
         j.bookingCompany = bookingCompany;
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
 
     // A Belgian customer; without VAT number it has no Peppol data at all.
@@ -74,7 +75,7 @@ struct PeppolSendFixture {
         t.peppolStatus = peppolStatus;
         t.email = "buyer@" + id + ".test";
         t.sysUId = "uid-tp-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
 
@@ -111,7 +112,7 @@ struct PeppolSendFixture {
         row.amountVatIncluded = 121;
         row.docRowId = doc.docId + "-r1";
         row.sysUId = "uid-" + row.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         EXPECT_EQ(DocLDAO::computeTotals(doc), "");
         EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         return doc;

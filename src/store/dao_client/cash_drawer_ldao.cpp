@@ -1,6 +1,7 @@
 #include "store/dao_client/cash_drawer_ldao.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,14 +73,27 @@ Result<std::vector<PaymentMode>> cashDrawerPosModes() {
     return PaymentModeHooks::posModes();
 }
 
+// A sum of amounts of two decimals, counted in whole cents: each amount is first rounded to its
+// cents as a two-decimal field is stored (SQLite stores 12.345 as 12.35, the object database keeps
+// 12.345), then added as an integer. The sum is the same on both engines and in any order, where
+// adding the doubles would give 30 + 12.345 = 42.344999... and so 42.34.
+class CentSum {
+public:
+    void add(double amount) { cents_ += std::llround(NumericTools::round2(amount) * 100.0); }
+    double value() const { return static_cast<double>(cents_) / 100.0; }
+
+private:
+    int64_t cents_ = 0;
+};
+
 // The cash that the documents put into or take out of the drawer, and the payments of the
-// ordinary documents by mode; raw sums, rounded once by the callers. The figures and the closing
-// both count through here so that they can never disagree.
+// ordinary documents by mode; sums in cents. The figures and the closing both count through here
+// so that they can never disagree.
 struct CashDrawerCount {
-    double cashPayments = 0.0;
-    double cashIn = 0.0;
-    double cashOut = 0.0;
-    std::map<std::string, double> paidByMode;
+    CentSum cashPayments;
+    CentSum cashIn;
+    CentSum cashOut;
+    std::map<std::string, CentSum> paidByMode;
 };
 
 // The sales and orders figures are filled too when a statistics record is given, with the
@@ -88,6 +102,10 @@ Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const 
                                             const std::vector<PaymentMode>& modes, StatCashDrawer* stat,
                                             const std::map<int64_t, double>* discounts = nullptr) {
     CashDrawerCount count;
+    // The statistics' sums, in cents too: written into the record at the end.
+    std::vector<CentSum> salesPaid(stat ? stat->salesPayments.size() : 0);
+    std::vector<CentSum> ordersPaid(stat ? stat->ordersPayments.size() : 0);
+    CentSum salesNet, salesDiscount, ordersNet, ordersDiscount;
     for (const Doc& doc : docs) {
         if (!doc.posOperation.empty()) {
             if (!CashDrawerLDAO::isCountedCashOperation(doc.posOperation)) continue;
@@ -95,10 +113,10 @@ Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const 
             if (!amount.ok()) return failure(amount.error());
             const std::string what = " (" + doc.posOperation + " " + DocLDAO::getJnlNumber(doc) + ")";
             if (amount.value() > 0.0) {
-                count.cashIn += amount.value();
+                count.cashIn.add(amount.value());
                 LogService::info("  + " + cashDrawerMoney(amount.value()) + what);
             } else {
-                count.cashOut += amount.value();
+                count.cashOut.add(amount.value());
                 LogService::info("  - " + cashDrawerMoney(amount.value()) + what);
             }
             continue;
@@ -115,15 +133,15 @@ Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const 
             }
             if (!discount.ok()) return failure(discount.error());
             ++(isSale ? stat->salesCount : stat->ordersCount);
-            (isSale ? stat->salesNetTotal : stat->ordersNetTotal) += doc.amountToPay;
-            (isSale ? stat->salesDiscount : stat->ordersDiscount) += discount.value();
+            (isSale ? salesNet : ordersNet).add(doc.amountToPay);
+            (isSale ? salesDiscount : ordersDiscount).add(discount.value());
         }
         Result<const std::vector<DocPayment>*> lines = cashDrawerLinesOf(doc);
         if (!lines.ok()) return failure(lines.error());
         for (const DocPayment& line : *lines.value()) {
             if (line.amount == 0.0) continue;
-            if (line.paymentModeCode == cashCode) count.cashPayments += line.amount;
-            count.paidByMode[line.paymentModeCode] += line.amount;
+            if (line.paymentModeCode == cashCode) count.cashPayments.add(line.amount);
+            count.paidByMode[line.paymentModeCode].add(line.amount);
             if (!stat) continue;
             size_t position = modes.size();
             for (size_t i = 0; i < modes.size(); ++i) {
@@ -138,17 +156,27 @@ Result<CashDrawerCount> cashDrawerCountDocs(const std::vector<Doc>& docs, const 
                                   cashDrawerMoney(line.amount) + " : payment mode '" + line.paymentModeCode +
                                   "' unknown");
             }
-            if (isSale) stat->salesPayments[position].amount += line.amount;
-            if (isOrder) stat->ordersPayments[position].amount += line.amount;
+            if (isSale) salesPaid[position].add(line.amount);
+            if (isOrder) ordersPaid[position].add(line.amount);
         }
+    }
+    if (stat) {
+        for (size_t i = 0; i < salesPaid.size(); ++i) stat->salesPayments[i].amount = salesPaid[i].value();
+        for (size_t i = 0; i < ordersPaid.size(); ++i) stat->ordersPayments[i].amount = ordersPaid[i].value();
+        stat->salesNetTotal = salesNet.value();
+        stat->salesDiscount = salesDiscount.value();
+        stat->ordersNetTotal = ordersNet.value();
+        stat->ordersDiscount = ordersDiscount.value();
     }
     return count;
 }
 
 // The cash the drawer should hold: the same sum for the figures and the closing.
 double cashDrawerExpected(double startingCash, const CashDrawerCount& count) {
-    return NumericTools::round2(NumericTools::round2(startingCash) + NumericTools::round2(count.cashPayments) +
-                                NumericTools::round2(count.cashIn) + NumericTools::round2(count.cashOut));
+    CentSum expected;
+    for (double amount : {startingCash, count.cashPayments.value(), count.cashIn.value(), count.cashOut.value()})
+        expected.add(amount);
+    return expected.value();
 }
 
 // The documents after the date that the drawer counts: no longer new, as a ticket still being
@@ -317,16 +345,10 @@ Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
                                                         discounts ? &*discounts : nullptr);
     if (!count.ok()) return failure(count.error());
 
-    stat.cashPayments = NumericTools::round2(count->cashPayments);
-    stat.cashIn = NumericTools::round2(count->cashIn);
-    stat.cashOut = NumericTools::round2(count->cashOut);
+    stat.cashPayments = count->cashPayments.value();
+    stat.cashIn = count->cashIn.value();
+    stat.cashOut = count->cashOut.value();
     stat.expectedCash = cashDrawerExpected(starting.value(), count.value());
-    for (std::vector<DocPayment>* list : {&stat.salesPayments, &stat.ordersPayments}) {
-        for (DocPayment& line : *list) line.amount = NumericTools::round2(line.amount);
-    }
-    for (double* total : {&stat.salesNetTotal, &stat.salesDiscount, &stat.ordersNetTotal, &stat.ordersDiscount}) {
-        *total = NumericTools::round2(*total);
-    }
     return stat;
 }
 
@@ -363,8 +385,7 @@ Result<std::vector<DocPayment>> CashDrawerLDAO::cashDrawerComputeClosing() {
             line.setAmountComputed(cashDrawerExpected(startingCash, count.value()));
         } else {
             const auto paid = count->paidByMode.find(line.paymentModeCode);
-            line.setAmountComputed(
-                NumericTools::round2(paid == count->paidByMode.end() ? 0.0 : paid->second));
+            line.setAmountComputed(paid == count->paidByMode.end() ? 0.0 : paid->second.value());
         }
     }
     return lines;

@@ -11,6 +11,7 @@
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 
@@ -131,9 +132,15 @@ std::string DocSDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool se
     return SqliteService::runInTransaction(
         [&]() -> std::string {
             ChangeNotes::AsWholeTable whole(tableName(), isLocal());
-            for (int64_t id : ids)
+            for (int64_t id : ids) {
+                // The tests' fault seam sees what is written: the head's id and its tick.
+                Doc written;
+                written.id = id;
+                written.isSelected = selected;
+                if (std::string fault = StoreFaults::putFault(tableName(), written, false); !fault.empty()) return fault;
                 if (std::string e = SqliteService::tryExecuteSqlSync(sql, {selected, id}, isLocal()); !e.empty())
                     return e;
+            }
             return "";
         },
         isLocal());

@@ -11,6 +11,7 @@
 #include "model/dictionary/tables/dic_doc.h"
 #include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/object_db_filter.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 
@@ -164,6 +165,7 @@ std::string DocIDAO::setSelectedAllSync(const std::vector<int64_t>& ids, bool se
                 if (!database.get(collection(), id, stored)) continue;
                 if (stored.isSelected == selected) continue;
                 stored.isSelected = selected;
+                if (std::string fault = StoreFaults::putFault(collection(), stored, false); !fault.empty()) return fault;
                 database.put(stored);
             }
             return "";

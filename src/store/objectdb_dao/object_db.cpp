@@ -884,6 +884,23 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
         env->env = nullptr;
         env->failRc("mdb_env_open", rc);
     }
+    // A file cut short (a copy or a disk that stopped midway) would be read past its end, and
+    // the process stopped by the bus: it must hold every page its header names.
+    {
+        MDB_envinfo info;
+        MDB_stat st;
+        mdb_env_info(env->env, &info);
+        mdb_env_stat(env->env, &st);
+        const std::uintmax_t needed = (static_cast<std::uintmax_t>(info.me_last_pgno) + 1) * st.ms_psize;
+        const std::uintmax_t bytes = fs::file_size(file, ec);
+        if (ec || bytes < needed) {
+            mdb_env_close(env->env);
+            env->env = nullptr;
+            fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
+                           {DynValue(env->where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
+                                                             std::to_string(needed) + " bytes)")}));
+        }
+    }
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
     mdb_reader_check(env->env, &dead);

@@ -17,7 +17,8 @@
 #include "logic/layout/invoice_templates/invoice_with_address_on_blue_background.h"
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/layout_template.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
@@ -41,7 +42,7 @@ protected:
         customer.thirdPartyCode = "C1";
         customer.name = kCustomerName;
         customer.sysUId = "uid-tp-C1";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(customer), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(customer), "");
 
         doc = test::storeDoc("VF", "CI", "C1");
         doc.totalBaseAmounts = {1.0, 2.5, 0.75};
@@ -57,7 +58,7 @@ protected:
             row.name = names[i];
             row.docRowId = "row-" + std::to_string(i);
             row.sysUId = "uid-row-" + std::to_string(i);
-            ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+            ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
         }
         empty = test::storeDoc("VF", "CI", "C1");
     }

@@ -21,7 +21,7 @@
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/text_style.h"
 #include "model/om_api/item.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
@@ -105,7 +105,7 @@ protected:
         item.finalPrice = price;
         item.finalPrices = std::move(prices);
         item.sysUId = "uid-label-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
 
     static Barcode barcodeOf(const std::string& itemId, const std::string& code, int64_t sizeIndex = 0,

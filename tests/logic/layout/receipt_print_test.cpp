@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "model/om_api/journal.h"
 #include "base/services/translation_service.h"
 #include "logic/services/settings/settings.h"
@@ -48,7 +49,7 @@ protected:
         j.warehouseCode = "W1";
         j.name = "Shop";
         j.sysUId = "uid-receipt-jnl-1VC";
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
 
     // A sale with two rows: a shirt and a scarf.
@@ -70,7 +71,7 @@ protected:
         r.qty = qty;
         r.docRowId = doc.docId + "-R" + std::to_string(order);
         r.sysUId = "uid-" + r.docRowId;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
 
     static std::string cannotConnect(int port) {

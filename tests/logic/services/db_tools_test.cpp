@@ -495,6 +495,49 @@ TEST_F(DbToolsTest, ARestoreKilledAtAnyStepLeavesADatabaseThatOpens) {
     noLeftovers();
 }
 
+// A restored file that cannot be opened once it holds the database's name (spoilt between the
+// swap and the reopen) gives way to the old one again: the old file comes back under the name, the
+// database opens with its old records, the two settings stay as they were, nothing is left beside.
+TEST_F(DbToolsTest, AReopenThatFailsPutsTheOldFileBackAndTheDatabaseOpensWithItsOldRecords) {
+    setSyncSettings(0);
+    putItems({"OLD"});
+    const std::string path = (backupDir() / backupAt(DateTime::utc(2026, 7, 1, 10, 0, 0))).string();
+    removeItem("OLD");
+    putItems({"KEPT"});
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"foreign bytes", [](const fs::path& f) { writeBytes(f, std::string(fs::file_size(f), 'x')); }},
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"a text", [](const fs::path& f) { writeBytes(f, "not a database at all\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<ObjectDb> before = SyncAndStoreService::current();
+        std::vector<std::string> steps;
+        DbTools::setRestoreStepForTest([&](std::string_view s) {
+            steps.emplace_back(s);
+            if (s == "replaced") c.spoil(dbFile());
+        });
+        const std::string answer = DbTools::restore(path);
+        DbTools::setRestoreStepForTest({});
+        EXPECT_EQ(steps, (std::vector<std::string>{"copied", "closed", "replaced"}));
+        EXPECT_EQ(answer.rfind("Error ", 0), 0u) << answer;
+        ASSERT_TRUE(SyncAndStoreService::isOpen());
+        EXPECT_NE(SyncAndStoreService::current(), before);  // reopened
+        EXPECT_EQ(ObjectDb::checkFile(dbFile(), companyCollections()), "");
+        EXPECT_EQ(items(), "KEPT,");
+        EXPECT_EQ(syncSettings(), "0/0");
+        noLeftovers();
+    }
+    // The backup itself was never touched: it restores.
+    EXPECT_EQ(DbTools::restore(path), "");
+    EXPECT_EQ(items(), "OLD,");
+    EXPECT_EQ(syncSettings(), "1/1");
+}
+
 // A reset empties every collection of the database, the settings among them, in one
 // transaction (one announcement naming them all); the emptied folder is logged into again.
 TEST_F(DbToolsTest, AResetEmptiesEveryCollectionInOneTransactionAndTheFolderLogsInAgain) {

@@ -269,7 +269,7 @@ TEST_F(LoginFixture, ThePointOfSaleTakesOnlyJournalsOpenToTheUser) {
         j.isVatIncluded = true;
         j.counterSaleThirdPartyId = counter;
         j.sysUId = "uid-login-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     };
     journal("CD1", "CD", 1, "CASH1");
     journal("CD2", "CD", 2, "CASH2");

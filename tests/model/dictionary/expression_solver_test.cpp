@@ -15,6 +15,11 @@
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "model/om_api/language_context.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/comma_locale.h"
@@ -35,29 +40,29 @@ protected:
         Journal journal;
         journal.journalId = "VF";
         journal.name = "Sales";
-        ASSERT_EQ(JournalSDAO().justSaveSync(journal), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(journal), "");
 
         ThirdParty customer;
         customer.thirdPartyId = "C1";
         customer.name = "Dupont";
         customer.languageCode = "F";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(customer), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(customer), "");
         ThirdParty supplier;
         supplier.thirdPartyId = "SUP";
         supplier.name = "Bolts Inc";
         supplier.languageCode = "N";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(supplier), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(supplier), "");
 
         Item item;
         item.itemId = "A1";
         item.salePrice = 12.5;
         item.supplierThirdPartyId = "SUP";
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
 
         doc.journalId = "VF";
         doc.number = 12;
         doc.thirdPartyId = "C1";
-        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
 
         DocRow stored;
         stored.doc_id = doc.id;
@@ -67,7 +72,7 @@ protected:
         stored.name = "Bolt";
         stored.qty = 4;
         stored.qtys = {1.25, 2.5, 3.4};
-        ASSERT_EQ(DocRowSDAO().justSaveSync(stored), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(stored), "");
         row = test::must(DocRowSDAO().getSync(stored.id)).value_or(DocRow());
         ASSERT_EQ(row.itemId, "A1");
     }
@@ -215,7 +220,7 @@ TEST_F(ExpressionSolverTest, TheWordsSpeakTheCustomersLanguageElseTheCompanys) {
     for (const char* language : {"", "D"}) {
         ThirdParty other = test::must(ThirdPartySDAO().getByKeySync("C1")).value_or(ThirdParty());
         other.languageCode = language;
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(other), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(other), "");
         ExpressionSolver solver(true);
         ASSERT_EQ(solver.updateObjsFromRow(row, {}), "");
         EXPECT_EQ(solver.eval("L.dueDate"), "Due date") << language;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "logic/services/isolate_tools.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
@@ -45,7 +46,7 @@ TEST_F(WindowChangesTest, ASetReachesTheWindowThreadQueued) {
         Item item;
         item.itemId = "W1";
         item.sysUId = "uid-W1";
-        workerError = SqliteService::runInTransaction([&] { return ItemSDAO().justSaveSync(item); });
+        workerError = SqliteService::runInTransaction([&] { return ItemLDAO::justSaveSync(item); });
         seenDuringSave = seen.size();
         savedId = item.id;
         SqliteService::close();
@@ -59,7 +60,7 @@ TEST_F(WindowChangesTest, ASetReachesTheWindowThreadQueued) {
     Item local;
     local.itemId = "M1";
     local.sysUId = "uid-M1";
-    ASSERT_EQ(ItemSDAO().justSaveSync(local), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(local), "");
     EXPECT_TRUE(seen.empty());
 
     QCoreApplication::processEvents();
@@ -73,7 +74,7 @@ TEST_F(WindowChangesTest, ASetReachesTheWindowThreadQueued) {
     Item late;
     late.itemId = "M2";
     late.sysUId = "uid-M2";
-    ASSERT_EQ(ItemSDAO().justSaveSync(late), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(late), "");
     subscription.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(seen.size(), 2u);

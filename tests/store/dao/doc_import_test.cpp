@@ -62,7 +62,7 @@ protected:
         r.journalType = doc.journalType;
         r.externalIntId = sqlid;
         r.sysUId = "uuid-" + key;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
     static DocPayment localPayment(const std::string& key, const Doc& doc, int64_t sqlid) {
@@ -74,7 +74,7 @@ protected:
         p.amount = 5;
         p.externalIntId = sqlid;
         p.sysUId = "uuid-" + key;
-        EXPECT_EQ(DocPaymentSDAO().justSaveSync(p), "");
+        EXPECT_EQ(DocPaymentLDAO::justSaveSync(p), "");
         return p;
     }
     static ServerJson serverDoc(const std::string& jnl, int64_t number, int64_t sqlid) {

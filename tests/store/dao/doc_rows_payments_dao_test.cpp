@@ -10,6 +10,7 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
 #include "logic/services/isolate_tools.h"
+#include "model/om_api/base_convert.h"
 #include "store/dao/doc_rows_payments_dao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
@@ -17,6 +18,7 @@
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/must.h"
 #include "support/rest_docrowpay.h"
@@ -309,13 +311,10 @@ TEST_F(DocRowsPaymentsDaoTest, AResendAfterALostAnswerUpdatesWhatTheServerHolds)
 // unexported too, and the table stops.
 TEST_F(DocRowsPaymentsDaoTest, ALocalWriteFailureKeepsNothingOfThatDocument) {
     Made m = make(2, 1);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER drp_refuse BEFORE UPDATE ON [" +
-                                               DocRowSDAO().tableName() +
-                                               "] WHEN NEW.[externalIntId] > 0 BEGIN SELECT RAISE(ABORT, "
-                                               "'row refused'); END"),
-              "");
+    StoreFaults::failPuts("DocRow", "row refused", StoreFaults::Put::update,
+                          [](const BaseConvert& r) { return static_cast<const DocRow&>(r).externalIntId > 0; });
     EXPECT_FALSE(post(bodies({m})).has_value());
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER drp_refuse"), "");
+    StoreFaults::clear();
     EXPECT_NE(entry()->errorMessage.find("row refused"), std::string::npos) << entry()->errorMessage;
     const Doc now = doc(m);
     EXPECT_TRUE(now.isToSynchronize);

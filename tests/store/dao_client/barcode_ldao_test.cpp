@@ -8,6 +8,10 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
 #include "model/om_api/size_grid.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
@@ -39,14 +43,14 @@ protected:
         i.names = {itemId};
         i.sizeGridId = sizeGridId;
         i.sysUId = SessionService::sysUId();
-        EXPECT_EQ(ItemSDAO().justSaveSync(i), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(i), "");
         return i;
     }
     static void grid(const std::string& id, std::vector<std::string> sizes) {
         SizeGrid g;
         g.sizeGridId = id;
         g.sizes = std::move(sizes);
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(g), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(g), "");
     }
     static std::vector<std::string> texts(const std::vector<Barcode>& list) {
         std::vector<std::string> out;
@@ -202,7 +206,7 @@ TEST_F(BarcodeLDAOTest, DocumentLabelsFollowSizeQuantities) {
     storedItem("PLAIN");
     Doc doc;
     doc.sysUId = SessionService::sysUId();
-    ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
     auto row = [&](const std::string& itemId, std::vector<double> qtys, double qty, int64_t order) {
         DocRow r;
         r.doc_id = doc.id;
@@ -210,7 +214,7 @@ TEST_F(BarcodeLDAOTest, DocumentLabelsFollowSizeQuantities) {
         r.qtys = std::move(qtys);
         r.qty = qty;
         r.rowOrder = order;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     };
     row("SHIRT", {2, 0, 1.5}, 3.5, 1);
     row("PLAIN", {}, 0, 2);

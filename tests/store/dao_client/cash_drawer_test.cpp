@@ -240,6 +240,47 @@ TEST_F(CashDrawerTest, StatisticsAndClosingAgreeOnTheCashSinceTheOpening) {
     EXPECT_EQ(cashDrawerAmounts(closing), (std::vector<double>{0, 0}));  // the counted amounts are the user's
 }
 
+// Amounts on half a cent: each line counts with the cents it is kept with on SQLite (a field of
+// two decimals, rounded half away from zero on its binary value), then the cents are added, so both
+// engines give the same closing and figures whatever the order of the lines.
+TEST_F(CashDrawerTest, HalfCentAmountsCountWithTheirStoredCentsOnBothEngines) {
+    cashDrawerModes();
+    cashDrawerJournal("POS", "CD");
+    struct Case {
+        std::vector<double> card;
+        std::vector<double> cash;
+        double cardTotal;
+        double cashTotal;  // the sale's cash, the opening's 100 not included
+    };
+    const std::vector<Case> cases = {
+        {{30, 12.345}, {}, 42.35, 0},             // 42.345 added as doubles is 42.3449999... (42.34)
+        {{12.345, 30}, {12.345, 12.345}, 42.35, 24.70},
+        {{0.125, 0.125}, {}, 0.26, 0},            // an exact tie goes away from zero; added first: 0.25
+        {{1.005, 1.005}, {}, 2.00, 0},            // just below the half in binary; added first: 2.01
+        {{0.015, 0.015, 0.015}, {}, 0.03, 0},     // added first: 0.045, 0.04
+        {{10, -2.675}, {-0.005, 0.005}, 7.33, 0},  // negatives mirror positives: -0.01 + 0.01
+        {{}, {2.675, 0.125}, 0, 2.80},
+    };
+    int day = 4;
+    for (const Case& c : cases) {
+        ++day;
+        const DateTime opening = DateTime::local(2025, 3, day, 8, 0);
+        cashDrawerDoc({.posOperation = "FC", .date = opening, .payments = {{"CASH", 100}}});
+        CashDrawerDocShape sale{.date = DateTime::local(2025, 3, day, 9, 0)};
+        for (double a : c.card) sale.payments.push_back({"CARD", a});
+        for (double a : c.cash) sale.payments.push_back({"CASH", a});
+        cashDrawerDoc(sale);
+
+        const StatCashDrawer stat = must(CashDrawerLDAO::cashDrawerGetStat());
+        ASSERT_EQ(stat.openingDate, opening);
+        EXPECT_EQ(stat.cashPayments, c.cashTotal) << day;
+        EXPECT_EQ(stat.expectedCash, 100 + c.cashTotal) << day;
+        EXPECT_EQ(cashDrawerAmounts(stat.salesPayments), (std::vector<double>{c.cashTotal, c.cardTotal, 0})) << day;
+        const std::vector<DocPayment> closing = must(CashDrawerLDAO::cashDrawerComputeClosing());
+        EXPECT_EQ(cashDrawerComputed(closing), (std::vector<double>{100 + c.cashTotal, c.cardTotal})) << day;
+    }
+}
+
 TEST_F(CashDrawerTest, ClosingWithoutOpeningStartsAtMidnightWithNothing) {
     cashDrawerModes();
     const DateTime today = DateTime::now().startOfDay();

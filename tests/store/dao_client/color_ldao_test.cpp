@@ -3,6 +3,7 @@
 #include "logic/services/count.h"
 #include "logic/services/sync_service_export.h"
 #include "store/dao_client/color_grid_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
@@ -41,7 +42,7 @@ protected:
         item.itemId = itemId;
         item.colorGridId = colorGridId;
         item.deleted = deleted;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static std::vector<std::string> colorKeys(const std::vector<Color>& colors) {
         std::vector<std::string> out;

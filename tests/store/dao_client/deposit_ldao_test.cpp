@@ -12,9 +12,9 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/journal_sdao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -37,10 +37,10 @@ protected:
         item.names = {"Box"};
         item.stockMethod = 1;
         item.sysUId = "uid-item-dep-BOX";
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         Journal orders = test::storeJournal("ORD", "CO");
         orders.isInputPayment = true;  // its payments are its deposit
-        ASSERT_EQ(JournalSDAO().justSaveSync(orders), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(orders), "");
         test::storeJournal("DLV", "CD");
         test::storeJournal("INV", "CI");
         depPayMode("CASH", 1, false);

@@ -10,6 +10,7 @@
 #include "base/services/translation_service.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
+#include "model/om_api/base_convert.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -21,6 +22,7 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -178,11 +180,10 @@ TEST_F(DocChainTest, RefusalsAndAFailingStepLeaveNothing) {
     const int64_t docs = chainDocCount();
     const int64_t rowCount = chainRowCount();
     const double stock = chainStock();
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER chain_refuse_row BEFORE INSERT ON [" +
-                                               DocRowSDAO().tableName() +
-                                               "] WHEN NEW.[journalId] IN ('INV', 'DLV') BEGIN SELECT RAISE(ABORT, "
-                                               "'row refused'); END"),
-              "");
+    StoreFaults::failPuts("DocRow", "row refused", StoreFaults::Put::insert, [](const BaseConvert& r) {
+        const std::string& journal = static_cast<const DocRow&>(r).journalId;
+        return journal == "INV" || journal == "DLV";
+    });
     const Doc given = order;
     auto [made, message] = chainTransform(order, "INV");
     EXPECT_FALSE(made);
@@ -197,7 +198,7 @@ TEST_F(DocChainTest, RefusalsAndAFailingStepLeaveNothing) {
     EXPECT_NE(deliveryMessage.find("row refused"), std::string::npos) << deliveryMessage;
     EXPECT_EQ(order.id, given.id);
     EXPECT_EQ(order.journalId, "ORD");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER chain_refuse_row"), "");
+    StoreFaults::clear();
 
     EXPECT_EQ(chainDocCount(), docs);
     EXPECT_EQ(chainRowCount(), rowCount);
@@ -549,11 +550,9 @@ TEST_F(DocChainCloudTest, TheServerNumbersOutsideTheTransactionAndTheFolderKeeps
         SCOPED_TRACE(c.why);
         chainServerAnswers(c.status, 77, 5);
         if (c.refuseRows) {
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER chain_cloud_refuse BEFORE INSERT ON [" +
-                                                       DocRowSDAO().tableName() +
-                                                       "] WHEN NEW.[journalId] = 'INV' BEGIN SELECT RAISE(ABORT, "
-                                                       "'row refused'); END"),
-                      "");
+            StoreFaults::failPuts("DocRow", "row refused", StoreFaults::Put::insert, [](const BaseConvert& r) {
+                return static_cast<const DocRow&>(r).journalId == "INV";
+            });
         }
         const int64_t posts = rest.requestsTo("POST", "docrowpay");
         const int64_t exports = SyncServiceExport::requestCount();
@@ -574,7 +573,7 @@ TEST_F(DocChainCloudTest, TheServerNumbersOutsideTheTransactionAndTheFolderKeeps
             EXPECT_FALSE(kept->isToSynchronize);
             EXPECT_TRUE(must(DocRowLDAO::getListOfDoc(*kept)).empty());
             ASSERT_EQ(DocLDAO::justDeleteSync(*kept), "");
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER chain_cloud_refuse"), "");
+            StoreFaults::clear();
         } else {
             EXPECT_EQ(must(DocLDAO::countAll()), docs);
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/tools/record_id.h"
+#include "model/om_api/base_convert.h"
 #include "model/om_api/inventory.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
@@ -17,6 +18,7 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
@@ -327,10 +329,11 @@ TEST_F(DocDeleteTest, ARestoreIsRefusedWhileAnotherDocumentHoldsItsDocId) {
 TEST_F(DocDeleteTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
     DdInvoice inv = ddInvoice();
     const std::string table = DocPaymentSDAO().tableName();
-    ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER dd_refuse_line BEFORE UPDATE ON [" + table +
-                                           "] WHEN NEW.[deleted] <> OLD.[deleted] AND NEW.[amount] = 20 "
-                                           "BEGIN SELECT RAISE(ABORT, 'line locked'); END"),
-              "");
+    // The line of 20 refuses to be deleted (the live lines are not written by the delete).
+    StoreFaults::failPuts(table, "line locked", StoreFaults::Put::update, [](const BaseConvert& r) {
+        const auto& line = static_cast<const DocPayment&>(r);
+        return line.deleted && line.amount == 20;
+    });
     const Doc before = inv.doc;
     EXPECT_NE(DocLDAO::delete_(inv.doc).find("line locked"), std::string::npos);
     EXPECT_FALSE(inv.doc.deleted);
@@ -344,12 +347,13 @@ TEST_F(DocDeleteTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
     EXPECT_EQ(ddStock("CUP"), -2);
 
     // The same lock met by the restore: it brings back nothing and the object stays deleted.
-    ASSERT_EQ(SqliteService::tryExecuteSql("DROP TRIGGER dd_refuse_line"), "");
+    StoreFaults::clear();
     ASSERT_EQ(DocLDAO::delete_(inv.doc), "");
-    ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER dd_refuse_back BEFORE UPDATE ON [" + table +
-                                           "] WHEN NEW.[deleted] = 0 AND OLD.[deleted] = 1 AND NEW.[amount] = 20 "
-                                           "BEGIN SELECT RAISE(ABORT, 'line locked'); END"),
-              "");
+    // The line of 20, deleted now, refuses to come back.
+    StoreFaults::failPuts(table, "line locked", StoreFaults::Put::update, [](const BaseConvert& r) {
+        const auto& line = static_cast<const DocPayment&>(r);
+        return !line.deleted && line.amount == 20;
+    });
     EXPECT_NE(DocLDAO::delete_(inv.doc).find("line locked"), std::string::npos);
     EXPECT_TRUE(inv.doc.deleted);
     EXPECT_TRUE(ddStored(inv.doc.id).deleted);
@@ -358,7 +362,7 @@ TEST_F(DocDeleteTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
     EXPECT_EQ(ddStock("BOX"), 0);
     EXPECT_EQ(ddStock("CUP"), 0);
 
-    ASSERT_EQ(SqliteService::tryExecuteSql("DROP TRIGGER dd_refuse_back"), "");
+    StoreFaults::clear();
     ASSERT_EQ(DocLDAO::delete_(inv.doc), "");
     EXPECT_EQ(ddStock("CUP"), -2);
     EXPECT_EQ(ddPaid(inv.doc), (std::vector<double>{50, 20}));

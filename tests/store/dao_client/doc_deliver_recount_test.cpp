@@ -14,8 +14,8 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -36,7 +36,7 @@ protected:
         grid.sizeGridId = "G3";
         grid.sizes = {"S", "M", "L"};
         grid.sysUId = "uid-grid-rc-G3";
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
         for (const auto& [id, sized] : {std::pair{"TEE", true}, std::pair{"BOX", false}}) {
             Item item;
             item.itemId = id;
@@ -44,7 +44,7 @@ protected:
             item.stockMethod = 1;
             if (sized) item.sizeGridId = "G3";
             item.sysUId = std::string("uid-item-rc-") + id;
-            ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
         }
         test::storeJournal("ORD", "CO");
         test::storeJournal("DLV", "CD");

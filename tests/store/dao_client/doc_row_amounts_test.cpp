@@ -4,10 +4,12 @@
 
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/discount_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/row_vat_hooks.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "model/om_api/doc.h"
 #include "logic/services/count.h"
 #include "logic/services/settings/settings.h"
@@ -36,7 +38,7 @@ protected:
             j.type = type;
             j.isVatIncluded = vatIncluded;
             j.sysUId = std::string("uid-") + id;
-            ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+            ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         }
         // Each grid keeps per-size prices for one side only.
         for (auto [id, sale, purchase, production] :
@@ -49,7 +51,7 @@ protected:
             g.isPurchasePricePerSize = purchase;
             g.isProductionCostPerSize = production;
             g.sizes = {"S", "M", "L"};
-            ASSERT_EQ(SizeGridSDAO().justSaveSync(g), "");
+            ASSERT_EQ(SizeGridLDAO::justSaveSync(g), "");
         }
         for (auto [code, pc] : {std::pair{"21", 21.0}, std::pair{"R6", 6.0}}) {
             Vat v;
@@ -63,7 +65,7 @@ protected:
         plain.familyCode = "tools";
         plain.salePrice = 12;
         plain.purchasePrice = 8;
-        ASSERT_EQ(ItemSDAO().justSaveSync(plain), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(plain), "");
         sized.itemId = "SHIRT";
         sized.sysUId = "uid-shirt";
         sized.sizeGridId = "GS";
@@ -72,7 +74,7 @@ protected:
         sized.purchasePrice = 5;
         sized.purchasePrices = {4, 5, 6};
         sized.finalPrices = {0, 0, 0};
-        ASSERT_EQ(ItemSDAO().justSaveSync(sized), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(sized), "");
     }
 
     static void saveParty(const std::string& id, double discountPc, const std::string& saleVatCode = "") {
@@ -81,7 +83,7 @@ protected:
         t.sysUId = "uid-" + id;
         t.discountPc = discountPc;
         t.saleVatCode = saleVatCode;
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
     static Doc docOf(const std::string& journalId, const std::string& thirdPartyId = "") {
         Doc doc;

@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "base/tools/date_time.h"
+#include "model/om_api/doc_row.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/sql_filter.h"
+#include "store/objectdb_dao/doc_row_idao.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -33,7 +38,7 @@ protected:
         item.names = {"Name of " + itemId};
         item.stockMethod = 1;
         item.sysUId = "uid-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static Doc rowEditDoc(const std::string& journalId = "DLV", const std::string& type = "CD") {
         return test::storeDoc(journalId, type, "", "", "RE");
@@ -71,9 +76,12 @@ protected:
     // The rowOrder of every not-deleted row as stored, in id order: the renumbering written.
     static std::vector<int64_t> rowEditStoredOrders(const Doc& doc) {
         std::vector<int64_t> orders;
-        Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-            "SELECT [rowOrder] FROM [DocRow] WHERE [doc_id] = ? AND [deleted] = 0 ORDER BY [id]", {doc.id});
-        for (const SqlRow& row : must(rows)) orders.push_back(row.integer("rowOrder"));
+        // Read by the store of the engine in use, past the data access that renumbers.
+        const SqlListQuery query{.filters = {{"doc_id", doc.id}, {"deleted", false}},
+                                 .sortProperties = {SqlSortProperty::asc("id")}};
+        const std::vector<DocRow> rows =
+            must(SessionService::isSqlite() ? DocRowSDAO().getListFilterSync(query) : DocRowIDAO().getListFilterSync(query));
+        for (const DocRow& row : rows) orders.push_back(row.rowOrder);
         return orders;
     }
     static Doc rowEditFourRows() {
@@ -250,9 +258,7 @@ TEST_F(RowEditTest, AFailedDocumentSaveLeavesRowsStockAndDocumentAsTheyWere) {
     rowEditStocked(doc, "C", 2);
     ASSERT_EQ(rowEditStoredRow(ordered.id).dlv, 6);
     // The document save at the end of every edit is refused by the store.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_doc BEFORE UPDATE ON [Doc] "
-                                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-              "");
+    StoreFaults::failPuts("Doc", "disk full", StoreFaults::Put::update);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Doc before = doc;
@@ -267,6 +273,7 @@ TEST_F(RowEditTest, AFailedDocumentSaveLeavesRowsStockAndDocumentAsTheyWere) {
         EXPECT_TRUE(rowEditStoredRow(second.id).isStockApplied);
         EXPECT_EQ(rowEditStoredRow(ordered.id).dlv, 6);
     }
+    StoreFaults::clear();
 }
 
 TEST_F(RowEditTest, TheFirstRowsGiveTwoLinesThenAnEllipsis) {
@@ -309,7 +316,7 @@ TEST_F(RowEditTest, TheOrderRowsOfADeliveryAreItsNonEmptyLinksInStorageOrder) {
 }
 
 TEST_F(RowEditTest, AQueryThatCannotRunIsAnErrorNotAnEmptyList) {
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRow] RENAME TO [DocRowAway]"), "");
+    StoreFaults::failReads("DocRow", "no such table: DocRow");
     EXPECT_FALSE(DocRowLDAO::getListRowId2(1).ok());
     EXPECT_FALSE(DocRowLDAO::getListItemIdInBackOrdersSync({"CO"}).ok());
     EXPECT_FALSE(DocRowLDAO::getItemTotalQtyBackOrdersSync("A", "CO").ok());
@@ -320,7 +327,7 @@ TEST_F(RowEditTest, AQueryThatCannotRunIsAnErrorNotAnEmptyList) {
     EXPECT_TRUE(DocRowLDAO::getListForJournals({}, DateTime::local(2025, 1, 1, 0, 0),
                                                DateTime::local(2025, 12, 31, 0, 0))
                     .ok());
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [DocRowAway] RENAME TO [DocRow]"), "");
+    StoreFaults::clear();
 }
 
 // Order rows stored as they are, with their delivered quantity and status.

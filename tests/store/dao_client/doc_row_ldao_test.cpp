@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "logic/services/use.h"
+#include "model/om_api/base_convert.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/inventory.h"
 #include "model/om_api/record_json.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/order_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -32,7 +35,7 @@ protected:
         item.stockMethod = stockMethod;
         item.sizeGridId = sizeGridId;
         item.sysUId = "uid-item-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item;
     }
     static void rowGrid(const std::string& id, std::vector<std::string> sizes, bool salePerSize = false,
@@ -43,7 +46,7 @@ protected:
         grid.isSalePricePerSize = salePerSize;
         grid.isPurchasePricePerSize = purchasePerSize;
         grid.sysUId = "uid-grid-" + id;
-        EXPECT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        EXPECT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     }
     static void rowJournal(const std::string& id, const std::string& type, const std::string& warehouse = "W1") {
         test::storeJournal(id, type, warehouse);
@@ -191,7 +194,7 @@ TEST_F(DocRowLDAOTest, ARowForAnItemTakesItsWarehousesFromTheJournalAndTheThirdP
     shop.thirdPartyId = "SHOP";
     shop.warehouseCode = "W2";
     shop.sysUId = "uid-shop";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(shop), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(shop), "");
 
     const Doc delivery = rowDoc("DLV", "CD", "SHOP");
     DocRow row = must(DocRowLDAO::createWithItemSizeColorBatchSerial(delivery, shirt, "RED", "M", "B1"));
@@ -291,9 +294,7 @@ TEST_F(DocRowLDAOTest, ARefusedOrFailedSaveMovesNothing) {
 
     DocRow box = stockRow(doc, "BOX", 4);
     ASSERT_EQ(DocRowLDAO::save(box, doc, true, true), "");
-    ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER refuse_rows BEFORE INSERT ON [DocRow] BEGIN "
-                                           "SELECT RAISE(ABORT, 'rows closed'); END"),
-              "");
+    StoreFaults::failPuts("DocRow", "rows closed", StoreFaults::Put::insert);
     DocRow refused = stockRow(doc, "BOX", 7);
     EXPECT_NE(DocRowLDAO::save(refused, doc, true, true), "");
     EXPECT_TRUE(isNewRecordId(refused.id));
@@ -301,9 +302,9 @@ TEST_F(DocRowLDAOTest, ARefusedOrFailedSaveMovesNothing) {
     EXPECT_EQ(stockOf("BOX", "W1"), -4);
 
     // A stock write that fails takes the row change back with it.
-    ASSERT_EQ(SqliteService::tryExecuteSql("CREATE TRIGGER refuse_stock BEFORE INSERT ON [Inventory] WHEN "
-                                           "NEW.[warehouseCode] = 'W9' BEGIN SELECT RAISE(ABORT, 'closed'); END"),
-              "");
+    StoreFaults::failPuts("Inventory", "closed", StoreFaults::Put::insert, [](const BaseConvert& r) {
+        return static_cast<const Inventory&>(r).warehouseCode == "W9";
+    });
     box.qty = 9;
     box.warehouseCode = "W9";
     EXPECT_NE(DocRowLDAO::save(box, doc, true, true), "");
@@ -312,6 +313,7 @@ TEST_F(DocRowLDAOTest, ARefusedOrFailedSaveMovesNothing) {
     EXPECT_EQ(stored.qty, 4);
     EXPECT_EQ(stored.warehouseCode, "W1");
     EXPECT_EQ(stockOf("BOX", "W1"), -4);
+    StoreFaults::clear();
 }
 
 TEST_F(DocRowLDAOTest, ImportedRowsAreCountedByTheServerStockAndMatchedToTheirLocalRow) {
@@ -519,11 +521,9 @@ TEST_F(DocRowLDAOTest, ARowAndTheHeadItChangesAreSavedTogetherOrNotAtAll) {
     ASSERT_DOUBLE_EQ(head.amountToPay, 24.2);  // 2 x 10 and VAT
     ASSERT_EQ(stockOf("BOX", "W1"), -2);
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER row_unit_refuse_head BEFORE UPDATE ON [" +
-                                               DocSDAO().tableName() +
-                                               "] WHEN NEW.[amountToPay] <> OLD.[amountToPay] BEGIN SELECT "
-                                               "RAISE(ABORT, 'head refused'); END"),
-              "");
+    // A head whose total changes is refused.
+    StoreFaults::failPuts("Doc", "head refused", StoreFaults::Put::update,
+                          [](const BaseConvert& r) { return static_cast<const Doc&>(r).amountToPay != 24.2; });
     DocRow added = stockRow(doc, "BOX", 5);
     added.unitPrice = 10;
     DocRow edited = storedRow(first.id);
@@ -542,7 +542,7 @@ TEST_F(DocRowLDAOTest, ARowAndTheHeadItChangesAreSavedTogetherOrNotAtAll) {
         EXPECT_EQ(stockOf("BOX", "W1"), -2);
         EXPECT_DOUBLE_EQ(must(DocLDAO::getSync(doc.id))->amountToPay, 24.2);
     }
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER row_unit_refuse_head"), "");
+    StoreFaults::clear();
 }
 
 }  // namespace

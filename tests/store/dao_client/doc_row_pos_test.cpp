@@ -3,14 +3,19 @@
 #include <vector>
 
 #include "logic/services/use.h"
+#include "base/services/session_service.h"
 #include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/batch_serial_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/inventory_idao.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -24,6 +29,10 @@ using test::must;
 // items plain, sized and coloured, kept by batch, and free; their barcodes and one batch.
 class RowPosTest : public test::FolderTest {
 protected:
+    void TearDown() override {
+        StoreFaults::clear();
+        test::FolderTest::TearDown();
+    }
     void SetUp() override {
         test::FolderTest::SetUp();
         for (const char* option : {"SIZE", "COLOR", "LOTSER"}) ASSERT_EQ(Use::saveSync(option, true), "");
@@ -33,7 +42,7 @@ protected:
         pos.isVatIncluded = true;
         pos.warehouseCode = "W1";
         pos.sysUId = "uid-jnl-POS";
-        ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(pos), "");
         test::storeJournal("DLV", "CD");
         test::storeSizeGridG3();
         if (HasFatalFailure()) return;
@@ -65,7 +74,7 @@ protected:
         item.finalPrice = finalPrice;
         item.salePrice = salePrice;
         item.sysUId = "uid-item-" + itemId;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static void rowPosBarcode(const std::string& text, const std::string& itemId, const std::string& colorId = "",
                               const std::string& size = "") {
@@ -96,10 +105,7 @@ protected:
     }
     // The ticket's head made to refuse every write, as a full disk or a foreign lock would.
     static void rowPosRefuseTicketWrites() {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                      "CREATE TRIGGER [pos_refuse_doc] BEFORE UPDATE ON [Doc] BEGIN SELECT RAISE(ABORT, "
-                      "'ticket refused'); END"),
-                  "");
+        StoreFaults::failPuts("Doc", "ticket refused", StoreFaults::Put::update);
     }
 };
 
@@ -214,7 +220,7 @@ TEST_F(RowPosTest, ARowDerivedFromAnOrderRowNeverTakesAScan) {
 
 TEST_F(RowPosTest, ANewTicketIsStoredWithItsFirstRowAndARefusedItemStoresNothing) {
     test::storeDocThirdParty("TP");
-    const Journal pos = must(JournalSDAO().getByKeySync("POS")).value();
+    const Journal pos = must(JournalLDAO::getByJournalIdSync("POS")).value();
     Doc ticket = must(DocLDAO::createSale(pos, "AGENT", std::nullopt, false));
     ticket.thirdPartyId = "TP";
     ASSERT_TRUE(isNewRecordId(ticket.id));
@@ -236,7 +242,7 @@ TEST_F(RowPosTest, ANewTicketIsStoredWithItsFirstRowAndARefusedItemStoresNothing
 
 TEST_F(RowPosTest, ARefusedTicketSaveLeavesStockRowsAndTicketAsTheyWere) {
     // A new ticket the document rules refuse (no customer): nothing stored, nothing moved.
-    const Journal pos = must(JournalSDAO().getByKeySync("POS")).value();
+    const Journal pos = must(JournalLDAO::getByJournalIdSync("POS")).value();
     Doc fresh = must(DocLDAO::createSale(pos, "AGENT", std::nullopt, false));
     ASSERT_TRUE(fresh.thirdPartyId.empty());
     const Doc freshBefore = fresh;
@@ -295,7 +301,9 @@ TEST_F(RowPosTest, ModifyingARowMovesTheStockAndTheTotalsAsItsValuesChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Inventory]"), "");
+        // Removed from the store of the engine in use.
+        if (SessionService::isSqlite()) InventorySDAO().deleteAllSync();
+        else InventoryIDAO().deleteAllSync();
         Doc ticket = rowPosTicket();
         must(DocRowPosLDAO::addScanned(ticket, "5400000000011"));
         ASSERT_EQ(DocRowPosLDAO::modify(1, ticket, c.changes), "");

@@ -29,8 +29,8 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "store/dao_sqlite/journal_sdao.h"
 #include "store/objectdb_dao/journal_idao.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
@@ -51,7 +51,7 @@ protected:
         journal.journalId = "VF";
         journal.type = "CI";
         journal.sysUId = "uid-killed-jnl";
-        EXPECT_EQ(onObjectDb() ? JournalIDAO().justSaveSync(journal) : JournalSDAO().justSaveSync(journal), "");
+        EXPECT_EQ(onObjectDb() ? JournalIDAO().justSaveSync(journal) : JournalLDAO::justSaveSync(journal), "");
         Doc doc;
         doc.docId = "KILLED1";
         doc.journalId = "VF";

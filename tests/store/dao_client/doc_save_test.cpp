@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/om_api/journal.h"
+#include "model/om_api/base_convert.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -13,6 +14,7 @@
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -283,9 +285,8 @@ TEST_F(DocSaveTest, AFailedPaymentWriteLeavesHeadAndRowsAsTheyWere) {
     Doc doc = test::storeDoc("FAIL", "");
     saveRow(doc, {"21", 21, 100, 121});
     const std::string table = DocPaymentSDAO().tableName();
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_pay BEFORE INSERT ON [" + table +
-                                               "] WHEN NEW.amount = 666 BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-              "");
+    StoreFaults::failPuts(table, "refused", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const DocPayment&>(r).amount == 666; });
     doc.setDocPayments(lines({666}));
 
     const std::string error = DocLDAO::save(doc);

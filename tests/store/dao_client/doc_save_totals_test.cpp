@@ -1,15 +1,19 @@
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/session_service.h"
 #include "base/tools/date_time.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -35,13 +39,18 @@ size_t totalsCountOf(const std::string& text, const std::string& what) {
 
 class DocTotalsTest : public test::FolderTest {
 protected:
+    // A row written by the store of the engine in use, past the data access whose writes the
+    // tests count in the log.
+    static std::string storeRowAsIs(DocRow& row) {
+        return SessionService::isSqlite() ? DocRowSDAO().justSaveSync(row) : DocRowIDAO().justSaveSync(row);
+    }
     static void totalsJournal(const std::string& id) {
         Journal j;
         j.journalId = id;
         j.type = "CI";
         j.warehouseCode = "W1";
         j.sysUId = "uid-tj-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     // Rows stored as they are, their head fields those of the stored document.
     static std::vector<int64_t> totalsRows(const Doc& doc, const std::vector<TotalsRowShape>& shapes) {
@@ -64,12 +73,16 @@ protected:
             r.thirdPartyId = doc.thirdPartyId;
             r.docRowId = "TR" + std::to_string(made);
             r.sysUId = "uid-trow-" + std::to_string(made);
-            EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+            EXPECT_EQ(storeRowAsIs(r), "");
             ids.push_back(r.id);
         }
         return ids;
     }
-    static DocRow storedTotalsRow(int64_t id) { return *must(DocRowSDAO().getSync(id)); }
+    static DocRow storedTotalsRow(int64_t id) {
+        const std::optional<DocRow> row = must(DocRowLDAO::getSync(id));
+        EXPECT_TRUE(row.has_value()) << id;
+        return row.value_or(DocRow());
+    }
 };
 
 TEST_F(DocTotalsTest, SumsLeaveDeletedRowsOutAndKeepEachCodeAndRateInFirstOccurrenceOrder) {
@@ -169,12 +182,12 @@ TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
     staleDate.date = DateTime::local(2024, 1, 1, 0, 0);
     DocRow staleType = storedTotalsRow(ids[1]);
     staleType.journalType = "CD";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDate), "");
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleType), "");
+    ASSERT_EQ(storeRowAsIs(staleDate), "");
+    ASSERT_EQ(storeRowAsIs(staleType), "");
     const int64_t deleted = totalsRows(doc, {{"21", 21, 9, true}})[0];
     DocRow staleDeleted = storedTotalsRow(deleted);
     staleDeleted.thirdPartyId = "OTHER";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(staleDeleted), "");
+    ASSERT_EQ(storeRowAsIs(staleDeleted), "");
 
     ASSERT_EQ(DocLDAO::save(doc), "");
     EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 2u);

@@ -6,6 +6,7 @@
 
 #include "store/dao_client/doc_ldao.h"
 #include "logic/email/email_sender.h"
+#include "model/om_api/base_convert.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -20,6 +21,7 @@
 #include "store/services/sqlite_service.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/sync_service_export.h"
+#include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -336,11 +338,9 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
         SCOPED_TRACE(c.name);
         setFolderKind("local-only");
         if (c.error != "check") {
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_number BEFORE UPDATE OF [number] ON [" +
-                                                       DocSDAO().tableName() +
-                                                       "] WHEN NEW.[number] <> 0 BEGIN SELECT RAISE(ABORT, "
-                                                       "'numbering refused'); END"),
-                      "");
+            StoreFaults::clear();
+            StoreFaults::failPuts("Doc", "numbering refused", StoreFaults::Put::update,
+                                  [](const BaseConvert& r) { return static_cast<const Doc&>(r).number != 0; });
         }
         Doc doc = makeDoc(c.journal, 0, true, "CASH");
         // A new document would be dated now: the undated one must be an old one.
@@ -371,7 +371,7 @@ TEST_F(TerminateTest, ARefusedTerminateSendsNothingAndLeavesEverythingAsItWas) {
         EXPECT_TRUE(spy.sent.empty());
     }
     EXPECT_NE(logText().find("DocLDAO.setNumberAndJustSaveSync("), std::string::npos);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_number"), "");
+    StoreFaults::clear();
 
     // A cloud folder: a refused save asks for no export.
     setFolderKind("logistics");

@@ -12,7 +12,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -36,7 +36,7 @@ protected:
         g.sizes = std::move(sizes);
         g.isSalePricePerSize = salePerSize;
         g.isPurchasePricePerSize = purchasePerSize;
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(g), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(g), "");
     }
     static Item item(const std::string& itemId, const std::string& sizeGridId = "") {
         Item i;

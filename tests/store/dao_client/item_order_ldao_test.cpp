@@ -1,7 +1,11 @@
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
 
 #include "store/dao_client/item_min_stock_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/inventory_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
@@ -25,7 +29,7 @@ protected:
         item.minStockQty = minStock;
         item.sizeGridId = sizeGridId;
         item.sysUId = "uid-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item.id;
     }
     static void stockOf(const std::string& itemId, const std::string& warehouse) {
@@ -33,14 +37,14 @@ protected:
         inv.itemId = itemId;
         inv.warehouseCode = warehouse;
         inv.sysUId = "uid-inv-" + itemId + warehouse;
-        EXPECT_EQ(InventorySDAO().justSaveSync(inv), "");
+        EXPECT_EQ(InventoryLDAO::justSaveSync(inv), "");
     }
     static void journalOf(const std::string& id, const std::string& type) {
         Journal j;
         j.journalId = id;
         j.type = type;
         j.sysUId = "uid-jnl-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static void rowOf(const std::string& journalId, const std::string& itemId, const std::string& status = "",
                       bool deleted = false) {
@@ -51,7 +55,7 @@ protected:
         r.deleted = deleted;
         r.docRowId = journalId + "-" + itemId + "-" + std::to_string(++rows);
         r.sysUId = "uid-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     static void minStocksOf(const std::vector<std::string>& itemIds) {
         std::vector<ItemMinStock> entries;
@@ -95,7 +99,7 @@ TEST_F(ItemOrderLDAOTest, TheItemsToComputeComeOnceInOrderOfFirstAppearance) {
     gone.itemId = "GONE";
     gone.deleted = true;
     gone.sysUId = "uid-gone";
-    ASSERT_EQ(ItemSDAO().justSaveSync(gone), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(gone), "");
 
     stockOf("C", "W1");
     stockOf("GHOST", "W1");  // no such item
@@ -181,7 +185,7 @@ TEST_F(ItemOrderLDAOTest, OneLineIsReadSizedAndSavedAsItIs) {
     grid.sizeGridId = "SML";
     grid.sizes = {"S", "M", "L"};
     grid.sysUId = "uid-grid";
-    ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+    ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     const int64_t shirt = orderItem("SHIRT", 1, 0, "SML");
 
     ItemOrder l = line(shirt, "SHIRT", "", "W1");

@@ -41,7 +41,7 @@ protected:
         grid.sysUId = "uid-" + id;
         grid.isSalePricePerSize = salePerSize;
         grid.sizes = {"S", "M", "L"};
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
     }
     // Single prices 10 / 12.1 / 5; per size the final price of size 0 is 0.
     static Item sizedItem(const std::string& grid = "G3") {

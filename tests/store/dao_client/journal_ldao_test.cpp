@@ -1,3 +1,4 @@
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 
 #include "logic/services/sync_service_export.h"
@@ -74,7 +75,7 @@ protected:
         doc.number = number;
         doc.deleted = deleted;
         doc.sysUId = "uid-" + doc.docId;
-        ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
     }
 };
 

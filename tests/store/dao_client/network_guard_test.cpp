@@ -33,7 +33,7 @@ protected:
         item.itemId = "GUARDED";
         item.names = {"Guarded item"};
         item.sysUId = SessionService::sysUId();
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     void TearDown() override {
         NetworkGuard::setFailOnWindowThreadForTest(false);

@@ -1,3 +1,4 @@
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 
 #include "logic/services/count.h"
@@ -40,7 +41,7 @@ protected:
         item.itemId = itemId;
         item.sizeGridId = sizeGridId;
         item.deleted = deleted;
-        ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     }
     static std::vector<std::string> gridCodes(const std::vector<SizeGrid>& grids) {
         std::vector<std::string> out;

@@ -1,3 +1,4 @@
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 
 #include <filesystem>
@@ -12,8 +13,6 @@
 #include "model/om_api/journal.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/dao_sqlite/third_party_sdao.h"
 #include "support/access_point_server.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
@@ -93,7 +92,7 @@ TEST_F(ThirdPartyLDAOTest, SaveNeedsKeyAndCodeAndADeleteOfAUsedThirdPartyIsRefus
     Doc doc;
     doc.docId = "D1";
     doc.thirdPartyId = "C1";
-    ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
     EXPECT_NE(ThirdPartyLDAO::delete_(used), "");
     EXPECT_FALSE(must(ThirdPartyLDAO::getByThirdPartyIdSync("C1"))->deleted);
 

@@ -1,3 +1,4 @@
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -316,7 +317,7 @@ TEST_F(ChangeAnnounceTest, EachCommittedChangeIsAnnouncedOnce) {
     item.itemId = "I1";
     item.stockMethod = 1;
     item.sysUId = "uid-I1";
-    ASSERT_EQ(ItemSDAO().justSaveSync(item), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(item), "");
     Doc stored = newDoc("D0");
     ASSERT_EQ(DocOps::save(stored), "");
     const std::string storedId = std::to_string(stored.id);
@@ -445,7 +446,7 @@ TEST_F(ChangeAnnounceTest, NothingOfARolledBackRunIsAnnounced) {
             Item item;
             item.itemId = "I9";
             item.sysUId = "uid-I9";
-            if (std::string e = ItemSDAO().justSaveSync(item); !e.empty()) return e;
+            if (std::string e = ItemLDAO::justSaveSync(item); !e.empty()) return e;
         } else if (std::string e = DocOps::save(doc); !e.empty()) {
             return e;
         }

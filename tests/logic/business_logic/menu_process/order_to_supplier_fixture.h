@@ -18,13 +18,12 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_client/item_order.h"
 #include "model/om_client/process_bl.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_min_stock_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/inventory_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -72,7 +71,7 @@ protected:
         it.supplierThirdPartyId = supplier;
         it.purchasePrice = 2.5;
         it.sysUId = "uid-item-" + code;
-        EXPECT_EQ(ItemSDAO().justSaveSync(it), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(it), "");
         return it;
     }
     static void stock(const std::string& itemId, const std::string& warehouse, double qty,
@@ -84,7 +83,7 @@ protected:
         inv.stockQty = qty;
         inv.stockQtys = qtys;
         inv.sysUId = "uid-inv-" + std::to_string(++counter);
-        EXPECT_EQ(InventorySDAO().justSaveSync(inv), "");
+        EXPECT_EQ(InventoryLDAO::justSaveSync(inv), "");
     }
     static void minStock(const std::string& itemId, const std::string& warehouse, double minQty, double maxQty = 0,
                          const std::vector<double>& mins = {}, const std::vector<double>& maxs = {}) {
@@ -113,7 +112,7 @@ protected:
         r.warehouseCode = warehouse;
         r.docRowId = "row-" + std::to_string(++counter);
         r.sysUId = "uid-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
 

@@ -13,6 +13,7 @@
 #include "store/dao_client/base_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "order_to_supplier_fixture.h"
 
@@ -132,7 +133,7 @@ TEST_F(OrderToSupplierGenerateTest, ARefusedRowEndsTheRunAndKeepsThatSupplierUnt
     Item coloured = item("R3", 2, 0, "", "A");
     coloured.colorGridId = "CG";
     coloured.colorList = "R-Red-255";
-    ASSERT_EQ(ItemSDAO().justSaveSync(coloured), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(coloured), "");
     ASSERT_EQ(computeAll().status, 2);
 
     const ProcessBL p = generate();

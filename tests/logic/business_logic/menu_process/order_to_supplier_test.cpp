@@ -21,6 +21,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/services/sqlite_service.h"
@@ -194,7 +195,7 @@ TEST_F(OrderToSupplierTest, ColoursWithoutAColourAndSizesWithoutSizeQuantitiesWa
         SCOPED_TRACE(code);
         Item it = item(code, 5, 0, grid);
         it.colorList = "R-Red-255";
-        ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
         ASSERT_EQ(computeAll().status, 2);
         EXPECT_EQ(recordOf(code, "W1").errors, errors);
     }
@@ -215,7 +216,7 @@ TEST_F(OrderToSupplierTest, AFilteredRecomputeAllReplacesTheFilteredItemsOnly) {
     ASSERT_EQ(ItemOrderLDAO::saveSync(a1), "");
     Item b1 = must(ItemLDAO::getByItemIdSync("B1")).value();
     b1.minStockQty = 7;
-    ASSERT_EQ(ItemSDAO().justSaveSync(b1), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(b1), "");
 
     ProcessOrderToSupplierParameters p;
     p.recomputeAll = true;
@@ -244,7 +245,7 @@ TEST_F(OrderToSupplierTest, TheWarehousesAndJournalsOfTheComputationLimitItsSour
     openRow("CO", "R", 3, 0, "W1");
     DocRow other = openRow("CO", "R", 2, 0, "W1");
     other.journalId = "ORD2";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(other), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(other), "");
     struct Case {
         const char* what;
         std::vector<std::string> warehouses, journals;
@@ -290,7 +291,7 @@ TEST_F(OrderToSupplierTest, AFilteredRecomputeFollowsFamilySupplierAndAnalytics)
         Item it = item(m.code, 5, 0, "", m.supplier);
         it.familyCode = m.family;
         it.analyticsIds = m.analytics;
-        ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
     }
     struct Case {
         const char* what;
@@ -309,14 +310,14 @@ TEST_F(OrderToSupplierTest, AFilteredRecomputeFollowsFamilySupplierAndAnalytics)
         for (const char* code : {"H1", "H2", "G1"}) {
             Item it = must(ItemLDAO::getByItemIdSync(code)).value();
             it.minStockQty = 5;
-            ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
         }
         ASSERT_EQ(computeAll().status, 2);
         // Changed behind the records' backs: only a recompute shows it.
         for (const char* code : {"H1", "H2", "G1"}) {
             Item it = must(ItemLDAO::getByItemIdSync(code)).value();
             it.minStockQty = 7;
-            ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
         }
         ProcessOrderToSupplierParameters p;
         p.recomputeAll = true;
@@ -411,7 +412,7 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
          [row] {
              DocRow r = row;
              r.dlv = 1;
-             ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+             ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
          }},
         {"the item's minimum",
          [] {
@@ -487,7 +488,7 @@ TEST_F(OrderToSupplierTest, SettingTheFlagKeepsWhatWasSavedSinceTheItemWasRead) 
     Item edited = read;
     edited.names = {"Edited"};
     edited.purchasePrice = 9;
-    ASSERT_EQ(ItemSDAO().justSaveSync(edited), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(edited), "");
     SettingsOrders settings;
     settings.init();
     ASSERT_EQ(ProcessOrderToSupplier::recomputeItem(read, {}, settings), "");

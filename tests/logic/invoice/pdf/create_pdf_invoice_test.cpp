@@ -27,7 +27,7 @@
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/services/settings_service.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
@@ -388,7 +388,7 @@ TEST_F(CreatePdfOfDocTest, DefaultLayoutHoldsNumberAndCustomer) {
         row.name = "Bolt" + std::to_string(i);
         row.docRowId = "pdf-row-" + std::to_string(i);
         row.sysUId = "uid-pdf-row-" + std::to_string(i);
-        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
     }
     const std::string answer = DocLDAO::createPdf(doc);
     ASSERT_EQ(answer, "");
@@ -439,7 +439,7 @@ TEST_F(CreatePdfOfDocTest, EachBuiltInLayoutPrintsTheSaleInEmbeddedFonts) {
         row.amountVatIncluded = row.amount * 1.21;
         row.docRowId = "lay-row-" + std::to_string(order);
         row.sysUId = "uid-lay-row-" + std::to_string(order);
-        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
     }
     ASSERT_EQ(DocLDAO::computeTotals(doc), "");
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");

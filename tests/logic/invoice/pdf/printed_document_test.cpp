@@ -25,10 +25,14 @@
 #include "model/om_api/doc_payment.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
+#include "store/dao_client/color_ldao.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
@@ -109,7 +113,7 @@ protected:
         t.vatCountryCode = vatCountry;
         t.vatNumber = vatNumber;
         t.sysUId = "uid-print-tp-" + id;
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
 
     static void storeCode(const std::string& table, const std::string& code, const std::string& name,
@@ -131,7 +135,7 @@ protected:
         journal.names = {journalId == "NC" ? "Credit note" : "Invoice"};
         journal.isVatIncluded = vatIncluded;
         journal.sysUId = "uid-print-jnl-" + journalId;
-        if (!JournalLDAO::getByJournalIdSync(journalId).value()) EXPECT_EQ(JournalSDAO().justSaveSync(journal), "");
+        if (!JournalLDAO::getByJournalIdSync(journalId).value()) EXPECT_EQ(JournalLDAO::justSaveSync(journal), "");
         Doc doc = test::storeDoc(journalId, journal.type, customer, "", "P");
         int order = 0;
         std::vector<DocRow> rows;
@@ -162,7 +166,7 @@ protected:
             if (more) more(row);
             rows.push_back(row);
         }
-        EXPECT_EQ(DocRowSDAO().justSaveAllSync(rows), "");
+        EXPECT_EQ(DocRowLDAO::justSaveAllSync(rows), "");
         EXPECT_EQ(DocLDAO::computeTotals(doc), "");
         EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
         return doc;
@@ -192,12 +196,12 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
     red.colorId = "R";
     red.names = {"Crimson red"};
     red.sysUId = "uid-print-red";
-    ASSERT_EQ(ColorSDAO().justSaveSync(red), "");
+    ASSERT_EQ(ColorLDAO::justSaveSync(red), "");
     Item shirt;
     shirt.itemId = "SHIRT";
     shirt.colorGridId = "CG";
     shirt.sysUId = "uid-print-shirt";
-    ASSERT_EQ(ItemSDAO().justSaveSync(shirt), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(shirt), "");
 
     Doc doc = storeDocument("FAC", "C1", {{.name = "Flour", .qty = 1.5, .price = 2, .unit = "KG"},
                                           {.name = "Shirt", .qty = 2, .price = 10}},
@@ -217,7 +221,7 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
     paid.amount = 27.83;
     paid.docPaymentId = "print-pay-1";
     paid.sysUId = "uid-print-pay-1";
-    ASSERT_EQ(DocPaymentSDAO().justSaveSync(paid), "");
+    ASSERT_EQ(DocPaymentLDAO::justSaveSync(paid), "");
 
     // The program's own way: the folder's default layout.
     ASSERT_EQ(DocLDAO::createPdf(doc), "");

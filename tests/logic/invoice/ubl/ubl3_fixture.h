@@ -24,9 +24,11 @@
 #include "model/om_api/journal.h"
 #include "model/om_client/vat.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
 
@@ -149,7 +151,7 @@ protected:
         j.warehouseCode = "W1";
         j.bookingCompany = bookingCompany;
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static ThirdParty customer(const std::string& id, const std::string& name, const std::string& country,
                                const std::string& vatNumber, const std::string& peppolGln = "") {
@@ -166,7 +168,7 @@ protected:
         t.peppolGln = peppolGln;
         t.email = "buyer@" + id + ".test";
         t.sysUId = "uid-tp-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
 
@@ -206,7 +208,7 @@ protected:
                 s.amountVatIncluded ? *s.amountVatIncluded : NumericTools::round2(s.amount * (1 + s.vatPc / 100));
             row.docRowId = doc.docId + "-r" + std::to_string(order);
             row.sysUId = "uid-" + row.docRowId;
-            EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+            EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         }
         EXPECT_EQ(DocLDAO::computeTotals(doc), "");
         if (adjust) adjust(doc);

@@ -16,8 +16,9 @@
 #include "model/om_client/vat.h"
 #include "base/tools/result.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 #include "ubl3_fixture.h"
@@ -45,7 +46,7 @@ protected:
         included.warehouseCode = "W1";
         included.isVatIncluded = true;
         included.sysUId = "uid-jnl-TIC";
-        ASSERT_EQ(JournalSDAO().justSaveSync(included), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(included), "");
         customer("DE1", "Kunde GmbH", "DE", "DE123456789");
         ThirdParty greek = customer("GR1", "Πελάτης Α.Ε.", "GR", "EL094014201");
         ASSERT_EQ(greek.vatCountryCode, "EL");
@@ -53,11 +54,11 @@ protected:
         customer("NLL", "Klant kleine letters", "nl", "nl123456789B01");
         ThirdParty texts = customer("TXT", "Smith & \"Sons\" <Ltd> 'O'", "BE", "BE0202239951");
         texts.addrStreet = "Rue d'Été & Cie <3>";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(texts), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(texts), "");
         ThirdParty damaged = customer("BAD", "Client\x01\x1F \xE9t\xE9 \xFF", "BE", "BE0403170701");
         damaged.addrStreet = "Rue\x0B haute \xC3";
         damaged.addrCity = "Li\xE8ge\x7F";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(damaged), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(damaged), "");
     }
 
     // A row of a journal whose prices include VAT, as the row rules reckon it.

@@ -30,9 +30,11 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/comma_locale.h"
@@ -267,7 +269,7 @@ TEST_F(Ubl3Test, OrderReferenceBuyerReferenceAndTheSetting) {
         row.name = "Ordered";
         row.docRowId = "O" + std::to_string(order);
         row.sysUId = "uid-O" + std::to_string(order);
-        ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
     }
     journal("LIV", "CD", "");
     struct Case {
@@ -417,7 +419,7 @@ TEST_F(Ubl3Test, SupplierWithoutIbanAndContactsWithoutName) {
     company("B2", false);
     ThirdParty buyer = customer("CT1", "Contact Corp", "BE", "BE0876543270");
     buyer.contactName = "Ann Buyer";
-    ASSERT_EQ(ThirdPartySDAO().justSaveSync(buyer), "");
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(buyer), "");
     struct Case {
         std::string journal, customer;
         bool iban;
@@ -720,7 +722,7 @@ TEST_F(Ubl3Test, AJournalPrintingOnANetworkPrinterStillAttachesAPdf) {
     j.warehouseCode = "W1";
     j.layouts = {"RECEIPT"};
     j.sysUId = "uid-jnl-FTK";
-    ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     const Doc doc = document("FTK", "CI", "BE1", {sold("Part", 1, 40)});
     setFolderKind("logistics");
     std::vector<std::string> printed;

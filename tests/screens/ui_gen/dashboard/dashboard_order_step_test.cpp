@@ -17,11 +17,10 @@
 #include "model/om_client/item_order.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
+#include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/inventory_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -45,7 +44,7 @@ protected:
             it.stockMethod = 1;
             it.minStockQty = 5;
             it.sysUId = std::string("uid-dash-") + code;
-            ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
         }
     }
     static void addStock(const std::string& itemId, double qty) {
@@ -54,7 +53,7 @@ protected:
         inv.warehouseCode = "W1";
         inv.stockQty = qty;
         inv.sysUId = "uid-dash-inv-" + std::to_string(++count);
-        ASSERT_EQ(InventorySDAO().justSaveSync(inv), "");
+        ASSERT_EQ(InventoryLDAO::justSaveSync(inv), "");
     }
     static ItemOrder recordOf(const std::string& itemId) {
         for (ItemOrder& r : must(ItemOrderLDAO::getListSync()))

@@ -159,7 +159,7 @@ protected:
         j.isVatIncluded = vatIncluded;
         j.isHidden = hidden;
         j.sysUId = "uid-dash-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static void doc(const StatDocShape& s) {
         static int made = 0;
@@ -178,7 +178,7 @@ protected:
         d.posOperation = s.posOperation;
         d.journalId2 = s.journalId2;
         d.isToSendToPeppol = s.isToSendToPeppol;
-        ASSERT_EQ(DocSDAO().justSaveSync(d), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
     }
     static void at(int year, int month, int day, double base, const std::string& type = "CI") {
         doc({.journalType = type, .date = DateTime::local(year, month, day, 12, 0), .bases = {base}});

@@ -25,6 +25,7 @@
 #include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/program_start.h"
@@ -79,7 +80,7 @@ protected:
         j.name = "Invoices";
         j.type = "CI";
         j.sysUId = "uid-dk-VF";
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
         int n = 0;
         const double bases[] = {800.0, 1000.0, 250.0};
         for (const DateTime& date : {DateTime::local(2024, 5, 2, 10, 0), DateTime::local(2025, 1, 10, 10, 0),

@@ -20,10 +20,11 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -59,7 +60,7 @@ protected:
         t.thirdPartyCode = "C1";
         t.name = "Garage Dupont";
         t.sysUId = "uid-ops-tp-C1";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
 
     static Journal journal(const JournalShape& s) {
@@ -72,7 +73,7 @@ protected:
         j.warehouseCode = s.warehouse;
         j.journalIdOrder = s.journalIdOrder;
         j.sysUId = "uid-ops-jnl-" + s.id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         return j;
     }
     // A unit of the lookup table "UNIT" with its decimals.
@@ -91,14 +92,14 @@ protected:
         i.sizeGridId = grid;
         i.stockMethod = 1;
         i.sysUId = "uid-ops-item-" + id;
-        ASSERT_EQ(ItemSDAO().justSaveSync(i), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(i), "");
     }
     static void grid(const std::string& id, std::vector<std::string> sizes) {
         SizeGrid g;
         g.sizeGridId = id;
         g.sizes = std::move(sizes);
         g.sysUId = "uid-ops-grid-" + id;
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(g), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(g), "");
     }
     static void stock(const std::string& itemId, const std::string& warehouse, double qty,
                       std::vector<double> qtys = {}) {
@@ -146,7 +147,7 @@ protected:
         r.unitPrice = 10;
         r.docRowId = d.docId + "-R" + std::to_string(order);
         r.sysUId = "uid-ops-row-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
     static Doc stored(std::int64_t id) { return *test::must(DocLDAO::getSync(id)); }

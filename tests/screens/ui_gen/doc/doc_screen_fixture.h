@@ -16,11 +16,11 @@
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -85,7 +85,7 @@ protected:
         j.isInputPayment = inputPayment;
         j.depositMinPc = depositMinPc;
         j.sysUId = "uid-dsj-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         return j;
     }
     static ThirdParty thirdParty(const std::string& id, const std::string& name, const std::string& endpoint = "") {
@@ -95,7 +95,7 @@ protected:
         t.name = name;
         t.peppolEndpointID = endpoint;
         t.sysUId = "uid-dst-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
     static void mode(const std::string& code, const std::string& name, double order) {
@@ -162,7 +162,7 @@ protected:
         r.qty = qty;
         r.docRowId = d.docId + "-R" + std::to_string(order);
         r.sysUId = "uid-dsr-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
     static std::int64_t journalLocalId(const std::string& code) {

@@ -24,8 +24,8 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "stand_ins/dbf_server/dbf_server.h"
 #include "store/dao_client/bridge/dbf_tools.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
 #include "support/answer_of.h"
 #include "support/dbf_fixture.h"
 #include "support/folder_test.h"
@@ -80,7 +80,7 @@ protected:
         d.journalType = "CI";
         d.number = number;
         d.date = DateTime::local(2026, 3, 1);
-        ASSERT_EQ(DocSDAO().justSaveSync(d), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
     }
     static DbfTestRow head(const std::string& jnl, double number, const std::string& date) {
         return DbfTestRow{{"jnl", jnl}, {"number", number}, {"date", date}};

@@ -21,7 +21,6 @@
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
 #include "support/screen_page_stack.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/card_band.h"
@@ -80,14 +79,14 @@ protected:
         pen.stockMethod = 1;
         pen.salePrice = 2.5;
         pen.sysUId = "uid-kbd-pen";
-        ASSERT_EQ(ItemSDAO().justSaveSync(pen), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(pen), "");
         Item cap = pen;
         cap.id = 0;
         cap.itemId = "CAP";
         cap.names = {"Cap"};
         cap.salePrice = 10;
         cap.sysUId = "uid-kbd-cap";
-        ASSERT_EQ(ItemSDAO().justSaveSync(cap), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(cap), "");
         GenListForm::clearRegisteredAll();
         GenListForm::registerForm(screen);
         GenListForm::registerForm(std::make_shared<UiGenDocRow>(GenListForms::docRow));

@@ -7,9 +7,10 @@
 
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
 #include "doc_screen_fixture.h"
 #include "model/om_client/currency.h"
 #include "base/services/date_tools.h"
@@ -52,13 +53,13 @@ protected:
         screen->nowMs = [this] { return now; };
         Journal invoices = *must(JournalLDAO::getByJournalIdSync("VF"));
         invoices.names = {"Invoices", "Factures"};
-        ASSERT_EQ(JournalSDAO().justSaveSync(invoices), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(invoices), "");
         Item pen;
         pen.itemId = "PEN";
         pen.names = {"Blue pen"};
         pen.stockMethod = 1;
         pen.sysUId = "uid-editor-pen";
-        ASSERT_EQ(ItemSDAO().justSaveSync(pen), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(pen), "");
         penId = pen.id;
     }
     void TearDown() override {
@@ -571,7 +572,7 @@ TEST_F(DocEditorTest, ARefusedTerminationLeavesTheHeldDocumentAsItWas) {
     orders.warehouseCode = "W1";
     orders.counterSaleThirdPartyId = "CASH";
     orders.sysUId = "uid-editor-cde";
-    ASSERT_EQ(JournalSDAO().justSaveSync(orders), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(orders), "");
     thirdParty("CASH", "Counter");
     DocShape s;
     s.journalId = "CDE";

@@ -19,9 +19,10 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/attachment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_client/third_party_ldao.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_compose_test {
@@ -40,14 +41,14 @@ protected:
         ThirdParty t = thirdParty(id, "Client " + id);
         t.vatCountryCode = country;
         t.vatNumber = number;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
     static DocRow row(const Doc& d, int order, const std::string& itemId, double qty) {
         DocRow r = storeRow(d, order, itemId, qty);
         r.unitPrice = 12.5;
         r.vatCode = "21";
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         return r;
     }
     static std::vector<std::string> names(const GenControls& controls) {
@@ -162,7 +163,7 @@ TEST_F(DocPreviewComposeTest, TheGridChoosesItsColumnsAndKeepsQuantityDecimals) 
         r.batchSerialNumber = c.batch;
         r.discountPc = c.discount;
         r.dlv = 1;
-        ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
         DocRow small = row(d, 2, "", 0.4);
         const GenControls controls = preview(stored(d.id));
         GenControlPtr grid = Field::getControl(controls, "docRows");
@@ -209,7 +210,7 @@ TEST_F(DocPreviewComposeTest, ASizedRowShowsItsTotalAndOneLinePerSizeWithAQuanti
     r.size = "*";
     r.qtys = {2, 0, 0};
     r.unitPrices = {9, 9, 9};
-    ASSERT_EQ(DocRowSDAO().justSaveSync(r), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     GenControlPtr grid = Field::getControl(preview(stored(d.id)), "docRows");
     ASSERT_TRUE(grid);
     EXPECT_EQ(sheetLines(*grid), (Lines{"Item|Size|Qty|Unit price|VAT", "TEE|Total|2|12.50|21", "|S|2|9.00|"}));

@@ -24,9 +24,11 @@
 #include "logic/services/settings/settings_email.h"
 #include "model/om_api/item.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
+#include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/smtp_server.h"
@@ -83,7 +85,7 @@ protected:
         EmailSender::setTrustedCaForTest(ca.certificatePem());
         ThirdParty t = thirdParty("C9", "Garage Lemaire");
         t.email = kOutputCustomerMail;
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         thirdParty("C0", "Client sans adresse");
         // The layout tables are made while the folder is local-only: a cloud folder would ask
         // the server first.
@@ -119,7 +121,7 @@ protected:
             row.qty = 1;
             row.docRowId = "out-row-" + std::to_string(d.id) + "-" + std::to_string(i);
             row.sysUId = "uid-out-row-" + std::to_string(d.id) + "-" + std::to_string(i);
-            EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+            EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         }
         return d;
     }
@@ -217,7 +219,7 @@ TEST_F(DocPreviewOutputTest, NothingIsSentWithoutPdfRecipientOrSenderAndFailures
     // A journal whose layout cannot be filled: the PDF is not made.
     Journal broken = journal("VB", "CI", true);
     broken.layouts = {"BROKEN"};
-    ASSERT_EQ(JournalSDAO().justSaveSync(broken), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(broken), "");
     {
         LookupCodeLDAO layouts("INVOICE_LAYOUT");
         ASSERT_EQ(layouts.createIfNotExist("BROKEN", "broken layout"), "");
@@ -322,7 +324,7 @@ TEST_F(DocPreviewOutputTest, LabelsNeedTheirLayoutAndPageAndPrintTheDocumentsIte
     bolt.itemId = "BOLT";
     bolt.names = {"Bolt M8"};
     bolt.sysUId = SessionService::sysUId();
-    ASSERT_EQ(ItemSDAO().justSaveSync(bolt), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(bolt), "");
     const Doc withoutItems = invoice();
     Doc withItems = invoice();
     DocRow row;
@@ -331,7 +333,7 @@ TEST_F(DocPreviewOutputTest, LabelsNeedTheirLayoutAndPageAndPrintTheDocumentsIte
     row.qty = 2;
     row.rowOrder = 3;
     row.sysUId = "uid-out-label-row";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(row), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
     const std::string page = PdfParameters().toJsonText();
 
     struct Case {

@@ -12,6 +12,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "stand_ins/dbf_server/dbf_server.h"
 #include "store/dao_client/bridge/dbf_tools.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/dbf_fixture.h"
 
 namespace neska {
@@ -47,7 +48,7 @@ protected:
         ThirdParty t = thirdParty("C9", "Client C9");
         t.vatCountryCode = "BE";
         t.vatNumber = "0477123456";
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         DocShape s;
         s.thirdPartyId = "C9";
         s.thirdPartyName = "Client C9";

@@ -19,8 +19,9 @@
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -64,7 +65,7 @@ public:
         row.qty = FieldRow::qtyGet(r.controls);
         row.docRowId = parent.docId + "-R" + std::to_string(requests.size());
         row.sysUId = "uid-srs-" + row.docRowId;
-        if (std::string e = DocRowSDAO().justSaveSync(row); !e.empty()) {
+        if (std::string e = DocRowLDAO::justSaveSync(row); !e.empty()) {
             lastError = e;
             co_return 0;
         }
@@ -222,7 +223,7 @@ TEST_F(DocSaveTest, ARefusedTerminationLeavesTheDocumentInTheEditor) {
     orders.warehouseCode = "W1";
     orders.counterSaleThirdPartyId = "CASH";
     orders.sysUId = "uid-save-cde";
-    ASSERT_EQ(JournalSDAO().justSaveSync(orders), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(orders), "");
     thirdParty("CASH", "Counter");
     DocShape s;
     s.journalId = "CDE";
@@ -474,7 +475,7 @@ TEST_F(DocSaveTest, DeleteOfADeletedDocumentUndeletesItStockIncluded) {
     box.names = {"Box"};
     box.stockMethod = 1;
     box.sysUId = "uid-save-box";
-    ASSERT_EQ(ItemSDAO().justSaveSync(box), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(box), "");
     const auto stock = [] { return must(InventoryLDAO::getByItemColorWarehouseBatchSerial("BOX", "", "W1", "")).stockQty; };
     for (double qty : {3.0, 2.0}) {
         DocRow row = must(DocRowLDAO::newWithDoc(invoice));

@@ -14,13 +14,14 @@
 #include "doc_screen_fixture.h"
 #include "logic/services/isolate_tools.h"
 #include "logic/services/settings/settings.h"
+#include "model/om_api/base_convert.h"
+#include "model/om_api/doc.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -45,7 +46,7 @@ protected:
         s.date = DateTime::local(2026, 3, day, 10, 0);
         Doc d = storeDoc(s);
         d.isToSendToPeppol = true;
-        EXPECT_EQ(DocSDAO().justSaveSync(d), "");
+        EXPECT_EQ(DocLDAO::justSaveSync(d), "");
         return d;
     }
     static std::shared_ptr<UiGenDocSelect> peppolScreen(DocSelectAction action = DocSelectAction::peppol) {
@@ -134,7 +135,7 @@ TEST_F(UiGenDocSelectTest, ATickWritesTheTickAloneAndRedrawsItsCard) {
     Doc edited = stored(a.id);
     edited.thirdPartyName = "Garage Dupont & fils";
     edited.yourReference = "PO-77";
-    ASSERT_EQ(DocSDAO().justSaveSync(edited), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(edited), "");
     const std::int64_t toSyncBefore = test::must(DocLDAO::countToSynchronize());
 
     EXPECT_EQ(tick(shown[0]), "{CMD:UPDATE_SINGLE_GEN_CARD}");
@@ -196,16 +197,15 @@ TEST_F(UiGenDocSelectTest, SelectAllTicksTheHiddenDocumentsTooInOneTransaction) 
     for (const Doc& d : {a, b, c}) EXPECT_TRUE(selected(d.id));
     EXPECT_EQ(idsOf(cards(s)), (Ids{c.id, b.id, a.id}));
 
-    // A write that fails on one document leaves every tick as it was (the trigger is in the file:
-    // the worker has its own connection).
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_b BEFORE UPDATE OF [isSelected] ON [" +
-                                                   DocSDAO().tableName() + "] WHEN NEW.[id] = " +
-                                                   std::to_string(b.id) + " BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-              "");
+    // A write that fails on one document leaves every tick as it was (the fault holds on every
+    // thread: the worker writes with its own connection).
+    const int64_t refusedId = b.id;
+    StoreFaults::failPuts("Doc", "refused", StoreFaults::Put::update,
+                          [refusedId](const BaseConvert& r) { return static_cast<const Doc&>(r).id == refusedId; });
     EXPECT_NE(press(s, UiGenDocSelect::kSelectAll, false), "{CMD:REFRESH_ALL}");
     for (const Doc& d : {a, b, c}) EXPECT_TRUE(selected(d.id));
     EXPECT_TRUE(s->selectAll);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_b"), "");
+    StoreFaults::clear();
 
     EXPECT_EQ(press(s, UiGenDocSelect::kSelectAll, false), "{CMD:REFRESH_ALL}");
     for (const Doc& d : {a, b, c}) EXPECT_FALSE(selected(d.id));
@@ -222,7 +222,7 @@ TEST_F(UiGenDocSelectTest, TheBatchTakesTheTickedDocumentsThatStillQualifyInList
     // Sent meanwhile: no longer to send.
     Doc sent = stored(c.id);
     sent.peppolTechnicalStatus = 2;
-    ASSERT_EQ(DocSDAO().justSaveSync(sent), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(sent), "");
 
     page.answerPush(PageResult{});
     EXPECT_EQ(press(s, UiGenDocSelect::kBtnAction), "{CMD:REFRESH_ALL}");
@@ -241,7 +241,7 @@ TEST_F(UiGenDocSelectTest, TheCheckBatchHandsItsOwnArguments) {
     Doc a = toSend(1, 2);
     a.peppolTechnicalStatus = 2;  // sent, to check
     a.dateSentToPeppol = DateTime::now().addSeconds(-86400);
-    ASSERT_EQ(DocSDAO().justSaveSync(a), "");
+    ASSERT_EQ(DocLDAO::justSaveSync(a), "");
     ASSERT_EQ(DocLDAO::setSelectedSync(a.id, true), "");
     auto s = peppolScreen(DocSelectAction::peppolCheck);
     s->filter.showSelectedOnly = true;

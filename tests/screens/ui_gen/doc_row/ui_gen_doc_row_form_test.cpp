@@ -8,8 +8,9 @@
 
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "base/services/translation_service.h"
@@ -48,7 +49,7 @@ protected:
         grid.sizes = {"S", "M", "L", "XL"};
         grid.isSalePricePerSize = true;
         grid.sysUId = "uid-form-grid";
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
         pen = item("PEN", "", "", {});
         shirt = item("SHIRT", "G4", "", {10, 11, 12, 13});
         scarf = item("SCARF", "", "CG1", {});
@@ -67,7 +68,7 @@ protected:
         j.isVatIncluded = vatIncluded;
         j.warehouseCode = "W1";
         j.sysUId = "uid-form-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static Item item(const std::string& id, const std::string& grid, const std::string& colorGrid,
                      std::vector<double> prices) {
@@ -80,7 +81,7 @@ protected:
         i.salePrice = 5;
         i.salePrices = std::move(prices);
         i.sysUId = "uid-form-item-" + id;
-        EXPECT_EQ(ItemSDAO().justSaveSync(i), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(i), "");
         return i;
     }
     GenControls form(std::int64_t objectId, std::int64_t parentId, std::optional<GenArgs> args = std::nullopt) {

@@ -17,7 +17,10 @@
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
+#include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
@@ -45,7 +48,7 @@ protected:
         grid.sizeGridId = "G4";
         grid.sizes = {"S", "M", "L", "XL"};
         grid.sysUId = "uid-grid-G4";
-        ASSERT_EQ(SizeGridSDAO().justSaveSync(grid), "");
+        ASSERT_EQ(SizeGridLDAO::justSaveSync(grid), "");
         pen = storeItem("PEN", "");
         shirt = storeItem("SHIRT", "G4");
     }
@@ -62,7 +65,7 @@ protected:
         j.isVatIncluded = vatIncluded;
         j.warehouseCode = "W1";
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static Item storeItem(const std::string& itemId, const std::string& gridId) {
         Item item;
@@ -71,7 +74,7 @@ protected:
         item.stockMethod = 1;
         item.sizeGridId = gridId;
         item.sysUId = "uid-item-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item;
     }
     // A stored document whose customer has a name that must never reach the log.

@@ -10,7 +10,7 @@
 #include "model/om_api/journal.h"
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/ui_gen/field/field.h"
-#include "store/dao_sqlite/journal_sdao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -27,7 +27,7 @@ protected:
         j.names = {id + " name"};
         j.name = id + " name";
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     static GenControls parameters(const std::string& code) {
         GenControls c = {Common::controlBoolean("onlyCustomers", "Only customers", code),

@@ -13,7 +13,7 @@
 #include "screens/simple_form_generator/gen_value.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_business_logic/ui_gen_base_bl.h"
-#include "store/dao_sqlite/journal_sdao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/folder_test.h"
 
 namespace neska {
@@ -28,7 +28,7 @@ protected:
         j.names = {id};
         j.name = id;
         j.sysUId = "uid-jnl-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     template <typename T>
     static T arg(const IsolateArgs& map, const std::string& key) {

@@ -25,7 +25,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -97,7 +97,7 @@ protected:
         t.isSupplier = true;
         t.currencyCode = currency;
         t.sysUId = "uid-ist-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t;
     }
     // rate: the currency's amount for one unit of the folder's (an amount is divided by it).

@@ -27,9 +27,10 @@
 #include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_sqlite/doc_sdao.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -55,7 +56,10 @@ protected:
         agent.name = "Ann";
         ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
         SessionService::setAgentPos(std::make_shared<const AgentPos>(agent));
-        SessionService::setJournalPos(std::make_shared<const Journal>(*must(JournalLDAO::getByJournalId("POS"))));
+        // A journal the store does not answer fails here, never a copy of no record.
+        const std::optional<Journal> pos = must(JournalLDAO::getByJournalId("POS"));
+        ASSERT_TRUE(pos.has_value());
+        SessionService::setJournalPos(std::make_shared<const Journal>(*pos));
         drawer = std::make_shared<UiGenCashDrawer>();
     }
     void TearDown() override {
@@ -133,7 +137,7 @@ protected:
         r.amountVatIncluded = net;
         r.docRowId = d.docId + "-R1";
         r.sysUId = "uid-cdr-" + r.docRowId;
-        EXPECT_EQ(DocRowSDAO().justSaveSync(r), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(r), "");
         for (const auto& [mode, amount] : paid) storePayment(d, mode, amount);
         return d;
     }
@@ -267,9 +271,11 @@ TEST_F(CashDrawerTest, AStoredOperationIsCheckedAgainstItsJournalAgainAtSave) {
         editor = answerOf(screen->genFormGetControls(r));
     }
     // Meanwhile the journal stops taking payments.
-    Journal pos = *must(JournalLDAO::getByJournalId("POS"));
+    const std::optional<Journal> found = must(JournalLDAO::getByJournalId("POS"));
+    ASSERT_TRUE(found.has_value());
+    Journal pos = *found;
     pos.isInputPayment = false;
-    ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(pos), "");
     typeAmount(controls, "25");
     const std::string refusal = "journal should be of type customer delivery and allow input of payments";
     EXPECT_EQ(save(inOut, expense.id, controls), 0);
@@ -286,7 +292,7 @@ TEST_F(CashDrawerTest, AStoredOperationIsCheckedAgainstItsJournalAgainAtSave) {
 
     // A stored operation keeps its journal.
     pos.isInputPayment = true;
-    ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(pos), "");
     type(controls, "journalId", "BL");
     EXPECT_EQ(save(inOut, expense.id, controls), 0);
     EXPECT_EQ(inOut.lastError, TS::lArgs("152^The journal {0} cannot be changed", {DynValue(std::string("POS"))}));
@@ -317,7 +323,9 @@ TEST_F(CashDrawerTest, AStoredOperationIsRefusedAtSaveWhenTheFormDoesNotHoldIt) 
         {"deleted meanwhile",
          [&] {
              const GenControls controls = build(inOut, gone.id);
-             EXPECT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Doc] WHERE [id] = " + std::to_string(gone.id)), "");
+             // Removed from the store of the engine in use, as a lost record would be.
+             if (SessionService::isSqlite()) DocSDAO().deleteSync(gone.id);
+             else DocIDAO().deleteSync(gone.id);
              return save(inOut, gone.id, controls);
          },
          "Doc id '" + std::to_string(gone.id) + "' not found"},

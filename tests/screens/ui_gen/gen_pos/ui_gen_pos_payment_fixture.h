@@ -30,7 +30,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/answer_of.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
@@ -106,7 +106,7 @@ protected:
         j.depositMinPc = depositMinPc;
         j.counterSaleThirdPartyId = "COUNTER";
         j.sysUId = "uid-ppj-" + id;
-        EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+        EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         return j;
     }
     static void party(const std::string& id, const std::string& name, const std::string& email) {
@@ -116,7 +116,7 @@ protected:
         t.name = name;
         t.email = email;
         t.sysUId = "uid-ppt-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
     static void mode(const std::string& code, const std::string& name, double order) {
         LookupCode c = LookupCodeLDAO::create();
@@ -137,7 +137,7 @@ protected:
         it.finalPrice = finalPrice;
         it.salePrice = finalPrice;
         it.sysUId = "uid-ppi-" + id;
-        ASSERT_EQ(ItemSDAO().justSaveSync(it), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(it), "");
     }
     static double stockOf(const std::string& itemId) {
         return test::must(InventoryLDAO::getByItemColorWarehouseBatchSerial(itemId, "", "W1", "")).stockQty;

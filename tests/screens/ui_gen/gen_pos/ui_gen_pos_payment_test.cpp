@@ -10,6 +10,7 @@
 
 
 
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "base/services/session_service.h"
 #include "support/local_http_server.h"
@@ -330,7 +331,7 @@ TEST_F(PosPaymentTest, ACloudTicketPrintedOnANetworkPrinterReachesItAndOpensNoFi
     ASSERT_EQ(layouts.save(layout), "");
     Journal tk = *must(JournalLDAO::getByJournalIdSync("TK"));
     tk.layouts = {"RECEIPT"};
-    ASSERT_EQ(JournalSDAO().justSaveSync(tk), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(tk), "");
     SessionService::setJournalPos(std::make_shared<Journal>(tk));
     setSetting("pos_print_ticket", DynValue(true));
     // The journal's layout is chosen in a cloud folder.

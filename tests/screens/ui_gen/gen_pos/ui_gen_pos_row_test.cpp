@@ -16,8 +16,8 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "screens/ui_gen/field/field_row.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {
@@ -179,7 +179,7 @@ TEST_F(PosRowFormTest, AStoredLineChangesOnlyAtSaveAndKeepsWhatTheFormDoesNotSho
     DocRow line = storedRows(*screen->newDoc()).at(0);
     line.comment = "gift wrap";
     line.vatCode = "6";
-    ASSERT_EQ(DocRowSDAO().justSaveSync(line), "");
+    ASSERT_EQ(DocRowLDAO::justSaveSync(line), "");
 
     GenControls controls = lineForm(line.id);
     ASSERT_TRUE(rows->lastError.empty()) << rows->lastError;

@@ -15,8 +15,9 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/barcode.h"
 #include "model/om_api/doc.h"
@@ -71,7 +72,7 @@ protected:
         pos.isVatIncluded = true;
         pos.warehouseCode = "W1";
         pos.sysUId = "uid-jnl-POS";
-        ASSERT_EQ(JournalSDAO().justSaveSync(pos), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(pos), "");
         posJournal = std::make_shared<const Journal>(*must(JournalLDAO::getByJournalId("POS")));
         SessionService::setJournalPos(posJournal);
         Journal shop;
@@ -82,7 +83,7 @@ protected:
         shop.isVatIncluded = true;
         shop.warehouseCode = "W1";
         shop.sysUId = "uid-jnl-SHOP";
-        ASSERT_EQ(JournalSDAO().justSaveSync(shop), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(shop), "");
 
         test::storeSizeGridG3();
         if (HasFatalFailure()) return;
@@ -149,7 +150,7 @@ protected:
         t.thirdPartyCode = id;
         t.name = name;
         t.sysUId = "uid-pos-tp-" + id;
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         return t.id;
     }
     static Item posItem(const std::string& itemId, double finalPrice, double salePrice, Item item = Item()) {
@@ -159,7 +160,7 @@ protected:
         item.finalPrice = finalPrice;
         item.salePrice = salePrice;
         item.sysUId = "uid-item-" + itemId;
-        EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
         return item;
     }
     static void posBarcode(const std::string& text, const std::string& itemId, const std::string& colorId = "",

@@ -8,7 +8,7 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_layout_preview.h"
 #include "settings_fixture.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_sqlite/journal_sdao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "support/must.h"
 
 namespace neska {
@@ -26,7 +26,7 @@ TEST_F(LayoutPreviewTest, ThePreviewPrintsTheLatestDocumentElseAnEmptyOne) {
     j.journalId = "VF";
     j.type = "CI";
     j.sysUId = "uid-layout-forms-VF";
-    ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+    ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     EXPECT_EQ(must(LayoutPreviewPdf::sampleDoc()).journalId, "VF");
     std::int64_t last = 0;
     for (std::int64_t number : {7, 8}) {

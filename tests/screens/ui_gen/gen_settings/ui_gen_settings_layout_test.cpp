@@ -19,6 +19,7 @@
 #include "model/om_api/doc.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_pdf_hooks.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
 #include "store/services/sqlite_service.h"
@@ -258,7 +259,7 @@ TEST_F(SettingsLayoutTest, ACodeNamedByJournalsStays) {
         j.type = "CI";
         j.layouts = {"MINE"};
         j.sysUId = "uid-layout-" + id;
-        ASSERT_EQ(JournalSDAO().justSaveSync(j), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     }
     GenControls controls = form(layout.id);
     EXPECT_EQ(enter(controls, "code", std::string("OTHER")), Store::codeInUseText("MINE", {"FAC", "VTE"}));

@@ -16,6 +16,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/field/field_setting.h"
 #include "settings_fixture.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
 #include "store/services/sqlite_service.h"
@@ -32,7 +33,7 @@ void journal(const std::string& id, const std::string& type) {
     j.name = "Journal " + id;
     j.type = type;
     j.sysUId = "uid-sot-" + id;
-    EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+    EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
 }
 
 bool visible(const GenControls& controls, const std::string& name) {

@@ -24,8 +24,8 @@
 #include "screens/ui_gen/ui_gen.h"
 #include "store/dao_client/color_grid_ldao.h"
 #include "store/dao_client/color_ldao.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/answer_of.h"
 #include "support/cloud_folder_test.h"
 #include "support/must.h"
@@ -74,7 +74,7 @@ Item storeItem(const std::string& itemId, const std::string& colorGridId, const 
     item.colorGridId = colorGridId;
     item.sizeGridId = sizeGridId;
     item.sysUId = "uid-grids-" + itemId;
-    EXPECT_EQ(ItemSDAO().justSaveSync(item), "");
+    EXPECT_EQ(ItemLDAO::justSaveSync(item), "");
     return item;
 }
 
@@ -198,7 +198,7 @@ TEST_F(GridScreensTest, AGridIsDeletedOnlyOnceNoItemAndNoLiveColourHoldsIt) {
     EXPECT_EQ(grids->lastError, "There are 1 items using the color grid 'BASIC'");
     EXPECT_FALSE(must(ColorGridLDAO::get(basic.id))->deleted);
     shirt.colorGridId.clear();
-    ASSERT_EQ(ItemSDAO().justSaveSync(shirt), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(shirt), "");
     EXPECT_EQ(answerOf(grids->genFormDelete(request(basic.id))), basic.id) << grids->lastError;
     EXPECT_TRUE(must(ColorGridLDAO::get(basic.id))->deleted);
 }

@@ -27,9 +27,9 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/item_sdao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "support/must.h"
 #include "support/program_start.h"
 #include "support/temp_dir.h"
@@ -104,14 +104,14 @@ protected:
             j.warehouseCode = "A";
             j.journalIdOrder = forOrders;
             j.sysUId = "uid-keys-jnl-" + id;
-            EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+            EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
         }
         Item box;
         box.itemId = "BOX";
         box.names = {"Box"};
         box.stockMethod = 1;
         box.sysUId = "uid-keys-item-box";
-        EXPECT_EQ(ItemSDAO().justSaveSync(box), "");
+        EXPECT_EQ(ItemLDAO::justSaveSync(box), "");
         Inventory stock;
         stock.itemId = "BOX";
         stock.warehouseCode = "A";
@@ -123,7 +123,7 @@ protected:
         t.thirdPartyCode = "C1";
         t.name = "Garage Dupont";
         t.sysUId = "uid-keys-tp";
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         Doc order;
         order.docId = "KEYS-ORDER";
         order.sysUId = "uid-keys-order";
@@ -148,7 +148,7 @@ protected:
         row.unitPrice = 4;
         row.docRowId = "KEYS-ORDER-R1";
         row.sysUId = "uid-keys-row";
-        EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         return order;
     }
 

@@ -46,10 +46,10 @@
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_password.h"
-#include "store/dao_sqlite/doc_row_sdao.h"
-#include "store/dao_sqlite/third_party_sdao.h"
 #include "support/program_start.h"
 #include "support/rest_server.h"
 #include "support/smtp_server.h"
@@ -159,7 +159,7 @@ protected:
         t.name = "Garage Dupont";
         t.email = kCustomerMail;
         t.sysUId = "uid-mail-keys-tp";
-        EXPECT_EQ(ThirdPartySDAO().justSaveSync(t), "");
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
         Doc invoice;
         invoice.docId = "MAIL-KEYS-1";
         invoice.sysUId = "uid-mail-keys-doc";
@@ -184,7 +184,7 @@ protected:
         row.unitPrice = 12.5;
         row.docRowId = "MAIL-KEYS-1-R1";
         row.sysUId = "uid-mail-keys-row";
-        EXPECT_EQ(DocRowSDAO().justSaveSync(row), "");
+        EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
         return invoice;
     }
 

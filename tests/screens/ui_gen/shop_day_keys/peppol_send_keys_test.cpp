@@ -103,7 +103,7 @@ protected:
         for (const int number : {1, 2, 3}) {
             Doc d = Fixture::document("FAC", "CI", "C1", number);
             d.isToSendToPeppol = true;
-            ASSERT_EQ(DocSDAO().justSaveSync(d), "");
+            ASSERT_EQ(DocLDAO::justSaveSync(d), "");
         }
         SqliteService::close();
 

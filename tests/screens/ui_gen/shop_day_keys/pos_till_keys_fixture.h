@@ -32,9 +32,12 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/local_db_only.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
@@ -102,7 +105,7 @@ protected:
         counter.thirdPartyCode = "COUNTER";
         counter.name = "Counter sale";
         counter.sysUId = "uid-till-counter";
-        ASSERT_EQ(ThirdPartySDAO().justSaveSync(counter), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(counter), "");
         Journal till;
         till.journalId = "TILL";
         till.name = "Till";
@@ -111,7 +114,7 @@ protected:
         till.counterSaleThirdPartyId = "COUNTER";
         till.isInputPayment = true;
         till.sysUId = "uid-till-journal";
-        ASSERT_EQ(JournalSDAO().justSaveSync(till), "");
+        ASSERT_EQ(JournalLDAO::justSaveSync(till), "");
         for (const auto& [code, name, order] : {std::tuple{"CASH", "Cash", 1.0}, std::tuple{"CARD", "Card", 2.0},
                                                  std::tuple{"CHQ", "Cheque", 3.0}}) {
             LookupCode c = LookupCodeLDAO::create();
@@ -129,7 +132,7 @@ protected:
         coffee.finalPrice = 2.5;
         coffee.salePrice = 2.07;
         coffee.sysUId = "uid-till-coffee";
-        ASSERT_EQ(ItemSDAO().justSaveSync(coffee), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(coffee), "");
         auto [cashier, e] = LocalDbOnly::createUser(kCashier, kCashierPassword);
         ASSERT_TRUE(cashier) << e;
         cashier->usePosUi = true;

@@ -13,8 +13,8 @@
 #include "model/om_api/doc.h"
 #include "model/om_api/item.h"
 #include "screens/ui_gen/field/field.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/item_ldao.h"
-#include "store/dao_sqlite/doc_sdao.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
@@ -56,7 +56,7 @@ protected:
             doc.journalId = "VF";
             doc.number = made;
             doc.isToSynchronize = unsent;
-            ASSERT_EQ(DocSDAO().justSaveSync(doc), "");
+            ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         }
     }
     // The button's callback, run as the form page runs it.

@@ -1,6 +1,7 @@
 #include "store/dao_client/bridge/bridge_ldao.h"
 
 #include "model/om_api/record_json.h"
+#include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -198,7 +199,7 @@ TEST_F(BridgeLDAOTest, TheHostFunctionAnswersJsonTextAndErrorsAsAnObject) {
     odd.itemId = "ODD";
     odd.names = {"caf\xE9"};
     odd.sysUId = "uid-odd";
-    ASSERT_EQ(ItemSDAO().justSaveSync(odd), "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(odd), "");
     const Json oddList = Json::parse(BridgeLDAO::getListFilterJson(R"({"itemId": "ODD"})", "Item", {}));
     ASSERT_EQ(oddList.size(), 1u);
     EXPECT_EQ(oddList[0].at("artid"), "ODD");

@@ -21,9 +21,9 @@
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 #include "support/widget_app.h"
@@ -114,7 +114,7 @@ ListRecord document() {
                 j.name = "Journal VF";
                 j.type = "CI";
                 j.sysUId = "uid-lcj-vf";
-                EXPECT_EQ(JournalSDAO().justSaveSync(j), "");
+                EXPECT_EQ(JournalLDAO::justSaveSync(j), "");
                 Doc d;
                 d.docId = code;
                 d.sysUId = "uid-lcd-" + code;
