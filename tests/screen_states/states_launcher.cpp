@@ -309,7 +309,7 @@ std::vector<ScreenState> launcherStates() {
          openLauncher("report.PosSales", [] { storeShop(false); }),
          startAndWaitFor("no data", [](QWidget& w) { return showsText(w, "no data"); })},
         {"launcher-unknown-task", "the launcher opened for a task that is not registered",
-         openLauncher("tool.CompareData", {}, 400), [](QWidget& window) {
+         openLauncher("tool.NotRegistered", {}, 400), [](QWidget& window) {
              if (std::string e = waitForShownForm(window); !e.empty()) return e;
              QTest::qWait(150);
              return std::string();
