@@ -24,13 +24,16 @@
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/record_json.h"
 #include "model/om_api/size_grid.h"
+#include "model/om_api/third_party.h"
 #include "model/om_api/user_group.h"
 #include "model/om_client/process_bl.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
+#include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "logic/business_logic/menu_report/process_watch.h"
@@ -144,12 +147,43 @@ TEST_F(CompareDataTest, IdenticalDataEndsWithNoDifferenceAndNoSheet) {
     Journal j = journal("FAC", 13, true);
     ASSERT_EQ(JournalLDAO::justSaveSync(j), "");
     serve("jnl", j);
+    // Records of many kinds of fields come back from the server as they were sent.
+    Doc d;
+    d.journalId = "FAC";
+    d.number = 7;
+    d.externalIntId = 14;
+    d.sysUId = "uid-doc-7";
+    d.thirdPartyCode = "C1";
+    d.date = DateTime::local(2025, 3, 4);
+    d.timeCreation = DateTime::local(2025, 3, 4, 9, 15, 30);
+    d.amountToPay = 121.1;
+    d.totalVatPcs = {21, 6};
+    d.isSelected = true;
+    ASSERT_EQ(DocLDAO::justSaveSync(d), "");
+    serve("dochead", d);
+    Item it = item("SHIRT", 15);
+    it.names = {"Shirt", "Chemise"};
+    it.salePrice = 9.99;
+    it.salePrices = {9.99, 10.5};
+    it.tariffQtys = {1, 10};
+    saveItem(it);
+    serve("art", it);
+    ThirdParty tp;
+    tp.thirdPartyId = "C1";
+    tp.thirdPartyCode = "C1";
+    tp.name = "Customer";
+    tp.isCustomer = true;
+    tp.externalIntId = 16;
+    tp.sysUId = "uid-cust-1";
+    ASSERT_EQ(ThirdPartyLDAO::justSaveSync(tp), "");
+    serve("cust", tp);
     ASSERT_EQ(Use::saveSync("DISCOUNT_CRIT", true), "");
 
     const ProcessBL p = runInPlace();
     EXPECT_EQ(p.status, 2) << p.errorMessage;
     EXPECT_EQ(p.resultSummary, "No difference found");
     EXPECT_EQ(p.rowCount, 0);
+    for (const Row& r : storedRows(stored(p.id))) ADD_FAILURE() << r[0] << " " << r[3] << ": " << r[4] << " / " << r[5];
     EXPECT_TRUE(p.titles.empty());
     EXPECT_TRUE(storedRows(stored(p.id)).empty());
     EXPECT_EQ(stored(p.id).status, 2);
