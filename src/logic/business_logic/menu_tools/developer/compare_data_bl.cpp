@@ -92,6 +92,7 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 
 namespace neska {
 
@@ -220,6 +221,8 @@ struct ComparePass {
 
 template <typename R>
 int64_t compareRunPass(ProcessBL& p, const ComparePass<R>& pass) {
+    // The list lengths that every local read asks of the folder are asked once for the pass.
+    RecordReadBatch batch;
     compareText(p, TS::l("1546^importing data from server"));
     const std::optional<std::vector<R>> serverList = pass.serverList(SessionService::apiParam());
     if (!serverList) return 0;
