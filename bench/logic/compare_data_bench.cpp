@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@
 #include "logic/business_logic/menu_tools/developer/compare_data_bl.h"
 #include "model/om_api/item.h"
 #include "model/om_client/process_bl.h"
+#include "store/dao/item_dao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 #include "support/import_server.h"
@@ -132,7 +135,7 @@ void BM_CompareItems(benchmark::State& state) {
             state.SkipWithError(("rows " + std::to_string(run.rowCount)).c_str());
             break;
         }
-        auto [it, added] = best.emplace("compare 50,000 items", seconds);
+        auto [it, added] = best.emplace("compare " + std::to_string(kItems) + " items", seconds);
         if (!added && seconds < it->second) it->second = seconds;
         state.counters["rows"] = static_cast<double>(run.rowCount);
     }
@@ -140,6 +143,36 @@ void BM_CompareItems(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kItems), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CompareItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+
+// The parts of the run alone: the server's list read and turned into records, and one local
+// lookup by server id for each of its records.
+void BM_ServerListOnly(benchmark::State& state) {
+    openCloudFolder();
+    for (auto _ : state) {
+        const std::optional<std::vector<Item>> list = ItemDAO::getList(SessionService::apiParam(), std::nullopt, std::string());
+        if (!list || static_cast<int64_t>(list->size()) != kItems) {
+            state.SkipWithError("the server's list is not whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ServerListOnly)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+
+void BM_LocalLookupsOnly(benchmark::State& state) {
+    openCloudFolder();
+    storeLocalItems();
+    for (auto _ : state) {
+        // As the run reads them: the list lengths asked once.
+        RecordReadBatch batch;
+        int64_t found = 0;
+        for (int64_t i = 1; i <= kItems; ++i) found += ItemLDAO::getByExternalIdSync(i).valueOr(std::nullopt) ? 1 : 0;
+        if (found != kItems) {
+            state.SkipWithError("a local item is missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LocalLookupsOnly)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 
 }  // namespace
 

@@ -93,6 +93,7 @@
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -119,12 +120,15 @@ T compareMust(Result<T> result) {
 // Saves the record with the stop request that the window may have stored meanwhile: both in one
 // unit, so that the save never writes the request away. A stop request ends the pass.
 void compareSave(ProcessBL& p) {
-    const std::string error = UnitOfWork::run([&p]() -> std::string {
+    const std::function<std::string()> work = [&p]() -> std::string {
         Result<std::optional<ProcessBL>> stored = ProcessLDAO::getSync(p.id);
         if (!stored.ok()) return stored.error();
         if (stored.value() && stored.value()->isToAbort) p.isToAbort = true;
         return ProcessLDAO::saveSync(p);
-    });
+    };
+    // On SQLite the run records live in the folder's local database alone: one transaction there.
+    const std::string error =
+        SessionService::isSqlite() ? SqliteService::runInTransaction(work, true) : UnitOfWork::run(work);
     if (!error.empty()) throw std::runtime_error(error);
     if (p.isToAbort) throw CompareAborted();
 }
@@ -367,11 +371,11 @@ BaseBL CompareDataBL::definition() {
 bool CompareDataBL::sameInstantToSecond(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
     if (!a && !b) return true;
     if (!a || !b) return false;
-    auto seconds = [](const DateTime& t) {
-        const int64_t micros = t.epochMicros();
-        return micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0);
-    };
-    return seconds(*a) == seconds(*b);
+    auto seconds = [](int64_t micros) { return micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0); };
+    // Two times of one kind are the same instant when their clocks show the same second; only a
+    // local and a UTC time need the (slower) conversion of the local one.
+    if (a->isUtc() == b->isUtc()) return seconds(a->wallMicros()) == seconds(b->wallMicros());
+    return seconds(a->epochMicros()) == seconds(b->epochMicros());
 }
 
 int64_t CompareDataBL::compare(ProcessBL& p, const DicTable& dictionary, const std::string& key,
