@@ -308,8 +308,14 @@ std::vector<ScreenState> launcherStates() {
         {"launcher-no-data", "a sales run over a shop that sold nothing: No data and the parameters used",
          openLauncher("report.PosSales", [] { storeShop(false); }),
          startAndWaitFor("no data", [](QWidget& w) { return showsText(w, "no data"); })},
-        {"launcher-unknown-task", "the launcher opened for a task that is not registered",
+        {"launcher-compare", "the data comparison's launcher: its two switches, both off, and Start",
          openLauncher("tool.CompareData", {}, 400), [](QWidget& window) {
+             if (std::string e = waitForShownForm(window); !e.empty()) return e;
+             QTest::qWait(150);
+             return std::string();
+         }},
+        {"launcher-unknown-task", "the launcher opened for a task that is not registered",
+         openLauncher("tool.NotRegistered", {}, 400), [](QWidget& window) {
              if (std::string e = waitForShownForm(window); !e.empty()) return e;
              QTest::qWait(150);
              return std::string();

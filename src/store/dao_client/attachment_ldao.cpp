@@ -198,6 +198,12 @@ Result<int64_t> AttachmentLDAO::countAll() { return AttachmentOps::countAll(); }
 Result<int64_t> AttachmentLDAO::countToSynchronize() { return AttachmentOps::countToSynchronize(); }
 Result<std::vector<Attachment>> AttachmentLDAO::getToSynchronize() { return AttachmentOps::getToSynchronize(); }
 Result<int64_t> AttachmentLDAO::getLastExternalIntId() { return AttachmentOps::getLastExternalIntId(); }
+
+Result<std::optional<Attachment>> AttachmentLDAO::getByExternalIdSync(int64_t externalIntId) {
+    return AttachmentOps::getByExternalIdSync(externalIntId);
+}
+
+Result<std::vector<int64_t>> AttachmentLDAO::getExternalIds() { return AttachmentOps::getExternalIds(); }
 void AttachmentLDAO::deleteAllSync() { AttachmentOps::deleteAllSync(); }
 
 Result<std::vector<Attachment>> AttachmentLDAO::getListFilter(const SqlFilterMap& filters) {

@@ -77,6 +77,10 @@ public:
     static Result<int64_t> countToSynchronize();
     static Result<std::vector<Attachment>> getToSynchronize();
     static Result<int64_t> getLastExternalIntId();
+    // The first attachment with that server id, deleted or not, or none.
+    static Result<std::optional<Attachment>> getByExternalIdSync(int64_t externalIntId);
+    // The server ids above 0 of the attachments that are not deleted.
+    static Result<std::vector<int64_t>> getExternalIds();
     static void deleteAllSync();
     // Every attachment the filter map selects (deleted ones too unless filtered), by table then key.
     static Result<std::vector<Attachment>> getListFilter(const SqlFilterMap& filters);

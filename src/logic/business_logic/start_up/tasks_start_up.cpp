@@ -10,6 +10,7 @@
 #include "logic/business_logic/menu_report/report_item_list.h"
 #include "logic/business_logic/menu_report/report_third_party_list.h"
 #include "logic/business_logic/menu_report/report_turnover_per_year.h"
+#include "logic/business_logic/menu_tools/developer/compare_data_bl.h"
 #include "logic/business_logic/menu_tools/picture_item_to_attachment.h"
 #include "logic/business_logic/menu_tools/sync_attachment.h"
 #include "logic/business_logic/tasks_bl.h"
@@ -31,6 +32,7 @@ void TasksStartUp::registerAll() {
     TasksBL::registerTask(ReportItemList::definition());
     TasksBL::registerTask(SyncAttachment::definition());
     TasksBL::registerTask(PictureItemToAttachment::definition());
+    TasksBL::registerTask(CompareDataBL::definition());
 }
 
 }  // namespace neska
