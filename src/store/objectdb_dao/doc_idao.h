@@ -22,6 +22,11 @@ public:
 
     // Deleted or not, with the working state of a read (its deposits), as the SQLite read.
     Result<std::optional<Doc>> getSync(int64_t id) const;
+    // The first not-deleted head of that docId, and the first head of that server id (deleted
+    // or not): the generic answers, walking `docId` and `externalIntId` without building the
+    // query of a filter map.
+    Result<std::optional<Doc>> getByKeySync(const std::string& docId) const override;
+    Result<std::optional<Doc>> getByExternalIdSync(int64_t externalIntId) const;
 
     // The highest number of the journal's not-deleted documents; 0 when none.
     Result<int64_t> getLastNumberSync(const std::string& journalId) const;
