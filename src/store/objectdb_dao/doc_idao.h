@@ -14,8 +14,9 @@ extern template class BaseIDAO<Doc>;
 
 // The document heads in the object database: the twin of DocSDAO, with the same operations and
 // answers. Its collection keeps, beside the common indexes, `docId` (hashed), `journalId_number`
-// (journal hashed, number in order), `date` (in order) and `thirdPartyId` (hashed): the key, the
-// journal-and-number and the server-id lookups walk their index and read one head.
+// (journal hashed, number in order), `date` (in order), `thirdPartyId` (hashed) and
+// `isToSendToPeppol_peppolTechnicalStatus_date` (in order; the Peppol work lists' count): the
+// key, the journal-and-number and the server-id lookups walk their index and read one head.
 class DocIDAO : public BaseIDAO<Doc> {
 public:
     DocIDAO();
