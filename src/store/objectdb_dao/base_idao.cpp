@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
@@ -89,18 +90,32 @@ BaseIDAOCore::BaseIDAOCore(std::shared_ptr<const DicTable> dicTable, const Recor
     keyField_ = idaoKeyFieldOf(schema);
 }
 
-std::string BaseIDAOCore::fitLists(BaseConvert& record) const {
-    for (const DicField& f : dicTable_->fields()) {
-        // A list sized by its data keeps what it holds; the others hold at least the count.
-        if (f.isComputed() || !f.isList() || f.repeatCountKey == "0" || !f.resize) continue;
+namespace {
+
+// The lists of the table that a read fits: a list sized by its data keeps what it holds, the
+// others hold at least the count.
+std::vector<const DicField*> idaoFittedLists(const DicTable& table) {
+    std::vector<const DicField*> lists;
+    for (const DicField& f : table.fields())
+        if (!f.isComputed() && f.isList() && f.repeatCountKey != "0" && f.resize) lists.push_back(&f);
+    return lists;
+}
+
+std::string idaoFit(const std::vector<const DicField*>& lists, BaseConvert& record) {
+    for (const DicField* f : lists) {
         RecordReadBatch* batch = RecordReadBatch::current();
-        const int64_t n = batch ? batch->count(f.repeatCountKey) : FolderHooks::count(f.repeatCountKey);
-        if (f.count(record) >= n) continue;
-        if (std::string e = f.resize(record, CountMap{{f.repeatCountKey, n}}); !e.empty())
+        const int64_t n = batch ? batch->count(f->repeatCountKey) : FolderHooks::count(f->repeatCountKey);
+        // No list is shorter than a count of 0: its length need not be asked (a copy of the list).
+        if (n <= 0 || f->count(record) >= n) continue;
+        if (std::string e = f->resize(record, CountMap{{f->repeatCountKey, n}}); !e.empty())
             return "The stored record cannot be read: " + e;
     }
     return "";
 }
+
+}  // namespace
+
+std::string BaseIDAOCore::fitLists(BaseConvert& record) const { return idaoFit(idaoFittedLists(*dicTable_), record); }
 
 BaseIDAOCore::~BaseIDAOCore() = default;
 
@@ -235,9 +250,11 @@ Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(cons
         }
         // The list counts are asked once for all the records, as a SQLite read asks them.
         RecordReadBatch batch;
+        const std::vector<const DicField*> lists = fit && !records.empty() ? idaoFittedLists(*dicTable_)
+                                                                            : std::vector<const DicField*>{};
         for (auto& r : records) {
             if (fit) {
-                if (std::string e = fitLists(*r); !e.empty()) throw ObjectDbError(e);
+                if (std::string e = idaoFit(lists, *r); !e.empty()) throw ObjectDbError(e);
             }
             // The working state a record builds from its stored fields, as after a SQLite read.
             if (schema_->afterRead)

@@ -254,7 +254,9 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<CustomField>({{{"apiTableId", "apiFieldName"}}}),
             describe<CustomTable>(),
             describe<Discount>({{{"discountId#"}}}),
-            describe<Doc>({{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}}}),
+            // Doc: the Peppol work lists' count walks the heads to send of each status from the start date.
+            describe<Doc>({{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}},
+                           {{"isToSendToPeppol", "peppolTechnicalStatus", "date"}}}),
             // DocPayment: the lines of a document by doc_id (ascending local id within it).
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
             // DocRow: the rows of a document by position; the rows of an item, and its open rows

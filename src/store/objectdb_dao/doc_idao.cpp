@@ -50,6 +50,19 @@ Result<std::optional<Doc>> DocIDAO::firstOfQuery(const char* operation, const Ob
     return std::move(found->front());
 }
 
+Result<std::optional<Doc>> DocIDAO::getByKeySync(const std::string& docId) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("docId", {DynValue(docId)}));
+    q.filter = docIdaoLive();
+    q.limit = 1;
+    return firstOfQuery("getByKeySync", q);
+}
+
+Result<std::optional<Doc>> DocIDAO::getByExternalIdSync(int64_t externalIntId) const {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(externalIntId)}));
+    q.limit = 1;
+    return firstOfQuery("getByExternalIdSync", q);
+}
+
 Result<int64_t> DocIDAO::lastNumber(const char* operation, const std::string& journalId, bool withDeleted) const {
     return attempt<int64_t>(operation, [&]() -> int64_t {
         // The journal's entries from the highest number down: the first (live) one holds it.

@@ -14,14 +14,20 @@ extern template class BaseIDAO<Doc>;
 
 // The document heads in the object database: the twin of DocSDAO, with the same operations and
 // answers. Its collection keeps, beside the common indexes, `docId` (hashed), `journalId_number`
-// (journal hashed, number in order), `date` (in order) and `thirdPartyId` (hashed): the key, the
-// journal-and-number and the server-id lookups walk their index and read one head.
+// (journal hashed, number in order), `date` (in order), `thirdPartyId` (hashed) and
+// `isToSendToPeppol_peppolTechnicalStatus_date` (in order; the Peppol work lists' count): the
+// key, the journal-and-number and the server-id lookups walk their index and read one head.
 class DocIDAO : public BaseIDAO<Doc> {
 public:
     DocIDAO();
 
     // Deleted or not, with the working state of a read (its deposits), as the SQLite read.
     Result<std::optional<Doc>> getSync(int64_t id) const;
+    // The first not-deleted head of that docId, and the first head of that server id (deleted
+    // or not): the generic answers, walking `docId` and `externalIntId` without building the
+    // query of a filter map.
+    Result<std::optional<Doc>> getByKeySync(const std::string& docId) const override;
+    Result<std::optional<Doc>> getByExternalIdSync(int64_t externalIntId) const;
 
     // The highest number of the journal's not-deleted documents; 0 when none.
     Result<int64_t> getLastNumberSync(const std::string& journalId) const;

@@ -21,6 +21,8 @@ namespace {
 
 // The index the pages newest first walk.
 constexpr const char* kDocDateIndex = "date";
+// The heads marked for Peppol by technical status, then by date: the work lists' count.
+constexpr const char* kDocPeppolIndex = "isToSendToPeppol_peppolTechnicalStatus_date";
 
 const std::vector<std::string>& docListIdSearchFields() {
     static const std::vector<std::string> f = {"thirdPartyCode", "thirdPartyName", "yourReference"};
@@ -263,12 +265,32 @@ Result<int64_t> DocListIDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap&
     ObjectDbFilter filter;
     if (std::string e = ObjectDbFilter::fromFilters(filters, "", {}, recordSchema(), filter); !e.empty())
         return failure(e);
+    // The statuses asked, each once: the filter asks the heads marked for Peppol (always) with
+    // one of them.
+    std::set<int64_t> statuses;
+    bool byStatus = false;
+    if (const SqlFilterValue* s = filters.find("peppolTechnicalStatus"); s && s->isList()) {
+        byStatus = std::all_of(s->list().begin(), s->list().end(), [](const DynValue& v) { return v.isInt(); });
+        for (const DynValue& v : s->list())
+            if (v.isInt()) statuses.insert(v.asInt());
+    }
     return attempt<int64_t>("countDocToSendOrCheckPeppolSync", [&] {
         ObjectDbQuery q;
-        // Older documents are never read: the walk starts at the start date.
-        if (start) q.range = IndexRange::equalTo(kDocDateIndex).lower(*start);
         q.filter = filter;
-        return db().count(collection(), q);
+        if (!byStatus) {
+            // Older documents are never read: the walk starts at the start date.
+            if (start) q.range = IndexRange::equalTo(kDocDateIndex).lower(*start);
+            return db().count(collection(), q);
+        }
+        // Only the marked heads of each status are read, from the start date on.
+        int64_t n = 0;
+        for (const int64_t status : statuses) {
+            IndexRange range = IndexRange::equalTo(kDocPeppolIndex, {DynValue(true), DynValue(status)});
+            if (start) range.lower(*start);
+            q.range = std::move(range);
+            n += db().count(collection(), q);
+        }
+        return n;
     });
 }
 

@@ -1197,6 +1197,23 @@ FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t n
 
 namespace {
 
+// The properties that a test of the filter (and of the walk's range) reads, for a match that
+// needs no record but the test: false when one of them cannot be read alone. A field that the
+// collection does not store keeps the constructor's value, as in a whole decode; the local id is
+// set apart.
+bool testedProperties(const State::State& c, const ObjectDbFilter& f, std::vector<size_t>& out) {
+    if (f.kind != ObjectDbFilter::Kind::condition) {
+        for (const ObjectDbFilter& child : f.children)
+            if (!testedProperties(c, child, out)) return false;
+        return true;
+    }
+    const int n = c.d->number(f.condition.field);
+    if (n < 0) return true;
+    if (c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded) return false;
+    if (std::find(out.begin(), out.end(), static_cast<size_t>(n)) == out.end()) out.push_back(static_cast<size_t>(n));
+    return true;
+}
+
 // Runs the query and hands each match, in order, to emit(id, bytes, record) (record null when
 // none was needed); emit answers false to stop.
 template <class Emit>
@@ -1217,10 +1234,39 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
     int64_t skip = q.offset;
     int64_t taken = 0;
     std::vector<Match> collected;
+    // A count, ids or values need no record: only the properties that the tests read are read
+    // (the record's checksum still checked), and no record is handed on.
+    std::vector<size_t> tested;
+    const bool testOnly = !wantRecords && !sorted && testedProperties(c, q.filter, tested);
+    if (testOnly && q.range) {
+        if (const IndexDescriptor* index = c.d->findIndex(q.range->index)) {
+            const size_t walked = q.range->equal.size() + (q.range->from || q.range->to || q.range->notNull ? 1 : 0);
+            for (size_t i = 0; i < walked && i < index->components.size(); ++i) {
+                const size_t n = index->components[i].property;
+                if (std::find(tested.begin(), tested.end(), n) == tested.end()) tested.push_back(n);
+            }
+        }
+    }
+    // One record for every candidate: each test sets all the properties it reads.
+    std::unique_ptr<BaseConvert> probe;
     // One candidate: its bytes (looked up for an index walk), checked, then emitted or kept.
     auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
         std::unique_ptr<BaseConvert> record;
-        if (wantRecords || sorted || !noFilter || recheck) {
+        if (testOnly && (!noFilter || recheck)) {
+            if (!probe) probe = c.d->make();
+            try {
+                const CheckedRecord stored(bytes);
+                for (const size_t n : tested) c.d->properties[n].field->set(*probe, stored.property(*c.d, c.layout, n));
+            } catch (const RecordFormatError& e) {
+                fail(recordError(c, id, e.what()));
+            }
+            c.d->setId(*probe, id);
+            if (recheck && q.range) {
+                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
+                if (!rangeFilter->matches(*probe)) return true;
+            }
+            if (!noFilter && !q.filter.matches(*probe)) return true;
+        } else if (wantRecords || sorted || !noFilter || recheck) {
             record = c.d->make();
             decodeRecord(c, id, bytes, *record);
             if (recheck && q.range) {

@@ -1,9 +1,14 @@
 #include "store/objectdb_dao/object_db_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "base/tools/string_tools.h"
@@ -18,11 +23,34 @@ namespace {
 constexpr double kRelativeTolerance = 1e-9;
 constexpr double kAbsoluteTolerance = 1e-12;
 
-const FieldInfo* findField(const BaseConvert& record, const std::string& name) {
-    const RecordSchema& schema = record.schema();
+const FieldInfo* lookUpField(const RecordSchema& schema, const std::string& name) {
     if (const FieldInfo* f = schema.find(name)) return f;
     if (schema.hasBaseFields) return BaseOM::baseSchema().find(name);
     return nullptr;
+}
+
+// The field of that name of the record's schema (own fields, then the common ones), remembered
+// per thread by schema and name: a filter tests the same few fields on every record of a walk.
+const FieldInfo* findField(const BaseConvert& record, const std::string& name) {
+    const RecordSchema& schema = record.schema();
+    struct Known {
+        const RecordSchema* schema = nullptr;
+        const FieldInfo* fields = nullptr;  // the schema's own fields when it was remembered
+        size_t count = 0;
+        std::string name;
+        const FieldInfo* field = nullptr;
+    };
+    constexpr size_t kSlots = 64;
+    thread_local std::array<Known, kSlots> known;
+    const size_t slot =
+        (std::hash<std::string_view>{}(name) ^ (reinterpret_cast<uintptr_t>(&schema) >> 4)) % kSlots;
+    Known& k = known[slot];
+    if (k.field && k.schema == &schema && k.fields == schema.fields.data() && k.count == schema.fields.size() &&
+        k.name == name)
+        return k.field;
+    const FieldInfo* f = lookUpField(schema, name);
+    if (f) k = Known{&schema, schema.fields.data(), schema.fields.size(), name, f};
+    return f;
 }
 
 bool isAscii(std::string_view text) {

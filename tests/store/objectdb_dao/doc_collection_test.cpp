@@ -1,5 +1,5 @@
 // The collection of document heads in the object database, on a real file: its property table
-// against its descriptor, its seven indexes, and what its index walks deliver.
+// against its descriptor, its eight indexes, and what its index walks deliver.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "model/om_api/base_convert.h"
 #include "model/om_api/doc.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
@@ -84,12 +85,13 @@ TEST(DocCollectionTest, ThePropertiesAreTheHeadsFieldsNumberedInTheOrdinalOrderO
     EXPECT_EQ(d.number("breakingValue"), -1);
 }
 
-TEST(DocCollectionTest, SevenIndexesEachNamedAfterItsPropertiesWithTheirKinds) {
+TEST(DocCollectionTest, EightIndexesEachNamedAfterItsPropertiesWithTheirKinds) {
     const CollectionDescriptor& d = docDescriptor();
     std::vector<std::string> names;
     for (const IndexDescriptor& i : d.indexes) names.push_back(i.name);
     EXPECT_EQ(names, (std::vector<std::string>{"externalIntId", "isToSynchronize", "sysUId", "docId",
-                                               "journalId_number", "date", "thirdPartyId"}));
+                                               "journalId_number", "date", "thirdPartyId",
+                                               "isToSendToPeppol_peppolTechnicalStatus_date"}));
     struct Case {
         const char* index;
         std::vector<std::pair<std::string, bool>> components;  // property, hashed
@@ -99,6 +101,8 @@ TEST(DocCollectionTest, SevenIndexesEachNamedAfterItsPropertiesWithTheirKinds) {
              {"journalId_number", {{"journalId", true}, {"number", false}}},
              {"date", {{"date", false}}},
              {"thirdPartyId", {{"thirdPartyId", true}}},
+             {"isToSendToPeppol_peppolTechnicalStatus_date",
+              {{"isToSendToPeppol", false}, {"peppolTechnicalStatus", false}, {"date", false}}},
              {"externalIntId", {{"externalIntId", false}}},
              {"isToSynchronize", {{"isToSynchronize", false}}},
              {"sysUId", {{"sysUId", true}}},
@@ -181,6 +185,72 @@ TEST_F(DocCollectionFileTest, TheVatListsKeepTheirLengthsAndOrderAndNullTextsSta
     EXPECT_FALSE(back->comment.has_value());
     EXPECT_EQ(back->reminderNote, std::optional<std::string>(""));
     EXPECT_FALSE(back->number2.has_value());
+}
+
+// The Peppol index follows each save and removal of a head: a changed status or flag moves its
+// entry, a removed head leaves none; its walk from a date answers as the heads themselves.
+TEST_F(DocCollectionFileTest, ThePeppolIndexFollowsTheSavesAndRemovalsOfTheHeads) {
+    const DateTime day = DateTime::local(2025, 3, 1, 10);
+    auto walked = [&](int64_t status, std::optional<DateTime> from) {
+        IndexRange r = IndexRange::equalTo("isToSendToPeppol_peppolTechnicalStatus_date", {DynValue(true), DynValue(status)});
+        if (from) r.lower(DynValue(*from));
+        return walk(r);
+    };
+    std::vector<Doc> heads;
+    for (int i = 0; i < 6; ++i) {
+        Doc d;
+        d.docId = "P" + std::to_string(i);
+        d.journalId = "VF";
+        d.number = i + 1;
+        d.date = day.addSeconds(int64_t{86400} * i);
+        d.isToSendToPeppol = i != 5;
+        d.peppolTechnicalStatus = i % 2;
+        db->put(d);
+        heads.push_back(d);
+    }
+    EXPECT_EQ(walked(0, std::nullopt), (std::vector<int64_t>{heads[0].id, heads[2].id, heads[4].id}));
+    EXPECT_EQ(walked(1, std::nullopt), (std::vector<int64_t>{heads[1].id, heads[3].id}));
+    // From a date on, that instant included.
+    EXPECT_EQ(walked(0, heads[2].date), (std::vector<int64_t>{heads[2].id, heads[4].id}));
+    // A head sent (another status), one no longer marked, one removed, one marked again.
+    heads[0].peppolTechnicalStatus = 1;
+    db->put(heads[0]);
+    heads[2].isToSendToPeppol = false;
+    db->put(heads[2]);
+    ASSERT_TRUE(db->remove("Doc", heads[3].id));
+    heads[5].isToSendToPeppol = true;
+    db->put(heads[5]);
+    EXPECT_EQ(walked(0, std::nullopt), (std::vector<int64_t>{heads[4].id}));
+    EXPECT_EQ(walked(1, std::nullopt), (std::vector<int64_t>{heads[0].id, heads[1].id, heads[5].id}));
+    EXPECT_EQ(db->checkIndexes("Doc"), "");
+}
+
+// A folder written before the Peppol index existed gets it at its next opening, built from the
+// heads it holds.
+TEST(DocCollectionTest, AnOlderFolderGetsThePeppolIndexAtItsNextOpening) {
+    TempDir dir;
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<Doc>(); };
+    auto older = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
+        Doc::recordSchema(), make, {{{"docId#"}}, {{"journalId#", "number"}}, {{"date"}}, {{"thirdPartyId#"}}}));
+    std::vector<int64_t> marked;
+    {
+        auto db = ObjectDb::open(dir.path(), "acme", {older});
+        for (int i = 0; i < 4; ++i) {
+            Doc d;
+            d.docId = "O" + std::to_string(i);
+            d.date = DateTime::local(2025, 1, 1 + i, 9);
+            d.isToSendToPeppol = i % 2 == 0;
+            db->put(d);
+            if (d.isToSendToPeppol) marked.push_back(d.id);
+        }
+        EXPECT_EQ(db->checkIndexes("Doc"), "");
+        ASSERT_TRUE(db->close());
+    }
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    EXPECT_EQ(db->ids("Doc", ObjectDbQuery::walk(IndexRange::equalTo("isToSendToPeppol_peppolTechnicalStatus_date",
+                                                                    {DynValue(true), DynValue(int64_t{0})}))),
+              marked);
+    EXPECT_EQ(db->checkIndexes("Doc"), "");
 }
 
 }  // namespace

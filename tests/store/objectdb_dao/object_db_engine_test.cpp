@@ -20,6 +20,7 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/object_db_filter.h"
 #include "store/objectdb_dao/record_codec.h"
 #include "store/services/change_feed.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -358,6 +359,12 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
         EXPECT_NE(e.find(std::to_string(code.id)), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(e.find(c.reason), std::string::npos) << c.what << ": " << e;
         EXPECT_NE(errorOf([&] { db->find("LookupCode", {}); }), "") << c.what;
+        // A count and the ids of a filter read only the properties the filter tests, the record
+        // still checked: the damage is an error there too.
+        ObjectDbQuery byCode;
+        byCode.filter = ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("MARKER")), true});
+        EXPECT_NE(errorOf([&] { db->count("LookupCode", byCode); }).find(c.reason), std::string::npos) << c.what;
+        EXPECT_NE(errorOf([&] { db->ids("LookupCode", byCode); }).find(c.reason), std::string::npos) << c.what;
         // One property refuses it as the whole read does; a record checked once still refuses
         // what it holds wrongly at the read of that property.
         EXPECT_NE(errorOf([&] { db->property("LookupCode", code.id, codeNumber); }).find(c.reason), std::string::npos)

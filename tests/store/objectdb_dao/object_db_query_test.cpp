@@ -132,6 +132,13 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
     ObjectDbQuery walkAndFilter = range(R::equalTo("lookupTableId_code", {DynValue(int64_t{1})}));
     walkAndFilter.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
     cases.push_back({"walk and filter", walkAndFilter, [](auto& r) { return r.lookupTableId == 1 && !r.deleted; }, byCode});
+    // A hashed walk whose filter tests the local id and a field it does not walk.
+    const int64_t someId = records_[records_.size() / 2].id;
+    ObjectDbQuery hashAndId = range(R::equalTo("sysUId", {DynValue(std::string("u7"))}));
+    hashAndId.filter = ObjectDbFilter::orGroup({ObjectDbFilter::where({"id", ObjectDbOp::less, DynValue(someId), true}),
+                                                ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("ab")), true})});
+    cases.push_back({"hashed walk, filter on the id", hashAndId,
+                     [&](auto& r) { return r.sysUId == "u7" && (r.id < someId || r.code == "ab"); }, none});
 
     for (const Case& c : cases) {
         const std::vector<int64_t> all = expected(c.keep, c.less);
