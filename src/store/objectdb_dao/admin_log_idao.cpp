@@ -17,8 +17,14 @@ Result<int64_t> AdminLogIDAO::getFirstIdFromDateSync(const DateTime& from) const
     return attempt<int64_t>("getFirstIdFromDateSync", [&] {
         ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("created").lower(DynValue(from), true));
         q.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
-        const std::vector<int64_t> ids = db().ids(collection(), q);
-        return ids.empty() ? int64_t{0} : *std::min_element(ids.begin(), ids.end());
+        // The entries of the day come by moment: each one's deletion mark alone is read.
+        int64_t first = 0;
+        AdminLog entry;
+        db().scanMatches(collection(), q, {}, entry, [&](BaseConvert&) {
+            if (first == 0 || entry.id < first) first = entry.id;
+            return true;
+        });
+        return first;
     });
 }
 

@@ -71,7 +71,12 @@ ObjectDbQuery rowsOfItemQuery(const std::string& itemId) {
 bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
                     const std::string& thirdPartyId) {
     if (date.has_value() != row.date.has_value()) return false;
-    if (date && date->millisecondsSinceEpoch() != row.date->millisecondsSinceEpoch()) return false;
+    // The same wall clock to the millisecond is the same instant without the time zone's rules
+    // (a conversion reads them); only another needs the instants.
+    if (date && !(date->isUtc() == row.date->isUtc() &&
+                  DateTime::floorDiv(date->wallMicros(), 1000) == DateTime::floorDiv(row.date->wallMicros(), 1000)) &&
+        date->millisecondsSinceEpoch() != row.date->millisecondsSinceEpoch())
+        return false;
     return row.journalType == journalType && row.thirdPartyId == thirdPartyId;
 }
 
@@ -94,7 +99,16 @@ Result<std::vector<DocRow>> DocRowIDAO::getByDocRowId2Sync(const std::string& do
 }
 
 Result<int64_t> DocRowIDAO::countSync(int64_t docId) const {
-    return attempt<int64_t>("countSync", [&] { return db().count(collection(), rowsOfDocQuery(docId)); });
+    return attempt<int64_t>("countSync", [&] {
+        // Each row's deletion mark alone is read.
+        DocRow row;
+        int64_t n = 0;
+        db().scanMatches(collection(), rowsOfDocQuery(docId), {}, row, [&](BaseConvert&) {
+            ++n;
+            return true;
+        });
+        return n;
+    });
 }
 
 Result<bool> DocRowIDAO::isEmptySync(int64_t docId) const {
@@ -326,20 +340,29 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
                                                            const std::string& journalType,
                                                            const std::string& thirdPartyId) const {
     // The rows come by rowOrder, then local id: the first occurrence of a pair is its first row.
-    Result<std::vector<DocRow>> rows = rowsOfDoc("getRowTotalsSync", docId, false);
-    if (!rows.ok()) return failure(rows.error());
-    DocRowSDAO::VatSumsOfRows groups;
-    RowTotals out;
-    int64_t position = 0;
-    for (const DocRow& row : rows.value()) {
-        groups.add(row.vatCode, row.vatPc, row.amount, row.amountVatIncluded, static_cast<double>(row.rowOrder));
-        // In the walk's order the places are 1..n exactly when each row's rowOrder is its place.
-        ++position;
-        if (out.inPlace && (row.rowOrder != position || !rowFollowsHead(row, date, journalType, thirdPartyId)))
-            out.inPlace = false;
-    }
-    out.vatSums = groups.take();
-    return out;
+    // Only the properties the totals need are read of each.
+    return attempt<RowTotals>("getRowTotalsSync", [&] {
+        DocRowSDAO::VatSumsOfRows groups;
+        RowTotals out;
+        int64_t position = 0;
+        DocRow row;
+        db().scanMatches(collection(), rowsOfDocQuery(docId),
+                         {"vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date", "journalType",
+                          "thirdPartyId"},
+                         row, [&](BaseConvert&) {
+                             groups.add(row.vatCode, row.vatPc, row.amount, row.amountVatIncluded,
+                                        static_cast<double>(row.rowOrder));
+                             // In the walk's order the places are 1..n exactly when each row's
+                             // rowOrder is its place.
+                             ++position;
+                             if (out.inPlace && (row.rowOrder != position ||
+                                                 !rowFollowsHead(row, date, journalType, thirdPartyId)))
+                                 out.inPlace = false;
+                             return true;
+                         });
+        out.vatSums = groups.take();
+        return out;
+    });
 }
 
 Result<std::vector<DocRowIDAO::VatSum>> DocRowIDAO::getVatSumsSync(int64_t docId) const {
@@ -349,16 +372,20 @@ Result<std::vector<DocRowIDAO::VatSum>> DocRowIDAO::getVatSumsSync(int64_t docId
 }
 
 Result<std::vector<std::pair<std::string, double>>> DocRowIDAO::getQtyByItemSync(int64_t docId) const {
-    Result<std::vector<DocRow>> rows = rowsOfDoc("getQtyByItemSync", docId, false);
-    if (!rows.ok()) return failure(rows.error());
-    // Summed in the rows' order, as SQLite's TOTAL adds them.
-    std::map<std::string, double> sums;
-    for (const DocRow& row : rows.value())
-        if (row.qty != 0.0) sums[row.itemId] += row.qty;
-    std::vector<std::pair<std::string, double>> out;
-    out.reserve(sums.size());
-    for (const auto& [item, sum] : sums) out.emplace_back(item, sum);
-    return out;
+    return attempt<std::vector<std::pair<std::string, double>>>("getQtyByItemSync", [&] {
+        // Summed in the rows' order, as SQLite's TOTAL adds them; each row's item and quantity
+        // alone are read.
+        std::map<std::string, double> sums;
+        DocRow row;
+        db().scanMatches(collection(), rowsOfDocQuery(docId), {"itemId", "qty"}, row, [&](BaseConvert&) {
+            if (row.qty != 0.0) sums[row.itemId] += row.qty;
+            return true;
+        });
+        std::vector<std::pair<std::string, double>> out;
+        out.reserve(sums.size());
+        for (const auto& [item, sum] : sums) out.emplace_back(item, sum);
+        return out;
+    });
 }
 
 Result<std::vector<DocRow>> DocRowIDAO::getLineFieldsSync(int64_t docId) const {

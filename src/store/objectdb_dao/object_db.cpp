@@ -1124,16 +1124,34 @@ void ObjectDb::put(BaseConvert& record) {
     const State::State& c = stateOf(*collections_, record.schema().className);
     inWrite(env, [&] {
         int64_t id = c.d->idOf(record);
-        if (isNewRecordId(id)) {
-            id = nextId(env, c);
-            bumpNextId(env, c, id);
-        } else {
-            if (auto old = getKV(env, ws.txn, c.data, idKey(id))) dropOldEntries(env, c, id, *old);
-            bumpNextId(env, c, id);
-        }
+        const bool fresh = isNewRecordId(id);
+        if (fresh) id = nextId(env, c);
+        bumpNextId(env, c, id);
         const std::string bytes = RecordCodec::encode(record, *c.d, c.layout);
-        putKV(env, c.data, idKey(id), bytes);
-        for (const std::string& k : indexKeys(c, record, id)) putKV(env, c.index, k, "");
+        // The entries of the record it replaces, one per index: an entry that stays the same is
+        // left as it is, and a record stored as it already is is not written again.
+        std::vector<std::string> oldKeys;
+        bool same = false;
+        if (!fresh) {
+            if (auto old = getKV(env, ws.txn, c.data, idKey(id))) {
+                same = *old == bytes;
+                if (!same) {
+                    try {
+                        oldKeys = storedIndexKeys(c, *old, id);
+                    } catch (const RecordFormatError&) {
+                        dropEntriesOfId(env, c, id);
+                    }
+                }
+            }
+        }
+        if (!same) {
+            putKV(env, c.data, idKey(id), bytes);
+            const std::vector<std::string> keys = indexKeys(c, record, id);
+            for (size_t i = 0; i < oldKeys.size(); ++i)
+                if (i >= keys.size() || oldKeys[i] != keys[i]) delKV(env, c.index, oldKeys[i]);
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (i >= oldKeys.size() || oldKeys[i] != keys[i]) putKV(env, c.index, keys[i], "");
+        }
         c.d->setId(record, id);
         note(c.d->name, id, false);
     });
@@ -1422,6 +1440,77 @@ void ObjectDb::scanProperties(std::string_view collection, const std::vector<std
                               BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     scanRecords(env, stateOf(*collections_, collection), properties, into, each, true);
+}
+
+namespace {
+
+// The property names a filter tests, into out.
+void filterFields(const ObjectDbFilter& f, std::set<std::string>& out) {
+    if (f.kind == ObjectDbFilter::Kind::condition) out.insert(f.condition.field);
+    for (const ObjectDbFilter& child : f.children) filterFields(child, out);
+}
+
+}  // namespace
+
+void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& query,
+                           const std::vector<std::string>& properties, BaseConvert& into,
+                           const std::function<bool(BaseConvert&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    if (!query.sort.empty()) fail("the matches of a sorted query of " + c.d->name + " are not scanned");
+    std::set<std::string> names(properties.begin(), properties.end());
+    filterFields(query.filter, names);
+    if (query.range) {
+        if (const IndexDescriptor* index = c.d->findIndex(query.range->index))
+            for (const IndexComponent& comp : index->components) names.insert(c.d->properties[comp.property].name);
+    }
+    std::vector<size_t> numbers;
+    for (const std::string& name : names) {
+        const int n = c.d->number(name);
+        if (n < 0 && name == "id") continue;  // set from the key
+        if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
+            fail("the collection " + c.d->name + " has no single property " + name);
+        numbers.push_back(static_cast<size_t>(n));
+    }
+    const bool noFilter = emptyFilter(query.filter);
+    std::optional<ObjectDbFilter> rangeFilter;
+    int64_t skip = query.offset;
+    int64_t taken = 0;
+    ReadScope scope(env);
+    // One candidate: its named properties read, checked, then handed on.
+    auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
+        try {
+            const CheckedRecord record(bytes);
+            for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
+        } catch (const RecordFormatError& e) {
+            fail(recordError(c, id, e.what()));
+        }
+        c.d->setId(into, id);
+        if (recheck && query.range) {
+            if (!rangeFilter) rangeFilter = filterOfRange(c, *query.range);
+            if (!rangeFilter->matches(into)) return true;
+        }
+        if (!noFilter && !query.filter.matches(into)) return true;
+        if (skip > 0) {
+            --skip;
+            return true;
+        }
+        if (!each(into)) return false;
+        return !(query.limit > 0 && ++taken >= query.limit);
+    };
+    if (query.range) {
+        walkIndex(env, scope.txn, c, *query.range, [&](const Candidate& cand) {
+            const auto bytes = getKV(env, scope.txn, c.data, idKey(cand.id));
+            if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                                       {DynValue(c.d->name), DynValue(cand.id),
+                                        DynValue(std::string("an index entry names a missing record"))}));
+            return consider(cand.id, *bytes, cand.recheck);
+        });
+    } else {
+        Cursor data(env, scope.txn, c.data);
+        for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT))
+            if (!consider(idOfKey(data.k()), data.v(), false)) break;
+    }
 }
 
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,

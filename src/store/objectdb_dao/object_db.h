@@ -199,6 +199,13 @@ public:
     // selects, whose matches are read again whole, and so checked, before they are answered.
     void scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
                                 BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
+    // The matches of an unsorted query in its order, each with only the named properties (and
+    // those its filter and index walk test) read into `into` (as scanProperties: its id is set)
+    // and handed to each, which answers false to stop; each record's checksum is checked once.
+    // The cheap read of a few properties of many matches. Throws ObjectDbError for a sorted
+    // query, a property the collection does not have or a record that cannot be read.
+    void scanMatches(std::string_view collection, const ObjectDbQuery& query, const std::vector<std::string>& properties,
+                     BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;

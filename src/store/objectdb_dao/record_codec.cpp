@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/tools/date_time.h"
 #include "model/om_api/base_convert.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 
@@ -69,6 +70,30 @@ uint32_t crcOf(std::string_view bytes) {
     return libdeflate_crc32(head, bytes.data() + 8, bytes.size() - 8);
 }
 
+// The instant of a date-time as stored. The conversion of a local one reads the time zone's
+// rules again at each call (the C library looks at the zone file each time): the last few wall
+// seconds converted on this thread are kept, each with the shift from the wall clock to the
+// instant, which is the same for every microsecond of that second.
+int64_t storedMicros(const DateTime& x) {
+    if (x.isUtc()) return x.epochMicros();
+    struct Kept {
+        int64_t second = 0;
+        int64_t shift = 0;
+        bool set = false;
+    };
+    constexpr size_t kKept = 4;
+    thread_local Kept kept[kKept];
+    thread_local size_t next = 0;
+    const int64_t wall = x.wallMicros();
+    const int64_t second = DateTime::floorDiv(wall, 1'000'000);
+    for (const Kept& k : kept)
+        if (k.set && k.second == second) return wall + k.shift;
+    const int64_t instant = x.epochMicros();
+    kept[next] = {second, instant - wall, true};
+    next = (next + 1) % kKept;
+    return instant;
+}
+
 void putText(std::string& out, const std::string& s) {
     putU32(out, static_cast<uint32_t>(s.size()));
     out.append(s);
@@ -102,7 +127,7 @@ uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, 
             else if constexpr (std::is_same_v<T, int64_t>) putU64(out, static_cast<uint64_t>(x));
             else if constexpr (std::is_same_v<T, double>) putU64(out, doubleBits(x));
             else if constexpr (std::is_same_v<T, bool>) out.push_back(x ? 1 : 0);
-            else if constexpr (std::is_same_v<T, DateTime>) putU64(out, static_cast<uint64_t>(x.epochMicros()));
+            else if constexpr (std::is_same_v<T, DateTime>) putU64(out, static_cast<uint64_t>(storedMicros(x)));
             else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
                 putU32(out, static_cast<uint32_t>(x.size()));
                 for (const std::string& s : x) putText(out, s);

@@ -242,6 +242,26 @@ TEST(ObjectDbRecordTest, ANewRecordPutTwiceIsOneRecordWithItsIdWrittenBack) {
     EXPECT_EQ(after.id, 42);
 }
 
+// Local date-times of one wall second and of more seconds than the writer keeps converted, and
+// a UTC one between them: each comes back as the instant it was, to the microsecond.
+TEST(ObjectDbRecordTest, LocalDateTimesOfOneSecondAndOfManyComeBackToTheMicrosecond) {
+    TempDir dir;
+    auto db = openIn(dir);
+    std::vector<DateTime> times;
+    for (int64_t micros : {0, 1, 999'999}) times.push_back(DateTime::local(2024, 3, 31, 1, 59, 59).addMicros(micros));
+    for (int s = 0; s < 7; ++s) times.push_back(DateTime::local(1969, 12, 31, 23, 59, s).addMicros(s * 1'000));
+    times.push_back(DateTime::utc(2024, 3, 31, 1, 59, 59, 500));
+    times.push_back(DateTime::local(2024, 3, 31, 1, 59, 59).addMicros(42));
+    for (const DateTime& t : times) {
+        LookupCode code;
+        code.sysCreationDateTime = t;
+        db->put(code);
+        const auto back = db->get<LookupCode>(code.id);
+        ASSERT_TRUE(back && back->sysCreationDateTime) << code.id;
+        EXPECT_EQ(back->sysCreationDateTime->epochMicros(), t.epochMicros()) << code.id;
+    }
+}
+
 TEST(ObjectDbRecordTest, OnePropertyReadsByItsNumberAndAnUnknownNumberFails) {
     TempDir dir;
     auto db = openIn(dir);

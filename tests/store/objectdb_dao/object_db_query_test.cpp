@@ -49,6 +49,13 @@ protected:
             all[i].code = "ab";
             db_->put(all[i]);
         }
+        // Some put again with only an unindexed value changed, some as they are: their entries
+        // stay whole.
+        for (size_t i = 1; i < all.size(); i += 5) {
+            all[i].valueNumerics = {static_cast<double>(i)};
+            db_->put(all[i]);
+        }
+        for (size_t i = 2; i < all.size(); i += 13) db_->put(all[i]);
         for (size_t i = 3; i < all.size(); i += 11) ASSERT_TRUE(db_->remove("LookupCode", all[i].id));
         for (size_t i = 0; i < all.size(); ++i)
             if (i < 3 || (i - 3) % 11 != 0) records_.push_back(all[i]);
@@ -163,6 +170,39 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
             top = std::max(top, found[i].externalIntId);
         }
         EXPECT_EQ(db_->max("LookupCode", c.query, "externalIntId"), std::optional<FieldValue>(FieldValue(top))) << c.what;
+        // The scan of a few properties of the matches: the same matches with those values (the
+        // filter's and the walk's own read too), a limit and an early stop kept.
+        if (!c.query.sort.empty()) {
+            LookupCode into;
+            EXPECT_THROW(db_->scanMatches("LookupCode", c.query, {"code"}, into, [](BaseConvert&) { return true; }),
+                         ObjectDbError)
+                << c.what;
+            continue;
+        }
+        for (auto [limit, stopAfter] : std::vector<std::pair<int64_t, size_t>>{{0, 0}, {3, 0}, {0, 2}}) {
+            ObjectDbQuery q = c.query;
+            q.limit = limit;
+            LookupCode into;
+            std::vector<int64_t> ids;
+            db_->scanMatches("LookupCode", q, {"code", "externalIntId"}, into, [&](BaseConvert&) {
+                ids.push_back(into.id);
+                const size_t at = ids.size() - 1;
+                if (at < found.size()) {
+                    EXPECT_EQ(into.code, found[at].code) << c.what;
+                    EXPECT_EQ(into.externalIntId, found[at].externalIntId) << c.what;
+                }
+                return stopAfter == 0 || ids.size() < stopAfter;
+            });
+            std::vector<int64_t> want = all;
+            const size_t keep = limit > 0 ? static_cast<size_t>(limit) : (stopAfter > 0 ? stopAfter : all.size());
+            if (want.size() > keep) want.resize(keep);
+            EXPECT_EQ(ids, want) << c.what << " limit " << limit << " stop after " << stopAfter;
+        }
+    }
+    {
+        LookupCode into;
+        EXPECT_THROW(db_->scanMatches("LookupCode", {}, {"noSuchProperty"}, into, [](BaseConvert&) { return true; }),
+                     ObjectDbError);
     }
     EXPECT_EQ(db_->count("LookupCode"), static_cast<int64_t>(records_.size()));
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
