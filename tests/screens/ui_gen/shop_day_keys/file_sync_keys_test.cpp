@@ -220,6 +220,18 @@ protected:
             return topTable() == GenListForms::neskaPlugin && page->findChild<QWidget*>("developer");
         }, 10000));
     }
+    // Developer mode switched on, back to the dashboard, Tools > Developer > that tile.
+    void openDeveloperTile(const std::string& tile) {
+        switchDeveloperModeOn();
+        if (HasFatalFailure()) return;
+        backToDashboard();
+        if (HasFatalFailure()) return;
+        openToolsMenu();
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), "Developer");
+        if (HasFatalFailure()) return;
+        keys::openTile(pages(), tile);
+    }
     // A tile of the tools menu: the launcher of its task, Start by Tab and Return, its sheet.
     NeskaSheetViewerWidget* runTool(const std::string& tile) {
         EXPECT_TRUE(hasTile(tile)) << ::testing::PrintToString(tileLabels());
@@ -279,16 +291,7 @@ TEST_F(FileSyncKeysTest, ACloudOnlyFileIsDownloadedByTheKeyboard) {
     EXPECT_FALSE(hasTile("Developer"));
     backToDashboard();
     if (HasFatalFailure()) return;
-    switchDeveloperModeOn();
-    if (HasFatalFailure()) return;
-    backToDashboard();
-    if (HasFatalFailure()) return;
-
-    openToolsMenu();
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Developer");
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "File Sync");
+    openDeveloperTile("File Sync");
     if (HasFatalFailure()) return;
 
     AzureBlobList* list = nullptr;
@@ -365,15 +368,7 @@ TEST_F(FileSyncKeysTest, TheExampleRunnerRunsTest21ByTheKeyboard) {
     ASSERT_EQ(SharedPref::set("isDeveloperMode", "false"), "");
     logIn();
     if (HasFatalFailure()) return;
-    switchDeveloperModeOn();
-    if (HasFatalFailure()) return;
-    backToDashboard();
-    if (HasFatalFailure()) return;
-    openToolsMenu();
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Developer");
-    if (HasFatalFailure()) return;
-    keys::openTile(pages(), "Example");
+    openDeveloperTile("Example");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == "Example"; }, 10000)) << topTable();
 
