@@ -22,6 +22,10 @@ public:
     static std::string substring(std::string_view utf8, int64_t start, int64_t count = -1);
     static std::string left(std::string_view utf8, int64_t count) { return substring(utf8, 0, count); }
     static std::string right(std::string_view utf8, int64_t count);
+    // Blanks after (padRight) or before (padLeft) the text up to width code units; a text as long
+    // or longer stays as it is.
+    static std::string padRight(std::string_view utf8, int64_t width);
+    static std::string padLeft(std::string_view utf8, int64_t width);
     // Unicode upper and lower case.
     static std::string toUpper(std::string_view utf8);
     static std::string toLower(std::string_view utf8);

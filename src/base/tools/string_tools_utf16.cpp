@@ -53,6 +53,19 @@ std::string StringTools::right(std::string_view utf8, int64_t count) {
     return substring(utf8, len - count);
 }
 
+std::string StringTools::padRight(std::string_view utf8, int64_t width) {
+    std::string text(utf8);
+    const int64_t len = length(utf8);
+    if (len < width) text.append(static_cast<size_t>(width - len), ' ');
+    return text;
+}
+
+std::string StringTools::padLeft(std::string_view utf8, int64_t width) {
+    const int64_t len = length(utf8);
+    if (len >= width) return std::string(utf8);
+    return std::string(static_cast<size_t>(width - len), ' ') + std::string(utf8);
+}
+
 std::string StringTools::toUpper(std::string_view utf8) { return fromQ(toQ(utf8).toUpper()); }
 std::string StringTools::toLower(std::string_view utf8) { return fromQ(toQ(utf8).toLower()); }
 std::string StringTools::trim(std::string_view utf8) { return fromQ(toQ(utf8).trimmed()); }

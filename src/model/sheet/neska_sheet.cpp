@@ -268,17 +268,6 @@ int compareKeys(const SheetRow& a, const SheetRow& b, size_t keys, size_t& faile
     return 0;
 }
 
-std::string padRight(std::string text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    if (length < width) text.append(static_cast<size_t>(width - length), ' ');
-    return text;
-}
-
-std::string padLeft(const std::string& text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    return length < width ? std::string(static_cast<size_t>(width - length), ' ') + text : text;
-}
-
 }  // namespace
 
 NeskaSheet::NeskaSheet() : headerLayout(HeaderLayout::defaultLayout()), uniqueId_(newUuidV4()) {}
@@ -596,7 +585,7 @@ void NeskaSheet::fixColumnsPixelWidths(const std::vector<int>& widths) {
 std::string NeskaSheet::toString() const {
     auto width = [this](size_t i) -> int64_t { return i < columnsWidths_.size() ? columnsWidths_[i] : 0; };
     std::string out;
-    for (size_t i = 0; i < titles_.size(); ++i) out += padRight(titles_[i], width(i) + 1);
+    for (size_t i = 0; i < titles_.size(); ++i) out += StringTools::padRight(titles_[i], width(i) + 1);
     out += "\n";
     for (size_t i = 0; i < titles_.size(); ++i) out += std::string(static_cast<size_t>(width(i)), '-') + " ";
     out += "\n";
@@ -604,11 +593,12 @@ std::string NeskaSheet::toString() const {
         for (size_t j = 0; j < row.size(); ++j) {
             const SheetCell& cell = row[j];
             if (cell.isNumber()) {
-                out += padLeft(cellText(cell), width(j)) + " ";
+                out += StringTools::padLeft(cellText(cell), width(j)) + " ";
             } else if (cell.isControl()) {
-                out += padRight(cell.asControl().fieldName() + "-" + cell.asControl().label(), width(j) + 1);
+                out += StringTools::padRight(cell.asControl().fieldName() + "-" + cell.asControl().label(),
+                                             width(j) + 1);
             } else {
-                out += padRight(cellText(cell), width(j) + 1);
+                out += StringTools::padRight(cellText(cell), width(j) + 1);
             }
         }
         out += "\n";

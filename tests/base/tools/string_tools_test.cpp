@@ -52,6 +52,18 @@ TEST(StringTools, LeftCutsOrPads) {
     EXPECT_EQ(ST::substring("abc", 1, INT64_MAX), "bc");
 }
 
+// Padding counts code units, as the sheets' columns do, and never cuts.
+TEST(StringTools, PadsToAWidthWithoutCutting) {
+    EXPECT_EQ(ST::padRight("ab", 4), "ab  ");
+    EXPECT_EQ(ST::padLeft("ab", 4), "  ab");
+    EXPECT_EQ(ST::padRight("abcde", 3), "abcde");
+    EXPECT_EQ(ST::padLeft("abcde", 3), "abcde");
+    EXPECT_EQ(ST::padRight("", 0), "");
+    EXPECT_EQ(ST::padLeft("x", -2), "x");
+    EXPECT_EQ(ST::padRight("é😀", 4), "é😀 ");  // é one code unit, the emoji two
+    EXPECT_EQ(ST::padLeft("é😀", 4), " é😀");
+}
+
 TEST(StringTools, Concatenate) {
     EXPECT_EQ(ST::concatenate({"a", "", std::nullopt, "b"}), "a - b");
     EXPECT_EQ(ST::concatenate({"a", "b", "c"}, ", "), "a, b, c");

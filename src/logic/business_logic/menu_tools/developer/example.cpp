@@ -100,16 +100,6 @@ T valueOf(Result<T> read) {
     return std::move(read).value();
 }
 
-std::string padRight(const std::string& text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    return length >= width ? text : text + std::string(static_cast<size_t>(width - length), ' ');
-}
-
-std::string padLeft(const std::string& text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    return length >= width ? text : std::string(static_cast<size_t>(width - length), ' ') + text;
-}
-
 // A decimal with at least one digit after the point ("21.0", "5.5").
 std::string decimalText(double value) {
     std::string text = NumericTools::formatShortest(value);
@@ -440,8 +430,9 @@ void Example::_displayVat(const std::string& countryCode) {
     print("Vat sales, country code = '" + countryCode + "'");
     print(std::string(30, '-'));
     for (const Vat& vat : valueOf(VatLDAO::getListOnCountryCode(countryCode)))
-        print("   " + padRight(vat.code, 6) + " " + padLeft(decimalText(vat.vatPcToPay), 6) + "%  " +
-              padRight(vat.names.empty() ? std::string() : vat.names[0], 20));
+        print("   " + StringTools::padRight(vat.code, 6) + " " +
+              StringTools::padLeft(decimalText(vat.vatPcToPay), 6) + "%  " +
+              StringTools::padRight(vat.names.empty() ? std::string() : vat.names[0], 20));
 }
 
 void Example::_testVat() {

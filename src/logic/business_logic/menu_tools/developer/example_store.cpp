@@ -59,15 +59,6 @@ void print(const std::string& text) { Example::print(text); }
 
 std::string repeated(char c, size_t n) { return std::string(n, c); }
 
-std::string cellRight(const std::string& text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    return length >= width ? text : text + std::string(static_cast<size_t>(width - length), ' ');
-}
-std::string cellLeft(const std::string& text, int64_t width) {
-    const int64_t length = StringTools::length(text);
-    return length >= width ? text : std::string(static_cast<size_t>(width - length), ' ') + text;
-}
-
 std::string money(double value) { return NumericTools::formatFixed(NumericTools::round2(value), 2); }
 
 // The value of a read, or its error thrown for the runner to report.
@@ -143,14 +134,15 @@ void printPaymentLines(const std::vector<PaymentMode>& modes, const std::vector<
     for (size_t i = 0; i < modes.size() && i < lines.size(); ++i) {
         if (lines[i].amount == 0) continue;
         const std::string label = modes[i].names.empty() ? std::string() : modes[i].names.front();
-        print(cellRight(label, 20) + " " + cellLeft(money(lines[i].amount), 10));
+        print(StringTools::padRight(label, 20) + " " + StringTools::padLeft(money(lines[i].amount), 10));
     }
-    print(cellRight("NET TOTAL", 20) + " " + cellLeft(money(netTotal), 10));
+    print(StringTools::padRight("NET TOTAL", 20) + " " + StringTools::padLeft(money(netTotal), 10));
     if (discount != 0) {
         const double gross = netTotal + discount;
         const double percent = gross == 0 ? 0.0 : discount / gross * 100.0;
-        print(cellRight("Discount (" + money(percent) + "%)", 20) + " " + cellLeft(money(discount), 10));
-        print(cellRight("GROSS TOTAL", 20) + " " + cellLeft(money(gross), 10));
+        print(StringTools::padRight("Discount (" + money(percent) + "%)", 20) + " " +
+              StringTools::padLeft(money(discount), 10));
+        print(StringTools::padRight("GROSS TOTAL", 20) + " " + StringTools::padLeft(money(gross), 10));
     }
 }
 
@@ -312,11 +304,11 @@ void Example::_cashDrawer() {
     print("");
     print("Cash drawer");
     print(repeated('-', 11));
-    print("Starting cash        " + cellLeft(money(stat.startingCash), 10));
-    print("Cash payments        " + cellLeft(money(stat.cashPayments), 10));
-    print("Expense (cash OUT)   " + cellLeft(money(stat.cashOut), 10));
-    print("Income (cash IN)     " + cellLeft(money(stat.cashIn), 10));
-    print("Expected cash        " + cellLeft(money(stat.expectedCash), 10));
+    print("Starting cash        " + StringTools::padLeft(money(stat.startingCash), 10));
+    print("Cash payments        " + StringTools::padLeft(money(stat.cashPayments), 10));
+    print("Expense (cash OUT)   " + StringTools::padLeft(money(stat.cashOut), 10));
+    print("Income (cash IN)     " + StringTools::padLeft(money(stat.cashIn), 10));
+    print("Expected cash        " + StringTools::padLeft(money(stat.expectedCash), 10));
     print("");
     print("Sales (" + std::to_string(stat.salesCount) + ")");
     print(repeated('-', 11));
@@ -381,7 +373,7 @@ void Example::_displayStock(const Item& item) {
     for (const std::vector<std::string>& cells : must(InventoryLDAO::getItemStock(item))) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i)
-            line += i + 1 < cells.size() ? cellRight(cells[i], 10) : cellLeft(cells[i], 10);
+            line += i + 1 < cells.size() ? StringTools::padRight(cells[i], 10) : StringTools::padLeft(cells[i], 10);
         print(line);
     }
 }
@@ -467,7 +459,8 @@ void Example::_exportCust() {
 }
 
 void Example::_displayCust(const std::vector<ThirdParty>& thirdParties) {
-    for (const ThirdParty& party : thirdParties) print(cellRight(party.thirdPartyId, 10) + " '" + party.name + "'");
+    for (const ThirdParty& party : thirdParties)
+        print(StringTools::padRight(party.thirdPartyId, 10) + " '" + party.name + "'");
     print(repeated('-', 41));
 }
 
