@@ -157,7 +157,7 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
     while (!sortKeys.empty() && sortKeys.back().property == "id" && sortKeys.back().sort == SqlSort::asc)
         sortKeys.pop_back();
     for (const SqlSortProperty& s : sortKeys)
-        if (descriptor_->number(s.property) < 0)
+        if (s.property != "id" && descriptor_->number(s.property) < 0)
             return failure(FilterGrammar::unknownField(s.property, collection()));
 
     // The map's plain equalities on stored single values.
@@ -185,8 +185,9 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
         while (c.fixed < index.components.size() &&
                equalityOf(descriptor_->properties[index.components[c.fixed].property].name))
             ++c.fixed;
-        // The walk's order, after the fixed components: the next ones, then the local id.
-        if (!sortKeys.empty()) {
+        // The walk's order, after the fixed components: the next ones, then the local id. A sort
+        // by the local id alone is the walk's order only where every component is fixed.
+        if (!query.sortProperties.empty()) {
             const size_t rest = index.components.size() - c.fixed;
             bool same = sort.empty() ? rest == 0 : sort.size() <= rest;
             for (size_t k = 0; same && k < sort.size(); ++k) {
@@ -222,8 +223,11 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
     if (!anyOf.empty()) rest.push_back(ObjectDbFilter::orGroup(std::move(anyOf)));
     for (const ObjectDbFilter& f : extra) rest.push_back(f);
     q.filter = ObjectDbFilter::andGroup(std::move(rest));
-    if (!best.sorts)
+    if (!best.sorts) {
         for (const SqlSortProperty& s : sortKeys) q.sort.push_back({s.property, s.sort == SqlSort::desc});
+        // Sorted by the local id alone: a walk of another order is sorted again.
+        if (q.sort.empty() && !query.sortProperties.empty() && best.index) q.sort.push_back({"id", false});
+    }
     // An offset counts only with a count.
     if (query.count > 0) {
         q.limit = query.count;

@@ -1239,8 +1239,14 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
               bool wantRecords, const Emit& emit) {
     const bool noFilter = emptyFilter(q.filter);
     const bool sorted = !q.sort.empty();
+    // The local id, which is no property, sorts as the number kLocalId.
+    constexpr size_t kLocalId = static_cast<size_t>(-1);
     std::vector<std::pair<size_t, bool>> sortFields;  // property number, descending
     for (const ObjectDbSort& s : q.sort) {
+        if (s.field == "id") {
+            sortFields.emplace_back(kLocalId, s.descending);
+            continue;
+        }
         const int n = c.d->number(s.field);
         if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
             fail("the collection " + c.d->name + " cannot be sorted by " + s.field);
@@ -1321,7 +1327,8 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
     // Sort keys read once per match.
     std::vector<std::vector<FieldValue>> keys(collected.size());
     for (size_t i = 0; i < collected.size(); ++i)
-        for (const auto& [n, desc] : sortFields) keys[i].push_back(c.d->properties[n].field->get(*collected[i].record));
+        for (const auto& [n, desc] : sortFields)
+            keys[i].push_back(n == kLocalId ? FieldValue(collected[i].id) : c.d->properties[n].field->get(*collected[i].record));
     std::vector<size_t> order(collected.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {

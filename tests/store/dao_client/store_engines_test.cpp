@@ -21,6 +21,7 @@
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_sqlite/base_sdao.h"
+#include "store/dao_sqlite/lookup_code_sdao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/lookup_code_idao.h"
 #include "store/objectdb_dao/object_db.h"
@@ -180,6 +181,32 @@ TEST_F(StoreEnginesTest, AnEmptyListSelectsNothingAndAnOffsetNeedsACount) {
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page.front().code, "C");
     EXPECT_TRUE(must(LookupCodeLDAO::getListFilter(units, 5, 3)).empty());
+}
+
+// A sort that leaves ties orders them by local id, ascending whichever way the sort goes, on
+// both engines: SQLite would walk an index backwards and give the later record first.
+TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdAscendingOnBothEngines) {
+    LookupCodeLDAO unit("UNIT");
+    ASSERT_TRUE(unit.isTable("test"));
+    std::vector<LookupCode> codes;
+    for (const char* code : {"B", "A", "B", "A", "B"}) codes.push_back(codeOf(unit.lookupTableId(), code));
+    ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(codes), "");
+    auto listed = [&](const std::vector<SqlSortProperty>& sort) {
+        const SqlListQuery query{.filters = {{"lookupTableId", unit.lookupTableId()}}, .sortProperties = sort};
+        std::vector<LookupCode> page = SessionService::isSqlite() ? must(LookupCodeSDAO().getListFilterSync(query))
+                                                                  : must(LookupCodeIDAO().getListFilterSync(query));
+        std::vector<int64_t> ids;
+        for (const LookupCode& c : page) ids.push_back(c.id);
+        return ids;
+    };
+    const std::vector<int64_t> saved = listed({SqlSortProperty::asc("id")});  // in the order of the saves
+    ASSERT_EQ(saved.size(), 5u);
+    const int64_t b1 = saved[0], a1 = saved[1], b2 = saved[2], a2 = saved[3], b3 = saved[4];
+    EXPECT_EQ(listed({SqlSortProperty::desc("code")}), (std::vector<int64_t>{b1, b2, b3, a1, a2}));
+    EXPECT_EQ(listed({SqlSortProperty::asc("code")}), (std::vector<int64_t>{a1, a2, b1, b2, b3}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("lookupTableId")}), (std::vector<int64_t>{b1, a1, b2, a2, b3}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::desc("id")}),
+              (std::vector<int64_t>{b3, b2, b1, a2, a1}));
 }
 
 // The records to send leave the deleted ones out (their deletion is posted apart); counts and

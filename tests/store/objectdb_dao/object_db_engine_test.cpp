@@ -568,6 +568,49 @@ TEST(ObjectDbTransactionTest, AFullMapGrowsWhenNoTransactionIsOpen) {
     EXPECT_EQ(db->checkIndexes("LookupCode"), "");
 }
 
+// The map cannot grow under another thread's read: the write fails whole with its text, and
+// grows and lands once that read has ended.
+TEST(ObjectDbTransactionTest, AFullMapUnderAnotherThreadsReadFailsWritingNothingThenGrowsAfterIt) {
+    TempDir dir;
+    ObjectDb::setInitialMapSizeForTest(int64_t{1} << 20);
+    auto db = openIn(dir);
+    ObjectDb::setInitialMapSizeForTest(0);
+    LookupCode first;
+    first.code = "first";
+    db->put(first);
+    const int64_t before = db->mapSize();
+
+    std::promise<void> reading;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread reader([&] {
+        auto own = openIn(dir);
+        LookupCode into;
+        own->scanProperties("LookupCode", {"code"}, into, [&](BaseConvert&) {
+            reading.set_value();
+            released.wait();  // the read transaction stays open until the writer has failed
+            return false;
+        });
+    });
+    reading.get_future().wait();
+
+    std::vector<LookupCode> many(4000);
+    for (size_t i = 0; i < many.size(); ++i) many[i].code = std::string(300, static_cast<char>('a' + i % 26));
+    const std::string e = errorOf([&] { db->putAll(many); });
+    release.set_value();
+    reader.join();
+    EXPECT_NE(e.find("is full and cannot grow while a transaction is open: nothing was written"), std::string::npos) << e;
+    EXPECT_EQ(db->count("LookupCode"), 1);
+    EXPECT_EQ(db->mapSize(), before);
+    EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+
+    for (LookupCode& c : many) c.id = 0;
+    db->putAll(many);
+    EXPECT_GT(db->mapSize(), before);
+    EXPECT_EQ(db->count("LookupCode"), 4001);
+    EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
 TEST(ObjectDbTransactionTest, TwoThreadsShareOneEnvironmentAndEveryWriteLands) {
     TempDir dir;
     auto main = openIn(dir);
