@@ -185,7 +185,8 @@ void embedSyncTables(CollectionDescriptor& d) {
 
 CollectionDescriptor CollectionDescriptor::fromSchema(const RecordSchema& schema,
                                                       std::unique_ptr<BaseConvert> (*make)(),
-                                                      const std::vector<IndexSpec>& indexes) {
+                                                      const std::vector<IndexSpec>& indexes,
+                                                      const std::vector<std::string>& searchText) {
     CollectionDescriptor d;
     d.name = schema.className;
     d.make = make;
@@ -198,8 +199,23 @@ CollectionDescriptor CollectionDescriptor::fromSchema(const RecordSchema& schema
         if (d.number(common) >= 0) addIndex(d, {{common}});
     if (d.number("sysUId") >= 0) addIndex(d, {{"sysUId#"}});
     for (const IndexSpec& spec : indexes) addIndex(d, spec);
+    for (const std::string& name : searchText) {
+        const int n = d.number(name);
+        if (n < 0) throw std::invalid_argument("search text of " + d.name + " over an unknown property " + name);
+        const StoredKind kind = d.properties[static_cast<size_t>(n)].kind;
+        if (kind != StoredKind::Text && kind != StoredKind::OptText && kind != StoredKind::ListText)
+            throw std::invalid_argument("search text of " + d.name + " over " + name + ", which holds no text");
+        d.searchText.push_back(static_cast<size_t>(n));
+    }
     d.defaults = make();
     return d;
+}
+
+std::string CollectionDescriptor::searchTextName() const {
+    if (searchText.empty()) return "";
+    std::string name = "search:";
+    for (size_t i = 0; i < searchText.size(); ++i) name += (i ? "_" : "") + properties[searchText[i]].name;
+    return name;
 }
 
 CollectionDescriptor CollectionDescriptor::embeddedFromSchema(const RecordSchema& schema,
@@ -223,10 +239,11 @@ std::unique_ptr<BaseConvert> makeRecord() {
 }
 
 template <class T>
-std::shared_ptr<const CollectionDescriptor> describe(const std::vector<IndexSpec>& indexes = {}) {
+std::shared_ptr<const CollectionDescriptor> describe(const std::vector<IndexSpec>& indexes = {},
+                                                     const std::vector<std::string>& searchText = {}) {
     const std::unique_ptr<BaseConvert> sample = makeRecord<T>();
     return std::make_shared<const CollectionDescriptor>(
-        CollectionDescriptor::fromSchema(sample->schema(), &makeRecord<T>, indexes));
+        CollectionDescriptor::fromSchema(sample->schema(), &makeRecord<T>, indexes, searchText));
 }
 
 }  // namespace
@@ -264,7 +281,9 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<DocRow>({{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
                               {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
-            describe<Item>({{{"itemId"}}, {{"supplierThirdPartyId"}}}),
+            // Item: the item list's free text looks in the code, the names, the analytic codes and
+            // the family, as the SQLite store does.
+            describe<Item>({{{"itemId"}}, {{"supplierThirdPartyId"}}}, {"itemId", "names", "analyticsIds", "familyCode"}),
             describe<ItemComponent>({{{"itemId#"}}, {{"componentItemId#"}}}),
             describe<ItemMinStock>({{{"itemId#", "warehouseCode#", "colorId#"}}}),
             describe<ItemOrder>({{{"item_id", "colorId#", "warehouseCode#"}}, {{"itemId", "colorId", "warehouseCode"}}}),

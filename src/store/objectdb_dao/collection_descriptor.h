@@ -87,7 +87,14 @@ struct CollectionDescriptor {
     std::unique_ptr<BaseConvert> (*make)() = nullptr;
     // A record as its constructor leaves it: the value of every property a stored record lacks.
     std::shared_ptr<const BaseConvert> defaults;
+    // The properties (texts, lists of texts) of the records' search text, by number: kept beside
+    // the indexes and written with them, their texts with the ASCII letters folded, for a pass
+    // that looks for a text in every record without reading the records
+    // (ObjectDb::searchTextCandidates). Empty: the collection keeps none.
+    std::vector<size_t> searchText;
 
+    // The search text's name in the file's list of built indexes ("" without one).
+    std::string searchTextName() const;
     // -1 when the collection has no property of that name.
     int number(std::string_view property) const;
     const IndexDescriptor* findIndex(std::string_view index) const;
@@ -97,9 +104,11 @@ struct CollectionDescriptor {
     // The descriptor of a record class from its field table: its own stored fields and, for a
     // BaseOM class, the common ones; the common indexes where the record has the property
     // (externalIntId, isToSynchronize by value; sysUId hashed), then `indexes`. Throws
-    // std::invalid_argument for an index over a property it lacks or over a list.
+    // std::invalid_argument for an index over a property it lacks or over a list, and for a search
+    // text over a property that is no text nor list of texts.
     static CollectionDescriptor fromSchema(const RecordSchema& schema, std::unique_ptr<BaseConvert> (*make)(),
-                                           const std::vector<IndexSpec>& indexes = {});
+                                           const std::vector<IndexSpec>& indexes = {},
+                                           const std::vector<std::string>& searchText = {});
     // The same for an embedded record class: no id, no index.
     static CollectionDescriptor embeddedFromSchema(const RecordSchema& schema, std::unique_ptr<BaseConvert> (*make)());
 

@@ -19,6 +19,9 @@ namespace {
 // How many items, in code order from the cursor, a search looks through before it reads the
 // searched properties of every item instead.
 constexpr int64_t kWalk = 500;
+// The most items whose search text holds the text that are read whole one by one; with more,
+// the searched properties of every item are read instead.
+constexpr size_t kReadCandidates = 2000;
 constexpr const char* kRefusedPartial = "A record of Item read for a list only cannot be saved";
 
 char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -168,7 +171,31 @@ Result<std::vector<Item>> ItemIDAO::getListSync(const ItemListQuery& query) cons
         walkMatch.after = last;
         chunk *= 2;
     }
-    if (!walkedToTheEnd && static_cast<int64_t>(page.size()) < query.count) {
+    bool selected = false;
+    if (!walkedToTheEnd && static_cast<int64_t>(page.size()) < query.count && !match.needle.empty()) {
+        // The first items did not fill the page of a text: the items whose search text (their
+        // code, names, analytic codes and family, kept folded beside the indexes) holds it, read
+        // whole and tested, unless they are too many.
+        Result<std::vector<int64_t>> candidates = attempt<std::vector<int64_t>>(
+            "getListSync", [&] { return db().searchTextCandidates(collection(), match.needle); });
+        if (!candidates.ok()) return failure(candidates.error());
+        if (candidates->size() <= kReadCandidates) {
+            std::vector<Item> found;
+            for (int64_t id : candidates.value()) {
+                Result<std::optional<Item>> one = getSync(id);
+                if (!one.ok()) return failure(one.error());
+                if (one.value() && match.afterCursor(*one.value()) && match.matches(*one.value()))
+                    found.push_back(std::move(*one.value()));
+            }
+            const size_t end = std::min(found.size(), static_cast<size_t>(wanted));
+            std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(end), found.end(),
+                              [](const Item& a, const Item& b) { return std::tie(a.itemId, a.id) < std::tie(b.itemId, b.id); });
+            page.clear();
+            for (size_t i = static_cast<size_t>(offset); i < end; ++i) page.push_back(std::move(found[i]));
+            selected = true;
+        }
+    }
+    if (!selected && !walkedToTheEnd && static_cast<int64_t>(page.size()) < query.count) {
         // The first items did not fill the page: the searched properties of every item, then
         // the page's items read whole.
         std::vector<std::pair<std::string, int64_t>> keys;

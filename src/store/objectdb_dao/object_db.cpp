@@ -15,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <variant>
 #include <vector>
 
 #include "base/services/translation_service.h"
@@ -35,6 +36,9 @@ std::atomic<int64_t> initialMapSize{kDefaultMapSize};
 // A text component of an index keeps at most this many bytes in order; a longer one is cut and
 // the record is checked again.
 constexpr size_t kTextKeyBytes = 96;
+// The longest search text kept whole in its entry (LMDB keys hold up to 511 bytes): a longer one
+// is cut, and its record is always a candidate.
+constexpr size_t kSearchTextBytes = 400;
 
 [[noreturn]] void fail(const std::string& text) { throw ObjectDbError(text); }
 
@@ -121,6 +125,7 @@ struct ObjectDb::Collections {
         MDB_dbi data = 0;
         MDB_dbi index = 0;
         std::vector<std::string> indexIds;  // by index number
+        std::string searchId;  // the search text's entries (empty without one)
     };
     std::map<std::string, State, std::less<>> byName;
 };
@@ -439,6 +444,33 @@ FieldValue boundValue(const PropertyDescriptor& p, const DynValue& v) {
     fail("a bound of the index over " + p.name + " is no " + storedKindName(p.kind));
 }
 
+// The entry of a record's search text (CollectionDescriptor::searchText) after the indexes'
+// entries: the texts of its properties, list elements one by one, their ASCII letters folded,
+// joined by a unit separator and cut at kSearchTextBytes; then whether it was cut, then the id.
+// valueOf(n) is property n's value.
+template <class ValueOf>
+std::string searchKey(const State::State& c, int64_t id, const ValueOf& valueOf) {
+    std::string k = c.searchId;
+    const size_t start = k.size();
+    auto add = [&](const std::string& text) {
+        if (k.size() > start) k.push_back('\x1f');
+        for (char ch : text) k.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+    };
+    for (size_t n : c.d->searchText) {
+        const FieldValue v = valueOf(n);
+        if (const auto* text = std::get_if<std::string>(&v)) {
+            add(*text);
+        } else if (const auto* list = std::get_if<std::vector<std::string>>(&v)) {
+            for (const std::string& e : *list) add(e);
+        }
+    }
+    const bool cut = k.size() - start > kSearchTextBytes;
+    if (cut) k.resize(start + kSearchTextBytes);
+    k.push_back(cut ? '\x01' : '\0');
+    k += idKey(id);
+    return k;
+}
+
 std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& record, int64_t id) {
     std::vector<std::string> keys;
     const std::string suffix = idKey(id);
@@ -451,6 +483,8 @@ std::vector<std::string> indexKeys(const State::State& c, const BaseConvert& rec
         k += suffix;
         keys.push_back(std::move(k));
     }
+    if (!c.searchId.empty())
+        keys.push_back(searchKey(c, id, [&](size_t n) { return c.d->properties[n].field->get(record); }));
     return keys;
 }
 
@@ -468,6 +502,8 @@ std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view
         k += suffix;
         keys.push_back(std::move(k));
     }
+    if (!c.searchId.empty())
+        keys.push_back(searchKey(c, id, [&](size_t n) { return record.property(*c.d, c.layout, n); }));
     return keys;
 }
 
@@ -987,6 +1023,9 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
             }
             if (changed) putKV(env, cat, layoutKey, c.layout.toBytes());
             for (const IndexDescriptor& i : d->indexes) c.indexIds.push_back(indexId(i.name));
+            // The search text is kept as one more index, after the collection's own.
+            const std::string searchName = d->searchTextName();
+            if (!searchName.empty()) c.searchId = indexId(searchName);
             // The indexes the file keeps for the collection: build the new ones, drop those no
             // longer described.
             const std::string indexesKey = catalogueKey("indexes", d->name);
@@ -994,9 +1033,11 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
             const std::vector<std::string> built = builtText ? splitLines(*builtText) : std::vector<std::string>();
             std::string now;
             for (const IndexDescriptor& i : d->indexes) now += i.name + "\n";
+            if (!searchName.empty()) now += searchName + "\n";
             if (!builtText || *builtText != now) {
                 std::set<std::string> wanted;
                 for (const IndexDescriptor& i : d->indexes) wanted.insert(i.name);
+                if (!searchName.empty()) wanted.insert(searchName);
                 for (const std::string& old : built) {
                     if (wanted.count(old)) continue;
                     const std::string id = indexId(old);
@@ -1009,6 +1050,8 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
                 std::vector<size_t> fresh;
                 for (size_t i = 0; i < d->indexes.size(); ++i)
                     if (std::find(built.begin(), built.end(), d->indexes[i].name) == built.end()) fresh.push_back(i);
+                if (!searchName.empty() && std::find(built.begin(), built.end(), searchName) == built.end())
+                    fresh.push_back(d->indexes.size());
                 if (!fresh.empty()) {
                     std::vector<std::pair<std::string, std::string>> entries;
                     Cursor cur(env, ws.txn, c.data);
@@ -1441,6 +1484,25 @@ void ObjectDb::scanPropertiesToSelect(std::string_view collection, const std::ve
                                       BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     scanRecords(env, stateOf(*collections_, collection), properties, into, each, false);
+}
+
+std::vector<int64_t> ObjectDb::searchTextCandidates(std::string_view collection, std::string_view folded) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    if (c.searchId.empty()) fail("the collection " + c.d->name + " keeps no search text");
+    std::vector<int64_t> ids;
+    ReadScope scope(env);
+    Cursor index(env, scope.txn, c.index);
+    const size_t start = c.searchId.size();
+    for (bool ok = index.get(MDB_SET_RANGE, c.searchId); ok && startsWith(index.k(), c.searchId);
+         ok = index.get(MDB_NEXT)) {
+        const std::string_view k = index.k();
+        if (k.size() < start + 9) fail("a search text entry of " + c.d->name + " is cut short");
+        const std::string_view text = k.substr(start, k.size() - start - 9);
+        if (k[k.size() - 9] != '\0' || text.find(folded) != std::string_view::npos) ids.push_back(idOfKey(k));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 void ObjectDb::scanProperties(std::string_view collection, const std::vector<std::string>& properties,

@@ -199,6 +199,12 @@ public:
     // selects, whose matches are read again whole, and so checked, before they are answered.
     void scanPropertiesToSelect(std::string_view collection, const std::vector<std::string>& properties,
                                 BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
+    // The local ids, ascending, of the records whose search text (CollectionDescriptor::searchText,
+    // its ASCII letters folded) holds `folded`, a text whose ASCII letters are already folded, or
+    // was too long to be kept whole: candidates, each to be checked on its record. One walk of
+    // the search text's entries; no record is read. Throws ObjectDbError for a collection that
+    // keeps no search text.
+    std::vector<int64_t> searchTextCandidates(std::string_view collection, std::string_view folded) const;
     // The matches of an unsorted query in its order, each with only the named properties (and
     // those its filter and index walk test) read into `into` (as scanProperties: its id is set)
     // and handed to each, which answers false to stop; each record's checksum is checked once.

@@ -133,6 +133,44 @@ TEST_F(ItemEnginesTest, PagesOf20StayWholeWhenAnItemIsAddedBetweenTwo) {
     }
 }
 
+// Beyond the first items in code order: a text that many items hold, and a family without a
+// text, are looked for in every item; so is a rare text, deleted and hidden items left out.
+TEST_F(ItemEnginesTest, ASearchTheFirstItemsMissLooksThroughEveryItem) {
+    std::vector<Item> items;
+    auto add = [&](const std::string& code, const std::string& name, const std::string& family, bool deleted = false,
+                   bool hidden = false) {
+        Item i;
+        i.itemId = code;
+        i.names = {name};
+        i.familyCode = family;
+        i.deleted = deleted;
+        i.isHidden = hidden;
+        i.sysUId = SessionService::sysUId();
+        items.push_back(std::move(i));
+    };
+    for (int n = 0; n < 1200; ++n) add("A" + number(n), n == 5 ? "Early zqx" : "Early", "F");
+    for (int n = 0; n < 2100; ++n) add("B" + number(n), "Late", n >= 2097 ? "FZ" : "F");
+    add("C0001", "Zqx deleted", "FZ", true);
+    add("C0002", "Zqx hidden", "FZ", false, true);
+    add("C0003", "Zqx", "F");
+    ASSERT_EQ(ItemLDAO::justSaveAllSync(items), "");
+    const struct {
+        const char* what;
+        ItemListQuery query;
+        Codes expected;
+    } cases[] = {
+        {"a text of 2,100 items after 1,200 others", {.search = "late", .count = 3}, {"B0000", "B0001", "B0002"}},
+        {"the same from an offset", {.search = "late", .offset = 2, .count = 2}, {"B0002", "B0003"}},
+        {"a family of the last items, deleted and hidden ones left out",
+         {.searchProperty1 = "familyCode", .searchCode1 = "FZ", .count = 20},
+         {"B2097", "B2098", "B2099"}},
+        {"a rare text, deleted and hidden items left out", {.search = "ZQX", .count = 20}, {"A0005", "C0003"}},
+        {"a rare text from an offset", {.search = "zqx", .offset = 1, .count = 20}, {"C0003"}},
+        {"a rare text after a cursor", {.search = "zqx", .count = 20, .after = ItemListCursor{"A0006", 0}}, {"C0003"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codes(c.query), c.expected) << c.what;
+}
+
 TEST_F(ItemEnginesTest, TheItemsToRecomputeHaveAStockMethodAndAMinimumOrMaximum) {
     const struct {
         const char* code;

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -485,6 +487,33 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, PluginJson>>;
 
+// A text's characters as the JSON library's lexer reads them, through a type of this unit alone:
+// the parser and the lexer made for it are then this unit's own, which the compiler may inline
+// into each other (the library's copy for plain pointers is shared by every unit that parses a
+// text, and the linker keeps one of them, with the read of each character out of line).
+struct TextIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+
+    reference operator*() const { return *at; }
+    TextIterator& operator++() {
+        ++at;
+        return *this;
+    }
+    TextIterator operator++(int) {
+        TextIterator before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const TextIterator& other) const { return at == other.at; }
+    bool operator!=(const TextIterator& other) const { return at != other.at; }
+};
+
 // An object of the entries in their order; of a key given twice the later value, at the earlier
 // place, as the parser's own tree keeps it.
 PluginJson objectOf(Entries& entries) {
@@ -528,7 +557,7 @@ public:
     using binary_t = PluginJson::binary_t;
 
     Result<GenControls> read(std::string_view text) {
-        bool parsed = PluginJson::sax_parse(text.data(), text.data() + text.size(), this);
+        bool parsed = PluginJson::sax_parse(TextIterator{text.data()}, TextIterator{text.data() + text.size()}, this);
         if (tooDeep_) return failure("nested deeper than " + std::to_string(kPluginJsonMaxDepth) + " levels");
         if (!parsed) return failure("not a valid JSON text");
         if (notAList_) {
