@@ -94,12 +94,14 @@ SqlFilterMap DocListSDAO::openOrdersFilters(const SqlFilterMap& selectFilter) {
 }
 
 Result<std::vector<Doc>> DocListSDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
+    if (std::string e = workListKindError(selectFilter); !e.empty()) return failure(e);
     RecordReadBatch batch;
     return getListFilterSync(
         {.filters = openDeliveriesFilters(selectFilter), .sortProperties = {SqlSortProperty::asc("date")}});
 }
 
 Result<std::vector<Doc>> DocListSDAO::getOpenOrdersSync(const SqlFilterMap& selectFilter) const {
+    if (std::string e = workListKindError(selectFilter); !e.empty()) return failure(e);
     RecordReadBatch batch;
     return getListFilterSync(
         {.filters = openOrdersFilters(selectFilter), .sortProperties = {SqlSortProperty::asc("date")}});
@@ -314,6 +316,71 @@ Result<std::vector<Doc>> DocListSDAO::getDocumentsAfterSync(int64_t count, const
 
 // --- Peppol work lists ---
 
+namespace {
+
+const char* docListKindName(const DynValue& v) {
+    if (v.isNull()) return "null";
+    if (v.isBool()) return "a boolean";
+    if (v.isInt()) return "an integer";
+    if (v.isDouble()) return "a decimal";
+    if (v.isString()) return "a text";
+    return "a date-time";
+}
+
+}  // namespace
+
+std::string DocListSDAO::workListKindError(const SqlFilterMap& conditions) {
+    enum class Kind { text, integer, dateTime, boolean };
+    struct Key {
+        const char* name;
+        Kind kind;
+        bool list;  // a list of that kind is taken too
+    };
+    static const Key keys[] = {
+        {"journalTypes", Kind::text, true},      {"statuses", Kind::integer, true},
+        {"startDate", Kind::dateTime, false},    {"checkDate", Kind::dateTime, false},
+        {"journalId", Kind::text, false},        {"thirdPartyId", Kind::text, false},
+        {"dateFrom", Kind::dateTime, false},     {"dateTo", Kind::dateTime, false},
+        {"showSelectedOnly", Kind::boolean, false}, {"peppolTechnicalStatus", Kind::integer, false},
+        {"peppolBusinessStatus", Kind::integer, false},
+    };
+    auto fits = [](Kind kind, const DynValue& v) {
+        switch (kind) {
+            case Kind::text: return v.isString();
+            case Kind::integer: return v.isInt();
+            case Kind::dateTime: return v.isDateTime();
+            case Kind::boolean: return v.isBool();
+        }
+        return false;
+    };
+    auto kindName = [](Kind kind) {
+        switch (kind) {
+            case Kind::text: return "a text";
+            case Kind::integer: return "an integer";
+            case Kind::dateTime: return "a date-time";
+            case Kind::boolean: return "a boolean";
+        }
+        return "";
+    };
+    for (const Key& key : keys) {
+        const SqlFilterValue* v = conditions.find(key.name);
+        if (v == nullptr) continue;
+        const std::string expected = std::string(kindName(key.kind)) + (key.list ? " or a list of them" : "");
+        if (v->isList()) {
+            if (!key.list) return "The work-list value \"" + std::string(key.name) + "\" is a list, not " + expected;
+            for (const DynValue& e : v->list())
+                if (!fits(key.kind, e))
+                    return "The work-list value \"" + std::string(key.name) + "\" holds " + docListKindName(e) +
+                           ", not " + kindName(key.kind);
+            continue;
+        }
+        if (!v->value().isNull() && !fits(key.kind, v->value()))
+            return "The work-list value \"" + std::string(key.name) + "\" is " + docListKindName(v->value()) +
+                   ", not " + expected;
+    }
+    return "";
+}
+
 SqlFilterMap DocListSDAO::peppolFilters(const SqlFilterMap& c, bool withChoices) {
     auto single = [&](std::string_view key) -> const DynValue* {
         const SqlFilterValue* v = c.find(key);
@@ -350,6 +417,7 @@ SqlFilterMap DocListSDAO::peppolFilters(const SqlFilterMap& c, bool withChoices)
 Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions,
                                                                     bool /*isToSend*/, int64_t count,
                                                                     int64_t offset) const {
+    if (std::string e = workListKindError(conditions); !e.empty()) return failure(e);
     return getListFilterSync({.count = count,
                               .filters = peppolFilters(conditions, true),
                               .offset = offset,
@@ -357,6 +425,7 @@ Result<std::vector<Doc>> DocListSDAO::getDocToSendOrCheckPeppolSync(const SqlFil
 }
 
 Result<int64_t> DocListSDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/) const {
+    if (std::string e = workListKindError(conditions); !e.empty()) return failure(e);
     return getCountFilterSync(peppolFilters(conditions, false));
 }
 

@@ -78,6 +78,10 @@ public:
     // The filter map of a Peppol work list ("startDate" as "date>="); the user's choices only
     // when `withChoices`.
     static SqlFilterMap peppolFilters(const SqlFilterMap& conditions, bool withChoices);
+    // "" when each value of a work-list map (the Peppol lists' conditions, the open lists'
+    // selection) is of its key's kind or null, else the text naming the first that is not: the
+    // lists and counts of both engines answer it as their error and read nothing.
+    static std::string workListKindError(const SqlFilterMap& conditions);
 
 private:
     // The page, newest first, of the documents that `where` ("WHERE …": filters and key, without

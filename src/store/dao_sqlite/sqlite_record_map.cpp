@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <variant>
 
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "model/dictionary/dic_table.h"
@@ -61,10 +63,23 @@ T valueOr(const FieldValue& v, T fallback) {
 
 [[noreturn]] void unsupported(const DicField& f) { throw std::invalid_argument("Unsupported field type " + f.type); }
 
+// Whether the record's field is a memo that may hold no value (none is stored as NULL, the empty
+// text as itself, so that each reads back as it was, as on the object database).
+bool isOptionalText(const BaseConvert& record, std::string_view name) {
+    const FieldInfo* info = record.schema().find(name);
+    return info != nullptr && info->kind == FieldKind::OptText;
+}
+
 Column scalarColumn(const DicField& f, const BaseConvert& record) {
     const FieldValue v = f.get(record, std::nullopt);
     const std::string& t = f.type;
-    if (t == "C" || t == "M") return textColumn(f.name, valueOr<std::string>(v, ""));
+    if (t == "C" || t == "M") {
+        // Written as NULL on an insert too: the column's default is the empty text.
+        if (std::holds_alternative<std::monostate>(v)) return {f.name, DynValue(), false, ColumnKind::text};
+        Column c = textColumn(f.name, valueOr<std::string>(v, ""));
+        if (c.empty && isOptionalText(record, f.name)) c.empty = false;
+        return c;
+    }
     if (t == "I") return intColumn(f.name, valueOr<int64_t>(v, 0));
     if (t == "F") {
         const double d = NumericTools::toDouble(valueOr<double>(v, 0.0), f.decimals);
@@ -112,7 +127,8 @@ bool sameAsStored(const Column& c, const DynValue* stored) {
     if (!stored) return false;
     switch (c.kind) {
         case ColumnKind::text:
-            if (stored->isNull()) return c.value.asString().empty();
+            if (c.value.isNull()) return stored->isNull();
+            if (stored->isNull()) return c.empty;
             return stored->isString() && stored->asString() == c.value.asString();
         case ColumnKind::boolean: {
             const bool storedTrue = (stored->isInt() && stored->asInt() == 1) ||
@@ -472,7 +488,10 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
             fieldName = f.name;
             index = -1;
             if (!f.isList()) {
-                check(f.set(record, std::nullopt, scalarValue(f, *v)));
+                if (v->isNull() && (f.type == "C" || f.type == "M") && isOptionalText(record, f.name))
+                    check(f.set(record, std::nullopt, FieldValue{}));
+                else
+                    check(f.set(record, std::nullopt, scalarValue(f, *v)));
                 continue;
             }
             if (!v->isNull() && !v->isString()) unexpected("list of " + f.type, *v);

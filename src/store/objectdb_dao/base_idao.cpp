@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
 #include "model/dictionary/dic_field.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
@@ -112,6 +118,111 @@ std::string idaoFit(const std::vector<const DicField*>& lists, BaseConvert& reco
     }
     return "";
 }
+
+// From this many records a batch save names no ids, as on SQLite: a list reloads what it shows.
+constexpr size_t kIdaoWholeTableBatch = 200;
+
+// The fields of the table that the SQLite store writes otherwise than they are held: a decimal
+// rounded to its dictionary decimals, a list without its trailing empty elements.
+struct IdaoStoredField {
+    const FieldInfo* field = nullptr;
+    int decimals = -1;  // -1: no decimal field
+};
+
+std::vector<IdaoStoredField> idaoStoredFields(const DicTable& table, const RecordSchema& schema) {
+    std::vector<IdaoStoredField> fields;
+    for (const DicField& f : table.fields()) {
+        if (f.isComputed() || (f.type != "F" && !f.isList())) continue;
+        const FieldInfo* info = schema.find(f.name);
+        if (!info) continue;
+        const FieldKind k = info->kind;
+        const bool list = k == FieldKind::ListText || k == FieldKind::ListInt || k == FieldKind::ListDouble ||
+                          k == FieldKind::ListBool;
+        const bool decimal = f.type == "F" && (k == FieldKind::Double || k == FieldKind::OptDouble ||
+                                               k == FieldKind::ListDouble);
+        if (list || decimal) fields.push_back({info, decimal ? f.decimals : -1});
+    }
+    return fields;
+}
+
+// The length of the list without its trailing empty elements ("", 0, 0.0, false).
+template <typename V>
+size_t idaoTrimmedSize(const std::vector<V>& list) {
+    size_t n = list.size();
+    while (n > 0) {
+        const V& last = list[n - 1];
+        if constexpr (std::is_same_v<V, std::string>) {
+            if (!last.empty()) break;
+        } else if (last != V{}) {
+            break;
+        }
+        --n;
+    }
+    return n;
+}
+size_t idaoTrimmedSize(const std::vector<bool>& list) {
+    size_t n = list.size();
+    while (n > 0 && !list[n - 1]) --n;
+    return n;
+}
+
+// The record's fields brought for the time of its put to what a SQLite save stores (a single
+// decimal by NumericTools::toDouble, as SQLite binds it; a list element as its text reads back;
+// trailing empty list elements left out, tested before rounding as SQLite tests them), then given
+// back their values: a SQLite save leaves the caller's record as it was too.
+class IdaoStoredForPut {
+public:
+    IdaoStoredForPut(const std::vector<IdaoStoredField>& fields, BaseConvert& record) : record_(record) {
+        for (const IdaoStoredField& f : fields) {
+            FieldValue value = f.field->get(record);
+            if (const double* d = std::get_if<double>(&value)) {
+                const double rounded = NumericTools::toDouble(*d, f.decimals);
+                if (rounded == *d || std::isnan(*d)) continue;
+                f.field->set(record, FieldValue(rounded));
+                kept_.emplace_back(f.field, std::move(value));
+                continue;
+            }
+            std::optional<FieldValue> stored = std::visit(
+                [&](const auto& v) -> std::optional<FieldValue> {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<int64_t>> ||
+                                  std::is_same_v<V, std::vector<bool>>) {
+                        const size_t n = idaoTrimmedSize(v);
+                        if (n == v.size()) return std::nullopt;
+                        return FieldValue(V(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n)));
+                    } else if constexpr (std::is_same_v<V, std::vector<double>>) {
+                        V out(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(idaoTrimmedSize(v)));
+                        bool changed = out.size() != v.size();
+                        if (f.decimals >= 0) {
+                            for (double& e : out) {
+                                const double r = NumericTools::toDouble(e, f.decimals);
+                                if (r == e || std::isnan(e)) continue;
+                                e = r;
+                                changed = true;
+                            }
+                        }
+                        if (!changed) return std::nullopt;
+                        return FieldValue(std::move(out));
+                    } else {
+                        return std::nullopt;
+                    }
+                },
+                value);
+            if (!stored) continue;
+            f.field->set(record, std::move(*stored));
+            kept_.emplace_back(f.field, std::move(value));
+        }
+    }
+    ~IdaoStoredForPut() {
+        for (auto& [field, value] : kept_) field->set(record_, std::move(value));
+    }
+    IdaoStoredForPut(const IdaoStoredForPut&) = delete;
+    IdaoStoredForPut& operator=(const IdaoStoredForPut&) = delete;
+
+private:
+    BaseConvert& record_;
+    std::vector<std::pair<const FieldInfo*, FieldValue>> kept_;
+};
 
 }  // namespace
 
@@ -275,7 +386,10 @@ std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) c
         const int64_t id = descriptor_->idOf(record);
         if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
             throw ObjectDbError(fault);
-        db().put(record);
+        {
+            const IdaoStoredForPut asStored(idaoStoredFields(*dicTable_, *schema_), record);
+            db().put(record);
+        }
         if (!updateObjectId) descriptor_->setId(record, id);
         return "";
     } catch (const std::exception& e) {
@@ -288,6 +402,7 @@ std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) c
 std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const {
     try {
         ObjectDb& database = db();
+        const std::vector<IdaoStoredField> stored = idaoStoredFields(*dicTable_, *schema_);
         const std::string e = database.write([&]() -> std::string {
             for (size_t i = 0; i < count; ++i) {
                 BaseConvert& record = at(i);
@@ -296,9 +411,13 @@ std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConv
                 const int64_t id = descriptor_->idOf(record);
                 if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
                     throw ObjectDbError(fault);
-                database.put(record);
+                {
+                    const IdaoStoredForPut asStored(stored, record);
+                    database.put(record);
+                }
                 descriptor_->setId(record, id);
             }
+            if (count >= kIdaoWholeTableBatch) database.noteWholeCollection(collection());
             return "";
         });
         if (!e.empty()) LogService::error("Error saving object in " + collection() + "\n" + e);

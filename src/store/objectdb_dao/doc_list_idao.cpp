@@ -119,11 +119,13 @@ Result<std::vector<Doc>> DocListIDAO::getListFilterSync(const SqlListQuery& quer
 }
 
 Result<std::vector<Doc>> DocListIDAO::getOpenDeliveriesSync(const SqlFilterMap& selectFilter) const {
+    if (std::string e = DocListSDAO::workListKindError(selectFilter); !e.empty()) return failure(e);
     return getListFilterSync({.filters = DocListSDAO::openDeliveriesFilters(selectFilter),
                               .sortProperties = {SqlSortProperty::asc("date")}});
 }
 
 Result<std::vector<Doc>> DocListIDAO::getOpenOrdersSync(const SqlFilterMap& selectFilter) const {
+    if (std::string e = DocListSDAO::workListKindError(selectFilter); !e.empty()) return failure(e);
     return getListFilterSync(
         {.filters = DocListSDAO::openOrdersFilters(selectFilter), .sortProperties = {SqlSortProperty::asc("date")}});
 }
@@ -243,6 +245,7 @@ Result<std::vector<Doc>> DocListIDAO::getDocumentsAfterSync(int64_t count, const
 
 Result<std::vector<Doc>> DocListIDAO::getDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/,
                                                                     int64_t count, int64_t offset) const {
+    if (std::string e = DocListSDAO::workListKindError(conditions); !e.empty()) return failure(e);
     SqlFilterMap filters = DocListSDAO::peppolFilters(conditions, true);
     IndexRange range;
     if (const SqlFilterValue* start = filters.find("date>="); start && !start->isList()) {
@@ -256,6 +259,7 @@ Result<std::vector<Doc>> DocListIDAO::getDocToSendOrCheckPeppolSync(const SqlFil
 }
 
 Result<int64_t> DocListIDAO::countDocToSendOrCheckPeppolSync(const SqlFilterMap& conditions, bool /*isToSend*/) const {
+    if (std::string e = DocListSDAO::workListKindError(conditions); !e.empty()) return failure(e);
     SqlFilterMap filters = DocListSDAO::peppolFilters(conditions, false);
     std::optional<DynValue> start;
     if (const SqlFilterValue* s = filters.find("date>="); s && !s->isList()) {

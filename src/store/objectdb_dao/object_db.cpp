@@ -1225,6 +1225,12 @@ void ObjectDb::clear(std::string_view collection) {
     });
 }
 
+void ObjectDb::noteWholeCollection(std::string_view collection) {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    inWrite(env, [&] { note(c.d->name, 0, true); });
+}
+
 void ObjectDb::clearAll() {
     throwIfError(write([&]() -> std::string {
         for (const auto& [name, c] : collections_->byName) clear(name);

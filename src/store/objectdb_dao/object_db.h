@@ -160,6 +160,9 @@ public:
     // Removes every record of the collection.
     void clear(std::string_view collection);
     void clearAll();
+    // The changes of the collection in this write transaction are announced as its whole table
+    // (a big batch, as the SQLite store announces one), in a transaction of its own outside one.
+    void noteWholeCollection(std::string_view collection);
 
     // The record with that id, read whole into `into` (a record fresh from its constructor);
     // false when there is none. Throws ObjectDbError for a record that cannot be read whole.

@@ -20,6 +20,7 @@
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"
@@ -267,10 +268,9 @@ TEST_F(DocImportTest, FailedDocumentLookUpFailsTheRowImport) {
     const Doc doc = localDoc("ORD", 4, 4);
     const int64_t version = rest.tables().currentVersion();
     rest.seed("docdet", {serverRow("R4", "ORD", 4, 40)});
-    const std::string table = DicDoc().name;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE " + table + " RENAME TO hidden_docs"), "");
+    StoreFaults::failReads(DicDoc().name, "no such table: Doc");
     const std::string thrown = importChanged(&DocRowDAO::importInStore, version);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE hidden_docs RENAME TO " + table), "");
+    StoreFaults::clear();
     EXPECT_EQ(thrown.find("[rethrow]"), std::string::npos) << thrown;
     EXPECT_FALSE(test::must(DocRowLDAO::getByDocRowIdSync("R4")));
     EXPECT_TRUE(settingOf("last_mod_date_docdet").isNull());

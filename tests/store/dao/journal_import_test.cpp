@@ -15,6 +15,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"
@@ -77,19 +78,15 @@ protected:
         return out;
     }
     // The store refuses to write a journal whose code is "REFUSED".
+    // The journal "REFUSED" is refused by its store, inserted or updated, on either engine.
     static void refuseCode(bool on) {
-        const std::string t = DicJournal().name;
         if (!on) {
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_ins"), "");
-            ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_upd"), "");
+            StoreFaults::clear();
             return;
         }
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_ins BEFORE INSERT ON " + t +
-                                                   " WHEN NEW.journalId = 'REFUSED' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-                  "");
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_upd BEFORE UPDATE ON " + t +
-                                                   " WHEN NEW.journalId = 'REFUSED' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-                  "");
+        StoreFaults::failPuts(DicJournal().name, "refused", StoreFaults::Put::any, [](const BaseConvert& r) {
+            return static_cast<const Journal&>(r).journalId == "REFUSED";
+        });
     }
 };
 

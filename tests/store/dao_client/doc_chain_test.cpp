@@ -1,12 +1,16 @@
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "base/services/file_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
@@ -21,7 +25,10 @@
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "store/services/store_faults.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
@@ -583,17 +590,49 @@ TEST_F(DocChainCloudTest, TheServerNumbersOutsideTheTransactionAndTheFolderKeeps
     // folder's database is free and the head it numbers is stored.
     chainServerAnswers(200, 77, 5);
     std::vector<std::string> seenByServer;
+    // On the object database a writer of its own on another thread: it could not begin while the
+    // transformation held the database (it waits at most 5 s for it, then finishes once let go).
+    std::thread writer;
     rest.addTableRoute("POST", "docrowpay", [&](const httplib::Request&, httplib::Response& res) {
-        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
-        try {
-            other.exec("BEGIN IMMEDIATE");
-            other.exec("ROLLBACK");
-            seenByServer.push_back("free");
-        } catch (const std::exception& e) {
-            seenByServer.push_back(e.what());
+        if (onObjectDb()) {
+            auto done = std::make_shared<std::promise<std::string>>();
+            std::future<std::string> answer = done->get_future();
+            writer = std::thread([done] {
+                std::string seen = "?";
+                try {
+                    setFolderKind("logistics");
+                    SessionService::setSqlite(false);
+                    SyncAndStoreService::open("acme");
+                    ObjectDb& db = ThreadObjectDb::get();
+                    ObjectDb::throwIfError(db.write([] { return std::string(); }));
+                    int64_t heads = 0;
+                    for (const Doc& d : db.find<Doc>(ObjectDbQuery{})) heads += d.journalId == "INV";
+                    seen = std::to_string(heads);
+                } catch (const std::exception& e) {
+                    seen = e.what();
+                }
+                SyncAndStoreService::close();
+                done->set_value(seen);
+            });
+            if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+                seenByServer.push_back("free");
+                seenByServer.push_back(answer.get());
+            } else {
+                seenByServer.push_back("held");
+            }
+        } else {
+            SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+            try {
+                other.exec("BEGIN IMMEDIATE");
+                other.exec("ROLLBACK");
+                seenByServer.push_back("free");
+            } catch (const std::exception& e) {
+                seenByServer.push_back(e.what());
+            }
+            SQLite::Statement heads(other,
+                                    "SELECT COUNT(*) FROM [" + DocSDAO().tableName() + "] WHERE [journalId] = 'INV'");
+            seenByServer.push_back(heads.executeStep() ? std::to_string(heads.getColumn(0).getInt64()) : "?");
         }
-        SQLite::Statement heads(other, "SELECT COUNT(*) FROM [" + DocSDAO().tableName() + "] WHERE [journalId] = 'INV'");
-        seenByServer.push_back(heads.executeStep() ? std::to_string(heads.getColumn(0).getInt64()) : "?");
         Doc d;
         d.externalIntId = 77;
         d.number = 5;
@@ -603,6 +642,7 @@ TEST_F(DocChainCloudTest, TheServerNumbersOutsideTheTransactionAndTheFolderKeeps
     const int64_t exports = SyncServiceExport::requestCount();
     Doc work = must(DocLDAO::getSync(delivery.id)).value();
     auto [made, message] = DocLDAO::transform(work, "INV", DateTime::local(2025, 4, 1), std::nullopt, "T", "", "");
+    if (writer.joinable()) writer.join();
     ASSERT_EQ(message, "");
     ASSERT_TRUE(made);
     const Doc back = must(DocLDAO::getSync(made->id)).value();

@@ -273,7 +273,7 @@ TEST_F(DocChangeTest, TheDocumentsOwnJournalObjectChangesNothingAndAnotherObject
     doc.comment = "typed";
 
     ASSERT_EQ(DocLDAO::changeJournal(doc, doc.journal()), "");
-    EXPECT_EQ(storedDoc(doc).comment, "");
+    EXPECT_EQ(storedDoc(doc).comment, std::nullopt);  // as stored: "typed" was not written
     EXPECT_EQ(rowsOf(doc)[0].unitPrice, 99);
 
     // The same code in another object goes through: saved, and the stock counted once.

@@ -260,5 +260,80 @@ TEST_F(DocHeadStoreTest, AHeadSaveJoinsTheOpenUnitOfWork) {
     EXPECT_EQ(must(DocLDAO::countAll()), 1);
 }
 
+// A decimal field is stored rounded to its dictionary decimals, half away from zero on the
+// double's own binary value, single values and list elements alike, one record or a batch; the
+// record saved keeps the value it was given. (0.125 is exact in binary, 2.675 lies below its half.)
+TEST_F(DocHeadStoreTest, DecimalFieldsAreStoredRoundedToTheirDictionaryDecimals) {
+    const struct {
+        double given;
+        double stored;
+    } cases[] = {
+        {150.004, 150.00}, {150.005, 150.00}, {0.125, 0.13}, {-0.125, -0.13}, {2.675, 2.67},
+        {1.005, 1.00},     {12.345, 12.35},   {0.005, 0.01}, {99.995, 100},   {7.25, 7.25},
+    };
+    std::vector<Doc> batch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        Doc doc = head("VF", 0);
+        doc.amountToPay = c.given;
+        doc.totalVatAmounts = {c.given, 1, -c.given};
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+        EXPECT_EQ(doc.amountToPay, c.given);
+        EXPECT_EQ(doc.totalVatAmounts[0], c.given);
+        const Doc stored = must(DocLDAO::getSync(doc.id)).value();
+        EXPECT_EQ(stored.amountToPay, c.stored);
+        ASSERT_GE(stored.totalVatAmounts.size(), 3u);
+        EXPECT_EQ(stored.totalVatAmounts[0], c.stored);
+        EXPECT_EQ(stored.totalVatAmounts[1], 1);
+        EXPECT_EQ(stored.totalVatAmounts[2], -c.stored);
+        Doc again = must(DocLDAO::create());
+        again.journalId = "BT";
+        again.number = static_cast<int64_t>(batch.size()) + 1;
+        again.amountToPay = c.given;
+        again.totalVatAmounts = {c.given};
+        batch.push_back(again);
+    }
+    ASSERT_EQ(DocLDAO::justSaveAllSync(batch), "");
+    EXPECT_EQ(batch.front().amountToPay, cases[0].given);
+    int64_t number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::optional<Doc> stored = must(DocLDAO::getByJournalIdNumberSync("BT", ++number));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->amountToPay, c.stored);
+        ASSERT_FALSE(stored->totalVatAmounts.empty());
+        EXPECT_EQ(stored->totalVatAmounts[0], c.stored);
+    }
+}
+
+// A memo that may hold no value reads back as it was saved, inserted or updated: none (a record's
+// default) as none, the empty text as the empty text.
+TEST_F(DocHeadStoreTest, AMemoReadsBackNoneOrTheEmptyTextAsSaved) {
+    using Memo = std::optional<std::string>;
+    const struct {
+        const char* what;
+        Memo first;
+        Memo then;
+    } cases[] = {
+        {"none, then a text", std::nullopt, "a note"},
+        {"the empty text, then none", "", std::nullopt},
+        {"a text, then none", "a note", std::nullopt},
+        {"none, then the empty text", std::nullopt, ""},
+        {"a text, then the empty text", "a note", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc doc = must(DocLDAO::create());
+        doc.journalId = "VF";
+        doc.comment = c.first;
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+        EXPECT_EQ(must(DocLDAO::getSync(doc.id)).value().comment, c.first);
+        doc.comment = c.then;
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+        EXPECT_EQ(must(DocLDAO::getSync(doc.id)).value().comment, c.then);
+    }
+    EXPECT_EQ(Doc().comment, std::nullopt);
+}
+
 }  // namespace
 }  // namespace neska

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/services/session_service.h"
@@ -16,7 +17,9 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_sqlite/doc_list_sdao.h"
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/objectdb_dao/doc_list_idao.h"
 #include "store/services/right_service.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -570,6 +573,53 @@ TEST_F(DocListTest, PeppolWorkListsTakeTheStartDateAndTheSelectionsBoundsInclude
     EXPECT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 2);
     EXPECT_EQ(docListIds(must(DocListLDAO::getDocToSendOrRejectedByPeppol(std::nullopt, false))),
               (std::vector<std::string>{"latest", "later"}));
+}
+
+// A work-list value of the wrong kind is the error text of the Peppol list and count and of the
+// open lists, on both engines; null adds nothing.
+TEST_F(DocListTest, AWorkListValueOfTheWrongKindIsAnErrorText) {
+    struct Case {
+        const char* key;
+        SqlFilterValue value;
+        std::string error;  // "" when the value is of the key's kind
+    };
+    const std::vector<Case> cases = {
+        {"journalTypes", SqlFilterValue(std::vector<DynValue>{DynValue("CI"), DynValue(int64_t{7})}),
+         "The work-list value \"journalTypes\" holds an integer, not a text"},
+        {"journalTypes", SqlFilterValue("CI"), ""},
+        {"statuses", SqlFilterValue(std::vector<DynValue>{DynValue(0.0)}),
+         "The work-list value \"statuses\" holds a decimal, not an integer"},
+        {"statuses", SqlFilterValue(std::vector<DynValue>{}), ""},
+        {"checkDate", SqlFilterValue(int64_t{45}), "The work-list value \"checkDate\" is an integer, not a date-time"},
+        {"journalId", SqlFilterValue(int64_t{1}), "The work-list value \"journalId\" is an integer, not a text"},
+        {"thirdPartyId", SqlFilterValue(std::vector<DynValue>{DynValue("TP1")}),
+         "The work-list value \"thirdPartyId\" is a list, not a text"},
+        {"dateFrom", SqlFilterValue("2026-01-01"), "The work-list value \"dateFrom\" is a text, not a date-time"},
+        {"dateTo", SqlFilterValue(), ""},
+        {"showSelectedOnly", SqlFilterValue(int64_t{1}),
+         "The work-list value \"showSelectedOnly\" is an integer, not a boolean"},
+        {"peppolTechnicalStatus", SqlFilterValue(true),
+         "The work-list value \"peppolTechnicalStatus\" is a boolean, not an integer"},
+        {"peppolBusinessStatus", SqlFilterValue(int64_t{2}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.error);
+        const SqlFilterMap map = {{c.key, c.value}};
+        const auto [counted, listed, delivered, ordered] = [&] {
+            if (onObjectDb()) {
+                const DocListIDAO store;
+                return std::tuple{store.countDocToSendOrCheckPeppolSync(map), store.getDocToSendOrCheckPeppolSync(map),
+                                  store.getOpenDeliveriesSync(map), store.getOpenOrdersSync(map)};
+            }
+            const DocListSDAO store;
+            return std::tuple{store.countDocToSendOrCheckPeppolSync(map), store.getDocToSendOrCheckPeppolSync(map),
+                              store.getOpenDeliveriesSync(map), store.getOpenOrdersSync(map)};
+        }();
+        EXPECT_EQ(counted.ok() ? "" : counted.error(), c.error);
+        EXPECT_EQ(listed.ok() ? "" : listed.error(), c.error);
+        EXPECT_EQ(delivered.ok() ? "" : delivered.error(), c.error);
+        EXPECT_EQ(ordered.ok() ? "" : ordered.error(), c.error);
+    }
 }
 
 // --- The filter-map list ---

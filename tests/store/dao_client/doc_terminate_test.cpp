@@ -163,7 +163,7 @@ TEST_F(TerminateTest, NumberingLeavesNumberedAndCloudDocumentsAloneAndReportsAMi
     numbered.comment = "not stored";
     EXPECT_EQ(DocLDAO::setNumberAndJustSaveSync(numbered), "");
     EXPECT_EQ(numbered.number, 12);
-    EXPECT_EQ(stored(numbered.id).comment, "");  // nothing written
+    EXPECT_EQ(stored(numbered.id).comment, std::nullopt);  // nothing written: the none it was stored with
 
     Doc orphan = makeDoc("GONE", 0);
     EXPECT_EQ(DocLDAO::setNumberAndJustSaveSync(orphan), TS::lArgs("1395^Journal '{0}' not found", {"GONE"}));

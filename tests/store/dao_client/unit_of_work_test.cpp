@@ -5,16 +5,28 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "logic/services/sync_service_export.h"
 #include "store/dao_client/admin_log_ldao.h"
+#include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/admin_log_idao.h"
 #include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/doc_payment_idao.h"
 #include "store/objectdb_dao/doc_row_idao.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/services/store/sync_and_store_service.h"
+#include "store/services/store_faults.h"
 #include "store/services/change_feed.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -33,10 +45,17 @@ struct DocRowOps : TableLDAO<DocRowOps, DocRow, DocRowSDAO, DocRowIDAO> {
     static constexpr const char* kClassName = "DocRowLDAO";
     static constexpr const char* kCollection = "docRows";
 };
-struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO> {
+struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO, DocPaymentIDAO> {
     static constexpr const char* kClassName = "DocPaymentLDAO";
     static constexpr const char* kCollection = "docPayments";
 };
+// The administration log's own table, on the engine in use.
+struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO, AdminLogIDAO> {
+    static constexpr const char* kClassName = "AdminLogLDAO";
+};
+
+// Whether a write transaction of either engine is open on this thread.
+bool inTransaction() { return SqliteService::inTransaction() || ObjectDb::inWriteTransaction(); }
 
 // A cloud folder, where every save asks for an export.
 class UnitOfWorkTest : public test::FolderTest {
@@ -67,17 +86,33 @@ protected:
         payment.doc_id = doc.id;
         return DocPaymentOps::save(payment);
     }
+    // The payment "BAD" is refused by its store, on either engine.
     static void refusePayments() {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse BEFORE INSERT ON [DocPayment] WHEN "
-                                                   "NEW.docPaymentId = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused "
-                                                   "here'); END"),
-                  "");
+        StoreFaults::failPuts("DocPayment", "refused here", StoreFaults::Put::any, [](const BaseConvert& r) {
+            return static_cast<const DocPayment&>(r).docPaymentId == "BAD";
+        });
     }
-    static int64_t rows(const char* table) {
-        // Through a connection of its own: only what was committed.
-        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READONLY);
-        return other.execAndGet(std::string("SELECT COUNT(*) FROM [") + table + "]").getInt64();
+    // The records of the table that another connection sees: only what was committed. On the
+    // object database another thread reads them, in a read transaction of its own (opening a
+    // handle there would wait for the write transaction of this thread).
+    int64_t rows(const char* table) const {
+        if (!onObjectDb()) {
+            SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READONLY);
+            return other.execAndGet(std::string("SELECT COUNT(*) FROM [") + table + "]").getInt64();
+        }
+        int64_t n = -1;
+        const std::shared_ptr<ObjectDb> db = SyncAndStoreService::current();
+        std::thread reader([&] {
+            try {
+                n = db->count(table);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << table << ": " << e.what();
+            }
+        });
+        reader.join();
+        return n;
     }
+    static int64_t itemOrders() { return static_cast<int64_t>(must(ItemOrderLDAO::getListSync()).size()); }
 };
 
 TEST_F(UnitOfWorkTest, AFailureInTheLastTableLeavesNothingAndStartsNoExport) {
@@ -110,9 +145,9 @@ TEST_F(UnitOfWorkTest, ASuccessfulOneStartsEachTableExportOnceAfterTheCommit) {
         doc.docId = "D1";
         if (std::string e = DocOps::save(doc); !e.empty()) return e;
         // Queued after the first export: it runs between the exports, once the work is committed.
-        SqliteService::afterCommit([&] {
-            afterFirstExport = {SyncServiceExport::requestCount(), rows("Doc"), SqliteService::inTransaction()};
-        });
+        auto seen = [&] { afterFirstExport = {SyncServiceExport::requestCount(), rows("Doc"), inTransaction()}; };
+        if (onObjectDb()) ObjectDb::afterCommit(seen);
+        else SqliteService::afterCommit(seen);
         if (std::string e = saveDocument(false); !e.empty()) return e;  // a second document
         during = {SyncServiceExport::requestCount(), rows("Doc"), UnitOfWork::isOpen()};
         return "";
@@ -156,24 +191,22 @@ TEST_F(UnitOfWorkTest, ANestedUnitJoinsTheOuterOne) {
 }
 
 TEST_F(UnitOfWorkTest, TheLocalDatabaseIsPartOfTheUnit) {
-    ItemOrderSDAO orders;
+    // The item orders are kept in the folder's local database on SQLite.
     const std::string error = UnitOfWork::run([&]() -> std::string {
-        ItemOrder order = orders.newObject();
-        order.itemId = "I1";
-        if (std::string e = orders.justSaveSync(order); !e.empty()) return e;
+        ItemOrder order(0, "I1", "", "");
+        if (std::string e = ItemOrderLDAO::saveSync(order); !e.empty()) return e;
         return saveDocument(false).empty() ? "refused after both databases were written" : "unexpected";
     });
     EXPECT_EQ(error, "refused after both databases were written");
-    EXPECT_EQ(must(orders.countAllSync()), 0);
+    EXPECT_EQ(itemOrders(), 0);
     EXPECT_EQ(rows("Doc"), 0);
 
     ASSERT_EQ(UnitOfWork::run([&]() -> std::string {
-                  ItemOrder order = orders.newObject();
-                  order.itemId = "I2";
-                  return orders.justSaveSync(order);
+                  ItemOrder order(0, "I2", "", "");
+                  return ItemOrderLDAO::saveSync(order);
               }),
               "");
-    EXPECT_EQ(must(orders.countAllSync()), 1);
+    EXPECT_EQ(itemOrders(), 1);
 }
 
 TEST_F(UnitOfWorkTest, TheLogOfAFailureOutlivesItsRollback) {
@@ -184,9 +217,9 @@ TEST_F(UnitOfWorkTest, TheLogOfAFailureOutlivesItsRollback) {
     };
     std::vector<Stored> stored;
     AdminLogLDAO::setStoreForTest([&stored](const AdminLog& entry) {
-        stored.push_back({entry.message, SqliteService::inTransaction()});
+        stored.push_back({entry.message, inTransaction()});
         AdminLog copy = entry;
-        EXPECT_EQ(AdminLogSDAO().justSaveSync(copy), "");
+        EXPECT_EQ(AdminLogOps::justSaveSync(copy), "");
     });
     refusePayments();
     const std::string error = UnitOfWork::run([&]() -> std::string {
@@ -198,7 +231,7 @@ TEST_F(UnitOfWorkTest, TheLogOfAFailureOutlivesItsRollback) {
     EXPECT_EQ(rows("DocPayment"), 0);
     ASSERT_FALSE(stored.empty());
     for (const Stored& s : stored) EXPECT_FALSE(s.inTransaction) << s.message;
-    auto logged = must(AdminLogSDAO().getListFilterSync({}));
+    auto logged = must(AdminLogLDAO::getList(std::nullopt, 0, "", false, 0, 0, false));
     bool found = false;
     for (const AdminLog& entry : logged) found = found || entry.message.find("Error saving object in DocPayment") == 4;
     EXPECT_TRUE(found) << logged.size() << " entries";
@@ -303,12 +336,10 @@ protected:
         row.doc_id = doc.id;
         return row;
     }
-    // The committed local id of a document.
+    // The stored local id of a document.
     static std::string docIdOf(const std::string& docId) {
-        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READONLY);
-        SQLite::Statement st(other, "SELECT id FROM [Doc] WHERE docId = ?");
-        st.bind(1, docId);
-        return st.executeStep() ? std::to_string(st.getColumn(0).getInt64()) : "none";
+        const std::optional<Doc> doc = must(DocLDAO::getByDocIdSync(docId));
+        return doc ? std::to_string(doc->id) : "none";
     }
 };
 
@@ -355,7 +386,7 @@ TEST_F(ChangeAnnounceTest, EachCommittedChangeIsAnnouncedOnce) {
              stored.deleted = true;
              return std::pair{DocOps::save(stored), "Doc " + storedId};
          }},
-        {"a delete of the row", [&] { return std::pair{DocSDAO().deleteByIdSync(stored.id), "Doc " + storedId}; }},
+        {"a delete of the row", [&] { return std::pair{DocLDAO::justDeleteSync(stored), "Doc " + storedId}; }},
         {"a stock move",
          [&] {
              std::string e = InventoryLDAO::update("", 1, "", item, {}, "W1", 5);
@@ -428,7 +459,10 @@ TEST_F(ChangeAnnounceTest, NothingOfARolledBackRunIsAnnounced) {
               "the outer work failed");
     EXPECT_EQ(rows("Doc"), 0);
     EXPECT_TRUE(announced.sets.empty()) << announced.sets.front();
+}
 
+TEST_F(ChangeAnnounceTest, ARunThatMetALockAnnouncesOnlyWhatItsSecondRunWrote) {
+    Announced announced({"Doc", "DocRow", "DocPayment", "Item", "ItemOrder"});
     // A run that met a lock is run again: only what the second run wrote is announced. The first
     // run writes an item, then meets the lock of the local database held by another connection,
     // which lets go before the second run; that one writes a document instead.

@@ -68,7 +68,7 @@ TEST_F(SqliteRecordMapTest, ARecordWithOnlyItsUidStoresDefaultsAndReadsBackEmpty
     EXPECT_EQ(back.id, c.id);
     EXPECT_EQ(back.sysUId, "u-1");
     EXPECT_EQ(back.code, "");
-    EXPECT_EQ(back.valueComment, std::optional<std::string>(""));
+    EXPECT_EQ(back.valueComment, std::nullopt);  // a memo never given reads none, the record's default
     EXPECT_EQ(back.valueAlphas, std::vector<std::string>(6));  // the configured count
     EXPECT_FALSE(back.deleted);
     EXPECT_FALSE(back.sysCreationDateTime);
@@ -151,7 +151,7 @@ TEST_F(SqliteRecordMapTest, DecimalsDatesAndBooleansTakeTheirStoredForm) {
     EXPECT_EQ(back.dueDate, DateTime::local(2024, 3, 5));
     EXPECT_FALSE(back.closeDate);
     EXPECT_TRUE(back.deleted);
-    EXPECT_EQ(back.body, std::optional<std::string>(""));
+    EXPECT_EQ(back.body, std::nullopt);
 }
 
 TEST_F(SqliteRecordMapTest, ColumnsNamedLikeSqlWordsWork) {

@@ -519,7 +519,7 @@ TEST_F(UiGenDocRowTest, AStoreThatFailsGivesTextsNeverExceptions) {
     DocRowParent::set(DocRowParent::Role::backOffice, [doc] { return doc; });
     auto form = screen();
     GenControls controls = editor(*form, pen.id);
-    SqliteService::close();
+    closeStore();
     const GenCards cards = answerOf(form->genListGetCards(request(0, doc->id)));
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_FALSE(errorOf(cards[0]).empty());

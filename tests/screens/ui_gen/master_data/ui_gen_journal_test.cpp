@@ -29,7 +29,10 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/status_ldao.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -347,10 +350,16 @@ TEST_F(JournalScreenTest, TheFormAddsOnlyLayoutsKnownToBeMissing) {
     kind("logistics");
     code("INVOICE_LAYOUT", "UNREADABLE", "");
     const std::string codes = DicLookupCode().name;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [" + codes + "] SET [externalIntId] = 'many' WHERE [code] = 'UNREADABLE'"), "");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_layout BEFORE INSERT ON [" + codes +
-                                               "] WHEN NEW.code = 'REFUSED' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
-              "");
+    const int64_t unreadable = must(LookupCodeLDAO("INVOICE_LAYOUT").getByCode("UNREADABLE")).value().id;
+    // The stored code made unreadable: a column of the wrong kind, or bytes no record has.
+    if (onObjectDb())
+        ThreadObjectDb::get().putRawForTest(codes, unreadable, "not a record");
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [" + codes + "] SET [externalIntId] = 'many' WHERE [id] = ?",
+                                                   {DynValue(unreadable)}),
+                  "");
+    StoreFaults::failPuts(codes, "refused", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const LookupCode&>(r).code == "REFUSED"; });
     struct Case {
         const char* name;
         std::vector<std::string> layouts;
@@ -387,10 +396,23 @@ TEST_F(JournalScreenTest, TheFormAddsOnlyLayoutsKnownToBeMissing) {
         EXPECT_EQ(layoutCodes("STD"), 1);
     }
     // The unreadable code was never added beside itself, the refused one never stored.
-    const auto rows = [&](const char* code) {
-        return must(SqliteService::trySelectSqlSync("SELECT [id] FROM [" + codes + "] WHERE [code] = ?",
-                                                    {DynValue(std::string(code))}))
-            .size();
+    const auto rows = [&](const char* code) -> size_t {
+        if (!onObjectDb())
+            return must(SqliteService::trySelectSqlSync("SELECT [id] FROM [" + codes + "] WHERE [code] = ?",
+                                                        {DynValue(std::string(code))}))
+                .size();
+        // Every stored code but the unreadable one is read; that one still holds its bytes.
+        size_t n = 0;
+        ObjectDb& db = ThreadObjectDb::get();
+        for (const int64_t id : db.ids(codes, {})) {
+            if (id == unreadable) {
+                n += std::string(code) == "UNREADABLE" && db.rawForTest(codes, id) == "not a record";
+                continue;
+            }
+            const std::optional<LookupCode> stored = db.get<LookupCode>(id);
+            n += stored && stored->code == code;
+        }
+        return n;
     };
     EXPECT_EQ(rows("UNREADABLE"), 1u);
     EXPECT_EQ(rows("REFUSED"), 0u);
