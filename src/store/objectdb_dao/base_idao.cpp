@@ -1,6 +1,7 @@
 #include "store/objectdb_dao/base_idao.h"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <exception>
 #include <map>
@@ -8,10 +9,13 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
+#include "base/tools/numeric_tools.h"
 #include "model/dictionary/dic_field.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
@@ -266,12 +270,84 @@ Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(cons
 
 // --- Writing ---
 
+namespace {
+
+// The decimal fields of a collection, each with the decimals of its dictionary field.
+struct IdaoRounded {
+    const FieldInfo* field;
+    int decimals;
+};
+
+// Found once per collection: the decimals of a decimal field ("F") are the dictionary's own.
+const std::vector<IdaoRounded>& idaoRoundedFields(const CollectionDescriptor* descriptor, const DicTable& table,
+                                                  const RecordSchema& schema) {
+    static std::mutex m;
+    static std::map<const CollectionDescriptor*, std::vector<IdaoRounded>> byCollection;
+    std::lock_guard<std::mutex> guard(m);
+    if (auto it = byCollection.find(descriptor); it != byCollection.end()) return it->second;
+    std::vector<IdaoRounded> rounded;
+    for (const DicField& f : table.fields()) {
+        if (f.type != "F" || f.isComputed()) continue;
+        const FieldInfo* info = schema.find(f.name);
+        if (info && (info->kind == FieldKind::Double || info->kind == FieldKind::OptDouble ||
+                     info->kind == FieldKind::ListDouble))
+            rounded.push_back({info, f.decimals});
+    }
+    // A map's elements stay where they are: the reference outlives the lock.
+    return byCollection.emplace(descriptor, std::move(rounded)).first->second;
+}
+
+bool idaoRound(double& d, int decimals) {
+    const double r = NumericTools::toDouble(d, decimals);
+    if (r == d || std::isnan(d)) return false;
+    d = r;
+    return true;
+}
+
+// The decimal fields of a record brought to their dictionary decimals while it is put, as the
+// SQLite store writes them (the caller's record keeps its own values: they come back after the put).
+class IdaoStoredDecimals {
+public:
+    IdaoStoredDecimals(BaseConvert& record, const std::vector<IdaoRounded>& fields) : record_(record) {
+        for (const IdaoRounded& r : fields) {
+            FieldValue v = r.field->get(record);
+            bool changed = false;
+            if (double* d = std::get_if<double>(&v)) {
+                const double original = *d;
+                if (idaoRound(*d, r.decimals)) {
+                    kept_.emplace_back(r.field, FieldValue(original));
+                    changed = true;
+                }
+            } else if (auto* list = std::get_if<std::vector<double>>(&v)) {
+                std::vector<double> original = *list;
+                for (double& e : *list) changed = idaoRound(e, r.decimals) || changed;
+                if (changed) kept_.emplace_back(r.field, FieldValue(std::move(original)));
+            }
+            if (changed) r.field->set(record, std::move(v));
+        }
+    }
+    ~IdaoStoredDecimals() {
+        for (auto& [field, value] : kept_) field->set(record_, std::move(value));
+    }
+    IdaoStoredDecimals(const IdaoStoredDecimals&) = delete;
+    IdaoStoredDecimals& operator=(const IdaoStoredDecimals&) = delete;
+
+private:
+    BaseConvert& record_;
+    std::vector<std::pair<const FieldInfo*, FieldValue>> kept_;
+};
+
+}  // namespace
+
 std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
     try {
         const int64_t id = descriptor_->idOf(record);
         if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
             throw ObjectDbError(fault);
-        db().put(record);
+        {
+            IdaoStoredDecimals stored(record, idaoRoundedFields(descriptor_, *dicTable_, *schema_));
+            db().put(record);
+        }
         if (!updateObjectId) descriptor_->setId(record, id);
         return "";
     } catch (const std::exception& e) {
@@ -284,6 +360,7 @@ std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) c
 std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const {
     try {
         ObjectDb& database = db();
+        const std::vector<IdaoRounded>& rounded = idaoRoundedFields(descriptor_, *dicTable_, *schema_);
         const std::string e = database.write([&]() -> std::string {
             for (size_t i = 0; i < count; ++i) {
                 BaseConvert& record = at(i);
@@ -292,7 +369,10 @@ std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConv
                 const int64_t id = descriptor_->idOf(record);
                 if (std::string fault = StoreFaults::putFault(collection(), record, isNewRecordId(id)); !fault.empty())
                     throw ObjectDbError(fault);
-                database.put(record);
+                {
+                    IdaoStoredDecimals stored(record, rounded);
+                    database.put(record);
+                }
                 descriptor_->setId(record, id);
             }
             return "";
