@@ -7,6 +7,9 @@
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/item_idao.h"
+#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -15,12 +18,12 @@ namespace {
 
 using test::must;
 
-struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO> {
+struct ItemOps : TableLDAO<ItemOps, Item, ItemSDAO, ItemIDAO> {
     static constexpr const char* kClassName = "ItemLDAO";
     static constexpr const char* kCollection = "items";
 
     static Result<std::optional<Item>> getLocalByKey(const Item& imported) {
-        return read("getLocalObject", [&](const ItemSDAO& s) { return s.getByKeySync(imported.itemId); });
+        return read("getLocalObject", [&](const auto& s) { return s.getByKeySync(imported.itemId); });
     }
 };
 
@@ -128,8 +131,8 @@ TEST_F(ReadFailureTest, ATableThatCannotBeLookedUpIsNotCreatedTwice) {
 }
 
 TEST_F(ReadFailureTest, AFailedExistenceCheckStopsTheDrawingOfIds) {
-    // A dropped table: the duplicate test cannot run, so no id is handed out.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE [Item]"), "");
+    // A table that cannot be read: the duplicate test cannot run, so no id is handed out.
+    StoreFaults::failReads("Item", "no such table: Item");
     for (const auto& [what, error] : std::vector<std::pair<const char*, std::string>>{
              {"createBase", ItemOps::createBase().error()},
              {"drawSysUId", ItemOps::drawSysUId().error()},
@@ -153,8 +156,8 @@ TEST_F(ReadFailureTest, AClosedDatabaseStopsTheDrawingOfIdsAndWritesNothing) {
     ASSERT_EQ(LookupTableLDAO::fill(unit), "");
     const int64_t tables = must(LookupTableLDAO::countAll());
 
-    SqliteService::close();
-    const std::string closed = "Database is not open";
+    closeStore();
+    const std::string closed = closedStoreText();
     EXPECT_EQ(ItemOps::createBase().error(), closed);
     EXPECT_EQ(ItemOps::drawId().error(), closed);
     EXPECT_EQ(LookupTableLDAO::create().error(), closed);
@@ -164,7 +167,7 @@ TEST_F(ReadFailureTest, AClosedDatabaseStopsTheDrawingOfIdsAndWritesNothing) {
     EXPECT_NE(LookupTableLDAO::getByName("VAT").error().find(closed), std::string::npos);
     EXPECT_NE(LookupTableLDAO::lastError().find(closed), std::string::npos);
 
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
     EXPECT_EQ(must(LookupTableLDAO::countAll()), tables);
 }
 
