@@ -12,7 +12,6 @@
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/ui_gen_access_denied.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -116,7 +115,7 @@ TEST_F(UiGenParamTest, TheCardShowsTheKeyBoldAndTheValueGreyButNeverASecret) {
 }
 
 TEST_F(UiGenParamTest, AFailedReadIsAnErrorCard) {
-    SqliteService::close();
+    closeStore();
     const GenCards cards = answerOf(screen->genListGetCards(listRequest("PTEST")));
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0]->objectId, 0);

@@ -12,9 +12,13 @@
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "model/om_api/doc.h"
+#include "model/om_api/doc_row.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
 #include "store/dao_client/access_right_ldao.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
@@ -364,6 +368,50 @@ TEST_F(StoreEnginesTest, AUserWithoutStoredPasswordHashHasNoPassword) {
     const std::optional<User> read = must(UserLDAO::getByUserId("OLD"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->passwordHash, 0);
+}
+
+// A decimal field is stored with its dictionary decimals, rounded half away from zero on the
+// exact binary value, alone or in a batch, in a list too; the record saved keeps its own values.
+TEST_F(StoreEnginesTest, ADecimalFieldIsStoredWithItsDictionaryDecimals) {
+    struct Case {
+        double given;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {9.8333333333, 9.83}, {150.004, 150.0}, {0.125, 0.13},  {-0.125, -0.13},
+        {2.675, 2.67},        {1.005, 1.0},     {-29.0, -29.0}, {0.005, 0.01},
+    };
+    std::vector<DocRow> rows;
+    for (const Case& c : cases) {
+        DocRow row;
+        row.doc_id = 1;
+        row.unitPrice = c.given;
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
+        EXPECT_EQ(row.unitPrice, c.given);
+        rows.push_back(row);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].given);
+        EXPECT_EQ(must(DocRowLDAO::getSync(rows[i].id))->unitPrice, cases[i].stored);
+        rows[i].unitPrice = -cases[i].given;
+    }
+    ASSERT_EQ(DocRowLDAO::justSaveAllSync(rows), "");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].given);
+        EXPECT_EQ(rows[i].unitPrice, -cases[i].given);
+        EXPECT_EQ(must(DocRowLDAO::getSync(rows[i].id))->unitPrice, -cases[i].stored);
+    }
+
+    Doc doc;
+    doc.totalBaseAmounts = {10.004, 0.125, 3.0};
+    doc.amountToPay = 12.3456;
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+    EXPECT_EQ(doc.totalBaseAmounts, (std::vector<double>{10.004, 0.125, 3.0}));
+    const Doc stored = must(DocLDAO::getSync(doc.id)).value();
+    ASSERT_GE(stored.totalBaseAmounts.size(), 3u);
+    EXPECT_EQ(std::vector<double>(stored.totalBaseAmounts.begin(), stored.totalBaseAmounts.begin() + 3),
+              (std::vector<double>{10.0, 0.13, 3.0}));
+    EXPECT_EQ(stored.amountToPay, 12.35);
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ void UiGenDashboard::setWorkerStartHookForTest(std::function<void(IsolateArgs&)>
 }
 
 void UiGenDashboard::_computeAll(bool force) {
-    // There is no object-database engine: with the engine flag off the folder counts as not open.
-    if (!SessionService::isSqlite() || !SqliteService::isOpen()) return;
+    // The folder is open when its SQLite databases and, on the object database, that one are.
+    if (!SqliteService::isOpen() || (!SessionService::isSqlite() && !SyncAndStoreService::isOpen())) return;
     // A tick while this program's worker runs reads nothing more than the record it shows.
     if (!force && workerRunning.load()) return;
     if (!force && !DocLDAO::updated()) return;

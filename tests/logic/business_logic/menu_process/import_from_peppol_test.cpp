@@ -25,7 +25,6 @@
 #include "base/services/file_tools.h"
 #include "logic/services/settings/settings_company.h"
 #include "store/services/change_feed.h"
-#include "store/services/sqlite_service.h"
 #include "base/services/background_worker.h"
 #include "support/access_point_server.h"
 #include "support/comma_locale.h"
@@ -700,11 +699,11 @@ TEST_F(ImportFromPeppolTest, TheImportNeverTakesBackANewDocumentBeingEdited) {
 TEST_F(ImportFromPeppolTest, AStoreThatCannotBeReadEndsTheRunRatherThanImportingAgain) {
     imported("read-1", Ubl{});
     fs::remove(process.ublDir / "in-read-1.xml");
-    SqliteService::close();
+    closeStore();
     Result<PeppolDocResult> answer = import("read-1", Ubl{}.text());
     EXPECT_FALSE(answer.ok());
     EXPECT_EQ(filesIn(process.ublDir), std::vector<std::string>{});
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
     EXPECT_EQ(must(DocLDAO::countAll()), 1);
 }
 

@@ -14,12 +14,14 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
 #include "model/om_api/action.h"
+#include "model/om_client/process_bl.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_client/process_ldao.h"
 #include "support/access_point_server.h"
 #include "support/folder_test.h"
 #include "support/must.h"
+#include "support/process_store.h"
 #include "support/peppol_send_fixture.h"
 
 namespace neska {
@@ -43,7 +45,8 @@ protected:
         Pause::setForTest([this](int64_t ms) {
             pauses.push_back(ms);
             if (abortAtPause == static_cast<int>(pauses.size()))
-                ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ProcessBL] SET [isToAbort] = 1", {}, true), "");
+                for (const ProcessBL& p : test::must(test::onProcessStore([](const auto& s) { return s.getListFilter(0, {}); })))
+                    ASSERT_EQ(ProcessLDAO::askToAbortSync(p.id), "");
         });
     }
     void TearDown() override {

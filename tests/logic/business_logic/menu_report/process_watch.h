@@ -3,70 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/dictionary/tables/dic_process_bl.h"
-#include "store/services/sqlite_service.h"
-#include "support/must.h"
+#include "model/om_client/process_bl.h"
+#include "store/services/store_faults.h"
 
 namespace neska::test {
 
-// Every save of a run's record as the local database sees it, through a trigger of this
-// connection only (a run in place shares it): what the window would have read at each moment.
+// Every save of a run's record as the store of the engine in use takes it, through the store
+// seam (a run in place saves on this thread): what the window would have read at each moment.
+// An update of a record already stored counts; the first insert does not. Writes of one field
+// that skip the record's save (a heartbeat, a stop asked by the window) are not seen.
 class ProcessWatch {
 public:
-    ProcessWatch() {
-        const std::string t = DicProcessBL().name;
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("CREATE TEMP TABLE IF NOT EXISTS process_seen "
-                                                   "(status INTEGER, subStep INTEGER)",
-                                                   {}, true),
-                  "");
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("CREATE TEMP TRIGGER IF NOT EXISTS process_watch AFTER UPDATE ON [" +
-                                                       t + "] BEGIN INSERT INTO process_seen VALUES "
-                                                           "(NEW.[status], NEW.[subStep]); END",
-                                                   {}, true),
-                  "");
+    ProcessWatch() : state_(std::make_shared<State>()) {
+        // One entry of the seam that watches every update and fails only those asked to fail.
+        StoreFaults::failPuts(DicProcessBL().name, "database or disk is full", StoreFaults::Put::update,
+                              [state = state_](const BaseConvert& record) {
+                                  const auto& run = static_cast<const ProcessBL&>(record);
+                                  if (state->failAt && run.subStep == *state->failAt && run.status == 1) return true;
+                                  state->seen.emplace_back(run.status, run.subStep);
+                                  // The stop asked as soon as that sub-step is stored: the stored
+                                  // record holds it, as the window's request would leave it.
+                                  if (state->abortAt && run.subStep == *state->abortAt && !run.isToAbort)
+                                      const_cast<ProcessBL&>(run).isToAbort = true;
+                                  return false;
+                              });
     }
-    ~ProcessWatch() {
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_watch", {}, true), "");
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_abort", {}, true), "");
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_fail", {}, true), "");
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE IF EXISTS process_seen", {}, true), "");
-    }
+    ~ProcessWatch() { StoreFaults::clear(); }
     ProcessWatch(const ProcessWatch&) = delete;
     ProcessWatch& operator=(const ProcessWatch&) = delete;
 
     // The user asks the run to stop as soon as it has stored that sub-step.
-    void abortAfterSaving(int64_t subStep) {
-        const std::string t = DicProcessBL().name;
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("CREATE TEMP TRIGGER process_abort AFTER UPDATE OF [subStep] ON [" + t +
-                                                       "] WHEN NEW.[subStep] = " + std::to_string(subStep) +
-                                                       " AND NEW.[isToAbort] = 0 BEGIN UPDATE [" + t +
-                                                       "] SET [isToAbort] = 1 WHERE [id] = NEW.[id]; END",
-                                                   {}, true),
-                  "");
-    }
+    void abortAfterSaving(int64_t subStep) { state_->abortAt = subStep; }
 
     // The save of that sub-step while running fails, as a full disk would fail it.
-    void failSaving(int64_t subStep) {
-        const std::string t = DicProcessBL().name;
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("CREATE TEMP TRIGGER process_fail BEFORE UPDATE OF [subStep] ON [" + t +
-                                                       "] WHEN NEW.[subStep] = " + std::to_string(subStep) +
-                                                       " AND NEW.[status] = 1 BEGIN SELECT RAISE(ABORT, "
-                                                       "'database or disk is full'); END",
-                                                   {}, true),
-                  "");
-    }
+    void failSaving(int64_t subStep) { state_->failAt = subStep; }
 
     // (status, subStep) of each save, in order.
-    std::vector<std::pair<int64_t, int64_t>> saves() const {
-        std::vector<std::pair<int64_t, int64_t>> out;
-        for (const SqlRow& r : must(SqliteService::trySelectSqlSync("SELECT * FROM process_seen ORDER BY rowid", {}, true)))
-            out.emplace_back(r.integer("status"), r.integer("subStep"));
-        return out;
-    }
+    std::vector<std::pair<int64_t, int64_t>> saves() const { return state_->seen; }
     std::vector<int64_t> statuses() const {
         std::vector<int64_t> out;
         for (const auto& [status, subStep] : saves())
@@ -80,6 +60,14 @@ public:
             if (status == 1 && (out.empty() || out.back() != subStep)) out.push_back(subStep);
         return out;
     }
+
+private:
+    struct State {
+        std::vector<std::pair<int64_t, int64_t>> seen;
+        std::optional<int64_t> abortAt;
+        std::optional<int64_t> failAt;
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace neska::test

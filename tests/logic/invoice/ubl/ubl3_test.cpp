@@ -35,8 +35,7 @@
 #include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_codes/vat_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
@@ -502,9 +501,9 @@ TEST_F(Ubl3Test, ReadsThatFailAreFailures) {
     const Doc doc = document("FAC", "CI", "BE1", {sold("Part", 1, 40)});
     for (const std::string& table : {DicDocRow().name, DicThirdParty().name}) {
         SCOPED_TRACE(table);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE " + table + " RENAME TO hidden_table"), "");
+        StoreFaults::failReads(table, "no such table: " + table);
         Written w = write(doc);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE hidden_table RENAME TO " + table), "");
+        StoreFaults::clear();
         EXPECT_EQ(w.error.rfind(TS::l("2810^Error generating UBL3:\n"), 0), 0u) << w.error;
         EXPECT_NE(w.error, refusal("2814^The customer of the document has no name"));
     }

@@ -36,7 +36,7 @@
 #include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/process_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -303,7 +303,7 @@ TEST_F(DashboardStatTest, TurnoverOnDeliveriesOnlyInACloudFolderWithPaymentsAndV
                      (c.hidden ? " hidden" : ""));
         setFolderKind("local-only");
         option("PAY", c.pay);
-        JournalSDAO().deleteAllSync();
+        JournalLDAO::deleteAllSync();
         journal("BL", "CD", c.vatIncluded, c.hidden);
         setFolderKind(c.kind);
         EXPECT_EQ(UiGenDashboard::turnoverOnDeliveries(), c.expected);
@@ -381,19 +381,29 @@ TEST_F(DashboardStatTest, StreamedBasesAreThoseOfTheStoredRecords) {
     // A damaged list fails the read rather than counting as zero.
     at(2024, 1, 10, 1.0);
     at(2024, 6, 1, 1.0);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                  "UPDATE [Doc] SET [totalBaseAmounts] = '1,5|2' WHERE [totalBaseAmounts] = '10.5|2'"),
-              "");
+    // (Every document is marked for Peppol first: the worker below would count them.)
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2020, 1, 1))), "");
+    int64_t damagedId = 0;
+    for (Doc d : must(DocListLDAO::getListFilter(0, {{"deleted", false}}))) {
+        if (!d.totalBaseAmounts.empty() && d.totalBaseAmounts.front() == 10.5) damagedId = d.id;
+        d.isToSendToPeppol = true;
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
+    }
+    ASSERT_NE(damagedId, 0);
+    ASSERT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 4);
+    // On SQLite its text is spoilt; on the object database the record cannot be read.
+    if (onObjectDb()) SyncAndStoreService::get().putRawForTest("Doc", damagedId, "not a record");
+    else
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [totalBaseAmounts] = '1,5|2' WHERE [id] = ?",
+                                                   {damagedId}),
+                  "");
     Result<int64_t> damaged = DocListLDAO::forEachBaseSumFilter({}, nullptr, [](const DocBaseSum&) {});
     ASSERT_FALSE(damaged.ok());
-    EXPECT_THAT(damaged.error(), HasSubstr("1,5"));
+    EXPECT_THAT(damaged.error(), HasSubstr(onObjectDb() ? "record " + std::to_string(damagedId) + " of Doc" : "1,5"));
     StatDashBoard s(2024, 2024);
     EXPECT_THROW(UiGenDashboard::_computeTurnover(s, DateTime::local(2024, 3, 15)), std::runtime_error);
 
     // In the worker the steps after it are skipped, and the record still ends done.
-    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2020, 1, 1))), "");
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [isToSendToPeppol] = 1"), "");
-    ASSERT_EQ(must(DocListLDAO::countDocToSendOrRejectedByPeppol(false)), 4);
     UiGenDashboard screen;
     screen._computeAll(true);
     BackgroundWorker::waitAll();
@@ -555,10 +565,12 @@ TEST_F(DashboardStatTest, NothingStartsWithoutAChangeOrAnOpenFolder) {
     UiGenDashboard screen;
     ASSERT_EQ(DocLDAO::setUpdated(false), "");
     screen._computeAll();
-    // No object-database engine here: with the engine flag off the folder is not open.
-    SessionService::setSqlite(false);
+    // Without the store of the engine in use the folder is not open.
+    if (onObjectDb()) SyncAndStoreService::close();
+    else SessionService::setSqlite(false);
     screen._computeAll(true);
-    SessionService::setSqlite(true);
+    if (onObjectDb()) reopenStore();
+    else SessionService::setSqlite(true);
     BackgroundWorker::waitAll();
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(stored().is_null());

@@ -41,9 +41,9 @@
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/must.h"
+#include "support/process_store.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -81,7 +81,6 @@ protected:
         BackgroundWorker::waitAll();
         setScreenMetricsSource({});
         for (const BaseBL& report : reports()) TasksBL::unregisterTask(report.taskCode);
-        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER IF EXISTS process_fail", {}, true), "");
         test::ReportFixture::TearDown();
     }
 
@@ -91,7 +90,8 @@ protected:
     }
     // The run of that task, as stored.
     static ProcessBL storedRun(const std::string& code) {
-        std::vector<ProcessBL> runs = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", code}}, 0, {}));
+        std::vector<ProcessBL> runs = test::must(
+            test::onProcessStore([&](const auto& s) { return s.getListFilter(0, {{"taskCode", code}}, 0, {}); }));
         EXPECT_EQ(runs.size(), 1u) << code;
         return runs.empty() ? ProcessBL{} : runs.front();
     }
@@ -349,13 +349,12 @@ TEST_F(UiGenBaseBLReportTest, AReportThatFailsAfterItsFirstRowsShowsItsErrorWith
         it.itemId = "M" + std::to_string(1000 + i);
         item(it);
     }
-    // On the folder's file, so that the worker's own connection meets it too.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER process_fail BEFORE UPDATE OF [subStep] ON [" +
-                                                   DicProcessBL().name +
-                                                   "] WHEN NEW.[subStep] = 100 AND NEW.[status] = 1 BEGIN "
-                                                   "SELECT RAISE(ABORT, 'database or disk is full'); END",
-                                               {}, true),
-              "");
+    // For the whole process, so that the worker meets it too.
+    StoreFaults::failPuts(DicProcessBL().name, "database or disk is full", StoreFaults::Put::update,
+                          [](const BaseConvert& record) {
+                              const auto& run = static_cast<const ProcessBL&>(record);
+                              return run.subStep == 100 && run.status == 1;
+                          });
     GenControls c = open(ReportItemList::kTaskCode);
     ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
     pollUntilFinished(c);

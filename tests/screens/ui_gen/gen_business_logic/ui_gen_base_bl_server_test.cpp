@@ -26,9 +26,9 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/process_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/answer_of.h"
 #include "support/must.h"
+#include "support/process_store.h"
 #include "support/recording_page_host.h"
 #include "support/rest_server.h"
 
@@ -116,11 +116,13 @@ TEST_F(UiGenBaseBLServerTest, ARunStartedWhileTheServerIsAskedRefusesTheStart) {
     EXPECT_EQ(test::answerOf(start->validate(c, host.ref())), "This process is already running");
     BackgroundWorker::waitAll();
     EXPECT_EQ(entries.load(), 0);
-    EXPECT_EQ(test::must(ProcessSDAO().countAllSync()), 1);
+    EXPECT_EQ(test::must(test::onProcessStore([](const auto& s) { return s.countAllSync(); })), 1);
     EXPECT_EQ(rest.requestsTo("GET", "version"), 1);
 
     // Once that run has ended, the same Start starts one.
-    std::vector<ProcessBL> other = test::must(ProcessSDAO().getListFilter(0, {{"taskCode", std::string("tool.SyncAttachment")}}, 0, {}));
+    std::vector<ProcessBL> other = test::must(test::onProcessStore([](const auto& s) {
+        return s.getListFilter(0, {{"taskCode", std::string("tool.SyncAttachment")}}, 0, {});
+    }));
     ASSERT_EQ(other.size(), 1u);
     ProcessLDAO::endSync(other.front(), 2);
     EXPECT_EQ(test::answerOf(start->validate(c, host.ref())), "{CMD:UPDATE_CONTROLS}");

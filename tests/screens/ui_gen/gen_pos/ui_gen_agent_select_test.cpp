@@ -18,6 +18,7 @@
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {

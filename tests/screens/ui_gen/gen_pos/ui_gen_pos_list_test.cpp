@@ -11,7 +11,6 @@
 #include "model/om_api/lookup_code.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
 #include "support/analytics_fixture.h"
 #include "ui_gen_pos_screen_fixture.h"
 

@@ -17,7 +17,8 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/objectdb_dao/barcode_idao.h"
+#include "store/services/store_faults.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/barcode.h"
 #include "model/om_api/doc.h"
@@ -109,8 +110,15 @@ protected:
         posBarcode("777777", "PLAIN");
         // Two items under one code, as an import may leave them (the store numbers a code once).
         posBarcode("777778", "FREE");
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Barcode] SET [barcode] = '777777' WHERE [barcode] = '777778'"),
-                  "");
+        {
+            // Through the engine's store, past the data access that numbers the text anew.
+            std::vector<Barcode> twin = must(BarcodeLDAO::getListFilter(1, {{"barcode", std::string("777778")}}));
+            ASSERT_EQ(twin.size(), 1u);
+            twin[0].barcode = "777777";  // its number stays 777778
+            ASSERT_EQ(test::runEngine() == test::Engine::objectDb ? BarcodeIDAO().justSaveSync(twin[0])
+                                                                  : BarcodeSDAO().justSaveSync(twin[0]),
+                      "");
+        }
         posBarcode("5400000000035", "GHOST");
         posBarcode("5400000000042", "SHIRT", "G", "M");
 
@@ -187,11 +195,7 @@ protected:
         return doc ? *doc : Doc();
     }
     // The ticket's head made to refuse every new one, as a full disk or a foreign lock would.
-    static void refuseNewTickets() {
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER [pos_refuse_new_doc] BEFORE INSERT ON [Doc] "
-                                                   "BEGIN SELECT RAISE(ABORT, 'ticket refused'); END"),
-                  "");
-    }
+    static void refuseNewTickets() { StoreFaults::failPuts("Doc", "ticket refused", StoreFaults::Put::insert); }
     // The answer of a function button, a validator or a tap, with the list it belongs to.
     std::string press(const GenControls& controls, const std::string& fieldName) {
         GenControlPtr c = Field::getControl(controls, fieldName);

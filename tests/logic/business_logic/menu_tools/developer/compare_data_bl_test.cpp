@@ -194,7 +194,6 @@ TEST_F(CompareDataTest, IdenticalDataEndsWithNoDifferenceAndNoSheet) {
 
 // Progress is stored every 100 records of each loop and at each step text, not at every record.
 TEST_F(CompareDataTest, ProgressIsSavedEveryHundredRecordsOfEachLoop) {
-    if (onObjectDb()) GTEST_SKIP() << "the saves are watched through a trigger of the SQLite store";
     for (int i = 1; i <= 250; ++i) serve("ugroup", group("S" + std::to_string(i), 1000 + i));
     for (int i = 1; i <= 130; ++i) localGroup(group("L" + std::to_string(i), 2000 + i));
     test::ProcessWatch watch;
