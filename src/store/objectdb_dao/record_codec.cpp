@@ -94,7 +94,12 @@ int64_t storedMicros(const DateTime& x) {
     return instant;
 }
 
-void putText(std::string& out, const std::string& s) {
+void putText(std::string& out, const std::string& s, const std::string& property = "") {
+    // Texts are kept in UTF-8 only, as the reader takes them: a text it would refuse is refused
+    // here, never stored as a record that cannot be read back.
+    if (!RecordCodec::validUtf8(s))
+        throw RecordFormatError(property.empty() ? "a text is not valid UTF-8"
+                                                 : "the text of " + property + " is not valid UTF-8");
     putU32(out, static_cast<uint32_t>(s.size()));
     out.append(s);
 }
@@ -121,16 +126,16 @@ uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, 
     const FieldValue v = p.field->get(record);
     if (std::holds_alternative<std::monostate>(v)) return kNoValue;
     std::visit(
-        [&out](const auto& x) {
+        [&out, &p](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::string>) putText(out, x);
+            if constexpr (std::is_same_v<T, std::string>) putText(out, x, p.name);
             else if constexpr (std::is_same_v<T, int64_t>) putU64(out, static_cast<uint64_t>(x));
             else if constexpr (std::is_same_v<T, double>) putU64(out, doubleBits(x));
             else if constexpr (std::is_same_v<T, bool>) out.push_back(x ? 1 : 0);
             else if constexpr (std::is_same_v<T, DateTime>) putU64(out, static_cast<uint64_t>(storedMicros(x)));
             else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
                 putU32(out, static_cast<uint32_t>(x.size()));
-                for (const std::string& s : x) putText(out, s);
+                for (const std::string& s : x) putText(out, s, p.name);
             } else if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
                 putU32(out, static_cast<uint32_t>(x.size()));
                 for (int64_t e : x) putU64(out, static_cast<uint64_t>(e));
