@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <thread>
@@ -443,6 +444,37 @@ TEST(ObjectDbRecordTest, TextsAreCheckedAsUtf8WhereverTheCharacterLies) {
              {"the last code point", eight + "\xF4\x8F\xBF\xBF", true},
          })
         EXPECT_EQ(RecordCodec::validUtf8(c.text), c.valid) << c.what;
+}
+
+// A text that is not valid UTF-8 is refused at the put, as the reader refuses it: no record is
+// stored that cannot be read back (SQLite keeps any bytes; a put here answers the text instead).
+TEST(ObjectDbRecordTest, APutOfATextThatIsNotUtf8IsRefusedAndStoresNothing) {
+    TempDir dir;
+    auto db = openIn(dir);
+    struct Case {
+        const char* what;
+        std::function<void(LookupCode&)> spoil;
+        const char* property;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a text", [](LookupCode& r) { r.code = "caf\xE9"; }, "code"},
+             {"a text cut short", [](LookupCode& r) { r.code = "abcdefgh\xC3"; }, "code"},
+             {"an element of a list of texts", [](LookupCode& r) { r.valueAlphas = {"ok", "\xFF"}; }, "valueAlphas"},
+         }) {
+        LookupCode bad;
+        c.spoil(bad);
+        const std::string e = errorOf([&] { db->put(bad); });
+        EXPECT_NE(e.find(std::string("the text of ") + c.property + " is not valid UTF-8"), std::string::npos)
+            << c.what << ": " << e;
+        EXPECT_EQ(db->count("LookupCode"), 0) << c.what;
+    }
+    LookupCode good;
+    good.code = "caf\xC3\xA9";
+    db->put(good);
+    LookupCode back;
+    ASSERT_TRUE(db->get("LookupCode", good.id, back));
+    EXPECT_EQ(back.code, good.code);
+    EXPECT_EQ(db->count("LookupCode"), 1);
 }
 
 TEST(ObjectDbRecordTest, ANewerDatabaseIsRefusedAtOpenAndLeftAsItIs) {
