@@ -66,6 +66,14 @@ bool changed(const BaseConvert& a, const BaseConvert& b, std::initializer_list<c
     return false;
 }
 
+// Whether any stored field differs (an update that changes nothing runs no SQLite trigger).
+bool changedAtAll(const BaseConvert& a, const BaseConvert& b) {
+    for (const RecordSchema* schema : {&a.schema(), &BaseOM::baseSchema()})
+        for (const FieldInfo& field : schema->fields)
+            if (field.get(a) != field.get(b)) return true;
+    return false;
+}
+
 // Clears the flag of every item of that code that has it set (deleted ones too, as the trigger).
 void clearFlags(ObjectDb& db, const std::string& itemId) {
     for (Item& item : db.find<Item>(ObjectDbQuery::walk(IndexRange::equalTo("itemId", {DynValue(itemId)})))) {
@@ -86,6 +94,7 @@ void clearFor(ObjectDb& db, Source source, const BaseConvert* old, const BaseCon
                       "status", "deleted"}))
             return;
     }
+    if (old && fresh && !changedAtAll(*old, *fresh)) return;
     std::set<std::string> codes;
     if (old) codes.insert(itemIdOf(*old, source));
     if (fresh) codes.insert(itemIdOf(*fresh, source));
