@@ -193,19 +193,13 @@ TEST_F(BridgeLDAOTest, TheHostFunctionAnswersJsonTextAndErrorsAsAnObject) {
         EXPECT_NE(logText().find("BridgeLDAO." + c.message), std::string::npos);
     }
 
-    // A name that is not valid UTF-8 still gives JSON text. Only SQLite stores one: the object
-    // database keeps its texts in UTF-8 and refuses the put, never storing a record it cannot read.
+    // A name that is not valid UTF-8 still gives JSON text (the object database stores it with
+    // each bad byte as U+FFFD).
     Item odd;
     odd.itemId = "ODD";
     odd.names = {"caf\xE9"};
     odd.sysUId = "uid-odd";
-    const std::string saved = ItemLDAO::justSaveSync(odd);
-    if (onObjectDb()) {
-        EXPECT_NE(saved.find("is not valid UTF-8"), std::string::npos) << saved;
-        EXPECT_TRUE(Json::parse(BridgeLDAO::getListFilterJson(R"({"itemId": "ODD"})", "Item", {})).empty());
-        return;
-    }
-    ASSERT_EQ(saved, "");
+    ASSERT_EQ(ItemLDAO::justSaveSync(odd), "");
     const Json oddList = Json::parse(BridgeLDAO::getListFilterJson(R"({"itemId": "ODD"})", "Item", {}));
     ASSERT_EQ(oddList.size(), 1u);
     EXPECT_EQ(oddList[0].at("artid"), "ODD");
