@@ -5,6 +5,7 @@
 
 #include "base/services/folder_hooks.h"
 #include "base/tools/list_tools.h"
+#include "model/om_api/item.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -15,6 +16,7 @@
 #include "store/dao_sqlite/item_order_lines_sdao.h"
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/item_order_idao.h"
 
 namespace neska {
@@ -37,6 +39,24 @@ public:
     }
 };
 
+// The same on the object database: the code and deleted mark of every item in local-id order,
+// in one read of those two properties (no item decoded whole).
+class ItemCodeObjectStore : public ItemIDAO {
+public:
+    Result<std::unordered_map<std::string, int64_t>> idsByCode() const {
+        return attempt<std::unordered_map<std::string, int64_t>>("idsByCode", [&] {
+            std::unordered_map<std::string, int64_t> out;
+            Item probe;
+            db().scanProperties(collection(), {"deleted", "itemId"}, probe, [&](BaseConvert& record) {
+                const Item& item = static_cast<const Item&>(record);
+                if (!item.deleted) out.emplace(item.itemId, item.id);
+                return true;
+            });
+            return out;
+        });
+    }
+};
+
 struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderLinesSDAO, ItemOrderIDAO> {
     static constexpr const char* kClassName = "ItemOrderLDAO";
 
@@ -45,7 +65,7 @@ struct ItemOrderOps : TableLDAO<ItemOrderOps, ItemOrder, ItemOrderLinesSDAO, Ite
     }
 };
 
-struct ItemCodeOps : TableLDAO<ItemCodeOps, Item, ItemCodeStore> {
+struct ItemCodeOps : TableLDAO<ItemCodeOps, Item, ItemCodeStore, ItemCodeObjectStore> {
     static constexpr const char* kClassName = "ItemOrderLDAO";
 };
 
@@ -139,7 +159,7 @@ Result<std::vector<int64_t>> ItemOrderLDAO::getListItem_idToCompute() {
 
     Result<std::unordered_map<std::string, int64_t>> idsByCode = ItemCodeOps::guarded<
         std::unordered_map<std::string, int64_t>>("getListItem_idToCompute",
-                                                  [](const ItemCodeStore& s) { return s.idsByCode(); });
+                                                  [](const auto& s) { return s.idsByCode(); });
     if (!idsByCode.ok()) return failure(idsByCode.error());
     auto addCodes = [&](const Result<std::vector<std::string>>& codes, const char* what) -> std::string {
         if (!codes.ok()) return codes.error();

@@ -25,6 +25,7 @@
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/order_flag.h"
 #include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/sqlite_service.h"
 #include "base/tools/record_id.h"
@@ -388,7 +389,8 @@ std::string BaseIDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) c
             throw ObjectDbError(fault);
         {
             const IdaoStoredForPut asStored(idaoStoredFields(*dicTable_, *schema_), record);
-            db().put(record);
+            if (OrderFlag::watches(collection())) OrderFlag::put(db(), collection(), record);
+            else db().put(record);
         }
         if (!updateObjectId) descriptor_->setId(record, id);
         return "";
@@ -413,7 +415,8 @@ std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConv
                     throw ObjectDbError(fault);
                 {
                     const IdaoStoredForPut asStored(stored, record);
-                    database.put(record);
+                    if (OrderFlag::watches(collection())) OrderFlag::put(database, collection(), record);
+                    else database.put(record);
                 }
                 descriptor_->setId(record, id);
             }
@@ -430,7 +433,8 @@ std::string BaseIDAOCore::saveRecords(size_t count, const std::function<BaseConv
 
 void BaseIDAOCore::deleteSync(int64_t id) const {
     try {
-        db().remove(collection(), id);
+        if (OrderFlag::watches(collection())) OrderFlag::remove(db(), collection(), id);
+        else db().remove(collection(), id);
     } catch (const std::exception& e) {
         LogService::error("deleteSync in " + collection() + ": " + e.what());
     }
@@ -438,7 +442,8 @@ void BaseIDAOCore::deleteSync(int64_t id) const {
 
 void BaseIDAOCore::deleteAllSync() const {
     try {
-        db().clear(collection());
+        if (OrderFlag::watches(collection())) OrderFlag::clear(db(), collection());
+        else db().clear(collection());
     } catch (const std::exception& e) {
         LogService::error("deleteAllSync in " + collection() + ": " + e.what());
     }

@@ -1170,7 +1170,7 @@ void ObjectDb::put(BaseConvert& record) {
         const bool fresh = isNewRecordId(id);
         if (fresh) id = nextId(env, c);
         bumpNextId(env, c, id);
-        const std::string bytes = RecordCodec::encode(record, *c.d, c.layout);
+        const std::string bytes = RecordCodec::encodeRepairing(record, *c.d, c.layout);
         // The entries of the record it replaces, one per index: an entry that stays the same is
         // left as it is, and a record stored as it already is is not written again.
         std::vector<std::string> oldKeys;

@@ -4,6 +4,11 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "base/tools/date_time.h"
 #include "model/om_api/base_convert.h"
@@ -94,7 +99,18 @@ int64_t storedMicros(const DateTime& x) {
     return instant;
 }
 
-void putText(std::string& out, const std::string& s) {
+// A text that the reader would refuse, met while encoding.
+class InvalidText : public RecordFormatError {
+public:
+    using RecordFormatError::RecordFormatError;
+};
+
+void putText(std::string& out, const std::string& s, const std::string& property = "") {
+    // Texts are kept in UTF-8 only, as the reader takes them: a text it would refuse is never
+    // written (encodeRepairing mends the record's own texts first).
+    if (!RecordCodec::validUtf8(s))
+        throw InvalidText(property.empty() ? "a text is not valid UTF-8"
+                                           : "the text of " + property + " is not valid UTF-8");
     putU32(out, static_cast<uint32_t>(s.size()));
     out.append(s);
 }
@@ -121,16 +137,16 @@ uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, 
     const FieldValue v = p.field->get(record);
     if (std::holds_alternative<std::monostate>(v)) return kNoValue;
     std::visit(
-        [&out](const auto& x) {
+        [&out, &p](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::string>) putText(out, x);
+            if constexpr (std::is_same_v<T, std::string>) putText(out, x, p.name);
             else if constexpr (std::is_same_v<T, int64_t>) putU64(out, static_cast<uint64_t>(x));
             else if constexpr (std::is_same_v<T, double>) putU64(out, doubleBits(x));
             else if constexpr (std::is_same_v<T, bool>) out.push_back(x ? 1 : 0);
             else if constexpr (std::is_same_v<T, DateTime>) putU64(out, static_cast<uint64_t>(storedMicros(x)));
             else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
                 putU32(out, static_cast<uint32_t>(x.size()));
-                for (const std::string& s : x) putText(out, s);
+                for (const std::string& s : x) putText(out, s, p.name);
             } else if constexpr (std::is_same_v<T, std::vector<int64_t>>) {
                 putU32(out, static_cast<uint32_t>(x.size()));
                 for (int64_t e : x) putU64(out, static_cast<uint64_t>(e));
@@ -343,6 +359,50 @@ std::string RecordCodec::encode(const BaseConvert& record, const CollectionDescr
     out.append(7, '\0');
     encodeBody(out, 8, record, d, layout);
     setU32(out, 4, crcOf(out));
+    return out;
+}
+
+std::string RecordCodec::encodeRepairing(BaseConvert& record, const CollectionDescriptor& d,
+                                         const StoredLayout& layout) {
+    try {
+        return encode(record, d, layout);
+    } catch (const InvalidText&) {
+        // Rare: the texts of the record mended, then written.
+        for (const PropertyDescriptor& p : d.properties) {
+            if (p.kind == StoredKind::ListEmbedded) continue;
+            FieldValue v = p.field->get(record);
+            if (auto* text = std::get_if<std::string>(&v)) {
+                if (validUtf8(*text)) continue;
+                p.field->set(record, FieldValue(repairedUtf8(*text)));
+            } else if (auto* list = std::get_if<std::vector<std::string>>(&v)) {
+                bool mended = false;
+                for (std::string& element : *list) {
+                    if (validUtf8(element)) continue;
+                    element = repairedUtf8(element);
+                    mended = true;
+                }
+                if (mended) p.field->set(record, std::move(v));
+            }
+        }
+        return encode(record, d, layout);
+    }
+}
+
+std::string RecordCodec::repairedUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n > 0 && i + n <= s.size() && validUtf8(s.substr(i, n))) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
     return out;
 }
 

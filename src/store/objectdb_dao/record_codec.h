@@ -52,6 +52,13 @@ public:
 
     static std::string encode(const BaseConvert& record, const CollectionDescriptor& descriptor,
                               const StoredLayout& layout);
+    // The same, but a text property (or element of a list of texts) of the record that is not
+    // valid UTF-8 is first mended in the record (repairedUtf8), so that every record written
+    // reads back; a bad text of an embedded record still throws RecordFormatError.
+    static std::string encodeRepairing(BaseConvert& record, const CollectionDescriptor& descriptor,
+                                       const StoredLayout& layout);
+    // The text with each byte that starts no well-formed UTF-8 sequence replaced by U+FFFD.
+    static std::string repairedUtf8(std::string_view text);
     // Fills a record fresh from its constructor; throws RecordFormatError (the record is then to
     // be thrown away).
     static void decode(std::string_view bytes, const CollectionDescriptor& descriptor, const StoredLayout& layout,

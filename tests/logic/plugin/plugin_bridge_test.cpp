@@ -17,7 +17,6 @@
 #include "logic/plugin/runtime/bridge_functions/http_functions.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
 #include "store/dao_client/item_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
 #include "support/folder_test.h"
 #include "support/local_http_server.h"
 
@@ -141,13 +140,12 @@ TEST_F(PluginBridgeTest, HttpRequestSpeaksToAServerAndAnswersJsonNeverFailing) {
 }
 
 TEST_F(PluginBridgeTest, RecordLookUpsReadTheFolder) {
-    ItemSDAO items;
     for (int k = 0; k < 120; ++k) {
         Item i;
         i.itemId = "I" + std::to_string(1000 + k);
         i.names = {"Item " + std::to_string(k)};
         i.sysUId = "uid-" + std::to_string(k);
-        ASSERT_EQ(items.justSaveSync(i), "");
+        ASSERT_EQ(ItemLDAO::justSaveSync(i), "");
     }
     const Item first = must(ItemLDAO::getByItemIdSync("I1005")).value();
     auto rt = runtimeOf(

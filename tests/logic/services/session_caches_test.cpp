@@ -16,8 +16,9 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_sqlite/agent_pos_sdao.h"
+#include "store/objectdb_dao/agent_pos_idao.h"
 #include "store/services/right_service.h"
-#include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -171,13 +172,13 @@ TEST_F(SessionCachesTest, AgentsWithoutANameTakeTheirCodesDescriptionAndAreStore
 
 TEST_F(SessionCachesTest, AFailedReadIsItsErrorAndIsNotKept) {
     storeJournal("CD1", "CD", 0);
-    SqliteService::close();
+    closeStore();
     EXPECT_FALSE(SessionCaches::listJournals().ok());
     EXPECT_FALSE(SessionCaches::mapJournals().ok());
     EXPECT_FALSE(SessionCaches::listAgentPos().ok());
     EXPECT_FALSE(SessionCaches::hasJournals());
     EXPECT_FALSE(SessionCaches::hasAgents());
-    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    reopenStore();
     EXPECT_EQ(ids(), (std::vector<std::string>{"CD1"}));
 }
 
@@ -216,9 +217,11 @@ TEST_F(SessionCachesTest, OneClearMakesEveryCacheReadTheFolderAgain) {
     };
     for (const Probe& p : probes) EXPECT_EQ(p.read(), p.stored) << p.name;
 
-    // Behind the caches' back.
-    for (const char* sql : {"DELETE FROM [LookupCode]", "DELETE FROM [Journal]", "DELETE FROM [AgentPos]"})
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(sql), "") << sql;
+    // Behind the caches' back, straight through the stores of the engine in use.
+    LookupCodeLDAO::deleteAllSync();
+    JournalLDAO::deleteAllSync();
+    if (onObjectDb()) AgentPosIDAO().deleteAllSync();
+    else AgentPosSDAO().deleteAllSync();
     for (const Probe& p : probes) EXPECT_EQ(p.read(), p.stored) << p.name << " kept";
 
     CacheService::clear();

@@ -21,7 +21,9 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/doc_row_idao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/comma_locale.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -73,7 +75,9 @@ protected:
         stored.qty = 4;
         stored.qtys = {1.25, 2.5, 3.4};
         ASSERT_EQ(DocRowLDAO::justSaveSync(stored), "");
-        row = test::must(DocRowSDAO().getSync(stored.id)).value_or(DocRow());
+        // Read back as the store of the engine in use keeps it.
+        row = test::must(onObjectDb() ? DocRowIDAO().getSync(stored.id) : DocRowSDAO().getSync(stored.id))
+                  .value_or(DocRow());
         ASSERT_EQ(row.itemId, "A1");
     }
 
@@ -218,7 +222,7 @@ TEST_F(ExpressionSolverTest, TheWordsSpeakTheCustomersLanguageElseTheCompanys) {
     // A customer without a language gets English, whatever the company speaks; so does one
     // of a language that has no words.
     for (const char* language : {"", "D"}) {
-        ThirdParty other = test::must(ThirdPartySDAO().getByKeySync("C1")).value_or(ThirdParty());
+        ThirdParty other = test::must(ThirdPartyLDAO::getByThirdPartyIdSync("C1")).value_or(ThirdParty());
         other.languageCode = language;
         ASSERT_EQ(ThirdPartyLDAO::justSaveSync(other), "");
         ExpressionSolver solver(true);
@@ -291,9 +295,14 @@ TEST_F(ExpressionSolverTest, RecordsAreSetOnlyOnAliasesOfTheirKind) {
 }
 
 TEST_F(ExpressionSolverTest, AReadThatFailsStopsTheLoadWithItsError) {
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Item] SET [salePrice] = ? WHERE [itemId] = ?",
-                                               {DynValue("many"), DynValue("A1")}),
-              "");
+    // On SQLite a stored row spoiled, on the object database the reads of the items refused at the store seam.
+    if (onObjectDb()) {
+        StoreFaults::failReads("Item", "Item A1 cannot be read");
+    } else {
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Item] SET [salePrice] = ? WHERE [itemId] = ?",
+                                                   {DynValue("many"), DynValue("A1")}),
+                  "");
+    }
     ExpressionSolver solver(true);
     const std::string error = solver.updateObjsFromRow(row, {"I.itemId"});
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;

@@ -24,14 +24,17 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
-#include "model/dictionary/tables/dic_barcode.h"
+#include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/barcode_idao.h"
 #include "model/dictionary/tables/dic_inventory.h"
 #include "model/dictionary/tables/dic_lookup_code.h"
+#include "model/om_api/barcode.h"
+#include "model/om_api/lookup_code.h"
 #include "model/om_api/record_json.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"
@@ -131,10 +134,13 @@ TEST_F(ItemTablesTest, BarcodeNumberOfEveryImportPath) {
     // Deleted on the server while live here: stored deleted, its number derived again from the local text.
     const auto held = rest.tables().all("barcode");
     const int64_t sqlid = held.front().sqlid;
-    const std::string table = DicBarcode().name;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE " + table + " SET barcode = ' 777 ', number = 5 WHERE externalIntId = " +
-                                               std::to_string(sqlid)),
-              "");
+    {
+        // Written straight through the store of the engine in use: the data access would derive the number.
+        Barcode local = must(BarcodeLDAO::getByExternalIdSync(sqlid)).value();
+        local.barcode = " 777 ";
+        local.number = 5;
+        ASSERT_EQ(onObjectDb() ? BarcodeIDAO().justSaveSync(local) : BarcodeSDAO().justSaveSync(local), "");
+    }
     const int64_t since = rest.tables().currentVersion();
     ASSERT_TRUE(rest.tables().remove("barcode", sqlid));
     importChanged<BarcodeDAO>(since);
@@ -271,10 +277,8 @@ TEST_F(ItemTablesTest, ImportedItemsGetEveryMissingUnit) {
     EXPECT_TRUE(must(ItemLDAO::getByExternalIdSync(doomed))->deleted);
 
     // The lookup table refuses a unit: the import fails with its text, nothing of the page stays.
-    const std::string codes = DicLookupCode().name;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_unit BEFORE INSERT ON " + codes +
-                                               " WHEN NEW.code = 'BAD' BEGIN SELECT RAISE(ABORT, 'unit refused'); END"),
-              "");
+    StoreFaults::failPuts(DicLookupCode().name, "unit refused", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const LookupCode&>(r).code == "BAD"; });
     since = rest.tables().currentVersion();
     rest.seed("art", {serverItemOf("I7", "new"), serverItemOf("I8", "BAD")});
     LastModification last(since, std::nullopt);

@@ -21,6 +21,10 @@
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/objectdb_dao/action_folder_idao.h"
+#include "store/objectdb_dao/action_idao.h"
+#include "store/objectdb_dao/contact_idao.h"
+#include "store/objectdb_dao/third_party_idao.h"
 #include "support/must.h"
 #include "support/rest_import_test.h"
 #include "support/rest_server.h"
@@ -31,8 +35,9 @@ namespace {
 using ServerJson = test::RestServer::Json;
 
 // What the tests need of one table: its code and JSON names, its record's key and label, its
-// server access and its local store.
-template <typename R, typename Store>
+// server access and its local stores (SQLite's and the object database's: the one of the engine
+// in use takes the records as they are).
+template <typename R, typename Store, typename ObjectStore>
 struct PartyTable {
     const char* code;
     const char* noun;
@@ -45,7 +50,9 @@ struct PartyTable {
     // Fills what the data check asks of a record that is posted.
     void (*complete)(R&);
 
-    std::vector<R> all() const { return test::must(Store().getListFilterSync({})); }
+    std::vector<R> all() const {
+        return test::must(SessionService::isSqlite() ? Store().getListFilterSync({}) : ObjectStore().getListFilterSync({}));
+    }
     std::optional<R> byKey(const std::string& value) const {
         for (R& r : all())
             if (r.*key == value) return r;
@@ -60,7 +67,7 @@ struct PartyTable {
         r.isToSynchronize = toSync;
         r.deleted = deleted;
         complete(r);
-        EXPECT_EQ(Store().justSaveSync(r), "") << value;
+        EXPECT_EQ(SessionService::isSqlite() ? Store().justSaveSync(r) : ObjectStore().justSaveSync(r), "") << value;
         return r;
     }
     ServerJson server(const std::string& value, int64_t sqlid, const std::string& label) const {
@@ -76,16 +83,16 @@ void actionFill(Action& a) {
     a.status = "OPEN";
 }
 
-const PartyTable<ThirdParty, ThirdPartySDAO> kThirdParties{
+const PartyTable<ThirdParty, ThirdPartySDAO, ThirdPartyIDAO> kThirdParties{
     "cust", "thirdParty", "custid", "name", &ThirdParty::thirdPartyId, &ThirdParty::name,
     &ThirdPartyDAO::importInStore, &ThirdPartyDAO::postList, &noFill};
-const PartyTable<Contact, ContactSDAO> kContacts{"pers",          "contact",           "persid",
+const PartyTable<Contact, ContactSDAO, ContactIDAO> kContacts{"pers",          "contact",           "persid",
                                                   "name",          &Contact::contactId, &Contact::name,
                                                   &ContactDAO::importInStore, &ContactDAO::postList, &noFill};
-const PartyTable<Action, ActionSDAO> kActions{"hist",          "action",          "histid",
+const PartyTable<Action, ActionSDAO, ActionIDAO> kActions{"hist",          "action",          "histid",
                                                "subject",       &Action::actionId, &Action::subject,
                                                &ActionDAO::importInStore, &ActionDAO::postList, &actionFill};
-const PartyTable<ActionFolder, ActionFolderSDAO> kFolders{
+const PartyTable<ActionFolder, ActionFolderSDAO, ActionFolderIDAO> kFolders{
     "histfolder", "actionFolder", "folderid", "textfr", &ActionFolder::actionFolderId, &ActionFolder::text1,
     &ActionFolderDAO::importInStore, &ActionFolderDAO::postList, &noFill};
 
@@ -99,8 +106,8 @@ protected:
     // A full import into the empty table, then changed records: update by server id, match of a
     // local record without server id by its key, deletion, insertion; the same changes again
     // change nothing more.
-    template <typename R, typename Store>
-    void importsWithoutDoubles(const PartyTable<R, Store>& t) {
+    template <typename R, typename Store, typename ObjectStore>
+    void importsWithoutDoubles(const PartyTable<R, Store, ObjectStore>& t) {
         SCOPED_TRACE(t.code);
         rest.seed(t.code, {t.server("S1", 1, "first"), t.server("S2", 2, "second")});
         Synchronization full = SynchronizationLDAO::newImportSync(true);
@@ -141,8 +148,8 @@ protected:
 
     // The marked records go in one request; a new one takes the server id, a deleted one is
     // never sent and loses its mark.
-    template <typename R, typename Store>
-    void postsTheMarked(const PartyTable<R, Store>& t) {
+    template <typename R, typename Store, typename ObjectStore>
+    void postsTheMarked(const PartyTable<R, Store, ObjectStore>& t) {
         SCOPED_TRACE(t.code);
         std::vector<R> marked = {t.stored("P1", 0, true), t.stored("P2", 0, true, true)};
         Synchronization run;

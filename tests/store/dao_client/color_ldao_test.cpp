@@ -5,6 +5,7 @@
 #include "store/dao_client/color_grid_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -36,9 +37,9 @@ protected:
         EXPECT_EQ(ColorLDAO::save(c), "");
         return c;
     }
-    // An item stored as it is, straight through its store.
+    // An item stored as it is, straight through its store (over the one of that code when there is one).
     static void storeColoredItem(const std::string& itemId, const std::string& colorGridId, bool deleted = false) {
-        Item item;
+        Item item = must(ItemLDAO::getByItemIdSync(itemId)).value_or(Item());
         item.itemId = itemId;
         item.colorGridId = colorGridId;
         item.deleted = deleted;
@@ -71,15 +72,15 @@ TEST_F(ColorLDAOTest, AGridIsDeletedOnlyOnceNoItemNamesItAndItsColoursAreDeleted
     EXPECT_EQ(ColorGridLDAO::delete_(grid), "There are 3 items using the color grid 'BASIC'");
     EXPECT_FALSE(must(ColorGridLDAO::get(grid.id))->deleted);
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Item] SET [deleted] = 1 WHERE [colorGridId] = 'BASIC'"), "");
+    for (const char* code : {"A1", "A2", "A3"}) storeColoredItem(code, "BASIC", true);
     EXPECT_EQ(ColorGridLDAO::delete_(grid), "The color grid contains 2 colors and then cannot be deleted");
     EXPECT_FALSE(must(ColorGridLDAO::get(grid.id))->deleted);
 
     // Colours that cannot be counted are no proof that none is left.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [Color] RENAME TO [ColorAside]"), "");
+    StoreFaults::failReads("Color", "no such table: Color");
     EXPECT_NE(ColorGridLDAO::delete_(grid), "");
+    StoreFaults::clear();
     EXPECT_FALSE(must(ColorGridLDAO::get(grid.id))->deleted);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [ColorAside] RENAME TO [Color]"), "");
 
     // Colours have no refusal of their own.
     ASSERT_EQ(ColorLDAO::delete_(white), "");

@@ -35,7 +35,7 @@ protected:
 
     // A new grid, or the stored one changed.
     static void saveGrid(const std::string& id, bool salePerSize) {
-        std::optional<SizeGrid> stored = must(SizeGridSDAO().getByKeySync(id));
+        std::optional<SizeGrid> stored = must(SizeGridLDAO::getBySizeGridIdSync(id));
         SizeGrid grid = stored.value_or(SizeGrid{});
         grid.sizeGridId = id;
         grid.sysUId = "uid-" + id;

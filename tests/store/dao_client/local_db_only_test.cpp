@@ -12,6 +12,7 @@
 #include "base/services/translation_service.h"
 #include "model/dictionary/tables/dic_journal.h"
 #include "model/dictionary/tables/dic_lookup_table.h"
+#include "model/om_api/lookup_code.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/local_db_only.h"
 #include "store/dao_client/lookup_code_ldao.h"
@@ -21,7 +22,7 @@
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -259,9 +260,8 @@ TEST_F(LocalDbOnlyTest, LocalDbFailureMidwayLeavesNothingOfTheSetUp) {
     const int64_t codesBefore = test::must(LookupCodeLDAO::countAll());
     const std::string table = LookupCodeSDAO().tableName();
     // The units come after the journals, the tables and most of the codes.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_kg BEFORE INSERT ON [" + table +
-                                               "] WHEN NEW.code = 'KG' BEGIN SELECT RAISE(ABORT, 'no kilos'); END"),
-              "");
+    StoreFaults::failPuts(table, "no kilos", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const LookupCode&>(r).code == "KG"; });
 
     const std::string error = LocalDbOnly::initializeLocalDb();
     EXPECT_NE(error.find("no kilos"), std::string::npos) << error;
@@ -274,7 +274,7 @@ TEST_F(LocalDbOnlyTest, LocalDbFailureMidwayLeavesNothingOfTheSetUp) {
     EXPECT_EQ(LookupCodeLDAO("VAT", false).lookupTableId(), 0);
 
     // Nothing remembered from the failed run gets in the way of the next one.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TRIGGER refuse_kg"), "");
+    StoreFaults::clear();
     ASSERT_EQ(LocalDbOnly::initializeLocalDb(), "");
     EXPECT_EQ(test::must(JournalLDAO::countAll()), 2);
     EXPECT_EQ(test::must(LookupTableLDAO::countAll()), 21);
@@ -299,10 +299,7 @@ TEST_F(LocalDbOnlyTest, LocalDbFolderWithDataIsRefusedAndLeftAsItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SqliteService::close();
-        CacheService::clear();
-        ASSERT_TRUE(SqliteService::open(std::string("acme_") + std::to_string(&c - cases)))
-            << SqliteService::lastError;
+        openFolder(std::string("acme_") + std::to_string(&c - cases), "AC");
         c.prepare();
         const int64_t journalCount = test::must(JournalLDAO::countAll());
         const int64_t tableCount = test::must(LookupTableLDAO::countAll());

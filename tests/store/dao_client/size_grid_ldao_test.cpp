@@ -5,6 +5,8 @@
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/cloud_folder_test.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -35,9 +37,9 @@ protected:
         EXPECT_EQ(SizeGridLDAO::save(g), "");
         return g;
     }
-    // An item stored as it is, straight through its store.
+    // An item stored as it is, straight through its store (over the one of that code when there is one).
     static void storeSizedItem(const std::string& itemId, const std::string& sizeGridId, bool deleted = false) {
-        Item item;
+        Item item = must(ItemLDAO::getByItemIdSync(itemId)).value_or(Item());
         item.itemId = itemId;
         item.sizeGridId = sizeGridId;
         item.deleted = deleted;
@@ -78,10 +80,15 @@ TEST_F(SizeGridLDAOTest, TheSizeCountFollowsTheOptionAndTheLastUsedName) {
     EXPECT_FALSE(must(SizeGridLDAO::isPricePerSize("GONE")));
     EXPECT_EQ(SizeGridLDAO::countSizeOf(sizeGrid("X", {"", "M", ""})), 2);
 
-    // A grid that cannot be read is an error, not a grid with one size.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [SizeGrid] SET [isSalePricePerSize] = 'many' "
-                                               "WHERE [sizeGridId] = 'SHOES'"),
-              "");
+    // A grid that cannot be read is an error, not a grid with one size: on SQLite a stored row
+    // spoiled, on the object database the reads of the table refused at the store seam.
+    if (this->onObjectDb()) {
+        StoreFaults::failReads("SizeGrid", "SizeGrid cannot be read");
+    } else {
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [SizeGrid] SET [isSalePricePerSize] = 'many' "
+                                                   "WHERE [sizeGridId] = 'SHOES'"),
+                  "");
+    }
     EXPECT_FALSE(SizeGridLDAO::countSizeSync("SHOES").ok());
     EXPECT_FALSE(SizeGridLDAO::isPricePerSize("SHOES").ok());
 }
@@ -123,12 +130,12 @@ TEST_F(SizeGridLDAOTest, AGridUsedByItemsIsNotDeleted) {
     EXPECT_FALSE(must(SizeGridLDAO::get(grid.id))->deleted);
 
     // Items that cannot be counted are no proof that none uses the grid.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [Item] RENAME TO [ItemAside]"), "");
+    StoreFaults::failReads("Item", "no such table: Item");
     EXPECT_NE(SizeGridLDAO::delete_(grid), "");
+    StoreFaults::clear();
     EXPECT_FALSE(must(SizeGridLDAO::get(grid.id))->deleted);
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [ItemAside] RENAME TO [Item]"), "");
 
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Item] SET [deleted] = 1 WHERE [sizeGridId] = 'SHOES'"), "");
+    for (const char* code : {"A1", "A2"}) storeSizedItem(code, "SHOES", true);
     ASSERT_EQ(SizeGridLDAO::delete_(grid), "");
     const SizeGrid stored = *must(SizeGridLDAO::get(grid.id));
     EXPECT_TRUE(stored.deleted);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <thread>
@@ -443,6 +444,47 @@ TEST(ObjectDbRecordTest, TextsAreCheckedAsUtf8WhereverTheCharacterLies) {
              {"the last code point", eight + "\xF4\x8F\xBF\xBF", true},
          })
         EXPECT_EQ(RecordCodec::validUtf8(c.text), c.valid) << c.what;
+}
+
+// A text that is not valid UTF-8 is stored with each byte that starts no well-formed sequence
+// as U+FFFD, in the record handed over too: every record written reads back, and its indexes
+// hold what it holds. A bad text of an embedded record is refused and stores nothing.
+TEST(ObjectDbRecordTest, ATextThatIsNotUtf8IsStoredWithEachBadByteReplaced) {
+    TempDir dir;
+    auto db = openIn(dir);
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string stored;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"well-formed", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+             {"a Latin-1 accent", "caf\xE9", "caf" + r},
+             {"cut short at the end", "abcdefgh\xC3", "abcdefgh" + r},
+             {"a surrogate", "a\xED\xA0\x80" "b", "a" + r + r + r + "b"},
+             {"overlong", "\xC0\xAF/", r + r + "/"},
+             {"a stray continuation byte", "\x80x", r + "x"},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RecordCodec::repairedUtf8(c.text), c.stored);
+        LookupCode code;
+        code.code = c.text;
+        code.valueAlphas = {"ok", c.text};
+        db->put(code);
+        EXPECT_EQ(code.code, c.stored) << "the record handed over holds what is stored";
+        LookupCode back;
+        ASSERT_TRUE(db->get("LookupCode", code.id, back));
+        EXPECT_EQ(back.code, c.stored);
+        EXPECT_EQ(back.valueAlphas, (std::vector<std::string>{"ok", c.stored}));
+    }
+    EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+
+    Synchronization run;
+    run.tables.resize(1);
+    run.tables[0].tableName = "bad\xFF";
+    EXPECT_NE(errorOf([&] { db->put(run); }).find("is not valid UTF-8"), std::string::npos);
+    EXPECT_EQ(db->count("Synchronization"), 0);
 }
 
 TEST(ObjectDbRecordTest, ANewerDatabaseIsRefusedAtOpenAndLeftAsItIs) {

@@ -420,6 +420,7 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
              it.minStockQty = 2;
              ASSERT_EQ(ItemLDAO::save(it, false, false), "");
          }},
+        {"an open order row removed for good", [row] { DocRowLDAO::deleteSync(row.id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

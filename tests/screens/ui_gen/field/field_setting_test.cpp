@@ -12,10 +12,12 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/use.h"
+#include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 
@@ -367,10 +369,9 @@ TEST_F(FieldSettingTest, AFormIsSavedInOrderWithoutAnExportInALocalFolder) {
 
 TEST_F(FieldSettingTest, AFormStopsAtTheFirstRefusedSave) {
     // The store refuses one key.
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse BEFORE INSERT ON [LookupCode] WHEN "
-                                               "NEW.code = 'BARCODE_LAST_NUM' BEGIN SELECT RAISE(ABORT, "
-                                               "'refused here'); END"),
-              "");
+    StoreFaults::failPuts("LookupCode", "refused here", StoreFaults::Put::insert, [](const BaseConvert& r) {
+        return static_cast<const LookupCode&>(r).code == "BARCODE_LAST_NUM";
+    });
     GenControls form{typed("!BARCODE_FIRST_NUM", "100"), typed("!BARCODE_LAST_NUM", "900"),
                      typed("!BARCODE_TYPE", "2")};
     const std::string answer = answerOf(FieldSetting::saveSettings(form));

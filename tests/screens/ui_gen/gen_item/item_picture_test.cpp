@@ -35,7 +35,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/item_picture_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/file_share_server.h"
 #include "support/folder_test.h"
@@ -270,10 +270,7 @@ TEST_F(PictureScreenTest, AnAddAndADeleteShowOnTheOpenForm) {
 // A copy that no record names would stay in the attachment folder unseen: a refused save takes
 // it away again.
 TEST_F(PictureScreenTest, ACopyWhoseRecordIsNotSavedIsRemoved) {
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER refuse_picture BEFORE INSERT ON [" +
-                                               AttachmentSDAO().tableName() +
-                                               "] BEGIN SELECT RAISE(ABORT, 'picture refused'); END"),
-              "");
+    StoreFaults::failPuts(AttachmentSDAO().tableName(), "picture refused", StoreFaults::Put::insert);
     const std::string dir = AttachmentLDAO::_getDirAttachSlash();
     for (const bool logo : {false, true}) {
         SCOPED_TRACE(logo ? "logo" : "item");

@@ -16,7 +16,7 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 namespace item_preview_stock_test {
@@ -346,10 +346,11 @@ TEST_F(ItemPreviewStockTest, FailedReadIsRedInPlaceOfItsTable) {
     };
     for (const Case& c : cases) {
         const std::string table(c.table);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [" + table + "] RENAME TO [" + table + "Away]"), "");
+        const Item item = stored(bolt.id);
+        StoreFaults::failReads(table, "no such table: " + table);
         GenControls list;
-        c.build(list, stored(bolt.id));
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [" + table + "Away] RENAME TO [" + table + "]"), "");
+        c.build(list, item);
+        StoreFaults::clear();
         const std::vector<std::string> texts = shown(list);
         const size_t red = c.firstShown.empty() ? 0 : 1;
         ASSERT_EQ(texts.size(), red + 1) << c.table << ": " << ::testing::PrintToString(texts);

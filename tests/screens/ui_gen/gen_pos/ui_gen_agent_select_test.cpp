@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -17,8 +18,11 @@
 #include "screens/simple_form_generator/tap_targets.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_agent_select.h"
+#include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/dao_sqlite/agent_pos_sdao.h"
+#include "store/objectdb_dao/agent_pos_idao.h"
+#include "store/services/store_faults.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {
@@ -276,21 +280,33 @@ TEST_F(AgentSelectTest, AsFirstScreenBothPathsGoToThePointOfSaleList) {
 }
 
 TEST_F(AgentSelectTest, AnAgentThatCannotBeReadOpensItsPopupAndOkAnswersAMessage) {
+    // Each done behind the screen's back, through the stores of the engine in use.
     struct Case {
         const char* what;
-        const char* sql;
+        std::function<void(std::int64_t id)> spoil;
         bool notFound;
     };
     const std::vector<Case> cases{
-        {"deleted meanwhile", "UPDATE [AgentPos] SET [deleted] = 1 WHERE [agentCode] = 'BOB'", true},
-        {"row gone", "DELETE FROM [AgentPos] WHERE [agentCode] = 'BOB'", true},
-        {"table unreadable", "ALTER TABLE [AgentPos] RENAME TO [AgentPosAway]", false},
+        {"deleted meanwhile",
+         [](std::int64_t id) {
+             AgentPos a = must(AgentPosLDAO::get(id)).value();
+             a.deleted = true;
+             ASSERT_EQ(AgentPosLDAO::justSaveSync(a), "");
+         },
+         true},
+        {"row gone",
+         [this](std::int64_t id) {
+             if (onObjectDb()) AgentPosIDAO().deleteSync(id);
+             else AgentPosSDAO().deleteSync(id);
+         },
+         true},
+        {"table unreadable", [](std::int64_t) { StoreFaults::failReads("AgentPos", "no such table: AgentPos"); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const GenCardPtr bob = card(bobId);
         ASSERT_TRUE(bob);
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(c.sql), "");
+        c.spoil(bobId);
         PopupOpenings openings(bobId);
         test::RecordingPageHost here;
         EXPECT_EQ(tap(bob, here), "{CMD:UPDATE_CONTROLS}");
@@ -302,7 +318,7 @@ TEST_F(AgentSelectTest, AnAgentThatCannotBeReadOpensItsPopupAndOkAnswersAMessage
         EXPECT_TRUE(here.closes.empty());
         EXPECT_TRUE(navigations.empty());
         // Back as it was for the next case.
-        if (!c.notFound) ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [AgentPosAway] RENAME TO [AgentPos]"), "");
+        StoreFaults::clear();
         bobId = agent("A3" + std::string(c.what), "BOB", "Bob", "");
     }
 }

@@ -24,7 +24,7 @@
 #include "settings_fixture.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 #include "support/pdf_readback.h"
@@ -168,11 +168,9 @@ TEST_F(SettingsLabelTest, TheLayoutAndItsPageAreSavedTogetherOrNotAtAll) {
     GenControls controls = openWithDefaults();
     Field::stringSet(controls, "changed", "layoutRows");
     Field::stringSet(controls, "4", "pdf.columns");
-    for (const char* when : {"INSERT", "UPDATE"})
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER refuse_sheet_") + when + " BEFORE " + when +
-                                                   " ON [LookupCode] WHEN NEW.code = 'DEFAULT PAGE SETTINGS 3 x 8 "
-                                                   "LABELS' BEGIN SELECT RAISE(ABORT, 'refused here'); END"),
-                  "");
+    StoreFaults::failPuts("LookupCode", "refused here", StoreFaults::Put::any, [](const BaseConvert& r) {
+        return static_cast<const LookupCode&>(r).code == "DEFAULT PAGE SETTINGS 3 x 8 LABELS";
+    });
     EXPECT_EQ(SettingsPageDriver::save(*page, controls), 0);
     EXPECT_NE(page->lastError.find("refused here"), std::string::npos) << page->lastError;
     EXPECT_EQ(codesOf(Page::kLayoutTable).at(0).valueComment.value_or(""), Page::kDefaultLayout);

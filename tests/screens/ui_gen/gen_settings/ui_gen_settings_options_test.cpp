@@ -19,7 +19,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/journal_sdao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/must.h"
 
 namespace neska {
@@ -93,10 +93,10 @@ TEST_F(SettingsOptionsTest, StockInDaysShowsItsSettingsAndKeepsTheChosenJournals
 
     // A refused store keeps the list as it was.
     choose(controls, "STOCKINDAY_JNLLIST", {"VL"});
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("PRAGMA query_only = ON"), "");
+    StoreFaults::failPuts("LookupCode", "attempt to write a readonly database");
     EXPECT_EQ(save(page, controls), 0);
     EXPECT_NE(page.lastError.find("readonly"), std::string::npos) << page.lastError;
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("PRAGMA query_only = OFF"), "");
+    StoreFaults::clear();
     EXPECT_EQ(settingOf("STOCKINDAY_JNLLIST", "").asString(), stored);
 }
 

@@ -10,12 +10,13 @@
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_pos.h"
 #include "logic/services/use.h"
+#include "model/om_api/lookup_code.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_groups.h"
 #include "settings_fixture.h"
 #include "store/dao_client/lookup_code_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 
 namespace neska {
 namespace ui_gen_settings_pay_test {
@@ -89,9 +90,8 @@ TEST_F(SettingsPayTest, ReminderLevelsAreKeyedByLanguageAndLevelAndWrittenOnlyAt
 // A folder whose language table cannot be had: the lookup's error is the one language of each
 // level, and the page still counts and saves its levels.
 TEST_F(SettingsPayTest, AFolderWithoutTheLanguageTableShowsTheLookupErrorAsItsOneLanguage) {
-    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TRIGGER no_language BEFORE INSERT ON [LookupTable] WHEN "
-                                               "NEW.name = 'LANGUAGE' BEGIN SELECT RAISE(ABORT, 'no language'); END"),
-              "");
+    StoreFaults::failPuts("LookupTable", "no language", StoreFaults::Put::insert,
+                          [](const BaseConvert& r) { return static_cast<const LookupTable&>(r).name == "LANGUAGE"; });
     UiGenSettingsOptionsPayment page;
     GenControls controls = open(page);
     // The languages' titles of level 1.

@@ -26,6 +26,7 @@
 #include "store/dao_client/discount_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_sqlite/lookup_code_sdao.h"
+#include "store/objectdb_dao/lookup_code_idao.h"
 #include "support/answer_of.h"
 #include "support/must.h"
 
@@ -201,7 +202,8 @@ TEST_F(DiscountScreenTest, AChosenRecordThatVanishedStopsTheSaveAndChangesNothin
     GenControls controls = form(bags.id);
     LookupCode family = *must(LookupCodeLDAO("ARTFAMILY").getByCode("BAGS"));
     // Gone from the store altogether (an import, another device).
-    LookupCodeSDAO().deleteSync(family.id);
+    if (onObjectDb()) LookupCodeIDAO().deleteSync(family.id);
+    else LookupCodeSDAO().deleteSync(family.id);
     set(controls, dic(controls, "discountPc")->fieldName, GenValue(std::string("30")));
     EXPECT_EQ(save(controls, bags.id), 0);
     EXPECT_EQ(screen->lastError, "The record chosen for Item.Family no longer exists");

@@ -14,6 +14,7 @@
 
 #include "base/services/shared_pref.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
+#include "model/om_api/lookup_code.h"
 #include "model/om_client/neska_plugin.h"
 #include "model/om_client/neska_plugin_source.h"
 #include "model/sheet/neska_sheet.h"
@@ -29,7 +30,7 @@
 #include "screens/ui_gen/start/plugin_runtimes.h"
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
-#include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -414,11 +415,8 @@ TEST_F(NeskaPluginFormTest, ARowDeleteThatTheStoreRefusesKeepsItsRowAndSaysWhy) 
     const std::string memo = "[" + kValidate + "]";
     const int64_t id = store("REFUSE", 1, true, memo);
     const GenControls controls = form(id);
-    for (const char* when : {"INSERT", "UPDATE"})
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
-                                                   " ON [LookupCode] WHEN NEW.code = 'REFUSE' BEGIN SELECT "
-                                                   "RAISE(ABORT, 'refused here'); END"),
-                  "");
+    StoreFaults::failPuts("LookupCode", "refused here", StoreFaults::Put::any,
+                          [](const BaseConvert& r) { return static_cast<const LookupCode&>(r).code == "REFUSE"; });
     const int before = reloads;
     const std::string answer = pressCell(controls, UiGenNeskaPlugin::kFunctionsSheet, 0, 8);
     EXPECT_EQ(answer.rfind("{CMD:UPDATE_CONTROLS}", 0), 0u) << answer;

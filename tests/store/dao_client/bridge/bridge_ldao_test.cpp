@@ -1,8 +1,11 @@
 #include "store/dao_client/bridge/bridge_ldao.h"
 
 #include "model/om_api/record_json.h"
+#include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
-#include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_client/third_party_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -18,13 +21,12 @@ protected:
         test::FolderTest::TearDown();
     }
     static void storeItems(const std::vector<std::string>& codes) {
-        ItemSDAO items;
         for (const std::string& code : codes) {
             Item i;
             i.itemId = code;
             i.names = {"Item " + code};
             i.sysUId = "uid-" + code;
-            ASSERT_EQ(items.justSaveSync(i), "");
+            ASSERT_EQ(ItemLDAO::justSaveSync(i), "");
         }
     }
     static std::vector<std::string> itemCodes(const std::vector<Json>& list) {
@@ -74,13 +76,12 @@ TEST_F(BridgeLDAOTest, EachClassIsListedWithItsFiltersOrderAndPage) {
     EXPECT_EQ(item[0].at("uuid"), "uid-A");
     EXPECT_EQ(item[0].at("names").at(0), "Item A");
 
-    ThirdPartySDAO parties;
     for (int n = 1; n <= 12; ++n) {
         ThirdParty t;
         t.thirdPartyId = "C" + std::to_string(100 + n);
         t.name = n == 7 ? "Other" : "Customer " + std::to_string(n);
         t.sysUId = "tp-" + std::to_string(n);
-        ASSERT_EQ(parties.justSaveSync(t), "");
+        ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
     const auto matching = must(BridgeLDAO::getListFilter(SqlFilterMap{{"name[", "Customer"}}, "ThirdParty", {"name"}, 0, 10));
     ASSERT_EQ(matching.size(), 10u);
@@ -90,8 +91,6 @@ TEST_F(BridgeLDAOTest, EachClassIsListedWithItsFiltersOrderAndPage) {
     }
     EXPECT_EQ(must(BridgeLDAO::getListFilter(SqlFilterMap{{"name[", "Customer"}}, "ThirdParty", {})).size(), 11u);
 
-    DocSDAO docs;
-    DocRowSDAO rows;
     for (int n = 1; n <= 3; ++n) {
         Doc d;
         d.docId = "D" + std::to_string(n);
@@ -99,13 +98,13 @@ TEST_F(BridgeLDAOTest, EachClassIsListedWithItsFiltersOrderAndPage) {
         d.number = n;
         d.date = DateTime::local(2024, 1, n);
         d.sysUId = "doc-" + std::to_string(n);
-        ASSERT_EQ(docs.justSaveSync(d), "");
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
         DocRow r;
         r.journalId = d.journalId;
         r.number = n;
         r.itemId = n == 3 ? "B" : "A";
         r.sysUId = "row-" + std::to_string(n);
-        ASSERT_EQ(rows.justSaveSync(r), "");
+        ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     }
     const auto purchases = must(BridgeLDAO::getListFilter(SqlFilterMap{{"journalId", "PUR"}}, "Doc", {"date,desc"}));
     ASSERT_EQ(purchases.size(), 2u);
@@ -194,7 +193,8 @@ TEST_F(BridgeLDAOTest, TheHostFunctionAnswersJsonTextAndErrorsAsAnObject) {
         EXPECT_NE(logText().find("BridgeLDAO." + c.message), std::string::npos);
     }
 
-    // A name that is not valid UTF-8 still gives JSON text.
+    // A name that is not valid UTF-8 still gives JSON text (the object database stores it with
+    // each bad byte as U+FFFD).
     Item odd;
     odd.itemId = "ODD";
     odd.names = {"caf\xE9"};
