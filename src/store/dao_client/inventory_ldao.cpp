@@ -12,6 +12,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/inventory_sdao.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/objectdb_dao/inventory_idao.h"
 #include "store/objectdb_dao/object_db.h"
 #include "model/dictionary/tables/dic_inventory.h"
@@ -283,6 +284,8 @@ std::string updateStockRowWith(DocRow& row, int coefficient, StockReads& reads) 
 // reads of the positions read through.
 std::string runStockMoves(const std::function<std::string(StockReads&)>& moves) {
     StockReads reads;
+    // The folder's list counts that the positions' reads fit them to, asked once for the call.
+    RecordReadBatch counts;
     const bool sqlite = SessionService::isSqlite();
     auto work = [&]() -> std::string {
         reads.lines.clear();  // a run again after a lock (or a grown map) starts afresh

@@ -71,12 +71,17 @@ Result<double> InventoryIDAO::getItemStockSum(const std::string& itemId, const s
 Result<std::optional<Inventory>> InventoryIDAO::getByItemColorWarehouseBatchSerialSync(
     const std::string& itemId, const std::string& colorId, const std::string& warehouseCode,
     const std::string& batchSerialNumber) const {
-    return firstOf("getByItemColorWarehouseBatchSerialSync",
-                   {.count = 1,
-                    .filters = {{"itemId", itemId},
-                                {"colorId", colorId},
-                                {"warehouseCode", warehouseCode},
-                                {"batchSerialNumber", batchSerialNumber}}});
+    // The walk of the stock index on its three texts, the batch or serial number tested on its
+    // few entries (deleted positions included): the query the filter map gives, built directly,
+    // since a document's stock moves ask it once a row.
+    ObjectDbQuery q = ObjectDbQuery::walk(
+        IndexRange::equalTo(kStockIndex, {DynValue(itemId), DynValue(colorId), DynValue(warehouseCode)}));
+    q.filter = ObjectDbFilter::andGroup({inventoryEquals("batchSerialNumber", DynValue(batchSerialNumber))});
+    q.limit = 1;
+    Result<std::vector<Inventory>> found = typed(findRecords("getByItemColorWarehouseBatchSerialSync", q));
+    if (!found.ok()) return failure(found.error());
+    if (found->empty()) return std::nullopt;
+    return std::move(found->front());
 }
 
 }  // namespace neska

@@ -507,6 +507,26 @@ std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view
     return keys;
 }
 
+// Whether two values give the same index component: a decimal by its bits (0 and -0 are two
+// entries), the rest by value. Values that differ may still give one entry (a text without case).
+bool sameIndexedValue(const FieldValue& a, const FieldValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const double* x = std::get_if<double>(&a)) return std::memcmp(x, &std::get<double>(b), sizeof(double)) == 0;
+    return a == b;
+}
+
+// Whether every indexed property of the record holds the value stored in the bytes: then each of
+// its entries is the stored one. Throws RecordFormatError for bytes that cannot be read.
+bool sameIndexedValues(const State::State& c, std::string_view bytes, const BaseConvert& record) {
+    const CheckedRecord stored(bytes);
+    for (const IndexDescriptor& index : c.d->indexes)
+        for (const IndexComponent& comp : index.components)
+            if (!sameIndexedValue(stored.property(*c.d, c.layout, comp.property),
+                                  c.d->properties[comp.property].field->get(record)))
+                return false;
+    return true;
+}
+
 std::string recordError(const State::State& c, int64_t id, const std::string& reason) {
     return TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                      {DynValue(c.d->name), DynValue(id), DynValue(reason)});
@@ -914,7 +934,11 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     mdb_env_set_mapsize(env->env, static_cast<size_t>(size));
     mdb_env_set_maxdbs(env->env, 256);
     mdb_env_set_maxreaders(env->env, 254);
-    rc = mdb_env_open(env->env, file.string().c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0644);
+    // MDB_NOMETASYNC: a commit flushes its pages once, and its meta page reaches the disk with
+    // the next commit's flush (or the system's): a power loss may undo the last commit, as it
+    // may undo the last commits of SQLite in WAL mode with synchronous=NORMAL, and never leaves
+    // a meta page whose pages are not on the disk (the earlier meta page stays whole and valid).
+    rc = mdb_env_open(env->env, file.string().c_str(), MDB_NOSUBDIR | MDB_NOTLS | MDB_NOMETASYNC, 0644);
     if (rc != 0) {
         mdb_env_close(env->env);
         env->env = nullptr;
@@ -951,7 +975,11 @@ void release(const std::shared_ptr<ObjectDbEnvironment>& env) {
     if (--env->refs > 0) return;
     registry().erase(env->key);
     dropIdleReads(*env);
-    if (env->env) mdb_env_close(env->env);
+    if (env->env) {
+        // The last commit's meta page flushed before the file is closed (see MDB_NOMETASYNC).
+        mdb_env_sync(env->env, 1);
+        mdb_env_close(env->env);
+    }
     env->env = nullptr;
 }
 
@@ -1175,19 +1203,24 @@ void ObjectDb::put(BaseConvert& record) {
         // left as it is, and a record stored as it already is is not written again.
         std::vector<std::string> oldKeys;
         bool same = false;
+        bool sameEntries = false;
         if (!fresh) {
             if (auto old = getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
                 if (!same) {
                     try {
-                        oldKeys = storedIndexKeys(c, *old, id);
+                        // Indexed values all as stored (a quantity changed): the entries stay.
+                        sameEntries = sameIndexedValues(c, *old, record);
+                        if (!sameEntries) oldKeys = storedIndexKeys(c, *old, id);
                     } catch (const RecordFormatError&) {
+                        sameEntries = false;
                         dropEntriesOfId(env, c, id);
                     }
                 }
             }
         }
-        if (!same) {
+        if (!same && sameEntries) putKV(env, c.data, idKey(id), bytes);
+        if (!same && !sameEntries) {
             putKV(env, c.data, idKey(id), bytes);
             const std::vector<std::string> keys = indexKeys(c, record, id);
             for (size_t i = 0; i < oldKeys.size(); ++i)

@@ -243,6 +243,67 @@ TEST(ObjectDbRecordTest, ANewRecordPutTwiceIsOneRecordWithItsIdWrittenBack) {
     EXPECT_EQ(after.id, 42);
 }
 
+// A record put again: a change of a value in no index leaves its entries as they are; a change
+// of an indexed one (case alone in a text, a hashed text, a number, a flag) moves its entry,
+// and the old value no longer finds it.
+TEST(ObjectDbRecordTest, ARecordPutAgainKeepsOrMovesItsEntriesAsItsIndexedValuesChange) {
+    TempDir dir;
+    auto db = openIn(dir);
+    LookupCode code;
+    code.lookupTableId = 2;
+    code.code = "ab";
+    code.sysUId = "u1";
+    code.valueNumerics = {1.5};
+    db->put(code);
+    LookupCode other;
+    other.lookupTableId = 2;
+    other.code = "zz";
+    db->put(other);
+    const int64_t entries = db->indexEntriesForTest("LookupCode");
+    auto idsOf = [&](IndexRange r) { return db->ids("LookupCode", ObjectDbQuery::walk(std::move(r))); };
+    auto byCode = [&](const std::string& c) {
+        return idsOf(IndexRange::equalTo("lookupTableId_code", {DynValue(int64_t{2}), DynValue(c)}));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(LookupCode&)> change;
+        std::function<void()> check;
+    };
+    const std::vector<int64_t> it{code.id};
+    const std::vector<int64_t> none;
+    const std::vector<Case> cases = {
+        {"a value in no index", [](LookupCode& r) { r.valueNumerics = {2.5}; }, [&] { EXPECT_EQ(byCode("ab"), it); }},
+        {"the indexed code, by case alone", [](LookupCode& r) { r.code = "AB"; },
+         [&] {
+             EXPECT_EQ(byCode("AB"), it);
+             EXPECT_EQ(byCode("ab"), none);
+         }},
+        {"the hashed sysUId", [](LookupCode& r) { r.sysUId = "u2"; },
+         [&] {
+             EXPECT_EQ(idsOf(IndexRange::equalTo("sysUId", {DynValue(std::string("u2"))})), it);
+             EXPECT_EQ(idsOf(IndexRange::equalTo("sysUId", {DynValue(std::string("u1"))})), none);
+         }},
+        {"the server id and the flag to send", [](LookupCode& r) {
+             r.externalIntId = 7;
+             r.isToSynchronize = !r.isToSynchronize;
+         },
+         [&] {
+             EXPECT_EQ(idsOf(IndexRange::equalTo("externalIntId", {DynValue(int64_t{7})})), it);
+             EXPECT_EQ(idsOf(IndexRange::equalTo("isToSynchronize", {DynValue(!other.isToSynchronize)})), it);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupCode stored = *db->get<LookupCode>(code.id);
+        c.change(stored);
+        db->put(stored);
+        c.check();
+        EXPECT_EQ(byCode("zz"), std::vector<int64_t>{other.id});
+        EXPECT_EQ(db->indexEntriesForTest("LookupCode"), entries);
+        EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+    }
+}
+
 // Local date-times of one wall second and of more seconds than the writer keeps converted, and
 // a UTC one between them: each comes back as the instant it was, to the microsecond.
 TEST(ObjectDbRecordTest, LocalDateTimesOfOneSecondAndOfManyComeBackToTheMicrosecond) {
