@@ -60,32 +60,13 @@ struct StockItem {
     static StockItem of(const Item& item) { return {item.itemId, item.sizeGridId, item.stockMethod}; }
 };
 
-// Those fields alone, without reading the item's hundred others: a large document reads one
-// item per row.
-class StockItemStore : public BaseSDAO<Item> {
-public:
-    StockItemStore() : BaseSDAO(std::make_shared<DicItem>(), [] { return Item(); }) {}
-    // The not-deleted item of that code.
-    Result<std::optional<StockItem>> stockFieldsOf(const std::string& itemId) const {
-        Result<std::optional<SqlRow>> row =
-            selectFirst("SELECT [itemId], [sizeGridId], [stockMethod] FROM " + quotedTable() +
-                            " WHERE [itemId] = ? AND [deleted] = 0 LIMIT 1",
-                        {itemId});
-        if (!row.ok()) return failure(row.error());
-        if (!row.value()) return std::optional<StockItem>{};
-        const SqlRow& r = *row.value();
-        return std::optional<StockItem>{StockItem{r.text("itemId"), r.text("sizeGridId"), r.integer("stockMethod")}};
-    }
-};
-
-// The fields of the not-deleted item of that code on the engine in use (the object database's
-// item store reads the item whole).
+// The fields of the not-deleted item of that code on the engine in use, read alone.
 Result<std::optional<StockItem>> stockFieldsOf(const std::string& itemId) {
-    if (SessionService::isSqlite()) return StockItemStore().stockFieldsOf(itemId);
-    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemId);
-    if (!item.ok()) return failure(item.error());
-    if (!item.value()) return std::optional<StockItem>{};
-    return std::optional<StockItem>{StockItem::of(*item.value())};
+    Result<std::optional<ItemSDAO::StockFields>> fields = ItemLDAO::getStockFieldsSync(itemId);
+    if (!fields.ok()) return failure(fields.error());
+    if (!fields.value()) return std::optional<StockItem>{};
+    const ItemSDAO::StockFields& f = *fields.value();
+    return std::optional<StockItem>{StockItem{f.itemId, f.sizeGridId, f.stockMethod}};
 }
 
 // What one call reads, each once (a document's rows often repeat an item), and the movement

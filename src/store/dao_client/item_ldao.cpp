@@ -123,6 +123,11 @@ std::string ItemLDAO::resizeSync(Item& item) {
 
 Result<std::optional<Item>> ItemLDAO::getSync(int64_t id) { return ItemOps::getSync(id); }
 
+Result<std::optional<ItemSDAO::StockFields>> ItemLDAO::getStockFieldsSync(const std::string& itemId) {
+    return ItemOps::guarded<std::optional<ItemSDAO::StockFields>>(
+        "getStockFieldsSync", [&](const auto& s) { return s.getStockFieldsSync(itemId); });
+}
+
 Result<std::optional<Item>> ItemLDAO::getByItemIdSync(const std::string& itemId) {
     if (itemId.empty()) return std::optional<Item>{};
     return ItemOps::read("getByItemIdSync", [&](const auto& s) { return s.getByKeySync(itemId); });

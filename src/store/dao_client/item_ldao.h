@@ -46,6 +46,9 @@ public:
     static Result<std::optional<Item>> get(int64_t id) { return getSync(id); }
     // The not-deleted item with that code; none for an empty code.
     static Result<std::optional<Item>> getByItemIdSync(const std::string& itemId);
+    // The code, size grid and stock method of the not-deleted item of that code, without the
+    // rest of the item; none when there is none.
+    static Result<std::optional<ItemSDAO::StockFields>> getStockFieldsSync(const std::string& itemId);
     static Result<std::optional<Item>> getByItemId(const std::string& itemId) { return getByItemIdSync(itemId); }
     // The local id of the code (deleted items too), 0 when none or for an empty code.
     static Result<int64_t> get_idFromItemIdSync(const std::string& itemId);

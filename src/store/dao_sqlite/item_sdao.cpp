@@ -195,6 +195,16 @@ Result<std::vector<int64_t>> ItemSDAO::getListIdWithStockMinSync(const std::vect
     return ids;
 }
 
+Result<std::optional<ItemSDAO::StockFields>> ItemSDAO::getStockFieldsSync(const std::string& itemId) const {
+    Result<std::optional<SqlRow>> row = selectFirst("SELECT [itemId], [sizeGridId], [stockMethod] FROM " + quotedTable() +
+                                                        " WHERE [itemId] = ? AND [deleted] = 0 LIMIT 1",
+                                                    {itemId});
+    if (!row.ok()) return failure(row.error());
+    if (!row.value()) return std::optional<StockFields>{};
+    const SqlRow& r = *row.value();
+    return std::optional<StockFields>{StockFields{r.text("itemId"), r.text("sizeGridId"), r.integer("stockMethod")}};
+}
+
 Result<std::optional<Item>> ItemSDAO::getLastItemSync() const {
     return first("SELECT * FROM " + quotedTable() + " WHERE [deleted] = 0 ORDER BY [id] DESC LIMIT 1", {});
 }

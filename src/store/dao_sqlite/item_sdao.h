@@ -48,6 +48,15 @@ public:
     // The local ids of the items neither deleted nor hidden whose stock method is one of those
     // given and whose minimum or maximum stock is above 0.
     Result<std::vector<int64_t>> getListIdWithStockMinSync(const std::vector<int64_t>& stockMethods) const;
+    // What a stock movement needs of an item, read without the item's hundred other fields: a
+    // large document reads one item per row.
+    struct StockFields {
+        std::string itemId;
+        std::string sizeGridId;
+        int64_t stockMethod = 0;
+    };
+    // Those fields of the not-deleted item of that code; none when there is none.
+    Result<std::optional<StockFields>> getStockFieldsSync(const std::string& itemId) const;
     // The not-deleted item with the highest local id; none when there is none.
     Result<std::optional<Item>> getLastItemSync() const;
     // The same among the items of that supplier.

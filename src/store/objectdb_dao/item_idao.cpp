@@ -249,6 +249,20 @@ Result<std::vector<int64_t>> ItemIDAO::getListIdWithStockMinSync(const std::vect
     });
 }
 
+Result<std::optional<ItemSDAO::StockFields>> ItemIDAO::getStockFieldsSync(const std::string& itemId) const {
+    Result<ObjectDbQuery> q = listQuery({.count = 1, .filters = {{"itemId", itemId}, {"deleted", false}}});
+    if (!q.ok()) return failure(q.error());
+    return attempt<std::optional<ItemSDAO::StockFields>>("getStockFieldsSync", [&] {
+        std::optional<ItemSDAO::StockFields> found;
+        Item item;
+        db().scanMatches(collection(), q.value(), {"itemId", "sizeGridId", "stockMethod"}, item, [&](BaseConvert&) {
+            found = ItemSDAO::StockFields{item.itemId, item.sizeGridId, item.stockMethod};
+            return false;
+        });
+        return found;
+    });
+}
+
 Result<std::optional<Item>> ItemIDAO::getLastItemSync() const {
     // The local ids alone, then the items from the highest down until one is not deleted.
     Result<std::vector<int64_t>> ids = attempt<std::vector<int64_t>>("getLastItemSync", [&] {

@@ -35,6 +35,9 @@ public:
     // The local ids of the items neither deleted nor hidden whose stock method is one of those
     // given (any with none given) and whose minimum or maximum stock is above 0, by local id.
     Result<std::vector<int64_t>> getListIdWithStockMinSync(const std::vector<int64_t>& stockMethods) const;
+    // The stock fields of the not-deleted item of that code (the first by local id), its three
+    // properties alone read; none when there is none.
+    Result<std::optional<ItemSDAO::StockFields>> getStockFieldsSync(const std::string& itemId) const;
     // The not-deleted item with the highest local id; none when there is none.
     Result<std::optional<Item>> getLastItemSync() const;
     // The same among the items of that supplier.

@@ -249,6 +249,27 @@ TEST_F(ItemEnginesTest, TheOrderFlagIsWrittenAloneAndTheLastItemsSkipTheDeleted)
     EXPECT_FALSE(must(ItemLDAO::getLastItemAddedFromSupplier("sup")).has_value());
 }
 
+// What a stock movement reads of an item: its code, size grid and stock method, of the live item
+// of that code alone; the code compares with its case.
+TEST_F(ItemEnginesTest, TheStockFieldsAreThoseOfTheLiveItemOfTheCode) {
+    Item gone = stored({"S1", "Old", "", {}, false, true});
+    gone.sizeGridId = "OLD";
+    ASSERT_EQ(ItemLDAO::justSaveSync(gone), "");
+    Item live = stored({"S1", "New", "", {}});
+    live.sizeGridId = "G3";
+    live.stockMethod = 300;
+    ASSERT_EQ(ItemLDAO::justSaveSync(live), "");
+    const std::optional<ItemSDAO::StockFields> f = must(ItemLDAO::getStockFieldsSync("S1"));
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->itemId, "S1");
+    EXPECT_EQ(f->sizeGridId, "G3");
+    EXPECT_EQ(f->stockMethod, 300);
+    EXPECT_FALSE(must(ItemLDAO::getStockFieldsSync("s1")).has_value());
+    EXPECT_FALSE(must(ItemLDAO::getStockFieldsSync("S2")).has_value());
+    stored({"S2", "Only deleted", "", {}, false, true});
+    EXPECT_FALSE(must(ItemLDAO::getStockFieldsSync("S2")).has_value());
+}
+
 class ItemPriceEnginesTest : public test::FolderTest {
 protected:
     static ItemPrice stored(const std::string& code, int64_t type, const std::string& party, double qty,
