@@ -59,6 +59,7 @@
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
@@ -223,8 +224,9 @@ SheetCell guarded(SheetCell cell) {
 // before thus never walk the offset; a jump to a far offset never read walks once (with a few rows
 // before it, so that its own page is found by key the next time). The places are dropped when the
 // table may have changed: another table, filter, engine or folder; a change the program announces;
-// and on SQLite any commit of another connection (data_version) or write of this one
-// (total_changes()), asked on the connection that reads.
+// on SQLite any commit of another connection (data_version) or write of this one (total_changes()),
+// asked on the connection that reads (another connection drops them too); on the object database
+// another committed state of the file.
 
 // The tables whose browser order is one field, and that field's filter from a place on.
 struct KeyedOrder {
@@ -266,8 +268,13 @@ std::optional<StoreMark> storeMark() {
     m.announced = announcedChanges().load();
     m.sqlite = SessionService::isSqlite();
     if (!m.sqlite) {
-        m.connection = ThreadObjectDb::current().get();
-        if (!m.connection) return std::nullopt;
+        // The state a read of the thread's handle sees: another after each commit on the file.
+        const std::shared_ptr<ObjectDb>& db = ThreadObjectDb::current();
+        if (!db) return std::nullopt;
+        const std::optional<std::pair<std::uint64_t, std::uint64_t>> state = db->committedState();
+        if (!state) return std::nullopt;
+        m.totalChanges = static_cast<std::int64_t>(state->first);
+        m.dataVersion = static_cast<std::int64_t>(state->second);
         return m;
     }
     if (!SqliteService::isOpen()) return std::nullopt;
@@ -357,26 +364,27 @@ Result<Records> readPage(const Reader& reader, const std::string& table, std::in
         auto it = p.starts.upper_bound(offset);
         if (it != p.starts.begin()) place = *std::prev(it);
     }
+    // After a long walk a few rows before the page are read with it: a place at or just before
+    // its offset is then known, and the same page is found by key the next time.
+    auto read = [&](const SqlFilterMap& f, std::int64_t walk, bool byKey) -> std::optional<Result<Records>> {
+        const std::int64_t before = walk > count ? std::min(walk, kRowsBefore) : 0;
+        Result<Records> rows = reader.list(count + before, f, walk - before);
+        if (!rows.ok()) return rows;
+        // A short page read by key may end among rows without a date (last in the order).
+        if (byKey && static_cast<std::int64_t>(rows->size()) != count + before) return std::nullopt;
+        notePlaces(key, *mark, offset - before, rows.value(), *field);
+        Records page;
+        for (size_t i = static_cast<size_t>(std::min<std::int64_t>(before, static_cast<std::int64_t>(rows->size())));
+             i < rows->size(); ++i)
+            page.push_back(std::move(rows.value()[i]));
+        return Result<Records>(std::move(page));
+    };
     if (place && offset - place->first < offset) {
         SqlFilterMap from = filters;
         from.set(order->fromKey, DynValue(place->second));
-        Result<Records> rows = reader.list(count, from, offset - place->first);
-        if (!rows.ok()) return rows;
-        // A short page may end among rows without a date (last in the order): read by offset.
-        if (static_cast<std::int64_t>(rows->size()) == count) {
-            notePlaces(key, *mark, offset, rows.value(), *field);
-            return rows;
-        }
+        if (std::optional<Result<Records>> page = read(from, offset - place->first, true)) return std::move(*page);
     }
-    const std::int64_t before = std::min(offset, kRowsBefore);
-    Result<Records> rows = reader.list(count + before, filters, offset - before);
-    if (!rows.ok()) return rows;
-    notePlaces(key, *mark, offset - before, rows.value(), *field);
-    Records page;
-    for (size_t i = static_cast<size_t>(std::min<std::int64_t>(before, static_cast<std::int64_t>(rows->size())));
-         i < rows->size(); ++i)
-        page.push_back(std::move(rows.value()[i]));
-    return page;
+    return std::move(*read(filters, offset, false));
 }
 
 struct CheckAnswer {
