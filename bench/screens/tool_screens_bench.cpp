@@ -23,6 +23,7 @@
 #include "base/tools/result.h"
 #include "base/tools/date_time.h"
 #include "model/om_api/admin_log.h"
+#include "model/om_api/doc_row.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_client/synchronization.h"
 #include "model/sheet/neska_sheet.h"
@@ -34,6 +35,7 @@
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
 #include "screens/ui_gen/tools/ui_gen_browse.h"
 #include "screens/ui_gen/tools/ui_gen_sync.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/services/sqlite_service.h"
@@ -217,6 +219,22 @@ void BM_BrowserPage(benchmark::State& state) {
     }
 }
 
+// The plain read of a page at that offset, as the browser read every page before (the offset
+// walked each time), without the sheet.
+void BM_BrowserPlainOffsetRead(benchmark::State& state) {
+    prepare();
+    const SqlFilterMap live{{"deleted", DynValue(false)}};
+    const std::int64_t offset = state.range(0) * kDocRows / 10;
+    for (auto _ : state) {
+        Result<std::vector<DocRow>> rows = DocRowLDAO::getListFilter(live, 100, offset);
+        if (!rows.ok() || rows.value().size() != 100) {
+            state.SkipWithError(rows.ok() ? "not a page of 100" : rows.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 // The log's first page: arg 0 the header as built (every level from today, unseen lines), 1 the
 // errors only.
 void BM_AdminLogFirstPage(benchmark::State& state) {
@@ -295,6 +313,7 @@ BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(0)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_AdminLogFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncTick)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
