@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "base/tools/result.h"
 #include "base/tools/date_time.h"
 #include "model/om_api/admin_log.h"
+#include "model/om_api/doc_row.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_client/synchronization.h"
 #include "model/sheet/neska_sheet.h"
@@ -33,6 +35,7 @@
 #include "screens/ui_gen/tools/ui_gen_admin_log.h"
 #include "screens/ui_gen/tools/ui_gen_browse.h"
 #include "screens/ui_gen/tools/ui_gen_sync.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/services/sqlite_service.h"
@@ -158,6 +161,36 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(Field::integerGet(controls, "number"));
 }
 
+// Checks deep in the rows whose offset moves at each one: arg 0 Next from 900,000 (a page that
+// follows the one read before, back to 900,000 after 700 pages), arg 1 a jump to a far offset
+// never read (each further down from 899,000: the offset is walked every time).
+void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
+    prepare();
+    auto screen = std::make_shared<UiGenBrowse>();
+    TimedPage page;
+    GenRequest r;
+    r.context = page.ref();
+    GenControls controls = answerOf(screen->genFormGetControls(r));
+    Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+    auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
+    const std::int64_t deep = static_cast<std::int64_t>(kDocRows) * 9 / 10;
+    const std::int64_t pages = std::max<std::int64_t>(1, (kDocRows - deep) / 100 - 10);
+    // Never the same far offset twice in the program's run (repetitions included).
+    static std::int64_t jumps = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const std::int64_t offset = state.range(0) == 0 ? deep + (n++ % pages) * 100
+                                                        : deep - 1000 - (++jumps * 997) % (deep - 2000);
+        Field::integerSet(controls, offset, "offset");
+        const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+        const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
+        if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
+            state.SkipWithError(("the check answered " + answer).c_str());
+            return;
+        }
+    }
+}
+
 // Its two reads apart, on the worker: the count of the live rows, and the page of 100 at that offset
 // made into the sheet.
 void BM_BrowserCount(benchmark::State& state) {
@@ -183,6 +216,22 @@ void BM_BrowserPage(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(sheet);
+    }
+}
+
+// The plain read of a page at that offset, as the browser read every page before (the offset
+// walked each time), without the sheet.
+void BM_BrowserPlainOffsetRead(benchmark::State& state) {
+    prepare();
+    const SqlFilterMap live{{"deleted", DynValue(false)}};
+    const std::int64_t offset = state.range(0) * kDocRows / 10;
+    for (auto _ : state) {
+        Result<std::vector<DocRow>> rows = DocRowLDAO::getListFilter(live, 100, offset);
+        if (!rows.ok() || rows.value().size() != 100) {
+            state.SkipWithError(rows.ok() ? "not a page of 100" : rows.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(rows);
     }
 }
 
@@ -260,8 +309,11 @@ void BM_SyncReport(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BrowserCheckDocRows)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_AdminLogFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncTick)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);

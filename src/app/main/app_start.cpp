@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/device_ldao.h"
@@ -201,6 +202,8 @@ int runMain(int argc, char** argv, void (*installHooks)()) {
     QCoreApplication::setApplicationName("Neska");
     installHooks();
     TimerHost::install(std::make_shared<QtTimerHost>());
+    // The log's repeats counted in memory are written every second on the window thread.
+    AdminLogLDAO::startCountTimer();
     if (named.empty()) AppGlobals::init();
 
     if (std::string err = SharedPref::init(); !err.empty()) return fail(err);

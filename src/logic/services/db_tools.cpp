@@ -20,8 +20,10 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/ignore_error.h"
 #include "base/tools/result.h"
 #include "logic/services/settings_service.h"
+#include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
@@ -219,6 +221,8 @@ fs::path DbTools::restoringFile(const fs::path& dbFile) { return fs::path(dbFile
 fs::path DbTools::previousFile(const fs::path& dbFile) { return fs::path(dbFile.string() + ".previous"); }
 
 std::string DbTools::backup() {
+    // The log's repeats counted in memory go into the database first.
+    ignoreError(AdminLogLDAO::flushCountsSync());
     try {
         ObjectDb& db = dbtools::openDb();
         const fs::path folder = FileTools::getDbBackupDirSync(db.name());
@@ -249,6 +253,7 @@ std::string DbTools::backup() {
 }
 
 std::string DbTools::restore(const std::string& path) {
+    ignoreError(AdminLogLDAO::flushCountsSync());
     try {
         return dbtools::restoreOpen(dbtools::openDb(), path);
     } catch (const std::exception& e) {
@@ -257,6 +262,7 @@ std::string DbTools::restore(const std::string& path) {
 }
 
 std::string DbTools::resetDb() {
+    ignoreError(AdminLogLDAO::flushCountsSync());
     try {
         ObjectDb& db = dbtools::openDb();
         LogService::info("Reset the database");

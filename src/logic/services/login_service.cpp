@@ -14,6 +14,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/count.h"
 #include "logic/services/field_size.h"
@@ -26,6 +27,7 @@
 #include "model/om_api/journal.h"
 #include "model/services/maps.h"
 #include "store/dao/base_dao.h"
+#include "store/dao_client/admin_log_ldao.h"
 #include "store/dao_client/bridge/dbf_tools.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -447,6 +449,8 @@ void LoginService::importUser(User user) {
 }
 
 void LoginService::logout() {
+    // The log's repeats counted in memory go into the folder before it closes.
+    ignoreError(AdminLogLDAO::flushCountsSync());
     SyncServiceImport::disableTimerImport();
     SyncServiceExport::disableTimerExport();
     SyncServiceImport::cancelRunning();

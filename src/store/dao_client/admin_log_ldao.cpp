@@ -1,14 +1,25 @@
 #include "store/dao_client/admin_log_ldao.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/services/timer_host.h"
+#include "base/tools/ignore_error.h"
 #include "base/tools/string_tools.h"
 #include "model/om_api/admin_log.h"
 #include "store/dao_client/table_ldao.h"
@@ -156,6 +167,165 @@ void adminLogStored(const AdminLog& entry) {
     adminLogNotify();
 }
 
+// --- Repeats of known entries, counted in memory and written together ---
+//
+// The first occurrence of a message, and a repeat whose entry this process does not know yet,
+// are looked for and written at once (below). A repeat of an entry the process knows (same
+// engine, folder, level and message, of the same day, not seen since) only raises a count kept
+// here, process-wide for every thread; the counts are added to their entries in one write
+// transaction at most about a second later (by the logging thread's next line, by the timer on
+// the window thread), before every read of the log through this class, and at logout. Each
+// write adds what was counted to the count it reads in its transaction, so that other threads'
+// or processes' writes in between are kept. A crash loses at most the last second's repeats.
+
+constexpr auto kAdminLogCountDelay = std::chrono::milliseconds(1000);
+constexpr int64_t kAdminLogTimerMs = 1000;
+
+// The engine and folder of a thread's log.
+using AdminLogGroup = std::pair<bool, std::string>;
+
+struct AdminLogKnown {
+    int64_t id = 0;
+    int day = 0;
+    int64_t createdSecond = 0;
+};
+
+struct AdminLogPending {
+    int64_t count = 0;
+    int64_t level = 0;
+    std::string message;
+    int64_t createdSecond = 0;
+    DateTime modified;
+    std::string modifiedBy;
+};
+
+struct AdminLogCounts {
+    std::mutex mutex;
+    // (group, level, message) -> the entry that takes the repeats.
+    std::map<std::tuple<AdminLogGroup, int64_t, std::string>, AdminLogKnown> known;
+    // (group, id) -> the repeats not written yet.
+    std::map<std::pair<AdminLogGroup, int64_t>, AdminLogPending> pending;
+    // When the oldest repeat not written yet of each group was counted.
+    std::map<AdminLogGroup, std::chrono::steady_clock::time_point> since;
+    // The host whose timer writes the counts (none started yet).
+    std::weak_ptr<TimerHost> timerHost;
+};
+
+// Never destroyed: the timer may tick while the program ends.
+AdminLogCounts& adminLogCounts() {
+    static auto* counts = new AdminLogCounts;
+    return *counts;
+}
+
+// The second the entry was created in: with its id, level and message it tells the entry from
+// one of a folder made again under the same name, or of a file put back in place.
+int64_t adminLogCreatedSecond(const AdminLog& entry) {
+    if (!entry.created) return std::numeric_limits<int64_t>::min();
+    const int64_t ms = entry.created->millisecondsSinceEpoch();
+    return ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+}
+
+AdminLogGroup adminLogGroup() { return {SessionService::isSqlite(), SqliteService::dbName()}; }
+
+bool adminLogInTransaction() {
+    return UnitOfWork::isOpen() || SqliteService::inTransaction() || ObjectDb::inWriteTransaction();
+}
+
+// The entry that now takes the repeats of its level and message on this group.
+void adminLogRemember(const AdminLogGroup& group, const AdminLog& entry) {
+    if (group.second.empty() || entry.id <= 0) return;
+    AdminLogCounts& c = adminLogCounts();
+    std::lock_guard lock(c.mutex);
+    c.known[{group, entry.level, entry.message}] = {entry.id, adminLogDayKey(adminLogNow()),
+                                                    adminLogCreatedSecond(entry)};
+}
+
+// Forgets the known entries of the group (every group when none), and with dropCounts the
+// repeats not written yet too.
+void adminLogForget(const std::optional<AdminLogGroup>& group, bool dropCounts) {
+    AdminLogCounts& c = adminLogCounts();
+    std::lock_guard lock(c.mutex);
+    std::erase_if(c.known, [&](const auto& e) { return !group || std::get<0>(e.first) == *group; });
+    if (!dropCounts) return;
+    std::erase_if(c.pending, [&](const auto& e) { return !group || e.first.first == *group; });
+    std::erase_if(c.since, [&](const auto& e) { return !group || e.first == *group; });
+}
+
+// The repeat of an entry this process knows is counted here; false when it is not known (or
+// no longer takes repeats: another day). due: the group's counts are a second old.
+bool adminLogCountKnown(const AdminLog& given, bool& due) {
+    const AdminLogGroup group = adminLogGroup();
+    if (group.second.empty()) return false;
+    const DateTime now = adminLogNow();
+    const std::string by = SessionService::apiParam().userLogistics();
+    AdminLogCounts& c = adminLogCounts();
+    std::lock_guard lock(c.mutex);
+    const auto it = c.known.find({group, given.level, given.message});
+    if (it == c.known.end() || it->second.day != adminLogDayKey(now)) return false;
+    AdminLogPending& p = c.pending[{group, it->second.id}];
+    if (p.count == 0) {
+        p.level = given.level;
+        p.message = given.message;
+        p.createdSecond = it->second.createdSecond;
+    }
+    p.count += 1;
+    p.modified = now;
+    p.modifiedBy = by;
+    const auto steadyNow = std::chrono::steady_clock::now();
+    const auto since = c.since.try_emplace(group, steadyNow).first->second;
+    due = steadyNow - since >= kAdminLogCountDelay;
+    return true;
+}
+
+// Adds the group's counts to their entries in one write transaction; "" or the store's error
+// (the counts are then kept for the next write). Nothing inside a transaction: a rollback must
+// not take them.
+std::string adminLogWriteCounts(const AdminLogGroup& group) {
+    if (group.second.empty() || adminLogInTransaction()) return "";
+    std::vector<std::pair<int64_t, AdminLogPending>> taken;
+    AdminLogCounts& c = adminLogCounts();
+    {
+        std::lock_guard lock(c.mutex);
+        for (auto it = c.pending.lower_bound({group, std::numeric_limits<int64_t>::min()}); it != c.pending.end() && it->first.first == group;) {
+            taken.emplace_back(it->first.second, std::move(it->second));
+            it = c.pending.erase(it);
+        }
+        c.since.erase(group);
+    }
+    if (taken.empty()) return "";
+    const std::string error = UnitOfWork::run([&]() -> std::string {
+        return AdminLogOps::onEngine([&](const auto& store) -> std::string {
+            for (const auto& [id, p] : taken) {
+                Result<std::optional<AdminLog>> stored = store.getSync(id);
+                if (!stored.ok()) return stored.error();
+                // Gone, deleted or another entry since (a restored file): the repeats go with it.
+                if (!stored.value() || stored.value()->deleted || stored.value()->level != p.level ||
+                    stored.value()->message != p.message || adminLogCreatedSecond(*stored.value()) != p.createdSecond)
+                    continue;
+                AdminLog entry = std::move(*stored.value());
+                entry.count += p.count;
+                entry.modified = p.modified;
+                entry.modifiedBy = p.modifiedBy;
+                if (std::string e = store.justSaveSync(entry); !e.empty()) return e;
+            }
+            return "";
+        });
+    });
+    if (error.empty()) return "";
+    // Kept for the next write, a second later.
+    std::lock_guard lock(c.mutex);
+    for (auto& [id, p] : taken) {
+        AdminLogPending& now = c.pending[{group, id}];
+        if (now.count == 0) {
+            now = std::move(p);
+        } else {
+            now.count += p.count;
+        }
+    }
+    c.since[group] = std::chrono::steady_clock::now();
+    return error;
+}
+
 // The repeat of the entry is looked for and its count raised in one write transaction of the
 // engine in use, so that two threads that log the same message at once both count: the second
 // reads what the first wrote.
@@ -181,6 +351,7 @@ std::string adminLogSaveOrUpdate(const AdminLog& given) {
         });
     });
     if (!error.empty()) return error;
+    adminLogRemember(adminLogGroup(), entry);
     adminLogStored(entry);
     return "";
 }
@@ -195,6 +366,13 @@ std::string adminLogStore(const AdminLog& entry) {
     try {
         if (adminLogState.storeForTest) {
             adminLogState.storeForTest(entry);
+            return "";
+        }
+        bool due = false;
+        if (adminLogCountKnown(entry, due)) {
+            adminLogStored(entry);
+            // The counts of a second are written by the line that finds them due.
+            if (due) ignoreError(adminLogWriteCounts(adminLogGroup()));
             return "";
         }
         return adminLogSaveOrUpdate(entry);
@@ -242,13 +420,35 @@ void AdminLogLDAO::updateTimeStamp(AdminLog& entry) {
     if (entry.createdBy.empty()) entry.createdBy = entry.modifiedBy;
 }
 
+void AdminLogLDAO::startCountTimer() {
+    const std::shared_ptr<TimerHost> host = TimerHost::installed();
+    AdminLogCounts& c = adminLogCounts();
+    std::lock_guard lock(c.mutex);
+    if (!host || c.timerHost.lock() == host) return;
+    c.timerHost = host;
+    // On the host's (window) thread, which has the session's folder open.
+    host->startPeriodic(kAdminLogTimerMs, [] { ignoreError(AdminLogLDAO::flushCountsSync()); });
+}
+
+std::string AdminLogLDAO::flushCountsSync() {
+    if (adminLogState.storing) return "";
+    AdminLogStoring storing;
+    try {
+        return adminLogWriteCounts(adminLogGroup());
+    } catch (const std::exception& e) {
+        return std::string("AdminLogLDAO.flushCountsSync: ") + e.what();
+    }
+}
+
 Result<std::optional<AdminLog>> AdminLogLDAO::get(int64_t id) {
+    ignoreError(flushCountsSync());
     return AdminLogOps::read("get", [&](const auto& s) { return s.getSync(id); });
 }
 
 Result<std::vector<AdminLog>> AdminLogLDAO::getList(const std::optional<DateTime>& fromDate, int64_t count,
                                                     const std::string& search, bool isDeleted, int64_t minLevel,
                                                     int64_t offset, bool onlyUnseen) {
+    ignoreError(flushCountsSync());
     std::optional<int64_t> aboveId;
     if (onlyUnseen) {
         try {
@@ -266,12 +466,16 @@ Result<std::vector<AdminLog>> AdminLogLDAO::getList(const std::optional<DateTime
 }
 
 Result<int64_t> AdminLogLDAO::getLastId() {
+    ignoreError(flushCountsSync());
     return AdminLogOps::number("getLastId", [](const auto& s) { return s.getLastIdSync(); });
 }
 
 std::string AdminLogLDAO::markAllAsSeen(int64_t lastId) {
     adminLogResetLevel();
     if (lastId == 0) return "";
+    // The repeats counted so far belong to the entries seen; the next occurrence starts anew.
+    ignoreError(flushCountsSync());
+    adminLogForget(adminLogGroup(), false);
     try {
         return FolderHooks::saveSettingIsolate(kAdminLogLastIdSeen, DynValue(lastId));
     } catch (const std::exception& e) {
@@ -281,6 +485,7 @@ std::string AdminLogLDAO::markAllAsSeen(int64_t lastId) {
 
 std::string AdminLogLDAO::deleteAllSync() {
     std::string result;
+    adminLogForget(adminLogGroup(), true);
     try {
         if (std::string e = AdminLogOps::onEngine([](const auto& s) { return s.deleteAllEntriesSync(); }); !e.empty())
             return e;
@@ -329,6 +534,8 @@ void AdminLogLDAO::Subscription::reset() {
 void AdminLogLDAO::clearCache() {
     adminLogState.firstIdDay = 0;
     adminLogState.firstIdToday = 0;
+    // The next repeat looks for its entry again; what was counted is still written.
+    adminLogForget(std::nullopt, false);
 }
 
 void AdminLogLDAO::setStoreForTest(std::function<void(const AdminLog&)> store) {
@@ -340,6 +547,7 @@ void AdminLogLDAO::setClockForTest(std::function<DateTime()> now) { adminLogStat
 void AdminLogLDAO::resetStateForTest() {
     adminLogState.highestLevelNotSeen = 0;
     clearCache();
+    adminLogForget(std::nullopt, true);
     adminLogState.storing = false;
 }
 

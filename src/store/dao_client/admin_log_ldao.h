@@ -21,6 +21,13 @@ struct AdminLog;
 // batch) is kept and stored once the transaction has ended, committed or rolled back: rolling
 // back the work must not roll back the log of its failure.
 //
+// A repeat of an entry this process already knows (same engine, folder, level and message, of
+// today, not seen since) is counted in memory, process-wide, and the counts are added to their
+// entries in one write transaction about a second later (by the next line logged a second on,
+// by the program's timer: startCountTimer), before every read below, before a backup or restore,
+// and at logout (flushCountsSync): a reader never sees a count behind, and a crash loses at most the
+// last second's repeats.
+//
 // The store never logs an entry's own text: a log line may hold what must not be written twice.
 // A failing store is reported by the engine's own lines in the daily log and never handed back
 // to this log (the log service and this class both stop the feedback).
@@ -33,6 +40,13 @@ public:
     // today and not yet seen. "" when stored; else the store's error. Inside a transaction the
     // entry waits for its end and "" means it was accepted.
     [[nodiscard]] static std::string saveOrUpdateCountSync(const AdminLog& entry);
+    // Writes the repeats counted in memory for this thread's folder and engine, in one write
+    // transaction; "" (also when there are none, or inside a transaction, where nothing is
+    // written) or the store's error, the counts then kept for the next write.
+    [[nodiscard]] static std::string flushCountsSync();
+    // Writes them every second from now on, on the installed timer host's thread (the window
+    // thread), whose folder is the session's; once per host.
+    static void startCountTimer();
     // Stamps and stores the entry as it is; a stored entry raises the highest unseen level.
     [[nodiscard]] static std::string justSaveSync(AdminLog& entry);
     // Modified now and by the session's user; created likewise when not set yet.
@@ -79,12 +93,14 @@ public:
     // after each reset to 0 (also when it did not change); never inside a store transaction.
     [[nodiscard]] static Subscription subscribeHighestLevelNotSeen(std::function<void(int64_t level)> listener);
 
-    // Drops what this thread worked out from the folder (the first id of the day).
+    // Drops what this thread worked out from the folder (the first id of the day) and the
+    // entries known to take repeats (the counts not written yet stay).
     static void clearCache();
 
     // Test seams: what stores one entry in place of the table store (an empty function restores
     // it); the clock of the stamps and of "today" (an empty function restores the real one);
-    // and the state of a fresh thread (level 0, nothing worked out; listeners stay).
+    // and the state of a fresh thread (level 0, nothing worked out, no repeat counted in memory;
+    // listeners stay).
     static void setStoreForTest(std::function<void(const AdminLog&)> store);
     static void setClockForTest(std::function<DateTime()> now);
     static void resetStateForTest();

@@ -12,12 +12,14 @@
 
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
+#include "base/services/timer_host.h"
 #include "model/om_api/admin_log.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
 #include "store/objectdb_dao/admin_log_idao.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
+#include "support/manual_timer_host.h"
 #include "support/must.h"
 
 namespace neska {
@@ -74,6 +76,12 @@ protected:
             closeOnThisThread();
         });
         worker.join();
+    }
+
+    // The count of the entry as its store holds it, read past the log's own class.
+    int64_t storedCount(int64_t id) const {
+        Result<std::optional<AdminLog>> found = onObjectDb() ? AdminLogIDAO().getSync(id) : AdminLogSDAO().getSync(id);
+        return must(found) ? must(found)->count : -1;
     }
 
     DateTime now = DateTime::local(2024, 3, 5, 10, 0);
@@ -317,6 +325,85 @@ TEST_F(AdminLogLDAOTest, AMessageRepeatedByTwoThreadsIsCountedOnOneEntry) {
         EXPECT_EQ(entries.front().message, message);
         EXPECT_EQ(entries.front().count, c.threads * c.repeats);
     }
+}
+
+// The repeats of a known entry are counted in memory; each read of the log through its class,
+// and the write at logout, puts them into the store first, so that no reader sees a count behind.
+TEST_F(AdminLogLDAOTest, RepeatsCountedInMemoryAreStoredBeforeEveryRead) {
+    struct Case {
+        const char* name;
+        std::function<void(int64_t id)> read;
+    };
+    const Case cases[] = {
+        {"a page of the list", [](int64_t) { must(AdminLogLDAO::getList(std::nullopt, 20, "", false, 0, 0, false)); }},
+        {"one entry", [](int64_t id) { EXPECT_TRUE(must(AdminLogLDAO::get(id))); }},
+        {"the last id", [](int64_t) { must(AdminLogLDAO::getLastId()); }},
+        {"the write at logout", [](int64_t) { EXPECT_EQ(AdminLogLDAO::flushCountsSync(), ""); }},
+    };
+    int64_t expected = 1;
+    LogService::error("paper low");
+    const int64_t id = all().front().id;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i) {
+            now = now.addSeconds(1);
+            LogService::error("paper low");
+        }
+        expected += 3;
+        c.read(id);
+        EXPECT_EQ(storedCount(id), expected);
+    }
+    const AdminLog entry = must(AdminLogLDAO::get(id)).value();
+    EXPECT_EQ(entry.count, expected);
+    EXPECT_EQ(entry.modified, now);
+    EXPECT_EQ(all().size(), 1u);
+    // Nothing counted: nothing to write.
+    EXPECT_EQ(AdminLogLDAO::flushCountsSync(), "");
+    EXPECT_EQ(storedCount(id), expected);
+}
+
+// The counts outlive a close of the store in the process, and once written they are in the file:
+// a process that starts again (nothing in memory) reads them.
+TEST_F(AdminLogLDAOTest, RepeatCountsSurviveACloseAndReopen) {
+    for (int i = 0; i < 3; ++i) LogService::error("scale offline");
+    closeStore();
+    reopenStore();
+    ASSERT_EQ(all().size(), 1u);
+    EXPECT_EQ(all().front().count, 3);
+
+    for (int i = 0; i < 2; ++i) LogService::error("scale offline");
+    ASSERT_EQ(AdminLogLDAO::flushCountsSync(), "");
+    AdminLogLDAO::resetStateForTest();
+    closeStore();
+    reopenStore();
+    const std::vector<AdminLog> entries = all();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().count, 5);
+    EXPECT_EQ(storedCount(entries.front().id), 5);
+    // Known again only once it is looked for: the next repeat still lands on it.
+    LogService::error("scale offline");
+    EXPECT_EQ(all().front().count, 6);
+    EXPECT_EQ(all().size(), 1u);
+}
+
+// Without any read, the program's timer writes what was counted within about a second.
+TEST_F(AdminLogLDAOTest, TheTimerStoresTheCountsOfTheLastSecond) {
+    const std::shared_ptr<TimerHost> previous = TimerHost::installed();
+    auto host = std::make_shared<test::ManualTimerHost>();
+    TimerHost::install(host);
+    AdminLogLDAO::startCountTimer();
+    LogService::error("drawer open");
+    const int64_t id = all().front().id;
+    LogService::error("drawer open");
+    LogService::error("drawer open");
+    host->advance(999);
+    EXPECT_EQ(storedCount(id), 1);
+    host->advance(1);
+    EXPECT_EQ(storedCount(id), 3);
+    LogService::error("drawer open");
+    host->advance(1000);
+    EXPECT_EQ(storedCount(id), 4);
+    TimerHost::install(previous);
 }
 
 // The edge cases of the repeat and of the first id of a day, on the store of the run's engine.

@@ -1,13 +1,19 @@
 #include "screens/ui_gen/tools/ui_gen_browse.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "base/services/date_tools.h"
+#include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_field.h"
@@ -53,6 +59,10 @@
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/thread_object_db.h"
+#include "store/services/change_feed.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -204,6 +214,179 @@ SheetCell guarded(SheetCell cell) {
     return SheetCell(StringTools::hideValue(cell.asString()));
 }
 
+// --- Pages by key ---
+//
+// A page deep in a table walks, on SQLite, every row its offset skips (about 60 ns a row, through
+// the index of the order too). Where the order is one field (the document rows: newest date
+// first), the browser remembers where the rows of a date begin (offset -> date) on each page it
+// reads; a later page at or after such a place reads the rows of that date and older ones
+// ("date<=") from their beginning, so it walks only from there. Next, Previous and a page read
+// before thus never walk the offset; a jump to a far offset never read walks once (with a few rows
+// before it, so that its own page is found by key the next time). The places are dropped when the
+// table may have changed: another table, filter, engine or folder; a change the program announces;
+// on SQLite any commit of another connection (data_version) or write of this one (total_changes()),
+// asked on the connection that reads (another connection drops them too); on the object database
+// another committed state of the file.
+
+// The tables whose browser order is one field, and that field's filter from a place on.
+struct KeyedOrder {
+    const char* field;
+    const char* fromKey;  // the rows from a place on: that field at most ("<=", newest first)
+};
+const KeyedOrder* keyedOrderOf(const std::string& table) {
+    static const KeyedOrder docRows{"date", "date<="};
+    return table == "DocRow" ? &docRows : nullptr;
+}
+
+// The rows read before the page itself when a far offset is walked.
+constexpr std::int64_t kRowsBefore = 20;
+// Places kept at most (one table at a time); more drop them all.
+constexpr size_t kMaxPlaces = 100000;
+
+// What the places were found under; any difference drops them.
+struct StoreMark {
+    bool sqlite = true;
+    const void* connection = nullptr;
+    std::int64_t totalChanges = 0;
+    std::int64_t dataVersion = 0;
+    std::uint64_t announced = 0;
+    bool operator==(const StoreMark&) const = default;
+};
+
+// Changes the program announces of the keyed tables, counted.
+std::atomic<std::uint64_t>& announcedChanges() {
+    static std::atomic<std::uint64_t> n{0};
+    // Never ended: announcements may come while the program ends.
+    static const auto* subscription =
+        new ChangeSubscription(ChangeFeed::subscribe({"DocRow"}, [](const ChangeSet&) { ++n; }));
+    (void)subscription;
+    return n;
+}
+
+std::optional<StoreMark> storeMark() {
+    StoreMark m;
+    m.announced = announcedChanges().load();
+    m.sqlite = SessionService::isSqlite();
+    if (!m.sqlite) {
+        // The state a read of the thread's handle sees: another after each commit on the file.
+        const std::shared_ptr<ObjectDb>& db = ThreadObjectDb::current();
+        if (!db) return std::nullopt;
+        const std::optional<std::pair<std::uint64_t, std::uint64_t>> state = db->committedState();
+        if (!state) return std::nullopt;
+        m.totalChanges = static_cast<std::int64_t>(state->first);
+        m.dataVersion = static_cast<std::int64_t>(state->second);
+        return m;
+    }
+    if (!SqliteService::isOpen()) return std::nullopt;
+    m.connection = &SqliteService::get(false);
+    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+        "SELECT total_changes() AS c, (SELECT data_version FROM pragma_data_version) AS v");
+    if (!rows.ok() || rows->empty()) return std::nullopt;
+    const DynValue* c = rows->front().find("c");
+    const DynValue* v = rows->front().find("v");
+    if (!c || !v || !c->isInt() || !v->isInt()) return std::nullopt;
+    m.totalChanges = c->asInt();
+    m.dataVersion = v->asInt();
+    return m;
+}
+
+struct PagePlaces {
+    std::mutex mutex;
+    std::string key;
+    StoreMark mark;
+    std::map<std::int64_t, DateTime> starts;  // offset -> the date whose rows begin there
+};
+PagePlaces& pagePlaces() {
+    static PagePlaces p;
+    return p;
+}
+
+std::string placesKey(const std::string& table, const SqlFilterMap& filters) {
+    std::string key = (SessionService::isSqlite() ? "S|" : "O|") + SqliteService::dbName() + "|" + table;
+    for (const auto& [name, value] : filters) {
+        key += "|" + name + "=";
+        if (value.isList())
+            for (const DynValue& v : value.list()) key += StringTools::dynamicToString(v) + ",";
+        else key += StringTools::dynamicToString(value.value());
+    }
+    return key;
+}
+
+std::optional<DateTime> orderValue(const BaseOM& record, const DicField& field) {
+    const FieldValue v = field.get(record, std::nullopt);
+    if (const auto* d = std::get_if<DateTime>(&v)) return *d;
+    return std::nullopt;
+}
+
+// Notes where the rows of each date begin among rows read from that offset on, when the store
+// is still as it was marked before the read.
+void notePlaces(const std::string& key, const StoreMark& mark, std::int64_t offset, const Records& rows,
+                const DicField& field) {
+    std::vector<std::pair<std::int64_t, DateTime>> found;
+    std::optional<DateTime> previous = rows.empty() ? std::nullopt : orderValue(*rows.front(), field);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::optional<DateTime> value = orderValue(*rows[i], field);
+        if (value && (!previous || previous->epochMicros() != value->epochMicros()))
+            found.emplace_back(offset + static_cast<std::int64_t>(i), *value);
+        previous = value;
+    }
+    if (found.empty()) return;
+    PagePlaces& p = pagePlaces();
+    std::lock_guard lock(p.mutex);
+    if (p.key != key || !(p.mark == mark)) return;
+    if (p.starts.size() + found.size() > kMaxPlaces) p.starts.clear();
+    for (auto& [at, value] : found) p.starts.insert_or_assign(at, std::move(value));
+}
+
+// The page at that offset, by key where a place at or before it is known, else by offset.
+Result<Records> readPage(const Reader& reader, const std::string& table, std::int64_t count,
+                         const SqlFilterMap& filters, std::int64_t offset) {
+    const KeyedOrder* order = keyedOrderOf(table);
+    const Tables all;
+    const DicTable* dic = order ? all.find(table) : nullptr;
+    const DicField* field = dic ? dic->field(order->field) : nullptr;
+    bool ownField = false;
+    if (field)
+        for (const FilterCondition& c : FilterGrammar::conditions(filters)) ownField = ownField || c.field == field->name;
+    const std::optional<StoreMark> mark = field && !ownField ? storeMark() : std::nullopt;
+    if (!mark) return reader.list(count, filters, offset);
+
+    const std::string key = placesKey(table, filters);
+    std::optional<std::pair<std::int64_t, DateTime>> place;
+    {
+        PagePlaces& p = pagePlaces();
+        std::lock_guard lock(p.mutex);
+        if (p.key != key || !(p.mark == *mark)) {
+            p.key = key;
+            p.mark = *mark;
+            p.starts.clear();
+        }
+        auto it = p.starts.upper_bound(offset);
+        if (it != p.starts.begin()) place = *std::prev(it);
+    }
+    // After a long walk a few rows before the page are read with it: a place at or just before
+    // its offset is then known, and the same page is found by key the next time.
+    auto read = [&](const SqlFilterMap& f, std::int64_t walk, bool byKey) -> std::optional<Result<Records>> {
+        const std::int64_t before = walk > count ? std::min(walk, kRowsBefore) : 0;
+        Result<Records> rows = reader.list(count + before, f, walk - before);
+        if (!rows.ok()) return rows;
+        // A short page read by key may end among rows without a date (last in the order).
+        if (byKey && static_cast<std::int64_t>(rows->size()) != count + before) return std::nullopt;
+        notePlaces(key, *mark, offset - before, rows.value(), *field);
+        Records page;
+        for (size_t i = static_cast<size_t>(std::min<std::int64_t>(before, static_cast<std::int64_t>(rows->size())));
+             i < rows->size(); ++i)
+            page.push_back(std::move(rows.value()[i]));
+        return Result<Records>(std::move(page));
+    };
+    if (place && offset - place->first < offset) {
+        SqlFilterMap from = filters;
+        from.set(order->fromKey, DynValue(place->second));
+        if (std::optional<Result<Records>> page = read(from, offset - place->first, true)) return std::move(*page);
+    }
+    return std::move(*read(filters, offset, false));
+}
+
 struct CheckAnswer {
     std::string error;
     std::int64_t count = 0;
@@ -262,7 +445,8 @@ Result<std::shared_ptr<NeskaSheet>> UiGenBrowse::getData(std::int64_t pageSize, 
     auto sheet = std::make_shared<NeskaSheet>();
     const auto it = readers().find(table);
     if (it == readers().end()) return sheet;
-    Result<Records> records = it->second.list(boundedPageSize(pageSize), filters, std::max<std::int64_t>(offset, 0));
+    Result<Records> records =
+        readPage(it->second, table, boundedPageSize(pageSize), filters, std::max<std::int64_t>(offset, 0));
     if (!records.ok()) return failure(records.error());
 
     const Tables all;

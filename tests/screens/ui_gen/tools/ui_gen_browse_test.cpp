@@ -1,18 +1,26 @@
 #include "screens/ui_gen/tools/ui_gen_browse.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/services/file_tools.h"
+#include "base/tools/date_time.h"
 #include "model/dictionary/filter_grammar.h"
+#include "model/om_api/doc_row.h"
 #include "model/sheet/neska_sheet.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/color_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/holding_page_host.h"
@@ -261,6 +269,75 @@ TEST_F(BrowseTest, AnAnswerOlderThanTheLatestCheckIsDropped) {
     EXPECT_EQ(*second, "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(Field::integerGet(controls, "number"), 1);
     EXPECT_EQ(screen->state().selectedTable, "AgentPos");
+}
+
+// The document rows are paged by key where the browser has read near the page before: each page
+// holds exactly the rows of the plain read at that offset, also after rows were added, deleted,
+// redated or written by another connection between pages, at the end among rows without a date,
+// and with the deleted switch.
+TEST_F(BrowseTest, DocumentRowsPagedByKeyAreThoseOfThePlainReadAtTheirOffset) {
+    int made = 0;
+    auto addRows = [&made](int n, int perDate, std::optional<DateTime> first, bool deleted = false) {
+        std::vector<DocRow> rows;
+        for (int i = 0; i < n; ++i) {
+            DocRow r;
+            r.docRowId = "R" + std::to_string(++made);
+            r.sysUId = "uid-" + r.docRowId;
+            if (first) r.date = first->addSeconds(-60LL * (i / perDate));
+            r.deleted = deleted;
+            rows.push_back(std::move(r));
+        }
+        ASSERT_EQ(DocRowLDAO::justSaveAllSync(rows), "");
+    };
+    const DateTime start = DateTime::local(2024, 6, 1, 12, 0);
+    addRows(150, 3, start);
+    addRows(40, 7, start.addSeconds(-3000));  // a second run of older dates, written later
+    addRows(12, 1, std::nullopt);              // no date: last, newest first
+    addRows(30, 4, start.addSeconds(-600), true);
+
+    auto ids = [](const std::vector<DocRow>& rows) {
+        std::vector<std::string> out;
+        for (const DocRow& r : rows) out.push_back(std::to_string(r.id));
+        return out;
+    };
+    auto expectSame = [&](std::int64_t offset, bool deleted, std::int64_t size = 20) {
+        const SqlFilterMap filters{{"deleted", DynValue(deleted)}};
+        const std::vector<std::string> plain = ids(must(DocRowLDAO::getListFilter(filters, size, offset)));
+        const std::shared_ptr<NeskaSheet> sheet =
+            must(UiGenBrowse::getData(size, filters, true, offset, "api", "DocRow"));
+        EXPECT_EQ(column(*sheet, "id"), plain) << "offset " << offset << (deleted ? " deleted" : "");
+    };
+    auto markDeleted = [](std::int64_t offset) {
+        std::vector<DocRow> row = must(DocRowLDAO::getListFilter({{"deleted", DynValue(false)}}, 1, offset));
+        ASSERT_EQ(row.size(), 1u);
+        row.front().deleted = true;
+        ASSERT_EQ(DocRowLDAO::justSaveSync(row.front()), "");
+    };
+
+    // Next, Next, Previous, a far jump, the same page again, Next.
+    for (std::int64_t offset : {0, 20, 40, 60, 40, 140, 140, 160}) expectSame(offset, false);
+    // Rows added among the pages read (newer, older, on a date already read), then deleted.
+    addRows(5, 2, start.addSeconds(-1500));
+    addRows(2, 1, start.addSeconds(600));
+    for (std::int64_t offset : {160, 140, 60, 80}) expectSame(offset, false);
+    markDeleted(65);
+    markDeleted(3);
+    for (std::int64_t offset : {80, 60, 100, 120}) expectSame(offset, false);
+    // The end of the table, among the rows without a date, by pages of 25.
+    for (std::int64_t offset : {175, 190, 200}) expectSame(offset, false, 25);
+    // The deleted switch, paged.
+    for (std::int64_t offset : {0, 10, 20, 10}) expectSame(offset, true, 10);
+
+    if (onObjectDb()) return;
+    // SQLite: a write the program does not announce, on this connection and on another one.
+    for (std::int64_t offset : {100, 120}) expectSame(offset, false);
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [DocRow] SET [date] = [date] + 3600000 WHERE [id] % 5 = 0"), "");
+    for (std::int64_t offset : {120, 100, 140}) expectSame(offset, false);
+    {
+        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+        other.exec("UPDATE [DocRow] SET [deleted] = 1 WHERE [id] % 7 = 0");
+    }
+    for (std::int64_t offset : {140, 120, 100}) expectSame(offset, false);
 }
 
 TEST(BrowseLines, TheSheetShowsRowsByTheWindowHeight) {
