@@ -221,6 +221,11 @@ public:
     // batches, each as getSync gives it.
     static Result<std::vector<Doc>> getListFromIdSync(int64_t firstId, int64_t count,
                                                       const std::vector<std::string>& journals);
+    // The same documents, each read from those columns only (every one when empty): the others
+    // keep their new-document values. A report that needs a few fields of many documents.
+    static Result<std::vector<Doc>> getColumnsFromIdSync(int64_t firstId, int64_t count,
+                                                         const std::vector<std::string>& journals,
+                                                         const std::vector<std::string>& columns);
     // The numbers of the orders behind an invoice (through the deliveries it was made from), in
     // the order found.
     static Result<std::vector<int64_t>> getOrderNumbersOfInvoice(const Doc& invoice);

@@ -33,6 +33,18 @@ Result<std::vector<Doc>> DocLDAO::getListFromIdSync(int64_t firstId, int64_t cou
     return docs;
 }
 
+Result<std::vector<Doc>> DocLDAO::getColumnsFromIdSync(int64_t firstId, int64_t count,
+                                                       const std::vector<std::string>& journals,
+                                                       const std::vector<std::string>& columns) {
+    if (columns.empty()) return getListFromIdSync(firstId, count, journals);
+    SqlFilterMap filters{{"id>=", firstId}};
+    if (!journals.empty()) filters.set("journalId", journals);
+    return DocQueryOps::list("getColumnsFromIdSync", [&](const auto& s) {
+        return s.getListFilterSync(
+            {.count = count, .filters = filters, .sortProperties = {SqlSortProperty::asc("id")}, .columns = columns});
+    });
+}
+
 Result<std::vector<Doc>> DocLDAO::getSuspended() {
     // Calendar days on the local clock: the bound keeps its time of day across a clock change.
     const DateTime oldest = DateTime::now().addCalendarDays(-kSuspendedDays);

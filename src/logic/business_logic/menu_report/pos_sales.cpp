@@ -20,10 +20,7 @@
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
-#include "base/tools/string_tools.h"
 #include "logic/business_logic/menu_report/report_run.h"
-#include "model/dictionary/dic_field.h"
-#include "model/dictionary/dic_table.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/om_api/base_om.h"
 #include "model/om_api/doc.h"
@@ -136,25 +133,6 @@ const std::vector<std::string>& pricedItemColumns() {
     return columns;
 }
 
-// The columns read of the records of an alias: those the sums need, and the field the first
-// column names when it is one of this alias's stored fields; every column (an empty list) when
-// it names another field of the alias (a computed one, or one the solver reads otherwise), so
-// that the key reads what a whole record would give.
-std::vector<std::string> columnsRead(const ExpressionSolver& solver, const std::string& alias,
-                                     const std::string& firstColumn, std::vector<std::string> needed) {
-    // As the solver reads an expression: "alias.field" or "alias.field.element" before any "#".
-    const std::vector<std::string> parts =
-        StringTools::split(StringTools::trim(firstColumn.substr(0, firstColumn.find('#'))), ".");
-    if (parts.size() < 2 || parts[0] != alias) return needed;
-    const auto entry = solver.context().find(alias);
-    if (entry == solver.context().end() || !entry->second.table) return {};
-    const std::string fieldName = parts.size() >= 3 ? parts[1] + "." + parts[2] : parts[1];
-    const DicField* field = entry->second.table->field(fieldName);
-    if (!field || field->isComputed()) return {};
-    if (std::find(needed.begin(), needed.end(), field->name) == needed.end()) needed.push_back(field->name);
-    return needed;
-}
-
 // The items the period's rows sell, read in a few statements (of the columns named, every one
 // for none) rather than one by one by the solver; a catalogue larger than the solver keeps is
 // left to it. Of two items of one code the first by local id is kept, as the solver keeps it.
@@ -231,8 +209,8 @@ void salesBody(ReportRun& run, const IsolateArgs& args) {
     // The discounted prices of every item in one read rather than one query per item sold.
     if (std::string e = ItemPriceLDAO::preloadDiscountedPrices(); !e.empty()) throw std::runtime_error(e);
     // Rows and items are read from the few columns the sums and the key need; documents whole.
-    const SoldItems soldItems = readItemsSold(sold.itemIds, columnsRead(solver, "I", firstColumn, pricedItemColumns()));
-    const std::vector<std::string> rowColumns = columnsRead(solver, "R", firstColumn, summedRowColumns());
+    const SoldItems soldItems = readItemsSold(sold.itemIds, reportColumnsRead(solver, "I", firstColumn, pricedItemColumns()));
+    const std::vector<std::string> rowColumns = reportColumnsRead(solver, "R", firstColumn, summedRowColumns());
     // The highest document id asked so far in a batch read.
     int64_t docsReadTo = 0;
     const std::vector<std::string> docJournals = journals.size() <= kItemsPerRead ? journals : std::vector<std::string>{};

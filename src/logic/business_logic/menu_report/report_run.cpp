@@ -1,5 +1,6 @@
 #include "logic/business_logic/menu_report/report_run.h"
 
+#include <algorithm>
 #include <any>
 #include <exception>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/stack_trace.h"
+#include "base/tools/string_tools.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/dic_table.h"
+#include "model/dictionary/expression_solver.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 
@@ -129,6 +134,21 @@ void ReportRun::finish() {
         if (std::string e = ProcessLDAO::sheetSave(process_); !e.empty()) throw std::runtime_error(e);
     }
     ProcessLDAO::endSync(process_, 2);
+}
+
+std::vector<std::string> reportColumnsRead(const ExpressionSolver& solver, const std::string& alias,
+                                           const std::string& firstColumn, std::vector<std::string> needed) {
+    // As the solver reads an expression: "alias.field" or "alias.field.element" before any "#".
+    const std::vector<std::string> parts =
+        StringTools::split(StringTools::trim(firstColumn.substr(0, firstColumn.find('#'))), ".");
+    if (parts.size() < 2 || parts[0] != alias) return needed;
+    const auto entry = solver.context().find(alias);
+    if (entry == solver.context().end() || !entry->second.table) return {};
+    const std::string fieldName = parts.size() >= 3 ? parts[1] + "." + parts[2] : parts[1];
+    const DicField* field = entry->second.table->field(fieldName);
+    if (!field || field->isComputed()) return {};
+    if (std::find(needed.begin(), needed.end(), field->name) == needed.end()) needed.push_back(field->name);
+    return needed;
 }
 
 std::string reportTextArg(const IsolateArgs& args, const std::string& key, const std::string& def) {

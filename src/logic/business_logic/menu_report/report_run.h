@@ -17,6 +17,8 @@
 
 namespace neska {
 
+class ExpressionSolver;
+
 // What every report run does around its own reading and summing: marks the run as running,
 // makes its sheet, counts its sub-steps (saving every 100th, where a stop asked by the user is
 // read), stores the sheet and ends the run. A stop ends it as aborted (4) without storing any
@@ -100,6 +102,13 @@ T reportValue(Result<T> result) {
     if (!result.ok()) throw std::runtime_error(result.error());
     return std::move(result).value();
 }
+
+// The stored columns read of the records of an alias: those the sums need, and the field the
+// first column names when it is one of this alias's stored fields; every column (an empty list)
+// when it names another field of the alias (a computed one, or one the solver reads otherwise),
+// so that the key reads what a whole record would give.
+std::vector<std::string> reportColumnsRead(const ExpressionSolver& solver, const std::string& alias,
+                                           const std::string& firstColumn, std::vector<std::string> needed);
 
 // A text parameter; missing or empty-valued gives the default. Throws when of another type.
 std::string reportTextArg(const IsolateArgs& args, const std::string& key, const std::string& def = "");

@@ -1,7 +1,9 @@
 #include "logic/business_logic/menu_report/report_turnover_per_year.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +46,46 @@ public:
 
 private:
     std::map<std::string, bool> credit_;
+};
+
+// The date and journal of the documents of the rows, read a few hundred at a time from those
+// columns alone, for a key that does not lead through the document (the solver then reads none).
+// The rows come by document, so a batch serves the rows of many documents in turn; a document
+// that its batch does not hold (of another journal than its rows) is read alone.
+class DocDatesAndJournals {
+public:
+    explicit DocDatesAndJournals(const std::vector<std::string>& journals)
+        : journals_(journals.size() <= kDocsPerRead ? journals : std::vector<std::string>{}) {}
+
+    // The document of that local id, or null when there is none.
+    const Doc* get(int64_t id) {
+        if (id <= 0) return nullptr;
+        if (id < firstId_ || id > lastId_) {
+            batch_ = reportValue(DocLDAO::getColumnsFromIdSync(id, static_cast<int64_t>(kDocsPerRead), journals_,
+                                                               {"id", "date", "journalId"}));
+            firstId_ = id;
+            // A batch shorter than asked holds every later document of the journals.
+            lastId_ = batch_.size() < kDocsPerRead ? std::numeric_limits<int64_t>::max() : batch_.back().id;
+        }
+        const auto it = std::lower_bound(batch_.begin(), batch_.end(), id,
+                                         [](const Doc& d, int64_t wanted) { return d.id < wanted; });
+        if (it != batch_.end() && it->id == id) return &*it;
+        if (!alone_ || alone_->id != id) {
+            std::optional<Doc> found = reportValue(DocLDAO::getSync(id));
+            if (!found) return nullptr;
+            alone_ = std::move(found);
+        }
+        return &*alone_;
+    }
+
+private:
+    static constexpr size_t kDocsPerRead = 500;
+    std::vector<std::string> journals_;
+    std::vector<Doc> batch_;
+    // The ids the batch answers for; none before the first read.
+    int64_t firstId_ = 1;
+    int64_t lastId_ = 0;
+    std::optional<Doc> alone_;
 };
 
 // The journals read: those chosen, or, when none is, every journal the launcher offers.
@@ -95,13 +137,26 @@ void turnoverBody(ReportRun& run, const IsolateArgs& args) {
     run.nextStep(count);
 
     ExpressionSolver solver(true);
-    const std::vector<std::string> used = {firstColumn, "D.date"};
+    // A key of the document, its customer, journal or words has the solver read each document
+    // whole; any other key needs only the documents' dates and journals, read apart.
+    const std::vector<std::string> key = {firstColumn};
+    const bool keyReadsDoc = ExpressionSolver::isAliasUsed("D", key) || ExpressionSolver::isAliasUsed("T", key) ||
+                             ExpressionSolver::isAliasUsed("J", key) || ExpressionSolver::isAliasUsed("L", key);
+    const std::vector<std::string> used = keyReadsDoc ? std::vector<std::string>{firstColumn, "D.date"} : key;
+    DocDatesAndJournals docs(journals);
     CreditNoteJournals journalKinds;
-    // The rows come by document, so that the solver reads each document once and holds only it.
+    // A row is read from the columns the sums and the key need: its ids and amount, the item
+    // code when the key leads through the item, and the row's field the key names (every column
+    // for one the solver computes).
+    std::vector<std::string> rowColumns = {"id", "doc_id", "amount"};
+    if (ExpressionSolver::isAliasUsed("I", used) || ExpressionSolver::isAliasUsed("S", used))
+        rowColumns.push_back("itemId");
+    rowColumns = reportColumnsRead(solver, "R", firstColumn, std::move(rowColumns));
+    // The rows come by document, so that each document is read once and only it is held.
     reportScan<DocRow>(
         [&](const auto& each) {
-            return DocRowLDAO::scanForJournals(
-                journals, from, to,
+            return DocRowLDAO::scanColumnsForJournals(
+                journals, from, to, rowColumns,
                 [&run] {
                     run.replaceRows({}, 1);
                     run.process().subStep = 0;
@@ -111,7 +166,7 @@ void turnoverBody(ReportRun& run, const IsolateArgs& args) {
         [&](const DocRow& row) {
             run.subStep();
             if (std::string e = solver.updateObjsFromRow(row, used); !e.empty()) throw std::runtime_error(e);
-            const auto* docObj = dynamic_cast<const Doc*>(solver.obj("D"));
+            const Doc* docObj = keyReadsDoc ? dynamic_cast<const Doc*>(solver.obj("D")) : docs.get(row.doc_id);
             if (!docObj || !docObj->date) return;
             const int year = docObj->date->year();
             if (year < firstYear || year > last) return;

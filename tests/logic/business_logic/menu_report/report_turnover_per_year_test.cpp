@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tools/date_time.h"
@@ -12,8 +13,10 @@
 #include "logic/business_logic/menu_report/report_fixture.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
+#include "model/om_api/item.h"
 #include "model/om_client/process_bl.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_row_ldao.h"
 
 namespace neska {
 namespace {
@@ -59,6 +62,13 @@ protected:
 
 TEST_F(ReportTurnoverPerYearTest, TheLastFourYearsSideBySideWithCreditNotesSubtracted) {
     fillYears();
+    // A key of the item: the rows' item codes are read for it.
+    for (const auto& [id, family] : {std::pair{"A1", "FA"}, std::pair{"B1", "FB"}}) {
+        Item i;
+        i.itemId = id;
+        i.familyCode = family;
+        item(i);
+    }
     struct Case {
         std::string column;
         Sheet rows;
@@ -75,6 +85,7 @@ TEST_F(ReportTurnoverPerYearTest, TheLastFourYearsSideBySideWithCreditNotesSubtr
                {"2025.02.01", "0.00", "0.00", "0.00", "-100.00"},
                {"2025.06.15", "0.00", "0.00", "0.00", "1025.00"},
                {"2025.12.31", "0.00", "0.00", "0.00", "2.00"}}},
+             {"I.familyCode", {{"FA", "1023.00", "1023.00", "924.00", "1027.00"}, {"FB", "0.00", "0.00", "0.00", "-100.00"}}},
              {"R.month",
               {{"01", "1.00", "0.00", "0.00", "0.00"},
                {"02", "0.00", "0.00", "0.00", "-100.00"},
@@ -132,6 +143,28 @@ TEST_F(ReportTurnoverPerYearTest, WithoutDocumentsTheRunGoesStraightToNoData) {
     const ProcessBL other = runInPlace(ReportTurnoverPerYear::definition(), byColumn("R.itemId", {"SI1"}));
     EXPECT_EQ(other.status, 5);
     EXPECT_TRUE(other.titles.empty());
+}
+
+TEST_F(ReportTurnoverPerYearTest, ARowFiledUnderAnotherJournalThanItsDocumentCountsAsTheDocument) {
+    // The documents of a key without document fields are read with their rows' journals; the
+    // credit note between the invoices holds a row filed under the invoices' journal.
+    sale("CI1", DateTime::local(2025, 1, 2, 10, 0), 10);
+    const Doc credit = doc("CC1", "CC", DateTime::local(2025, 1, 3, 10, 0));
+    DocRow r;
+    r.docRowId = "RR-CI1-in-CC1";
+    r.doc_id = credit.id;
+    r.journalId = "CI1";
+    r.journalType = "CI";
+    r.number = credit.number;
+    r.date = credit.date;
+    r.itemId = "A1";
+    r.amount = 4;
+    r.sysUId = "uid-rrow-" + r.docRowId;
+    ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
+    sale("CI1", DateTime::local(2025, 1, 4, 10, 0), 20);
+    const ProcessBL run = runInPlace(ReportTurnoverPerYear::definition(), byColumn("R.itemId", {"CI1"}));
+    ASSERT_EQ(run.status, 2) << run.errorMessage;
+    EXPECT_EQ(storedSheet(run), (Sheet{{"A1", "26.00"}}));
 }
 
 TEST_F(ReportTurnoverPerYearTest, EachDocumentIsReadOnceHoweverItsRowsLie) {

@@ -309,7 +309,8 @@ TEST_F(UiGenBaseBLReportTest, EveryReportRunsInItsWorkerAndShowsItsSheetHeadedBy
     }
 }
 
-// Abort on a real report: the turnover is held at its first document read until Abort is pressed.
+// Abort on a real report: the turnover is held at its first document read until Abort is pressed
+// (a key of the document, which the solver reads whole).
 TEST_F(UiGenBaseBLReportTest, AbortStopsARealReportWithoutSheet) {
     static std::atomic<bool> reading{false};
     static std::atomic<bool> aborted{false};
@@ -321,7 +322,7 @@ TEST_F(UiGenBaseBLReportTest, AbortStopsARealReportWithoutSheet) {
     });
     GenControls c = open(ReportTurnoverPerYear::kTaskCode);
     Field::setControlValue(c, std::string("CD1"), "journals");
-    Field::setControlValue(c, std::string("R.itemId"), "first_column");
+    Field::setControlValue(c, std::string("D.thirdPartyName"), "first_column");
     ASSERT_EQ(press(c, "base.start"), "{CMD:UPDATE_CONTROLS}");
     for (int i = 0; i < 3000 && !reading; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(reading);
