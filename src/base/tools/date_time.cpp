@@ -1,8 +1,10 @@
 #include "base/tools/date_time.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <string>
 
 #include <date/date.h>
 
@@ -40,6 +42,45 @@ Fields fieldsOf(int64_t wall) {
     f.minute = static_cast<int>((secs / 60) % 60);
     f.second = static_cast<int>(secs % 60);
     return f;
+}
+
+// The shift of the local clock from UTC at an instant (seconds), as the C library's localtime_r
+// gives it. The shifts of whole UTC hours are kept per thread: an hour whose first and last
+// second have the same shift has it throughout (the zone's changes lie hours apart), and is then
+// answered without the C library. The kept hours belong to the TZ value they were read under, and
+// are dropped when it changes (a test's setenv, a zone given to the process).
+int64_t localShiftAt(int64_t secs) {
+    auto shiftOf = [](int64_t s) {
+        const std::time_t t = static_cast<std::time_t>(s);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return static_cast<int64_t>(tm.tm_gmtoff);
+    };
+    struct KeptHour {
+        int64_t hour = 0;
+        int64_t shift = 0;
+        bool set = false;
+    };
+    struct Kept {
+        bool zoneSet = false;
+        std::string zone;  // the TZ value of the kept hours
+        KeptHour hours[64];
+    };
+    thread_local Kept kept;
+    const char* tz = std::getenv("TZ");
+    if ((tz != nullptr) != kept.zoneSet || (tz && kept.zone != tz)) {
+        kept.zoneSet = tz != nullptr;
+        kept.zone = tz ? tz : "";
+        for (KeptHour& h : kept.hours) h.set = false;
+        // The C library's localtime_r reads a new TZ only after a tzset (mktime makes one).
+        tzset();
+    }
+    const int64_t hour = DateTime::floorDiv(secs, 3600);
+    KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % 64];
+    if (slot.set && slot.hour == hour) return slot.shift;
+    const int64_t shift = shiftOf(secs);
+    if (shiftOf(hour * 3600) == shift && shiftOf(hour * 3600 + 3599) == shift) slot = {hour, shift, true};
+    return shift;
 }
 
 std::string pad(int64_t v, int width) {
@@ -85,11 +126,7 @@ DateTime DateTime::fromEpochMicros(int64_t epochMicros, bool isUtc) {
     if (isUtc) return DateTime(epochMicros, true);
     int64_t secs = floorDiv(epochMicros, kMicrosPerSecond);
     int64_t micro = epochMicros - secs * kMicrosPerSecond;
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    int64_t offset = tm.tm_gmtoff;
-    return DateTime((secs + offset) * kMicrosPerSecond + micro, false);
+    return DateTime((secs + localShiftAt(secs)) * kMicrosPerSecond + micro, false);
 }
 
 int64_t DateTime::epochMicros() const {
@@ -199,6 +236,36 @@ std::string DateTime::format(std::string_view pattern) const {
 
 std::string DateTime::toIso8601() const {
     Fields f = fieldsOf(wall_);
+    if (f.year >= 0 && f.year <= 9999) {
+        // The common years written digit by digit into one buffer: the same text as below.
+        char b[28];
+        auto put = [&b](size_t at, int v, int width) {
+            for (int i = width - 1; i >= 0; --i) {
+                b[at + static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            }
+        };
+        put(0, f.year, 4);
+        b[4] = '-';
+        put(5, f.month, 2);
+        b[7] = '-';
+        put(8, f.day, 2);
+        b[10] = 'T';
+        put(11, f.hour, 2);
+        b[13] = ':';
+        put(14, f.minute, 2);
+        b[16] = ':';
+        put(17, f.second, 2);
+        b[19] = '.';
+        put(20, f.micro / 1000, 3);
+        size_t n = 23;
+        if (f.micro % 1000 != 0) {
+            put(23, f.micro % 1000, 3);
+            n = 26;
+        }
+        if (utc_) b[n++] = 'Z';
+        return std::string(b, n);
+    }
     std::string s = pad(f.year, 4) + "-" + pad(f.month, 2) + "-" + pad(f.day, 2) + "T" + pad(f.hour, 2) + ":" +
                     pad(f.minute, 2) + ":" + pad(f.second, 2) + "." + pad(f.micro / 1000, 3);
     if (f.micro % 1000 != 0) s += pad(f.micro % 1000, 3);
