@@ -1,6 +1,7 @@
 #include "base/tools/date_time.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -58,13 +59,15 @@ int64_t localShiftAt(int64_t secs) {
     };
     struct KeptHour {
         int64_t hour = 0;
-        int64_t shift = 0;
+        int32_t shift = 0;
         bool set = false;
     };
+    // 1,024 hours (16 kB a thread): the dates of a list of records seldom share their hour.
+    constexpr size_t kHours = 1024;
     struct Kept {
         bool zoneSet = false;
         std::string zone;  // the TZ value of the kept hours
-        KeptHour hours[64];
+        KeptHour hours[kHours];
     };
     thread_local Kept kept;
     const char* tz = std::getenv("TZ");
@@ -76,10 +79,11 @@ int64_t localShiftAt(int64_t secs) {
         tzset();
     }
     const int64_t hour = DateTime::floorDiv(secs, 3600);
-    KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % 64];
+    KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % kHours];
     if (slot.set && slot.hour == hour) return slot.shift;
     const int64_t shift = shiftOf(secs);
-    if (shiftOf(hour * 3600) == shift && shiftOf(hour * 3600 + 3599) == shift) slot = {hour, shift, true};
+    if (shiftOf(hour * 3600) == shift && shiftOf(hour * 3600 + 3599) == shift)
+        slot = {hour, static_cast<int32_t>(shift), true};
     return shift;
 }
 
