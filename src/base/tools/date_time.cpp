@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include <unistd.h>
+
 #include <date/date.h>
 
 namespace neska {
@@ -48,8 +50,12 @@ Fields fieldsOf(int64_t wall) {
 // The shift of the local clock from UTC at an instant (seconds), as the C library's localtime_r
 // gives it. The shifts of whole UTC hours are kept per thread: an hour whose first and last
 // second have the same shift has it throughout (the zone's changes lie hours apart), and is then
-// answered without the C library. The kept hours belong to the TZ value they were read under, and
-// are dropped when it changes (a test's setenv, a zone given to the process).
+// answered without the C library. The kept hours belong to the zone they were read in: they are
+// dropped when the TZ value changes (a test's setenv, a zone given to the process), and each
+// second, after a tzset, so that a zone file changed meanwhile is read (as mktime's tzset reads it).
+// Whether TZ changed is seen in the environment's array itself (the array, the place and text
+// pointer of its TZ entry, its end when it has none), which setenv, putenv and unsetenv change;
+// only then is the value looked up and compared.
 int64_t localShiftAt(int64_t secs) {
     auto shiftOf = [](int64_t s) {
         const std::time_t t = static_cast<std::time_t>(s);
@@ -65,18 +71,48 @@ int64_t localShiftAt(int64_t secs) {
     // 1,024 hours (16 kB a thread): the dates of a list of records seldom share their hour.
     constexpr size_t kHours = 1024;
     struct Kept {
+        bool marked = false;
+        int64_t second = 0;  // of the monotonic clock, when the hours were last checked
+        char** env = nullptr;
+        ptrdiff_t tzAt = -1;  // the place of the TZ entry in env, -1: none
+        char* tzEntry = nullptr;
+        size_t entries = 0;
         bool zoneSet = false;
         std::string zone;  // the TZ value of the kept hours
         KeptHour hours[kHours];
     };
     thread_local Kept kept;
-    const char* tz = std::getenv("TZ");
-    if ((tz != nullptr) != kept.zoneSet || (tz && kept.zone != tz)) {
+    std::timespec coarse{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &coarse);
+    const int64_t second = static_cast<int64_t>(coarse.tv_sec);
+    bool same = kept.marked && kept.second == second && environ == kept.env;
+    if (same && environ)
+        same = kept.tzAt >= 0 ? environ[kept.tzAt] == kept.tzEntry : environ[kept.entries] == nullptr;
+    if (!same) {
+        const char* tz = std::getenv("TZ");
+        const bool newValue = (tz != nullptr) != kept.zoneSet || (tz && kept.zone != tz);
+        if (newValue || !kept.marked || kept.second != second) {
+            // The C library's localtime_r reads a new TZ, or a changed zone file, only after a tzset.
+            tzset();
+            for (KeptHour& h : kept.hours) h.set = false;
+        }
         kept.zoneSet = tz != nullptr;
         kept.zone = tz ? tz : "";
-        for (KeptHour& h : kept.hours) h.set = false;
-        // The C library's localtime_r reads a new TZ only after a tzset (mktime makes one).
-        tzset();
+        kept.second = second;
+        kept.env = environ;
+        kept.tzAt = -1;
+        kept.tzEntry = nullptr;
+        kept.entries = 0;
+        if (environ) {
+            for (; environ[kept.entries]; ++kept.entries) {
+                char* e = environ[kept.entries];
+                if (kept.tzAt < 0 && e[0] == 'T' && e[1] == 'Z' && e[2] == '=') {
+                    kept.tzAt = static_cast<ptrdiff_t>(kept.entries);
+                    kept.tzEntry = e;
+                }
+            }
+        }
+        kept.marked = true;
     }
     const int64_t hour = DateTime::floorDiv(secs, 3600);
     KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % kHours];
