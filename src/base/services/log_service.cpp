@@ -141,6 +141,9 @@ void appendEntry(const std::string& path, const std::string& text, const std::op
                 named.st_size + static_cast<int64_t>(entry.size()) > rotateAt) {
                 const std::string old = path.substr(0, path.size() - 4) + ".old.log";
                 std::rename(path.c_str(), old.c_str());
+                // The open file is the old one now: the entry goes to a new file of the name.
+                if (log.file) std::fclose(log.file);
+                log.file = nullptr;
             }
             appendToLogFile(log, path, entry);
         }
