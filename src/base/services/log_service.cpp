@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -49,13 +52,17 @@ int64_t steadyMicros() {
 }
 
 // A log file kept open between entries: opening it for every line cost more than the line. It
-// is opened again when the name no longer leads to it (removed or replaced).
+// is opened again when the name no longer leads to it: removed or replaced (the open file has no
+// name left, which its own status tells at each entry), or renamed away (the name is looked up
+// again at most once a second).
 struct OpenLogFile {
     std::mutex lock;
     std::FILE* file = nullptr;
     dev_t device = 0;
     ino_t inode = 0;
+    int64_t nameCheckedMicros = 0;
 };
+constexpr int64_t kNameCheckMicros = 1'000'000;
 
 // Threads append to the same files: one entry per file path for the whole process. A new path
 // closes the files of the others beyond a few, so that folders opened one after the other do
@@ -79,11 +86,19 @@ OpenLogFile& openLogFile(const std::string& path) {
 
 // Appends with the file's lock held; flushed at once, so that a crash loses no line.
 void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
-    struct stat named {};
-    const bool present = ::stat(path.c_str(), &named) == 0;
-    if (log.file && (!present || named.st_dev != log.device || named.st_ino != log.inode)) {
-        std::fclose(log.file);
-        log.file = nullptr;
+    if (log.file) {
+        struct stat opened {};
+        bool reopen = ::fstat(fileno(log.file), &opened) != 0 || opened.st_nlink == 0;
+        const int64_t now = steadyMicros();
+        if (!reopen && (now - log.nameCheckedMicros >= kNameCheckMicros || now < log.nameCheckedMicros)) {
+            struct stat named {};
+            reopen = ::stat(path.c_str(), &named) != 0 || named.st_dev != log.device || named.st_ino != log.inode;
+            log.nameCheckedMicros = now;
+        }
+        if (reopen) {
+            std::fclose(log.file);
+            log.file = nullptr;
+        }
     }
     if (!log.file) {
         log.file = std::fopen(path.c_str(), "ab");
@@ -93,6 +108,7 @@ void appendToLogFile(OpenLogFile& log, const std::string& path, const std::strin
             log.device = opened.st_dev;
             log.inode = opened.st_ino;
         }
+        log.nameCheckedMicros = steadyMicros();
     }
     const bool written = std::fwrite(entry.data(), 1, entry.size(), log.file) == entry.size();
     if (std::fflush(log.file) != 0 || !written) {
@@ -125,6 +141,9 @@ void appendEntry(const std::string& path, const std::string& text, const std::op
                 named.st_size + static_cast<int64_t>(entry.size()) > rotateAt) {
                 const std::string old = path.substr(0, path.size() - 4) + ".old.log";
                 std::rename(path.c_str(), old.c_str());
+                // The open file is the old one now: the entry goes to a new file of the name.
+                if (log.file) std::fclose(log.file);
+                log.file = nullptr;
             }
             appendToLogFile(log, path, entry);
         }
@@ -216,7 +235,19 @@ void LogService::debugPrint(const std::string& text, int level) {
 
 std::string LogService::dailyLogFilePath() {
     std::string folder = logPath.empty() ? FileTools::getRootPathSlashSync() : FileTools::addSlash(logPath);
-    return folder + DateTime::now().format("yyyy-MM-dd") + ".log";
+    // The path of the last entry of this thread while the folder and the local day are the same.
+    struct Day {
+        std::string folder;
+        int64_t day = 0;
+        std::string path;
+    };
+    thread_local std::optional<Day> last;
+    const DateTime now = DateTime::now();
+    const int64_t day = DateTime::floorDiv(now.wallMicros(), int64_t{86400} * 1'000'000);
+    if (last && last->day == day && last->folder == folder) return last->path;
+    std::string path = folder + now.format("yyyy-MM-dd") + ".log";
+    last = Day{std::move(folder), day, path};
+    return path;
 }
 
 void LogService::logAll(int level, int threshold, const std::string& text, bool isPeppol,

@@ -1,8 +1,13 @@
 #include "base/tools/date_time.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <string>
+
+#include <unistd.h>
 
 #include <date/date.h>
 
@@ -40,6 +45,82 @@ Fields fieldsOf(int64_t wall) {
     f.minute = static_cast<int>((secs / 60) % 60);
     f.second = static_cast<int>(secs % 60);
     return f;
+}
+
+// The shift of the local clock from UTC at an instant (seconds), as the C library's localtime_r
+// gives it. The shifts of whole UTC hours are kept per thread: an hour whose first and last
+// second have the same shift has it throughout (the zone's changes lie hours apart), and is then
+// answered without the C library. The kept hours belong to the zone they were read in: they are
+// dropped when the TZ value changes (a test's setenv, a zone given to the process), and each
+// second, after a tzset, so that a zone file changed meanwhile is read (as mktime's tzset reads it).
+// Whether TZ changed is seen in the environment's array itself (the array, the place and text
+// pointer of its TZ entry, its end when it has none), which setenv, putenv and unsetenv change;
+// only then is the value looked up and compared.
+int64_t localShiftAt(int64_t secs) {
+    auto shiftOf = [](int64_t s) {
+        const std::time_t t = static_cast<std::time_t>(s);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return static_cast<int64_t>(tm.tm_gmtoff);
+    };
+    struct KeptHour {
+        int64_t hour = 0;
+        int32_t shift = 0;
+        bool set = false;
+    };
+    // 1,024 hours (16 kB a thread): the dates of a list of records seldom share their hour.
+    constexpr size_t kHours = 1024;
+    struct Kept {
+        bool marked = false;
+        int64_t second = 0;  // of the monotonic clock, when the hours were last checked
+        char** env = nullptr;
+        ptrdiff_t tzAt = -1;  // the place of the TZ entry in env, -1: none
+        char* tzEntry = nullptr;
+        size_t entries = 0;
+        bool zoneSet = false;
+        std::string zone;  // the TZ value of the kept hours
+        KeptHour hours[kHours];
+    };
+    thread_local Kept kept;
+    std::timespec coarse{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &coarse);
+    const int64_t second = static_cast<int64_t>(coarse.tv_sec);
+    bool same = kept.marked && kept.second == second && environ == kept.env;
+    if (same && environ)
+        same = kept.tzAt >= 0 ? environ[kept.tzAt] == kept.tzEntry : environ[kept.entries] == nullptr;
+    if (!same) {
+        const char* tz = std::getenv("TZ");
+        const bool newValue = (tz != nullptr) != kept.zoneSet || (tz && kept.zone != tz);
+        if (newValue || !kept.marked || kept.second != second) {
+            // The C library's localtime_r reads a new TZ, or a changed zone file, only after a tzset.
+            tzset();
+            for (KeptHour& h : kept.hours) h.set = false;
+        }
+        kept.zoneSet = tz != nullptr;
+        kept.zone = tz ? tz : "";
+        kept.second = second;
+        kept.env = environ;
+        kept.tzAt = -1;
+        kept.tzEntry = nullptr;
+        kept.entries = 0;
+        if (environ) {
+            for (; environ[kept.entries]; ++kept.entries) {
+                char* e = environ[kept.entries];
+                if (kept.tzAt < 0 && e[0] == 'T' && e[1] == 'Z' && e[2] == '=') {
+                    kept.tzAt = static_cast<ptrdiff_t>(kept.entries);
+                    kept.tzEntry = e;
+                }
+            }
+        }
+        kept.marked = true;
+    }
+    const int64_t hour = DateTime::floorDiv(secs, 3600);
+    KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % kHours];
+    if (slot.set && slot.hour == hour) return slot.shift;
+    const int64_t shift = shiftOf(secs);
+    if (shiftOf(hour * 3600) == shift && shiftOf(hour * 3600 + 3599) == shift)
+        slot = {hour, static_cast<int32_t>(shift), true};
+    return shift;
 }
 
 std::string pad(int64_t v, int width) {
@@ -85,11 +166,7 @@ DateTime DateTime::fromEpochMicros(int64_t epochMicros, bool isUtc) {
     if (isUtc) return DateTime(epochMicros, true);
     int64_t secs = floorDiv(epochMicros, kMicrosPerSecond);
     int64_t micro = epochMicros - secs * kMicrosPerSecond;
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    int64_t offset = tm.tm_gmtoff;
-    return DateTime((secs + offset) * kMicrosPerSecond + micro, false);
+    return DateTime((secs + localShiftAt(secs)) * kMicrosPerSecond + micro, false);
 }
 
 int64_t DateTime::epochMicros() const {
@@ -199,6 +276,36 @@ std::string DateTime::format(std::string_view pattern) const {
 
 std::string DateTime::toIso8601() const {
     Fields f = fieldsOf(wall_);
+    if (f.year >= 0 && f.year <= 9999) {
+        // The common years written digit by digit into one buffer: the same text as below.
+        char b[28];
+        auto put = [&b](size_t at, int v, int width) {
+            for (int i = width - 1; i >= 0; --i) {
+                b[at + static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            }
+        };
+        put(0, f.year, 4);
+        b[4] = '-';
+        put(5, f.month, 2);
+        b[7] = '-';
+        put(8, f.day, 2);
+        b[10] = 'T';
+        put(11, f.hour, 2);
+        b[13] = ':';
+        put(14, f.minute, 2);
+        b[16] = ':';
+        put(17, f.second, 2);
+        b[19] = '.';
+        put(20, f.micro / 1000, 3);
+        size_t n = 23;
+        if (f.micro % 1000 != 0) {
+            put(23, f.micro % 1000, 3);
+            n = 26;
+        }
+        if (utc_) b[n++] = 'Z';
+        return std::string(b, n);
+    }
     std::string s = pad(f.year, 4) + "-" + pad(f.month, 2) + "-" + pad(f.day, 2) + "T" + pad(f.hour, 2) + ":" +
                     pad(f.minute, 2) + ":" + pad(f.second, 2) + "." + pad(f.micro / 1000, 3);
     if (f.micro % 1000 != 0) s += pad(f.micro % 1000, 3);

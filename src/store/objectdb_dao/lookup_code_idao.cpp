@@ -52,7 +52,10 @@ Result<std::optional<LookupCode>> idaoSettingCode(const char* operation, const s
     static const LookupCodeIDAO store;
     thread_local IdaoSettingMisses misses;
     // The table and the key only: a secret setting's value never reaches the log.
+    // A verbose line (level 1) reaches the console or the administration log only at a level
+    // of 1 or less: below that, the line is not even made.
     auto logMissing = [&] {
+        if (LogService::logLevelConsole > 1 && LogService::logLevel > 1) return;
         LogService::verbose("LookupTable " + std::to_string(kIdaoSettingsTable) + ": code '" + code + "' not found");
     };
     // No state (inside a write transaction, without a database, with a read fault set): read.

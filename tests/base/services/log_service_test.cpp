@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <regex>
+#include <string>
 #include <thread>
 
 #include "base/services/file_tools.h"
@@ -85,6 +90,45 @@ TEST_F(LogTest, AnEntryReachesTheFileOfItsNameAfterTheFileWasRemovedOrReplaced) 
     std::filesystem::create_directories(folder);
     LogService::error("four");
     EXPECT_EQ(daily(), "\nERR:four\n");
+}
+
+// A file renamed away while open: the name is looked up again at the latest a second later, and
+// the entries after that go to a new file of that name; the renamed file keeps what it had.
+TEST_F(LogTest, AnEntryReachesANewFileOfItsNameASecondAfterTheFileWasRenamedAway) {
+    FileTools::getRootDir();
+    const std::string path = LogService::dailyLogFilePath();
+    LogService::error("one");
+    std::filesystem::rename(path, path + ".away");
+    nowMs += 1001;
+    LogService::error("two");
+    EXPECT_EQ(daily(), "\nERR:two\n");
+    EXPECT_EQ(FileTools::fileToString(path + ".away").first, "\nERR:one\n");
+}
+
+// A new local day starts a new file, also while the file of the day before is open: the local
+// days of two zones 26 hours apart always differ.
+TEST_F(LogTest, ANewDayStartsANewFile) {
+    FileTools::getRootDir();
+    const char* saved = std::getenv("TZ");
+    const std::optional<std::string> savedTz = saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("TZ", "Etc/GMT+12", 1);
+    tzset();
+    const std::string first = LogService::dailyLogFilePath();
+    LogService::error("late");
+    setenv("TZ", "Etc/GMT-14", 1);
+    tzset();
+    const std::string second = LogService::dailyLogFilePath();
+    LogService::error("early");
+    if (savedTz) setenv("TZ", savedTz->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(FileTools::fileToString(first).first, "\nERR:late\n");
+    EXPECT_EQ(FileTools::fileToString(second).first, "\nERR:early\n");
+    EXPECT_EQ(std::filesystem::path(second).filename().string(),
+              DateTime::fromEpochMicros(DateTime::nowUtc().epochMicros() + int64_t{14} * 3600 * 1'000'000, true)
+                      .format("yyyy-MM-dd") +
+                  ".log");
 }
 
 TEST_F(LogTest, DailyFileFolder) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/tools/date_time.h"
 
@@ -67,6 +68,11 @@ TEST(DateTimeIso, MicrosecondsWrittenOnlyWhenNotZero) {
     EXPECT_EQ(DateTime::local(2024, 1, 2, 3, 4, 5, 6).toIso8601(), "2024-01-02T03:04:05.006");
     EXPECT_EQ(DateTime::local(2024, 1, 2, 3, 4, 5, 6, 7).toIso8601(), "2024-01-02T03:04:05.006007");
     EXPECT_EQ(DateTime::utc(2024, 1, 2, 3, 4, 5, 0, 7).toIso8601(), "2024-01-02T03:04:05.000007Z");
+    // The first and last years of four digits, and those beyond.
+    EXPECT_EQ(DateTime::utc(0, 1, 1).toIso8601(), "0000-01-01T00:00:00.000Z");
+    EXPECT_EQ(DateTime::local(9999, 12, 31, 23, 59, 59, 999, 999).toIso8601(), "9999-12-31T23:59:59.999999");
+    EXPECT_EQ(DateTime::local(10000, 1, 1).toIso8601(), "10000-01-01T00:00:00.000");
+    EXPECT_EQ(DateTime::local(-1, 12, 31, 1, 2, 3, 4).toIso8601(), "-0001-12-31T01:02:03.004");
 }
 
 TEST(DateTimeFormat, Patterns) {
@@ -103,6 +109,61 @@ TEST_F(DateTimeZone, LocalArithmeticCrossesSummerTimeByTheInstant) {
     const DateTime before = DateTime::local(2024, 3, 31, 1, 30);
     EXPECT_EQ(before.addSeconds(3600).toIso8601(), "2024-03-31T03:30:00.000");
     EXPECT_EQ(before.addDays(1).toIso8601(), "2024-04-01T02:30:00.000");
+}
+
+// The local wall clock of instants next to the zone's changes, as the C library's own conversion
+// reads them: each instant read twice (the second read answered from the hours kept), a second
+// before and after each change, in summer time's two changes, before 1970, and at the change of
+// 1892 away from a shift of 17 minutes 30 seconds.
+TEST_F(DateTimeZone, InstantsNextToClockChangesReadAsTheCLibraryReadsThem) {
+    struct Case {
+        DateTime utc;
+        const char* local;
+    };
+    const std::vector<Case> cases{
+        {DateTime::utc(2024, 3, 31, 0, 59, 59), "2024-03-31T01:59:59.000"},
+        {DateTime::utc(2024, 3, 31, 1, 0, 0), "2024-03-31T03:00:00.000"},
+        {DateTime::utc(2024, 10, 27, 0, 59, 59), "2024-10-27T02:59:59.000"},
+        {DateTime::utc(2024, 10, 27, 1, 0, 0), "2024-10-27T02:00:00.000"},
+        {DateTime::utc(2024, 10, 27, 1, 59, 59, 999, 999), "2024-10-27T02:59:59.999999"},
+        {DateTime::utc(2026, 3, 29, 0, 30), "2026-03-29T01:30:00.000"},
+        {DateTime::utc(2026, 3, 29, 1, 30), "2026-03-29T03:30:00.000"},
+        {DateTime::utc(2026, 10, 25, 0, 30), "2026-10-25T02:30:00.000"},
+        {DateTime::utc(2026, 10, 25, 1, 30), "2026-10-25T02:30:00.000"},
+        {DateTime::utc(1969, 12, 31, 23, 59, 59, 500), "1970-01-01T00:59:59.500"},
+        {DateTime::utc(1969, 7, 1, 12), "1969-07-01T13:00:00.000"},
+        {DateTime::utc(1944, 9, 17, 0, 59, 59), "1944-09-17T02:59:59.000"},
+        {DateTime::utc(1892, 4, 30, 23, 59, 59), "1892-05-01T00:17:29.000"},
+        {DateTime::utc(1892, 5, 1, 0, 0, 0), "1892-05-01T00:00:00.000"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.utc.toLocal().toIso8601(), c.local) << c.utc.toIso8601() << " pass " << pass;
+            // Every second of the hour around it, against localtime_r.
+            for (int64_t s = -3600; s <= 3600; s += 7) {
+                const int64_t micros = c.utc.epochMicros() + s * 1'000'000;
+                const std::time_t t = static_cast<std::time_t>(DateTime::floorDiv(micros, 1'000'000));
+                std::tm tm{};
+                localtime_r(&t, &tm);
+                const DateTime local = DateTime::fromEpochMicros(micros);
+                ASSERT_EQ(local.wallMicros() - micros, static_cast<int64_t>(tm.tm_gmtoff) * 1'000'000)
+                    << c.utc.toIso8601() << " + " << s << " s, pass " << pass;
+            }
+        }
+    }
+}
+
+// A change of zone is read at once, also for the hours read under the zone before.
+TEST_F(DateTimeZone, AChangeOfZoneIsReadAtOnce) {
+    const DateTime instant = DateTime::utc(2024, 7, 15, 10);
+    EXPECT_EQ(instant.toLocal().toIso8601(), "2024-07-15T12:00:00.000");
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    EXPECT_EQ(instant.toLocal().toIso8601(), "2024-07-15T06:00:00.000");
+    EXPECT_EQ(DateTime::fromEpochMicros(instant.epochMicros() + 1'000'000).toIso8601(), "2024-07-15T06:00:01.000");
+    setenv("TZ", "Europe/Brussels", 1);
+    tzset();
+    EXPECT_EQ(instant.toLocal().toIso8601(), "2024-07-15T12:00:00.000");
 }
 
 TEST(DateTimeNow, UtcNowIsTheSameInstantAsLocalNow) {
