@@ -298,10 +298,9 @@ TEST_F(BarcodeLDAOTest, TwoWorkersNeverShareANumber) {
     constexpr int kEach = 25;
     std::atomic<int> ready{0};
     auto worker = [&](const std::string& prefix, std::vector<std::string>* made, std::string* failure) {
-        setFolderKind("local-only");
         LogService::logPath = logs.str() + "/";
-        if (!SqliteService::open("acme")) {
-            *failure = SqliteService::lastError;
+        if (std::string e = openOnThisThread(); !e.empty()) {
+            *failure = e;
             return;
         }
         auto [last, max] = BarcodeLDAO::getLastBarcodeNumber();
@@ -316,7 +315,7 @@ TEST_F(BarcodeLDAOTest, TwoWorkersNeverShareANumber) {
             last = b->number;
             made->push_back(b->barcode);
         }
-        SqliteService::close();
+        closeOnThisThread();
     };
     std::vector<std::string> madeA, madeB;
     std::string failureA, failureB;
