@@ -132,8 +132,9 @@ std::string SqlFilter::_getOrderBy(const std::vector<SqlSortProperty>& sortPrope
         keys.push_back(bracketed(s.property) + (s.sort == SqlSort::desc ? " DESC" : " ASC"));
         byId = byId || s.property == "id";
     }
-    // Ties by local id, as the object database orders them: both engines give the same pages.
-    if (!byId && isColumn("id")) keys.emplace_back("[id] ASC");
+    // Ties by local id in the direction of the last key, as an index walked that way gives them and
+    // as the object database orders them: both engines give the same pages.
+    if (!byId && isColumn("id")) keys.emplace_back(sortProperties.back().sort == SqlSort::desc ? "[id] DESC" : "[id] ASC");
     order.sql = "ORDER BY " + joined(keys, ", ");
     return {};
 }

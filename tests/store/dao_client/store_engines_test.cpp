@@ -187,9 +187,9 @@ TEST_F(StoreEnginesTest, AnEmptyListSelectsNothingAndAnOffsetNeedsACount) {
     EXPECT_TRUE(must(LookupCodeLDAO::getListFilter(units, 5, 3)).empty());
 }
 
-// A sort that leaves ties orders them by local id, ascending whichever way the sort goes, on
-// both engines: SQLite would walk an index backwards and give the later record first.
-TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdAscendingOnBothEngines) {
+// A sort that leaves ties orders them by local id in the direction of its last key, on both
+// engines, as SQLite walks an index either way; a key on the id itself orders them as it says.
+TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdInTheDirectionOfItsLastKeyOnBothEngines) {
     LookupCodeLDAO unit("UNIT");
     ASSERT_TRUE(unit.isTable("test"));
     std::vector<LookupCode> codes;
@@ -206,11 +206,12 @@ TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdAscendingOnBothEngines) {
     const std::vector<int64_t> saved = listed({SqlSortProperty::asc("id")});  // in the order of the saves
     ASSERT_EQ(saved.size(), 5u);
     const int64_t b1 = saved[0], a1 = saved[1], b2 = saved[2], a2 = saved[3], b3 = saved[4];
-    EXPECT_EQ(listed({SqlSortProperty::desc("code")}), (std::vector<int64_t>{b1, b2, b3, a1, a2}));
-    EXPECT_EQ(listed({SqlSortProperty::asc("code")}), (std::vector<int64_t>{a1, a2, b1, b2, b3}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("lookupTableId")}), (std::vector<int64_t>{b1, a1, b2, a2, b3}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::desc("id")}),
-              (std::vector<int64_t>{b3, b2, b1, a2, a1}));
+    using Ids = std::vector<int64_t>;
+    EXPECT_EQ(listed({SqlSortProperty::asc("code")}), (Ids{a1, a2, b1, b2, b3}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("code")}), (Ids{b3, b2, b1, a2, a1}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("lookupTableId")}), (Ids{b3, a2, b2, a1, b1}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::asc("id")}), (Ids{b1, b2, b3, a1, a2}));
+    EXPECT_EQ(listed({SqlSortProperty::asc("code"), SqlSortProperty::desc("id")}), (Ids{a2, a1, b3, b2, b1}));
 }
 
 // The records to send leave the deleted ones out (their deletion is posted apart); counts and
