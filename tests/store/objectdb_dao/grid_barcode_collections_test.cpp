@@ -3,66 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "support/collection_tables.h"
 
 namespace neska::grid_barcode_collections {
 namespace {
 
-std::shared_ptr<const CollectionDescriptor> collectionOf(const std::string& name) {
-    for (const auto& d : companyCollections())
-        if (d->name == name) return d;
-    return nullptr;
-}
-
-// "name:kind" pairs, the kinds in the record's own width: integers of any width as Int,
-// decimals (the per-size lists too) as Double.
-std::vector<std::pair<std::string, StoredKind>> table(const std::string& pairs) {
-    std::vector<std::pair<std::string, StoredKind>> out;
-    std::istringstream in(pairs);
-    for (std::string entry; in >> entry;) {
-        const size_t colon = entry.find(':');
-        const std::string kind = entry.substr(colon + 1);
-        const StoredKind k = kind == "text"    ? StoredKind::Text
-                             : kind == "opt"   ? StoredKind::OptText
-                             : kind == "int"   ? StoredKind::Int
-                             : kind == "dec"   ? StoredKind::Double
-                             : kind == "bool"  ? StoredKind::Bool
-                             : kind == "date"  ? StoredKind::DateTime
-                             : kind == "texts" ? StoredKind::ListText
-                                               : StoredKind::ListDouble;
-        out.emplace_back(entry.substr(0, colon), k);
-    }
-    return out;
-}
-
-struct IndexOf {
-    std::string name;
-    std::vector<bool> hashed;
-    bool operator==(const IndexOf&) const = default;
-};
-
-void PrintTo(const IndexOf& i, std::ostream* os) {
-    *os << i.name << "(";
-    for (const bool h : i.hashed) *os << (h ? "hash " : "value ");
-    *os << ")";
-}
-
-std::vector<IndexOf> indexesOf(const CollectionDescriptor& d) {
-    std::vector<IndexOf> out;
-    for (const IndexDescriptor& i : d.indexes) {
-        IndexOf of{i.name, {}};
-        for (const IndexComponent& c : i.components) of.hashed.push_back(c.hashed);
-        out.push_back(of);
-    }
-    return out;
-}
+using test::IndexShape;
 
 // Barcodes and batches: every property in number order with its kind. Colours and grids: their
 // property count and the kinds of the properties their stores query. Each with its own indexes
@@ -73,7 +23,7 @@ TEST(GridBarcodeCollectionsTest, PropertiesAndIndexesAreThoseTheStoresUse) {
         const char* collection;
         size_t count;
         std::string properties;  // all of them when count is 0, else those the store queries
-        std::vector<IndexOf> indexes;
+        std::vector<IndexShape> indexes;
     } cases[] = {
         {"Barcode", 0,
          "barcode:text barcodeId:text colorId:text customs:text deleted:bool externalIntId:int indexOfSize:int "
@@ -107,9 +57,9 @@ TEST(GridBarcodeCollectionsTest, PropertiesAndIndexesAreThoseTheStoresUse) {
          {{"externalIntId", {false}}, {"isToSynchronize", {false}}, {"sysUId", {true}}, {"sizeGridId", {false}}}},
     };
     for (const auto& c : cases) {
-        const auto d = collectionOf(c.collection);
+        const auto d = test::collectionNamed(c.collection);
         ASSERT_TRUE(d) << c.collection;
-        const auto expected = table(c.properties);
+        const auto expected = test::storedKinds(c.properties);
         EXPECT_EQ(d->properties.size(), c.count == 0 ? expected.size() : c.count) << c.collection;
         for (size_t k = 0; k < expected.size(); ++k) {
             const auto& [name, kind] = expected[k];
@@ -120,7 +70,7 @@ TEST(GridBarcodeCollectionsTest, PropertiesAndIndexesAreThoseTheStoresUse) {
                 << c.collection << " " << name;
         }
         EXPECT_EQ(d->number("id"), -1) << c.collection;  // the local id is the record's key, no property
-        EXPECT_EQ(indexesOf(*d), c.indexes) << c.collection;
+        EXPECT_EQ(test::indexShapes(*d), c.indexes) << c.collection;
     }
 }
 

@@ -15,51 +15,19 @@
 #include "model/om_api/item.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "support/collection_tables.h"
 #include "support/temp_dir.h"
 
 namespace neska {
 namespace {
 
-std::shared_ptr<const CollectionDescriptor> collectionOf(const std::string& name) {
-    for (const auto& d : companyCollections())
-        if (d->name == name) return d;
-    return nullptr;
-}
-
-// "name:kind" pairs, the kinds in the record's own width: integers of any width as Int,
-// decimals (the per-size and per-tariff lists too) as Double.
-std::vector<std::pair<std::string, StoredKind>> table(const std::string& pairs) {
-    std::vector<std::pair<std::string, StoredKind>> out;
-    std::istringstream in(pairs);
-    for (std::string entry; in >> entry;) {
-        const size_t colon = entry.find(':');
-        const std::string kind = entry.substr(colon + 1);
-        const StoredKind k = kind == "text"     ? StoredKind::Text
-                             : kind == "opt"    ? StoredKind::OptText
-                             : kind == "int"    ? StoredKind::Int
-                             : kind == "dec"    ? StoredKind::Double
-                             : kind == "bool"   ? StoredKind::Bool
-                             : kind == "date"   ? StoredKind::DateTime
-                             : kind == "texts"  ? StoredKind::ListText
-                                                : StoredKind::ListDouble;
-        out.emplace_back(entry.substr(0, colon), k);
-    }
-    return out;
-}
-
-struct IndexOf {
-    std::string name;
-    std::vector<bool> hashed;
-    bool operator==(const IndexOf&) const = default;
-};
-
-void PrintTo(const IndexOf& i, std::ostream* os) { *os << i.name << "/" << i.hashed.size(); }
+using test::IndexShape;
 
 TEST(ItemCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStoresIndexes) {
     const struct {
         const char* collection;
         std::string properties;
-        std::vector<IndexOf> indexes;
+        std::vector<IndexShape> indexes;
     } cases[] = {
         {"Item",
          "analyticsIds:texts barcodeSource:int bookingCategory:text colorGridId:text colorList:opt comment:opt "
@@ -102,9 +70,9 @@ TEST(ItemCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStoresI
           {"thirdPartyId", {true}}}},
     };
     for (const auto& c : cases) {
-        const auto d = collectionOf(c.collection);
+        const auto d = test::collectionNamed(c.collection);
         ASSERT_TRUE(d) << c.collection;
-        const auto expected = table(c.properties);
+        const auto expected = test::storedKinds(c.properties);
         ASSERT_EQ(d->properties.size(), expected.size()) << c.collection;
         for (size_t n = 0; n < expected.size(); ++n) {
             EXPECT_EQ(d->properties[n].name, expected[n].first) << c.collection << " " << n;
@@ -113,13 +81,7 @@ TEST(ItemCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStoresI
             EXPECT_EQ(d->number(expected[n].first), static_cast<int>(n));
         }
         EXPECT_EQ(d->number("id"), -1);
-        std::vector<IndexOf> indexes;
-        for (const IndexDescriptor& i : d->indexes) {
-            IndexOf of{i.name, {}};
-            for (const IndexComponent& comp : i.components) of.hashed.push_back(comp.hashed);
-            indexes.push_back(of);
-        }
-        EXPECT_EQ(indexes, c.indexes) << c.collection;
+        EXPECT_EQ(test::indexShapes(*d), c.indexes) << c.collection;
     }
 }
 

@@ -24,56 +24,19 @@
 #include "model/om_api/purchase_voucher.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "support/collection_tables.h"
 #include "support/temp_dir.h"
 
 namespace neska {
 namespace {
 
-std::shared_ptr<const CollectionDescriptor> payCollectionOf(const std::string& name) {
-    for (const auto& d : companyCollections())
-        if (d->name == name) return d;
-    return nullptr;
-}
-
-// "name:kind" pairs, the kinds in the record's own width: integers of any width as Int,
-// decimals as Double.
-std::vector<std::pair<std::string, StoredKind>> payTable(const std::string& pairs) {
-    std::vector<std::pair<std::string, StoredKind>> out;
-    std::istringstream in(pairs);
-    for (std::string entry; in >> entry;) {
-        const size_t colon = entry.find(':');
-        const std::string kind = entry.substr(colon + 1);
-        const StoredKind k = kind == "text"    ? StoredKind::Text
-                             : kind == "opt"   ? StoredKind::OptText
-                             : kind == "int"   ? StoredKind::Int
-                             : kind == "dec"   ? StoredKind::Double
-                             : kind == "bool"  ? StoredKind::Bool
-                             : kind == "date"  ? StoredKind::DateTime
-                             : kind == "texts" ? StoredKind::ListText
-                             : kind == "ints"  ? StoredKind::ListInt
-                             : kind == "bools" ? StoredKind::ListBool
-                                               : StoredKind::ListDouble;
-        out.emplace_back(entry.substr(0, colon), k);
-    }
-    return out;
-}
-
-struct PayIndexOf {
-    std::string name;
-    std::vector<bool> hashed;
-    bool operator==(const PayIndexOf&) const = default;
-};
-
-void PrintTo(const PayIndexOf& i, std::ostream* os) {
-    *os << i.name << "/";
-    for (bool h : i.hashed) *os << (h ? "#" : "=");
-}
+using test::IndexShape;
 
 TEST(PaymentCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStoresIndexes) {
     const struct {
         const char* collection;
         std::string properties;
-        std::vector<PayIndexOf> indexes;
+        std::vector<IndexShape> indexes;
     } cases[] = {
         {"DocPayment",
          "account:text amount:dec comment:text currencyAmount:dec currencyCode:text currencyRate:dec customs:text "
@@ -135,9 +98,9 @@ TEST(PaymentCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStor
          {{"externalIntId", {false}}, {"isToSynchronize", {false}}, {"sysUId", {true}}, {"journalId", {false}}}},
     };
     for (const auto& c : cases) {
-        const auto d = payCollectionOf(c.collection);
+        const auto d = test::collectionNamed(c.collection);
         ASSERT_TRUE(d) << c.collection;
-        const auto expected = payTable(c.properties);
+        const auto expected = test::storedKinds(c.properties);
         EXPECT_EQ(d->properties.size(), expected.size()) << c.collection;
         for (size_t n = 0; n < expected.size() && n < d->properties.size(); ++n) {
             EXPECT_EQ(d->properties[n].name, expected[n].first) << c.collection << " " << n;
@@ -146,12 +109,7 @@ TEST(PaymentCollectionsTest, PropertiesAreNumberedByNameWithTheirKindsAndTheStor
             EXPECT_EQ(d->number(expected[n].first), static_cast<int>(n)) << c.collection;
         }
         EXPECT_EQ(d->number("id"), -1) << c.collection;
-        std::vector<PayIndexOf> indexes;
-        for (const IndexDescriptor& i : d->indexes) {
-            PayIndexOf of{i.name, {}};
-            for (const IndexComponent& comp : i.components) of.hashed.push_back(comp.hashed);
-            indexes.push_back(of);
-        }
+        const std::vector<IndexShape> indexes = test::indexShapes(*d);
         EXPECT_EQ(indexes, c.indexes) << c.collection;
     }
 }
@@ -228,7 +186,7 @@ TEST(PaymentCollectionsTest, RecordsReadBackAtTheirWidthAndAnUnknownPropertyNumb
                                            {"Loyalty", entry.id},
                                            {"PurchaseVoucher", voucher.id},
                                            {"Journal", journal.id}}) {
-        const auto d = payCollectionOf(c.collection);
+        const auto d = test::collectionNamed(c.collection);
         const int64_t n = static_cast<int64_t>(d->properties.size());
         EXPECT_NO_THROW(db->property(c.collection, c.id, n - 1)) << c.collection;
         EXPECT_EQ(payErrorOf([&] { db->property(c.collection, c.id, n); }), "Unknown property with id " + std::to_string(n))
@@ -236,7 +194,7 @@ TEST(PaymentCollectionsTest, RecordsReadBackAtTheirWidthAndAnUnknownPropertyNumb
         EXPECT_EQ(payErrorOf([&] { db->property(c.collection, c.id, -1); }), "Unknown property with id -1")
             << c.collection;
     }
-    EXPECT_EQ(db->property("DocPayment", line.id, payCollectionOf("DocPayment")->number("doc_id")), FieldValue(int64_t{7}));
+    EXPECT_EQ(db->property("DocPayment", line.id, test::collectionNamed("DocPayment")->number("doc_id")), FieldValue(int64_t{7}));
 }
 
 }  // namespace
