@@ -264,11 +264,9 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
     const std::vector<FilterCondition> conditions = FilterGrammar::conditions(query.filters);
     for (const FilterCondition& c : conditions)
         if (!known(c.field)) return failure(FilterGrammar::unknownField(c.field, collection()));
-    // Ties come by local id in the direction of the last key anyway: a last key on the id in the
-    // direction of the key before it adds nothing (nor one ascending alone).
+    // Ties come by local id anyway: a last key on the id ascending adds nothing.
     std::vector<SqlSortProperty> sortKeys = query.sortProperties;
-    while (!sortKeys.empty() && sortKeys.back().property == "id" &&
-           sortKeys.back().sort == (sortKeys.size() > 1 ? sortKeys[sortKeys.size() - 2].sort : SqlSort::asc))
+    while (!sortKeys.empty() && sortKeys.back().property == "id" && sortKeys.back().sort == SqlSort::asc)
         sortKeys.pop_back();
     for (const SqlSortProperty& s : sortKeys)
         if (s.property != "id" && descriptor_->number(s.property) < 0)

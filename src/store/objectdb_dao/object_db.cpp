@@ -1418,8 +1418,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             const int cmp = compareForSort(keys[a][k], keys[b][k]);
             if (cmp != 0) return sortFields[k].second ? cmp > 0 : cmp < 0;
         }
-        // Ties by local id in the direction of the last key, as SQLite's list queries end.
-        return sortFields.back().second ? collected[a].id > collected[b].id : collected[a].id < collected[b].id;
+        return collected[a].id < collected[b].id;
     });
     for (size_t i : order) {
         if (skip > 0) {

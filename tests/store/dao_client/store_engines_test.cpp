@@ -187,9 +187,10 @@ TEST_F(StoreEnginesTest, AnEmptyListSelectsNothingAndAnOffsetNeedsACount) {
     EXPECT_TRUE(must(LookupCodeLDAO::getListFilter(units, 5, 3)).empty());
 }
 
-// A sort that leaves ties orders them by local id in the direction of its last key, on both
-// engines, as SQLite walks an index either way; a key on the id itself orders them as it says.
-TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdInTheDirectionOfItsLastKeyOnBothEngines) {
+// A key on the local id orders the ties of a sort as it says, either way, on both engines (the
+// object database sorts by the id, which is no property, and sorts an index walk of another order
+// again when the id alone is asked for).
+TEST_F(StoreEnginesTest, AKeyOnTheLocalIdOrdersTheTiesOfASortOnBothEngines) {
     LookupCodeLDAO unit("UNIT");
     ASSERT_TRUE(unit.isTable("test"));
     std::vector<LookupCode> codes;
@@ -208,8 +209,7 @@ TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdInTheDirectionOfItsLastKeyOnBot
     const int64_t b1 = saved[0], a1 = saved[1], b2 = saved[2], a2 = saved[3], b3 = saved[4];
     using Ids = std::vector<int64_t>;
     EXPECT_EQ(listed({SqlSortProperty::asc("code")}), (Ids{a1, a2, b1, b2, b3}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("code")}), (Ids{b3, b2, b1, a2, a1}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("lookupTableId")}), (Ids{b3, a2, b2, a1, b1}));
+    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::desc("id")}), (Ids{b3, b2, b1, a2, a1}));
     EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::asc("id")}), (Ids{b1, b2, b3, a1, a2}));
     EXPECT_EQ(listed({SqlSortProperty::asc("code"), SqlSortProperty::desc("id")}), (Ids{a2, a1, b3, b2, b1}));
 }

@@ -206,7 +206,7 @@ TEST_F(SqlFilterTest, StatementsPutTheirPartsInOrder) {
           .search = "an",
           .sortProperties = {SqlSortProperty::desc("date"), SqlSortProperty::asc("order")}},
          "SELECT * FROM [Order] WHERE [deleted] = ? AND ([name] LIKE ? ESCAPE '\\' OR [key] LIKE ? ESCAPE '\\') "
-         "ORDER BY [date] DESC, [order] ASC, [id] ASC LIMIT ? OFFSET ?",  // ties by local id, as the last key
+         "ORDER BY [date] DESC, [order] ASC LIMIT ? OFFSET ?",
          {int64_t{0}, "%an%", "%an%", int64_t{20}, int64_t{40}}},
         // an offset without a count is ignored
         {{.count = 0, .offset = 40}, "SELECT * FROM [Order]", {}},

@@ -133,8 +133,10 @@ TEST_F(FilterEnginesTest, EveryFilterSelectsTheSameRecordsOnBothStores) {
 }
 
 // A page of a sorted list over the same records (with their local ids) is the same on both
-// stores: texts byte for byte both ways, no value first, then offset and count. Ties come by
-// local id in the direction of the last key, on both.
+// stores: texts byte for byte both ways, no value first, then offset and count. Ties of a
+// decimal come by local id both ways on both. (SQLite gives the ties of a key that one of its
+// indexes orders in that index's order, here by item code: the texts are sorted with the code
+// as their second key.)
 TEST_F(FilterEnginesTest, ASortedPageIsTheSameOnBothStores) {
     const std::vector<std::pair<const char*, double>> more = {
         {"chair", 2.0}, {"CHAIR", 12.5}, {"chair", 2.0}, {"TABLE", 0.0}, {"", 5.0}, {"chair", 7.0}, {"\xC3\xA9t\xC3\xA9", 2.0}};
