@@ -77,6 +77,7 @@
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/collection_descriptor.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 #include "support/bench_folder.h"
@@ -1359,6 +1360,61 @@ void BM_RestoreWholeDatabaseWithReopen(benchmark::State& state) {
     clearBackups();
 }
 BENCHMARK(BM_RestoreWholeDatabaseWithReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
+
+// --- The import of 100,000 items in pages of 500, and the folder's files and opening ---
+// Run last: the imported items stay in the folder (codes "IMP..." that no other block reads).
+
+const int kImportItems = bench::sized(100'000, 1'000);
+
+void BM_ImportItemsInPagesOf500(benchmark::State& state) {
+    openOnce();
+    useEngine(state);
+    const std::string prefix = state.range(0) == 0 ? "IMPS" : "IMPO";
+    for (auto _ : state) {
+        for (int at = 0; at < kImportItems; at += kPage) {
+            state.PauseTiming();
+            std::vector<Item> page;
+            page.reserve(kPage);
+            for (int i = at; i < at + kPage; ++i) {
+                Item item;
+                item.itemId = bench::code(prefix.c_str(), i, 7);
+                item.names = {"Imported item " + std::to_string(i)};
+                item.familyCode = "F" + std::to_string(i % 50);
+                item.salePrice = 1 + i % 97;
+                item.externalIntId = 50'000'000 + (state.range(0) == 0 ? 0 : kImportItems) + i;
+                item.sysUId = "uid-" + item.itemId;
+                page.push_back(std::move(item));
+            }
+            state.ResumeTiming();
+            if (std::string e = ItemLDAO::justSaveAllSync(page); !e.empty()) {
+                state.SkipWithError(e.c_str());
+                return;
+            }
+        }
+    }
+    state.counters["items_per_s"] = benchmark::Counter(kImportItems, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImportItemsInPagesOf500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The folder's database closed and opened again (on the object database its environment with the
+// catalogue of every collection), and the size of its file.
+void BM_OpenTheFolderDatabase(benchmark::State& state) {
+    prepare();
+    useEngine(state);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            SqliteService::close();
+            if (!SqliteService::open(kFolder)) state.SkipWithError(SqliteService::lastError.c_str());
+        } else {
+            SyncAndStoreService::close();
+            SyncAndStoreService::open(kFolder);
+        }
+    }
+    const fs::path file = state.range(0) == 0 ? sqliteMainFile() : SyncAndStoreService::get().file();
+    state.counters["MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+    if (state.range(0) == 1) state.counters["collections"] = static_cast<double>(companyCollections().size());
+}
+BENCHMARK(BM_OpenTheFolderDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 
 }  // namespace
 

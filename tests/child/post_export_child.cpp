@@ -4,6 +4,8 @@
 //   post_export_child <base address> <folder token> <"jnl" | "docrowpay">
 // Exit 0: the post was answered; 1: it failed; 2: bad arguments; 3: the folder did not open.
 
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 
 int main(int argc, char** argv) {
     using namespace neska;
@@ -28,6 +31,15 @@ int main(int argc, char** argv) {
     SessionService::setCloudDbAccess(access);
     SessionService::setDbReady(false);
     if (!SqliteService::open("acme")) return 3;
+    // The engine of the parent test's run, as a worker of the folder opens it.
+    if (const char* engine = std::getenv("NESKA_TEST_ENGINE"); engine && std::string(engine) == "objectdb") {
+        SessionService::setSqlite(false);
+        try {
+            SyncAndStoreService::open("acme");
+        } catch (const std::exception&) {
+            return 3;
+        }
+    }
     SessionService::setBaseUrl(argv[1]);
 
     Synchronization run;
@@ -48,5 +60,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     SqliteService::close();
+    SyncAndStoreService::close();
     return answered ? 0 : 1;
 }
