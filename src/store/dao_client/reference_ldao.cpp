@@ -28,7 +28,7 @@ constexpr size_t kReferenceCountLimit = 20;
 constexpr size_t kReferenceListed = 5;
 
 // The reads of the referring tables, on the engine in use and logged under this class.
-template <typename R, typename Store, typename ObjectStore = NoObjectStore>
+template <typename R, typename Store, typename ObjectStore>
 struct ReferenceReads : TableLDAO<ReferenceReads<R, Store, ObjectStore>, R, Store, ObjectStore> {
     static constexpr const char* kClassName = "ReferenceLDAO";
     static constexpr const char* kCollection = "";

@@ -24,21 +24,14 @@
 
 namespace neska {
 
-// The object-database store of a table is not built yet: its branch of every operation reports
-// this.
-std::string objectDbUnavailable(const char* className, const char* operation);
-
-// The object-database store of a TableLDAO whose table has none yet.
-struct NoObjectStore {};
-
 // A text written as a literal of the server's where texts: between single quotes, each inner
 // quote doubled, so that a value can never change the condition.
 std::string serverTextLiteral(const std::string& value);
 
 // The operation set that every table's data-access class repeats, written once. A class
 // derives from TableLDAO<Itself, Record, Store, ObjectStore> (Store the table's SQLite store,
-// ObjectStore its object-database store, the ...IDAO twin of Store with the same operations; none
-// where the table has no object store yet) and gives, as static members:
+// ObjectStore its object-database store, the ...IDAO twin of Store with the same operations) and
+// gives, as static members:
 //   kClassName ("ItemLDAO"), and where it draws new ids, kCollection (the object-database
 //   collection, "items", named in the log of a drawn duplicate);
 // and, where it has them, hides the hooks below with its own (canSave, tableRefusals,
@@ -48,13 +41,12 @@ std::string serverTextLiteral(const std::string& value);
 // Every operation that touches stored records tests the engine flag and hands the same call to
 // the store of the engine in use, made anew for each call (it holds only the dictionary): the
 // lambdas of the classes' own queries take either store (auto). Reads answer a Result: a read
-// that cannot run (the database closed or failing, a row that cannot be read whole, a table
-// without object store) is its error text, logged once here, never "nothing found".
-template <typename Derived, typename T, typename Store, typename ObjectStore = NoObjectStore>
+// that cannot run (the database closed or failing, a row that cannot be read whole) is its error
+// text, logged once here, never "nothing found".
+template <typename Derived, typename T, typename Store, typename ObjectStore>
 class TableLDAO {
 public:
     using Record = T;
-    static constexpr bool kHasObjectStore = !std::is_same_v<ObjectStore, NoObjectStore>;
 
     // --- New records ---
 
@@ -131,20 +123,12 @@ public:
 
     // Stores the record as it is; "" or the error text (logged by the store).
     [[nodiscard]] static std::string justSaveSync(T& record) {
-        if constexpr (kHasObjectStore) {
-            if (!SessionService::isSqlite()) return ObjectStore().justSaveSync(record);
-        } else {
-            if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveSync");
-        }
+        if (!SessionService::isSqlite()) return ObjectStore().justSaveSync(record);
         return Store().justSaveSync(record);
     }
     // All records in one transaction, or none of them.
     [[nodiscard]] static std::string justSaveAllSync(std::vector<T>& records) {
-        if constexpr (kHasObjectStore) {
-            if (!SessionService::isSqlite()) return ObjectStore().justSaveAllSync(records);
-        } else {
-            if (!SessionService::isSqlite()) return objectDbUnavailable(Derived::kClassName, "justSaveAllSync");
-        }
+        if (!SessionService::isSqlite()) return ObjectStore().justSaveAllSync(records);
         return Store().justSaveAllSync(records);
     }
 
@@ -314,8 +298,7 @@ public:
 
     static void deleteAllSync() {
         if (!SessionService::isSqlite()) {
-            if constexpr (kHasObjectStore) ObjectStore().deleteAllSync();
-            else objectDbUnavailable(Derived::kClassName, "deleteAllSync");
+            ObjectStore().deleteAllSync();
             return;
         }
         Store().deleteAllSync();
@@ -336,13 +319,10 @@ public:
     static Result<int64_t> number(const char* operation, F&& f) {
         return guarded<int64_t>(operation, std::forward<F>(f));
     }
-    // f(store) with the store of the engine in use; when the table has no object store, or f
-    // fails or throws, the error text (logged with the class and operation).
+    // f(store) with the store of the engine in use; when f fails or throws, the error text
+    // (logged with the class and operation).
     template <typename R, typename F>
     static Result<R> guarded(const char* operation, F&& f) {
-        if constexpr (!kHasObjectStore) {
-            if (!SessionService::isSqlite()) return failure(objectDbUnavailable(Derived::kClassName, operation));
-        }
         try {
             Result<R> answer = onEngine([&](const auto& store) -> Result<R> { return f(store); });
             if (!answer.ok()) LogService::error(std::string(Derived::kClassName) + "." + operation + ": " + answer.error());
@@ -353,13 +333,10 @@ public:
         }
     }
 
-    // f(store) with a new store of the engine in use (the SQLite one for a table without object
-    // store: the caller has tested the flag).
+    // f(store) with a new store of the engine in use.
     template <typename F>
     static decltype(auto) onEngine(F&& f) {
-        if constexpr (kHasObjectStore) {
-            if (!SessionService::isSqlite()) return f(ObjectStore());
-        }
+        if (!SessionService::isSqlite()) return f(ObjectStore());
         return f(Store());
     }
 
@@ -371,9 +348,6 @@ private:
                                           void (*logDouble)(const std::string&, const std::string&)) {
         std::string value = draw();
         if (!check) return value;
-        if constexpr (!kHasObjectStore) {
-            if (!SessionService::isSqlite()) return value;
-        }
         for (;;) {
             Result<bool> taken = onEngine([&](const auto& store) -> Result<bool> { return exists(store, value); });
             if (!taken.ok()) {
