@@ -12,6 +12,7 @@
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/inventory_sdao.h"
+#include "store/dao_sqlite/item_sdao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/objectdb_dao/inventory_idao.h"
 #include "store/objectdb_dao/object_db.h"
@@ -51,23 +52,10 @@ struct InventoryOps : TableLDAO<InventoryOps, Inventory, InventorySDAO, Inventor
     }
 };
 
-// What a movement needs of an item.
-struct StockItem {
-    std::string itemId;
-    std::string sizeGridId;
-    int64_t stockMethod = 0;
+// What a movement needs of an item: its code, size grid and stock method.
+using StockItem = ItemSDAO::StockFields;
 
-    static StockItem of(const Item& item) { return {item.itemId, item.sizeGridId, item.stockMethod}; }
-};
-
-// The fields of the not-deleted item of that code on the engine in use, read alone.
-Result<std::optional<StockItem>> stockFieldsOf(const std::string& itemId) {
-    Result<std::optional<ItemSDAO::StockFields>> fields = ItemLDAO::getStockFieldsSync(itemId);
-    if (!fields.ok()) return failure(fields.error());
-    if (!fields.value()) return std::optional<StockItem>{};
-    const ItemSDAO::StockFields& f = *fields.value();
-    return std::optional<StockItem>{StockItem{f.itemId, f.sizeGridId, f.stockMethod}};
-}
+StockItem stockItemOf(const Item& item) { return {item.itemId, item.sizeGridId, item.stockMethod}; }
 
 // What one call reads, each once (a document's rows often repeat an item), and the movement
 // lines it reports after its commit. Kept for one call only, so that no change of an item is
@@ -79,7 +67,7 @@ public:
         if (itemId.empty()) return static_cast<const StockItem*>(nullptr);
         auto it = items_.find(itemId);
         if (it == items_.end()) {
-            Result<std::optional<StockItem>> found = stockFieldsOf(itemId);
+            Result<std::optional<StockItem>> found = ItemLDAO::getStockFieldsSync(itemId);
             if (!found.ok()) {
                 LogService::error("InventoryLDAO: " + found.error());
                 return failure(found.error());
@@ -89,7 +77,7 @@ public:
         return it->second ? &*it->second : nullptr;
     }
     // The item as the caller read it, for the rest of the call.
-    void know(const Item& item) { items_.insert_or_assign(item.itemId, StockItem::of(item)); }
+    void know(const Item& item) { items_.insert_or_assign(item.itemId, stockItemOf(item)); }
     // The sizes of the item's grid (1 without a grid); none when the grid is not found.
     Result<std::optional<int64_t>> sizeCount(const StockItem& item) {
         if (item.sizeGridId.empty()) return std::optional<int64_t>{1};
@@ -302,7 +290,7 @@ std::string InventoryLDAO::update(const std::string& batchSerialNumber, int coef
                                   const Item& item, const std::vector<double>& qtys, const std::string& warehouseCode,
                                   double qty) {
     return runStockMoves([&](StockReads& reads) {
-        return updateStockWith(batchSerialNumber, coefficient, colorId, StockItem::of(item), qtys, warehouseCode, qty,
+        return updateStockWith(batchSerialNumber, coefficient, colorId, stockItemOf(item), qtys, warehouseCode, qty,
                                reads);
     });
 }
