@@ -84,6 +84,9 @@ TEST_F(ListPlansTest, TheListsWalkTheirIndexesBothWays) {
     // log from a date, a role's third parties by name, the items by code.
     cases.push_back({"LookupCode", {{"lookupTableId", DynValue(int64_t{5})}}, {ascending("lookupTableId"), ascending("code")}});
     cases.push_back({"DocRow", {{"doc_id", DynValue(int64_t{7})}, {"deleted", DynValue(false)}}, {ascending("rowOrder")}});
+    // The browser's page by key: the rows of a date and older ones.
+    for (const bool deleted : {false, true})
+        cases.push_back({"DocRow", {{"deleted", DynValue(deleted)}, {"date<=", DynValue(int64_t{1640995200000})}}, {descending("date")}});
     cases.push_back({"AdminLog",
                      {{"deleted", DynValue(false)}, {"level>=", DynValue(int64_t{0})}, {"created>=", DynValue(int64_t{0})}},
                      {descending("created"), descending("id")}});
