@@ -100,9 +100,9 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
     return t;
 }
 
-// Per table, the indexes that one of its list above replaced (an index by date and deleted flag
-// gave the ties of a date by flag first, so that a list newest first sorted each date's rows):
-// dropped once their replacement is built.
+// Per table, the indexes that an index of its list above replaced, dropped once that one is built
+// (the rows by date and deleted flag gave a date's ties by flag first: a list newest first, ties
+// by local id, sorted each date's rows).
 const std::map<std::string, std::vector<std::string>, std::less<>>& replacedIndexTable() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
         {"DocRow", {"idx_docrow_date_deleted"}},
