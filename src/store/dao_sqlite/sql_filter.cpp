@@ -126,10 +126,17 @@ std::string SqlFilter::_getOrderBy(const std::vector<SqlSortProperty>& sortPrope
     order = {};
     if (sortProperties.empty()) return {};
     std::vector<std::string> keys;
+    bool byId = false;
     for (const SqlSortProperty& s : sortProperties) {
         if (std::string error = checkColumn(s.property); !error.empty()) return error;
         keys.push_back(bracketed(s.property) + (s.sort == SqlSort::desc ? " DESC" : " ASC"));
+        byId = byId || s.property == "id";
     }
+    // Ties by local id in the direction of the last key, as an index walked that way gives them
+    // (the indexes of the long lists end with the id where another column would come first) and
+    // as the object database orders them: both engines give the same pages.
+    if (!byId && isColumn("id"))
+        keys.emplace_back(sortProperties.back().sort == SqlSort::desc ? "[id] DESC" : "[id] ASC");
     order.sql = "ORDER BY " + joined(keys, ", ");
     return {};
 }

@@ -75,12 +75,13 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
            "journalType", "thirdPartyId"},
           // The reports' rows of some journals over a period; it holds what their item list reads.
           {"journalId", "date", "deleted", "itemId"},
-          // The list order (newest first) with the deleted flag, so that a page deep in the list
-          // skips the rows before it in the index alone; and the deleted rows, so that the live
-          // ones are counted without walking them. The lookups that ask for "deleted = 0" beside
-          // their key keep the key's index: the first does not lead with the flag, and the second
-          // serves only a query that states its condition.
-          {"date", "deleted"},
+          // The list order (newest first, ties by local id in the same direction) with the
+          // deleted flag after it, so that a page deep in the list skips the rows before it in
+          // the index alone, the deleted ones shown or not; and the deleted rows, so that the
+          // live ones are counted without walking them. The lookups that ask for "deleted = 0"
+          // beside their key keep the key's index: the first does not lead with the flag, and the
+          // second serves only a query that states its condition.
+          {"date", "id", "deleted"},
           {"deleted", whereDeletedRows()}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},
@@ -95,6 +96,16 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
           {"isCustomer", "isHidden", "deleted", "name", "id"},
           {"isSupplier", "isHidden", "deleted", "name", "id"},
           {"isHidden", "deleted", "warehouseCode", "name", "id"}}},
+    };
+    return t;
+}
+
+// Per table, the indexes that an index of its list above replaced, dropped once that one is built
+// (the rows by date and deleted flag gave a date's ties by flag first: a list newest first, ties
+// by local id, sorted each date's rows).
+const std::map<std::string, std::vector<std::string>, std::less<>>& replacedIndexTable() {
+    static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
+        {"DocRow", {"idx_docrow_date_deleted"}},
     };
     return t;
 }
@@ -504,6 +515,12 @@ std::string SqliteService::createIndex(const DicTable& table) {
         // other indexes from being built.
         if (!e.empty() && !isUniqueCondition(cols.back())) return e;
     }
+    if (auto replaced = replacedIndexTable().find(table.name); replaced != replacedIndexTable().end())
+        for (const std::string& name : replaced->second)
+            if (std::string e = tryExecuteSql("DROP INDEX IF EXISTS " + SqliteSchema::quote(name) + ";"); !e.empty()) {
+                LogService::error("Error dropping the index " + name + ":\n" + e);
+                return e;
+            }
     return "";
 }
 

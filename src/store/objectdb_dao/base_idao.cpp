@@ -264,10 +264,14 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
     const std::vector<FilterCondition> conditions = FilterGrammar::conditions(query.filters);
     for (const FilterCondition& c : conditions)
         if (!known(c.field)) return failure(FilterGrammar::unknownField(c.field, collection()));
-    // Ties come by local id anyway: a last key on the id ascending adds nothing.
+    // Ties come by local id in the direction of the last key anyway: a last key on the id in the
+    // direction of the key before it adds nothing (nor one ascending alone).
     std::vector<SqlSortProperty> sortKeys = query.sortProperties;
-    while (!sortKeys.empty() && sortKeys.back().property == "id" && sortKeys.back().sort == SqlSort::asc)
+    while (!sortKeys.empty() && sortKeys.back().property == "id" &&
+           sortKeys.back().sort == (sortKeys.size() > 1 ? sortKeys[sortKeys.size() - 2].sort : SqlSort::asc))
         sortKeys.pop_back();
+    // The direction of the ties, and so of an index walk that gives the sort's order.
+    const bool downwards = !sortKeys.empty() && sortKeys.back().sort == SqlSort::desc;
     for (const SqlSortProperty& s : sortKeys)
         if (s.property != "id" && descriptor_->number(s.property) < 0)
             return failure(FilterGrammar::unknownField(s.property, collection()));
@@ -286,10 +290,12 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
             if (e.field == field) return &e;
         return nullptr;
     };
-    // The sort without the keys on fields that every match holds the same value of.
+    // The sort without the keys on fields that every match holds the same value of, nor a last
+    // key on the id (in the ties' direction, which a walk gives after its components).
     std::vector<SqlSortProperty> sort;
     for (const SqlSortProperty& s : sortKeys)
         if (!equalityOf(s.property)) sort.push_back(s);
+    if (!sort.empty() && sort.back().property == "id") sort.pop_back();
 
     IdaoIndexChoice best;
     for (const IndexDescriptor& index : descriptor_->indexes) {
@@ -297,14 +303,15 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
         while (c.fixed < index.components.size() &&
                equalityOf(descriptor_->properties[index.components[c.fixed].property].name))
             ++c.fixed;
-        // The walk's order, after the fixed components: the next ones, then the local id. A sort
-        // by the local id alone is the walk's order only where every component is fixed.
+        // The walk's order, after the fixed components: the next ones, then the local id, all
+        // upwards or all downwards. A sort by the local id alone is the walk's order only where
+        // every component is fixed.
         if (!query.sortProperties.empty()) {
             const size_t rest = index.components.size() - c.fixed;
             bool same = sort.empty() ? rest == 0 : sort.size() <= rest;
             for (size_t k = 0; same && k < sort.size(); ++k) {
                 const IndexComponent& comp = index.components[c.fixed + k];
-                same = !comp.hashed && sort[k].sort == SqlSort::asc &&
+                same = !comp.hashed && (sort[k].sort == SqlSort::desc) == downwards &&
                        descriptor_->properties[comp.property].name == sort[k].property;
             }
             // Further components would order the ties that the sort leaves to the local id.
@@ -318,6 +325,7 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
     std::set<size_t> taken;
     if (best.index) {
         IndexRange range = IndexRange::equalTo(best.index->name);
+        range.descending = best.sorts && downwards;
         for (size_t k = 0; k < best.fixed; ++k) {
             const IdaoEquality* e = equalityOf(descriptor_->properties[best.index->components[k].property].name);
             range.equal.push_back(e->value);

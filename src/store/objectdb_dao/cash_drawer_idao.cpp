@@ -35,8 +35,8 @@ Result<std::optional<Doc>> CashDrawerIDAO::latestOf(const std::vector<std::strin
     Result<std::vector<Doc>> first = typed(findRecords("cashDrawerLatest", newest));
     if (!first.ok()) return failure(first.error());
     if (first->empty()) return std::nullopt;
-    // The walk gives the documents of one instant by the earlier local id first: the last stored
-    // of that instant wins, as on SQLite.
+    // The walk gives the documents of one instant by the later local id first; the last stored of
+    // that instant wins, as on SQLite, whatever order they come in.
     const std::optional<DateTime> at = first->front().date;
     IndexRange sameInstant = IndexRange::equalTo(kCashDrawerDateIndex);
     sameInstant.lower(at ? DynValue(*at) : DynValue()).upper(at ? DynValue(*at) : DynValue()).downwards();

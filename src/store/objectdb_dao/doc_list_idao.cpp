@@ -187,8 +187,8 @@ Result<std::vector<Doc>> DocListIDAO::newestFirst(const char* operation, IndexRa
     const int64_t skip = count > 0 ? std::max<int64_t>(0, offset) : 0;
     ObjectDbQuery walk = ObjectDbQuery::walk(range);
     walk.filter = filter;
-    // The walk gives the documents of one date by the earlier local id first: the last date of
-    // the page is read whole, then the page is put in the list's order.
+    // The walk gives the documents of one date by the later local id first, the list's order;
+    // the last date of the page is read whole all the same, then the page is put in that order.
     walk.limit = count > 0 ? skip + count : 0;
     Result<std::vector<Doc>> docs = typed(findRecords(operation, walk));
     if (!docs.ok() || docs->empty()) return docs;

@@ -284,6 +284,8 @@ Result<int64_t> DocRowIDAO::scanByItemSync(const std::vector<std::string>& journ
     q.sort.push_back({"itemId", false});
     if (sortByColorId) q.sort.push_back({"colorId", false});
     q.sort.push_back({"date", true});
+    // Ties by local id upwards, as the SQLite store states them.
+    q.sort.push_back({"id", false});
     Result<std::vector<DocRow>> rows = typed(findRecords("scanByItemSync", q));
     if (!rows.ok()) return failure(rows.error());
     int64_t n = 0;

@@ -818,15 +818,8 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
     else seek = successor(prefix);
     bool ok = seek.empty() ? cur.get(MDB_LAST) : cur.get(MDB_SET_RANGE, seek);
     ok = ok ? cur.get(MDB_PREV) : cur.get(MDB_LAST);
-    // Ties come by ascending local id, as in the upward walk: one group of equal values at a time.
-    std::vector<Candidate> group;
-    std::string groupKey;
-    auto flush = [&]() -> bool {
-        for (auto it = group.rbegin(); it != group.rend(); ++it)
-            if (!visit(*it)) return false;
-        group.clear();
-        return true;
-    };
+    // Ties come by descending local id, the entries' own order walked back, as SQLite walks an
+    // index downwards.
     for (; ok; ok = cur.get(MDB_PREV)) {
         const std::string_view key = cur.k();
         if (!startsWith(key, prefix)) break;
@@ -840,14 +833,8 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
                 if (cmp < 0 || (cmp == 0 && !r.fromInclusive)) break;
             }
         }
-        const std::string_view values = key.substr(0, key.size() - 8);
-        if (values != groupKey) {
-            if (!flush()) return;
-            groupKey = std::string(values);
-        }
-        group.push_back({idOfKey(key), recheck});
+        if (!visit({idOfKey(key), recheck})) return;
     }
-    flush();
 }
 
 // The conditions an index walk stands for, to check a record that its entry does not prove.
@@ -1418,7 +1405,9 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             const int cmp = compareForSort(keys[a][k], keys[b][k]);
             if (cmp != 0) return sortFields[k].second ? cmp > 0 : cmp < 0;
         }
-        return collected[a].id < collected[b].id;
+        // Ties by local id in the direction of the last key, as SQLite's list queries end and as
+        // an index walk that way gives them.
+        return sortFields.back().second ? collected[a].id > collected[b].id : collected[a].id < collected[b].id;
     });
     for (size_t i : order) {
         if (skip > 0) {

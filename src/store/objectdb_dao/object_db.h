@@ -28,7 +28,8 @@ public:
 };
 
 // A walk of one index: equal values for its first components, then optionally bounds (or "not
-// null") on the next one, upwards or downwards. Entries come by value, ties by local id.
+// null") on the next one, upwards or downwards. Entries come by value, ties by local id in the
+// walk's direction.
 struct IndexRange {
     std::string index;
     std::vector<DynValue> equal;
@@ -67,8 +68,8 @@ struct IndexRange {
 };
 
 // A query of one collection: the records of the index walk (every record in local-id order
-// without one) that match the filter, in the sort's order (then by local id) when one is given,
-// after `offset` records, at most `limit` (0: no limit).
+// without one) that match the filter, in the sort's order (then by local id in the direction of
+// its last key) when one is given, after `offset` records, at most `limit` (0: no limit).
 struct ObjectDbQuery {
     std::optional<IndexRange> range;
     ObjectDbFilter filter;  // an empty AND group: every record

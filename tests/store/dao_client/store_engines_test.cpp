@@ -187,31 +187,70 @@ TEST_F(StoreEnginesTest, AnEmptyListSelectsNothingAndAnOffsetNeedsACount) {
     EXPECT_TRUE(must(LookupCodeLDAO::getListFilter(units, 5, 3)).empty());
 }
 
-// A key on the local id orders the ties of a sort as it says, either way, on both engines (the
-// object database sorts by the id, which is no property, and sorts an index walk of another order
-// again when the id alone is asked for).
-TEST_F(StoreEnginesTest, AKeyOnTheLocalIdOrdersTheTiesOfASortOnBothEngines) {
+// A sort that leaves ties orders them by local id in the direction of its last key, as an index
+// walked that way gives them, and a key on the id orders them as it says, on both engines; a page
+// at an offset cuts the same order. (The object database walks an index either way when the sort
+// is its order, sorts otherwise, and sorts by the id, which is no property of its records.)
+TEST_F(StoreEnginesTest, TiesOfASortComeByLocalIdInTheDirectionOfItsLastKeyOnBothEngines) {
     LookupCodeLDAO unit("UNIT");
     ASSERT_TRUE(unit.isTable("test"));
     std::vector<LookupCode> codes;
-    for (const char* code : {"B", "A", "B", "A", "B"}) codes.push_back(codeOf(unit.lookupTableId(), code));
+    // Codes with ties, and a comment with ties of its own across the codes.
+    const std::pair<const char*, const char*> saves[] = {{"B", "y"}, {"A", "x"}, {"B", "x"}, {"A", "y"}, {"B", "y"}};
+    for (const auto& [code, comment] : saves) {
+        codes.push_back(codeOf(unit.lookupTableId(), code));
+        codes.back().valueComment = comment;
+    }
     ASSERT_EQ(LookupCodeLDAO::justSaveAllSync(codes), "");
-    auto listed = [&](const std::vector<SqlSortProperty>& sort) {
-        const SqlListQuery query{.filters = {{"lookupTableId", unit.lookupTableId()}}, .sortProperties = sort};
+    const SqlFilterMap ofTheTable{{"lookupTableId", unit.lookupTableId()}};
+    // The same codes without an equality on the table: the object database walks the whole index.
+    const SqlFilterMap anyOfTheTable{{"lookupTableId", std::vector<DynValue>{DynValue(unit.lookupTableId())}}};
+    auto listed = [&](const SqlFilterMap& filters, const std::vector<SqlSortProperty>& sort, int64_t count = 0,
+                      int64_t offset = 0) {
+        const SqlListQuery query{.count = count, .filters = filters, .offset = offset, .sortProperties = sort};
         std::vector<LookupCode> page = SessionService::isSqlite() ? must(LookupCodeSDAO().getListFilterSync(query))
                                                                   : must(LookupCodeIDAO().getListFilterSync(query));
         std::vector<int64_t> ids;
         for (const LookupCode& c : page) ids.push_back(c.id);
         return ids;
     };
-    const std::vector<int64_t> saved = listed({SqlSortProperty::asc("id")});  // in the order of the saves
+    const std::vector<int64_t> saved = listed(ofTheTable, {SqlSortProperty::asc("id")});  // in the order of the saves
     ASSERT_EQ(saved.size(), 5u);
     const int64_t b1 = saved[0], a1 = saved[1], b2 = saved[2], a2 = saved[3], b3 = saved[4];
+    using S = SqlSortProperty;
     using Ids = std::vector<int64_t>;
-    EXPECT_EQ(listed({SqlSortProperty::asc("code")}), (Ids{a1, a2, b1, b2, b3}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::desc("id")}), (Ids{b3, b2, b1, a2, a1}));
-    EXPECT_EQ(listed({SqlSortProperty::desc("code"), SqlSortProperty::asc("id")}), (Ids{b1, b2, b3, a1, a2}));
-    EXPECT_EQ(listed({SqlSortProperty::asc("code"), SqlSortProperty::desc("id")}), (Ids{a2, a1, b3, b2, b1}));
+    struct Case {
+        const char* what;
+        std::vector<SqlSortProperty> sort;
+        Ids expected;
+        int64_t count = 0;
+        int64_t offset = 0;
+    };
+    const Case cases[] = {
+        {"upwards", {S::asc("code")}, {a1, a2, b1, b2, b3}},
+        {"downwards", {S::desc("code")}, {b3, b2, b1, a2, a1}},
+        {"a key every record shares, upwards", {S::asc("lookupTableId")}, {b1, a1, b2, a2, b3}},
+        {"a key every record shares, downwards", {S::desc("lookupTableId")}, {b3, a2, b2, a1, b1}},
+        {"two keys upwards", {S::asc("lookupTableId"), S::asc("code")}, {a1, a2, b1, b2, b3}},
+        {"two keys downwards", {S::desc("lookupTableId"), S::desc("code")}, {b3, b2, b1, a2, a1}},
+        {"mixed, the last downwards", {S::asc("code"), S::desc("valueComment")}, {a2, a1, b3, b1, b2}},
+        {"mixed, the last upwards", {S::desc("valueComment"), S::asc("code")}, {a2, b1, b3, a1, b2}},
+        {"the id alone upwards", {S::asc("id")}, {b1, a1, b2, a2, b3}},
+        {"the id alone downwards", {S::desc("id")}, {b3, a2, b2, a1, b1}},
+        {"the id the other way", {S::desc("code"), S::asc("id")}, {b1, b2, b3, a1, a2}},
+        {"the id the other way, upwards", {S::asc("code"), S::desc("id")}, {a2, a1, b3, b2, b1}},
+        {"the id the same way", {S::desc("code"), S::desc("id")}, {b3, b2, b1, a2, a1}},
+        {"the id before another key", {S::desc("id"), S::asc("code")}, {b3, a2, b2, a1, b1}},
+        {"a page across ties, downwards", {S::desc("code")}, {b2, b1}, 2, 1},
+        {"a page across ties, upwards", {S::asc("code")}, {a2, b1}, 2, 1},
+        {"the last page, downwards", {S::desc("code")}, {a2, a1}, 2, 3},
+        {"a page of a key every record shares", {S::desc("lookupTableId")}, {a2, b2, a1}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listed(ofTheTable, c.sort, c.count, c.offset), c.expected);
+        EXPECT_EQ(listed(anyOfTheTable, c.sort, c.count, c.offset), c.expected);
+    }
 }
 
 // The records to send leave the deleted ones out (their deletion is posted apart); counts and

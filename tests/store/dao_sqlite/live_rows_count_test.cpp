@@ -77,9 +77,9 @@ TEST_F(LiveRowsCountTest, TheLongListsWalkTheirIndexes) {
     const std::string deleted = planOf("SELECT COUNT(*) FROM [DocRow] WHERE [deleted] IS NOT 0");
     EXPECT_NE(deleted.find("idx_docrow_deleted_partial"), std::string::npos) << deleted;
 
-    const std::string rows = planOf("SELECT * FROM [DocRow] WHERE [deleted] = ? ORDER BY [date] DESC LIMIT 100 OFFSET 50",
-                                    {int64_t{0}});
-    EXPECT_NE(rows.find("idx_docrow_date_deleted"), std::string::npos) << rows;
+    const std::string rows = planOf(
+        "SELECT * FROM [DocRow] WHERE [deleted] = ? ORDER BY [date] DESC, [id] DESC LIMIT 100 OFFSET 50", {int64_t{0}});
+    EXPECT_NE(rows.find("idx_docrow_date_id_deleted"), std::string::npos) << rows;
     EXPECT_EQ(rows.find("TEMP B-TREE"), std::string::npos) << rows;
 
     const std::string log = planOf(
@@ -105,10 +105,12 @@ TEST_F(LiveRowsCountTest, ALookupByItsKeyKeepsTheKeysIndex) {
     EXPECT_NE(plan.find("idx_docrow_itemid"), std::string::npos) << plan;
 }
 
-// A folder of the generation before gets the new indexes at its next open.
+// A folder of the generations before gets the new indexes at its next open, and loses the index
+// of the rows by date and deleted flag that the one by date and local id replaced.
 TEST_F(LiveRowsCountTest, AFolderOfTheGenerationBeforeGetsTheListIndexes) {
-    for (const char* index : {"idx_docrow_date_deleted", "idx_docrow_deleted_partial", "idx_adminlog_created"})
+    for (const char* index : {"idx_docrow_date_id_deleted", "idx_docrow_deleted_partial", "idx_adminlog_created"})
         ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + index + "]"), "") << index;
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE INDEX [idx_docrow_date_deleted] ON [DocRow] ([date], [deleted])"), "");
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [idx_Synchronization_start]", {}, true), "");
     ASSERT_EQ(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(int64_t{10})), "");
     SqliteService::close();
@@ -116,9 +118,14 @@ TEST_F(LiveRowsCountTest, AFolderOfTheGenerationBeforeGetsTheListIndexes) {
     std::string sql;
     for (const SqlRow& row : must(SqliteService::trySelectSqlSync(
              "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'index' AND [name] IN "
-             "('idx_docrow_date_deleted', 'idx_docrow_deleted_partial', 'idx_adminlog_created')")))
+             "('idx_docrow_date_deleted', 'idx_docrow_date_id_deleted', 'idx_docrow_deleted_partial', "
+             "'idx_adminlog_created')")))
         sql += row.text("name") + ": " + row.text("sql") + "\n";
-    EXPECT_NE(sql.find("idx_docrow_date_deleted: CREATE INDEX"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("idx_docrow_date_id_deleted: CREATE INDEX [idx_docrow_date_id_deleted] ON [DocRow] ([date], "
+                       "[id], [deleted])"),
+              std::string::npos)
+        << sql;
+    EXPECT_EQ(sql.find("idx_docrow_date_deleted"), std::string::npos) << sql;
     EXPECT_NE(sql.find("idx_adminlog_created: CREATE INDEX"), std::string::npos) << sql;
     EXPECT_NE(sql.find("idx_docrow_deleted_partial: CREATE INDEX [idx_docrow_deleted_partial] ON [DocRow] ([deleted]) "
                        "WHERE [deleted] IS NOT 0"),

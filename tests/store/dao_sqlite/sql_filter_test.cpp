@@ -206,8 +206,13 @@ TEST_F(SqlFilterTest, StatementsPutTheirPartsInOrder) {
           .search = "an",
           .sortProperties = {SqlSortProperty::desc("date"), SqlSortProperty::asc("order")}},
          "SELECT * FROM [Order] WHERE [deleted] = ? AND ([name] LIKE ? ESCAPE '\\' OR [key] LIKE ? ESCAPE '\\') "
-         "ORDER BY [date] DESC, [order] ASC LIMIT ? OFFSET ?",
+         "ORDER BY [date] DESC, [order] ASC, [id] ASC LIMIT ? OFFSET ?",  // ties by local id, as the last key
          {int64_t{0}, "%an%", "%an%", int64_t{20}, int64_t{40}}},
+        // ties by local id downwards after a last key downwards; a key on the id leaves them to it
+        {{.sortProperties = {SqlSortProperty::asc("name"), SqlSortProperty::desc("date")}},
+         "SELECT * FROM [Order] ORDER BY [name] ASC, [date] DESC, [id] DESC", {}},
+        {{.sortProperties = {SqlSortProperty::desc("id"), SqlSortProperty::asc("name")}},
+         "SELECT * FROM [Order] ORDER BY [id] DESC, [name] ASC", {}},
         // an offset without a count is ignored
         {{.count = 0, .offset = 40}, "SELECT * FROM [Order]", {}},
         {{.count = 5}, "SELECT * FROM [Order] LIMIT ?", {int64_t{5}}},

@@ -133,10 +133,9 @@ TEST_F(FilterEnginesTest, EveryFilterSelectsTheSameRecordsOnBothStores) {
 }
 
 // A page of a sorted list over the same records (with their local ids) is the same on both
-// stores: texts byte for byte both ways, no value first, then offset and count. Ties of a
-// decimal come by local id both ways on both. (SQLite gives the ties of a key that one of its
-// indexes orders in that index's order, here by item code: the texts are sorted with the code
-// as their second key.)
+// stores: texts byte for byte both ways, no value first, then offset and count. Ties come by
+// local id in the direction of the last key on both, also those of a key that an index orders
+// with another column after it (family, then item code).
 TEST_F(FilterEnginesTest, ASortedPageIsTheSameOnBothStores) {
     const std::vector<std::pair<const char*, double>> more = {
         {"chair", 2.0}, {"CHAIR", 12.5}, {"chair", 2.0}, {"TABLE", 0.0}, {"", 5.0}, {"chair", 7.0}, {"\xC3\xA9t\xC3\xA9", 2.0}};
@@ -161,6 +160,8 @@ TEST_F(FilterEnginesTest, ASortedPageIsTheSameOnBothStores) {
     const Case cases[] = {
         {"text upwards", {S{"familyCode", SqlSort::asc}, S{"itemId", SqlSort::asc}}, 0, 0},
         {"text downwards", {S{"familyCode", SqlSort::desc}, S{"itemId", SqlSort::desc}}, 0, 0},
+        {"text upwards, ties by id", {S{"familyCode", SqlSort::asc}}, 0, 0},
+        {"text downwards, ties by id, a page", {S{"familyCode", SqlSort::desc}}, 3, 5},
         {"decimal downwards, a page", {S{"salePrice", SqlSort::desc}}, 2, 4},
         {"two keys", {S{"purchaseDelayInDay", SqlSort::asc}, S{"familyCode", SqlSort::desc}}, 1, 5},
         {"no value first, the last page", {S{"sysCreationDateTime", SqlSort::asc}}, 8, 5},

@@ -61,14 +61,17 @@ protected:
             if (i < 3 || (i - 3) % 11 != 0) records_.push_back(all[i]);
     }
 
-    std::vector<int64_t> expected(const Pred& keep, const Less& less, int64_t offset = 0, int64_t limit = 0) const {
+    // The matches in that order, ties by local id upwards or (a walk downwards, a sort whose last
+    // key goes down) downwards.
+    std::vector<int64_t> expected(const Pred& keep, const Less& less, bool tiesDown, int64_t offset = 0,
+                                  int64_t limit = 0) const {
         std::vector<LookupCode> match;
         for (const LookupCode& r : records_)
             if (keep(r)) match.push_back(r);
         std::stable_sort(match.begin(), match.end(), [&](const LookupCode& a, const LookupCode& b) {
             if (less(a, b)) return true;
             if (less(b, a)) return false;
-            return a.id < b.id;
+            return tiesDown ? a.id > b.id : a.id < b.id;
         });
         std::vector<int64_t> ids;
         for (size_t i = static_cast<size_t>(offset); i < match.size(); ++i) {
@@ -135,6 +138,11 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
                          if (a.code != b.code) return a.code > b.code;
                          return a.externalIntId < b.externalIntId;
                      }});
+    // A sort downwards with many ties: by local id downwards.
+    ObjectDbQuery byTableDownwards;
+    byTableDownwards.sort = {{"lookupTableId", true}};
+    cases.push_back({"sort downwards, ties", byTableDownwards, [](auto&) { return true; },
+                     [](auto& a, auto& b) { return a.lookupTableId > b.lookupTableId; }});
     // An index walk with a filter.
     ObjectDbQuery walkAndFilter = range(R::equalTo("lookupTableId_code", {DynValue(int64_t{1})}));
     walkAndFilter.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
@@ -148,7 +156,8 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
                      [&](auto& r) { return r.sysUId == "u7" && (r.id < someId || r.code == "ab"); }, none});
 
     for (const Case& c : cases) {
-        const std::vector<int64_t> all = expected(c.keep, c.less);
+        const bool tiesDown = c.query.sort.empty() ? c.query.range && c.query.range->descending : c.query.sort.back().descending;
+        const std::vector<int64_t> all = expected(c.keep, c.less, tiesDown);
         ASSERT_FALSE(all.empty()) << c.what << ": the data gives no match";
         EXPECT_EQ(db_->ids("LookupCode", c.query), all) << c.what;
         EXPECT_EQ(db_->count("LookupCode", c.query), static_cast<int64_t>(all.size())) << c.what;
@@ -156,7 +165,7 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
             ObjectDbQuery paged = c.query;
             paged.offset = offset;
             paged.limit = limit;
-            EXPECT_EQ(db_->ids("LookupCode", paged), expected(c.keep, c.less, offset, limit))
+            EXPECT_EQ(db_->ids("LookupCode", paged), expected(c.keep, c.less, tiesDown, offset, limit))
                 << c.what << " offset " << offset << " limit " << limit;
         }
         // Records, one property and the greatest value follow the same matches.
