@@ -201,12 +201,13 @@ struct Reader {
         if (b > 1) throw RecordFormatError("a true/false value holds " + std::to_string(b));
         return b == 1;
     }
-    std::string text() {
+    // The next text, checked, as a view of the record's bytes.
+    std::string_view textView() {
         const uint32_t n = u32();
         need(n);
-        std::string s(p, n);
-        p += n;
+        const std::string_view s(p, n);
         if (!RecordCodec::validUtf8(s)) throw RecordFormatError("a text is not valid UTF-8");
+        p += n;
         return s;
     }
     size_t count(size_t elementSize) {
@@ -245,7 +246,11 @@ void decodeBody(const Body& body, const CollectionDescriptor& d, const StoredLay
 FieldValue readValue(Reader r, StoredKind kind) {
     switch (kind) {
         case StoredKind::Text:
-        case StoredKind::OptText: return r.text();
+        case StoredKind::OptText: {
+            // Built in place: no text moved from a temporary.
+            const std::string_view text = r.textView();
+            return FieldValue(std::in_place_type<std::string>, text.data(), text.size());
+        }
         case StoredKind::Int:
         case StoredKind::OptInt: return static_cast<int64_t>(r.u64());
         case StoredKind::Double:
@@ -256,7 +261,7 @@ FieldValue readValue(Reader r, StoredKind kind) {
             const size_t n = r.count(4);
             std::vector<std::string> v;
             v.reserve(n);
-            for (size_t i = 0; i < n; ++i) v.push_back(r.text());
+            for (size_t i = 0; i < n; ++i) v.emplace_back(r.textView());
             return v;
         }
         case StoredKind::ListInt: {
