@@ -75,12 +75,13 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
            "journalType", "thirdPartyId"},
           // The reports' rows of some journals over a period; it holds what their item list reads.
           {"journalId", "date", "deleted", "itemId"},
-          // The list order (newest first) with the deleted flag, so that a page deep in the list
-          // skips the rows before it in the index alone; and the deleted rows, so that the live
-          // ones are counted without walking them. The lookups that ask for "deleted = 0" beside
-          // their key keep the key's index: the first does not lead with the flag, and the second
-          // serves only a query that states its condition.
-          {"date", "deleted"},
+          // The list order (newest first, then the newest local id: a total order, walked either
+          // way) with the deleted flag, so that a page deep in the list skips the rows before it
+          // in the index alone; and the deleted rows, so that the live ones are counted without
+          // walking them. The lookups that ask for "deleted = 0" beside their key keep the key's
+          // index: the first does not lead with the flag, and the second serves only a query that
+          // states its condition.
+          {"date", "id", "deleted"},
           {"deleted", whereDeletedRows()}}},
         {"Inventory", {{"itemId", "colorId", "warehouseCode", "batchSerialNumber"}}},
         {"Item", {{"familyCode", "itemId"}}},

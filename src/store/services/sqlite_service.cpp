@@ -132,8 +132,9 @@ namespace {
 // index of the open order rows per item and journal type; 8 that of the Peppol work lists; 9 the
 // index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
 // index of the document rows by journal and date; 11 those of the document rows by date and of
-// their deleted rows, and of the administration log by date.
-constexpr int64_t kSchemaVersion = 11;
+// their deleted rows, and of the administration log by date; 12 that of the document rows by date
+// and local id.
+constexpr int64_t kSchemaVersion = 12;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "base/services/folder_hooks.h"
+#include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_api/doc_row.h"
 #include "sdao_fixture.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
+#include "store/dao_sqlite/sql_filter.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
 
@@ -79,8 +81,32 @@ TEST_F(LiveRowsCountTest, TheLongListsWalkTheirIndexes) {
 
     const std::string rows = planOf("SELECT * FROM [DocRow] WHERE [deleted] = ? ORDER BY [date] DESC LIMIT 100 OFFSET 50",
                                     {int64_t{0}});
-    EXPECT_NE(rows.find("idx_docrow_date_deleted"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("idx_docrow_date_id_deleted"), std::string::npos) << rows;
     EXPECT_EQ(rows.find("TEMP B-TREE"), std::string::npos) << rows;
+
+    // The table browser's pages of the rows, in the order newest first (then newest local id) or
+    // in its exact reverse, from the start or from a date, either deleted switch: the same index
+    // walked one way or the other, never sorted.
+    const DocRowSDAO store;
+    const SqlFilter filter(store.dicTable());
+    struct Page {
+        bool reversed;
+        const char* fromKey;
+    };
+    for (const bool deleted : {false, true})
+        for (const Page& page : {Page{false, ""}, Page{false, "date<="}, Page{true, ""}, Page{true, "date>"}}) {
+            const SqlSort sort = page.reversed ? SqlSort::asc : SqlSort::desc;
+            SqlListQuery query{.count = 100,
+                               .filters = {{"deleted", DynValue(deleted)}},
+                               .offset = 5000,
+                               .sortProperties = {{"date", sort}, {"id", sort}}};
+            if (*page.fromKey) query.filters.set(page.fromKey, DynValue(DateTime::local(2024, 6, 1)));
+            SqlStatement statement;
+            ASSERT_EQ(filter.listStatement(query, statement), "");
+            const std::string plan = planOf(statement.sql, statement.params);
+            EXPECT_NE(plan.find("idx_docrow_date_id_deleted"), std::string::npos) << statement.sql << "\n" << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << statement.sql << "\n" << plan;
+        }
 
     const std::string log = planOf(
         "SELECT * FROM [AdminLog] WHERE [deleted] = ? AND [level] >= ? AND [created] >= ? ORDER BY [created] DESC, [id] "
@@ -107,7 +133,7 @@ TEST_F(LiveRowsCountTest, ALookupByItsKeyKeepsTheKeysIndex) {
 
 // A folder of the generation before gets the new indexes at its next open.
 TEST_F(LiveRowsCountTest, AFolderOfTheGenerationBeforeGetsTheListIndexes) {
-    for (const char* index : {"idx_docrow_date_deleted", "idx_docrow_deleted_partial", "idx_adminlog_created"})
+    for (const char* index : {"idx_docrow_date_id_deleted", "idx_docrow_deleted_partial", "idx_adminlog_created"})
         ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + index + "]"), "") << index;
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [idx_Synchronization_start]", {}, true), "");
     ASSERT_EQ(FolderHooks::saveSettingIsolate("sqlite_schema_version", DynValue(int64_t{10})), "");
@@ -116,9 +142,9 @@ TEST_F(LiveRowsCountTest, AFolderOfTheGenerationBeforeGetsTheListIndexes) {
     std::string sql;
     for (const SqlRow& row : must(SqliteService::trySelectSqlSync(
              "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'index' AND [name] IN "
-             "('idx_docrow_date_deleted', 'idx_docrow_deleted_partial', 'idx_adminlog_created')")))
+             "('idx_docrow_date_id_deleted', 'idx_docrow_deleted_partial', 'idx_adminlog_created')")))
         sql += row.text("name") + ": " + row.text("sql") + "\n";
-    EXPECT_NE(sql.find("idx_docrow_date_deleted: CREATE INDEX"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("idx_docrow_date_id_deleted: CREATE INDEX"), std::string::npos) << sql;
     EXPECT_NE(sql.find("idx_adminlog_created: CREATE INDEX"), std::string::npos) << sql;
     EXPECT_NE(sql.find("idx_docrow_deleted_partial: CREATE INDEX [idx_docrow_deleted_partial] ON [DocRow] ([deleted]) "
                        "WHERE [deleted] IS NOT 0"),
