@@ -213,7 +213,8 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
 // follows the one read before, back to 900,000 after 700 pages), arg 1 a jump to a far offset
 // never read (each 997 rows further down from 899,000, below the page read before), arg 2 the
 // same with the browser's knowledge dropped before each check (a change of the rows announced,
-// outside the timing): the offset is walked every time.
+// outside the timing): the offset is walked every time; arg 3 the same just before the half-way
+// point (490,000 of 980,000 live rows and below), the farthest from both ends.
 void checksMoving(benchmark::State& state) {
     auto screen = std::make_shared<UiGenBrowse>();
     TimedPage page;
@@ -228,9 +229,11 @@ void checksMoving(benchmark::State& state) {
     static std::int64_t jumps = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
-        const std::int64_t offset = state.range(0) == 0 ? deep + (n++ % pages) * 100
-                                                        : deep - 1000 - (++jumps * 997) % (deep - 2000);
-        if (state.range(0) == 2) {
+        const std::int64_t half = static_cast<std::int64_t>(kDocRows) * 49 / 100;
+        const std::int64_t offset = state.range(0) == 0   ? deep + (n++ % pages) * 100
+                                    : state.range(0) == 3 ? half - (++jumps * 997) % (half / 2)
+                                                          : deep - 1000 - (++jumps * 997) % (deep - 2000);
+        if (state.range(0) >= 2) {
             state.PauseTiming();
             ChangeNotes::wholeTable("DocRow", false);
             state.ResumeTiming();
@@ -395,11 +398,11 @@ void BM_SyncReport(benchmark::State& state) {
 
 BENCHMARK(BM_BrowserCheckDocRows)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BrowserObjectDbCheckDocRows)->Arg(3)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
+BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BrowserObjectDbCheckDocRows)->Arg(3)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_AdminLogFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncTick)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);

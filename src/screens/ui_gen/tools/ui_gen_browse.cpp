@@ -422,24 +422,28 @@ Result<Records> readPage(const Reader& reader, const std::string& table, std::in
         total = n.value();
     }
     // From the end: the page's rows there are (the last page may be partial).
-    const bool fromEnd = total && offset < *total && std::max<std::int64_t>(*total - offset - count, 0) < backward.value_or(*total);
-    if (fromEnd) backward = std::max<std::int64_t>(*total - offset - count, 0);
+    const std::int64_t fromTheEnd = total ? std::max<std::int64_t>(*total - offset - count, 0) : 0;
+    const bool fromEnd = total && offset < *total && fromTheEnd < backward.value_or(*total);
+    if (fromEnd) backward = fromTheEnd;
 
     // Forward: after a long walk a few rows before the page are read with it, so that a place at
     // or just before its offset is then known, and the same page is found by key the next time.
-    auto readForward = [&](const SqlFilterMap& f, std::int64_t walk, bool byKey) -> std::optional<Result<Records>> {
+    auto readForward = [&](const SqlFilterMap& f, std::int64_t walk,
+                           bool byKey) -> std::optional<Result<Records>> {
         const std::int64_t extra = walk > count ? std::min(walk, kRowsBefore) : 0;
         Result<Records> rows = order->list(count + extra, f, walk - extra, false);
         if (!rows.ok()) return rows;
         // A short page read by key may end among rows without a date (last in the order).
         if (byKey && static_cast<std::int64_t>(rows->size()) != count + extra) return std::nullopt;
         notePlaces(key, *mark, offset - extra, rows.value(), *field);
-        rows->erase(rows->begin(), rows->begin() + std::min<std::int64_t>(extra, static_cast<std::int64_t>(rows->size())));
+        rows->erase(rows->begin(),
+                    rows->begin() + std::min<std::int64_t>(extra, static_cast<std::int64_t>(rows->size())));
         return rows;
     };
     // Backward: the page's rows (size of them, all there) and, after a long walk, a few after it,
     // read in the reverse order from the point after them and turned round.
-    auto readBackward = [&](const SqlFilterMap& f, std::int64_t walk, std::int64_t size) -> std::optional<Result<Records>> {
+    auto readBackward = [&](const SqlFilterMap& f, std::int64_t walk,
+                            std::int64_t size) -> std::optional<Result<Records>> {
         const std::int64_t extra = walk > size ? std::min(walk, kRowsBefore) : 0;
         Result<Records> rows = order->list(size + extra, f, walk - extra, true);
         if (!rows.ok()) return rows;
@@ -452,8 +456,8 @@ Result<Records> readPage(const Reader& reader, const std::string& table, std::in
     };
     if (backward && *backward < forward) {
         if (fromEnd) {
-            if (std::optional<Result<Records>> page = readBackward(filters, *backward, std::min(count, *total - offset)))
-                return std::move(*page);
+            const std::int64_t size = std::min(count, *total - offset);
+            if (std::optional<Result<Records>> page = readBackward(filters, *backward, size)) return std::move(*page);
         } else {
             SqlFilterMap newer = filters;
             newer.set(order->beforeKey, DynValue(after->second));
