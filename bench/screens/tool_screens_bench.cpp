@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/services/date_tools.h"
+#include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
 #include "base/tools/date_time.h"
@@ -38,7 +39,9 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/synchronization_ldao.h"
 #include "store/dao_sqlite/admin_log_sdao.h"
+#include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
 #include "support/inline_page.h"
@@ -83,6 +86,7 @@ public:
 
 void prepare() {
     bench::openFolder(kFolder);
+    SessionService::setSqlite(true);
     static bool filled = false;
     if (filled) return;
     bench::check(SqliteService::runInTransaction([] { return SqliteService::tryExecuteSqlSync(kRowsSql, {kDocRows}); }),
@@ -131,6 +135,50 @@ void prepare() {
 
 using bench::answerOf;
 
+// The same document rows on the object database (its collection filled once, page by page), the
+// engine then the object database's until the benchmark ends.
+void prepareObjectDb() {
+    prepare();
+    static bool filled = false;
+    if (!filled) {
+        SyncAndStoreService::open(kFolder);
+        SessionService::setSqlite(false);
+        constexpr int kWrite = 5'000;
+        for (int at = 0; at < kDocRows; at += kWrite) {
+            std::vector<DocRow> rows;
+            for (int j = at; j < at + kWrite && j < kDocRows; ++j) {
+                DocRow r;
+                r.docRowId = "ROW" + std::to_string(j + 1);
+                r.doc_id = j / 10 + 1;
+                r.journalId = "INV";
+                r.journalType = "CI";
+                r.thirdPartyId = "C" + std::to_string(j % 2000);
+                r.number = j / 10 + 1;
+                r.rowOrder = j % 10 + 1;
+                r.itemId = "IT" + std::to_string(j % 1000);
+                r.name = "Item number " + std::to_string(j % 1000);
+                r.unit = "pc";
+                r.vatCode = "21";
+                r.vatPc = 21.0;
+                r.qty = 1 + j % 5;
+                r.unitPrice = 9.5;
+                r.amount = 9.5 * r.qty;
+                r.amountVatIncluded = 11.495 * r.qty;
+                r.warehouseCode = "W1";
+                r.date = DateTime::fromEpochMicros((1640995200000LL + static_cast<std::int64_t>(j / 10) * 900000) * 1000);
+                r.deleted = j % 50 == 49;
+                r.sysUId = "uid-row-" + std::to_string(j + 1);
+                r.isToSynchronize = j % 3 == 0;
+                rows.push_back(std::move(r));
+            }
+            bench::check(DocRowLDAO::justSaveAllSync(rows), "document rows on the object database");
+        }
+        filled = true;
+    }
+    SessionService::setSqlite(false);
+}
+
+
 // The check of the browser on the document rows at that offset, as a change of the offset runs it.
 void BM_BrowserCheckDocRows(benchmark::State& state) {
     prepare();
@@ -163,9 +211,11 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
 
 // Checks deep in the rows whose offset moves at each one: arg 0 Next from 900,000 (a page that
 // follows the one read before, back to 900,000 after 700 pages), arg 1 a jump to a far offset
-// never read (each further down from 899,000: the offset is walked every time).
-void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
-    prepare();
+// never read (each 997 rows further down from 899,000, below the page read before), arg 2 the
+// same with the browser's knowledge dropped before each check (a change of the rows announced,
+// outside the timing): the offset is walked every time; arg 3 the same just before the half-way
+// point (490,000 of 980,000 live rows and below), the farthest from both ends.
+void checksMoving(benchmark::State& state) {
     auto screen = std::make_shared<UiGenBrowse>();
     TimedPage page;
     GenRequest r;
@@ -179,8 +229,15 @@ void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
     static std::int64_t jumps = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
-        const std::int64_t offset = state.range(0) == 0 ? deep + (n++ % pages) * 100
-                                                        : deep - 1000 - (++jumps * 997) % (deep - 2000);
+        const std::int64_t half = static_cast<std::int64_t>(kDocRows) * 49 / 100;
+        const std::int64_t offset = state.range(0) == 0   ? deep + (n++ % pages) * 100
+                                    : state.range(0) == 3 ? half - (++jumps * 997) % (half / 2)
+                                                          : deep - 1000 - (++jumps * 997) % (deep - 2000);
+        if (state.range(0) >= 2) {
+            state.PauseTiming();
+            ChangeNotes::wholeTable("DocRow", false);
+            state.ResumeTiming();
+        }
         Field::integerSet(controls, offset, "offset");
         const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
         const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
@@ -189,6 +246,37 @@ void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
             return;
         }
     }
+}
+void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
+    prepare();
+    checksMoving(state);
+}
+
+// The same on the object database: args 0 to 2 as above, 3 the first page (offset 0, checked
+// again).
+void BM_BrowserObjectDbCheckDocRows(benchmark::State& state) {
+    prepareObjectDb();
+    state.SetLabel("objectdb");
+    if (state.range(0) < 3) {
+        checksMoving(state);
+    } else {
+        auto screen = std::make_shared<UiGenBrowse>();
+        TimedPage page;
+        GenRequest r;
+        r.context = page.ref();
+        GenControls controls = answerOf(screen->genFormGetControls(r));
+        Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+        auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
+        for (auto _ : state) {
+            const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+            const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
+            if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
+                state.SkipWithError(("the check answered " + answer).c_str());
+                break;
+            }
+        }
+    }
+    SessionService::setSqlite(true);
 }
 
 // Its two reads apart, on the worker: the count of the live rows, and the page of 100 at that offset
@@ -310,10 +398,11 @@ void BM_SyncReport(benchmark::State& state) {
 
 BENCHMARK(BM_BrowserCheckDocRows)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BrowserObjectDbCheckDocRows)->Arg(3)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_AdminLogFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_SyncTick)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);

@@ -1393,11 +1393,17 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             if (!consider(idOfKey(data.k()), data.v(), false)) break;
     }
     if (!sorted) return;
-    // Sort keys read once per match.
+    // Sort keys read once per match; a date as its instant, which compares the same: a local
+    // date's instant costs a time-zone conversion, too dear for every comparison.
+    auto sortKey = [](FieldValue v) {
+        if (const auto* d = std::get_if<DateTime>(&v)) return FieldValue(d->epochMicros());
+        return v;
+    };
     std::vector<std::vector<FieldValue>> keys(collected.size());
     for (size_t i = 0; i < collected.size(); ++i)
         for (const auto& [n, desc] : sortFields)
-            keys[i].push_back(n == kLocalId ? FieldValue(collected[i].id) : c.d->properties[n].field->get(*collected[i].record));
+            keys[i].push_back(n == kLocalId ? FieldValue(collected[i].id)
+                                            : sortKey(c.d->properties[n].field->get(*collected[i].record)));
     std::vector<size_t> order(collected.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {

@@ -143,6 +143,11 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
     byTableDownwards.sort = {{"lookupTableId", true}};
     cases.push_back({"sort downwards, ties", byTableDownwards, [](auto&) { return true; },
                      [](auto& a, auto& b) { return a.lookupTableId > b.lookupTableId; }});
+    // A sort by a date (its instants), newest first, the dates without a value last, ties by id.
+    ObjectDbQuery byDate;
+    byDate.sort = {{"sysCreationDateTime", true}, {"id", false}};
+    cases.push_back({"sort by a date", byDate, [](auto&) { return true; },
+                     [](auto& a, auto& b) { return micros(a) > micros(b); }});
     // An index walk with a filter.
     ObjectDbQuery walkAndFilter = range(R::equalTo("lookupTableId_code", {DynValue(int64_t{1})}));
     walkAndFilter.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -59,6 +61,7 @@
 #include "store/dao_client/third_party_ldao.h"
 #include "store/dao_client/user_group_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/dao_sqlite/sql_filter.h"
 #include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/thread_object_db.h"
 #include "store/services/change_feed.h"
@@ -218,30 +221,48 @@ SheetCell guarded(SheetCell cell) {
 //
 // A page deep in a table walks, on SQLite, every row its offset skips (about 60 ns a row, through
 // the index of the order too). Where the order is one field (the document rows: newest date
-// first), the browser remembers where the rows of a date begin (offset -> date) on each page it
-// reads; a later page at or after such a place reads the rows of that date and older ones
-// ("date<=") from their beginning, so it walks only from there. Next, Previous and a page read
-// before thus never walk the offset; a jump to a far offset never read walks once (with a few rows
-// before it, so that its own page is found by key the next time). The places are dropped when the
-// table may have changed: another table, filter, engine or folder; a change the program announces;
-// on SQLite any commit of another connection (data_version) or write of this one (total_changes()),
-// asked on the connection that reads (another connection drops them too); on the object database
-// another committed state of the file.
+// first, then the newest local id: a total order, so that the reverse order is its exact
+// reverse), the browser remembers where the rows of a date begin (offset -> date) on each page it
+// reads, and the count of the rows. A page is read from the nearest known point, whichever walks
+// fewer rows: forward from a place at or before it (the rows of that date and older ones,
+// "date<="; the start of the list is such a place), or in the reverse order from a place after it
+// (the rows newer than that date, "date>"; the end of the list, where the count puts it, is such a
+// place), the rows then turned round. Next, Previous and a page read before thus never walk the
+// offset; a jump to a far offset never read walks it from the nearer end, at most half the list
+// (with a few rows beside the page on the side walked from, so that its own page is found by key
+// the next time). The places and the count are dropped when the table may have changed: another
+// table, filter, engine or folder; a change the program announces; on SQLite any commit of another
+// connection (data_version) or write of this one (total_changes()), asked on the connection that
+// reads (another connection drops them too); on the object database another committed state of
+// the file.
 
-// The tables whose browser order is one field, and that field's filter from a place on.
+// The tables whose browser order is one field (then the local id the same way), that field's
+// filters around a place, and the read in that order or in its reverse.
 struct KeyedOrder {
     const char* field;
-    const char* fromKey;  // the rows from a place on: that field at most ("<=", newest first)
+    const char* fromKey;    // the rows from a place on: that field at most ("<=", newest first)
+    const char* beforeKey;  // the rows before a place: that field above it (">")
+    Result<Records> (*list)(std::int64_t count, const SqlFilterMap& filters, std::int64_t offset, bool reversed);
 };
 const KeyedOrder* keyedOrderOf(const std::string& table) {
-    static const KeyedOrder docRows{"date", "date<="};
+    static const KeyedOrder docRows{
+        "date", "date<=", "date>", [](std::int64_t count, const SqlFilterMap& filters, std::int64_t offset, bool reversed) {
+            // The whole order stated, the local id last: the reverse read is then the exact reverse.
+            std::vector<SqlSortProperty> sort = reversed ? std::vector<SqlSortProperty>{SqlSortProperty::asc("date"),
+                                                                                      SqlSortProperty::asc("id")}
+                                                         : std::vector<SqlSortProperty>{SqlSortProperty::desc("date"),
+                                                                                      SqlSortProperty::desc("id")};
+            return owned(DocRowLDAO::getListFilter(filters, count, offset, std::move(sort)));
+        }};
     return table == "DocRow" ? &docRows : nullptr;
 }
 
-// The rows read before the page itself when a far offset is walked.
+// The rows read beside the page, on the side walked from, when a far offset is walked.
 constexpr std::int64_t kRowsBefore = 20;
 // Places kept at most (one table at a time); more drop them all.
 constexpr size_t kMaxPlaces = 100000;
+// A walk that long is worth a count (when none is known) to see whether the end is nearer.
+constexpr std::int64_t kWalkWorthACount = 5000;
 
 // What the places were found under; any difference drops them.
 struct StoreMark {
@@ -295,6 +316,16 @@ struct PagePlaces {
     std::string key;
     StoreMark mark;
     std::map<std::int64_t, DateTime> starts;  // offset -> the date whose rows begin there
+    std::optional<std::int64_t> total;        // the count of the rows
+
+    // Under the lock: what is kept now belongs to that key and mark, and nothing else.
+    void keepFor(const std::string& k, const StoreMark& m) {
+        if (key == k && mark == m) return;
+        key = k;
+        mark = m;
+        starts.clear();
+        total.reset();
+    }
 };
 PagePlaces& pagePlaces() {
     static PagePlaces p;
@@ -318,8 +349,8 @@ std::optional<DateTime> orderValue(const BaseOM& record, const DicField& field) 
     return std::nullopt;
 }
 
-// Notes where the rows of each date begin among rows read from that offset on, when the store
-// is still as it was marked before the read.
+// Notes where the rows of each date begin among rows (in the list's order) read from that offset
+// on, when the store is still as it was marked before the read.
 void notePlaces(const std::string& key, const StoreMark& mark, std::int64_t offset, const Records& rows,
                 const DicField& field) {
     std::vector<std::pair<std::int64_t, DateTime>> found;
@@ -338,53 +369,106 @@ void notePlaces(const std::string& key, const StoreMark& mark, std::int64_t offs
     for (auto& [at, value] : found) p.starts.insert_or_assign(at, std::move(value));
 }
 
-// The page at that offset, by key where a place at or before it is known, else by offset.
+// The count of the rows, kept when the store is as it was marked before the count.
+void noteTotal(const std::string& key, const StoreMark& mark, std::int64_t total) {
+    PagePlaces& p = pagePlaces();
+    std::lock_guard lock(p.mutex);
+    p.keepFor(key, mark);
+    p.total = total;
+}
+
+// The table's order field, when its pages are read by key under these filters (not on a filter of
+// that field).
+const DicField* keyedField(const KeyedOrder& order, const std::string& table, const SqlFilterMap& filters) {
+    const Tables all;
+    const DicTable* dic = all.find(table);
+    const DicField* field = dic ? dic->field(order.field) : nullptr;
+    if (!field) return nullptr;
+    for (const FilterCondition& c : FilterGrammar::conditions(filters))
+        if (c.field == field->name) return nullptr;
+    return field;
+}
+
+// The page at that offset, from the nearest known point before or after it (see above).
 Result<Records> readPage(const Reader& reader, const std::string& table, std::int64_t count,
                          const SqlFilterMap& filters, std::int64_t offset) {
     const KeyedOrder* order = keyedOrderOf(table);
-    const Tables all;
-    const DicTable* dic = order ? all.find(table) : nullptr;
-    const DicField* field = dic ? dic->field(order->field) : nullptr;
-    bool ownField = false;
-    if (field)
-        for (const FilterCondition& c : FilterGrammar::conditions(filters)) ownField = ownField || c.field == field->name;
-    const std::optional<StoreMark> mark = field && !ownField ? storeMark() : std::nullopt;
-    if (!mark) return reader.list(count, filters, offset);
+    if (!order) return reader.list(count, filters, offset);
+    const DicField* field = keyedField(*order, table, filters);
+    const std::optional<StoreMark> mark = field ? storeMark() : std::nullopt;
+    if (!mark) return order->list(count, filters, offset, false);
 
     const std::string key = placesKey(table, filters);
-    std::optional<std::pair<std::int64_t, DateTime>> place;
+    std::optional<std::pair<std::int64_t, DateTime>> before, after;
+    std::optional<std::int64_t> total;
     {
         PagePlaces& p = pagePlaces();
         std::lock_guard lock(p.mutex);
-        if (p.key != key || !(p.mark == *mark)) {
-            p.key = key;
-            p.mark = *mark;
-            p.starts.clear();
-        }
+        p.keepFor(key, *mark);
         auto it = p.starts.upper_bound(offset);
-        if (it != p.starts.begin()) place = *std::prev(it);
+        if (it != p.starts.begin()) before = *std::prev(it);
+        auto next = p.starts.lower_bound(offset + count);
+        if (next != p.starts.end()) after = *next;
+        total = p.total;
     }
-    // After a long walk a few rows before the page are read with it: a place at or just before
-    // its offset is then known, and the same page is found by key the next time.
-    auto read = [&](const SqlFilterMap& f, std::int64_t walk, bool byKey) -> std::optional<Result<Records>> {
-        const std::int64_t before = walk > count ? std::min(walk, kRowsBefore) : 0;
-        Result<Records> rows = reader.list(count + before, f, walk - before);
+    // The walks: forward from the place before (or the start), backward from the place after.
+    const std::int64_t forward = before ? offset - before->first : offset;
+    std::optional<std::int64_t> backward;
+    if (after) backward = after->first - offset - count;
+    if (!total && std::min(forward, backward.value_or(forward)) > kWalkWorthACount) {
+        Result<std::int64_t> n = reader.count(filters);
+        if (!n.ok()) return failure(n.error());
+        noteTotal(key, *mark, n.value());
+        total = n.value();
+    }
+    // From the end: the page's rows there are (the last page may be partial).
+    const std::int64_t fromTheEnd = total ? std::max<std::int64_t>(*total - offset - count, 0) : 0;
+    const bool fromEnd = total && offset < *total && fromTheEnd < backward.value_or(*total);
+    if (fromEnd) backward = fromTheEnd;
+
+    // Forward: after a long walk a few rows before the page are read with it, so that a place at
+    // or just before its offset is then known, and the same page is found by key the next time.
+    auto readForward = [&](const SqlFilterMap& f, std::int64_t walk,
+                           bool byKey) -> std::optional<Result<Records>> {
+        const std::int64_t extra = walk > count ? std::min(walk, kRowsBefore) : 0;
+        Result<Records> rows = order->list(count + extra, f, walk - extra, false);
         if (!rows.ok()) return rows;
         // A short page read by key may end among rows without a date (last in the order).
-        if (byKey && static_cast<std::int64_t>(rows->size()) != count + before) return std::nullopt;
-        notePlaces(key, *mark, offset - before, rows.value(), *field);
-        Records page;
-        for (size_t i = static_cast<size_t>(std::min<std::int64_t>(before, static_cast<std::int64_t>(rows->size())));
-             i < rows->size(); ++i)
-            page.push_back(std::move(rows.value()[i]));
-        return Result<Records>(std::move(page));
+        if (byKey && static_cast<std::int64_t>(rows->size()) != count + extra) return std::nullopt;
+        notePlaces(key, *mark, offset - extra, rows.value(), *field);
+        rows->erase(rows->begin(),
+                    rows->begin() + std::min<std::int64_t>(extra, static_cast<std::int64_t>(rows->size())));
+        return rows;
     };
-    if (place && offset - place->first < offset) {
+    // Backward: the page's rows (size of them, all there) and, after a long walk, a few after it,
+    // read in the reverse order from the point after them and turned round.
+    auto readBackward = [&](const SqlFilterMap& f, std::int64_t walk,
+                            std::int64_t size) -> std::optional<Result<Records>> {
+        const std::int64_t extra = walk > size ? std::min(walk, kRowsBefore) : 0;
+        Result<Records> rows = order->list(size + extra, f, walk - extra, true);
+        if (!rows.ok()) return rows;
+        // Fewer rows than the point promised: the table is no longer as it was seen.
+        if (static_cast<std::int64_t>(rows->size()) != size + extra) return std::nullopt;
+        std::reverse(rows->begin(), rows->end());
+        notePlaces(key, *mark, offset, rows.value(), *field);
+        rows->resize(static_cast<size_t>(size));
+        return rows;
+    };
+    if (backward && *backward < forward) {
+        if (fromEnd) {
+            const std::int64_t size = std::min(count, *total - offset);
+            if (std::optional<Result<Records>> page = readBackward(filters, *backward, size)) return std::move(*page);
+        } else {
+            SqlFilterMap newer = filters;
+            newer.set(order->beforeKey, DynValue(after->second));
+            if (std::optional<Result<Records>> page = readBackward(newer, *backward, count)) return std::move(*page);
+        }
+    } else if (before && forward < offset) {
         SqlFilterMap from = filters;
-        from.set(order->fromKey, DynValue(place->second));
-        if (std::optional<Result<Records>> page = read(from, offset - place->first, true)) return std::move(*page);
+        from.set(order->fromKey, DynValue(before->second));
+        if (std::optional<Result<Records>> page = readForward(from, forward, true)) return std::move(*page);
     }
-    return std::move(*read(filters, offset, false));
+    return std::move(*readForward(filters, offset, false));
 }
 
 struct CheckAnswer {
@@ -420,7 +504,12 @@ std::vector<std::pair<std::string, std::string>> UiGenBrowse::tables() {
 Result<std::int64_t> UiGenBrowse::countFilter(const SqlFilterMap& filters, const std::string& table) {
     const auto it = readers().find(table);
     if (it == readers().end()) return std::int64_t{0};
-    return it->second.count(filters);
+    // The count of a table paged by key is kept with its places: a far page is then read from the end.
+    const KeyedOrder* order = keyedOrderOf(table);
+    const std::optional<StoreMark> mark = order && keyedField(*order, table, filters) ? storeMark() : std::nullopt;
+    Result<std::int64_t> n = it->second.count(filters);
+    if (n.ok() && mark) noteTotal(placesKey(table, filters), *mark, n.value());
+    return n;
 }
 
 std::vector<std::string> UiGenBrowse::titles(const std::vector<const DicField*>& fields, const std::string& profile) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/user_ldao.h"
+#include "store/dao_sqlite/sql_filter.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/folder_test.h"
@@ -271,10 +273,13 @@ TEST_F(BrowseTest, AnAnswerOlderThanTheLatestCheckIsDropped) {
     EXPECT_EQ(screen->state().selectedTable, "AgentPos");
 }
 
-// The document rows are paged by key where the browser has read near the page before: each page
-// holds exactly the rows of the plain read at that offset, also after rows were added, deleted,
+// The document rows are paged by key where the browser has read near the page before, and a far
+// page from the nearer end (read in the reverse order once the count is known, as the check
+// counts first): each page holds exactly the rows of the plain read at that offset in the
+// browser's order (newest date, then newest local id), also after rows were added, deleted,
 // redated or written by another connection between pages, at the end among rows without a date,
-// and with the deleted switch.
+// on either side of the half-way point, at the last page and a last partial one, and with the
+// deleted switch.
 TEST_F(BrowseTest, DocumentRowsPagedByKeyAreThoseOfThePlainReadAtTheirOffset) {
     int made = 0;
     auto addRows = [&made](int n, int perDate, std::optional<DateTime> first, bool deleted = false) {
@@ -300,13 +305,28 @@ TEST_F(BrowseTest, DocumentRowsPagedByKeyAreThoseOfThePlainReadAtTheirOffset) {
         for (const DocRow& r : rows) out.push_back(std::to_string(r.id));
         return out;
     };
-    auto expectSame = [&](std::int64_t offset, bool deleted, std::int64_t size = 20) {
+    const std::vector<SqlSortProperty> order{SqlSortProperty::desc("date"), SqlSortProperty::desc("id")};
+    // counted: the count first, as the check asks it (the end of the list is then known).
+    auto expectSame = [&](std::int64_t offset, bool deleted, std::int64_t size = 20, bool counted = false) {
         const SqlFilterMap filters{{"deleted", DynValue(deleted)}};
-        const std::vector<std::string> plain = ids(must(DocRowLDAO::getListFilter(filters, size, offset)));
+        const std::vector<std::string> plain = ids(must(DocRowLDAO::getListFilter(filters, size, offset, order)));
+        if (counted)
+            EXPECT_EQ(must(UiGenBrowse::countFilter(filters, "DocRow")), must(DocRowLDAO::getCountFilter(filters)));
         const std::shared_ptr<NeskaSheet> sheet =
             must(UiGenBrowse::getData(size, filters, true, offset, "api", "DocRow"));
-        EXPECT_EQ(column(*sheet, "id"), plain) << "offset " << offset << (deleted ? " deleted" : "");
+        EXPECT_EQ(column(*sheet, "id"), plain)
+            << "offset " << offset << (deleted ? " deleted" : "") << (counted ? " counted" : "");
     };
+    // Checks as the form runs them: each step's offset and page size, counted first.
+    struct Step {
+        std::int64_t offset;
+        std::int64_t size = 20;
+    };
+    auto expectChecks = [&](std::initializer_list<Step> steps, bool deleted = false) {
+        for (const Step& step : steps) expectSame(step.offset, deleted, step.size, true);
+    };
+    const std::int64_t live = must(DocRowLDAO::getCountFilter({{"deleted", DynValue(false)}}));
+    ASSERT_EQ(live, 202);
     auto markDeleted = [](std::int64_t offset) {
         std::vector<DocRow> row = must(DocRowLDAO::getListFilter({{"deleted", DynValue(false)}}, 1, offset));
         ASSERT_EQ(row.size(), 1u);
@@ -316,17 +336,25 @@ TEST_F(BrowseTest, DocumentRowsPagedByKeyAreThoseOfThePlainReadAtTheirOffset) {
 
     // Next, Next, Previous, a far jump, the same page again, Next.
     for (std::int64_t offset : {0, 20, 40, 60, 40, 140, 140, 160}) expectSame(offset, false);
+    // Far jumps from the end: the last page, a last partial one, Previous from there, pages on
+    // either side of the half-way point (101 of 202), the same page again, Next and Previous
+    // among pages read backwards, a page of one row.
+    expectChecks({{182}, {190}, {170}, {150}, {111}, {101}, {91, 10}, {81}, {101}, {121}, {101}, {201, 1}, {200, 7}});
     // Rows added among the pages read (newer, older, on a date already read), then deleted.
     addRows(5, 2, start.addSeconds(-1500));
     addRows(2, 1, start.addSeconds(600));
     for (std::int64_t offset : {160, 140, 60, 80}) expectSame(offset, false);
+    expectChecks({{190}, {170}, {120}, {180, 29}});
     markDeleted(65);
     markDeleted(3);
+    markDeleted(180);
     for (std::int64_t offset : {80, 60, 100, 120}) expectSame(offset, false);
+    expectChecks({{170}, {190}, {186}, {150}, {110}});
     // The end of the table, among the rows without a date, by pages of 25.
     for (std::int64_t offset : {175, 190, 200}) expectSame(offset, false, 25);
-    // The deleted switch, paged.
+    // The deleted switch, paged, then from its end (33 rows).
     for (std::int64_t offset : {0, 10, 20, 10}) expectSame(offset, true, 10);
+    expectChecks({{30, 10}, {23, 10}, {17, 10}, {5, 10}}, true);
 
     if (onObjectDb()) return;
     // SQLite: a write the program does not announce, on this connection and on another one.
