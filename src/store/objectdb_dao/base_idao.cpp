@@ -332,6 +332,25 @@ Result<ObjectDbQuery> BaseIDAOCore::listQuery(const SqlListQuery& query, const s
             // An index that ignores case only narrows a case-sensitive equality: it stays a filter.
             if (!best.index->components[k].foldCase) taken.insert(e->member);
         }
+        // A walk in the sort's order starts and ends at the bounds the map puts on its next
+        // component (a date or a number, compared as its key is): the entries outside them are
+        // not walked. The conditions stay filters; a bound leaves out the records without a value.
+        if (best.sorts && best.fixed < best.index->components.size() && !best.index->components[best.fixed].hashed) {
+            const PropertyDescriptor& next = descriptor_->properties[best.index->components[best.fixed].property];
+            for (const FilterCondition& c : conditions) {
+                if (c.field != next.name || c.anyOf || c.values.size() != 1) continue;
+                const DynValue& v = c.value();
+                const bool comparable = next.kind == StoredKind::DateTime ? v.isDateTime()
+                                        : next.kind == StoredKind::Int || next.kind == StoredKind::OptInt
+                                            ? v.isInt()
+                                            : false;
+                if (!comparable) continue;
+                const bool lower = c.op == FilterOp::greater || c.op == FilterOp::greaterOrEqual;
+                const bool upper = c.op == FilterOp::less || c.op == FilterOp::lessOrEqual;
+                if (lower && !range.from) range.lower(v, c.op == FilterOp::greaterOrEqual).withValue();
+                if (upper && !range.to) range.upper(v, c.op == FilterOp::lessOrEqual).withValue();
+            }
+        }
         q.range = std::move(range);
     }
     std::vector<ObjectDbFilter> rest;
@@ -540,6 +559,20 @@ Result<int64_t> BaseIDAOCore::getCountFilterSync(const SqlFilterMap& filters, in
         failed("getCountFilterSync", q.error());
         return failure(q.error());
     }
+    // The live records ({"deleted": false}) of a collection that indexes its deletion marks: all
+    // records (the collection's own count, no walk) less the deleted ones, few entries of that
+    // index, as SQLite counts them.
+    const std::vector<FilterCondition> conditions = FilterGrammar::conditions(filters);
+    const IndexDescriptor* marks = descriptor_->findIndex("deleted");
+    if (marks && marks->components.size() == 1 && conditions.size() == 1 && conditions[0].field == "deleted" &&
+        conditions[0].op == FilterOp::equal && !conditions[0].anyOf && conditions[0].values.size() == 1 &&
+        conditions[0].value().isBool() && !conditions[0].value().asBool() &&
+        descriptor_->properties[marks->components[0].property].kind == StoredKind::Bool)
+        return attempt<int64_t>("getCountFilterSync", [&] {
+            ObjectDb& database = db();
+            return database.count(collection()) -
+                   database.count(collection(), ObjectDbQuery::walk(IndexRange::equalTo("deleted", {DynValue(true)})));
+        });
     return attempt<int64_t>("getCountFilterSync", [&] { return db().count(collection(), q.value()); });
 }
 
