@@ -279,7 +279,10 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             // DocRow: the rows of a document by position; the rows of an item, and its open rows
             // of a journal type (status empty).
             describe<DocRow>({{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
-                              {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}),
+                              {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}},
+                              // The table browser's order (newest date first), and the deleted rows
+                              // that its count of the live ones takes from the total.
+                              {{"date"}}, {{"deleted"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
             // Item: the item list's free text looks in the code, the names, the analytic codes and
             // the family, as the SQLite store does.

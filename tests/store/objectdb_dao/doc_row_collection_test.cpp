@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
+#include "model/om_api/base_convert.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/record_schema.h"
 #include "store/objectdb_dao/collection_descriptor.h"
@@ -65,7 +67,7 @@ TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
     }
     EXPECT_EQ(d.number("id"), -1);
 
-    // The ten indexes, each component hashed (a text) or kept in order (a number).
+    // The twelve indexes, each component hashed (a text) or kept in order (a number).
     struct IndexCase {
         const char* name;
         std::vector<bool> hashed;
@@ -81,6 +83,8 @@ TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
         {"itemId_journalType_status", {true, true, true}},
         {"docRowId2", {true}},
         {"docRowId3", {true}},
+        {"date", {false}},
+        {"deleted", {false}},
     };
     ASSERT_EQ(d.indexes.size(), indexes.size());
     for (size_t i = 0; i < indexes.size(); ++i) {
@@ -172,6 +176,37 @@ TEST(DocRowCollectionTest, ARowStoredWithoutDocIdReadsZero) {
         EXPECT_TRUE(
             db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(head)}))).empty())
             << head;
+}
+
+// A folder written before the browser's indexes (the date, the deletion mark) existed gets them at
+// its next opening, built from the rows it holds: the newest first, and the deleted ones.
+TEST(DocRowCollectionTest, AnOlderFolderGetsTheDateAndDeletedIndexesAtItsNextOpening) {
+    TempDir dir;
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<DocRow>(); };
+    auto older = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
+        DocRow::recordSchema(), make,
+        {{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
+         {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}));
+    std::vector<int64_t> newestFirst, deleted;
+    {
+        auto db = ObjectDb::open(dir.path(), "acme", {older});
+        // Dates 3, 1, 2 (then one without a date, walked by neither bound), every second one deleted.
+        for (int i = 0; i < 4; ++i) {
+            DocRow r;
+            r.docRowId = "R" + std::to_string(i);
+            if (i < 3) r.date = DateTime::local(2025, 1, 1 + (i + 2) % 3, 9);
+            r.deleted = i % 2 == 1;
+            db->put(r);
+            if (r.deleted) deleted.push_back(r.id);
+            newestFirst.push_back(r.id);
+        }
+        newestFirst = {newestFirst[0], newestFirst[2], newestFirst[1]};
+        ASSERT_TRUE(db->close());
+    }
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("date").withValue().downwards())), newestFirst);
+    EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("deleted", {DynValue(true)}))), deleted);
+    EXPECT_EQ(db->checkIndexes("DocRow"), "");
 }
 
 }  // namespace

@@ -350,6 +350,14 @@ TEST_F(BrowseTest, DocumentRowsPagedByKeyAreThoseOfThePlainReadAtTheirOffset) {
     markDeleted(180);
     for (std::int64_t offset : {80, 60, 100, 120}) expectSame(offset, false);
     expectChecks({{170}, {190}, {186}, {150}, {110}});
+    // The live count (all rows less the deleted ones, on either engine) is that of the rows read
+    // one by one, as is the deleted switch's.
+    std::int64_t liveNow = 0, deletedNow = 0;
+    for (const DocRow& r : must(DocRowLDAO::getListFilter(SqlFilterMap{}))) ++(r.deleted ? deletedNow : liveNow);
+    EXPECT_EQ(liveNow, 206);
+    EXPECT_EQ(deletedNow, 33);
+    EXPECT_EQ(must(DocRowLDAO::getCountFilter({{"deleted", DynValue(false)}})), liveNow);
+    EXPECT_EQ(must(DocRowLDAO::getCountFilter({{"deleted", DynValue(true)}})), deletedNow);
     // The end of the table, among the rows without a date, by pages of 25.
     for (std::int64_t offset : {175, 190, 200}) expectSame(offset, false, 25);
     // The deleted switch, paged, then from its end (33 rows).
