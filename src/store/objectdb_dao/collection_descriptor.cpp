@@ -157,6 +157,14 @@ void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
         index.components.push_back(c);
     }
     if (index.components.empty()) throw std::invalid_argument("index of " + d.name + " without properties");
+    for (const std::string& name : spec.carried) {
+        const int n = d.number(name);
+        if (n < 0 || !indexable(d.properties[static_cast<size_t>(n)].kind))
+            throw std::invalid_argument("index of " + d.name + " carrying " + name + ", no single property");
+        index.carried.push_back(static_cast<size_t>(n));
+        if (!index.carriedNames.empty()) index.carriedNames += ",";
+        index.carriedNames += name;
+    }
     if (d.findIndex(index.name)) return;
     d.indexes.push_back(std::move(index));
 }
