@@ -284,9 +284,14 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
                            {{"isToSendToPeppol", "peppolTechnicalStatus", "date"}}}),
             // DocPayment: the lines of a document by doc_id (ascending local id within it).
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
-            // DocRow: the rows of a document by position; the rows of an item, and its open rows
-            // of a journal type (status empty).
-            describe<DocRow>({{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
+            // DocRow: the rows of a document by position, each entry carrying what the count and
+            // the totals of a document read of its row; the rows of an item, and its open rows of
+            // a journal type (status empty).
+            describe<DocRow>({{{"docRowId#"}},
+                              {{"doc_id", "rowOrder"},
+                               {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
+                                "journalType", "thirdPartyId"}},
+                              {{"number", "journalId#"}}, {{"thirdPartyId#"}},
                               {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
             // Item: the item list's free text looks in the code, the names, the analytic codes and
