@@ -212,8 +212,11 @@ public:
     // The matches of an unsorted query in its order, each with only the named properties (and
     // those its filter and index walk test) read into `into` (as scanProperties: its id is set)
     // and handed to each, which answers false to stop; each record's checksum is checked once.
-    // The cheap read of a few properties of many matches. Throws ObjectDbError for a sorted
-    // query, a property the collection does not have or a record that cannot be read.
+    // The cheap read of a few properties of many matches. A walk of an index whose entries carry
+    // every property named and tested reads no record for an entry that proves its match: the
+    // entry's values are read (their checksum checked), the walk's components are not set.
+    // Throws ObjectDbError for a sorted query, a property the collection does not have or a
+    // record that cannot be read.
     void scanMatches(std::string_view collection, const ObjectDbQuery& query, const std::vector<std::string>& properties,
                      BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
