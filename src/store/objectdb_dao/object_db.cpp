@@ -1471,6 +1471,21 @@ std::vector<std::unique_ptr<BaseConvert>> ObjectDb::find(std::string_view collec
     return out;
 }
 
+void ObjectDb::findInto(std::string_view collection, const ObjectDbQuery& query,
+                        const std::function<BaseConvert&()>& fresh,
+                        const std::function<void(std::unique_ptr<BaseConvert>)>& take) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    // Asked for no records, the query tests its filter on the properties it reads and hands on
+    // each match's bytes, decoded here into the caller's record: no record made and moved.
+    runQuery(env, scope.txn, c, query, false, [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r) {
+        if (r) take(std::move(r));
+        else decodeRecord(c, id, bytes, fresh());
+        return true;
+    });
+}
+
 std::vector<int64_t> ObjectDb::ids(std::string_view collection, const ObjectDbQuery& query) const {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);

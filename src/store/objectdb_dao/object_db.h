@@ -184,9 +184,15 @@ public:
     template <class T>
     std::vector<T> find(const ObjectDbQuery& query) const {
         std::vector<T> out;
-        for (auto& r : find(classNameOf<T>(), query)) out.push_back(std::move(static_cast<T&>(*r)));
+        findInto(
+            classNameOf<T>(), query, [&]() -> BaseConvert& { return out.emplace_back(); },
+            [&](std::unique_ptr<BaseConvert> r) { out.push_back(std::move(static_cast<T&>(*r))); });
         return out;
     }
+    // The matches in order: each read straight into the record that fresh() hands out (one fresh
+    // from its constructor), or, when the query had to read it whole first (a sort), handed to take.
+    void findInto(std::string_view collection, const ObjectDbQuery& query, const std::function<BaseConvert&()>& fresh,
+                  const std::function<void(std::unique_ptr<BaseConvert>)>& take) const;
     std::vector<int64_t> ids(std::string_view collection, const ObjectDbQuery& query) const;
     int64_t count(std::string_view collection, const ObjectDbQuery& query = {}) const;
     // The values of one property of the matches, in the query's order.
