@@ -1,6 +1,6 @@
 // A helper of the crash tests: writes to an object database in a loop and prints the marker of
-// each write once it has committed, until it is killed ("loop", "unit": a unit over three
-// collections); or reads in a loop, printing a count every 100 reads ("read"); or holds the file
+// each write once it has committed, until it is killed ("loop", "unit": a unit over four
+// collections, a document row among them, the row of the unit before changed in it); or reads in a loop, printing a count every 100 reads ("read"); or holds the file
 // open ("hold", after printing 1).
 //   objectdb_writer_child FOLDER loop|unit|read|hold
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/user.h"
@@ -54,6 +55,22 @@ int main(int argc, char** argv) {
                 item.externalIntId = marker;
                 item.salePrice = static_cast<double>(marker) / 100;
                 db->put(item);
+                // A row of one of three documents, and the row of the unit before changed in the
+                // values its document's walk carries.
+                DocRow row;
+                row.doc_id = marker % 3 + 1;
+                row.rowOrder = marker;
+                row.amount = static_cast<double>(marker);
+                row.externalIntId = marker;
+                db->put(row);
+                for (int64_t id : db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo(
+                                                        "externalIntId", {DynValue(marker - 1)})))) {
+                    auto before = db->get<DocRow>(id);
+                    if (!before) return "the row before is gone";
+                    before->amount += 0.5;
+                    before->deleted = !before->deleted;
+                    db->put(*before);
+                }
             }
             return "";
         });

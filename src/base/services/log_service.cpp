@@ -10,8 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "base/services/file_tools.h"
@@ -87,8 +89,16 @@ OpenLogFile& openLogFile(const std::string& path) {
 // Appends with the file's lock held; flushed at once, so that a crash loses no line.
 void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
     if (log.file) {
+        // The link count alone: a status that asks the file's times too makes the kernel give
+        // the next write a fine-grained change time, which writes the inode at every entry.
+#ifdef STATX_NLINK
+        struct statx opened {};
+        bool reopen = ::statx(fileno(log.file), "", AT_EMPTY_PATH, STATX_NLINK, &opened) != 0 ||
+                      ((opened.stx_mask & STATX_NLINK) && opened.stx_nlink == 0);
+#else
         struct stat opened {};
         bool reopen = ::fstat(fileno(log.file), &opened) != 0 || opened.st_nlink == 0;
+#endif
         const int64_t now = steadyMicros();
         if (!reopen && (now - log.nameCheckedMicros >= kNameCheckMicros || now < log.nameCheckedMicros)) {
             struct stat named {};
@@ -122,16 +132,21 @@ std::string timeText() { return DateTime::now().format("dd/MM/yy HH:mm:ss"); }
 // Appends one entry; a failed append is ignored, as logging never raises.
 // rotateAt: a file that would grow past that many bytes is first renamed to "<name>.old.log"
 // (replacing the one before), so that it never grows without bound; 0: never.
-void appendEntry(const std::string& path, const std::string& text, const std::optional<std::string>& stackTrace,
+void appendEntry(const std::string& path, std::string_view text, const std::optional<std::string>& stackTrace,
                  int64_t rotateAt = 0) {
     try {
         int64_t now = steadyMicros();
         std::string entry;
         if (lastWriteMicros && (now - *lastWriteMicros) / 1000 > kHeaderPauseMs)
             entry += "\n\n" + SessionService::dbName() + " " + timeText() + "\n";
-        entry += "\n" + text;
-        if (stackTrace) entry += "\nStackTrace:\n" + *stackTrace;
-        entry += "\n";
+        entry.reserve(entry.size() + text.size() + 2 + (stackTrace ? stackTrace->size() + 13 : 0));
+        entry += '\n';
+        entry += text;
+        if (stackTrace) {
+            entry += "\nStackTrace:\n";
+            entry += *stackTrace;
+        }
+        entry += '\n';
         {
             OpenLogFile& log = openLogFile(path);
             // The log has nowhere to report its own failure.
@@ -255,7 +270,8 @@ void LogService::logAll(int level, int threshold, const std::string& text, bool 
     try {
         if (level >= logLevelConsole) debugPrint(text, level);
         if (level >= 2) {
-            std::string fileText = (level == 2 && StringTools::startsWith(text, "INF:")) ? text.substr(4) : text;
+            std::string_view fileText = text;
+            if (level == 2 && StringTools::startsWith(text, "INF:")) fileText.remove_prefix(4);
             appendEntry(dailyLogFilePath(), fileText, stackTrace);
         }
         if (level < threshold || (isPeppol && level == 3)) return;

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/result.h"
 #include "logic/services/settings_service.h"
 #include "logic/services/use.h"
 #include "store/dao_sqlite/base_sdao.h"
@@ -49,10 +52,16 @@ std::string settingKey(const std::string& key) {
     return key == "CRIT_DISC" ? "DISCOUNT_FIELD_COUNT" : "COUNT_" + key;
 }
 
-std::optional<int64_t> readStored(const std::string& key) {
-    // A count that cannot be read stays absent (logged by the store): asked again next time.
+// The count to keep for the entry: what is stored, or absent. A count that cannot be read stays
+// absent (logged by the store): asked again next time. Nothing stored stays absent on SQLite
+// too; on the object database it keeps the default, as the settings store answers it there, so
+// that the lists of every record read do not ask the store again until the cache is dropped
+// (login, logout, a change of the folder's settings).
+std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
     if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
-    return LookupCodeIDAO::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
+    Result<std::optional<int64_t>> stored = LookupCodeIDAO::getSettingsCount(settingKey(key));
+    if (!stored.ok()) return std::nullopt;
+    return stored.value() ? stored.value() : std::optional<int64_t>(defaultValue);
 }
 
 }  // namespace
@@ -60,8 +69,7 @@ std::optional<int64_t> readStored(const std::string& key) {
 int64_t Count::get(const std::string& key) {
     if (key == "ANA_LANG") return getCountAnaLang();
     CountValue& c = entry(key);
-    // Nothing stored leaves the value absent, so that the store is asked again next time.
-    if (!c.value) c.value = readStored(key);
+    if (!c.value) c.value = readStored(key, c.defaultValue);
     if (!c.value) return c.defaultValue;
     // A stored count is kept to the bounds, and the table holds the count in use.
     if (*c.value < c.min) c.value = c.min;

@@ -4,6 +4,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
@@ -336,18 +342,31 @@ std::string BaseOM::rowString() const {
 std::string BaseOM::toString(bool withSqlidUuid) const {
     const RecordSchema& s = schema();
     if (s.describe) return s.describe(*this, withSqlidUuid);
-    std::string out;
-    for (const std::string& label : s.toStringLabels) {
-        std::string property = label;
-        bool first = false;
-        if (StringTools::endsWith(label, "[0]")) {
-            property = label.substr(0, label.size() - 3);
-            first = true;
+    // The labels' fields, looked up by name once per class on this thread: the data access logs
+    // the description of every record it finds. A label whose field the class lacks is none.
+    struct Label {
+        const std::string* label;
+        const FieldInfo* field;
+        bool first;  // "list[0]": the first element of the list
+    };
+    thread_local std::unordered_map<const RecordSchema*, std::vector<Label>> resolved;
+    std::vector<Label>& labels = resolved[&s];
+    if (labels.size() != s.toStringLabels.size() || (!labels.empty() && labels.front().label != &s.toStringLabels.front())) {
+        labels.clear();
+        for (const std::string& label : s.toStringLabels) {
+            const bool first = StringTools::endsWith(label, "[0]");
+            const std::string_view property =
+                first ? std::string_view(label).substr(0, label.size() - 3) : std::string_view(label);
+            labels.push_back({&label, fieldInfo(property), first});
         }
-        auto v = getField(property);
-        if (!v) continue;
+    }
+    std::string out;
+    for (const Label& l : labels) {
+        if (!l.field) continue;
+        const FieldValue v = l.field->get(*this);
         std::string text;
-        if (first) {
+        const std::string* shown = nullptr;
+        if (l.first) {
             bool found = std::visit(
                 [&text](const auto& x) -> bool {
                     using T = std::decay_t<decltype(x)>;
@@ -361,15 +380,19 @@ std::string BaseOM::toString(bool withSqlidUuid) const {
                         return false;
                     }
                 },
-                *v);
+                v);
             if (!found) continue;
+            shown = &text;
+        } else if (const std::string* t = std::get_if<std::string>(&v)) {
+            shown = t;  // a text is described as it is
         } else {
-            text = describeValue(*v);
+            text = describeValue(v);
+            shown = &text;
         }
-        out += label + " = " + text + " ";
+        out.append(*l.label).append(" = ").append(*shown).append(" ");
     }
     if (withSqlidUuid && s.toStringWithSqlidUuid)
-        out += "externalIntId = " + std::to_string(externalIntId) + " sysUId = " + sysUId + " ";
+        out.append("externalIntId = ").append(std::to_string(externalIntId)).append(" sysUId = ").append(sysUId).append(" ");
     return out;
 }
 

@@ -157,6 +157,14 @@ void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
         index.components.push_back(c);
     }
     if (index.components.empty()) throw std::invalid_argument("index of " + d.name + " without properties");
+    for (const std::string& name : spec.carried) {
+        const int n = d.number(name);
+        if (n < 0 || !indexable(d.properties[static_cast<size_t>(n)].kind))
+            throw std::invalid_argument("index of " + d.name + " carrying " + name + ", no single property");
+        index.carried.push_back(static_cast<size_t>(n));
+        if (!index.carriedNames.empty()) index.carriedNames += ",";
+        index.carriedNames += name;
+    }
     if (d.findIndex(index.name)) return;
     d.indexes.push_back(std::move(index));
 }
@@ -276,12 +284,16 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
                            {{"isToSendToPeppol", "peppolTechnicalStatus", "date"}}}),
             // DocPayment: the lines of a document by doc_id (ascending local id within it).
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
-            // DocRow: the rows of a document by position; the rows of an item, and its open rows
-            // of a journal type (status empty).
-            describe<DocRow>({{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
+            // DocRow: the rows of a document by position, each entry carrying what the count and
+            // the totals of a document read of its row; the rows of an item, and its open rows of
+            // a journal type (status empty); the table browser's order (newest date first), and
+            // the deleted rows that its count of the live ones takes from the total.
+            describe<DocRow>({{{"docRowId#"}},
+                              {{"doc_id", "rowOrder"},
+                               {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
+                                "journalType", "thirdPartyId"}},
+                              {{"number", "journalId#"}}, {{"thirdPartyId#"}},
                               {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}},
-                              // The table browser's order (newest date first), and the deleted rows
-                              // that its count of the live ones takes from the total.
                               {{"date"}}, {{"deleted"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
             // Item: the item list's free text looks in the code, the names, the analytic codes and

@@ -67,12 +67,23 @@ struct IndexComponent {
 struct IndexDescriptor {
     std::string name;  // the properties' names joined by "_"
     std::vector<IndexComponent> components;
+    // The properties (by number) whose values each entry carries beside its key, written with
+    // the entry from the record: a walk that reads no other property reads no record.
+    std::vector<size_t> carried;
+    std::string carriedNames;  // their names joined by ","
+
+    // The name in the file's list of built indexes, which also gives its entries' prefix: the
+    // name, then the carried properties in parentheses. An index that carries other properties
+    // is another index, built anew at a file's next opening.
+    std::string storedName() const { return carriedNames.empty() ? name : name + "(" + carriedNames + ")"; }
 };
 
 // An index of the collection given by its properties' names; a name ending in "#" is hashed, one
-// ending in "~" hashed with the ASCII letters folded (case ignored).
+// ending in "~" hashed with the ASCII letters folded (case ignored). The carried properties are
+// kept in each entry (no list).
 struct IndexSpec {
     std::vector<std::string> properties;
+    std::vector<std::string> carried = {};
 };
 
 // What the object database knows of one collection: its name, its properties numbered from 0 in

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "base/services/log_service.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/record_id.h"
+#include "model/dictionary/dic_table.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "store/objectdb_dao/object_db.h"
 #include "store/objectdb_dao/object_db_filter.h"
@@ -17,7 +19,24 @@ namespace neska {
 
 template class BaseIDAO<Doc>;
 
-DocIDAO::DocIDAO() : BaseIDAO(std::make_shared<DicDoc>()) {}
+namespace {
+
+// The heads' dictionary of this thread, shared by the stores made on it (the data access makes
+// one for each call): made again when a new one would differ, once the thread's field maps are
+// dropped or not yet completed (login, logout, a change of language) or the language changed.
+std::shared_ptr<const DicDoc> docIdaoDictionary() {
+    thread_local std::shared_ptr<const DicDoc> kept;
+    thread_local std::string keptLanguage;
+    if (!kept || !kept->fieldsReady() || keptLanguage != DicTable::uiLanguage()) {
+        kept = std::make_shared<const DicDoc>();
+        keptLanguage = DicTable::uiLanguage();
+    }
+    return kept;
+}
+
+}  // namespace
+
+DocIDAO::DocIDAO() : BaseIDAO(docIdaoDictionary()) {}
 
 namespace {
 

@@ -125,6 +125,8 @@ struct ObjectDb::Collections {
         MDB_dbi data = 0;
         MDB_dbi index = 0;
         std::vector<std::string> indexIds;  // by index number
+        // By index number: the layout of the values its entries carry (no slot: none).
+        std::vector<StoredLayout> carried;
         std::string searchId;  // the search text's entries (empty without one)
     };
     std::map<std::string, State, std::less<>> byName;
@@ -507,6 +509,12 @@ std::vector<std::string> storedIndexKeys(const State::State& c, std::string_view
     return keys;
 }
 
+// The value of the record's entry in index i: the properties it carries, "" when none.
+std::string entryValue(const State::State& c, size_t i, const BaseConvert& record) {
+    const IndexDescriptor& index = c.d->indexes[i];
+    return index.carried.empty() ? std::string() : RecordCodec::encodeProperties(record, *c.d, index.carried);
+}
+
 // Whether two values give the same index component: a decimal by its bits (0 and -0 are two
 // entries), the rest by value. Values that differ may still give one entry (a text without case).
 bool sameIndexedValue(const FieldValue& a, const FieldValue& b) {
@@ -519,11 +527,16 @@ bool sameIndexedValue(const FieldValue& a, const FieldValue& b) {
 // its entries is the stored one. Throws RecordFormatError for bytes that cannot be read.
 bool sameIndexedValues(const State::State& c, std::string_view bytes, const BaseConvert& record) {
     const CheckedRecord stored(bytes);
-    for (const IndexDescriptor& index : c.d->indexes)
+    auto same = [&](size_t n) {
+        return sameIndexedValue(stored.property(*c.d, c.layout, n), c.d->properties[n].field->get(record));
+    };
+    for (const IndexDescriptor& index : c.d->indexes) {
         for (const IndexComponent& comp : index.components)
-            if (!sameIndexedValue(stored.property(*c.d, c.layout, comp.property),
-                                  c.d->properties[comp.property].field->get(record)))
-                return false;
+            if (!same(comp.property)) return false;
+        // A carried value is in the entry too.
+        for (const size_t n : index.carried)
+            if (!same(n)) return false;
+    }
     return true;
 }
 
@@ -735,6 +748,7 @@ void dropOldEntries(ObjectDbEnvironment& env, const State::State& c, int64_t id,
 struct Candidate {
     int64_t id;
     bool recheck;  // the entry alone does not prove the match (a hash, a cut text)
+    std::string_view carried;  // the values the entry carries (valid while the walk's transaction lasts)
 };
 
 bool startsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.compare(0, p.size(), p) == 0; }
@@ -809,7 +823,7 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
                     if (cmp > 0 || (cmp == 0 && !r.toInclusive)) return;
                 }
             }
-            if (!visit({idOfKey(key), recheck})) return;
+            if (!visit({idOfKey(key), recheck, cur.v()})) return;
         }
         return;
     }
@@ -833,7 +847,7 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
                 if (cmp < 0 || (cmp == 0 && !r.fromInclusive)) break;
             }
         }
-        if (!visit({idOfKey(key), recheck})) return;
+        if (!visit({idOfKey(key), recheck, cur.v()})) return;
     }
 }
 
@@ -1037,7 +1051,10 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
                      ": " + e.what());
             }
             if (changed) putKV(env, cat, layoutKey, c.layout.toBytes());
-            for (const IndexDescriptor& i : d->indexes) c.indexIds.push_back(indexId(i.name));
+            for (const IndexDescriptor& i : d->indexes) {
+                c.indexIds.push_back(indexId(i.storedName()));
+                c.carried.push_back(StoredLayout::ofProperties(*d, i.carried));
+            }
             // The search text is kept as one more index, after the collection's own.
             const std::string searchName = d->searchTextName();
             if (!searchName.empty()) c.searchId = indexId(searchName);
@@ -1047,11 +1064,11 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
             const auto builtText = getKV(env, ws.txn, cat, indexesKey);
             const std::vector<std::string> built = builtText ? splitLines(*builtText) : std::vector<std::string>();
             std::string now;
-            for (const IndexDescriptor& i : d->indexes) now += i.name + "\n";
+            for (const IndexDescriptor& i : d->indexes) now += i.storedName() + "\n";
             if (!searchName.empty()) now += searchName + "\n";
             if (!builtText || *builtText != now) {
                 std::set<std::string> wanted;
-                for (const IndexDescriptor& i : d->indexes) wanted.insert(i.name);
+                for (const IndexDescriptor& i : d->indexes) wanted.insert(i.storedName());
                 if (!searchName.empty()) wanted.insert(searchName);
                 for (const std::string& old : built) {
                     if (wanted.count(old)) continue;
@@ -1064,7 +1081,8 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
                 }
                 std::vector<size_t> fresh;
                 for (size_t i = 0; i < d->indexes.size(); ++i)
-                    if (std::find(built.begin(), built.end(), d->indexes[i].name) == built.end()) fresh.push_back(i);
+                    if (std::find(built.begin(), built.end(), d->indexes[i].storedName()) == built.end())
+                        fresh.push_back(i);
                 if (!searchName.empty() && std::find(built.begin(), built.end(), searchName) == built.end())
                     fresh.push_back(d->indexes.size());
                 if (!fresh.empty()) {
@@ -1078,7 +1096,17 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
                         } catch (const RecordFormatError& e) {
                             fail(recordError(c, id, e.what()));
                         }
-                        for (size_t i : fresh) entries.emplace_back(keys[i], "");
+                        // The values a fresh index carries, from the record read whole.
+                        std::unique_ptr<BaseConvert> record;
+                        for (size_t i : fresh) {
+                            if (i < d->indexes.size() && !d->indexes[i].carried.empty() && !record) {
+                                record = d->make();
+                                decodeRecord(c, id, cur.v(), *record);
+                            }
+                            entries.emplace_back(keys[i], i < d->indexes.size() && record
+                                                              ? entryValue(c, i, *record)
+                                                              : std::string());
+                        }
                     }
                     for (const auto& [k, v] : entries) putKV(env, c.index, k, v);
                 }
@@ -1212,8 +1240,12 @@ void ObjectDb::put(BaseConvert& record) {
             const std::vector<std::string> keys = indexKeys(c, record, id);
             for (size_t i = 0; i < oldKeys.size(); ++i)
                 if (i >= keys.size() || oldKeys[i] != keys[i]) delKV(env, c.index, oldKeys[i]);
-            for (size_t i = 0; i < keys.size(); ++i)
-                if (i >= oldKeys.size() || oldKeys[i] != keys[i]) putKV(env, c.index, keys[i], "");
+            for (size_t i = 0; i < keys.size(); ++i) {
+                // An entry that carries values is written again: one of them may have changed.
+                const bool carries = i < c.d->indexes.size() && !c.d->indexes[i].carried.empty();
+                if (i >= oldKeys.size() || oldKeys[i] != keys[i] || carries)
+                    putKV(env, c.index, keys[i], carries ? entryValue(c, i, record) : std::string());
+            }
         }
         c.d->setId(record, id);
         note(c.d->name, id, false);
@@ -1439,6 +1471,21 @@ std::vector<std::unique_ptr<BaseConvert>> ObjectDb::find(std::string_view collec
     return out;
 }
 
+void ObjectDb::findInto(std::string_view collection, const ObjectDbQuery& query,
+                        const std::function<BaseConvert&()>& fresh,
+                        const std::function<void(std::unique_ptr<BaseConvert>)>& take) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    ReadScope scope(env);
+    // Asked for no records, the query tests its filter on the properties it reads and hands on
+    // each match's bytes, decoded here into the caller's record: no record made and moved.
+    runQuery(env, scope.txn, c, query, false, [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r) {
+        if (r) take(std::move(r));
+        else decodeRecord(c, id, bytes, fresh());
+        return true;
+    });
+}
+
 std::vector<int64_t> ObjectDb::ids(std::string_view collection, const ObjectDbQuery& query) const {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);
@@ -1563,30 +1610,49 @@ void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& que
     if (!query.sort.empty()) fail("the matches of a sorted query of " + c.d->name + " are not scanned");
     std::set<std::string> names(properties.begin(), properties.end());
     filterFields(query.filter, names);
-    if (query.range) {
-        if (const IndexDescriptor* index = c.d->findIndex(query.range->index))
-            for (const IndexComponent& comp : index->components) names.insert(c.d->properties[comp.property].name);
-    }
-    std::vector<size_t> numbers;
-    for (const std::string& name : names) {
-        const int n = c.d->number(name);
-        if (n < 0 && name == "id") continue;  // set from the key
-        if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
-            fail("the collection " + c.d->name + " has no single property " + name);
-        numbers.push_back(static_cast<size_t>(n));
-    }
+    // The named and tested properties, and those of the walk's index (for an entry that does not
+    // prove its match).
+    auto numbersOf = [&](const std::set<std::string>& of) {
+        std::vector<size_t> out;
+        for (const std::string& name : of) {
+            const int n = c.d->number(name);
+            if (n < 0 && name == "id") continue;  // set from the key
+            if (n < 0 || c.d->properties[static_cast<size_t>(n)].kind == StoredKind::ListEmbedded)
+                fail("the collection " + c.d->name + " has no single property " + name);
+            out.push_back(static_cast<size_t>(n));
+        }
+        return out;
+    };
+    const std::vector<size_t> read = numbersOf(names);
+    const IndexDescriptor* index = query.range ? c.d->findIndex(query.range->index) : nullptr;
+    if (index)
+        for (const IndexComponent& comp : index->components) names.insert(c.d->properties[comp.property].name);
+    const std::vector<size_t> numbers = numbersOf(names);
+    // An index whose entries carry every property read: an entry that proves its match is read
+    // alone, its carried values checked as a record's.
+    const StoredLayout* carried = nullptr;
+    if (index && !index->carried.empty() &&
+        std::all_of(read.begin(), read.end(), [&](size_t n) {
+            return std::find(index->carried.begin(), index->carried.end(), n) != index->carried.end();
+        }))
+        carried = &c.carried[static_cast<size_t>(index - c.d->indexes.data())];
     const bool noFilter = emptyFilter(query.filter);
     std::optional<ObjectDbFilter> rangeFilter;
     int64_t skip = query.offset;
     int64_t taken = 0;
     ReadScope scope(env);
-    // One candidate: its named properties read, checked, then handed on.
-    auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
+    // One candidate: its named properties read (of its entry's values when `fromEntry`),
+    // checked, then handed on.
+    auto consider = [&](int64_t id, std::string_view bytes, bool recheck, bool fromEntry = false) -> bool {
         try {
             const CheckedRecord record(bytes);
-            for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
+            if (fromEntry) {
+                for (size_t n : read) c.d->properties[n].field->set(into, record.property(*c.d, *carried, n));
+            } else {
+                for (size_t n : numbers) c.d->properties[n].field->set(into, record.property(*c.d, c.layout, n));
+            }
         } catch (const RecordFormatError& e) {
-            fail(recordError(c, id, e.what()));
+            fail(recordError(c, id, fromEntry ? "the values of its entry in " + index->name + ": " + e.what() : e.what()));
         }
         c.d->setId(into, id);
         if (recheck && query.range) {
@@ -1603,6 +1669,7 @@ void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& que
     };
     if (query.range) {
         walkIndex(env, scope.txn, c, *query.range, [&](const Candidate& cand) {
+            if (carried && !cand.recheck) return consider(cand.id, cand.carried, false, true);
             const auto bytes = getKV(env, scope.txn, c.data, idKey(cand.id));
             if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                                        {DynValue(c.d->name), DynValue(cand.id),
@@ -1632,23 +1699,32 @@ std::string ObjectDb::checkIndexes(std::string_view collection) const {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);
     ReadScope scope(env);
-    std::set<std::string> expected;
+    // Each entry with the values it carries ("" for none).
+    std::map<std::string, std::string> expected;
     Cursor data(env, scope.txn, c.data);
     for (bool ok = data.get(MDB_FIRST); ok; ok = data.get(MDB_NEXT)) {
         const int64_t id = idOfKey(data.k());
         auto record = c.d->make();
         decodeRecord(c, id, data.v(), *record);
-        for (std::string& k : indexKeys(c, *record, id)) expected.insert(std::move(k));
+        std::vector<std::string> keys = indexKeys(c, *record, id);
+        for (size_t i = 0; i < keys.size(); ++i)
+            expected.emplace(std::move(keys[i]), i < c.d->indexes.size() ? entryValue(c, i, *record) : std::string());
     }
-    std::set<std::string> found;
+    std::map<std::string, std::string> found;
     Cursor index(env, scope.txn, c.index);
-    for (bool ok = index.get(MDB_FIRST); ok; ok = index.get(MDB_NEXT)) found.emplace(index.k());
+    for (bool ok = index.get(MDB_FIRST); ok; ok = index.get(MDB_NEXT)) found.emplace(index.k(), index.v());
     if (found == expected) return "";
-    size_t missing = 0, extra = 0;
-    for (const std::string& k : expected) missing += found.count(k) ? 0 : 1;
-    for (const std::string& k : found) extra += expected.count(k) ? 0 : 1;
-    return c.d->name + ": " + std::to_string(missing) + " index entries missing, " + std::to_string(extra) +
-           " without their record";
+    size_t missing = 0, extra = 0, stale = 0;
+    for (const auto& [k, v] : expected) {
+        const auto it = found.find(k);
+        missing += it == found.end() ? 1 : 0;
+        stale += it != found.end() && it->second != v ? 1 : 0;
+    }
+    for (const auto& [k, v] : found) extra += expected.count(k) ? 0 : 1;
+    std::string out = c.d->name + ": " + std::to_string(missing) + " index entries missing, " + std::to_string(extra) +
+                      " without their record";
+    if (stale > 0) out += ", " + std::to_string(stale) + " carrying other values than their record's";
+    return out;
 }
 
 std::string ObjectDb::rawForTest(std::string_view collection, int64_t id) const {

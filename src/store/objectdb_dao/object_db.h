@@ -184,9 +184,15 @@ public:
     template <class T>
     std::vector<T> find(const ObjectDbQuery& query) const {
         std::vector<T> out;
-        for (auto& r : find(classNameOf<T>(), query)) out.push_back(std::move(static_cast<T&>(*r)));
+        findInto(
+            classNameOf<T>(), query, [&]() -> BaseConvert& { return out.emplace_back(); },
+            [&](std::unique_ptr<BaseConvert> r) { out.push_back(std::move(static_cast<T&>(*r))); });
         return out;
     }
+    // The matches in order: each read straight into the record that fresh() hands out (one fresh
+    // from its constructor), or, when the query had to read it whole first (a sort), handed to take.
+    void findInto(std::string_view collection, const ObjectDbQuery& query, const std::function<BaseConvert&()>& fresh,
+                  const std::function<void(std::unique_ptr<BaseConvert>)>& take) const;
     std::vector<int64_t> ids(std::string_view collection, const ObjectDbQuery& query) const;
     int64_t count(std::string_view collection, const ObjectDbQuery& query = {}) const;
     // The values of one property of the matches, in the query's order.
@@ -212,8 +218,11 @@ public:
     // The matches of an unsorted query in its order, each with only the named properties (and
     // those its filter and index walk test) read into `into` (as scanProperties: its id is set)
     // and handed to each, which answers false to stop; each record's checksum is checked once.
-    // The cheap read of a few properties of many matches. Throws ObjectDbError for a sorted
-    // query, a property the collection does not have or a record that cannot be read.
+    // The cheap read of a few properties of many matches. A walk of an index whose entries carry
+    // every property named and tested reads no record for an entry that proves its match: the
+    // entry's values are read (their checksum checked), the walk's components are not set.
+    // Throws ObjectDbError for a sorted query, a property the collection does not have or a
+    // record that cannot be read.
     void scanMatches(std::string_view collection, const ObjectDbQuery& query, const std::vector<std::string>& properties,
                      BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).

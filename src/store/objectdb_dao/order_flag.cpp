@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/tools/dyn_value.h"
@@ -15,6 +17,7 @@
 #include "model/om_api/item.h"
 #include "model/om_api/item_min_stock.h"
 #include "model/om_api/record_schema.h"
+#include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
 
 namespace neska {
@@ -54,6 +57,24 @@ const std::string& itemIdOf(const BaseConvert& record, Source source) {
 bool isBackOrderType(const BaseConvert& row) {
     const std::string& type = static_cast<const DocRow&>(row).journalType;
     return type == "CO" || type == "SO" || type == "FO";
+}
+
+// Whether the stored row of that id is of no back-order type, its journal type read alone; false
+// when that cannot be told so (no such row, a damaged one: the whole read tells).
+bool storedRowIsNoBackOrder(ObjectDb& db, int64_t id) {
+    static const int journalType = [] {
+        for (const auto& c : companyCollections())
+            if (c->name == "DocRow") return c->number("journalType");
+        return -1;
+    }();
+    if (journalType < 0) return false;
+    try {
+        const FieldValue type = db.property("DocRow", id, journalType);
+        const std::string* text = std::get_if<std::string>(&type);
+        return text && *text != "CO" && *text != "SO" && *text != "FO";
+    } catch (const ObjectDbError&) {
+        return false;
+    }
 }
 
 // Whether one of the named fields differs between the two records of a class.
@@ -113,6 +134,12 @@ void OrderFlag::put(ObjectDb& db, std::string_view collection, BaseConvert& reco
     const Source source = sourceOf(collection);
     check(db.write([&]() -> std::string {
         const int64_t id = static_cast<const BaseOM&>(record).id;
+        // A row of no back-order type that replaces another clears no flag: the stored row's
+        // journal type alone is read to tell.
+        if (source == Source::row && !isNewRecordId(id) && !isBackOrderType(record) && storedRowIsNoBackOrder(db, id)) {
+            db.put(record);
+            return "";
+        }
         std::unique_ptr<BaseConvert> old = isNewRecordId(id) ? nullptr : storedOf(db, collection, id);
         if (source != Source::item) {
             db.put(record);

@@ -367,6 +367,24 @@ std::string RecordCodec::encode(const BaseConvert& record, const CollectionDescr
     return out;
 }
 
+std::string RecordCodec::encodeProperties(const BaseConvert& record, const CollectionDescriptor& d,
+                                          const std::vector<size_t>& properties) {
+    std::string out;
+    out.reserve(kHeader + properties.size() * 16);
+    out.push_back(static_cast<char>(kFormatVersion));
+    out.append(7, '\0');
+    putU32(out, static_cast<uint32_t>(properties.size()));
+    const size_t directory = out.size();
+    out.append(properties.size() * 4, '\xFF');
+    for (size_t k = 0; k < properties.size(); ++k) {
+        const PropertyDescriptor& p = d.properties.at(properties[k]);
+        if (p.kind == StoredKind::ListEmbedded) throw RecordFormatError("the list " + p.name + " has no single value");
+        setU32(out, directory + k * 4, encodeValue(out, 8, record, p, nullptr));
+    }
+    setU32(out, 4, crcOf(out));
+    return out;
+}
+
 std::string RecordCodec::encodeRepairing(BaseConvert& record, const CollectionDescriptor& d,
                                          const StoredLayout& layout) {
     try {
@@ -537,6 +555,19 @@ StoredLayout StoredLayout::merge(const CollectionDescriptor& d, std::string_view
             layout.embedded[i] = std::make_shared<StoredLayout>(merge(*d.properties[i].embedded, text, inner));
             changed = changed || inner;
         }
+    }
+    return layout;
+}
+
+StoredLayout StoredLayout::ofProperties(const CollectionDescriptor& d, const std::vector<size_t>& properties) {
+    StoredLayout layout;
+    // A slot past the last one reads as absent.
+    layout.slotOf.assign(d.properties.size(), static_cast<uint32_t>(properties.size()));
+    layout.embedded.resize(d.properties.size());
+    for (size_t k = 0; k < properties.size(); ++k) {
+        const PropertyDescriptor& p = d.properties.at(properties[k]);
+        layout.slots.push_back({p.name, static_cast<uint8_t>(p.kind)});
+        layout.slotOf[properties[k]] = static_cast<uint32_t>(k);
     }
     return layout;
 }

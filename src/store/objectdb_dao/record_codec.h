@@ -39,6 +39,9 @@ struct StoredLayout {
     // The stored slots (empty text: none yet) with the descriptor's new properties appended;
     // changed tells whether anything was appended. Throws RecordFormatError for a damaged text.
     static StoredLayout merge(const CollectionDescriptor& descriptor, std::string_view stored, bool& changed);
+    // The layout of RecordCodec::encodeProperties's bytes: slot k is properties[k]; any other
+    // property reads as its default.
+    static StoredLayout ofProperties(const CollectionDescriptor& descriptor, const std::vector<size_t>& properties);
     std::string toBytes() const;
 };
 
@@ -57,6 +60,11 @@ public:
     // reads back; a bad text of an embedded record still throws RecordFormatError.
     static std::string encodeRepairing(BaseConvert& record, const CollectionDescriptor& descriptor,
                                        const StoredLayout& layout);
+    // The same format over those properties alone (by number, none a list of embedded records),
+    // slot k holding properties[k]: the values an index entry carries, read back through a
+    // layout of those slots (StoredLayout::ofProperties).
+    static std::string encodeProperties(const BaseConvert& record, const CollectionDescriptor& descriptor,
+                                        const std::vector<size_t>& properties);
     // The text with each byte that starts no well-formed UTF-8 sequence replaced by U+FFFD.
     static std::string repairedUtf8(std::string_view text);
     // Fills a record fresh from its constructor; throws RecordFormatError (the record is then to

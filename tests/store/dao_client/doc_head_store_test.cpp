@@ -3,18 +3,27 @@
 // links, the selection tick and the removals, and a head saved inside a unit of work.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/cache_service.h"
+#include "base/services/session_service.h"
 #include "base/tools/date_time.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/record_id.h"
+#include "base/tools/result.h"
+#include "logic/services/count.h"
+#include "logic/services/settings_service.h"
+#include "model/dictionary/tables/dic_doc.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/unit_of_work.h"
+#include "store/objectdb_dao/doc_idao.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -333,6 +342,73 @@ TEST_F(DocHeadStoreTest, AMemoReadsBackNoneOrTheEmptyTextAsSaved) {
         EXPECT_EQ(must(DocLDAO::getSync(doc.id)).value().comment, c.then);
     }
     EXPECT_EQ(Doc().comment, std::nullopt);
+}
+
+// A head read back holds the VAT lines of the folder's count in force, on either engine and by
+// each lookup: nothing stored (the default), a count saved, and a count changed in the folder's
+// settings once the caches are dropped (as a login or the settings page drops them). The counts
+// and the store's dictionary are kept per thread between the reads.
+TEST_F(DocHeadStoreTest, AHeadReadBackHoldsTheListsOfTheFoldersCountInForce) {
+    Doc doc = head("VF", 7);
+    doc.externalIntId = 601;
+    doc.totalVatCodes = {"21"};
+    doc.totalVatPcs = {21};
+    doc.totalBaseAmounts = {100};
+    doc.totalVatAmounts = {21};
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        size_t lines;
+    } cases[] = {
+        {"nothing stored", [] {}, 3},
+        {"read again", [] {}, 3},
+        {"a count saved", [] { ASSERT_EQ(Count::saveSync("VAT", 5), ""); }, 5},
+        {"a setting changed, the caches dropped",
+         [] {
+             ASSERT_EQ(SettingsService::saveSettingIsolateSync("COUNT_VAT", DynValue(4)), "");
+             CacheService::clear();
+         },
+         4},
+        {"a setting below the minimum",
+         [] {
+             ASSERT_EQ(SettingsService::saveSettingIsolateSync("COUNT_VAT", DynValue(1)), "");
+             CacheService::clear();
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::pair<const char*, Result<std::optional<Doc>>> reads[] = {
+            {"id", DocLDAO::getSync(doc.id)},
+            {"key", DocLDAO::getByDocIdSync(doc.docId)},
+            {"server id", DocLDAO::getByExternalIdSync(601)},
+        };
+        for (const auto& [how, found] : reads) {
+            ASSERT_TRUE(found.ok()) << how << ": " << found.error();
+            ASSERT_TRUE(found.value()) << how;
+            const Doc& back = *found.value();
+            EXPECT_EQ(back.totalVatCodes.size(), c.lines) << how;
+            EXPECT_EQ(back.totalVatPcs.size(), c.lines) << how;
+            EXPECT_EQ(back.totalBaseAmounts.size(), c.lines) << how;
+            EXPECT_EQ(back.totalVatAmounts.size(), c.lines) << how;
+            EXPECT_EQ(back.totalVatCodes.front(), "21") << how;
+            EXPECT_EQ(back.totalBaseAmounts.front(), 100) << how;
+        }
+    }
+}
+
+// The store's dictionary follows the language: a new one once the language changed, with the
+// labels of the thread's field maps until they are dropped, as a dictionary made anew has them.
+TEST_F(DocHeadStoreTest, TheStoresDictionaryFollowsTheLanguage) {
+    EXPECT_EQ(DocIDAO().dicTable().displayName, "Documents");
+    SessionService::setLanguage("N");
+    EXPECT_EQ(DocIDAO().dicTable().displayName, "Documenten");
+    EXPECT_EQ(DocIDAO().dicTable().field("agentCode")->label, DicDoc().field("agentCode")->label);
+    CacheService::clear();
+    EXPECT_EQ(DocIDAO().dicTable().field("agentCode")->label, "Vertegenw.");
+    EXPECT_EQ(must(DocLDAO::getSync(head("VF", 8).id))->journalId, "VF");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The collection of the document rows: its property table and indexes as the object database
-// keeps them, a row read back whole, the walk of a document's rows, and a row stored before
-// doc_id existed, on real files in a temporary folder.
+// keeps them, a row read back whole, the walk of a document's rows and the values its entries
+// carry, and rows stored before doc_id existed or before the entries carried values, on real
+// files in a temporary folder.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,139 @@ TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
         for (size_t k = 0; k < indexes[i].hashed.size(); ++k)
             EXPECT_EQ(d.indexes[i].components[k].hashed, indexes[i].hashed[k]) << indexes[i].name << " #" << k;
     }
+    // The walk of a document's rows carries what its count and its totals read of each row.
+    const IndexDescriptor* rows = d.findIndex("doc_id_rowOrder");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->carriedNames, "deleted,vatCode,vatPc,amount,amountVatIncluded,rowOrder,date,journalType,thirdPartyId");
+    for (const IndexDescriptor& other : d.indexes)
+        if (&other != rows) EXPECT_TRUE(other.carried.empty()) << other.name;
+}
+
+// What the totals read of a document's rows not deleted, in the walk's order: through the
+// values the walk's entries carry, or (`whole`) from the records read whole.
+std::string rowsOfDoc(ObjectDb& db, int64_t docId, bool whole) {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(docId)}));
+    q.filter = ObjectDbFilter::andGroup(
+        {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true})});
+    std::ostringstream out;
+    auto add = [&](const DocRow& r) {
+        out << r.id << ":" << r.rowOrder << " " << r.vatCode << "/" << r.vatPc << " " << r.amount << "/"
+            << r.amountVatIncluded << " " << (r.date ? r.date->epochMicros() : -1) << " " << r.journalType << " "
+            << r.thirdPartyId << "; ";
+    };
+    if (whole) {
+        for (const DocRow& r : db.find<DocRow>(q)) add(r);
+    } else {
+        DocRow row;
+        db.scanMatches("DocRow", q,
+                       {"vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date", "journalType",
+                        "thirdPartyId"},
+                       row, [&](BaseConvert&) {
+                           add(row);
+                           return true;
+                       });
+    }
+    return out.str();
+}
+
+// Each entry of a document's walk carries its row's values through every change of the row: a
+// carried value changed, a value carried by none, deleted and undeleted, moved, removed.
+TEST(DocRowCollectionTest, TheWalksEntriesCarryTheirRowsValuesThroughEveryChange) {
+    TempDir dir;
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    std::vector<DocRow> rows;
+    for (int i = 0; i < 3; ++i) {
+        DocRow r;
+        r.doc_id = 4;
+        r.rowOrder = i + 1;
+        r.vatCode = "21";
+        r.vatPc = 21;
+        r.amount = 10.0 * (i + 1);
+        r.amountVatIncluded = r.amount * 1.21;
+        r.date = DateTime::local(2026, 5, 2, 9, 30);
+        r.journalType = "CI";
+        r.thirdPartyId = "C1";
+        db->put(r);
+        rows.push_back(r);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto putAgain = [&](size_t i, const std::function<void(DocRow&)>& edit) {
+        edit(rows[i]);
+        db->put(rows[i]);
+    };
+    const std::vector<Case> cases = {
+        {"as written", [] {}},
+        {"a carried amount and VAT",
+         [&] {
+             putAgain(1, [](DocRow& r) {
+                 r.amount = 12.5;
+                 r.vatPc = 6;
+                 r.vatCode = "6";
+             });
+         }},
+        {"a value carried by none", [&] { putAgain(1, [](DocRow& r) { r.qty = 4; }); }},
+        {"the date, journal type and third party",
+         [&] {
+             putAgain(2, [](DocRow& r) {
+                 r.date = DateTime::utc(2026, 5, 3, 8);
+                 r.journalType = "CC";
+                 r.thirdPartyId = "C2";
+             });
+         }},
+        {"a row deleted", [&] { putAgain(0, [](DocRow& r) { r.deleted = true; }); }},
+        {"the row undeleted", [&] { putAgain(0, [](DocRow& r) { r.deleted = false; }); }},
+        {"a row moved", [&] { putAgain(0, [](DocRow& r) { r.rowOrder = 9; }); }},
+        {"a row removed", [&] { ASSERT_TRUE(db->remove("DocRow", rows[1].id)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(rowsOfDoc(*db, 4, false), rowsOfDoc(*db, 4, true));
+        EXPECT_EQ(db->checkIndexes("DocRow"), "");
+    }
+    EXPECT_EQ(rowsOfDoc(*db, 4, false),
+              std::to_string(rows[2].id) + ":3 21/21 30/36.3 " + std::to_string(rows[2].date->epochMicros()) +
+                  " CC C2; " + std::to_string(rows[0].id) + ":9 21/21 10/12.1 " +
+                  std::to_string(rows[0].date->epochMicros()) + " CI C1; ");
+    // A record changed beneath its entry: the check tells the entry's values are another's.
+    DocRow changed = rows[2];
+    changed.amount = 99;
+    db->putRawForTest("DocRow", changed.id, RecordCodec::encode(changed, docRowCollection(), [&] {
+                          bool grown = false;
+                          return StoredLayout::merge(docRowCollection(), "", grown);
+                      }()));
+    EXPECT_EQ(db->checkIndexes("DocRow"), "DocRow: 0 index entries missing, 0 without their record, 1 carrying "
+                                          "other values than their record's");
+}
+
+// A folder written while the walk's entries carried nothing gets them carrying their rows'
+// values at its next opening.
+TEST(DocRowCollectionTest, AnOlderFolderGetsTheCarriedValuesAtItsNextOpening) {
+    TempDir dir;
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<DocRow>(); };
+    auto older = std::make_shared<const CollectionDescriptor>(
+        CollectionDescriptor::fromSchema(DocRow::recordSchema(), make, {{{"docRowId#"}}, {{"doc_id", "rowOrder"}}}));
+    std::string expected;
+    {
+        auto db = ObjectDb::open(dir.path(), "acme", {older});
+        for (int i = 0; i < 4; ++i) {
+            DocRow r;
+            r.doc_id = 2;
+            r.rowOrder = 4 - i;
+            r.amount = i + 0.5;
+            r.vatCode = i % 2 ? "6" : "21";
+            r.deleted = i == 1;
+            db->put(r);
+        }
+        expected = rowsOfDoc(*db, 2, true);
+        ASSERT_TRUE(db->close());
+    }
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    EXPECT_EQ(rowsOfDoc(*db, 2, false), expected);
+    EXPECT_EQ(db->checkIndexes("DocRow"), "");
 }
 
 TEST(DocRowCollectionTest, ARowReadsBackWholeAndADocumentsRowsComeByPositionThenLocalId) {

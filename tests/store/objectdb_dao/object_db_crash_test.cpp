@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/user.h"
@@ -87,18 +88,20 @@ TEST(ObjectDbCrashTest, AWriterKilledWhileCommittingLosesNothingItReported) {
     }
 }
 
-TEST(ObjectDbCrashTest, AUnitOverThreeCollectionsKilledMidwayLeavesNothingOfIt) {
+TEST(ObjectDbCrashTest, AUnitOverFourCollectionsKilledMidwayLeavesNothingOfIt) {
     TempDir dir;
     const int64_t last = runAndKill(dir, "unit", 60, 700);
     ASSERT_GT(last, 0);
     auto db = ObjectDb::open(dir.path(), "crash", companyCollections());
     const auto codes = markers<LookupCode>(*db);
-    // The three collections hold the same units: every one whole, none in part.
+    // The four collections hold the same units: every one whole, none in part.
     EXPECT_EQ(markers<User>(*db), codes);
     EXPECT_EQ(markers<Item>(*db), codes);
+    EXPECT_EQ(markers<DocRow>(*db), codes);
     ASSERT_GE(static_cast<int64_t>(codes.size()), last);
     for (int64_t m = 1; m <= last; ++m) EXPECT_EQ(codes[static_cast<size_t>(m - 1)], m);
-    for (const char* c : {"LookupCode", "User", "Item"}) EXPECT_EQ(db->checkIndexes(c), "") << c;
+    // The document rows' entries with the values they carry.
+    for (const char* c : {"LookupCode", "User", "Item", "DocRow"}) EXPECT_EQ(db->checkIndexes(c), "") << c;
     // And it writes on.
     LookupCode after;
     db->put(after);

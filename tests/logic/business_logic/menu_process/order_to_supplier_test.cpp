@@ -398,6 +398,7 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
     stock("F", "W1", 1);
     minStock("F", "W1", 1);
     const DocRow row = openRow("CO", "F", 1, 0, "W1");
+    const DocRow sale = openRow("SO", "F", 1, 0, "W1");
     openRow("CD", "F", 1, 0, "W1");
     const std::vector<Case> cases = {
         {"a stock record", [] { stock("F", "W1", 2); }},
@@ -419,6 +420,12 @@ TEST_F(OrderToSupplierTest, EveryWriteOfASourceClearsTheFlag) {
              Item it = must(ItemLDAO::getByItemIdSync("F")).value();
              it.minStockQty = 2;
              ASSERT_EQ(ItemLDAO::save(it, false, false), "");
+         }},
+        {"an open order row turned into a row of another type",
+         [sale] {
+             DocRow r = sale;
+             r.journalType = "CI";
+             ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
          }},
         {"an open order row removed for good", [row] { DocRowLDAO::deleteSync(row.id); }},
     };
