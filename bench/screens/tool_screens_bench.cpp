@@ -179,34 +179,49 @@ void prepareObjectDb() {
 }
 
 
+// The browser's form on the document rows, as a user opens it and picks the table.
+struct DocRowBrowser {
+    std::shared_ptr<UiGenBrowse> screen = std::make_shared<UiGenBrowse>();
+    TimedPage page;
+    GenControls controls;
+    std::shared_ptr<UiGenBrowse::State> shared{screen, &screen->state()};
+    DocRowBrowser() {
+        GenRequest r;
+        r.context = page.ref();
+        controls = answerOf(screen->genFormGetControls(r));
+        Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+    }
+    // One check as a change of the offset runs it: "" when it showed a page of 100 rows.
+    std::string check() {
+        const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+        const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
+        if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100)
+            return "the check answered " + answer;
+        return "";
+    }
+};
+
 // The check of the browser on the document rows at that offset, as a change of the offset runs it.
 void BM_BrowserCheckDocRows(benchmark::State& state) {
     prepare();
-    auto screen = std::make_shared<UiGenBrowse>();
-    TimedPage page;
-    GenRequest r;
-    r.context = page.ref();
-    GenControls controls = answerOf(screen->genFormGetControls(r));
-    Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+    DocRowBrowser b;
     const std::int64_t offset = state.range(0) * kDocRows / 10;
-    Field::integerSet(controls, offset, "offset");
-    auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
-    page.workerSeconds = 0;
+    Field::integerSet(b.controls, offset, "offset");
+    b.page.workerSeconds = 0;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+        const std::string error = b.check();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
-        if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
-            state.SkipWithError(("the check answered " + answer).c_str());
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["window_ms"] = (total - page.workerSeconds) * 1000 / n;
-    state.counters["worker_ms"] = page.workerSeconds * 1000 / n;
-    state.counters["rows"] = static_cast<double>(Field::integerGet(controls, "number"));
+    state.counters["window_ms"] = (total - b.page.workerSeconds) * 1000 / n;
+    state.counters["worker_ms"] = b.page.workerSeconds * 1000 / n;
+    state.counters["rows"] = static_cast<double>(Field::integerGet(b.controls, "number"));
 }
 
 // Checks deep in the rows whose offset moves at each one: arg 0 Next from 900,000 (a page that
@@ -216,13 +231,7 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
 // outside the timing): the offset is walked every time; arg 3 the same just before the half-way
 // point (490,000 of 980,000 live rows and below), the farthest from both ends.
 void checksMoving(benchmark::State& state) {
-    auto screen = std::make_shared<UiGenBrowse>();
-    TimedPage page;
-    GenRequest r;
-    r.context = page.ref();
-    GenControls controls = answerOf(screen->genFormGetControls(r));
-    Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
-    auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
+    DocRowBrowser b;
     const std::int64_t deep = static_cast<std::int64_t>(kDocRows) * 9 / 10;
     const std::int64_t pages = std::max<std::int64_t>(1, (kDocRows - deep) / 100 - 10);
     // Never the same far offset twice in the program's run (repetitions included).
@@ -238,11 +247,9 @@ void checksMoving(benchmark::State& state) {
             ChangeNotes::wholeTable("DocRow", false);
             state.ResumeTiming();
         }
-        Field::integerSet(controls, offset, "offset");
-        const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
-        const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
-        if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
-            state.SkipWithError(("the check answered " + answer).c_str());
+        Field::integerSet(b.controls, offset, "offset");
+        if (const std::string error = b.check(); !error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
     }
@@ -260,18 +267,10 @@ void BM_BrowserObjectDbCheckDocRows(benchmark::State& state) {
     if (state.range(0) < 3) {
         checksMoving(state);
     } else {
-        auto screen = std::make_shared<UiGenBrowse>();
-        TimedPage page;
-        GenRequest r;
-        r.context = page.ref();
-        GenControls controls = answerOf(screen->genFormGetControls(r));
-        Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
-        auto shared = std::shared_ptr<UiGenBrowse::State>(screen, &screen->state());
+        DocRowBrowser b;
         for (auto _ : state) {
-            const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
-            const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
-            if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100) {
-                state.SkipWithError(("the check answered " + answer).c_str());
+            if (const std::string error = b.check(); !error.empty()) {
+                state.SkipWithError(error.c_str());
                 break;
             }
         }
