@@ -1372,12 +1372,29 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             }
         }
     }
+    // A walk of an index whose entries carry every property the filter tests: an entry that
+    // proves its place in the walk is tested on its values, and no record is read for one that
+    // the filter or the offset leaves out.
+    std::vector<size_t> carriedTested;
+    const StoredLayout* carriedLayout = nullptr;
+    if (q.range && !noFilter && testedProperties(c, q.filter, carriedTested))
+        if (const IndexDescriptor* index = c.d->findIndex(q.range->index); index && !index->carried.empty() &&
+            std::all_of(carriedTested.begin(), carriedTested.end(), [&](size_t n) {
+                return std::find(index->carried.begin(), index->carried.end(), n) != index->carried.end();
+            }))
+            carriedLayout = &c.carried[static_cast<size_t>(index - c.d->indexes.data())];
     // One record for every candidate: each test sets all the properties it reads.
     std::unique_ptr<BaseConvert> probe;
-    // One candidate: its bytes (looked up for an index walk), checked, then emitted or kept.
-    auto consider = [&](int64_t id, std::string_view bytes, bool recheck) -> bool {
+    // One candidate: its bytes (looked up for an index walk), checked (unless its entry's values
+    // proved it a match), then emitted or kept.
+    auto consider = [&](int64_t id, std::string_view bytes, bool recheck, bool proven = false) -> bool {
         std::unique_ptr<BaseConvert> record;
-        if (testOnly && (!noFilter || recheck)) {
+        if (proven) {
+            if (wantRecords || sorted) {
+                record = c.d->make();
+                decodeRecord(c, id, bytes, *record);
+            }
+        } else if (testOnly && (!noFilter || recheck)) {
             if (!probe) probe = c.d->make();
             try {
                 const CheckedRecord stored(bytes);
@@ -1413,11 +1430,28 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
     };
     if (q.range) {
         walkIndex(env, txn, c, *q.range, [&](const Candidate& cand) {
+            const bool proven = carriedLayout && !cand.recheck;
+            if (proven) {
+                if (!probe) probe = c.d->make();
+                try {
+                    const CheckedRecord values(cand.carried);
+                    for (const size_t n : carriedTested)
+                        c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
+                } catch (const RecordFormatError& e) {
+                    fail(recordError(c, cand.id, "the values of its entry in " + q.range->index + ": " + e.what()));
+                }
+                c.d->setId(*probe, cand.id);
+                if (!q.filter.matches(*probe)) return true;
+                if (!sorted && skip > 0) {
+                    --skip;
+                    return true;
+                }
+            }
             const auto bytes = getKV(env, txn, c.data, idKey(cand.id));
             if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                                        {DynValue(c.d->name), DynValue(cand.id),
                                         DynValue(std::string("an index entry names a missing record"))}));
-            return consider(cand.id, *bytes, cand.recheck);
+            return consider(cand.id, *bytes, cand.recheck, proven);
         });
     } else {
         Cursor data(env, txn, c.data);

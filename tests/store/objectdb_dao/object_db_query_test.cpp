@@ -25,7 +25,7 @@ protected:
         auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<LookupCode>(); };
         auto d = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
             LookupCode::recordSchema(), make,
-            {{{"lookupTableId", "code"}}, {{"sysCreationDateTime"}}, {{"lookupCodeId"}}}));
+            {{{"lookupTableId", "code"}}, {{"sysCreationDateTime"}, {"deleted", "code"}}, {{"lookupCodeId"}}}));
         db_ = ObjectDb::open(dir_.path(), "query", {d});
         std::mt19937 rng(91);
         const std::vector<std::string> codes = {"", "a", "ab", "B", "b", "\xC3\xA9", "a\xF0\x9F\x98\x80", "abc"};
@@ -159,6 +159,32 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
                                                 ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("ab")), true})});
     cases.push_back({"hashed walk, filter on the id", hashAndId,
                      [&](auto& r) { return r.sysUId == "u7" && (r.id < someId || r.code == "ab"); }, none});
+
+    // Walks whose entries carry the filter's values (the deletion mark, the code): an entry the
+    // filter or the offset leaves out needs no record; one whose filter reads more needs its record.
+    ObjectDbQuery carriedLive = range(R::equalTo("sysCreationDateTime").withValue().downwards());
+    carriedLive.filter = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    cases.push_back({"walk whose entries carry the filter's values", carriedLive,
+                     [](auto& r) { return r.sysCreationDateTime && !r.deleted; },
+                     [](auto& a, auto& b) { return micros(a) > micros(b); }});
+    ObjectDbQuery carriedAndId = range(R::equalTo("sysCreationDateTime").withValue().lower(DynValue(epoch), false));
+    carriedAndId.filter = ObjectDbFilter::andGroup(
+        {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true}),
+         ObjectDbFilter::orGroup({ObjectDbFilter::where({"code", ObjectDbOp::startsWith, DynValue(std::string("A")), false}),
+                                  ObjectDbFilter::where({"id", ObjectDbOp::less, DynValue(someId), true})})});
+    cases.push_back({"walk whose entries carry the filter's values, filter on the id", carriedAndId,
+                     [&](auto& r) {
+                         return r.sysCreationDateTime && r.sysCreationDateTime->epochMicros() > 0 && !r.deleted &&
+                                ((!r.code.empty() && (r.code[0] == 'a' || r.code[0] == 'A')) || r.id < someId);
+                     },
+                     [](auto& a, auto& b) { return micros(a) < micros(b); }});
+    ObjectDbQuery carriedAndMore = carriedLive;
+    carriedAndMore.filter = ObjectDbFilter::andGroup(
+        {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true}),
+         ObjectDbFilter::where({"lookupTableId", ObjectDbOp::lessOrEqual, DynValue(int64_t{2}), true})});
+    cases.push_back({"walk whose entries carry part of the filter's values", carriedAndMore,
+                     [](auto& r) { return r.sysCreationDateTime && !r.deleted && r.lookupTableId <= 2; },
+                     [](auto& a, auto& b) { return micros(a) > micros(b); }});
 
     for (const Case& c : cases) {
         const bool tiesDown = c.query.sort.empty() ? c.query.range && c.query.range->descending : c.query.sort.back().descending;
