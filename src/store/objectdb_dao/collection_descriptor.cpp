@@ -286,15 +286,17 @@ const std::vector<std::shared_ptr<const CollectionDescriptor>>& companyCollectio
             describe<DocPayment>({{{"docPaymentId#"}}, {{"doc_id"}}, {{"number", "journalId#"}}, {{"number2", "journalId2#"}}}),
             // DocRow: the rows of a document by position, each entry carrying what the count and
             // the totals of a document read of its row; the rows of an item, and its open rows of
-            // a journal type (status empty); the table browser's order (newest date first), and
-            // the deleted rows that its count of the live ones takes from the total.
+            // a journal type (status empty); the table browser's order (newest date first), each
+            // entry carrying what the browser's filters test (the deletion mark, the date of a
+            // known place), so that the rows a page skips are never read; and the deleted rows
+            // that its count of the live ones takes from the total.
             describe<DocRow>({{{"docRowId#"}},
                               {{"doc_id", "rowOrder"},
                                {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
                                 "journalType", "thirdPartyId"}},
                               {{"number", "journalId#"}}, {{"thirdPartyId#"}},
                               {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}},
-                              {{"date"}}, {{"deleted"}}}),
+                              {{"date"}, {"deleted", "date"}}, {{"deleted"}}}),
             describe<Inventory>({{{"itemId#", "colorId#", "warehouseCode#"}}}),
             // Item: the item list's free text looks in the code, the names, the analytic codes and
             // the family, as the SQLite store does.

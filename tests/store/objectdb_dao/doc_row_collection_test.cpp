@@ -96,12 +96,16 @@ TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
         for (size_t k = 0; k < indexes[i].hashed.size(); ++k)
             EXPECT_EQ(d.indexes[i].components[k].hashed, indexes[i].hashed[k]) << indexes[i].name << " #" << k;
     }
-    // The walk of a document's rows carries what its count and its totals read of each row.
+    // The walk of a document's rows carries what its count and its totals read of each row; the
+    // browser's walk by date what its filters test (the deletion mark, the date of a known place).
     const IndexDescriptor* rows = d.findIndex("doc_id_rowOrder");
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->carriedNames, "deleted,vatCode,vatPc,amount,amountVatIncluded,rowOrder,date,journalType,thirdPartyId");
+    const IndexDescriptor* byDate = d.findIndex("date");
+    ASSERT_TRUE(byDate);
+    EXPECT_EQ(byDate->carriedNames, "deleted,date");
     for (const IndexDescriptor& other : d.indexes)
-        if (&other != rows) EXPECT_TRUE(other.carried.empty()) << other.name;
+        if (&other != rows && &other != byDate) EXPECT_TRUE(other.carried.empty()) << other.name;
 }
 
 // What the totals read of a document's rows not deleted, in the walk's order: through the
@@ -314,35 +318,63 @@ TEST(DocRowCollectionTest, ARowStoredWithoutDocIdReadsZero) {
             << head;
 }
 
-// A folder written before the browser's indexes (the date, the deletion mark) existed gets them at
-// its next opening, built from the rows it holds: the newest first, and the deleted ones.
+// A folder written before the browser's indexes (the date, the deletion mark) existed, or with
+// the date's index before its entries carried the values its filters test, gets them at its next
+// opening, built from the rows it holds: the newest first, the deleted ones, and the live rows of a
+// known place on, paged.
 TEST(DocRowCollectionTest, AnOlderFolderGetsTheDateAndDeletedIndexesAtItsNextOpening) {
-    TempDir dir;
-    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<DocRow>(); };
-    auto older = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
-        DocRow::recordSchema(), make,
-        {{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}}, {{"thirdPartyId#"}},
-         {{"itemId#", "journalType#", "status#"}}, {{"docRowId2#"}}, {{"docRowId3#"}}}));
-    std::vector<int64_t> newestFirst, deleted;
-    {
-        auto db = ObjectDb::open(dir.path(), "acme", {older});
-        // Dates 3, 1, 2 (then one without a date, walked by neither bound), every second one deleted.
-        for (int i = 0; i < 4; ++i) {
-            DocRow r;
-            r.docRowId = "R" + std::to_string(i);
-            if (i < 3) r.date = DateTime::local(2025, 1, 1 + (i + 2) % 3, 9);
-            r.deleted = i % 2 == 1;
-            db->put(r);
-            if (r.deleted) deleted.push_back(r.id);
-            newestFirst.push_back(r.id);
+    const std::vector<IndexSpec> before = {{{"docRowId#"}}, {{"doc_id", "rowOrder"}}, {{"number", "journalId#"}},
+                                           {{"thirdPartyId#"}}, {{"itemId#", "journalType#", "status#"}},
+                                           {{"docRowId2#"}}, {{"docRowId3#"}}};
+    std::vector<IndexSpec> withDate = before;
+    withDate.push_back({{"date"}});
+    withDate.push_back({{"deleted"}});
+    const struct {
+        const char* what;
+        std::vector<IndexSpec> indexes;
+    } cases[] = {{"without the two indexes", before}, {"with the date's index carrying nothing", withDate}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<DocRow>(); };
+        auto older = std::make_shared<const CollectionDescriptor>(
+            CollectionDescriptor::fromSchema(DocRow::recordSchema(), make, c.indexes));
+        std::vector<int64_t> newestFirst, deleted, ids;
+        {
+            auto db = ObjectDb::open(dir.path(), "acme", {older});
+            // Dates 3, 1, 2, 3, 1 (then one without a date, walked by neither bound), every second
+            // one deleted.
+            for (int i = 0; i < 6; ++i) {
+                DocRow r;
+                r.docRowId = "R" + std::to_string(i);
+                if (i < 5) r.date = DateTime::local(2025, 1, 1 + (i + 2) % 3, 9);
+                r.deleted = i % 2 == 1;
+                db->put(r);
+                if (r.deleted) deleted.push_back(r.id);
+                ids.push_back(r.id);
+            }
+            newestFirst = {ids[3], ids[0], ids[2], ids[4], ids[1]};
+            ASSERT_TRUE(db->close()) << c.what;
         }
-        newestFirst = {newestFirst[0], newestFirst[2], newestFirst[1]};
-        ASSERT_TRUE(db->close());
+        auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+        EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("date").withValue().downwards())),
+                  newestFirst)
+            << c.what;
+        EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("deleted", {DynValue(true)}))), deleted)
+            << c.what;
+        EXPECT_EQ(db->checkIndexes("DocRow"), "") << c.what;
+        // The live rows of January 2 and older, newest first, after the first: through the values
+        // the entries carry, as the records give them.
+        const DateTime second = DateTime::local(2025, 1, 2, 9);
+        ObjectDbQuery live = ObjectDbQuery::walk(IndexRange::equalTo("date").withValue().upper(DynValue(second)).downwards());
+        live.filter = ObjectDbFilter::andGroup(
+            {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true}),
+             ObjectDbFilter::where({"date", ObjectDbOp::lessOrEqual, DynValue(second), true})});
+        live.offset = 1;
+        EXPECT_EQ(db->ids("DocRow", live), (std::vector<int64_t>{ids[4]})) << c.what;
+        const std::vector<DocRow> rows = db->find<DocRow>(live);
+        ASSERT_EQ(rows.size(), 1u) << c.what;
+        EXPECT_EQ(rows[0].docRowId, "R4") << c.what;
     }
-    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
-    EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("date").withValue().downwards())), newestFirst);
-    EXPECT_EQ(db->ids("DocRow", ObjectDbQuery::walk(IndexRange::equalTo("deleted", {DynValue(true)}))), deleted);
-    EXPECT_EQ(db->checkIndexes("DocRow"), "");
 }
 
 }  // namespace
