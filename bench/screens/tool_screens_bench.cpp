@@ -190,14 +190,25 @@ struct DocRowBrowser {
         r.context = page.ref();
         controls = answerOf(screen->genFormGetControls(r));
         Field::setControlValue(controls, GenValue(std::string("DocRow")), "tableName");
+        page.workerSeconds = 0;
     }
+    // The checks' time, the background jobs' part (page.workerSeconds) included.
+    double checkSeconds = 0;
     // One check as a change of the offset runs it: "" when it showed a page of 100 rows.
     std::string check() {
+        const auto start = std::chrono::steady_clock::now();
         const std::string answer = answerOf(UiGenBrowse::check(shared, controls, page.ref()));
+        checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const GenControlPtr sheet = Field::getControl(controls, "neskaSheet");
         if (answer != "{CMD:UPDATE_CONTROLS}" || !sheet->neskaSheet || sheet->neskaSheet->rowCount() != 100)
             return "the check answered " + answer;
         return "";
+    }
+    // The mean time of a check on the window thread (around its background job) and on the worker.
+    void report(benchmark::State& state) const {
+        const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["window_ms"] = (checkSeconds - page.workerSeconds) * 1000 / n;
+        state.counters["worker_ms"] = page.workerSeconds * 1000 / n;
     }
 };
 
@@ -207,20 +218,13 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
     DocRowBrowser b;
     const std::int64_t offset = state.range(0) * kDocRows / 10;
     Field::integerSet(b.controls, offset, "offset");
-    b.page.workerSeconds = 0;
-    double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string error = b.check();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!error.empty()) {
+        if (const std::string error = b.check(); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["window_ms"] = (total - b.page.workerSeconds) * 1000 / n;
-    state.counters["worker_ms"] = b.page.workerSeconds * 1000 / n;
+    b.report(state);
     state.counters["rows"] = static_cast<double>(Field::integerGet(b.controls, "number"));
 }
 
@@ -253,6 +257,7 @@ void checksMoving(benchmark::State& state) {
             return;
         }
     }
+    b.report(state);
 }
 void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
     prepare();
@@ -274,6 +279,7 @@ void BM_BrowserObjectDbCheckDocRows(benchmark::State& state) {
                 break;
             }
         }
+        b.report(state);
     }
     SessionService::setSqlite(true);
 }
