@@ -1683,6 +1683,108 @@ void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& que
     }
 }
 
+// What the entries of one scanCarried share: the collection, the index, the properties and
+// their defaults (what an entry that lacks one reads).
+struct ObjectDb::CarriedEntry::Scan {
+    const State::State& c;
+    const IndexDescriptor& index;
+    const StoredLayout& layout;
+    std::vector<size_t> numbers;
+    std::vector<FieldValue> defaults;
+
+    [[noreturn]] void failEntry(int64_t id, const std::string& reason) const {
+        fail(recordError(c, id, "the values of its entry in " + index.name + ": " + reason));
+    }
+    // The value of the property at place k, of one of the two kinds.
+    CheckedRecord::Scalar value(const CheckedRecord& entry, int64_t id, size_t k, StoredKind a, StoredKind b) const {
+        const size_t n = numbers.at(k);
+        const StoredKind kind = c.d->properties[n].kind;
+        if (kind != a && kind != b) failEntry(id, "the property " + c.d->properties[n].name + " is of another kind");
+        try {
+            return entry.scalar(*c.d, layout, n);
+        } catch (const RecordFormatError& e) {
+            failEntry(id, e.what());
+        }
+    }
+};
+
+bool ObjectDb::CarriedEntry::flag(size_t k) const {
+    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Bool, StoredKind::Bool);
+    if (v.absent) return std::get<bool>(scan_.defaults[k]);
+    return v.bits != 0;
+}
+
+int64_t ObjectDb::CarriedEntry::integer(size_t k) const {
+    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Int, StoredKind::OptInt);
+    if (v.absent) {
+        const int64_t* d = std::get_if<int64_t>(&scan_.defaults[k]);
+        return d ? *d : 0;
+    }
+    return v.none ? 0 : static_cast<int64_t>(v.bits);
+}
+
+double ObjectDb::CarriedEntry::decimal(size_t k) const {
+    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Double, StoredKind::OptDouble);
+    if (v.absent) {
+        const double* d = std::get_if<double>(&scan_.defaults[k]);
+        return d ? *d : 0.0;
+    }
+    if (v.none) return 0.0;
+    double d = 0.0;
+    std::memcpy(&d, &v.bits, sizeof d);
+    return d;
+}
+
+std::string_view ObjectDb::CarriedEntry::text(size_t k) const {
+    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Text, StoredKind::OptText);
+    if (v.absent) {
+        const std::string* d = std::get_if<std::string>(&scan_.defaults[k]);
+        return d ? std::string_view(*d) : std::string_view();
+    }
+    return v.text;
+}
+
+std::optional<DateTime> ObjectDb::CarriedEntry::dateTime(size_t k) const {
+    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::DateTime, StoredKind::DateTime);
+    if (v.absent) {
+        const DateTime* d = std::get_if<DateTime>(&scan_.defaults[k]);
+        return d ? std::optional<DateTime>(*d) : std::nullopt;
+    }
+    if (v.none) return std::nullopt;
+    return DateTime::fromEpochMicros(static_cast<int64_t>(v.bits));
+}
+
+void ObjectDb::scanCarried(std::string_view collection, const IndexRange& range,
+                           const std::vector<std::string>& properties,
+                           const std::function<bool(const CarriedEntry&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    const IndexDescriptor* index = c.d->findIndex(range.index);
+    if (!index)
+        fail(TS::lArgs("3195^The collection {0} has no index {1}", {DynValue(c.d->name), DynValue(range.index)}));
+    CarriedEntry::Scan scan{c, *index, c.carried[static_cast<size_t>(index - c.d->indexes.data())], {}, {}};
+    for (const std::string& name : properties) {
+        const int n = c.d->number(name);
+        if (n < 0 || std::find(index->carried.begin(), index->carried.end(), static_cast<size_t>(n)) ==
+                         index->carried.end())
+            fail("the index " + index->name + " of " + c.d->name + " does not carry " + name);
+        scan.numbers.push_back(static_cast<size_t>(n));
+        scan.defaults.push_back(c.d->properties[static_cast<size_t>(n)].field->get(*c.d->defaults));
+    }
+    ReadScope scope(env);
+    walkIndex(env, scope.txn, c, range, [&](const Candidate& cand) {
+        if (cand.recheck)
+            scan.failEntry(cand.id, "the entry does not prove its match, and its values are not scanned alone");
+        std::optional<CheckedRecord> entry;
+        try {
+            entry.emplace(cand.carried);
+        } catch (const RecordFormatError& e) {
+            scan.failEntry(cand.id, e.what());
+        }
+        return each(CarriedEntry(scan, *entry, cand.id));
+    });
+}
+
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,
                                         std::string_view property) const {
     std::optional<FieldValue> best;

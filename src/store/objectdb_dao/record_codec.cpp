@@ -465,6 +465,36 @@ FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLa
     return readValue(body.value(offset), p.kind);
 }
 
+CheckedRecord::Scalar CheckedRecord::scalar(const CollectionDescriptor& d, const StoredLayout& layout,
+                                            size_t number) const {
+    const Body body = bodyOf(bytes_);
+    const PropertyDescriptor& p = d.properties.at(number);
+    Scalar out;
+    uint32_t offset = 0;
+    if (!body.offset(layout.slotOf[number], offset)) {
+        out.absent = true;
+        return out;
+    }
+    if (offset == kNoValue) {
+        if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
+        out.none = true;
+        return out;
+    }
+    Reader r = body.value(offset);
+    switch (p.kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText: out.text = r.textView(); break;
+        case StoredKind::Int:
+        case StoredKind::OptInt:
+        case StoredKind::Double:
+        case StoredKind::OptDouble:
+        case StoredKind::DateTime: out.bits = r.u64(); break;
+        case StoredKind::Bool: out.bits = r.flag() ? 1 : 0; break;
+        default: throw RecordFormatError("the list " + p.name + " has no single value");
+    }
+    return out;
+}
+
 bool RecordCodec::validUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
