@@ -1683,39 +1683,37 @@ void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& que
     }
 }
 
-// What the entries of one scanCarried share: the collection, the index, the properties and
-// their defaults (what an entry that lacks one reads).
+// What the entries of one scanCarried share: the collection, the index, the properties, their
+// defaults (what an entry that lacks one reads), and the values of the entry at hand.
 struct ObjectDb::CarriedEntry::Scan {
     const State::State& c;
     const IndexDescriptor& index;
     const StoredLayout& layout;
     std::vector<size_t> numbers;
+    std::vector<StoredKind> kinds;
     std::vector<FieldValue> defaults;
+    std::vector<CheckedRecord::Scalar> values;
 
     [[noreturn]] void failEntry(int64_t id, const std::string& reason) const {
         fail(recordError(c, id, "the values of its entry in " + index.name + ": " + reason));
     }
     // The value of the property at place k, of one of the two kinds.
-    CheckedRecord::Scalar value(const CheckedRecord& entry, int64_t id, size_t k, StoredKind a, StoredKind b) const {
-        const size_t n = numbers.at(k);
-        const StoredKind kind = c.d->properties[n].kind;
-        if (kind != a && kind != b) failEntry(id, "the property " + c.d->properties[n].name + " is of another kind");
-        try {
-            return entry.scalar(*c.d, layout, n);
-        } catch (const RecordFormatError& e) {
-            failEntry(id, e.what());
-        }
+    const CheckedRecord::Scalar& value(int64_t id, size_t k, StoredKind a, StoredKind b) const {
+        const StoredKind kind = kinds.at(k);
+        if (kind != a && kind != b)
+            failEntry(id, "the property " + c.d->properties[numbers[k]].name + " is of another kind");
+        return values[k];
     }
 };
 
 bool ObjectDb::CarriedEntry::flag(size_t k) const {
-    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Bool, StoredKind::Bool);
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Bool, StoredKind::Bool);
     if (v.absent) return std::get<bool>(scan_.defaults[k]);
     return v.bits != 0;
 }
 
 int64_t ObjectDb::CarriedEntry::integer(size_t k) const {
-    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Int, StoredKind::OptInt);
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Int, StoredKind::OptInt);
     if (v.absent) {
         const int64_t* d = std::get_if<int64_t>(&scan_.defaults[k]);
         return d ? *d : 0;
@@ -1724,7 +1722,7 @@ int64_t ObjectDb::CarriedEntry::integer(size_t k) const {
 }
 
 double ObjectDb::CarriedEntry::decimal(size_t k) const {
-    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Double, StoredKind::OptDouble);
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Double, StoredKind::OptDouble);
     if (v.absent) {
         const double* d = std::get_if<double>(&scan_.defaults[k]);
         return d ? *d : 0.0;
@@ -1736,7 +1734,7 @@ double ObjectDb::CarriedEntry::decimal(size_t k) const {
 }
 
 std::string_view ObjectDb::CarriedEntry::text(size_t k) const {
-    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::Text, StoredKind::OptText);
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Text, StoredKind::OptText);
     if (v.absent) {
         const std::string* d = std::get_if<std::string>(&scan_.defaults[k]);
         return d ? std::string_view(*d) : std::string_view();
@@ -1745,13 +1743,23 @@ std::string_view ObjectDb::CarriedEntry::text(size_t k) const {
 }
 
 std::optional<DateTime> ObjectDb::CarriedEntry::dateTime(size_t k) const {
-    const CheckedRecord::Scalar v = scan_.value(entry_, id_, k, StoredKind::DateTime, StoredKind::DateTime);
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::DateTime, StoredKind::DateTime);
     if (v.absent) {
         const DateTime* d = std::get_if<DateTime>(&scan_.defaults[k]);
         return d ? std::optional<DateTime>(*d) : std::nullopt;
     }
     if (v.none) return std::nullopt;
     return DateTime::fromEpochMicros(static_cast<int64_t>(v.bits));
+}
+
+std::optional<int64_t> ObjectDb::CarriedEntry::epochMicros(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::DateTime, StoredKind::DateTime);
+    if (v.absent) {
+        const DateTime* d = std::get_if<DateTime>(&scan_.defaults[k]);
+        return d ? std::optional<int64_t>(d->epochMicros()) : std::nullopt;
+    }
+    if (v.none) return std::nullopt;
+    return static_cast<int64_t>(v.bits);
 }
 
 void ObjectDb::scanCarried(std::string_view collection, const IndexRange& range,
@@ -1762,26 +1770,27 @@ void ObjectDb::scanCarried(std::string_view collection, const IndexRange& range,
     const IndexDescriptor* index = c.d->findIndex(range.index);
     if (!index)
         fail(TS::lArgs("3195^The collection {0} has no index {1}", {DynValue(c.d->name), DynValue(range.index)}));
-    CarriedEntry::Scan scan{c, *index, c.carried[static_cast<size_t>(index - c.d->indexes.data())], {}, {}};
+    CarriedEntry::Scan scan{c, *index, c.carried[static_cast<size_t>(index - c.d->indexes.data())], {}, {}, {}, {}};
     for (const std::string& name : properties) {
         const int n = c.d->number(name);
         if (n < 0 || std::find(index->carried.begin(), index->carried.end(), static_cast<size_t>(n)) ==
                          index->carried.end())
             fail("the index " + index->name + " of " + c.d->name + " does not carry " + name);
         scan.numbers.push_back(static_cast<size_t>(n));
+        scan.kinds.push_back(c.d->properties[static_cast<size_t>(n)].kind);
         scan.defaults.push_back(c.d->properties[static_cast<size_t>(n)].field->get(*c.d->defaults));
     }
     ReadScope scope(env);
     walkIndex(env, scope.txn, c, range, [&](const Candidate& cand) {
         if (cand.recheck)
             scan.failEntry(cand.id, "the entry does not prove its match, and its values are not scanned alone");
-        std::optional<CheckedRecord> entry;
+        // The entry's checksum checked, then each value named found once.
         try {
-            entry.emplace(cand.carried);
+            CheckedRecord(cand.carried).scalars(*c.d, scan.layout, scan.numbers, scan.values);
         } catch (const RecordFormatError& e) {
             scan.failEntry(cand.id, e.what());
         }
-        return each(CarriedEntry(scan, *entry, cand.id));
+        return each(CarriedEntry(scan, cand.id));
     });
 }
 

@@ -19,7 +19,6 @@
 namespace neska {
 
 class BaseConvert;
-class CheckedRecord;
 struct CollectionDescriptor;
 
 // An error of the object database, with its text (naming the collection and id where a record
@@ -235,8 +234,7 @@ public:
     class CarriedEntry {
     public:
         struct Scan;
-        CarriedEntry(const Scan& scan, const CheckedRecord& entry, int64_t id)
-            : scan_(scan), entry_(entry), id_(id) {}
+        CarriedEntry(const Scan& scan, int64_t id) : scan_(scan), id_(id) {}
         int64_t id() const { return id_; }
         bool flag(size_t k) const;
         // An integer (Int or OptInt: no value reads 0).
@@ -246,10 +244,12 @@ public:
         // A text (Text or OptText: no value reads ""), valid while the call to `each` lasts.
         std::string_view text(size_t k) const;
         std::optional<DateTime> dateTime(size_t k) const;
+        // The same date-time as its instant in microseconds since the epoch, as stored (no time
+        // zone read).
+        std::optional<int64_t> epochMicros(size_t k) const;
 
     private:
         const Scan& scan_;
-        const CheckedRecord& entry_;
         int64_t id_;
     };
     // The entries of an index walk in its order, each handed to `each` (which answers false to

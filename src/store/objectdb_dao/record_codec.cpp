@@ -440,7 +440,14 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 }
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
-    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+    // A sound record passes without a text built; the reason is looked for only when it fails.
+    if (bytes.size() >= kHeader) {
+        const auto version = static_cast<unsigned char>(bytes[0]);
+        if (version >= 1 && version <= RecordCodec::kFormatVersion && !bytes[1] && !bytes[2] && !bytes[3] &&
+            getU32(bytes.data() + 4) == crcOf(bytes) && (bytes.size() - kHeader) / 4 >= getU32(bytes.data() + 8))
+            return;
+    }
+    throw RecordFormatError(RecordCodec::check(bytes));
 }
 
 CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
@@ -465,34 +472,37 @@ FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLa
     return readValue(body.value(offset), p.kind);
 }
 
-CheckedRecord::Scalar CheckedRecord::scalar(const CollectionDescriptor& d, const StoredLayout& layout,
-                                            size_t number) const {
+void CheckedRecord::scalars(const CollectionDescriptor& d, const StoredLayout& layout,
+                            const std::vector<size_t>& numbers, std::vector<Scalar>& out) const {
     const Body body = bodyOf(bytes_);
-    const PropertyDescriptor& p = d.properties.at(number);
-    Scalar out;
-    uint32_t offset = 0;
-    if (!body.offset(layout.slotOf[number], offset)) {
-        out.absent = true;
-        return out;
+    out.resize(numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const PropertyDescriptor& p = d.properties.at(numbers[k]);
+        Scalar& v = out[k];
+        v = Scalar{};
+        uint32_t offset = 0;
+        if (!body.offset(layout.slotOf[numbers[k]], offset)) {
+            v.absent = true;
+            continue;
+        }
+        if (offset == kNoValue) {
+            if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
+            v.none = true;
+            continue;
+        }
+        Reader r = body.value(offset);
+        switch (p.kind) {
+            case StoredKind::Text:
+            case StoredKind::OptText: v.text = r.textView(); break;
+            case StoredKind::Int:
+            case StoredKind::OptInt:
+            case StoredKind::Double:
+            case StoredKind::OptDouble:
+            case StoredKind::DateTime: v.bits = r.u64(); break;
+            case StoredKind::Bool: v.bits = r.flag() ? 1 : 0; break;
+            default: throw RecordFormatError("the list " + p.name + " has no single value");
+        }
     }
-    if (offset == kNoValue) {
-        if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
-        out.none = true;
-        return out;
-    }
-    Reader r = body.value(offset);
-    switch (p.kind) {
-        case StoredKind::Text:
-        case StoredKind::OptText: out.text = r.textView(); break;
-        case StoredKind::Int:
-        case StoredKind::OptInt:
-        case StoredKind::Double:
-        case StoredKind::OptDouble:
-        case StoredKind::DateTime: out.bits = r.u64(); break;
-        case StoredKind::Bool: out.bits = r.flag() ? 1 : 0; break;
-        default: throw RecordFormatError("the list " + p.name + " has no single value");
-    }
-    return out;
 }
 
 bool RecordCodec::validUtf8(std::string_view s) {

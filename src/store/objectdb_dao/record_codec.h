@@ -105,8 +105,10 @@ public:
         std::string_view text;
         uint64_t bits = 0;
     };
-    // Throws RecordFormatError as property() does, and for a list.
-    Scalar scalar(const CollectionDescriptor& descriptor, const StoredLayout& layout, size_t number) const;
+    // The values of those properties (by number) into out[k], one pass over the record's
+    // directory. Throws RecordFormatError as property() does, and for a list.
+    void scalars(const CollectionDescriptor& descriptor, const StoredLayout& layout, const std::vector<size_t>& numbers,
+                 std::vector<Scalar>& out) const;
 
 private:
     struct NoChecksum {};
