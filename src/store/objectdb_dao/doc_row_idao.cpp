@@ -357,6 +357,17 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
         DocRowSDAO::VatSumsOfRows groups;
         RowTotals out;
         int64_t position = 0;
+        // A row of a local head's instant to the millisecond follows it (its wall clock is the
+        // head's, or the head's lies in a skipped hour and the row's is its one reading): its
+        // date-time is then not built.
+        const std::optional<int64_t> headMs =
+            date && !date->isUtc() ? std::optional<int64_t>(date->millisecondsSinceEpoch()) : std::nullopt;
+        auto dateFollows = [&](const ObjectDb::CarriedEntry& e) {
+            const std::optional<int64_t> micros = e.epochMicros(6);
+            if (micros.has_value() != date.has_value()) return false;
+            if (!micros || (headMs && DateTime::floorDiv(*micros, 1000) == *headMs)) return true;
+            return rowFollowsHead(DateTime::fromEpochMicros(*micros), "", "", date, "", "");
+        };
         db().scanCarried(collection(), rowsOfDocRange(docId),
                          {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
                           "journalType", "thirdPartyId"},
@@ -368,9 +379,8 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
                              // In the walk's order the places are 1..n exactly when each row's
                              // rowOrder is its place.
                              ++position;
-                             if (out.inPlace && (rowOrder != position ||
-                                                 !rowFollowsHead(e.dateTime(6), e.text(7), e.text(8), date,
-                                                                 journalType, thirdPartyId)))
+                             if (out.inPlace && (rowOrder != position || e.text(7) != journalType ||
+                                                 e.text(8) != thirdPartyId || !dateFollows(e)))
                                  out.inPlace = false;
                              return true;
                          });
