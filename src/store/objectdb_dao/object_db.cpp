@@ -1697,14 +1697,18 @@ struct ObjectDb::CarriedEntry::Scan {
     [[noreturn]] void failEntry(int64_t id, const std::string& reason) const {
         fail(recordError(c, id, "the values of its entry in " + index.name + ": " + reason));
     }
+    [[noreturn]] void failKind(int64_t id, size_t k) const;
     // The value of the property at place k, of one of the two kinds.
     const CheckedRecord::Scalar& value(int64_t id, size_t k, StoredKind a, StoredKind b) const {
-        const StoredKind kind = kinds.at(k);
-        if (kind != a && kind != b)
-            failEntry(id, "the property " + c.d->properties[numbers[k]].name + " is of another kind");
+        if (k >= kinds.size() || (kinds[k] != a && kinds[k] != b)) failKind(id, k);
         return values[k];
     }
 };
+
+void ObjectDb::CarriedEntry::Scan::failKind(int64_t id, size_t k) const {
+    if (k >= kinds.size()) failEntry(id, "no property is scanned at place " + std::to_string(k));
+    failEntry(id, "the property " + c.d->properties[numbers[k]].name + " is of another kind");
+}
 
 bool ObjectDb::CarriedEntry::flag(size_t k) const {
     const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Bool, StoredKind::Bool);

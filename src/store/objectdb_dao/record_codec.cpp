@@ -475,13 +475,19 @@ FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLa
 void CheckedRecord::scalars(const CollectionDescriptor& d, const StoredLayout& layout,
                             const std::vector<size_t>& numbers, std::vector<Scalar>& out) const {
     const Body body = bodyOf(bytes_);
-    out.resize(numbers.size());
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        const PropertyDescriptor& p = d.properties.at(numbers[k]);
-        Scalar& v = out[k];
-        v = Scalar{};
+    const size_t count = numbers.size();
+    out.resize(count);
+    Scalar* const values = out.data();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t n = numbers[k];
+        const PropertyDescriptor& p = d.properties.at(n);
+        Scalar& v = values[k];
+        v.absent = false;
+        v.none = false;
+        v.text = {};
+        v.bits = 0;
         uint32_t offset = 0;
-        if (!body.offset(layout.slotOf[numbers[k]], offset)) {
+        if (!body.offset(layout.slotOf[n], offset)) {
             v.absent = true;
             continue;
         }
