@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -44,8 +46,10 @@ std::vector<ObjectDbFilter> rowDatedWithin(const DateTime& from, const DateTime&
             ObjectDbFilter::where({"date", ObjectDbOp::lessOrEqual, DynValue(last), true})};
 }
 
+IndexRange rowsOfDocRange(int64_t docId) { return IndexRange::equalTo(kRowsOfDoc, {DynValue(docId)}); }
+
 ObjectDbQuery rowsOfDocQuery(int64_t docId) {
-    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(kRowsOfDoc, {DynValue(docId)}));
+    ObjectDbQuery q = ObjectDbQuery::walk(rowsOfDocRange(docId));
     q.filter = ObjectDbFilter::andGroup({rowNotDeleted()});
     return q;
 }
@@ -67,17 +71,24 @@ ObjectDbQuery rowsOfItemQuery(const std::string& itemId) {
     return q;
 }
 
-// Whether the row follows the head: the date to the millisecond (as SQLite stores it), the texts.
-bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
-                    const std::string& thirdPartyId) {
-    if (date.has_value() != row.date.has_value()) return false;
+// Whether a row of that date, journal type and third party follows the head: the date to the
+// millisecond (as SQLite stores it), the texts.
+bool rowFollowsHead(const std::optional<DateTime>& rowDate, std::string_view rowJournalType,
+                    std::string_view rowThirdPartyId, const std::optional<DateTime>& date,
+                    const std::string& journalType, const std::string& thirdPartyId) {
+    if (date.has_value() != rowDate.has_value()) return false;
     // The same wall clock to the millisecond is the same instant without the time zone's rules
     // (a conversion reads them); only another needs the instants.
-    if (date && !(date->isUtc() == row.date->isUtc() &&
-                  DateTime::floorDiv(date->wallMicros(), 1000) == DateTime::floorDiv(row.date->wallMicros(), 1000)) &&
-        date->millisecondsSinceEpoch() != row.date->millisecondsSinceEpoch())
+    if (date && !(date->isUtc() == rowDate->isUtc() &&
+                  DateTime::floorDiv(date->wallMicros(), 1000) == DateTime::floorDiv(rowDate->wallMicros(), 1000)) &&
+        date->millisecondsSinceEpoch() != rowDate->millisecondsSinceEpoch())
         return false;
-    return row.journalType == journalType && row.thirdPartyId == thirdPartyId;
+    return rowJournalType == journalType && rowThirdPartyId == thirdPartyId;
+}
+
+bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
+                    const std::string& thirdPartyId) {
+    return rowFollowsHead(row.date, row.journalType, row.thirdPartyId, date, journalType, thirdPartyId);
 }
 
 }  // namespace
@@ -100,11 +111,10 @@ Result<std::vector<DocRow>> DocRowIDAO::getByDocRowId2Sync(const std::string& do
 
 Result<int64_t> DocRowIDAO::countSync(int64_t docId) const {
     return attempt<int64_t>("countSync", [&] {
-        // Each row's deletion mark alone is read.
-        DocRow row;
+        // Each row's deletion mark alone is read, where it lies in its index entry.
         int64_t n = 0;
-        db().scanMatches(collection(), rowsOfDocQuery(docId), {}, row, [&](BaseConvert&) {
-            ++n;
+        db().scanCarried(collection(), rowsOfDocRange(docId), {"deleted"}, [&](const ObjectDb::CarriedEntry& e) {
+            if (!e.flag(0)) ++n;
             return true;
         });
         return n;
@@ -342,23 +352,35 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
                                                            const std::string& journalType,
                                                            const std::string& thirdPartyId) const {
     // The rows come by rowOrder, then local id: the first occurrence of a pair is its first row.
-    // Only the properties the totals need are read of each.
+    // Only the properties the totals need are read of each, where they lie in its index entry.
     return attempt<RowTotals>("getRowTotalsSync", [&] {
         DocRowSDAO::VatSumsOfRows groups;
         RowTotals out;
         int64_t position = 0;
-        DocRow row;
-        db().scanMatches(collection(), rowsOfDocQuery(docId),
-                         {"vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date", "journalType",
-                          "thirdPartyId"},
-                         row, [&](BaseConvert&) {
-                             groups.add(row.vatCode, row.vatPc, row.amount, row.amountVatIncluded,
-                                        static_cast<double>(row.rowOrder));
+        // A row of a local head's instant to the millisecond follows it (its wall clock is the
+        // head's, or the head's lies in a skipped hour and the row's is its one reading): its
+        // date-time is then not built.
+        const std::optional<int64_t> headMs =
+            date && !date->isUtc() ? std::optional<int64_t>(date->millisecondsSinceEpoch()) : std::nullopt;
+        auto dateFollows = [&](const ObjectDb::CarriedEntry& e) {
+            const std::optional<int64_t> micros = e.epochMicros(6);
+            if (micros.has_value() != date.has_value()) return false;
+            if (!micros || (headMs && DateTime::floorDiv(*micros, 1000) == *headMs)) return true;
+            return rowFollowsHead(DateTime::fromEpochMicros(*micros), "", "", date, "", "");
+        };
+        db().scanCarried(collection(), rowsOfDocRange(docId),
+                         {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
+                          "journalType", "thirdPartyId"},
+                         [&](const ObjectDb::CarriedEntry& e) {
+                             if (e.flag(0)) return true;
+                             const int64_t rowOrder = e.integer(5);
+                             groups.add(e.text(1), e.decimal(2), e.decimal(3), e.decimal(4),
+                                        static_cast<double>(rowOrder));
                              // In the walk's order the places are 1..n exactly when each row's
                              // rowOrder is its place.
                              ++position;
-                             if (out.inPlace && (row.rowOrder != position ||
-                                                 !rowFollowsHead(row, date, journalType, thirdPartyId)))
+                             if (out.inPlace && (rowOrder != position || e.text(7) != journalType ||
+                                                 e.text(8) != thirdPartyId || !dateFollows(e)))
                                  out.inPlace = false;
                              return true;
                          });

@@ -1717,6 +1717,121 @@ void ObjectDb::scanMatches(std::string_view collection, const ObjectDbQuery& que
     }
 }
 
+// What the entries of one scanCarried share: the collection, the index, the properties, their
+// defaults (what an entry that lacks one reads), and the values of the entry at hand.
+struct ObjectDb::CarriedEntry::Scan {
+    const State::State& c;
+    const IndexDescriptor& index;
+    const StoredLayout& layout;
+    std::vector<size_t> numbers;
+    std::vector<StoredKind> kinds;
+    std::vector<FieldValue> defaults;
+    std::vector<CheckedRecord::Scalar> values;
+
+    [[noreturn]] void failEntry(int64_t id, const std::string& reason) const {
+        fail(recordError(c, id, "the values of its entry in " + index.name + ": " + reason));
+    }
+    [[noreturn]] void failKind(int64_t id, size_t k) const;
+    // The value of the property at place k, of one of the two kinds.
+    const CheckedRecord::Scalar& value(int64_t id, size_t k, StoredKind a, StoredKind b) const {
+        if (k >= kinds.size() || (kinds[k] != a && kinds[k] != b)) failKind(id, k);
+        return values[k];
+    }
+};
+
+void ObjectDb::CarriedEntry::Scan::failKind(int64_t id, size_t k) const {
+    if (k >= kinds.size()) failEntry(id, "no property is scanned at place " + std::to_string(k));
+    failEntry(id, "the property " + c.d->properties[numbers[k]].name + " is of another kind");
+}
+
+bool ObjectDb::CarriedEntry::flag(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Bool, StoredKind::Bool);
+    if (v.absent) return std::get<bool>(scan_.defaults[k]);
+    return v.bits != 0;
+}
+
+int64_t ObjectDb::CarriedEntry::integer(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Int, StoredKind::OptInt);
+    if (v.absent) {
+        const int64_t* d = std::get_if<int64_t>(&scan_.defaults[k]);
+        return d ? *d : 0;
+    }
+    return v.none ? 0 : static_cast<int64_t>(v.bits);
+}
+
+double ObjectDb::CarriedEntry::decimal(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Double, StoredKind::OptDouble);
+    if (v.absent) {
+        const double* d = std::get_if<double>(&scan_.defaults[k]);
+        return d ? *d : 0.0;
+    }
+    if (v.none) return 0.0;
+    double d = 0.0;
+    std::memcpy(&d, &v.bits, sizeof d);
+    return d;
+}
+
+std::string_view ObjectDb::CarriedEntry::text(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::Text, StoredKind::OptText);
+    if (v.absent) {
+        const std::string* d = std::get_if<std::string>(&scan_.defaults[k]);
+        return d ? std::string_view(*d) : std::string_view();
+    }
+    return v.text;
+}
+
+std::optional<DateTime> ObjectDb::CarriedEntry::dateTime(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::DateTime, StoredKind::DateTime);
+    if (v.absent) {
+        const DateTime* d = std::get_if<DateTime>(&scan_.defaults[k]);
+        return d ? std::optional<DateTime>(*d) : std::nullopt;
+    }
+    if (v.none) return std::nullopt;
+    return DateTime::fromEpochMicros(static_cast<int64_t>(v.bits));
+}
+
+std::optional<int64_t> ObjectDb::CarriedEntry::epochMicros(size_t k) const {
+    const CheckedRecord::Scalar& v = scan_.value(id_, k, StoredKind::DateTime, StoredKind::DateTime);
+    if (v.absent) {
+        const DateTime* d = std::get_if<DateTime>(&scan_.defaults[k]);
+        return d ? std::optional<int64_t>(d->epochMicros()) : std::nullopt;
+    }
+    if (v.none) return std::nullopt;
+    return static_cast<int64_t>(v.bits);
+}
+
+void ObjectDb::scanCarried(std::string_view collection, const IndexRange& range,
+                           const std::vector<std::string>& properties,
+                           const std::function<bool(const CarriedEntry&)>& each) const {
+    ObjectDbEnvironment& env = openEnv(*this, env_);
+    const State::State& c = stateOf(*collections_, collection);
+    const IndexDescriptor* index = c.d->findIndex(range.index);
+    if (!index)
+        fail(TS::lArgs("3195^The collection {0} has no index {1}", {DynValue(c.d->name), DynValue(range.index)}));
+    CarriedEntry::Scan scan{c, *index, c.carried[static_cast<size_t>(index - c.d->indexes.data())], {}, {}, {}, {}};
+    for (const std::string& name : properties) {
+        const int n = c.d->number(name);
+        if (n < 0 || std::find(index->carried.begin(), index->carried.end(), static_cast<size_t>(n)) ==
+                         index->carried.end())
+            fail("the index " + index->name + " of " + c.d->name + " does not carry " + name);
+        scan.numbers.push_back(static_cast<size_t>(n));
+        scan.kinds.push_back(c.d->properties[static_cast<size_t>(n)].kind);
+        scan.defaults.push_back(c.d->properties[static_cast<size_t>(n)].field->get(*c.d->defaults));
+    }
+    ReadScope scope(env);
+    walkIndex(env, scope.txn, c, range, [&](const Candidate& cand) {
+        if (cand.recheck)
+            scan.failEntry(cand.id, "the entry does not prove its match, and its values are not scanned alone");
+        // The entry's checksum checked, then each value named found once.
+        try {
+            CheckedRecord(cand.carried).scalars(*c.d, scan.layout, scan.numbers, scan.values);
+        } catch (const RecordFormatError& e) {
+            scan.failEntry(cand.id, e.what());
+        }
+        return each(CarriedEntry(scan, cand.id));
+    });
+}
+
 std::optional<FieldValue> ObjectDb::max(std::string_view collection, const ObjectDbQuery& query,
                                         std::string_view property) const {
     std::optional<FieldValue> best;

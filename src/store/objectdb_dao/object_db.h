@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "model/om_api/record_schema.h"
 #include "store/objectdb_dao/object_db_filter.h"
@@ -225,6 +226,40 @@ public:
     // record that cannot be read.
     void scanMatches(std::string_view collection, const ObjectDbQuery& query, const std::vector<std::string>& properties,
                      BaseConvert& into, const std::function<bool(BaseConvert&)>& each) const;
+    // One entry of scanCarried: the local id of its record and the values it carries, read
+    // where they lie in the entry (no record built, nothing allocated); k is the place of the
+    // property in the scan's list. A value the entry lacks (an entry of an older layout) reads
+    // as the record's default; a value that cannot be read or that is of another kind than the
+    // one asked throws ObjectDbError.
+    class CarriedEntry {
+    public:
+        struct Scan;
+        CarriedEntry(const Scan& scan, int64_t id) : scan_(scan), id_(id) {}
+        int64_t id() const { return id_; }
+        bool flag(size_t k) const;
+        // An integer (Int or OptInt: no value reads 0).
+        int64_t integer(size_t k) const;
+        // A decimal (Double or OptDouble: no value reads 0).
+        double decimal(size_t k) const;
+        // A text (Text or OptText: no value reads ""), valid while the call to `each` lasts.
+        std::string_view text(size_t k) const;
+        std::optional<DateTime> dateTime(size_t k) const;
+        // The same date-time as its instant in microseconds since the epoch, as stored (no time
+        // zone read).
+        std::optional<int64_t> epochMicros(size_t k) const;
+
+    private:
+        const Scan& scan_;
+        int64_t id_;
+    };
+    // The entries of an index walk in its order, each handed to `each` (which answers false to
+    // stop) with the named properties as its entry carries them: no record is read and no
+    // filter applied, the entry's checksum is checked. The cheap pass over a few values of many
+    // records. Throws ObjectDbError when the index does not carry each named property, for an
+    // entry that does not prove its match (a hashed or cut component: its record would have to
+    // be read) and for an entry that cannot be read.
+    void scanCarried(std::string_view collection, const IndexRange& range, const std::vector<std::string>& properties,
+                     const std::function<bool(const CarriedEntry&)>& each) const;
     // The greatest value of the property among the matches (none without a match or a value).
     std::optional<FieldValue> max(std::string_view collection, const ObjectDbQuery& query,
                                   std::string_view property) const;

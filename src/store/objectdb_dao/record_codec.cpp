@@ -440,7 +440,14 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 }
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
-    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+    // A sound record passes without a text built; the reason is looked for only when it fails.
+    if (bytes.size() >= kHeader) {
+        const auto version = static_cast<unsigned char>(bytes[0]);
+        if (version >= 1 && version <= RecordCodec::kFormatVersion && !bytes[1] && !bytes[2] && !bytes[3] &&
+            getU32(bytes.data() + 4) == crcOf(bytes) && (bytes.size() - kHeader) / 4 >= getU32(bytes.data() + 8))
+            return;
+    }
+    throw RecordFormatError(RecordCodec::check(bytes));
 }
 
 CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
@@ -463,6 +470,45 @@ FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLa
         return FieldValue{};
     }
     return readValue(body.value(offset), p.kind);
+}
+
+void CheckedRecord::scalars(const CollectionDescriptor& d, const StoredLayout& layout,
+                            const std::vector<size_t>& numbers, std::vector<Scalar>& out) const {
+    const Body body = bodyOf(bytes_);
+    const size_t count = numbers.size();
+    out.resize(count);
+    Scalar* const values = out.data();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t n = numbers[k];
+        const PropertyDescriptor& p = d.properties.at(n);
+        Scalar& v = values[k];
+        v.absent = false;
+        v.none = false;
+        v.text = {};
+        v.bits = 0;
+        uint32_t offset = 0;
+        if (!body.offset(layout.slotOf[n], offset)) {
+            v.absent = true;
+            continue;
+        }
+        if (offset == kNoValue) {
+            if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
+            v.none = true;
+            continue;
+        }
+        Reader r = body.value(offset);
+        switch (p.kind) {
+            case StoredKind::Text:
+            case StoredKind::OptText: v.text = r.textView(); break;
+            case StoredKind::Int:
+            case StoredKind::OptInt:
+            case StoredKind::Double:
+            case StoredKind::OptDouble:
+            case StoredKind::DateTime: v.bits = r.u64(); break;
+            case StoredKind::Bool: v.bits = r.flag() ? 1 : 0; break;
+            default: throw RecordFormatError("the list " + p.name + " has no single value");
+        }
+    }
 }
 
 bool RecordCodec::validUtf8(std::string_view s) {

@@ -95,6 +95,21 @@ public:
     void decode(const CollectionDescriptor& descriptor, const StoredLayout& layout, BaseConvert& into) const;
     FieldValue property(const CollectionDescriptor& descriptor, const StoredLayout& layout, size_t number) const;
 
+    // One value of a single kind as it lies in the bytes, for a reader that builds no
+    // FieldValue: nothing is allocated and a text is a view of the bytes (checked as UTF-8).
+    // `absent`: the record lacks the slot (it reads as the descriptor's default); `none`: no
+    // value; `bits`: an integer, a decimal's bits, a flag (0 or 1) or a date-time's microseconds.
+    struct Scalar {
+        bool absent = false;
+        bool none = false;
+        std::string_view text;
+        uint64_t bits = 0;
+    };
+    // The values of those properties (by number) into out[k], one pass over the record's
+    // directory. Throws RecordFormatError as property() does, and for a list.
+    void scalars(const CollectionDescriptor& descriptor, const StoredLayout& layout, const std::vector<size_t>& numbers,
+                 std::vector<Scalar>& out) const;
+
 private:
     struct NoChecksum {};
     CheckedRecord(std::string_view bytes, NoChecksum) : bytes_(bytes) {}

@@ -491,6 +491,44 @@ TEST_F(DocRowStoreTest, TheTotalsOfADocumentComeFromOneWalkOfItsRows) {
     EXPECT_FALSE(lines[1].date.has_value());
 }
 
+// A row follows its head's date to the millisecond, the head's in either frame; a row without a
+// date follows no dated head.
+TEST_F(DocRowStoreTest, TheTotalsSeeARowFollowItsHeadsDateToTheMillisecond) {
+    const DateTime rowDate = DateTime::local(2026, 7, 1, 10, 0, 0, 250, 400);
+    DocRow dated;
+    dated.doc_id = 6;
+    dated.rowOrder = 1;
+    dated.date = rowDate;
+    dated.journalType = "CI";
+    saved(dated);
+    DocRow undated;
+    undated.doc_id = 7;
+    undated.rowOrder = 1;
+    undated.journalType = "CI";
+    saved(undated);
+    struct Case {
+        const char* what;
+        int64_t docId;
+        std::optional<DateTime> head;
+        bool inPlace;
+    };
+    const std::vector<Case> cases = {
+        {"the same wall clock", 6, rowDate, true},
+        {"another microsecond of the millisecond", 6, DateTime::local(2026, 7, 1, 10, 0, 0, 250, 999), true},
+        {"the same instant in UTC", 6, rowDate.toUtc(), true},
+        {"a millisecond later", 6, rowDate.addMilliseconds(1), false},
+        {"a millisecond earlier", 6, rowDate.addMilliseconds(-1), false},
+        {"a millisecond later in UTC", 6, rowDate.toUtc().addMilliseconds(1), false},
+        {"a head without a date", 6, std::nullopt, false},
+        {"a row without a date", 7, rowDate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(must(onRows([&](const auto& s) { return s.getRowTotalsSync(c.docId, c.head, "CI", ""); })).inPlace,
+                  c.inPlace);
+    }
+}
+
 TEST_F(DocRowStoreTest, AScanAddsToTheFirstRowOfTheTicketWithTheSameItemColourSizeAndBatch) {
     struct PosRowCase {
         const char* name;

@@ -109,8 +109,9 @@ TEST(DocRowCollectionTest, ThePropertiesAndIndexesAreThoseTheStoresUse) {
 }
 
 // What the totals read of a document's rows not deleted, in the walk's order: through the
-// values the walk's entries carry, or (`whole`) from the records read whole.
-std::string rowsOfDoc(ObjectDb& db, int64_t docId, bool whole) {
+// values the walk's entries carry, or (`whole`) from the records read whole, or (`inPlace`)
+// through the carried values read where they lie in the entries.
+std::string rowsOfDoc(ObjectDb& db, int64_t docId, bool whole, bool inPlace = false) {
     ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("doc_id_rowOrder", {DynValue(docId)}));
     q.filter = ObjectDbFilter::andGroup(
         {ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true})});
@@ -120,7 +121,26 @@ std::string rowsOfDoc(ObjectDb& db, int64_t docId, bool whole) {
             << r.amountVatIncluded << " " << (r.date ? r.date->epochMicros() : -1) << " " << r.journalType << " "
             << r.thirdPartyId << "; ";
     };
-    if (whole) {
+    if (inPlace) {
+        db.scanCarried("DocRow", *q.range,
+                       {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
+                        "journalType", "thirdPartyId"},
+                       [&](const ObjectDb::CarriedEntry& e) {
+                           if (e.flag(0)) return true;
+                           DocRow r;
+                           r.id = e.id();
+                           r.vatCode = e.text(1);
+                           r.vatPc = e.decimal(2);
+                           r.amount = e.decimal(3);
+                           r.amountVatIncluded = e.decimal(4);
+                           r.rowOrder = e.integer(5);
+                           r.date = e.dateTime(6);
+                           r.journalType = e.text(7);
+                           r.thirdPartyId = e.text(8);
+                           add(r);
+                           return true;
+                       });
+    } else if (whole) {
         for (const DocRow& r : db.find<DocRow>(q)) add(r);
     } else {
         DocRow row;
@@ -191,6 +211,7 @@ TEST(DocRowCollectionTest, TheWalksEntriesCarryTheirRowsValuesThroughEveryChange
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(rowsOfDoc(*db, 4, false), rowsOfDoc(*db, 4, true));
+        EXPECT_EQ(rowsOfDoc(*db, 4, false, true), rowsOfDoc(*db, 4, true));
         EXPECT_EQ(db->checkIndexes("DocRow"), "");
     }
     EXPECT_EQ(rowsOfDoc(*db, 4, false),
@@ -232,7 +253,57 @@ TEST(DocRowCollectionTest, AnOlderFolderGetsTheCarriedValuesAtItsNextOpening) {
     }
     auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
     EXPECT_EQ(rowsOfDoc(*db, 2, false), expected);
+    EXPECT_EQ(rowsOfDoc(*db, 2, false, true), expected);
     EXPECT_EQ(db->checkIndexes("DocRow"), "");
+}
+
+// A scan of the values in place reads nothing the entries do not hold: a property they do not
+// carry, an index of no such name, a value asked as another kind.
+TEST(DocRowCollectionTest, AScanOfCarriedValuesRefusesWhatTheEntriesDoNotHold) {
+    TempDir dir;
+    auto db = ObjectDb::open(dir.path(), "acme", companyCollections());
+    DocRow r;
+    r.doc_id = 3;
+    r.rowOrder = 1;
+    r.vatCode = "21";
+    db->put(r);
+    struct Case {
+        const char* what;
+        const char* index;
+        std::vector<std::string> properties;
+        std::function<void(const ObjectDb::CarriedEntry&)> read;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a property not carried", "doc_id_rowOrder", {"vatCode", "qty"}, {}, "does not carry qty"},
+        {"no such index", "doc_id", {"vatCode"}, {}, "no index doc_id"},
+        {"a text asked as a decimal", "doc_id_rowOrder", {"vatCode"},
+         [](const ObjectDb::CarriedEntry& e) { e.decimal(0); }, "vatCode is of another kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            db->scanCarried("DocRow", IndexRange::equalTo(c.index, {DynValue(int64_t{3})}), c.properties,
+                            [&](const ObjectDb::CarriedEntry& e) {
+                                if (c.read) c.read(e);
+                                return true;
+                            });
+            ADD_FAILURE() << "no error";
+        } catch (const ObjectDbError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+    // What it holds reads as written.
+    int seen = 0;
+    db->scanCarried("DocRow", IndexRange::equalTo("doc_id_rowOrder", {DynValue(int64_t{3})}), {"vatCode", "rowOrder"},
+                    [&](const ObjectDb::CarriedEntry& e) {
+                        ++seen;
+                        EXPECT_EQ(e.id(), r.id);
+                        EXPECT_EQ(e.text(0), "21");
+                        EXPECT_EQ(e.integer(1), 1);
+                        return true;
+                    });
+    EXPECT_EQ(seen, 1);
 }
 
 TEST(DocRowCollectionTest, ARowReadsBackWholeAndADocumentsRowsComeByPositionThenLocalId) {
