@@ -128,6 +128,8 @@ struct ObjectDb::Collections {
         // By index number: the layout of the values its entries carry (no slot: none).
         std::vector<StoredLayout> carried;
         std::string searchId;  // the search text's entries (empty without one)
+        // Each property an entry's key or carried values are made of (search text included), once.
+        std::vector<size_t> entryProperties;
     };
     std::map<std::string, State, std::less<>> byName;
 };
@@ -515,29 +517,12 @@ std::string entryValue(const State::State& c, size_t i, const BaseConvert& recor
     return index.carried.empty() ? std::string() : RecordCodec::encodeProperties(record, *c.d, index.carried);
 }
 
-// Whether two values give the same index component: a decimal by its bits (0 and -0 are two
-// entries), the rest by value. Values that differ may still give one entry (a text without case).
-bool sameIndexedValue(const FieldValue& a, const FieldValue& b) {
-    if (a.index() != b.index()) return false;
-    if (const double* x = std::get_if<double>(&a)) return std::memcmp(x, &std::get<double>(b), sizeof(double)) == 0;
-    return a == b;
-}
-
-// Whether every indexed property of the record holds the value stored in the bytes: then each of
-// its entries is the stored one. Throws RecordFormatError for bytes that cannot be read.
-bool sameIndexedValues(const State::State& c, std::string_view bytes, const BaseConvert& record) {
-    const CheckedRecord stored(bytes);
-    auto same = [&](size_t n) {
-        return sameIndexedValue(stored.property(*c.d, c.layout, n), c.d->properties[n].field->get(record));
-    };
-    for (const IndexDescriptor& index : c.d->indexes) {
-        for (const IndexComponent& comp : index.components)
-            if (!same(comp.property)) return false;
-        // A carried value is in the entry too.
-        for (const size_t n : index.carried)
-            if (!same(n)) return false;
-    }
-    return true;
+// Whether every property that the entries are made of (keys, carried values, search text) holds
+// the same stored bytes in the record stored (bytes) and in its new encoding (fresh, of the
+// collection's layout): then each of its entries is the stored one. A property the stored record
+// lacks counts as changed. Throws RecordFormatError for bytes that cannot be read.
+bool sameIndexedValues(const State::State& c, std::string_view bytes, std::string_view fresh) {
+    return CheckedRecord(bytes).sameValues(CheckedRecord::withoutChecksum(fresh), *c.d, c.layout, c.entryProperties);
 }
 
 std::string recordError(const State::State& c, int64_t id, const std::string& reason) {
@@ -1058,6 +1043,19 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
             // The search text is kept as one more index, after the collection's own.
             const std::string searchName = d->searchTextName();
             if (!searchName.empty()) c.searchId = indexId(searchName);
+            {
+                std::vector<bool> seen(d->properties.size(), false);
+                auto add = [&](size_t n) {
+                    if (seen[n]) return;
+                    seen[n] = true;
+                    c.entryProperties.push_back(n);
+                };
+                for (const IndexDescriptor& i : d->indexes) {
+                    for (const IndexComponent& comp : i.components) add(comp.property);
+                    for (const size_t n : i.carried) add(n);
+                }
+                for (const size_t n : d->searchText) add(n);
+            }
             // The indexes the file keeps for the collection: build the new ones, drop those no
             // longer described.
             const std::string indexesKey = catalogueKey("indexes", d->name);
@@ -1225,7 +1223,7 @@ void ObjectDb::put(BaseConvert& record) {
                 if (!same) {
                     try {
                         // Indexed values all as stored (a quantity changed): the entries stay.
-                        sameEntries = sameIndexedValues(c, *old, record);
+                        sameEntries = sameIndexedValues(c, *old, bytes);
                         if (!sameEntries) oldKeys = storedIndexKeys(c, *old, id);
                     } catch (const RecordFormatError&) {
                         sameEntries = false;
