@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <variant>
@@ -161,6 +162,15 @@ struct WriteState {
     std::map<std::string, std::pair<MDB_dbi, int64_t>> nextIds;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
     std::vector<std::function<void()>> onEnd;
+    // The stored bytes of the record that ObjectDb::property last read in the transaction, kept
+    // until the next write: a put of that record that follows (a row whose journal type was read
+    // first) compares with them instead of looking the record up again.
+    struct LastRead {
+        bool set = false;
+        MDB_dbi dbi = 0;
+        int64_t id = 0;
+        std::string bytes;
+    } lastRead;
 };
 thread_local WriteState ws;
 // Transactions this thread holds, of any file: the map never grows under one of them.
@@ -323,10 +333,12 @@ private:
 }
 
 void putKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k, std::string_view v) {
+    ws.lastRead.set = false;
     MDB_val key = val(k), data = val(v);
     if (const int rc = mdb_put(ws.txn, dbi, &key, &data, 0); rc != 0) failWrite(env, "mdb_put", rc);
 }
 bool delKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k) {
+    ws.lastRead.set = false;
     MDB_val key = val(k);
     const int rc = mdb_del(ws.txn, dbi, &key, nullptr);
     if (rc == MDB_NOTFOUND) return false;
@@ -1218,7 +1230,10 @@ void ObjectDb::put(BaseConvert& record) {
         bool same = false;
         bool sameEntries = false;
         if (!fresh) {
-            if (auto old = getKV(env, ws.txn, c.data, idKey(id))) {
+            // The bytes stay unchanged until the first write below, past their last use.
+            const bool read = ws.lastRead.set && ws.lastRead.dbi == c.data && ws.lastRead.id == id;
+            if (auto old = read ? std::optional<std::string_view>(ws.lastRead.bytes)
+                                : getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
                 if (!same) {
                     try {
@@ -1269,6 +1284,7 @@ void ObjectDb::clear(std::string_view collection) {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);
     inWrite(env, [&] {
+        ws.lastRead.set = false;
         for (MDB_dbi dbi : {c.data, c.index})
             if (const int rc = mdb_drop(ws.txn, dbi, 0); rc != 0) failWrite(env, "mdb_drop", rc);
         note(c.d->name, 0, true);
@@ -1307,6 +1323,12 @@ FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t n
     const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
     if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                                {DynValue(c.d->name), DynValue(id), DynValue(std::string("there is none"))}));
+    if (ws.txn && scope.txn == ws.txn) {
+        ws.lastRead.bytes.assign(bytes->data(), bytes->size());
+        ws.lastRead.dbi = c.data;
+        ws.lastRead.id = id;
+        ws.lastRead.set = true;
+    }
     return decodeOne(c, id, *bytes, static_cast<size_t>(number));
 }
 

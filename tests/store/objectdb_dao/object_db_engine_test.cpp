@@ -406,6 +406,59 @@ TEST(ObjectDbRecordTest, APutChangingOneValueLeavesEveryEntryAsAFreshBuildWould)
     check(item, "purchasePrice");
 }
 
+// A put that follows a read of one property of its record, in one write transaction, compares
+// with the bytes that read found only while nothing was written since: after any other write in
+// between, the entries are still as a fresh build makes them.
+TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetween) {
+    TempDir dir;
+    auto db = openIn(dir);
+    const int journalType = describedCollection("DocRow").number("journalType");
+    ASSERT_GE(journalType, 0);
+    struct Case {
+        const char* what;
+        std::function<void(DocRow&)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](DocRow&) {}},
+        {"a put of the row with another date", [&](DocRow& r) {
+             DocRow other = r;
+             other.date = DateTime::local(2026, 7, 1, 8);
+             db->put(other);
+         }},
+        {"another row put", [&](DocRow&) {
+             DocRow other;
+             other.doc_id = 9;
+             db->put(other);
+         }},
+        {"the row removed", [&](DocRow& r) { ASSERT_TRUE(db->remove("DocRow", r.id)); }},
+        {"the collection cleared", [&](DocRow&) { db->clear("DocRow"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->clear("DocRow");
+        DocRow row;
+        row.doc_id = 4;
+        row.rowOrder = 1;
+        row.journalType = "CI";
+        row.date = DateTime::local(2026, 5, 2, 9, 30);
+        db->put(row);
+        ASSERT_EQ(db->write([&]() -> std::string {
+            EXPECT_EQ(db->property("DocRow", row.id, journalType), FieldValue(std::string("CI")));
+            c.between(row);
+            row.rowOrder = 2;
+            row.journalType = "CO";
+            db->put(row);
+            return "";
+        }),
+                  "");
+        EXPECT_EQ(db->checkIndexes("DocRow"), "");
+        const std::optional<DocRow> back = db->get<DocRow>(row.id);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->rowOrder, 2);
+        EXPECT_EQ(back->journalType, "CO");
+    }
+}
+
 // Local date-times of one wall second and of more seconds than the writer keeps converted, and
 // a UTC one between them: each comes back as the instant it was, to the microsecond.
 TEST(ObjectDbRecordTest, LocalDateTimesOfOneSecondAndOfManyComeBackToTheMicrosecond) {
