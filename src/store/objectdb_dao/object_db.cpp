@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <variant>
@@ -128,6 +129,8 @@ struct ObjectDb::Collections {
         // By index number: the layout of the values its entries carry (no slot: none).
         std::vector<StoredLayout> carried;
         std::string searchId;  // the search text's entries (empty without one)
+        // Each property an entry's key or carried values are made of (search text included), once.
+        std::vector<size_t> entryProperties;
     };
     std::map<std::string, State, std::less<>> byName;
 };
@@ -159,6 +162,15 @@ struct WriteState {
     std::map<std::string, std::pair<MDB_dbi, int64_t>> nextIds;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
     std::vector<std::function<void()>> onEnd;
+    // The stored bytes of the record that ObjectDb::property last read in the transaction, kept
+    // until the next write: a put of that record that follows (a row whose journal type was read
+    // first) compares with them instead of looking the record up again.
+    struct LastRead {
+        bool set = false;
+        MDB_dbi dbi = 0;
+        int64_t id = 0;
+        std::string bytes;
+    } lastRead;
 };
 thread_local WriteState ws;
 // Transactions this thread holds, of any file: the map never grows under one of them.
@@ -321,10 +333,12 @@ private:
 }
 
 void putKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k, std::string_view v) {
+    ws.lastRead.set = false;
     MDB_val key = val(k), data = val(v);
     if (const int rc = mdb_put(ws.txn, dbi, &key, &data, 0); rc != 0) failWrite(env, "mdb_put", rc);
 }
 bool delKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k) {
+    ws.lastRead.set = false;
     MDB_val key = val(k);
     const int rc = mdb_del(ws.txn, dbi, &key, nullptr);
     if (rc == MDB_NOTFOUND) return false;
@@ -515,29 +529,12 @@ std::string entryValue(const State::State& c, size_t i, const BaseConvert& recor
     return index.carried.empty() ? std::string() : RecordCodec::encodeProperties(record, *c.d, index.carried);
 }
 
-// Whether two values give the same index component: a decimal by its bits (0 and -0 are two
-// entries), the rest by value. Values that differ may still give one entry (a text without case).
-bool sameIndexedValue(const FieldValue& a, const FieldValue& b) {
-    if (a.index() != b.index()) return false;
-    if (const double* x = std::get_if<double>(&a)) return std::memcmp(x, &std::get<double>(b), sizeof(double)) == 0;
-    return a == b;
-}
-
-// Whether every indexed property of the record holds the value stored in the bytes: then each of
-// its entries is the stored one. Throws RecordFormatError for bytes that cannot be read.
-bool sameIndexedValues(const State::State& c, std::string_view bytes, const BaseConvert& record) {
-    const CheckedRecord stored(bytes);
-    auto same = [&](size_t n) {
-        return sameIndexedValue(stored.property(*c.d, c.layout, n), c.d->properties[n].field->get(record));
-    };
-    for (const IndexDescriptor& index : c.d->indexes) {
-        for (const IndexComponent& comp : index.components)
-            if (!same(comp.property)) return false;
-        // A carried value is in the entry too.
-        for (const size_t n : index.carried)
-            if (!same(n)) return false;
-    }
-    return true;
+// Whether every property that the entries are made of (keys, carried values, search text) holds
+// the same stored bytes in the record stored (bytes) and in its new encoding (fresh, of the
+// collection's layout): then each of its entries is the stored one. A property the stored record
+// lacks counts as changed. Throws RecordFormatError for bytes that cannot be read.
+bool sameIndexedValues(const State::State& c, std::string_view bytes, std::string_view fresh) {
+    return CheckedRecord(bytes).sameValues(CheckedRecord::withoutChecksum(fresh), *c.d, c.layout, c.entryProperties);
 }
 
 std::string recordError(const State::State& c, int64_t id, const std::string& reason) {
@@ -1058,6 +1055,19 @@ std::shared_ptr<ObjectDb> ObjectDb::open(const fs::path& folder, const std::stri
             // The search text is kept as one more index, after the collection's own.
             const std::string searchName = d->searchTextName();
             if (!searchName.empty()) c.searchId = indexId(searchName);
+            {
+                std::vector<bool> seen(d->properties.size(), false);
+                auto add = [&](size_t n) {
+                    if (seen[n]) return;
+                    seen[n] = true;
+                    c.entryProperties.push_back(n);
+                };
+                for (const IndexDescriptor& i : d->indexes) {
+                    for (const IndexComponent& comp : i.components) add(comp.property);
+                    for (const size_t n : i.carried) add(n);
+                }
+                for (const size_t n : d->searchText) add(n);
+            }
             // The indexes the file keeps for the collection: build the new ones, drop those no
             // longer described.
             const std::string indexesKey = catalogueKey("indexes", d->name);
@@ -1220,12 +1230,15 @@ void ObjectDb::put(BaseConvert& record) {
         bool same = false;
         bool sameEntries = false;
         if (!fresh) {
-            if (auto old = getKV(env, ws.txn, c.data, idKey(id))) {
+            // The bytes stay unchanged until the first write below, past their last use.
+            const bool read = ws.lastRead.set && ws.lastRead.dbi == c.data && ws.lastRead.id == id;
+            if (auto old = read ? std::optional<std::string_view>(ws.lastRead.bytes)
+                                : getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
                 if (!same) {
                     try {
                         // Indexed values all as stored (a quantity changed): the entries stay.
-                        sameEntries = sameIndexedValues(c, *old, record);
+                        sameEntries = sameIndexedValues(c, *old, bytes);
                         if (!sameEntries) oldKeys = storedIndexKeys(c, *old, id);
                     } catch (const RecordFormatError&) {
                         sameEntries = false;
@@ -1271,6 +1284,7 @@ void ObjectDb::clear(std::string_view collection) {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);
     inWrite(env, [&] {
+        ws.lastRead.set = false;
         for (MDB_dbi dbi : {c.data, c.index})
             if (const int rc = mdb_drop(ws.txn, dbi, 0); rc != 0) failWrite(env, "mdb_drop", rc);
         note(c.d->name, 0, true);
@@ -1309,6 +1323,12 @@ FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t n
     const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
     if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                                {DynValue(c.d->name), DynValue(id), DynValue(std::string("there is none"))}));
+    if (ws.txn && scope.txn == ws.txn) {
+        ws.lastRead.bytes.assign(bytes->data(), bytes->size());
+        ws.lastRead.dbi = c.data;
+        ws.lastRead.id = id;
+        ws.lastRead.set = true;
+    }
     return decodeOne(c, id, *bytes, static_cast<size_t>(number));
 }
 

@@ -511,6 +511,66 @@ void CheckedRecord::scalars(const CollectionDescriptor& d, const StoredLayout& l
     }
 }
 
+namespace {
+
+// The bytes of the value of that kind starting at r (not a list of embedded records).
+std::string_view valueSlice(Reader r, const PropertyDescriptor& p) {
+    const char* start = r.p;
+    switch (p.kind) {
+        case StoredKind::Text:
+        case StoredKind::OptText: {
+            const uint32_t length = r.u32();
+            r.need(length);
+            r.p += length;
+            break;
+        }
+        case StoredKind::Int:
+        case StoredKind::OptInt:
+        case StoredKind::Double:
+        case StoredKind::OptDouble:
+        case StoredKind::DateTime:
+            r.need(8);
+            r.p += 8;
+            break;
+        case StoredKind::Bool:
+            r.need(1);
+            r.p += 1;
+            break;
+        case StoredKind::ListText:
+            for (size_t n = r.count(4); n > 0; --n) {
+                const uint32_t length = r.u32();
+                r.need(length);
+                r.p += length;
+            }
+            break;
+        case StoredKind::ListInt:
+        case StoredKind::ListDouble: r.p += r.count(8) * 8; break;
+        case StoredKind::ListBool: r.p += r.count(1); break;
+        case StoredKind::ListEmbedded: throw RecordFormatError("the list " + p.name + " has no single value");
+    }
+    return {start, static_cast<size_t>(r.p - start)};
+}
+
+}  // namespace
+
+bool CheckedRecord::sameValues(const CheckedRecord& other, const CollectionDescriptor& d, const StoredLayout& layout,
+                               const std::vector<size_t>& properties) const {
+    const Body mine = bodyOf(bytes_);
+    const Body theirs = bodyOf(other.bytes_);
+    for (const size_t n : properties) {
+        const uint32_t slot = layout.slotOf.at(n);
+        uint32_t a = 0, b = 0;
+        if (!mine.offset(slot, a) || !theirs.offset(slot, b)) return false;
+        if (a == kNoValue || b == kNoValue) {
+            if (a != b) return false;
+            continue;
+        }
+        const PropertyDescriptor& p = d.properties[n];
+        if (valueSlice(mine.value(a), p) != valueSlice(theirs.value(b), p)) return false;
+    }
+    return true;
+}
+
 bool RecordCodec::validUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();

@@ -94,6 +94,12 @@ public:
     static CheckedRecord withoutChecksum(std::string_view bytes);
     void decode(const CollectionDescriptor& descriptor, const StoredLayout& layout, BaseConvert& into) const;
     FieldValue property(const CollectionDescriptor& descriptor, const StoredLayout& layout, size_t number) const;
+    // Whether each of those properties (by number, none a list of embedded records) is stored in
+    // the same bytes in the other record of the same layout: equal bytes are equal values, a
+    // decimal by its bits. A property either record lacks (its writer did not know it) counts as
+    // different. Throws RecordFormatError.
+    bool sameValues(const CheckedRecord& other, const CollectionDescriptor& descriptor, const StoredLayout& layout,
+                    const std::vector<size_t>& properties) const;
 
     // One value of a single kind as it lies in the bytes, for a reader that builds no
     // FieldValue: nothing is allocated and a text is a view of the bytes (checked as UTF-8).

@@ -9,11 +9,17 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/user.h"
@@ -32,6 +38,13 @@ namespace {
 
 std::shared_ptr<ObjectDb> openIn(const TempDir& dir, const std::string& name = "acme") {
     return ObjectDb::open(dir.path(), name, companyCollections());
+}
+
+// The collection of that name in the company's catalogue.
+const CollectionDescriptor& describedCollection(const std::string& name) {
+    for (const auto& c : companyCollections())
+        if (c->name == name) return *c;
+    throw std::logic_error("no collection " + name);
 }
 
 std::string errorOf(const std::function<void()>& f) {
@@ -301,6 +314,148 @@ TEST(ObjectDbRecordTest, ARecordPutAgainKeepsOrMovesItsEntriesAsItsIndexedValues
         EXPECT_EQ(byCode("zz"), std::vector<int64_t>{other.id});
         EXPECT_EQ(db->indexEntriesForTest("LookupCode"), entries);
         EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+    }
+}
+
+// A put that finds the entries' values as stored writes the record alone: a change of exactly one
+// property that an entry is made of (an index component, a value an entry carries, the search
+// text), of one that none is made of, or of none, leaves the entries as a fresh build makes them.
+// A document row (indexes with carried values) and an item (a search text over lists too).
+TEST(ObjectDbRecordTest, APutChangingOneValueLeavesEveryEntryAsAFreshBuildWould) {
+    TempDir dir;
+    auto db = openIn(dir);
+    // Another value than v, of the property's kind.
+    auto otherThan = [](StoredKind kind, const FieldValue& v) -> FieldValue {
+        switch (kind) {
+            case StoredKind::Text:
+            case StoredKind::OptText: {
+                const std::string* t = std::get_if<std::string>(&v);
+                return (t ? *t : std::string()) + "Zq";
+            }
+            case StoredKind::Int:
+            case StoredKind::OptInt: {
+                const int64_t* n = std::get_if<int64_t>(&v);
+                return (n ? *n : 0) + 1;
+            }
+            case StoredKind::Double:
+            case StoredKind::OptDouble: {
+                const double* d = std::get_if<double>(&v);
+                return (d ? *d : 0.0) + 1.5;
+            }
+            case StoredKind::Bool: return !std::get<bool>(v);
+            case StoredKind::DateTime: {
+                const DateTime* t = std::get_if<DateTime>(&v);
+                return t ? DateTime::fromEpochMicros(t->epochMicros() + 86'400'000'000LL)
+                         : DateTime::local(2026, 3, 4, 10, 30);
+            }
+            case StoredKind::ListText: {
+                std::vector<std::string> list = std::get<std::vector<std::string>>(v);
+                list.push_back("Zq");
+                return list;
+            }
+            default: return v;
+        }
+    };
+    auto check = [&](BaseConvert& record, const char* unindexed) {
+        const CollectionDescriptor& d = describedCollection(record.schema().className);
+        std::vector<size_t> changed;
+        for (const IndexDescriptor& index : d.indexes) {
+            for (const IndexComponent& comp : index.components) changed.push_back(comp.property);
+            for (const size_t n : index.carried) changed.push_back(n);
+        }
+        for (const size_t n : d.searchText) changed.push_back(n);
+        ASSERT_GE(d.number(unindexed), 0);
+        changed.push_back(static_cast<size_t>(d.number(unindexed)));
+        db->put(record);
+        const int64_t entries = db->indexEntriesForTest(d.name);
+        {
+            SCOPED_TRACE("nothing changed");
+            db->put(record);
+            EXPECT_EQ(db->checkIndexes(d.name), "");
+        }
+        for (const size_t n : changed) {
+            const PropertyDescriptor& p = d.properties[n];
+            SCOPED_TRACE(d.name + "." + p.name);
+            const FieldValue next = otherThan(p.kind, p.field->get(record));
+            ASSERT_NE(next, p.field->get(record));
+            p.field->set(record, FieldValue(next));
+            db->put(record);
+            EXPECT_EQ(db->checkIndexes(d.name), "");
+            EXPECT_EQ(db->indexEntriesForTest(d.name), entries);
+            EXPECT_EQ(db->property(d.name, d.idOf(record), static_cast<int64_t>(n)), next);
+        }
+    };
+    DocRow row;
+    row.doc_id = 3;
+    row.rowOrder = 1;
+    row.docRowId = "DR1";
+    row.itemId = "IT1";
+    row.journalId = "VF";
+    row.journalType = "CI";
+    row.vatCode = "21";
+    row.vatPc = 21;
+    row.amount = 10;
+    row.amountVatIncluded = 12.1;
+    row.date = DateTime::local(2026, 5, 2, 9, 30);
+    row.thirdPartyId = "C1";
+    check(row, "qty");
+    Item item;
+    item.itemId = "IT1";
+    item.names = {"Chair", "Stoel"};
+    item.familyCode = "FAM";
+    check(item, "purchasePrice");
+}
+
+// A put that follows a read of one property of its record, in one write transaction, compares
+// with the bytes that read found only while nothing was written since: after any other write in
+// between, the entries are still as a fresh build makes them.
+TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetween) {
+    TempDir dir;
+    auto db = openIn(dir);
+    const int journalType = describedCollection("DocRow").number("journalType");
+    ASSERT_GE(journalType, 0);
+    struct Case {
+        const char* what;
+        std::function<void(DocRow&)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](DocRow&) {}},
+        {"a put of the row with another date", [&](DocRow& r) {
+             DocRow other = r;
+             other.date = DateTime::local(2026, 7, 1, 8);
+             db->put(other);
+         }},
+        {"another row put", [&](DocRow&) {
+             DocRow other;
+             other.doc_id = 9;
+             db->put(other);
+         }},
+        {"the row removed", [&](DocRow& r) { ASSERT_TRUE(db->remove("DocRow", r.id)); }},
+        {"the collection cleared", [&](DocRow&) { db->clear("DocRow"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->clear("DocRow");
+        DocRow row;
+        row.doc_id = 4;
+        row.rowOrder = 1;
+        row.journalType = "CI";
+        row.date = DateTime::local(2026, 5, 2, 9, 30);
+        db->put(row);
+        ASSERT_EQ(db->write([&]() -> std::string {
+            EXPECT_EQ(db->property("DocRow", row.id, journalType), FieldValue(std::string("CI")));
+            c.between(row);
+            row.rowOrder = 2;
+            row.journalType = "CO";
+            db->put(row);
+            return "";
+        }),
+                  "");
+        EXPECT_EQ(db->checkIndexes("DocRow"), "");
+        const std::optional<DocRow> back = db->get<DocRow>(row.id);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->rowOrder, 2);
+        EXPECT_EQ(back->journalType, "CO");
     }
 }
 
