@@ -55,16 +55,19 @@ int64_t steadyMicros() {
 
 // A log file kept open between entries: opening it for every line cost more than the line. It
 // is opened again when the name no longer leads to it: removed or replaced (the open file has no
-// name left, which its own status tells at each entry), or renamed away (the name is looked up
-// again at most once a second).
+// name left, which its own status tells; asked at most once every 10 ms, as that question costs
+// about as much as the write of a line), or renamed away (the name is looked up again at most
+// once a second).
 struct OpenLogFile {
     std::mutex lock;
     std::FILE* file = nullptr;
     dev_t device = 0;
     ino_t inode = 0;
     int64_t nameCheckedMicros = 0;
+    int64_t linkCheckedMicros = 0;
 };
 constexpr int64_t kNameCheckMicros = 1'000'000;
+constexpr int64_t kLinkCheckMicros = 10'000;
 
 // Threads append to the same files: one entry per file path for the whole process. A new path
 // closes the files of the others beyond a few, so that folders opened one after the other do
@@ -89,17 +92,21 @@ OpenLogFile& openLogFile(const std::string& path) {
 // Appends with the file's lock held; flushed at once, so that a crash loses no line.
 void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
     if (log.file) {
-        // The link count alone: a status that asks the file's times too makes the kernel give
-        // the next write a fine-grained change time, which writes the inode at every entry.
-#ifdef STATX_NLINK
-        struct statx opened {};
-        bool reopen = ::statx(fileno(log.file), "", AT_EMPTY_PATH, STATX_NLINK, &opened) != 0 ||
-                      ((opened.stx_mask & STATX_NLINK) && opened.stx_nlink == 0);
-#else
-        struct stat opened {};
-        bool reopen = ::fstat(fileno(log.file), &opened) != 0 || opened.st_nlink == 0;
-#endif
         const int64_t now = steadyMicros();
+        bool reopen = false;
+        if (now - log.linkCheckedMicros >= kLinkCheckMicros || now < log.linkCheckedMicros) {
+            // The link count alone: a status that asks the file's times too makes the kernel give
+            // the next write a fine-grained change time, which writes the inode at every entry.
+#ifdef STATX_NLINK
+            struct statx opened {};
+            reopen = ::statx(fileno(log.file), "", AT_EMPTY_PATH, STATX_NLINK, &opened) != 0 ||
+                     ((opened.stx_mask & STATX_NLINK) && opened.stx_nlink == 0);
+#else
+            struct stat opened {};
+            reopen = ::fstat(fileno(log.file), &opened) != 0 || opened.st_nlink == 0;
+#endif
+            log.linkCheckedMicros = now;
+        }
         if (!reopen && (now - log.nameCheckedMicros >= kNameCheckMicros || now < log.nameCheckedMicros)) {
             struct stat named {};
             reopen = ::stat(path.c_str(), &named) != 0 || named.st_dev != log.device || named.st_ino != log.inode;
@@ -119,6 +126,7 @@ void appendToLogFile(OpenLogFile& log, const std::string& path, const std::strin
             log.inode = opened.st_ino;
         }
         log.nameCheckedMicros = steadyMicros();
+        log.linkCheckedMicros = log.nameCheckedMicros;
     }
     const bool written = std::fwrite(entry.data(), 1, entry.size(), log.file) == entry.size();
     if (std::fflush(log.file) != 0 || !written) {

@@ -1,6 +1,7 @@
 #include "store/objectdb_dao/base_idao.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -99,21 +100,115 @@ BaseIDAOCore::BaseIDAOCore(std::shared_ptr<const DicTable> dicTable, const Recor
 
 namespace {
 
-// The lists of the table that a read fits: a list sized by its data keeps what it holds, the
-// others hold at least the count.
-std::vector<const DicField*> idaoFittedLists(const DicTable& table) {
-    std::vector<const DicField*> lists;
-    for (const DicField& f : table.fields())
-        if (!f.isComputed() && f.isList() && f.repeatCountKey != "0" && f.resize) lists.push_back(&f);
+// A list of the table that a read fits (a list sized by its data keeps what it holds, the others
+// hold at least the count): its field and the record property that holds it (null: fitted through
+// the field's own accessors).
+struct IdaoFittedList {
+    const DicField* field = nullptr;
+    const FieldInfo* info = nullptr;
+};
+
+std::vector<IdaoFittedList> idaoFindFittedLists(const DicTable& table, const RecordSchema& schema) {
+    std::vector<IdaoFittedList> lists;
+    for (const DicField& f : table.fields()) {
+        if (f.isComputed() || !f.isList() || f.repeatCountKey == "0" || !f.resize) continue;
+        const FieldInfo* info = schema.find(f.name);
+        if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
+        lists.push_back({&f, info});
+    }
     return lists;
 }
 
-std::string idaoFit(const std::vector<const DicField*>& lists, BaseConvert& record) {
-    for (const DicField* f : lists) {
-        RecordReadBatch* batch = RecordReadBatch::current();
-        const int64_t n = batch ? batch->count(f->repeatCountKey) : FolderHooks::count(f->repeatCountKey);
-        // No list is shorter than a count of 0: its length need not be asked (a copy of the list).
-        if (n <= 0 || f->count(record) >= n) continue;
+// The fitted lists of a dictionary, found once per dictionary on each thread: a store is made
+// anew at each call of the data access, with the dictionary it shares with the others. Found again
+// when the dictionary's fields changed (computed fields appended once the folder is ready), and
+// for another dictionary: an entry is known by the dictionary's owner, which it keeps apart from
+// any later one at the same address.
+const std::vector<IdaoFittedList>& idaoFittedLists(const std::shared_ptr<const DicTable>& table,
+                                                   const RecordSchema& schema) {
+    struct Kept {
+        std::weak_ptr<const DicTable> table;
+        const DicField* first = nullptr;
+        size_t size = 0;
+        std::vector<IdaoFittedList> lists;
+    };
+    constexpr size_t kKept = 16;
+    thread_local std::vector<Kept> kept;
+    thread_local size_t next = 0;
+    const DicFieldMap& fields = table->fields();
+    const DicField* first = fields.empty() ? nullptr : &fields[0];
+    for (Kept& k : kept) {
+        if (k.table.owner_before(table) || table.owner_before(k.table)) continue;
+        if (k.first != first || k.size != fields.size()) {
+            k.lists = idaoFindFittedLists(*table, schema);
+            k.first = first;
+            k.size = fields.size();
+        }
+        return k.lists;
+    }
+    Kept fresh{table, first, fields.size(), idaoFindFittedLists(*table, schema)};
+    if (kept.size() < kKept) return kept.emplace_back(std::move(fresh)).lists;
+    Kept& reused = kept[next];
+    next = (next + 1) % kKept;
+    reused = std::move(fresh);
+    return reused.lists;
+}
+
+}  // namespace
+
+// The list counts of one read, each asked once: of the batch the caller opened, else of the
+// folder.
+class IdaoListCounts {
+public:
+    IdaoListCounts() : outer_(RecordReadBatch::current()) {}
+    int64_t of(const std::string& key) {
+        if (outer_) return outer_->count(key);
+        for (size_t i = 0; i < size_; ++i)
+            if (*asked_[i].first == key) return asked_[i].second;
+        const int64_t n = FolderHooks::count(key);
+        if (size_ < asked_.size()) asked_[size_++] = {&key, n};
+        return n;
+    }
+
+private:
+    RecordReadBatch* outer_;
+    std::array<std::pair<const std::string*, int64_t>, 8> asked_{};
+    size_t size_ = 0;
+};
+
+namespace {
+
+// The list grown to n elements with empty ones; false when it holds as many already.
+bool idaoGrow(FieldValue& value, int64_t n) {
+    return std::visit(
+        [n](auto& x) -> bool {
+            using V = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<V, std::vector<std::string>> || std::is_same_v<V, std::vector<int64_t>> ||
+                          std::is_same_v<V, std::vector<double>> || std::is_same_v<V, std::vector<bool>>) {
+                if (static_cast<int64_t>(x.size()) >= n) return false;
+                x.resize(static_cast<size_t>(n));
+                return true;
+            } else {
+                return false;
+            }
+        },
+        value);
+}
+
+std::string idaoFit(const std::vector<IdaoFittedList>& lists, BaseConvert& record, IdaoListCounts& counts) {
+    for (const IdaoFittedList& l : lists) {
+        const DicField* f = l.field;
+        const int64_t n = counts.of(f->repeatCountKey);
+        // No list is shorter than a count of 0.
+        if (n <= 0) continue;
+        if (l.info) {
+            // The list read once through its property, grown in place (as the field's resize pads
+            // it with empty elements) and put back only when it was short.
+            FieldValue value = l.info->get(record);
+            if (idaoGrow(value, n)) l.info->set(record, std::move(value));
+            continue;
+        }
+        if (f->count(record) >= n) continue;
         if (std::string e = f->resize(record, CountMap{{f->repeatCountKey, n}}); !e.empty())
             return "The stored record cannot be read: " + e;
     }
@@ -227,7 +322,10 @@ private:
 
 }  // namespace
 
-std::string BaseIDAOCore::fitLists(BaseConvert& record) const { return idaoFit(idaoFittedLists(*dicTable_), record); }
+std::string BaseIDAOCore::fitLists(BaseConvert& record) const {
+    IdaoListCounts counts;
+    return idaoFit(idaoFittedLists(dicTable_, *schema_), record, counts);
+}
 
 BaseIDAOCore::~BaseIDAOCore() = default;
 
@@ -392,18 +490,44 @@ Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(cons
             records = database.find(collection(), query);
         }
         // The list counts are asked once for all the records, as a SQLite read asks them.
+        IdaoListCounts counts;
         RecordReadBatch batch;
-        const std::vector<const DicField*> lists = fit && !records.empty() ? idaoFittedLists(*dicTable_)
-                                                                            : std::vector<const DicField*>{};
-        for (auto& r : records) {
-            if (fit) {
-                if (std::string e = idaoFit(lists, *r); !e.empty()) throw ObjectDbError(e);
-            }
-            // The working state a record builds from its stored fields, as after a SQLite read.
-            if (schema_->afterRead)
-                if (auto* om = dynamic_cast<BaseOM*>(r.get())) schema_->afterRead(*om);
-        }
+        for (auto& r : records) finishRead(*r, fit, counts);
         return records;
+    });
+}
+
+void BaseIDAOCore::finishRead(BaseConvert& record, bool fit, IdaoListCounts& counts) const {
+    if (fit) {
+        if (std::string e = idaoFit(idaoFittedLists(dicTable_, *schema_), record, counts); !e.empty())
+            throw ObjectDbError(e);
+    }
+    // The working state a record builds from its stored fields, as after a SQLite read.
+    if (schema_->afterRead)
+        if (auto* om = dynamic_cast<BaseOM*>(&record)) schema_->afterRead(*om);
+}
+
+Result<bool> BaseIDAOCore::findFirstInto(const char* operation, const ObjectDbQuery& query, BaseConvert& into,
+                                         void (*moveInto)(BaseConvert&, BaseConvert&), bool fit) const {
+    return attempt<bool>(operation, [&] {
+        if (!query.sort.empty() || query.limit != 1)
+            throw std::logic_error("findFirstInto takes an unsorted query of one record");
+        bool found = false;
+        db().findInto(
+            collection(), query,
+            [&]() -> BaseConvert& {
+                found = true;
+                return into;
+            },
+            [&](std::unique_ptr<BaseConvert> r) {
+                moveInto(into, *r);
+                found = true;
+            });
+        if (!found) return false;
+        IdaoListCounts counts;
+        RecordReadBatch batch;
+        finishRead(into, fit, counts);
+        return true;
     });
 }
 

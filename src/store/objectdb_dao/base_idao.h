@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace neska {
 
 class BaseConvert;
 class DicTable;
+class IdaoListCounts;
 struct CollectionDescriptor;
 
 // The work of the generic store of one collection of the object database, for any record class:
@@ -110,6 +112,12 @@ protected:
     // settings readers ask (a count is itself a setting: fitting its code would ask it again).
     Result<std::vector<std::unique_ptr<BaseConvert>>> findRecords(const char* operation, const ObjectDbQuery& query,
                                                                   bool fit = true) const;
+    // The first match of an unsorted query of one record (limit 1; a logic error otherwise) read
+    // straight into `into`, a record fresh from its constructor, then fitted and given its working
+    // state as findRecords gives them; false when none. moveInto(into, record) takes a match that
+    // the query had to read whole itself.
+    Result<bool> findFirstInto(const char* operation, const ObjectDbQuery& query, BaseConvert& into,
+                               void (*moveInto)(BaseConvert&, BaseConvert&), bool fit = true) const;
     // The key as a value of the key field's kind (a number field takes the text's number).
     DynValue keyValue(const std::string& key) const;
     // The record's lists brought to at least the folder's counts, as a SQLite read leaves them.
@@ -121,6 +129,10 @@ protected:
     [[nodiscard]] std::string saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const;
 
 private:
+    // A record read from the store made as a SQLite read leaves it: fitted (unless not asked) and
+    // with the working state it builds from its stored fields.
+    void finishRead(BaseConvert& record, bool fit, IdaoListCounts& counts) const;
+
     std::shared_ptr<const DicTable> dicTable_;
     const RecordSchema* schema_;
     const CollectionDescriptor* descriptor_;
@@ -260,10 +272,32 @@ protected:
                                      const std::vector<ObjectDbFilter>& extra = {}, bool fit = true) const {
         Result<ObjectDbQuery> q = listQuery(query, extra);
         if (!q.ok()) return failure(q.error());
-        Result<std::vector<T>> found = typed(findRecords(operation, q.value(), fit));
+        return firstMatch(operation, q.value(), fit);
+    }
+    // The query's first match, read as findRecords reads it; an unsorted query of one record is
+    // read straight into the answer.
+    Result<std::optional<T>> firstMatch(const char* operation, const ObjectDbQuery& query, bool fit = true) const {
+        // A record class without a constructor of no arguments is made by the collection.
+        if constexpr (std::is_default_constructible_v<T>) {
+            if (query.sort.empty() && query.limit == 1) return firstInto(operation, query, fit);
+        }
+        Result<std::vector<T>> found = typed(findRecords(operation, query, fit));
         if (!found.ok()) return failure(found.error());
         if (found->empty()) return std::nullopt;
         return std::move(found->front());
+    }
+    // The answer made first and the match read into it: every return gives that same answer, so
+    // that it is never moved.
+    Result<std::optional<T>> firstInto(const char* operation, const ObjectDbQuery& query, bool fit) const {
+        Result<std::optional<T>> out = std::optional<T>();
+        out.value().emplace();
+        const Result<bool> found = findFirstInto(operation, query, *out.value(), &moveRecord, fit);
+        if (!found.ok()) out = failure(found.error());
+        else if (!found.value()) out.value().reset();
+        return out;
+    }
+    static void moveRecord(BaseConvert& into, BaseConvert& record) {
+        static_cast<T&>(into) = std::move(static_cast<T&>(record));
     }
     Result<std::vector<T>> keyStartsWith(const char* operation, const std::vector<std::string>& prefixes,
                                          const std::vector<SqlSortProperty>& sortProperties,

@@ -63,10 +63,7 @@ Result<std::optional<Doc>> DocIDAO::getSync(int64_t id) const {
 }
 
 Result<std::optional<Doc>> DocIDAO::firstOfQuery(const char* operation, const ObjectDbQuery& query) const {
-    Result<std::vector<Doc>> found = typed(findRecords(operation, query));
-    if (!found.ok()) return failure(found.error());
-    if (found->empty()) return std::nullopt;
-    return std::move(found->front());
+    return firstMatch(operation, query);
 }
 
 Result<std::optional<Doc>> DocIDAO::getByKeySync(const std::string& docId) const {

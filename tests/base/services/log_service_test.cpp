@@ -70,26 +70,47 @@ TEST_F(LogTest, FileEntriesAndTags) {
     EXPECT_EQ(daily(), "\nx\n\nSYN:s\n\nPPL:p\n\nWRN:w\n\nERR:e\n\nEXC:boom\nStackTrace:\nat frame 1\n\nEXC:no trace\n");
 }
 
-// The file stays open between entries: an entry still reaches the file its name leads to when the
-// file was removed, replaced, or its folder taken away and made again.
+// The file stays open between entries: an entry 10 ms after the file was removed, replaced, or
+// its folder taken away and made again still reaches the file its name leads to.
 TEST_F(LogTest, AnEntryReachesTheFileOfItsNameAfterTheFileWasRemovedOrReplaced) {
     FileTools::getRootDir();
     const std::string path = LogService::dailyLogFilePath();
     LogService::error("one");
     ASSERT_EQ(daily(), "\nERR:one\n");
     std::filesystem::remove(path);
+    nowMs += 10;
     LogService::error("two");
     EXPECT_EQ(daily(), "\nERR:two\n");
     ASSERT_EQ(FileTools::stringToFile("kept\n", path + ".new"), "");
     std::filesystem::rename(path + ".new", path);
+    nowMs += 10;
     LogService::error("three");
     EXPECT_EQ(daily(), "kept\n\nERR:three\n");
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::filesystem::remove_all(folder);
+    nowMs += 10;
     LogService::error("lost");  // nowhere to go, and no failure
     std::filesystem::create_directories(folder);
+    nowMs += 10;
     LogService::error("four");
     EXPECT_EQ(daily(), "\nERR:four\n");
+}
+
+// Whether the open file lost its name is asked at most every 10 ms: an entry sooner after a
+// removal goes to the removed file, the first one 10 ms after the last question to a new file of
+// the name, and every entry after it there too.
+TEST_F(LogTest, AFileRemovedIsNoticedAtTheLatest10msAfterTheLastQuestion) {
+    FileTools::getRootDir();
+    const std::string path = LogService::dailyLogFilePath();
+    LogService::error("one");
+    std::filesystem::remove(path);
+    nowMs += 9;
+    LogService::error("unseen");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    nowMs += 1;
+    LogService::error("two");
+    LogService::error("three");
+    EXPECT_EQ(daily(), "\nERR:two\n\nERR:three\n");
 }
 
 // A file renamed away while open: the name is looked up again at the latest a second later, and
