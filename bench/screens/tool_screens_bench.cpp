@@ -234,7 +234,7 @@ void BM_BrowserCheckDocRows(benchmark::State& state) {
 // same with the browser's knowledge dropped before each check (a change of the rows announced,
 // outside the timing): the offset is walked every time; arg 3 the same just before the half-way
 // point (490,000 of 980,000 live rows and below), the farthest from both ends.
-void checksMoving(benchmark::State& state) {
+void checksMoving(benchmark::State& state, std::int64_t mode) {
     DocRowBrowser b;
     const std::int64_t deep = static_cast<std::int64_t>(kDocRows) * 9 / 10;
     const std::int64_t pages = std::max<std::int64_t>(1, (kDocRows - deep) / 100 - 10);
@@ -243,10 +243,10 @@ void checksMoving(benchmark::State& state) {
     std::int64_t n = 0;
     for (auto _ : state) {
         const std::int64_t half = static_cast<std::int64_t>(kDocRows) * 49 / 100;
-        const std::int64_t offset = state.range(0) == 0   ? deep + (n++ % pages) * 100
-                                    : state.range(0) == 3 ? half - (++jumps * 997) % (half / 2)
-                                                          : deep - 1000 - (++jumps * 997) % (deep - 2000);
-        if (state.range(0) >= 2) {
+        const std::int64_t offset = mode == 0   ? deep + (n++ % pages) * 100
+                                    : mode == 3 ? half - (++jumps * 997) % (half / 2)
+                                                : deep - 1000 - (++jumps * 997) % (deep - 2000);
+        if (mode >= 2) {
             state.PauseTiming();
             ChangeNotes::wholeTable("DocRow", false);
             state.ResumeTiming();
@@ -261,16 +261,16 @@ void checksMoving(benchmark::State& state) {
 }
 void BM_BrowserCheckDocRowsMoving(benchmark::State& state) {
     prepare();
-    checksMoving(state);
+    checksMoving(state, state.range(0));
 }
 
 // The same on the object database: args 0 to 2 as above, 3 the first page (offset 0, checked
-// again).
+// again), 4 as arg 3 above (just before the half-way point).
 void BM_BrowserObjectDbCheckDocRows(benchmark::State& state) {
     prepareObjectDb();
     state.SetLabel("objectdb");
-    if (state.range(0) < 3) {
-        checksMoving(state);
+    if (state.range(0) != 3) {
+        checksMoving(state, state.range(0) == 4 ? 3 : state.range(0));
     } else {
         DocRowBrowser b;
         for (auto _ : state) {
@@ -404,7 +404,7 @@ void BM_SyncReport(benchmark::State& state) {
 BENCHMARK(BM_BrowserCheckDocRows)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(0)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserCheckDocRowsMoving)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BrowserObjectDbCheckDocRows)->Arg(3)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+BENCHMARK(BM_BrowserObjectDbCheckDocRows)->Arg(3)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_BrowserCount)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPage)->Arg(0)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_BrowserPlainOffsetRead)->Arg(0)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
