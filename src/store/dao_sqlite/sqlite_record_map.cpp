@@ -401,9 +401,12 @@ RecordReadBatch::~RecordReadBatch() {
 RecordReadBatch* RecordReadBatch::current() { return currentBatch; }
 
 int64_t RecordReadBatch::count(const std::string& key) {
+    for (size_t i = 0; i < firstUsed_; ++i)
+        if (first_[i].first == key) return first_[i].second;
     if (auto it = counts_.find(key); it != counts_.end()) return it->second;
     const int64_t n = FolderHooks::count(key);
-    counts_.emplace(key, n);
+    if (firstUsed_ < first_.size()) first_[firstUsed_++] = {key, n};
+    else counts_.emplace(key, n);
     return n;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace neska {
 
@@ -23,6 +26,9 @@ public:
     int64_t count(const std::string& key);
 
 private:
+    // A read asks a few short keys: they are kept in place, without an allocation; more in the map.
+    std::array<std::pair<std::string, int64_t>, 8> first_{};
+    size_t firstUsed_ = 0;
     std::map<std::string, int64_t, std::less<>> counts_;
     RecordReadBatch* outer_;
 };

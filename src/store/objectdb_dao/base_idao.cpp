@@ -1,7 +1,6 @@
 #include "store/objectdb_dao/base_idao.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -156,26 +155,6 @@ const std::vector<IdaoFittedList>& idaoFittedLists(const std::shared_ptr<const D
 
 }  // namespace
 
-// The list counts of one read, each asked once: of the batch the caller opened, else of the
-// folder.
-class IdaoListCounts {
-public:
-    IdaoListCounts() : outer_(RecordReadBatch::current()) {}
-    int64_t of(const std::string& key) {
-        if (outer_) return outer_->count(key);
-        for (size_t i = 0; i < size_; ++i)
-            if (*asked_[i].first == key) return asked_[i].second;
-        const int64_t n = FolderHooks::count(key);
-        if (size_ < asked_.size()) asked_[size_++] = {&key, n};
-        return n;
-    }
-
-private:
-    RecordReadBatch* outer_;
-    std::array<std::pair<const std::string*, int64_t>, 8> asked_{};
-    size_t size_ = 0;
-};
-
 namespace {
 
 // The list grown to n elements with empty ones; false when it holds as many already.
@@ -195,10 +174,12 @@ bool idaoGrow(FieldValue& value, int64_t n) {
         value);
 }
 
-std::string idaoFit(const std::vector<IdaoFittedList>& lists, BaseConvert& record, IdaoListCounts& counts) {
+// The lists fitted with the counts of the read's batch, each asked once in it.
+std::string idaoFit(const std::vector<IdaoFittedList>& lists, BaseConvert& record) {
+    RecordReadBatch* const batch = RecordReadBatch::current();
     for (const IdaoFittedList& l : lists) {
         const DicField* f = l.field;
-        const int64_t n = counts.of(f->repeatCountKey);
+        const int64_t n = batch ? batch->count(f->repeatCountKey) : FolderHooks::count(f->repeatCountKey);
         // No list is shorter than a count of 0.
         if (n <= 0) continue;
         if (l.info) {
@@ -323,8 +304,8 @@ private:
 }  // namespace
 
 std::string BaseIDAOCore::fitLists(BaseConvert& record) const {
-    IdaoListCounts counts;
-    return idaoFit(idaoFittedLists(dicTable_, *schema_), record, counts);
+    RecordReadBatch batch;
+    return idaoFit(idaoFittedLists(dicTable_, *schema_), record);
 }
 
 BaseIDAOCore::~BaseIDAOCore() = default;
@@ -490,16 +471,15 @@ Result<std::vector<std::unique_ptr<BaseConvert>>> BaseIDAOCore::findRecords(cons
             records = database.find(collection(), query);
         }
         // The list counts are asked once for all the records, as a SQLite read asks them.
-        IdaoListCounts counts;
         RecordReadBatch batch;
-        for (auto& r : records) finishRead(*r, fit, counts);
+        for (auto& r : records) finishRead(*r, fit);
         return records;
     });
 }
 
-void BaseIDAOCore::finishRead(BaseConvert& record, bool fit, IdaoListCounts& counts) const {
+void BaseIDAOCore::finishRead(BaseConvert& record, bool fit) const {
     if (fit) {
-        if (std::string e = idaoFit(idaoFittedLists(dicTable_, *schema_), record, counts); !e.empty())
+        if (std::string e = idaoFit(idaoFittedLists(dicTable_, *schema_), record); !e.empty())
             throw ObjectDbError(e);
     }
     // The working state a record builds from its stored fields, as after a SQLite read.
@@ -524,9 +504,8 @@ Result<bool> BaseIDAOCore::findFirstInto(const char* operation, const ObjectDbQu
                 found = true;
             });
         if (!found) return false;
-        IdaoListCounts counts;
         RecordReadBatch batch;
-        finishRead(into, fit, counts);
+        finishRead(into, fit);
         return true;
     });
 }

@@ -21,7 +21,6 @@ namespace neska {
 
 class BaseConvert;
 class DicTable;
-class IdaoListCounts;
 struct CollectionDescriptor;
 
 // The work of the generic store of one collection of the object database, for any record class:
@@ -129,9 +128,10 @@ protected:
     [[nodiscard]] std::string saveRecords(size_t count, const std::function<BaseConvert&(size_t)>& at) const;
 
 private:
-    // A record read from the store made as a SQLite read leaves it: fitted (unless not asked) and
-    // with the working state it builds from its stored fields.
-    void finishRead(BaseConvert& record, bool fit, IdaoListCounts& counts) const;
+    // A record read from the store made as a SQLite read leaves it: fitted (unless not asked, with
+    // the counts of the read's RecordReadBatch) and with the working state it builds from its
+    // stored fields.
+    void finishRead(BaseConvert& record, bool fit) const;
 
     std::shared_ptr<const DicTable> dicTable_;
     const RecordSchema* schema_;

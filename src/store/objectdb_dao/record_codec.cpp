@@ -440,14 +440,7 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 }
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
-    // A sound record passes without a text built; the reason is looked for only when it fails.
-    if (bytes.size() >= kHeader) {
-        const auto version = static_cast<unsigned char>(bytes[0]);
-        if (version >= 1 && version <= RecordCodec::kFormatVersion && !bytes[1] && !bytes[2] && !bytes[3] &&
-            getU32(bytes.data() + 4) == crcOf(bytes) && (bytes.size() - kHeader) / 4 >= getU32(bytes.data() + 8))
-            return;
-    }
-    throw RecordFormatError(RecordCodec::check(bytes));
+    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
 }
 
 CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
