@@ -53,6 +53,63 @@ ObjectDbQuery docIdaoToSend() {
     return q;
 }
 
+// The lookups' queries: the walk of one index with the values the call sets (placeholders here),
+// the live heads only where asked, one head.
+ObjectDbQuery docIdaoLookup(const char* index, std::vector<DynValue> equal, bool liveOnly) {
+    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo(index, std::move(equal)));
+    if (liveOnly) q.filter = docIdaoLive();
+    q.limit = 1;
+    return q;
+}
+ObjectDbQuery docIdaoByKey() { return docIdaoLookup("docId", {DynValue(std::string())}, true); }
+ObjectDbQuery docIdaoByExternalId() { return docIdaoLookup("externalIntId", {DynValue(int64_t{0})}, false); }
+ObjectDbQuery docIdaoByJournalNumber() {
+    return docIdaoLookup("journalId_number", {DynValue(std::string()), DynValue(int64_t{0})}, true);
+}
+
+// The query of a lookup of one head, made once per thread and given its values at each call:
+// its index name, value list and filter cost about as much to make as the rest of the work above
+// the walk. A lookup made while the thread's query is in use (from inside the read) makes its own.
+struct DocIdaoKeptState {
+    ObjectDbQuery query;
+    bool busy = false;
+};
+
+template <ObjectDbQuery (*Make)()>
+DocIdaoKeptState& docIdaoKeptState() {
+    thread_local DocIdaoKeptState kept{Make()};
+    return kept;
+}
+
+class DocIdaoKeptQuery {
+public:
+    DocIdaoKeptQuery(DocIdaoKeptState& kept, ObjectDbQuery (*make)())
+        : kept_(kept), own_(kept.busy), query_(own_ ? fresh_ : kept.query) {
+        if (own_) fresh_ = make();
+        else kept_.busy = true;
+    }
+    ~DocIdaoKeptQuery() {
+        if (!own_) kept_.busy = false;
+    }
+    DocIdaoKeptQuery(const DocIdaoKeptQuery&) = delete;
+    DocIdaoKeptQuery& operator=(const DocIdaoKeptQuery&) = delete;
+    // The query's values of the walk, set by the caller.
+    std::vector<DynValue>& equal() { return query_.range->equal; }
+    const ObjectDbQuery& query() const { return query_; }
+
+private:
+    DocIdaoKeptState& kept_;
+    const bool own_;
+    ObjectDbQuery fresh_;
+    ObjectDbQuery& query_;
+};
+
+template <ObjectDbQuery (*Make)()>
+class DocIdaoLookupQuery : public DocIdaoKeptQuery {
+public:
+    DocIdaoLookupQuery() : DocIdaoKeptQuery(docIdaoKeptState<Make>(), Make) {}
+};
+
 }  // namespace
 
 Result<std::optional<Doc>> DocIDAO::getSync(int64_t id) const {
@@ -67,16 +124,15 @@ Result<std::optional<Doc>> DocIDAO::firstOfQuery(const char* operation, const Ob
 }
 
 Result<std::optional<Doc>> DocIDAO::getByKeySync(const std::string& docId) const {
-    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("docId", {DynValue(docId)}));
-    q.filter = docIdaoLive();
-    q.limit = 1;
-    return firstOfQuery("getByKeySync", q);
+    DocIdaoLookupQuery<&docIdaoByKey> kept;
+    kept.equal()[0] = DynValue(docId);
+    return firstOfQuery("getByKeySync", kept.query());
 }
 
 Result<std::optional<Doc>> DocIDAO::getByExternalIdSync(int64_t externalIntId) const {
-    ObjectDbQuery q = ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(externalIntId)}));
-    q.limit = 1;
-    return firstOfQuery("getByExternalIdSync", q);
+    DocIdaoLookupQuery<&docIdaoByExternalId> kept;
+    kept.equal()[0] = DynValue(externalIntId);
+    return firstOfQuery("getByExternalIdSync", kept.query());
 }
 
 Result<int64_t> DocIDAO::lastNumber(const char* operation, const std::string& journalId, bool withDeleted) const {
@@ -102,11 +158,11 @@ Result<int64_t> DocIDAO::getLastNumberWithDeletedSync(const std::string& journal
 }
 
 Result<std::optional<Doc>> DocIDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) const {
-    ObjectDbQuery q =
-        ObjectDbQuery::walk(IndexRange::equalTo("journalId_number", {DynValue(journalId), DynValue(number)}));
-    q.filter = docIdaoLive();
-    q.limit = 1;
-    return firstOfQuery("getByJournalIdNumberSync", q);
+    DocIdaoLookupQuery<&docIdaoByJournalNumber> kept;
+    std::vector<DynValue>& equal = kept.equal();
+    equal[0] = DynValue(journalId);
+    equal[1] = DynValue(number);
+    return firstOfQuery("getByJournalIdNumberSync", kept.query());
 }
 
 Result<std::optional<Doc>> DocIDAO::getFirstInJournalIdSync(const std::string& journalId) const {
