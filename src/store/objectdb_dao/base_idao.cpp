@@ -91,10 +91,23 @@ struct IdaoIndexChoice {
 }  // namespace
 
 BaseIDAOCore::BaseIDAOCore(std::shared_ptr<const DicTable> dicTable, const RecordSchema& schema)
-    : dicTable_(std::move(dicTable)), schema_(&schema), descriptor_(idaoDescriptorOf(schema.className)) {
+    : dicTable_(std::move(dicTable)), schema_(&schema) {
     if (&dicTable_->recordSchema() != &schema)
         throw std::logic_error("The store of " + schema.className + " is given the dictionary of " + dicTable_->name);
-    keyField_ = idaoKeyFieldOf(schema);
+    // The collection and key field of the class last made on this thread, kept: the data access
+    // makes a store at each call, mostly of the class before. Neither changes for a class.
+    struct Last {
+        const RecordSchema* schema = nullptr;
+        const CollectionDescriptor* descriptor = nullptr;
+        const std::string* keyField = nullptr;
+    };
+    thread_local Last last;
+    if (last.schema != &schema) {
+        const CollectionDescriptor* descriptor = idaoDescriptorOf(schema.className);
+        last = {&schema, descriptor, &idaoKeyFieldOf(schema)};
+    }
+    descriptor_ = last.descriptor;
+    keyField_ = *last.keyField;
 }
 
 namespace {
