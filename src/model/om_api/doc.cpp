@@ -1,5 +1,7 @@
 #include "model/om_api/doc.h"
 
+#include <string>
+
 #include "base/tools/record_id.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
@@ -83,6 +85,23 @@ const RecordSchema& Doc::recordSchema() {
                         {"date", 14, nullptr, "date"},        {"thirdgroup", 10, nullptr, "thirdPartyCode"},
                         {"topay", 12, nullptr, "amountToPay"}};
         r.toStringLabels = {"docId", "journalId", "number", "journalType", "date", "thirdPartyCode", "amountToPay"};
+        // The pairs of those labels written straight from the members: the data access logs the
+        // description of every head it finds.
+        r.describe = [](const BaseOM& record, bool withSqlidUuid) {
+            const Doc& d = static_cast<const Doc&>(record);
+            std::string out;
+            out.reserve(128 + d.docId.size() + d.journalId.size() + d.journalType.size() + d.thirdPartyCode.size());
+            out.append("docId = ").append(d.docId);
+            out.append(" journalId = ").append(d.journalId);
+            out.append(" number = ").append(std::to_string(d.number));
+            out.append(" journalType = ").append(d.journalType);
+            out.append(" date = ").append(d.date ? describeValue(FieldValue(*d.date)) : std::string("null"));
+            out.append(" thirdPartyCode = ").append(d.thirdPartyCode);
+            out.append(" amountToPay = ").append(describeValue(FieldValue(d.amountToPay))).append(" ");
+            if (withSqlidUuid)
+                out.append("externalIntId = ").append(std::to_string(d.externalIntId)).append(" sysUId = ").append(d.sysUId).append(" ");
+            return out;
+        };
         r.afterRead = [](BaseOM& record) {
             Doc& doc = static_cast<Doc&>(record);
             std::optional<std::vector<DocDeposit>> list =

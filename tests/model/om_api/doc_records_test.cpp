@@ -233,6 +233,14 @@ TEST(DocRecordsTest, RowsAndDescriptions) {
     d.journalType = "CI";
     d.thirdPartyCode = "C0042";
     d.amountToPay = 1234.5;
+    // Dated, without third party and with cents.
+    Doc dated;
+    dated.docId = "AB1x(((k9Y";
+    dated.journalId = "NC";
+    dated.number = 7;
+    dated.journalType = "CC";
+    dated.date = DateTime::local(2024, 3, 5, 14, 30);
+    dated.amountToPay = 0.25;
 
     DocRow r;
     r.docRowId = "AB1x(((r01";
@@ -275,6 +283,10 @@ TEST(DocRecordsTest, RowsAndDescriptions) {
          "AB1x(((k9Z VF       123      CI   null           C0042      1234.50      " + tail,
          "docId = AB1x(((k9Z journalId = VF number = 123 journalType = CI date = null thirdPartyCode = C0042 "
          "amountToPay = 1234.5 "},
+        {&dated, "docheadid  jnl      number   type date           thirdgroup topay        " + titleTail,
+         "AB1x(((k9Y NC       7        CC   05/03/24 14:30            0.25         " + tail,
+         "docId = AB1x(((k9Y journalId = NC number = 7 journalType = CC date = 2024-03-05 14:30:00.000 thirdPartyCode =  "
+         "amountToPay = 0.25 "},
         {&r, "docdetid   jnl      number   lineorder artid                color size       qty        " + titleTail,
          "AB1x(((r01 VF       123      1         GARDEN-SPADE-ASH-120 GRN   M          12.00      " + tail,
          "docRowId = AB1x(((r01 journalId = VF number = 123 rowOrder = 1 itemId = GARDEN-SPADE-ASH-120CM-X "
