@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -73,6 +75,15 @@ DocDatesSeen& docDatesSeen() {
 }
 
 std::string docLogText(const std::optional<Doc>& doc) { return doc ? doc->toString() : std::string("null"); }
+
+// The log line of a lookup, "<call>(<arguments>) -> <head or null>", made in one string.
+std::string docLookupLine(std::string_view call, std::string_view arguments, const std::optional<Doc>& doc) {
+    const std::string found = docLogText(doc);
+    std::string line;
+    line.reserve(call.size() + arguments.size() + found.size() + 6);
+    line.append(call).append("(").append(arguments).append(") -> ").append(found);
+    return line;
+}
 
 std::string docCompanyCurrency(const std::string& bookingCompany) {
     const std::string company = StringTools::trim(bookingCompany);
@@ -225,15 +236,14 @@ Result<std::optional<Doc>> DocLDAO::getSync(int64_t id) {
 Result<std::optional<Doc>> DocLDAO::getByDocIdSync(const std::string& docId) {
     Result<std::optional<Doc>> found =
         DocOps::read("getByDocIdSync", [&](const auto& s) { return s.getByKeySync(docId); });
-    if (found.ok()) LogService::info("DocLDAO.getByDocIdSync(" + docId + ") -> " + docLogText(found.value()));
+    if (found.ok()) LogService::info(docLookupLine("DocLDAO.getByDocIdSync", docId, found.value()));
     return found;
 }
 
 Result<std::optional<Doc>> DocLDAO::getByExternalIdSync(int64_t externalIntId) {
     Result<std::optional<Doc>> found = DocOps::getByExternalIdSync(externalIntId);
     if (found.ok()) {
-        LogService::info("DocLDAO.getByExternalIdSync(" + std::to_string(externalIntId) + ") -> " +
-                         docLogText(found.value()));
+        LogService::info(docLookupLine("DocLDAO.getByExternalIdSync", std::to_string(externalIntId), found.value()));
     }
     return found;
 }
@@ -247,8 +257,8 @@ Result<std::optional<Doc>> DocLDAO::getByJournalIdNumberSync(const std::string& 
     Result<std::optional<Doc>> found = DocOps::read(
         "getByJournalIdNumberSync", [&](const auto& s) { return s.getByJournalIdNumberSync(journalId, number); });
     if (!found.ok()) return found;
-    LogService::info("DocLDAO.getByJournalIdNumberSync(" + journalId + ", " + std::to_string(number) + ") -> " +
-                     docLogText(found.value()));
+    LogService::info(docLookupLine("DocLDAO.getByJournalIdNumberSync", journalId + ", " + std::to_string(number),
+                                   found.value()));
     // A miss is not kept: the document may arrive with the next imported record.
     cache.filled = found.value().has_value();
     if (cache.filled) {
