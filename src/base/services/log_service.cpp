@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -89,10 +90,11 @@ OpenLogFile& openLogFile(const std::string& path) {
     return at->second;
 }
 
-// Appends with the file's lock held; flushed at once, so that a crash loses no line.
-void appendToLogFile(OpenLogFile& log, const std::string& path, const std::string& entry) {
+// Appends the pieces of one entry with the file's lock held; flushed at once (one write), so
+// that a crash loses no line. now: the steady clock at the entry.
+void appendToLogFile(OpenLogFile& log, const std::string& path, std::initializer_list<std::string_view> entry,
+                     int64_t now) {
     if (log.file) {
-        const int64_t now = steadyMicros();
         bool reopen = false;
         if (now - log.linkCheckedMicros >= kLinkCheckMicros || now < log.linkCheckedMicros) {
             // The link count alone: a status that asks the file's times too makes the kernel give
@@ -128,7 +130,9 @@ void appendToLogFile(OpenLogFile& log, const std::string& path, const std::strin
         log.nameCheckedMicros = steadyMicros();
         log.linkCheckedMicros = log.nameCheckedMicros;
     }
-    const bool written = std::fwrite(entry.data(), 1, entry.size(), log.file) == entry.size();
+    bool written = true;
+    for (const std::string_view piece : entry)
+        if (!piece.empty()) written = written && std::fwrite(piece.data(), 1, piece.size(), log.file) == piece.size();
     if (std::fflush(log.file) != 0 || !written) {
         std::fclose(log.file);
         log.file = nullptr;
@@ -144,31 +148,28 @@ void appendEntry(const std::string& path, std::string_view text, const std::opti
                  int64_t rotateAt = 0) {
     try {
         int64_t now = steadyMicros();
-        std::string entry;
+        std::string header;
         if (lastWriteMicros && (now - *lastWriteMicros) / 1000 > kHeaderPauseMs)
-            entry += "\n\n" + SessionService::dbName() + " " + timeText() + "\n";
-        entry.reserve(entry.size() + text.size() + 2 + (stackTrace ? stackTrace->size() + 13 : 0));
-        entry += '\n';
-        entry += text;
-        if (stackTrace) {
-            entry += "\nStackTrace:\n";
-            entry += *stackTrace;
-        }
-        entry += '\n';
+            header = "\n\n" + SessionService::dbName() + " " + timeText() + "\n";
+        // The entry: the header after a pause, then "\n<text>[\nStackTrace:\n<trace>]\n", written
+        // in its pieces (no copy of the text).
+        const std::string_view trace = stackTrace ? std::string_view(*stackTrace) : std::string_view();
+        const std::string_view traceTitle = stackTrace ? std::string_view("\nStackTrace:\n") : std::string_view();
+        const size_t entrySize = header.size() + 1 + text.size() + traceTitle.size() + trace.size() + 1;
         {
             OpenLogFile& log = openLogFile(path);
             // The log has nowhere to report its own failure.
             std::lock_guard guard(log.lock);
             struct stat named {};
             if (rotateAt > 0 && ::stat(path.c_str(), &named) == 0 &&
-                named.st_size + static_cast<int64_t>(entry.size()) > rotateAt) {
+                named.st_size + static_cast<int64_t>(entrySize) > rotateAt) {
                 const std::string old = path.substr(0, path.size() - 4) + ".old.log";
                 std::rename(path.c_str(), old.c_str());
                 // The open file is the old one now: the entry goes to a new file of the name.
                 if (log.file) std::fclose(log.file);
                 log.file = nullptr;
             }
-            appendToLogFile(log, path, entry);
+            appendToLogFile(log, path, {header, "\n", text, traceTitle, trace, "\n"}, now);
         }
         lastWriteMicros = now;
     } catch (...) {
@@ -257,9 +258,11 @@ void LogService::debugPrint(const std::string& text, int level) {
 }
 
 std::string LogService::dailyLogFilePath() {
-    std::string folder = logPath.empty() ? FileTools::getRootPathSlashSync() : FileTools::addSlash(logPath);
-    // The path of the last entry of this thread while the folder and the local day are the same.
+    // The path of the last entry of this thread while the folder and the local day are the same;
+    // the folder of a log path is known by the path it was made of (logPath: the same text, the
+    // same folder).
     struct Day {
+        std::string logPath;  // the log path the folder was made of, "" for the root folder
         std::string folder;
         int64_t day = 0;
         std::string path;
@@ -267,9 +270,14 @@ std::string LogService::dailyLogFilePath() {
     thread_local std::optional<Day> last;
     const DateTime now = DateTime::now();
     const int64_t day = DateTime::floorDiv(now.wallMicros(), int64_t{86400} * 1'000'000);
-    if (last && last->day == day && last->folder == folder) return last->path;
+    if (last && last->day == day && !logPath.empty() && last->logPath == logPath) return last->path;
+    std::string folder = logPath.empty() ? FileTools::getRootPathSlashSync() : FileTools::addSlash(logPath);
+    if (last && last->day == day && last->folder == folder) {
+        last->logPath = logPath;
+        return last->path;
+    }
     std::string path = folder + now.format("yyyy-MM-dd") + ".log";
-    last = Day{std::move(folder), day, path};
+    last = Day{logPath, std::move(folder), day, path};
     return path;
 }
 
@@ -289,7 +297,18 @@ void LogService::logAll(int level, int threshold, const std::string& text, bool 
 }
 
 void LogService::verbose(const std::string& t) { logAll(1, logLevel, "VER:" + t); }
-void LogService::info(const std::string& t) { logAll(2, logLevel, "INF:" + t); }
+void LogService::info(const std::string& t) {
+    // The tagged text is read only by the console and the administration log: a line for the file
+    // alone is written as it is, as logAll writes it there (the tag taken off).
+    if ((2 < logLevelConsole || 2 < terminalLevel()) && 2 < logLevel) {
+        try {
+            appendEntry(dailyLogFilePath(), t, std::nullopt);
+        } catch (...) {
+        }
+        return;
+    }
+    logAll(2, logLevel, "INF:" + t);
+}
 void LogService::synchro(const std::string& t) { logAll(3, logLevelApi, "SYN:" + t); }
 void LogService::peppol(const std::string& t) { logAll(3, logLevelApi, "PPL:" + t, true); }
 void LogService::warning(const std::string& t) { logAll(4, logLevel, "WRN:" + t); }
