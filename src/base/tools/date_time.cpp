@@ -117,10 +117,14 @@ int64_t localShiftAt(int64_t secs) {
     const int64_t hour = DateTime::floorDiv(secs, 3600);
     KeptHour& slot = kept.hours[static_cast<uint64_t>(hour) % kHours];
     if (slot.set && slot.hour == hour) return slot.shift;
-    const int64_t shift = shiftOf(secs);
-    if (shiftOf(hour * 3600) == shift && shiftOf(hour * 3600 + 3599) == shift)
-        slot = {hour, static_cast<int32_t>(shift), true};
-    return shift;
+    // The hour's first and last second: when they agree, that is the shift at secs too (as the kept
+    // hour answers it from then on), and the C library, slow in a zone with summer time, is asked twice.
+    const int64_t first = shiftOf(hour * 3600);
+    if (shiftOf(hour * 3600 + 3599) == first) {
+        slot = {hour, static_cast<int32_t>(first), true};
+        return first;
+    }
+    return shiftOf(secs);
 }
 
 std::string pad(int64_t v, int width) {
