@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,21 @@ bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, cons
     return rowFollowsHead(row.date, row.journalType, row.thirdPartyId, date, journalType, thirdPartyId);
 }
 
+// The count of a document's live rows that the last walk of this thread found, with the committed
+// state of the database it was taken in (read before the walk: a commit in between makes it
+// stale, never wrong). While nothing is committed it is still the count: a row added to a
+// document asks for it just after the totals walked the same rows.
+struct KnownRowCount {
+    std::pair<uint64_t, uint64_t> state{};
+    int64_t docId = 0;
+    int64_t count = -1;
+};
+thread_local KnownRowCount knownRowCount;
+
+void keepRowCount(const std::optional<std::pair<uint64_t, uint64_t>>& state, int64_t docId, int64_t count) {
+    if (state) knownRowCount = {*state, docId, count};
+}
+
 }  // namespace
 
 DocRowIDAO::DocRowIDAO() : BaseIDAO(std::make_shared<DicDocRow>()) {}
@@ -111,12 +127,17 @@ Result<std::vector<DocRow>> DocRowIDAO::getByDocRowId2Sync(const std::string& do
 
 Result<int64_t> DocRowIDAO::countSync(int64_t docId) const {
     return attempt<int64_t>("countSync", [&] {
+        // None inside a write transaction of this thread: its reads see what it has not committed.
+        const std::optional<std::pair<uint64_t, uint64_t>> state = db().committedState();
+        if (state && knownRowCount.count >= 0 && knownRowCount.state == *state && knownRowCount.docId == docId)
+            return knownRowCount.count;
         // Each row's deletion mark alone is read, where it lies in its index entry.
         int64_t n = 0;
         db().scanCarried(collection(), rowsOfDocRange(docId), {"deleted"}, [&](const ObjectDb::CarriedEntry& e) {
             if (!e.flag(0)) ++n;
             return true;
         });
+        keepRowCount(state, docId, n);
         return n;
     });
 }
@@ -357,6 +378,8 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
         DocRowSDAO::VatSumsOfRows groups;
         RowTotals out;
         int64_t position = 0;
+        // The live rows are counted on the way (the count of a row added next).
+        const std::optional<std::pair<uint64_t, uint64_t>> state = db().committedState();
         // A row of a local head's instant to the millisecond follows it (its wall clock is the
         // head's, or the head's lies in a skipped hour and the row's is its one reading): its
         // date-time is then not built.
@@ -385,6 +408,7 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
                              return true;
                          });
         out.vatSums = groups.take();
+        keepRowCount(state, docId, position);
         return out;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -71,7 +72,18 @@ double bitsDouble(uint64_t u) {
 // The CRC-32 of zlib and gzip over everything but the checksum itself (bytes 4 to 8), computed
 // by libdeflate: the same value as zlib's crc32, several times faster on a record.
 uint32_t crcOf(std::string_view bytes) {
-    const uint32_t head = libdeflate_crc32(0, bytes.data(), 4);
+    // The first four bytes are a version and three zeros in every record: their CRC is looked up.
+    static const std::array<uint32_t, 256> versions = [] {
+        std::array<uint32_t, 256> crcs{};
+        for (size_t v = 0; v < crcs.size(); ++v) {
+            const unsigned char head[4] = {static_cast<unsigned char>(v), 0, 0, 0};
+            crcs[v] = libdeflate_crc32(0, head, 4);
+        }
+        return crcs;
+    }();
+    const uint32_t head = bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0
+                              ? versions[static_cast<unsigned char>(bytes[0])]
+                              : libdeflate_crc32(0, bytes.data(), 4);
     return libdeflate_crc32(head, bytes.data() + 8, bytes.size() - 8);
 }
 
@@ -440,7 +452,13 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 }
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
-    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
+    // Each of check()'s conditions, tested without making its text; a record that fails one is
+    // named by check().
+    const auto version = bytes.size() >= kHeader ? static_cast<unsigned char>(bytes[0]) : 0;
+    if (version != 0 && version <= RecordCodec::kFormatVersion && !bytes[1] && !bytes[2] && !bytes[3] &&
+        getU32(bytes.data() + 4) == crcOf(bytes) && (bytes.size() - kHeader) / 4 >= getU32(bytes.data() + 8))
+        return;
+    throw RecordFormatError(RecordCodec::check(bytes));
 }
 
 CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {

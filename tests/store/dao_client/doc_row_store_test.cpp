@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "model/om_api/item.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_pos_sdao.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
@@ -224,6 +227,65 @@ TEST_F(DocRowStoreTest, AnOldRowWithoutDocIdReadsZeroAndStaysOutOfANewDocument) 
         EXPECT_TRUE(must(DocRowLDAO::getQtyByItemOfDoc(head)).empty()) << id;
         EXPECT_EQ(must(DocRowLDAO::newWithDoc(head)).rowOrder, 1) << id;
     }
+}
+
+// The count a row added to a document takes its place from, asked after the document's totals
+// (as adding a row runs): each change since is seen, whether this thread's write, a unit of work
+// (inside it its own row too; after a rollback nothing of it) or another thread's.
+TEST_F(DocRowStoreTest, TheCountAfterTheTotalsSeesEveryChangeSince) {
+    const Doc head = headWithId(5);
+    std::vector<DocRow> rows;
+    for (int64_t order = 1; order <= 3; ++order)
+        rows.push_back(savedSpec({.rowOrder = order, .name = "r" + std::to_string(order), .qty = 1}));
+    savedSpec({.rowOrder = 4, .name = "gone", .deleted = true});
+    auto added = [] { return savedSpec({.rowOrder = 9, .name = "added", .qty = 1}); };
+    struct ChangeCase {
+        const char* what;
+        std::function<void()> change;
+        int64_t count;
+    };
+    const std::vector<ChangeCase> cases = {
+        {"nothing", [] {}, 3},
+        {"a row added", [&] { rows.push_back(added()); }, 4},
+        {"a row deleted", [&] {
+             rows[0].deleted = true;
+             saved(rows[0]);
+         }, 3},
+        {"a row moved to another document", [&] {
+             rows[1].doc_id = 6;
+             saved(rows[1]);
+         }, 2},
+        {"a unit of work that adds a row, counting inside it", [&] {
+             EXPECT_EQ(UnitOfWork::run([&]() -> std::string {
+                           rows.push_back(added());
+                           EXPECT_EQ(must(DocRowLDAO::countSync(head)), 3);
+                           return "";
+                       }), "");
+         }, 3},
+        {"a unit of work rolled back after adding a row", [&] {
+             EXPECT_EQ(UnitOfWork::run([&]() -> std::string {
+                           added();
+                           EXPECT_EQ(must(DocRowLDAO::countSync(head)), 4);
+                           return "rolled back";
+                       }), "rolled back");
+         }, 3},
+        {"another thread's row", [&] {
+             std::thread worker([&] {
+                 ASSERT_EQ(openOnThisThread(), "");
+                 added();
+                 closeOnThisThread();
+             });
+             worker.join();
+         }, 4},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        must(DocRowLDAO::getRowTotalsOfDoc(head));
+        c.change();
+        EXPECT_EQ(must(DocRowLDAO::countSync(head)), c.count);
+        EXPECT_EQ(must(DocRowLDAO::newWithDoc(head)).rowOrder, c.count + 1);
+    }
+    EXPECT_EQ(must(DocRowLDAO::countSync(headWithId(6))), 1);
 }
 
 // 0.000005 is 0 on SQLite (the quantity's three decimals), kept as it is on the object database,

@@ -582,12 +582,18 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
     badUtf8[at] = '\xFF';
     std::string newer = good;
     newer[0] = 2;
+    std::string versionZero = good;
+    versionZero[0] = 0;
+    std::string unknownHeader = good;
+    unknownHeader[2] = 1;
     for (const Case& c : std::vector<Case>{
              {"bad checksum", flipped, "checksum does not match"},
              {"cut short", good.substr(0, good.size() - 3), "checksum does not match"},
              {"header only", good.substr(0, 6), "cut short"},
              {"invalid UTF-8", resealed(badUtf8), "not valid UTF-8"},
              {"newer format", resealed(newer), "newer than this program reads"},
+             {"version 0", resealed(versionZero), "no known header"},
+             {"a header byte set", resealed(unknownHeader), "no known header"},
          }) {
         db->putRawForTest("LookupCode", code.id, c.bytes);
         LookupCode into;
