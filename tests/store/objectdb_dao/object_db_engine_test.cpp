@@ -482,8 +482,9 @@ TEST(ObjectDbRecordTest, AFieldReadInPlaceIsStoredInTheBytesOfItsValue) {
 }
 
 // A put that follows a read of one property of its record, in one write transaction, compares
-// with the bytes that read found only while nothing was written since: after any other write in
-// between, the entries are still as a fresh build makes them.
+// with the bytes that read found only while nothing was written since, and replaces the record
+// found by that read only while it was the last one read: after any other write or read in
+// between, the entries are still as a fresh build makes them and no other row is touched.
 TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetween) {
     TempDir dir;
     auto db = openIn(dir);
@@ -493,6 +494,7 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         const char* what;
         std::function<void(DocRow&)> between;
     };
+    DocRow second;
     const std::vector<Case> cases = {
         {"nothing", [](DocRow&) {}},
         {"a put of the row with another date", [&](DocRow& r) {
@@ -507,6 +509,10 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
          }},
         {"the row removed", [&](DocRow& r) { ASSERT_TRUE(db->remove("DocRow", r.id)); }},
         {"the collection cleared", [&](DocRow&) { db->clear("DocRow"); }},
+        {"another row's journal type read",
+         [&](DocRow&) { EXPECT_EQ(db->property("DocRow", second.id, journalType), FieldValue(std::string("SO"))); }},
+        {"a row that is not there read",
+         [&](DocRow&) { EXPECT_THROW(db->property("DocRow", 999'999, journalType), ObjectDbError); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,11 +523,17 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         row.journalType = "CI";
         row.date = DateTime::local(2026, 5, 2, 9, 30);
         db->put(row);
+        second = DocRow();
+        second.doc_id = 5;
+        second.rowOrder = 1;
+        second.journalType = "SO";
+        db->put(second);
         ASSERT_EQ(db->write([&]() -> std::string {
             EXPECT_EQ(db->property("DocRow", row.id, journalType), FieldValue(std::string("CI")));
             c.between(row);
             row.rowOrder = 2;
             row.journalType = "CO";
+            row.name = "a name that makes the record longer";
             db->put(row);
             return "";
         }),
@@ -531,6 +543,12 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         ASSERT_TRUE(back);
         EXPECT_EQ(back->rowOrder, 2);
         EXPECT_EQ(back->journalType, "CO");
+        EXPECT_EQ(back->name, row.name);
+        if (const std::optional<DocRow> other = db->get<DocRow>(second.id)) {
+            EXPECT_EQ(other->doc_id, 5);
+            EXPECT_EQ(other->journalType, "SO");
+            EXPECT_EQ(other->name, "");
+        }
     }
 }
 
