@@ -65,6 +65,10 @@ struct FieldInfo {
     void (*set)(BaseConvert&, FieldValue&&) = nullptr;  // the value must fit the kind (fieldValueFits)
     // Typed pointer to the member (one of the variant's member-pointer types, erased).
     const void* memberTag = nullptr;
+    // The member itself, for a reader that copies nothing: it points to the member's own type,
+    // the one of its kind (std::string for Text, std::optional<std::string> for OptText, int64_t
+    // for Int, std::optional<DateTime> for DateTime, std::vector<double> for ListDouble...).
+    const void* (*ref)(const BaseConvert&) = nullptr;
 
     bool readsJson() const { return !jsonKey.empty() && !(flags & FieldFlag::NoRead); }
     bool writesJson() const { return !jsonKey.empty() && !(flags & FieldFlag::NoWrite); }
@@ -135,6 +139,7 @@ FieldInfo field(const char* property, const char* jsonKey, unsigned flags = Fiel
     f.flags = flags;
     f.get = [](const BaseConvert& r) -> FieldValue { return detail::toFieldValue(static_cast<const C&>(r).*Member); };
     f.set = [](BaseConvert& r, FieldValue&& v) { detail::fromFieldValue(static_cast<C&>(r).*Member, std::move(v)); };
+    f.ref = [](const BaseConvert& r) -> const void* { return &(static_cast<const C&>(r).*Member); };
     static const int tag = 0;
     f.memberTag = &tag;
     return f;

@@ -256,6 +256,42 @@ size_t idaoTrimmedSize(const std::vector<bool>& list) {
     return n;
 }
 
+// Whether the field already holds what a SQLite save stores, read where it lies (FieldInfo::ref),
+// nothing copied: then IdaoStoredForPut leaves it. False also when that cannot be told so.
+bool idaoHoldsStored(const IdaoStoredField& f, const BaseConvert& record) {
+    if (!f.field->ref) return false;
+    const void* m = f.field->ref(record);
+    auto asStored = [&f](double d) { return std::isnan(d) || NumericTools::toDouble(d, f.decimals) == d; };
+    switch (f.field->kind) {
+        case FieldKind::Double: return asStored(*static_cast<const double*>(m));
+        case FieldKind::OptDouble: {
+            const auto& v = *static_cast<const std::optional<double>*>(m);
+            return !v || asStored(*v);
+        }
+        case FieldKind::ListText: {
+            const auto& v = *static_cast<const std::vector<std::string>*>(m);
+            return idaoTrimmedSize(v) == v.size();
+        }
+        case FieldKind::ListInt: {
+            const auto& v = *static_cast<const std::vector<int64_t>*>(m);
+            return idaoTrimmedSize(v) == v.size();
+        }
+        case FieldKind::ListBool: {
+            const auto& v = *static_cast<const std::vector<bool>*>(m);
+            return idaoTrimmedSize(v) == v.size();
+        }
+        case FieldKind::ListDouble: {
+            const auto& v = *static_cast<const std::vector<double>*>(m);
+            if (idaoTrimmedSize(v) != v.size()) return false;
+            if (f.decimals < 0) return true;
+            for (const double e : v)
+                if (!asStored(e)) return false;
+            return true;
+        }
+        default: return false;
+    }
+}
+
 // The record's fields brought for the time of its put to what a SQLite save stores (a single
 // decimal by NumericTools::toDouble, as SQLite binds it; a list element as its text reads back;
 // trailing empty list elements left out, tested before rounding as SQLite tests them), then given
@@ -264,6 +300,7 @@ class IdaoStoredForPut {
 public:
     IdaoStoredForPut(const std::vector<IdaoStoredField>& fields, BaseConvert& record) : record_(record) {
         for (const IdaoStoredField& f : fields) {
+            if (idaoHoldsStored(f, record)) continue;
             FieldValue value = f.field->get(record);
             if (const double* d = std::get_if<double>(&value)) {
                 const double rounded = NumericTools::toDouble(*d, f.decimals);

@@ -170,6 +170,11 @@ struct WriteState {
         MDB_dbi dbi = 0;
         int64_t id = 0;
         std::string bytes;
+        bool checked = false;  // its checksum was found right when it was read
+        // The transaction's cursor on cursorDbi that found it, still on it while set: the put
+        // replaces the record through it. The transaction closes it at its end.
+        MDB_cursor* cursor = nullptr;
+        MDB_dbi cursorDbi = 0;
     } lastRead;
 };
 thread_local WriteState ws;
@@ -344,6 +349,30 @@ bool delKV(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k) {
     if (rc == MDB_NOTFOUND) return false;
     if (rc != 0) failWrite(env, "mdb_del", rc);
     return true;
+}
+// The record of that key looked up in the thread's write transaction through the cursor of
+// ws.lastRead (opened once per store and transaction), which stays on it.
+std::optional<std::string_view> getAtCursor(ObjectDbEnvironment& env, MDB_dbi dbi, std::string_view k) {
+    auto& r = ws.lastRead;
+    r.set = false;  // the cursor leaves the record it was on
+    if (!r.cursor || r.cursorDbi != dbi) {
+        if (r.cursor) mdb_cursor_close(r.cursor);
+        r.cursor = nullptr;
+        if (const int rc = mdb_cursor_open(ws.txn, dbi, &r.cursor); rc != 0) env.failRc("mdb_cursor_open", rc);
+        r.cursorDbi = dbi;
+    }
+    MDB_val key = val(k), data{};
+    const int rc = mdb_cursor_get(r.cursor, &key, &data, MDB_SET_KEY);
+    if (rc == MDB_NOTFOUND) return std::nullopt;
+    if (rc != 0) env.failRc("mdb_cursor_get", rc);
+    return view(data);
+}
+// The record that ws.lastRead holds, replaced where its cursor stands (the key is its own).
+void putAtCursor(ObjectDbEnvironment& env, std::string_view k, std::string_view v) {
+    ws.lastRead.set = false;
+    MDB_val key = val(k), data = val(v);
+    if (const int rc = mdb_cursor_put(ws.lastRead.cursor, &key, &data, MDB_CURRENT); rc != 0)
+        failWrite(env, "mdb_cursor_put", rc);
 }
 std::optional<std::string_view> getKV(ObjectDbEnvironment& env, MDB_txn* txn, MDB_dbi dbi, std::string_view k) {
     MDB_val key = val(k), data{};
@@ -532,9 +561,11 @@ std::string entryValue(const State::State& c, size_t i, const BaseConvert& recor
 // Whether every property that the entries are made of (keys, carried values, search text) holds
 // the same stored bytes in the record stored (bytes) and in its new encoding (fresh, of the
 // collection's layout): then each of its entries is the stored one. A property the stored record
-// lacks counts as changed. Throws RecordFormatError for bytes that cannot be read.
-bool sameIndexedValues(const State::State& c, std::string_view bytes, std::string_view fresh) {
-    return CheckedRecord(bytes).sameValues(CheckedRecord::withoutChecksum(fresh), *c.d, c.layout, c.entryProperties);
+// lacks counts as changed; checked: the stored bytes' checksum was already found right. Throws
+// RecordFormatError for bytes that cannot be read.
+bool sameIndexedValues(const State::State& c, std::string_view bytes, std::string_view fresh, bool checked) {
+    const CheckedRecord stored = checked ? CheckedRecord::withoutChecksum(bytes) : CheckedRecord(bytes);
+    return stored.sameValues(CheckedRecord::withoutChecksum(fresh), *c.d, c.layout, c.entryProperties);
 }
 
 std::string recordError(const State::State& c, int64_t id, const std::string& reason) {
@@ -1229,16 +1260,21 @@ void ObjectDb::put(BaseConvert& record) {
         std::vector<std::string> oldKeys;
         bool same = false;
         bool sameEntries = false;
+        // The bytes stay unchanged until the first write below, past their last use; the
+        // cursor that found them stays on the record until then (no write of its store between).
+        const bool read = !fresh && ws.lastRead.set && ws.lastRead.dbi == c.data && ws.lastRead.id == id;
+        auto putRecord = [&] {
+            if (read) putAtCursor(env, idKey(id), bytes);
+            else putKV(env, c.data, idKey(id), bytes);
+        };
         if (!fresh) {
-            // The bytes stay unchanged until the first write below, past their last use.
-            const bool read = ws.lastRead.set && ws.lastRead.dbi == c.data && ws.lastRead.id == id;
             if (auto old = read ? std::optional<std::string_view>(ws.lastRead.bytes)
                                 : getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
                 if (!same) {
                     try {
                         // Indexed values all as stored (a quantity changed): the entries stay.
-                        sameEntries = sameIndexedValues(c, *old, bytes);
+                        sameEntries = sameIndexedValues(c, *old, bytes, read && ws.lastRead.checked);
                         if (!sameEntries) oldKeys = storedIndexKeys(c, *old, id);
                     } catch (const RecordFormatError&) {
                         sameEntries = false;
@@ -1247,9 +1283,9 @@ void ObjectDb::put(BaseConvert& record) {
                 }
             }
         }
-        if (!same && sameEntries) putKV(env, c.data, idKey(id), bytes);
+        if (!same && sameEntries) putRecord();
         if (!same && !sameEntries) {
-            putKV(env, c.data, idKey(id), bytes);
+            putRecord();
             const std::vector<std::string> keys = indexKeys(c, record, id);
             for (size_t i = 0; i < oldKeys.size(); ++i)
                 if (i >= keys.size() || oldKeys[i] != keys[i]) delKV(env, c.index, oldKeys[i]);
@@ -1320,16 +1356,22 @@ FieldValue ObjectDb::property(std::string_view collection, int64_t id, int64_t n
     if (number < 0 || number >= static_cast<int64_t>(c.d->properties.size()))
         fail("Unknown property with id " + std::to_string(number));
     ReadScope scope(env);
-    const auto bytes = getKV(env, scope.txn, c.data, idKey(id));
+    // In the thread's write transaction the record is found through the cursor that a put of it
+    // which follows replaces it through.
+    const bool keep = ws.txn && scope.txn == ws.txn;
+    const auto bytes = keep ? getAtCursor(env, c.data, idKey(id)) : getKV(env, scope.txn, c.data, idKey(id));
     if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
                                {DynValue(c.d->name), DynValue(id), DynValue(std::string("there is none"))}));
-    if (ws.txn && scope.txn == ws.txn) {
+    if (keep) {
         ws.lastRead.bytes.assign(bytes->data(), bytes->size());
         ws.lastRead.dbi = c.data;
         ws.lastRead.id = id;
         ws.lastRead.set = true;
+        ws.lastRead.checked = false;
     }
-    return decodeOne(c, id, *bytes, static_cast<size_t>(number));
+    FieldValue value = decodeOne(c, id, *bytes, static_cast<size_t>(number));
+    if (keep) ws.lastRead.checked = true;  // the decode checked the whole record
+    return value;
 }
 
 // --- Queries ---

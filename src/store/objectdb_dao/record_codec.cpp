@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,6 +131,66 @@ void putText(std::string& out, const std::string& s, const std::string& property
 void encodeBody(std::string& out, size_t start, const BaseConvert& record, const CollectionDescriptor& d,
                 const StoredLayout& layout);
 
+// Appends the value of a field read in place (FieldInfo::ref: m points to the member, of the type
+// of its kind), the same bytes as from its FieldValue, and answers `at`, or kNoValue for none.
+uint32_t encodeMember(std::string& out, uint32_t at, const void* m, FieldKind kind, const std::string& property) {
+    switch (kind) {
+        case FieldKind::Text: putText(out, *static_cast<const std::string*>(m), property); break;
+        case FieldKind::OptText: {
+            const auto& v = *static_cast<const std::optional<std::string>*>(m);
+            if (!v) return kNoValue;
+            putText(out, *v, property);
+            break;
+        }
+        case FieldKind::Int: putU64(out, static_cast<uint64_t>(*static_cast<const int64_t*>(m))); break;
+        case FieldKind::OptInt: {
+            const auto& v = *static_cast<const std::optional<int64_t>*>(m);
+            if (!v) return kNoValue;
+            putU64(out, static_cast<uint64_t>(*v));
+            break;
+        }
+        case FieldKind::Double: putU64(out, doubleBits(*static_cast<const double*>(m))); break;
+        case FieldKind::OptDouble: {
+            const auto& v = *static_cast<const std::optional<double>*>(m);
+            if (!v) return kNoValue;
+            putU64(out, doubleBits(*v));
+            break;
+        }
+        case FieldKind::Bool: out.push_back(*static_cast<const bool*>(m) ? 1 : 0); break;
+        case FieldKind::DateTime: {
+            const auto& v = *static_cast<const std::optional<DateTime>*>(m);
+            if (!v) return kNoValue;
+            putU64(out, static_cast<uint64_t>(storedMicros(*v)));
+            break;
+        }
+        case FieldKind::ListText: {
+            const auto& v = *static_cast<const std::vector<std::string>*>(m);
+            putU32(out, static_cast<uint32_t>(v.size()));
+            for (const std::string& s : v) putText(out, s, property);
+            break;
+        }
+        case FieldKind::ListInt: {
+            const auto& v = *static_cast<const std::vector<int64_t>*>(m);
+            putU32(out, static_cast<uint32_t>(v.size()));
+            for (int64_t e : v) putU64(out, static_cast<uint64_t>(e));
+            break;
+        }
+        case FieldKind::ListDouble: {
+            const auto& v = *static_cast<const std::vector<double>*>(m);
+            putU32(out, static_cast<uint32_t>(v.size()));
+            for (double e : v) putU64(out, doubleBits(e));
+            break;
+        }
+        case FieldKind::ListBool: {
+            const auto& v = *static_cast<const std::vector<bool>*>(m);
+            putU32(out, static_cast<uint32_t>(v.size()));
+            for (bool e : v) out.push_back(e ? 1 : 0);
+            break;
+        }
+    }
+    return at;
+}
+
 // Appends the value of one property and answers its offset from `start` (kNoValue for none).
 uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, const PropertyDescriptor& p,
                      const StoredLayout* embedded) {
@@ -146,6 +207,8 @@ uint32_t encodeValue(std::string& out, size_t start, const BaseConvert& record, 
         }
         return at;
     }
+    // Read in place where the field tells where it lies: no value built.
+    if (p.field->ref) return encodeMember(out, at, p.field->ref(record), p.field->kind, p.name);
     const FieldValue v = p.field->get(record);
     if (std::holds_alternative<std::monostate>(v)) return kNoValue;
     std::visit(
@@ -562,6 +625,34 @@ std::string_view valueSlice(Reader r, const PropertyDescriptor& p) {
     return {start, static_cast<size_t>(r.p - start)};
 }
 
+// Whether the values of that kind starting at a and at b lie in the same bytes: valueSlice's
+// answer and its refusals, a single value compared where it lies.
+bool sameSlice(Reader a, Reader b, const PropertyDescriptor& p) {
+    switch (p.kind) {
+        case StoredKind::Int:
+        case StoredKind::OptInt:
+        case StoredKind::Double:
+        case StoredKind::OptDouble:
+        case StoredKind::DateTime:
+            a.need(8);
+            b.need(8);
+            return std::memcmp(a.p, b.p, 8) == 0;
+        case StoredKind::Bool:
+            a.need(1);
+            b.need(1);
+            return *a.p == *b.p;
+        case StoredKind::Text:
+        case StoredKind::OptText: {
+            const uint32_t length = a.u32();
+            a.need(length);
+            const uint32_t other = b.u32();
+            b.need(other);
+            return length == other && std::memcmp(a.p, b.p, length) == 0;
+        }
+        default: return valueSlice(a, p) == valueSlice(b, p);
+    }
+}
+
 }  // namespace
 
 bool CheckedRecord::sameValues(const CheckedRecord& other, const CollectionDescriptor& d, const StoredLayout& layout,
@@ -576,8 +667,7 @@ bool CheckedRecord::sameValues(const CheckedRecord& other, const CollectionDescr
             if (a != b) return false;
             continue;
         }
-        const PropertyDescriptor& p = d.properties[n];
-        if (valueSlice(mine.value(a), p) != valueSlice(theirs.value(b), p)) return false;
+        if (!sameSlice(mine.value(a), theirs.value(b), d.properties[n])) return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -406,9 +407,84 @@ TEST(ObjectDbRecordTest, APutChangingOneValueLeavesEveryEntryAsAFreshBuildWould)
     check(item, "purchasePrice");
 }
 
+// Each field is stored in the bytes of its value whether the encoder reads it where it lies
+// (FieldInfo::ref) or as the FieldValue its getter builds: every collection, its records once as
+// their constructor leaves them (no value where a field may have none) and once with every field
+// set, embedded records included. The bytes are the format older and newer builds read.
+TEST(ObjectDbRecordTest, AFieldReadInPlaceIsStoredInTheBytesOfItsValue) {
+    // The descriptor with fields that tell no place (the getters alone), embedded lists too.
+    struct ByValue {
+        std::vector<std::unique_ptr<FieldInfo>> fields;
+        std::vector<std::unique_ptr<CollectionDescriptor>> embedded;
+        CollectionDescriptor of(const CollectionDescriptor& d) {
+            CollectionDescriptor copy = d;
+            for (PropertyDescriptor& p : copy.properties) {
+                if (p.field) {
+                    fields.push_back(std::make_unique<FieldInfo>(*p.field));
+                    fields.back()->ref = nullptr;
+                    p.field = fields.back().get();
+                }
+                if (p.embedded) {
+                    embedded.push_back(std::make_unique<CollectionDescriptor>(of(*p.embedded)));
+                    p.embedded = embedded.back().get();
+                }
+            }
+            return copy;
+        }
+    };
+    auto valueOf = [](FieldKind kind) -> FieldValue {
+        switch (kind) {
+            case FieldKind::Text: return std::string("Zq \xC3\xA9");
+            case FieldKind::OptText: return std::string();
+            case FieldKind::Int: return int64_t{-7};
+            case FieldKind::OptInt: return int64_t{0};
+            case FieldKind::Double: return 19.99;
+            case FieldKind::OptDouble: return -0.0;
+            case FieldKind::Bool: return true;
+            case FieldKind::DateTime: return DateTime::local(2026, 3, 4, 10, 30, 15, 250);
+            case FieldKind::ListText: return std::vector<std::string>{"a", "", "\xF0\x9F\x98\x80"};
+            case FieldKind::ListInt: return std::vector<int64_t>{1, std::numeric_limits<int64_t>::min()};
+            case FieldKind::ListDouble: return std::vector<double>{1.5, -0.0, 1e300};
+            case FieldKind::ListBool: return std::vector<bool>{true, false, true};
+        }
+        return {};
+    };
+    std::function<void(const CollectionDescriptor&, BaseConvert&)> fill = [&](const CollectionDescriptor& d,
+                                                                               BaseConvert& record) {
+        for (const PropertyDescriptor& p : d.properties) {
+            if (p.field) {
+                p.field->set(record, valueOf(p.field->kind));
+            } else {
+                p.access.clear(record);
+                fill(*p.embedded, p.access.append(record));
+                fill(*p.embedded, p.access.append(record));
+            }
+        }
+    };
+    ByValue byValue;
+    for (const auto& d : companyCollections()) {
+        SCOPED_TRACE(d->name);
+        bool changed = false;
+        const StoredLayout layout = StoredLayout::merge(*d, "", changed);
+        const CollectionDescriptor plain = byValue.of(*d);
+        const std::unique_ptr<BaseConvert> fresh = d->make(), full = d->make();
+        fill(*d, *full);
+        for (const BaseConvert* record : {fresh.get(), full.get()}) {
+            const std::string bytes = RecordCodec::encode(*record, *d, layout);
+            EXPECT_EQ(bytes, RecordCodec::encode(*record, plain, layout));
+            EXPECT_EQ(RecordCodec::check(bytes), "");
+            for (const IndexDescriptor& index : d->indexes)
+                if (!index.carried.empty())
+                    EXPECT_EQ(RecordCodec::encodeProperties(*record, *d, index.carried),
+                              RecordCodec::encodeProperties(*record, plain, index.carried));
+        }
+    }
+}
+
 // A put that follows a read of one property of its record, in one write transaction, compares
-// with the bytes that read found only while nothing was written since: after any other write in
-// between, the entries are still as a fresh build makes them.
+// with the bytes that read found only while nothing was written since, and replaces the record
+// found by that read only while it was the last one read: after any other write or read in
+// between, the entries are still as a fresh build makes them and no other row is touched.
 TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetween) {
     TempDir dir;
     auto db = openIn(dir);
@@ -418,6 +494,7 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         const char* what;
         std::function<void(DocRow&)> between;
     };
+    DocRow second;
     const std::vector<Case> cases = {
         {"nothing", [](DocRow&) {}},
         {"a put of the row with another date", [&](DocRow& r) {
@@ -432,6 +509,10 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
          }},
         {"the row removed", [&](DocRow& r) { ASSERT_TRUE(db->remove("DocRow", r.id)); }},
         {"the collection cleared", [&](DocRow&) { db->clear("DocRow"); }},
+        {"another row's journal type read",
+         [&](DocRow&) { EXPECT_EQ(db->property("DocRow", second.id, journalType), FieldValue(std::string("SO"))); }},
+        {"a row that is not there read",
+         [&](DocRow&) { EXPECT_THROW(db->property("DocRow", 999'999, journalType), ObjectDbError); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,11 +523,17 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         row.journalType = "CI";
         row.date = DateTime::local(2026, 5, 2, 9, 30);
         db->put(row);
+        second = DocRow();
+        second.doc_id = 5;
+        second.rowOrder = 1;
+        second.journalType = "SO";
+        db->put(second);
         ASSERT_EQ(db->write([&]() -> std::string {
             EXPECT_EQ(db->property("DocRow", row.id, journalType), FieldValue(std::string("CI")));
             c.between(row);
             row.rowOrder = 2;
             row.journalType = "CO";
+            row.name = "a name that makes the record longer";
             db->put(row);
             return "";
         }),
@@ -456,6 +543,12 @@ TEST(ObjectDbRecordTest, APutAfterAPropertyReadInItsTransactionSeesTheWritesBetw
         ASSERT_TRUE(back);
         EXPECT_EQ(back->rowOrder, 2);
         EXPECT_EQ(back->journalType, "CO");
+        EXPECT_EQ(back->name, row.name);
+        if (const std::optional<DocRow> other = db->get<DocRow>(second.id)) {
+            EXPECT_EQ(other->doc_id, 5);
+            EXPECT_EQ(other->journalType, "SO");
+            EXPECT_EQ(other->name, "");
+        }
     }
 }
 
