@@ -1650,6 +1650,22 @@ int64_t ObjectDb::count(std::string_view collection, const ObjectDbQuery& query)
         if (const int rc = mdb_stat(scope.txn, c.data, &st); rc != 0) env.failRc("mdb_stat", rc);
         return static_cast<int64_t>(st.ms_entries);
     }
+    // A walk without a filter whose every entry proves its match (no hashed or cut value) counts
+    // its entries alone, as the collection's own count above: no record is looked up.
+    if (query.range && emptyFilter(query.filter) && query.sort.empty()) {
+        const int64_t skip = std::max<int64_t>(query.offset, 0);
+        int64_t entries = 0;
+        bool proven = true;
+        walkIndex(env, scope.txn, c, *query.range, [&](const Candidate& cand) {
+            if (cand.recheck) return proven = false;
+            ++entries;
+            return query.limit <= 0 || entries < skip + query.limit;
+        });
+        if (proven) {
+            const int64_t n = std::max<int64_t>(entries - skip, 0);
+            return query.limit > 0 ? std::min(n, query.limit) : n;
+        }
+    }
     int64_t n = 0;
     runQuery(env, scope.txn, c, query, false, [&](int64_t, std::string_view, std::unique_ptr<BaseConvert>) {
         ++n;
