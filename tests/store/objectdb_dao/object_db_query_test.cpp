@@ -235,7 +235,9 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
             ObjectDbQuery paged = c.query;
             paged.offset = offset;
             paged.limit = limit;
-            EXPECT_EQ(db_->ids("LookupCode", paged), expected(c.keep, c.less, tiesDown, offset, limit))
+            const std::vector<int64_t> page = expected(c.keep, c.less, tiesDown, offset, limit);
+            EXPECT_EQ(db_->ids("LookupCode", paged), page) << c.what << " offset " << offset << " limit " << limit;
+            EXPECT_EQ(db_->count("LookupCode", paged), static_cast<int64_t>(page.size()))
                 << c.what << " offset " << offset << " limit " << limit;
         }
         // Records, one property and the greatest value follow the same matches.
