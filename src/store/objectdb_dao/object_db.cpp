@@ -1395,6 +1395,80 @@ bool testedProperties(const State::State& c, const ObjectDbFilter& f, std::vecto
     return true;
 }
 
+// The filter of a walk whose entries carry what it tests, as a test of the values where they lie
+// in an entry (no record made, nothing allocated): an AND of comparisons of a flag with a flag or
+// of an integer with an integer, each answering as ObjectDbFilter::matches does. None for a
+// filter of anything else, whose entries are then tested on a record made of their values.
+struct CarriedTest {
+    struct Term {
+        size_t k;  // the place of its property in numbers
+        ObjectDbOp op;
+        int64_t value;  // a flag as 0 or 1
+    };
+    std::vector<size_t> numbers;
+    std::vector<Term> terms;
+    std::vector<CheckedRecord::Scalar> values;
+
+    // Its terms, when the filter is of those alone: false when it is not.
+    bool add(const State::State& c, const ObjectDbFilter& f) {
+        if (f.kind == ObjectDbFilter::Kind::andGroup) {
+            for (const ObjectDbFilter& child : f.children)
+                if (!add(c, child)) return false;
+            return true;
+        }
+        if (f.kind != ObjectDbFilter::Kind::condition) return false;
+        const ObjectDbCondition& cond = f.condition;
+        switch (cond.op) {
+            case ObjectDbOp::equal:
+            case ObjectDbOp::notEqual:
+            case ObjectDbOp::greater:
+            case ObjectDbOp::greaterOrEqual:
+            case ObjectDbOp::less:
+            case ObjectDbOp::lessOrEqual: break;
+            default: return false;
+        }
+        const int n = c.d->number(cond.field);
+        if (n < 0) return false;
+        const StoredKind kind = c.d->properties[static_cast<size_t>(n)].kind;
+        int64_t value = 0;
+        if (kind == StoredKind::Bool && cond.value.isBool()) value = cond.value.asBool() ? 1 : 0;
+        else if ((kind == StoredKind::Int || kind == StoredKind::OptInt) && cond.value.isInt())
+            value = cond.value.asInt();
+        else return false;
+        size_t k = 0;
+        while (k < numbers.size() && numbers[k] != static_cast<size_t>(n)) ++k;
+        if (k == numbers.size()) numbers.push_back(static_cast<size_t>(n));
+        terms.push_back({k, cond.op, value});
+        return true;
+    }
+    // Of the values read into `values`: 1 a match, 0 none, -1 an entry that lacks one of them (an
+    // older layout: its default is read on a record).
+    int test() const {
+        for (const Term& t : terms) {
+            const CheckedRecord::Scalar& v = values[t.k];
+            if (v.absent) return -1;
+            if (v.none) {
+                // No value is comparable with none but a null: only notEqual holds.
+                if (t.op != ObjectDbOp::notEqual) return 0;
+                continue;
+            }
+            const auto x = static_cast<int64_t>(v.bits);
+            bool ok = false;
+            switch (t.op) {
+                case ObjectDbOp::equal: ok = x == t.value; break;
+                case ObjectDbOp::notEqual: ok = x != t.value; break;
+                case ObjectDbOp::greater: ok = x > t.value; break;
+                case ObjectDbOp::greaterOrEqual: ok = x >= t.value; break;
+                case ObjectDbOp::less: ok = x < t.value; break;
+                case ObjectDbOp::lessOrEqual: ok = x <= t.value; break;
+                default: break;
+            }
+            if (!ok) return 0;
+        }
+        return 1;
+    }
+};
+
 // Runs the query and hands each match, in order, to emit(id, bytes, record) (record null when
 // none was needed); emit answers false to stop.
 template <class Emit>
@@ -1445,6 +1519,11 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
                 return std::find(index->carried.begin(), index->carried.end(), n) != index->carried.end();
             }))
             carriedLayout = &c.carried[static_cast<size_t>(index - c.d->indexes.data())];
+    std::optional<CarriedTest> carriedTest;
+    if (carriedLayout) {
+        carriedTest.emplace();
+        if (!carriedTest->add(c, q.filter)) carriedTest.reset();
+    }
     // One record for every candidate: each test sets all the properties it reads.
     std::unique_ptr<BaseConvert> probe;
     // One candidate: its bytes (looked up for an index walk), checked (unless its entry's values
@@ -1494,16 +1573,26 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
         walkIndex(env, txn, c, *q.range, [&](const Candidate& cand) {
             const bool proven = carriedLayout && !cand.recheck;
             if (proven) {
-                if (!probe) probe = c.d->make();
+                int matched = -1;
                 try {
                     const CheckedRecord values(cand.carried);
-                    for (const size_t n : carriedTested)
-                        c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
+                    if (carriedTest) {
+                        values.scalars(*c.d, *carriedLayout, carriedTest->numbers, carriedTest->values);
+                        matched = carriedTest->test();
+                    }
+                    if (matched < 0) {
+                        if (!probe) probe = c.d->make();
+                        for (const size_t n : carriedTested)
+                            c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
+                    }
                 } catch (const RecordFormatError& e) {
                     fail(recordError(c, cand.id, "the values of its entry in " + q.range->index + ": " + e.what()));
                 }
-                c.d->setId(*probe, cand.id);
-                if (!q.filter.matches(*probe)) return true;
+                if (matched < 0) {
+                    c.d->setId(*probe, cand.id);
+                    matched = q.filter.matches(*probe) ? 1 : 0;
+                }
+                if (matched == 0) return true;
                 if (!sorted && skip > 0) {
                     --skip;
                     return true;
@@ -1602,6 +1691,22 @@ int64_t ObjectDb::count(std::string_view collection, const ObjectDbQuery& query)
         MDB_stat st;
         if (const int rc = mdb_stat(scope.txn, c.data, &st); rc != 0) env.failRc("mdb_stat", rc);
         return static_cast<int64_t>(st.ms_entries);
+    }
+    // A walk without a filter whose every entry proves its match (no hashed or cut value) counts
+    // its entries alone, as the collection's own count above: no record is looked up.
+    if (query.range && emptyFilter(query.filter) && query.sort.empty()) {
+        const int64_t skip = std::max<int64_t>(query.offset, 0);
+        int64_t entries = 0;
+        bool proven = true;
+        walkIndex(env, scope.txn, c, *query.range, [&](const Candidate& cand) {
+            if (cand.recheck) return proven = false;
+            ++entries;
+            return query.limit <= 0 || entries < skip + query.limit;
+        });
+        if (proven) {
+            const int64_t n = std::max<int64_t>(entries - skip, 0);
+            return query.limit > 0 ? std::min(n, query.limit) : n;
+        }
     }
     int64_t n = 0;
     runQuery(env, scope.txn, c, query, false, [&](int64_t, std::string_view, std::unique_ptr<BaseConvert>) {

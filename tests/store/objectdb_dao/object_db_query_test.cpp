@@ -25,7 +25,7 @@ protected:
         auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<LookupCode>(); };
         auto d = std::make_shared<const CollectionDescriptor>(CollectionDescriptor::fromSchema(
             LookupCode::recordSchema(), make,
-            {{{"lookupTableId", "code"}}, {{"sysCreationDateTime"}, {"deleted", "code"}}, {{"lookupCodeId"}}}));
+            {{{"lookupTableId", "code"}}, {{"sysCreationDateTime"}, {"deleted", "code", "externalIntId"}}, {{"lookupCodeId"}}}));
         db_ = ObjectDb::open(dir_.path(), "query", {d});
         std::mt19937 rng(91);
         const std::vector<std::string> codes = {"", "a", "ab", "B", "b", "\xC3\xA9", "a\xF0\x9F\x98\x80", "abc"};
@@ -186,6 +186,45 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
                      [](auto& r) { return r.sysCreationDateTime && !r.deleted && r.lookupTableId <= 2; },
                      [](auto& a, auto& b) { return micros(a) > micros(b); }});
 
+    // Filters of flags and integers alone, tested on the values where they lie in the entries:
+    // each comparison, groups, and what matches nothing or everything across kinds.
+    using F = ObjectDbFilter;
+    auto live = F::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    auto ext = [](ObjectDbOp op, int64_t v) { return F::where({"externalIntId", op, DynValue(v), true}); };
+    struct InPlace {
+        const char* what;
+        ObjectDbFilter filter;
+        Pred keep;
+    };
+    const std::vector<InPlace> inPlace = {
+        {"deleted", F::where({"deleted", ObjectDbOp::equal, DynValue(true), true}), [](auto& r) { return r.deleted; }},
+        {"not deleted, as not equal", F::where({"deleted", ObjectDbOp::notEqual, DynValue(true), true}),
+         [](auto& r) { return !r.deleted; }},
+        {"flag above false", F::where({"deleted", ObjectDbOp::greater, DynValue(false), true}), [](auto& r) { return r.deleted; }},
+        {"flag against an integer: not equal holds", F::where({"deleted", ObjectDbOp::notEqual, DynValue(int64_t{1}), true}),
+         [](auto&) { return true; }},
+        {"integer equal, live", F::andGroup({live, ext(ObjectDbOp::equal, 7)}), [](auto& r) { return !r.deleted && r.externalIntId == 7; }},
+        {"integer not equal", ext(ObjectDbOp::notEqual, 5), [](auto& r) { return r.externalIntId != 5; }},
+        {"integer greater", ext(ObjectDbOp::greater, 4), [](auto& r) { return r.externalIntId > 4; }},
+        {"integer at least, nested group", F::andGroup({F::andGroup({ext(ObjectDbOp::greaterOrEqual, 0), live}), ext(ObjectDbOp::less, 3)}),
+         [](auto& r) { return r.externalIntId >= 0 && r.externalIntId < 3 && !r.deleted; }},
+        {"integer at most, negative", ext(ObjectDbOp::lessOrEqual, -1), [](auto& r) { return r.externalIntId <= -1; }},
+        {"integer against a decimal", F::where({"externalIntId", ObjectDbOp::equal, DynValue(6.0), true}),
+         [](auto& r) { return r.externalIntId == 6; }},
+        {"either of two", F::orGroup({ext(ObjectDbOp::equal, 2), ext(ObjectDbOp::equal, 9)}),
+         [](auto& r) { return r.externalIntId == 2 || r.externalIntId == 9; }},
+    };
+    for (const InPlace& t : inPlace)
+        for (bool down : {false, true}) {
+            ObjectDbQuery q = range(down ? R::equalTo("sysCreationDateTime").withValue().downwards()
+                                         : R::equalTo("sysCreationDateTime").withValue());
+            q.filter = t.filter;
+            const Pred keep = t.keep;
+            cases.push_back({t.what, q, [keep](auto& r) { return r.sysCreationDateTime && keep(r); },
+                             down ? Less([](auto& a, auto& b) { return micros(a) > micros(b); })
+                                  : Less([](auto& a, auto& b) { return micros(a) < micros(b); })});
+        }
+
     for (const Case& c : cases) {
         const bool tiesDown = c.query.sort.empty() ? c.query.range && c.query.range->descending : c.query.sort.back().descending;
         const std::vector<int64_t> all = expected(c.keep, c.less, tiesDown);
@@ -196,7 +235,9 @@ TEST_F(ObjectDbQueryTest, IndexWalksAndFiltersAnswerAsTheBruteForceReading) {
             ObjectDbQuery paged = c.query;
             paged.offset = offset;
             paged.limit = limit;
-            EXPECT_EQ(db_->ids("LookupCode", paged), expected(c.keep, c.less, tiesDown, offset, limit))
+            const std::vector<int64_t> page = expected(c.keep, c.less, tiesDown, offset, limit);
+            EXPECT_EQ(db_->ids("LookupCode", paged), page) << c.what << " offset " << offset << " limit " << limit;
+            EXPECT_EQ(db_->count("LookupCode", paged), static_cast<int64_t>(page.size()))
                 << c.what << " offset " << offset << " limit " << limit;
         }
         // Records, one property and the greatest value follow the same matches.
