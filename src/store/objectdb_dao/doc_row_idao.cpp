@@ -72,24 +72,21 @@ ObjectDbQuery rowsOfItemQuery(const std::string& itemId) {
     return q;
 }
 
-// Whether a row of that date, journal type and third party follows the head: the date to the
-// millisecond (as SQLite stores it), the texts.
-bool rowFollowsHead(const std::optional<DateTime>& rowDate, std::string_view rowJournalType,
-                    std::string_view rowThirdPartyId, const std::optional<DateTime>& date,
-                    const std::string& journalType, const std::string& thirdPartyId) {
+// Whether a row of that date follows the head's: to the millisecond, as SQLite stores it.
+bool rowDateFollowsHead(const std::optional<DateTime>& rowDate, const std::optional<DateTime>& date) {
     if (date.has_value() != rowDate.has_value()) return false;
     // The same wall clock to the millisecond is the same instant without the time zone's rules
     // (a conversion reads them); only another needs the instants.
-    if (date && !(date->isUtc() == rowDate->isUtc() &&
-                  DateTime::floorDiv(date->wallMicros(), 1000) == DateTime::floorDiv(rowDate->wallMicros(), 1000)) &&
-        date->millisecondsSinceEpoch() != rowDate->millisecondsSinceEpoch())
-        return false;
-    return rowJournalType == journalType && rowThirdPartyId == thirdPartyId;
+    return !date ||
+           (date->isUtc() == rowDate->isUtc() &&
+            DateTime::floorDiv(date->wallMicros(), 1000) == DateTime::floorDiv(rowDate->wallMicros(), 1000)) ||
+           date->millisecondsSinceEpoch() == rowDate->millisecondsSinceEpoch();
 }
 
+// Whether the row follows the head: the date, the texts.
 bool rowFollowsHead(const DocRow& row, const std::optional<DateTime>& date, const std::string& journalType,
                     const std::string& thirdPartyId) {
-    return rowFollowsHead(row.date, row.journalType, row.thirdPartyId, date, journalType, thirdPartyId);
+    return rowDateFollowsHead(row.date, date) && row.journalType == journalType && row.thirdPartyId == thirdPartyId;
 }
 
 // The count of a document's live rows that the last walk of this thread found, with the committed
@@ -389,7 +386,7 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
             const std::optional<int64_t> micros = e.epochMicros(6);
             if (micros.has_value() != date.has_value()) return false;
             if (!micros || (headMs && DateTime::floorDiv(*micros, 1000) == *headMs)) return true;
-            return rowFollowsHead(DateTime::fromEpochMicros(*micros), "", "", date, "", "");
+            return rowDateFollowsHead(DateTime::fromEpochMicros(*micros), date);
         };
         db().scanCarried(collection(), rowsOfDocRange(docId),
                          {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",

@@ -515,13 +515,7 @@ FieldValue RecordCodec::decodeProperty(std::string_view bytes, const CollectionD
 }
 
 CheckedRecord::CheckedRecord(std::string_view bytes) : bytes_(bytes) {
-    // Each of check()'s conditions, tested without making its text; a record that fails one is
-    // named by check().
-    const auto version = bytes.size() >= kHeader ? static_cast<unsigned char>(bytes[0]) : 0;
-    if (version != 0 && version <= RecordCodec::kFormatVersion && !bytes[1] && !bytes[2] && !bytes[3] &&
-        getU32(bytes.data() + 4) == crcOf(bytes) && (bytes.size() - kHeader) / 4 >= getU32(bytes.data() + 8))
-        return;
-    throw RecordFormatError(RecordCodec::check(bytes));
+    if (const std::string e = RecordCodec::check(bytes); !e.empty()) throw RecordFormatError(e);
 }
 
 CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
