@@ -158,8 +158,15 @@ struct WriteState {
     std::string poisoned;  // the first error of the database inside it: it cannot commit
     bool mapFull = false;
     std::vector<Noted> notes;
-    // The next free id of each collection written, kept in the catalogue at the commit.
-    std::map<std::string, std::pair<MDB_dbi, int64_t>> nextIds;
+    // The next free id of each collection written, with the one the catalogue keeps: a reader
+    // takes the greater of it and the id after the last record, so the commit writes it only
+    // when that would not give the next id (a record removed from the end, a collection cleared).
+    struct NextId {
+        MDB_dbi data = 0;
+        int64_t next = 1;
+        int64_t stored = 0;
+    };
+    std::map<std::string, NextId> nextIds;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
     std::vector<std::function<void()>> onEnd;
     // The stored bytes of the record that ObjectDb::property last read in the transaction, kept
@@ -685,8 +692,12 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
             error = work();
             if (error.empty()) error = ws.poisoned;
             if (error.empty()) {
-                for (const auto& [name, next] : ws.nextIds)
-                    putKV(env, env.catalogue, catalogueKey("next", name), i64Bytes(next.second));
+                for (const auto& [name, next] : ws.nextIds) {
+                    Cursor last(env, txn, next.data);
+                    const int64_t afterLast = last.get(MDB_LAST) ? idOfKey(last.k()) + 1 : 1;
+                    if (std::max(next.stored, afterLast) != next.next)
+                        putKV(env, env.catalogue, catalogueKey("next", name), i64Bytes(next.next));
+                }
                 if (const int rc = mdb_txn_commit(txn); rc != 0) {
                     txn = nullptr;
                     if (rc == MDB_MAP_FULL) ws.mapFull = true;
@@ -734,18 +745,19 @@ void inWrite(ObjectDbEnvironment& env, const std::function<void()>& step) {
 int64_t nextId(ObjectDbEnvironment& env, const State::State& c) {
     auto it = ws.nextIds.find(c.d->name);
     if (it == ws.nextIds.end()) {
-        int64_t next = 1;
-        if (auto v = getKV(env, ws.txn, env.catalogue, catalogueKey("next", c.d->name))) next = readI64(*v);
+        int64_t stored = 0;
+        if (auto v = getKV(env, ws.txn, env.catalogue, catalogueKey("next", c.d->name))) stored = readI64(*v);
+        int64_t next = stored;
         Cursor cur(env, ws.txn, c.data);
         if (cur.get(MDB_LAST)) next = std::max(next, idOfKey(cur.k()) + 1);
-        it = ws.nextIds.emplace(c.d->name, std::make_pair(c.data, std::max<int64_t>(next, 1))).first;
+        it = ws.nextIds.emplace(c.d->name, WriteState::NextId{c.data, std::max<int64_t>(next, 1), stored}).first;
     }
-    return it->second.second;
+    return it->second.next;
 }
 
 void bumpNextId(ObjectDbEnvironment& env, const State::State& c, int64_t used) {
     nextId(env, c);
-    auto& next = ws.nextIds[c.d->name].second;
+    int64_t& next = ws.nextIds[c.d->name].next;
     if (used >= next) next = used + 1;
 }
 
@@ -1308,6 +1320,8 @@ bool ObjectDb::remove(std::string_view collection, int64_t id) {
     inWrite(env, [&] {
         const auto old = getKV(env, ws.txn, c.data, idKey(id));
         if (!old) return;
+        // The next id as it stands with the record: the commit keeps it when it was the last.
+        nextId(env, c);
         dropOldEntries(env, c, id, *old);
         delKV(env, c.data, idKey(id));
         note(c.d->name, id, false);
@@ -1321,6 +1335,7 @@ void ObjectDb::clear(std::string_view collection) {
     const State::State& c = stateOf(*collections_, collection);
     inWrite(env, [&] {
         ws.lastRead.set = false;
+        nextId(env, c);  // kept by the commit: the ids of the records cleared are not handed out again
         for (MDB_dbi dbi : {c.data, c.index})
             if (const int rc = mdb_drop(ws.txn, dbi, 0); rc != 0) failWrite(env, "mdb_drop", rc);
         note(c.d->name, 0, true);

@@ -257,6 +257,83 @@ TEST(ObjectDbRecordTest, ANewRecordPutTwiceIsOneRecordWithItsIdWrittenBack) {
     EXPECT_EQ(after.id, 42);
 }
 
+// The next new id after each way records leave the end of a collection, in the same handle and
+// after the file was closed and opened again: an id once handed out or placed is never handed
+// out again, and a put that replaces a record takes none.
+TEST(ObjectDbRecordTest, NoIdIsHandedOutTwiceWhateverLeavesTheEndOfACollection) {
+    struct Case {
+        const char* name;
+        std::function<void(ObjectDb&)> step;  // after records 1..5 were put
+        int64_t next;
+    };
+    auto removeIds = [](std::vector<int64_t> ids) {
+        return [ids](ObjectDb& db) {
+            ObjectDb::throwIfError(db.write([&]() -> std::string {
+                for (int64_t id : ids) db.remove("LookupCode", id);
+                return "";
+            }));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"nothing removed", [](ObjectDb&) {}, 6},
+        {"the last removed", removeIds({5}), 6},
+        {"the last three removed in one write", removeIds({5, 4, 3}), 6},
+        {"one in the middle removed", removeIds({3}), 6},
+        {"every record removed", removeIds({1, 2, 3, 4, 5}), 6},
+        {"the collection cleared", [](ObjectDb& db) { db.clear("LookupCode"); }, 6},
+        {"the last put again, then removed",
+         [&](ObjectDb& db) {
+             LookupCode five = *db.get<LookupCode>(5);
+             five.code = "again";
+             db.put(five);
+             removeIds({5})(db);
+         },
+         6},
+        {"a record placed at 20, then removed",
+         [&](ObjectDb& db) {
+             LookupCode placed;
+             placed.id = 20;
+             db.put(placed);
+             removeIds({20})(db);
+         },
+         21},
+        {"a record placed at 20 and removed in one write",
+         [](ObjectDb& db) {
+             ObjectDb::throwIfError(db.write([&]() -> std::string {
+                 LookupCode placed;
+                 placed.id = 20;
+                 db.put(placed);
+                 db.remove("LookupCode", 20);
+                 return "";
+             }));
+         },
+         21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(reopen ? "opened again" : "same handle");
+            TempDir dir;
+            auto db = openIn(dir);
+            std::vector<LookupCode> five(5);
+            db->putAll(five);
+            ASSERT_EQ(five[4].id, 5);
+            c.step(*db);
+            if (reopen) {
+                ASSERT_TRUE(db->close());
+                db.reset();
+                db = openIn(dir);
+            }
+            LookupCode fresh;
+            db->put(fresh);
+            EXPECT_EQ(fresh.id, c.next);
+            LookupCode another;
+            db->put(another);
+            EXPECT_EQ(another.id, c.next + 1);
+        }
+    }
+}
+
 // A record put again: a change of a value in no index leaves its entries as they are; a change
 // of an indexed one (case alone in a text, a hashed text, a number, a flag) moves its entry,
 // and the old value no longer finds it.
