@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -57,7 +59,13 @@ std::string idKey(int64_t id) {
 }
 int64_t idOfKey(std::string_view k) {
     uint64_t u = 0;
-    for (size_t i = k.size() - 8; i < k.size(); ++i) u = (u << 8) | static_cast<unsigned char>(k[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        // One load of the eight bytes, turned round: a walk reads the id of every entry.
+        std::memcpy(&u, k.data() + k.size() - 8, 8);
+        u = __builtin_bswap64(u);
+    } else {
+        for (size_t i = k.size() - 8; i < k.size(); ++i) u = (u << 8) | static_cast<unsigned char>(k[i]);
+    }
     return static_cast<int64_t>(u ^ (uint64_t{1} << 63));
 }
 
@@ -845,13 +853,16 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
     if (r.to) appendComponent(to, rangeProp->kind, false, boundValue(*rangeProp, *r.to));
 
     // The component that the bounds test, and whether the entry must be checked on its record.
+    // The kind of each component after the equal ones, and whether it is hashed, read once.
+    std::vector<std::pair<StoredKind, bool>> rest;
+    for (size_t i = r.equal.size(); i < index->components.size(); ++i)
+        rest.emplace_back(c.d->properties[index->components[i].property].kind, index->components[i].hashed);
     auto inspect = [&](std::string_view key, std::string_view& comp, bool& recheck) {
         recheck = recheckAll;
         size_t at = prefix.size();
-        for (size_t i = r.equal.size(); i < index->components.size(); ++i) {
-            const IndexComponent& ci = index->components[i];
-            const size_t end = componentEnd(key, at, c.d->properties[ci.property].kind, ci.hashed, recheck);
-            if (i == r.equal.size()) comp = key.substr(at, end - at);
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, recheck);
+            if (i == 0) comp = key.substr(at, end - at);
             at = end;
         }
         if (rangeComp && recheck) recheck = true;
