@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -57,7 +59,13 @@ std::string idKey(int64_t id) {
 }
 int64_t idOfKey(std::string_view k) {
     uint64_t u = 0;
-    for (size_t i = k.size() - 8; i < k.size(); ++i) u = (u << 8) | static_cast<unsigned char>(k[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        // One load of the eight bytes, turned round: a walk reads the id of every entry.
+        std::memcpy(&u, k.data() + k.size() - 8, 8);
+        u = __builtin_bswap64(u);
+    } else {
+        for (size_t i = k.size() - 8; i < k.size(); ++i) u = (u << 8) | static_cast<unsigned char>(k[i]);
+    }
     return static_cast<int64_t>(u ^ (uint64_t{1} << 63));
 }
 
@@ -791,7 +799,31 @@ struct Candidate {
     std::string_view carried;  // the values the entry carries (valid while the walk's transaction lasts)
 };
 
-bool startsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.compare(0, p.size(), p) == 0; }
+// Whether the n bytes at a and at b are the same, compared where they lie: a walk compares a
+// short prefix and a short value at each entry, which costs less so than through memcmp.
+bool sameBytes(const char* a, const char* b, size_t n) {
+    uint64_t x = 0, y = 0;
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    // The last eight bytes (again some of them when n is no multiple of eight).
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+}
+
+bool same(std::string_view a, std::string_view b) { return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size()); }
+
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && sameBytes(s.data(), p.data(), p.size());
+}
 
 // The smallest key after every key that starts with p; empty when there is none.
 std::string successor(std::string p) {
@@ -833,13 +865,16 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
     if (r.to) appendComponent(to, rangeProp->kind, false, boundValue(*rangeProp, *r.to));
 
     // The component that the bounds test, and whether the entry must be checked on its record.
+    // The kind of each component after the equal ones, and whether it is hashed, read once.
+    std::vector<std::pair<StoredKind, bool>> rest;
+    for (size_t i = r.equal.size(); i < index->components.size(); ++i)
+        rest.emplace_back(c.d->properties[index->components[i].property].kind, index->components[i].hashed);
     auto inspect = [&](std::string_view key, std::string_view& comp, bool& recheck) {
         recheck = recheckAll;
         size_t at = prefix.size();
-        for (size_t i = r.equal.size(); i < index->components.size(); ++i) {
-            const IndexComponent& ci = index->components[i];
-            const size_t end = componentEnd(key, at, c.d->properties[ci.property].kind, ci.hashed, recheck);
-            if (i == r.equal.size()) comp = key.substr(at, end - at);
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, recheck);
+            if (i == 0) comp = key.substr(at, end - at);
             at = end;
         }
         if (rangeComp && recheck) recheck = true;
@@ -1585,23 +1620,35 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
         return !(q.limit > 0 && ++taken >= q.limit);
     };
     if (q.range) {
+        // The carried values of the entry tested last, and its answer (a match or none): an entry
+        // that carries the same bytes (the rows of one date, mostly) passes the same checks and
+        // answers the same, so that only its bytes are compared.
+        std::string lastCarried;
+        int lastMatched = -1;
         walkIndex(env, txn, c, *q.range, [&](const Candidate& cand) {
             const bool proven = carriedLayout && !cand.recheck;
             if (proven) {
                 int matched = -1;
-                try {
-                    const CheckedRecord values(cand.carried);
-                    if (carriedTest) {
-                        values.scalars(*c.d, *carriedLayout, carriedTest->numbers, carriedTest->values);
-                        matched = carriedTest->test();
+                if (lastMatched >= 0 && same(lastCarried, cand.carried)) matched = lastMatched;
+                else {
+                    try {
+                        const CheckedRecord values(cand.carried);
+                        if (carriedTest) {
+                            values.scalars(*c.d, *carriedLayout, carriedTest->numbers, carriedTest->values);
+                            matched = carriedTest->test();
+                            if (matched >= 0) {
+                                lastCarried.assign(cand.carried);
+                                lastMatched = matched;
+                            }
+                        }
+                        if (matched < 0) {
+                            if (!probe) probe = c.d->make();
+                            for (const size_t n : carriedTested)
+                                c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
+                        }
+                    } catch (const RecordFormatError& e) {
+                        fail(recordError(c, cand.id, "the values of its entry in " + q.range->index + ": " + e.what()));
                     }
-                    if (matched < 0) {
-                        if (!probe) probe = c.d->make();
-                        for (const size_t n : carriedTested)
-                            c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
-                    }
-                } catch (const RecordFormatError& e) {
-                    fail(recordError(c, cand.id, "the values of its entry in " + q.range->index + ": " + e.what()));
                 }
                 if (matched < 0) {
                     c.d->setId(*probe, cand.id);

@@ -331,6 +331,74 @@ TEST_F(ObjectDbQueryTest, AnEntryOfAHashOrACutTextIsCheckedOnItsRecord) {
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
 }
 
+// Entries side by side that carry the same values (the rows of one day, a few deleted among
+// them, alone or in a row): each answers as its own, wherever a page begins or ends among them,
+// and after rows of the run are deleted and undeleted.
+TEST_F(ObjectDbQueryTest, EntriesThatCarryTheSameValuesAnswerEachAsItsOwn) {
+    const DateTime day = DateTime::fromEpochMicros(int64_t{1500} * 86400000000LL);
+    const DateTime nextDay = DateTime::fromEpochMicros(int64_t{1501} * 86400000000LL);
+    std::vector<LookupCode> run(60);
+    for (size_t i = 0; i < run.size(); ++i) {
+        LookupCode& r = run[i];
+        r.sysCreationDateTime = i < 45 ? day : nextDay;
+        r.code = "run";
+        r.externalIntId = i % 20 < 10 ? 1 : 2;
+        r.deleted = i % 7 == 3 || i == 8 || i == 9;
+        r.lookupCodeId = "run" + std::to_string(i);
+    }
+    db_->putAll(run);
+    run[3].deleted = false;
+    run[12].deleted = true;
+    run[13].externalIntId = 1;
+    for (const size_t i : {size_t{3}, size_t{12}, size_t{13}}) db_->put(run[i]);
+    records_.insert(records_.end(), run.begin(), run.end());
+
+    using F = ObjectDbFilter;
+    using R = IndexRange;
+    auto live = F::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    struct Case {
+        const char* what;
+        ObjectDbFilter filter;
+        Pred keep;
+    };
+    const std::vector<Case> cases = {
+        {"live", live, [](auto& r) { return !r.deleted; }},
+        {"deleted", F::where({"deleted", ObjectDbOp::equal, DynValue(true), true}), [](auto& r) { return r.deleted; }},
+        {"live, integer", F::andGroup({live, F::where({"externalIntId", ObjectDbOp::equal, DynValue(int64_t{2}), true})}),
+         [](auto& r) { return !r.deleted && r.externalIntId == 2; }},
+    };
+    for (const Case& c : cases)
+        for (bool down : {false, true})
+            for (bool bounded : {false, true}) {
+                R walk = bounded ? R::equalTo("sysCreationDateTime").lower(DynValue(day)).upper(DynValue(nextDay))
+                                 : R::equalTo("sysCreationDateTime").withValue();
+                if (down) walk.downwards();
+                ObjectDbQuery q = ObjectDbQuery::walk(walk);
+                q.filter = c.filter;
+                const Pred keep = c.keep;
+                const Pred inWalk = [&, keep, bounded](const LookupCode& r) {
+                    if (!r.sysCreationDateTime || !keep(r)) return false;
+                    const int64_t t = r.sysCreationDateTime->epochMicros();
+                    return !bounded || (t >= day.epochMicros() && t <= nextDay.epochMicros());
+                };
+                const Less less = down ? Less([](auto& a, auto& b) { return micros(a) > micros(b); })
+                                       : Less([](auto& a, auto& b) { return micros(a) < micros(b); });
+                const std::string what = std::string(c.what) + (down ? ", downwards" : ", upwards") + (bounded ? ", the two days" : "");
+                EXPECT_EQ(db_->ids("LookupCode", q), expected(inWalk, less, down)) << what;
+                for (int64_t offset : {1, 5, 9, 10, 11, 37}) {
+                    for (int64_t limit : {0, 1, 3, 10}) {
+                        q.offset = offset;
+                        q.limit = limit;
+                        const std::vector<int64_t> page = expected(inWalk, less, down, offset, limit);
+                        EXPECT_EQ(db_->ids("LookupCode", q), page) << what << " offset " << offset << " limit " << limit;
+                        EXPECT_EQ(db_->count("LookupCode", q), static_cast<int64_t>(page.size()))
+                            << what << " offset " << offset << " limit " << limit;
+                    }
+                }
+            }
+    EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
+}
+
 TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("code"))), ObjectDbError);
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(std::string("5"))}))),
