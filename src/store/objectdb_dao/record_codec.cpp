@@ -373,8 +373,11 @@ bool allowsNone(StoredKind kind) {
 void readMember(Reader r, void* m, FieldKind kind) {
     switch (kind) {
         case FieldKind::Text: {
+            // Most texts of a record are empty: those need no copy at all.
             const std::string_view text = r.textView();
-            static_cast<std::string*>(m)->assign(text.data(), text.size());
+            auto& v = *static_cast<std::string*>(m);
+            if (text.empty()) v.clear();
+            else v.assign(text.data(), text.size());
             return;
         }
         case FieldKind::OptText: {
