@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -573,9 +574,11 @@ std::string recordError(const State::State& c, int64_t id, const std::string& re
                      {DynValue(c.d->name), DynValue(id), DynValue(reason)});
 }
 
-void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, BaseConvert& into) {
+// checked: the bytes' checksum was checked already (their header is checked again).
+void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, BaseConvert& into, bool checked = false) {
     try {
-        RecordCodec::decode(bytes, *c.d, c.layout, into);
+        if (checked) CheckedRecord::withoutChecksum(bytes).decode(*c.d, c.layout, into);
+        else RecordCodec::decode(bytes, *c.d, c.layout, into);
     } catch (const RecordFormatError& e) {
         fail(recordError(c, id, e.what()));
     }
@@ -1469,6 +1472,17 @@ struct CarriedTest {
     }
 };
 
+// The record of this thread on which a walk tests its candidates, one per class of record (known
+// by the function that makes it): each test sets every property it reads, so that what another
+// walk left in it is never read, and a walk run inside another's emit may share it. Made once
+// instead of at each walk (a head's is a record of many fields).
+BaseConvert& probeRecord(const CollectionDescriptor& d) {
+    thread_local std::vector<std::pair<decltype(d.make), std::unique_ptr<BaseConvert>>> kept;
+    for (auto& [make, record] : kept)
+        if (make == d.make) return *record;
+    return *kept.emplace_back(d.make, d.make()).second;
+}
+
 // Runs the query and hands each match, in order, to emit(id, bytes, record) (record null when
 // none was needed); emit answers false to stop.
 template <class Emit>
@@ -1525,20 +1539,31 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
         if (!carriedTest->add(c, q.filter)) carriedTest.reset();
     }
     // One record for every candidate: each test sets all the properties it reads.
-    std::unique_ptr<BaseConvert> probe;
+    BaseConvert* probe = nullptr;
+    // A match handed on; an emit that takes a fourth argument learns whether its bytes' checksum
+    // was checked.
+    auto hand = [&emit](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r, bool checked) -> bool {
+        if constexpr (std::is_invocable_v<const Emit&, int64_t, std::string_view, std::unique_ptr<BaseConvert>, bool>)
+            return emit(id, bytes, std::move(r), checked);
+        else
+            return emit(id, bytes, std::move(r));
+    };
     // One candidate: its bytes (looked up for an index walk), checked (unless its entry's values
     // proved it a match), then emitted or kept.
     auto consider = [&](int64_t id, std::string_view bytes, bool recheck, bool proven = false) -> bool {
         std::unique_ptr<BaseConvert> record;
+        // Whether the bytes' checksum was checked here (a caller that decodes them need not again).
+        bool checked = false;
         if (proven) {
             if (wantRecords || sorted) {
                 record = c.d->make();
                 decodeRecord(c, id, bytes, *record);
             }
         } else if (testOnly && (!noFilter || recheck)) {
-            if (!probe) probe = c.d->make();
+            if (!probe) probe = &probeRecord(*c.d);
             try {
                 const CheckedRecord stored(bytes);
+                checked = true;
                 for (const size_t n : tested) c.d->properties[n].field->set(*probe, stored.property(*c.d, c.layout, n));
             } catch (const RecordFormatError& e) {
                 fail(recordError(c, id, e.what()));
@@ -1566,7 +1591,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             --skip;
             return true;
         }
-        if (!emit(id, bytes, std::move(record))) return false;
+        if (!hand(id, bytes, std::move(record), checked)) return false;
         return !(q.limit > 0 && ++taken >= q.limit);
     };
     if (q.range) {
@@ -1581,7 +1606,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
                         matched = carriedTest->test();
                     }
                     if (matched < 0) {
-                        if (!probe) probe = c.d->make();
+                        if (!probe) probe = &probeRecord(*c.d);
                         for (const size_t n : carriedTested)
                             c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
                     }
@@ -1637,7 +1662,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             --skip;
             continue;
         }
-        if (!emit(collected[i].id, {}, std::move(collected[i].record))) return;
+        if (!hand(collected[i].id, {}, std::move(collected[i].record), false)) return;
         if (q.limit > 0 && ++taken >= q.limit) return;
     }
 }
@@ -1663,12 +1688,14 @@ void ObjectDb::findInto(std::string_view collection, const ObjectDbQuery& query,
     const State::State& c = stateOf(*collections_, collection);
     ReadScope scope(env);
     // Asked for no records, the query tests its filter on the properties it reads and hands on
-    // each match's bytes, decoded here into the caller's record: no record made and moved.
-    runQuery(env, scope.txn, c, query, false, [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r) {
-        if (r) take(std::move(r));
-        else decodeRecord(c, id, bytes, fresh());
-        return true;
-    });
+    // each match's bytes, decoded here into the caller's record: no record made and moved; bytes
+    // whose checksum the filter's test checked are not checked again.
+    runQuery(env, scope.txn, c, query, false,
+             [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r, bool checked) {
+                 if (r) take(std::move(r));
+                 else decodeRecord(c, id, bytes, fresh(), checked);
+                 return true;
+             });
 }
 
 std::vector<int64_t> ObjectDb::ids(std::string_view collection, const ObjectDbQuery& query) const {

@@ -331,6 +331,46 @@ TEST_F(ObjectDbQueryTest, AnEntryOfAHashOrACutTextIsCheckedOnItsRecord) {
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
 }
 
+// The walks of a thread test their candidates on one record of the class: a walk run while
+// another hands on its matches (from inside the caller's record maker) tests other properties on
+// it, and each answers as the brute-force reading.
+TEST_F(ObjectDbQueryTest, AWalkInsideAnotherWalksMatchesAnswersAsEachAlone) {
+    const ObjectDbFilter live = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
+    const ObjectDbFilter ab = ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("ab")), true});
+    for (const int64_t table : {0, 3}) {
+        SCOPED_TRACE(table);
+        ObjectDbQuery outer = ObjectDbQuery::walk(IndexRange::equalTo("lookupTableId_code", {DynValue(table)}));
+        outer.filter = live;
+        ObjectDbQuery inner = ObjectDbQuery::walk(IndexRange::equalTo("sysUId", {DynValue(std::string("u7"))}));
+        inner.filter = ab;
+        const std::vector<int64_t> innerAlone = db_->ids("LookupCode", inner);
+        std::vector<int64_t> outerIds;
+        std::vector<std::vector<int64_t>> innerIds;
+        LookupCode into;
+        db_->findInto(
+            "LookupCode", outer,
+            [&]() -> BaseConvert& {
+                innerIds.push_back(db_->ids("LookupCode", inner));
+                return into;
+            },
+            [](std::unique_ptr<BaseConvert>) {});
+        // findInto reads the matches into one record: their ids through the walk of ids.
+        outerIds = db_->ids("LookupCode", outer);
+        const auto byCode = [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; };
+        EXPECT_EQ(outerIds, expected([&](const LookupCode& r) { return r.lookupTableId == table && !r.deleted; }, byCode,
+                                     false));
+        EXPECT_EQ(innerAlone, expected([](const LookupCode& r) { return r.sysUId == "u7" && r.code == "ab"; },
+                                       [](const LookupCode& a, const LookupCode& b) { return a.id < b.id; }, false));
+        ASSERT_EQ(innerIds.size(), outerIds.size());
+        for (const std::vector<int64_t>& ids : innerIds) EXPECT_EQ(ids, innerAlone);
+        // The last match read whole is the outer walk's last.
+        ASSERT_FALSE(outerIds.empty());
+        EXPECT_EQ(into.id, outerIds.back());
+        EXPECT_EQ(into.lookupTableId, table);
+        EXPECT_FALSE(into.deleted);
+    }
+}
+
 TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("code"))), ObjectDbError);
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(std::string("5"))}))),
