@@ -905,6 +905,87 @@ ObjectDbFilter filterOfRange(const State::State& c, const IndexRange& r) {
     return ObjectDbFilter::andGroup(std::move(all));
 }
 
+// The check of a record on the conditions of the walk that found it (filterOfRange), made at its
+// first use. The filter of a walk of equalities is kept per thread and given the walk's values:
+// a lookup of one record by a hashed text made it anew at each call. A kept filter is used by one
+// walk at a time (a walk inside another's emit makes or takes another), and taken only when its
+// conditions name the same properties with the same case rule as filterOfRange would make them.
+class RangeCheck {
+public:
+    RangeCheck(const State::State& c, const IndexRange& r) : c_(c), r_(r) {}
+    ~RangeCheck() {
+        if (kept_) kept_->busy = false;
+    }
+    RangeCheck(const RangeCheck&) = delete;
+    RangeCheck& operator=(const RangeCheck&) = delete;
+
+    bool matches(const BaseConvert& record) {
+        if (!filter_) filter_ = take();
+        return filter_->matches(record);
+    }
+
+private:
+    struct Kept {
+        ObjectDbFilter filter;
+        bool busy = false;
+    };
+
+    // Whether the kept filter is the one filterOfRange makes for the walk, but for its values.
+    bool fits(const ObjectDbFilter& f, const IndexDescriptor& index) const {
+        if (f.kind != ObjectDbFilter::Kind::andGroup || f.children.size() != r_.equal.size()) return false;
+        for (size_t i = 0; i < r_.equal.size(); ++i) {
+            const ObjectDbFilter& child = f.children[i];
+            const bool fold = index.components[i].foldCase;
+            if (child.kind != ObjectDbFilter::Kind::condition || child.condition.op != ObjectDbOp::equal ||
+                child.condition.caseSensitive == fold || child.condition.grammarText != fold ||
+                child.condition.field != c_.d->properties[index.components[i].property].name)
+                return false;
+        }
+        return true;
+    }
+
+    const ObjectDbFilter* take() {
+        const IndexDescriptor* index = c_.d->findIndex(r_.index);
+        if (!index || r_.from || r_.to || r_.notNull || r_.equal.empty()) {
+            own_ = filterOfRange(c_, r_);
+            return &*own_;
+        }
+        constexpr size_t kKept = 8;
+        thread_local std::vector<std::unique_ptr<Kept>> kept;
+        thread_local size_t next = 0;  // the next one replaced once there are kKept
+        Kept* taken = nullptr;
+        for (const std::unique_ptr<Kept>& k : kept)
+            if (!k->busy && fits(k->filter, *index)) {
+                taken = k.get();
+                break;
+            }
+        if (taken) {
+            for (size_t i = 0; i < r_.equal.size(); ++i) taken->filter.children[i].condition.value = r_.equal[i];
+        } else {
+            if (kept.size() < kKept) {
+                taken = kept.emplace_back(std::make_unique<Kept>()).get();
+            } else {
+                for (size_t n = 0; n < kKept && !taken; ++n, next = (next + 1) % kKept)
+                    if (!kept[next]->busy) taken = kept[next].get();
+            }
+            if (!taken) {
+                own_ = filterOfRange(c_, r_);
+                return &*own_;
+            }
+            taken->filter = filterOfRange(c_, r_);
+        }
+        taken->busy = true;
+        kept_ = taken;
+        return &taken->filter;
+    }
+
+    const State::State& c_;
+    const IndexRange& r_;
+    const ObjectDbFilter* filter_ = nullptr;
+    std::optional<ObjectDbFilter> own_;
+    Kept* kept_ = nullptr;
+};
+
 // The order of two values in a sort, as SQLite orders them: no value first, numbers by value,
 // texts byte for byte.
 int compareForSort(const FieldValue& a, const FieldValue& b) {
@@ -1505,7 +1586,8 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
     }
     // Made at the first entry that needs it (a hashed or cut value), after walkIndex has checked
     // the range against its index: most walks never need it.
-    std::optional<ObjectDbFilter> rangeFilter;
+    std::optional<RangeCheck> rangeCheck;
+    if (q.range) rangeCheck.emplace(c, *q.range);
     int64_t skip = q.offset;
     int64_t taken = 0;
     std::vector<Match> collected;
@@ -1570,16 +1652,14 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             }
             c.d->setId(*probe, id);
             if (recheck && q.range) {
-                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
-                if (!rangeFilter->matches(*probe)) return true;
+                if (!rangeCheck->matches(*probe)) return true;
             }
             if (!noFilter && !q.filter.matches(*probe)) return true;
         } else if (wantRecords || sorted || !noFilter || recheck) {
             record = c.d->make();
             decodeRecord(c, id, bytes, *record);
             if (recheck && q.range) {
-                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
-                if (!rangeFilter->matches(*record)) return true;
+                if (!rangeCheck->matches(*record)) return true;
             }
             if (!noFilter && !q.filter.matches(*record)) return true;
         }

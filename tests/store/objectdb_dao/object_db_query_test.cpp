@@ -331,43 +331,60 @@ TEST_F(ObjectDbQueryTest, AnEntryOfAHashOrACutTextIsCheckedOnItsRecord) {
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
 }
 
-// The walks of a thread test their candidates on one record of the class: a walk run while
-// another hands on its matches (from inside the caller's record maker) tests other properties on
-// it, and each answers as the brute-force reading.
+// The walks of a thread test their candidates on one record of the class, and a walk of a hashed
+// text checks its candidates with conditions kept for the next walk of that index: a walk run
+// while another hands on its matches (from inside the caller's record maker), testing other
+// properties or other values of the same index, leaves the outer walk's as they were, and each
+// answers as the brute-force reading.
 TEST_F(ObjectDbQueryTest, AWalkInsideAnotherWalksMatchesAnswersAsEachAlone) {
-    const ObjectDbFilter live = ObjectDbFilter::where({"deleted", ObjectDbOp::equal, DynValue(false), true});
-    const ObjectDbFilter ab = ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("ab")), true});
-    for (const int64_t table : {0, 3}) {
-        SCOPED_TRACE(table);
-        ObjectDbQuery outer = ObjectDbQuery::walk(IndexRange::equalTo("lookupTableId_code", {DynValue(table)}));
-        outer.filter = live;
-        ObjectDbQuery inner = ObjectDbQuery::walk(IndexRange::equalTo("sysUId", {DynValue(std::string("u7"))}));
-        inner.filter = ab;
-        const std::vector<int64_t> innerAlone = db_->ids("LookupCode", inner);
-        std::vector<int64_t> outerIds;
+    auto where = [](const char* field, DynValue v) { return ObjectDbFilter::where({field, ObjectDbOp::equal, v, true}); };
+    auto bySysUId = [](const char* u) { return IndexRange::equalTo("sysUId", {DynValue(std::string(u))}); };
+    struct Walk {
+        IndexRange range;
+        ObjectDbFilter filter;
+        Pred keep;
+    };
+    struct Case {
+        const char* what;
+        Walk outer, inner;
+    };
+    const Walk live3{IndexRange::equalTo("lookupTableId_code", {DynValue(int64_t{3})}), where("deleted", DynValue(false)),
+                     [](const LookupCode& r) { return r.lookupTableId == 3 && !r.deleted; }};
+    const Walk u7ab{bySysUId("u7"), where("code", DynValue(std::string("ab"))),
+                    [](const LookupCode& r) { return r.sysUId == "u7" && r.code == "ab"; }};
+    const Walk u7live{bySysUId("u7"), where("deleted", DynValue(false)),
+                      [](const LookupCode& r) { return r.sysUId == "u7" && !r.deleted; }};
+    const Walk u3{bySysUId("u3"), ObjectDbFilter::andGroup({}), [](const LookupCode& r) { return r.sysUId == "u3"; }};
+    const auto byId = [](const LookupCode& a, const LookupCode& b) { return a.id < b.id; };
+    const auto byCode = [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; };
+    for (const Case& c : std::vector<Case>{{"other properties", live3, u7ab}, {"the same index", u7live, u3}}) {
+        SCOPED_TRACE(c.what);
+        ObjectDbQuery outer = ObjectDbQuery::walk(c.outer.range);
+        outer.filter = c.outer.filter;
+        ObjectDbQuery inner = ObjectDbQuery::walk(c.inner.range);
+        inner.filter = c.inner.filter;
+        const std::vector<int64_t> want = expected(c.outer.keep, c.outer.range.index == "sysUId" ? Less(byId) : byCode, false);
+        const std::vector<int64_t> innerWant = expected(c.inner.keep, byId, false);
+        ASSERT_GE(want.size(), 2u);
+        ASSERT_FALSE(innerWant.empty());
         std::vector<std::vector<int64_t>> innerIds;
+        std::vector<int64_t> outerIds;
         LookupCode into;
         db_->findInto(
             "LookupCode", outer,
             [&]() -> BaseConvert& {
+                // The match before is whole in the record by now.
+                if (!innerIds.empty()) outerIds.push_back(into.id);
                 innerIds.push_back(db_->ids("LookupCode", inner));
                 return into;
             },
             [](std::unique_ptr<BaseConvert>) {});
-        // findInto reads the matches into one record: their ids through the walk of ids.
-        outerIds = db_->ids("LookupCode", outer);
-        const auto byCode = [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; };
-        EXPECT_EQ(outerIds, expected([&](const LookupCode& r) { return r.lookupTableId == table && !r.deleted; }, byCode,
-                                     false));
-        EXPECT_EQ(innerAlone, expected([](const LookupCode& r) { return r.sysUId == "u7" && r.code == "ab"; },
-                                       [](const LookupCode& a, const LookupCode& b) { return a.id < b.id; }, false));
-        ASSERT_EQ(innerIds.size(), outerIds.size());
-        for (const std::vector<int64_t>& ids : innerIds) EXPECT_EQ(ids, innerAlone);
-        // The last match read whole is the outer walk's last.
-        ASSERT_FALSE(outerIds.empty());
-        EXPECT_EQ(into.id, outerIds.back());
-        EXPECT_EQ(into.lookupTableId, table);
-        EXPECT_FALSE(into.deleted);
+        outerIds.push_back(into.id);
+        EXPECT_EQ(outerIds, want);
+        ASSERT_EQ(innerIds.size(), want.size());
+        for (const std::vector<int64_t>& ids : innerIds) EXPECT_EQ(ids, innerWant);
+        EXPECT_EQ(db_->ids("LookupCode", outer), want);
+        EXPECT_EQ(db_->ids("LookupCode", inner), innerWant);
     }
 }
 
