@@ -187,6 +187,23 @@ bool idaoGrow(FieldValue& value, int64_t n) {
         value);
 }
 
+// The list member grown in place to n elements with empty ones (m: the member, of the type of
+// its kind); false when it holds as many already or is no list.
+bool idaoGrowMember(void* m, FieldKind kind, int64_t n) {
+    auto grow = [n](auto& list) {
+        if (static_cast<int64_t>(list.size()) >= n) return false;
+        list.resize(static_cast<size_t>(n));
+        return true;
+    };
+    switch (kind) {
+        case FieldKind::ListText: return grow(*static_cast<std::vector<std::string>*>(m));
+        case FieldKind::ListInt: return grow(*static_cast<std::vector<int64_t>*>(m));
+        case FieldKind::ListDouble: return grow(*static_cast<std::vector<double>*>(m));
+        case FieldKind::ListBool: return grow(*static_cast<std::vector<bool>*>(m));
+        default: return false;
+    }
+}
+
 // The lists fitted with the counts of the read's batch, each asked once in it.
 std::string idaoFit(const std::vector<IdaoFittedList>& lists, BaseConvert& record) {
     RecordReadBatch* const batch = RecordReadBatch::current();
@@ -195,6 +212,12 @@ std::string idaoFit(const std::vector<IdaoFittedList>& lists, BaseConvert& recor
         const int64_t n = batch ? batch->count(f->repeatCountKey) : FolderHooks::count(f->repeatCountKey);
         // No list is shorter than a count of 0.
         if (n <= 0) continue;
+        if (l.info && l.info->ref) {
+            // The member itself grown (as the field's resize pads it with empty elements): the
+            // list is not copied.
+            idaoGrowMember(const_cast<void*>(l.info->ref(record)), l.info->kind, n);
+            continue;
+        }
         if (l.info) {
             // The list read once through its property, grown in place (as the field's resize pads
             // it with empty elements) and put back only when it was short.

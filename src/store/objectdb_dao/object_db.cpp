@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -588,9 +589,11 @@ std::string recordError(const State::State& c, int64_t id, const std::string& re
                      {DynValue(c.d->name), DynValue(id), DynValue(reason)});
 }
 
-void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, BaseConvert& into) {
+// checked: the bytes' checksum was checked already (their header is checked again).
+void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, BaseConvert& into, bool checked = false) {
     try {
-        RecordCodec::decode(bytes, *c.d, c.layout, into);
+        if (checked) CheckedRecord::withoutChecksum(bytes).decode(*c.d, c.layout, into);
+        else RecordCodec::decode(bytes, *c.d, c.layout, into);
     } catch (const RecordFormatError& e) {
         fail(recordError(c, id, e.what()));
     }
@@ -948,6 +951,87 @@ ObjectDbFilter filterOfRange(const State::State& c, const IndexRange& r) {
     }
     return ObjectDbFilter::andGroup(std::move(all));
 }
+
+// The check of a record on the conditions of the walk that found it (filterOfRange), made at its
+// first use. The filter of a walk of equalities is kept per thread and given the walk's values:
+// a lookup of one record by a hashed text made it anew at each call. A kept filter is used by one
+// walk at a time (a walk inside another's emit makes or takes another), and taken only when its
+// conditions name the same properties with the same case rule as filterOfRange would make them.
+class RangeCheck {
+public:
+    RangeCheck(const State::State& c, const IndexRange& r) : c_(c), r_(r) {}
+    ~RangeCheck() {
+        if (kept_) kept_->busy = false;
+    }
+    RangeCheck(const RangeCheck&) = delete;
+    RangeCheck& operator=(const RangeCheck&) = delete;
+
+    bool matches(const BaseConvert& record) {
+        if (!filter_) filter_ = take();
+        return filter_->matches(record);
+    }
+
+private:
+    struct Kept {
+        ObjectDbFilter filter;
+        bool busy = false;
+    };
+
+    // Whether the kept filter is the one filterOfRange makes for the walk, but for its values.
+    bool fits(const ObjectDbFilter& f, const IndexDescriptor& index) const {
+        if (f.kind != ObjectDbFilter::Kind::andGroup || f.children.size() != r_.equal.size()) return false;
+        for (size_t i = 0; i < r_.equal.size(); ++i) {
+            const ObjectDbFilter& child = f.children[i];
+            const bool fold = index.components[i].foldCase;
+            if (child.kind != ObjectDbFilter::Kind::condition || child.condition.op != ObjectDbOp::equal ||
+                child.condition.caseSensitive == fold || child.condition.grammarText != fold ||
+                child.condition.field != c_.d->properties[index.components[i].property].name)
+                return false;
+        }
+        return true;
+    }
+
+    const ObjectDbFilter* take() {
+        const IndexDescriptor* index = c_.d->findIndex(r_.index);
+        if (!index || r_.from || r_.to || r_.notNull || r_.equal.empty()) {
+            own_ = filterOfRange(c_, r_);
+            return &*own_;
+        }
+        constexpr size_t kKept = 8;
+        thread_local std::vector<std::unique_ptr<Kept>> kept;
+        thread_local size_t next = 0;  // the next one replaced once there are kKept
+        Kept* taken = nullptr;
+        for (const std::unique_ptr<Kept>& k : kept)
+            if (!k->busy && fits(k->filter, *index)) {
+                taken = k.get();
+                break;
+            }
+        if (taken) {
+            for (size_t i = 0; i < r_.equal.size(); ++i) taken->filter.children[i].condition.value = r_.equal[i];
+        } else {
+            if (kept.size() < kKept) {
+                taken = kept.emplace_back(std::make_unique<Kept>()).get();
+            } else {
+                for (size_t n = 0; n < kKept && !taken; ++n, next = (next + 1) % kKept)
+                    if (!kept[next]->busy) taken = kept[next].get();
+            }
+            if (!taken) {
+                own_ = filterOfRange(c_, r_);
+                return &*own_;
+            }
+            taken->filter = filterOfRange(c_, r_);
+        }
+        taken->busy = true;
+        kept_ = taken;
+        return &taken->filter;
+    }
+
+    const State::State& c_;
+    const IndexRange& r_;
+    const ObjectDbFilter* filter_ = nullptr;
+    std::optional<ObjectDbFilter> own_;
+    Kept* kept_ = nullptr;
+};
 
 // The order of two values in a sort, as SQLite orders them: no value first, numbers by value,
 // texts byte for byte.
@@ -1519,6 +1603,17 @@ struct CarriedTest {
     }
 };
 
+// The record of this thread on which a walk tests its candidates, one per class of record (known
+// by the function that makes it): each test sets every property it reads, so that what another
+// walk left in it is never read, and a walk run inside another's emit may share it. Made once
+// instead of at each walk (a head's is a record of many fields).
+BaseConvert& probeRecord(const CollectionDescriptor& d) {
+    thread_local std::vector<std::pair<decltype(d.make), std::unique_ptr<BaseConvert>>> kept;
+    for (auto& [make, record] : kept)
+        if (make == d.make) return *record;
+    return *kept.emplace_back(d.make, d.make()).second;
+}
+
 // Runs the query and hands each match, in order, to emit(id, bytes, record) (record null when
 // none was needed); emit answers false to stop.
 template <class Emit>
@@ -1541,7 +1636,8 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
     }
     // Made at the first entry that needs it (a hashed or cut value), after walkIndex has checked
     // the range against its index: most walks never need it.
-    std::optional<ObjectDbFilter> rangeFilter;
+    std::optional<RangeCheck> rangeCheck;
+    if (q.range) rangeCheck.emplace(c, *q.range);
     int64_t skip = q.offset;
     int64_t taken = 0;
     std::vector<Match> collected;
@@ -1575,36 +1671,45 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
         if (!carriedTest->add(c, q.filter)) carriedTest.reset();
     }
     // One record for every candidate: each test sets all the properties it reads.
-    std::unique_ptr<BaseConvert> probe;
+    BaseConvert* probe = nullptr;
+    // A match handed on; an emit that takes a fourth argument learns whether its bytes' checksum
+    // was checked.
+    auto hand = [&emit](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r, bool checked) -> bool {
+        if constexpr (std::is_invocable_v<const Emit&, int64_t, std::string_view, std::unique_ptr<BaseConvert>, bool>)
+            return emit(id, bytes, std::move(r), checked);
+        else
+            return emit(id, bytes, std::move(r));
+    };
     // One candidate: its bytes (looked up for an index walk), checked (unless its entry's values
     // proved it a match), then emitted or kept.
     auto consider = [&](int64_t id, std::string_view bytes, bool recheck, bool proven = false) -> bool {
         std::unique_ptr<BaseConvert> record;
+        // Whether the bytes' checksum was checked here (a caller that decodes them need not again).
+        bool checked = false;
         if (proven) {
             if (wantRecords || sorted) {
                 record = c.d->make();
                 decodeRecord(c, id, bytes, *record);
             }
         } else if (testOnly && (!noFilter || recheck)) {
-            if (!probe) probe = c.d->make();
+            if (!probe) probe = &probeRecord(*c.d);
             try {
                 const CheckedRecord stored(bytes);
+                checked = true;
                 for (const size_t n : tested) c.d->properties[n].field->set(*probe, stored.property(*c.d, c.layout, n));
             } catch (const RecordFormatError& e) {
                 fail(recordError(c, id, e.what()));
             }
             c.d->setId(*probe, id);
             if (recheck && q.range) {
-                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
-                if (!rangeFilter->matches(*probe)) return true;
+                if (!rangeCheck->matches(*probe)) return true;
             }
             if (!noFilter && !q.filter.matches(*probe)) return true;
         } else if (wantRecords || sorted || !noFilter || recheck) {
             record = c.d->make();
             decodeRecord(c, id, bytes, *record);
             if (recheck && q.range) {
-                if (!rangeFilter) rangeFilter = filterOfRange(c, *q.range);
-                if (!rangeFilter->matches(*record)) return true;
+                if (!rangeCheck->matches(*record)) return true;
             }
             if (!noFilter && !q.filter.matches(*record)) return true;
         }
@@ -1616,7 +1721,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             --skip;
             return true;
         }
-        if (!emit(id, bytes, std::move(record))) return false;
+        if (!hand(id, bytes, std::move(record), checked)) return false;
         return !(q.limit > 0 && ++taken >= q.limit);
     };
     if (q.range) {
@@ -1642,7 +1747,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
                             }
                         }
                         if (matched < 0) {
-                            if (!probe) probe = c.d->make();
+                            if (!probe) probe = &probeRecord(*c.d);
                             for (const size_t n : carriedTested)
                                 c.d->properties[n].field->set(*probe, values.property(*c.d, *carriedLayout, n));
                         }
@@ -1699,7 +1804,7 @@ void runQuery(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, con
             --skip;
             continue;
         }
-        if (!emit(collected[i].id, {}, std::move(collected[i].record))) return;
+        if (!hand(collected[i].id, {}, std::move(collected[i].record), false)) return;
         if (q.limit > 0 && ++taken >= q.limit) return;
     }
 }
@@ -1725,12 +1830,14 @@ void ObjectDb::findInto(std::string_view collection, const ObjectDbQuery& query,
     const State::State& c = stateOf(*collections_, collection);
     ReadScope scope(env);
     // Asked for no records, the query tests its filter on the properties it reads and hands on
-    // each match's bytes, decoded here into the caller's record: no record made and moved.
-    runQuery(env, scope.txn, c, query, false, [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r) {
-        if (r) take(std::move(r));
-        else decodeRecord(c, id, bytes, fresh());
-        return true;
-    });
+    // each match's bytes, decoded here into the caller's record: no record made and moved; bytes
+    // whose checksum the filter's test checked are not checked again.
+    runQuery(env, scope.txn, c, query, false,
+             [&](int64_t id, std::string_view bytes, std::unique_ptr<BaseConvert> r, bool checked) {
+                 if (r) take(std::move(r));
+                 else decodeRecord(c, id, bytes, fresh(), checked);
+                 return true;
+             });
 }
 
 std::vector<int64_t> ObjectDb::ids(std::string_view collection, const ObjectDbQuery& query) const {

@@ -367,16 +367,96 @@ bool allowsNone(StoredKind kind) {
            kind == StoredKind::DateTime;
 }
 
+// Reads the value at r into the member itself (FieldInfo::ref: m points to the member, of the
+// type of its kind): the value readValue gives, set as the field's set would set it, with no
+// value built between (a text assigned where it lies, a list sized once).
+void readMember(Reader r, void* m, FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Text: {
+            // Most texts of a record are empty: those need no copy at all.
+            const std::string_view text = r.textView();
+            auto& v = *static_cast<std::string*>(m);
+            if (text.empty()) v.clear();
+            else v.assign(text.data(), text.size());
+            return;
+        }
+        case FieldKind::OptText: {
+            const std::string_view text = r.textView();
+            auto& v = *static_cast<std::optional<std::string>*>(m);
+            if (v) v->assign(text.data(), text.size());
+            else v.emplace(text.data(), text.size());
+            return;
+        }
+        case FieldKind::Int: *static_cast<int64_t*>(m) = static_cast<int64_t>(r.u64()); return;
+        case FieldKind::OptInt: *static_cast<std::optional<int64_t>*>(m) = static_cast<int64_t>(r.u64()); return;
+        case FieldKind::Double: *static_cast<double*>(m) = bitsDouble(r.u64()); return;
+        case FieldKind::OptDouble: *static_cast<std::optional<double>*>(m) = bitsDouble(r.u64()); return;
+        case FieldKind::Bool: *static_cast<bool*>(m) = r.flag(); return;
+        case FieldKind::DateTime:
+            *static_cast<std::optional<DateTime>*>(m) = DateTime::fromEpochMicros(static_cast<int64_t>(r.u64()));
+            return;
+        case FieldKind::ListText: {
+            const size_t n = r.count(4);
+            auto& v = *static_cast<std::vector<std::string>*>(m);
+            v.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const std::string_view text = r.textView();
+                v[i].assign(text.data(), text.size());
+            }
+            return;
+        }
+        case FieldKind::ListInt: {
+            const size_t n = r.count(8);
+            auto& v = *static_cast<std::vector<int64_t>*>(m);
+            v.resize(n);
+            for (size_t i = 0; i < n; ++i) v[i] = static_cast<int64_t>(r.u64());
+            return;
+        }
+        case FieldKind::ListDouble: {
+            const size_t n = r.count(8);
+            auto& v = *static_cast<std::vector<double>*>(m);
+            v.resize(n);
+            for (size_t i = 0; i < n; ++i) v[i] = bitsDouble(r.u64());
+            return;
+        }
+        case FieldKind::ListBool: {
+            const size_t n = r.count(1);
+            auto& v = *static_cast<std::vector<bool>*>(m);
+            v.resize(n);
+            for (size_t i = 0; i < n; ++i) v[i] = r.flag();
+            return;
+        }
+    }
+}
+
+// A value of no value into the member itself (a kind that allows none).
+void clearMember(void* m, FieldKind kind) {
+    switch (kind) {
+        case FieldKind::OptText: static_cast<std::optional<std::string>*>(m)->reset(); return;
+        case FieldKind::OptInt: static_cast<std::optional<int64_t>*>(m)->reset(); return;
+        case FieldKind::OptDouble: static_cast<std::optional<double>*>(m)->reset(); return;
+        case FieldKind::DateTime: static_cast<std::optional<DateTime>*>(m)->reset(); return;
+        default: return;
+    }
+}
+
 void decodeProperty(const Body& body, const PropertyDescriptor& p, uint32_t slot, const StoredLayout* embedded,
                     BaseConvert& into) {
     uint32_t offset = 0;
     if (!body.offset(slot, offset)) return;  // the writer did not know it: the constructor's value stays
+    // The member where the field tells where it lies (the record is the caller's to fill).
+    void* const member = p.field && p.field->ref ? const_cast<void*>(p.field->ref(into)) : nullptr;
     if (offset == kNoValue) {
         if (!allowsNone(p.kind)) throw RecordFormatError("the property " + p.name + " holds no value");
-        p.field->set(into, FieldValue{});
+        if (member) clearMember(member, p.field->kind);
+        else p.field->set(into, FieldValue{});
         return;
     }
     Reader r = body.value(offset);
+    if (member) {
+        readMember(r, member, p.field->kind);
+        return;
+    }
     if (p.kind == StoredKind::ListEmbedded) {
         const size_t n = r.count(4);
         p.access.clear(into);

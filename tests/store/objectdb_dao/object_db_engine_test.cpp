@@ -778,6 +778,16 @@ TEST(ObjectDbRecordTest, ADamagedRecordIsAnErrorNamingCollectionAndIdNeverHalfAR
         byCode.filter = ObjectDbFilter::where({"code", ObjectDbOp::equal, DynValue(std::string("MARKER")), true});
         EXPECT_NE(errorOf([&] { db->count("LookupCode", byCode); }).find(c.reason), std::string::npos) << c.what;
         EXPECT_NE(errorOf([&] { db->ids("LookupCode", byCode); }).find(c.reason), std::string::npos) << c.what;
+        // A first match read into the caller's record, the record checked by the filter's test
+        // (and not again by its decode): refused there too.
+        LookupCode first;
+        EXPECT_NE(errorOf([&] {
+                      db->findInto(
+                          "LookupCode", byCode, [&]() -> BaseConvert& { return first; },
+                          [](std::unique_ptr<BaseConvert>) {});
+                  }).find(c.reason),
+                  std::string::npos)
+            << c.what;
         // One property refuses it as the whole read does; a record checked once still refuses
         // what it holds wrongly at the read of that property.
         EXPECT_NE(errorOf([&] { db->property("LookupCode", code.id, codeNumber); }).find(c.reason), std::string::npos)

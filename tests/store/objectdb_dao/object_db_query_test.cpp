@@ -399,6 +399,63 @@ TEST_F(ObjectDbQueryTest, EntriesThatCarryTheSameValuesAnswerEachAsItsOwn) {
     EXPECT_EQ(db_->checkIndexes("LookupCode"), "");
 }
 
+// The walks of a thread test their candidates on one record of the class, and a walk of a hashed
+// text checks its candidates with conditions kept for the next walk of that index: a walk run
+// while another hands on its matches (from inside the caller's record maker), testing other
+// properties or other values of the same index, leaves the outer walk's as they were, and each
+// answers as the brute-force reading.
+TEST_F(ObjectDbQueryTest, AWalkInsideAnotherWalksMatchesAnswersAsEachAlone) {
+    auto where = [](const char* field, DynValue v) { return ObjectDbFilter::where({field, ObjectDbOp::equal, v, true}); };
+    auto bySysUId = [](const char* u) { return IndexRange::equalTo("sysUId", {DynValue(std::string(u))}); };
+    struct Walk {
+        IndexRange range;
+        ObjectDbFilter filter;
+        Pred keep;
+    };
+    struct Case {
+        const char* what;
+        Walk outer, inner;
+    };
+    const Walk live3{IndexRange::equalTo("lookupTableId_code", {DynValue(int64_t{3})}), where("deleted", DynValue(false)),
+                     [](const LookupCode& r) { return r.lookupTableId == 3 && !r.deleted; }};
+    const Walk u7ab{bySysUId("u7"), where("code", DynValue(std::string("ab"))),
+                    [](const LookupCode& r) { return r.sysUId == "u7" && r.code == "ab"; }};
+    const Walk u7live{bySysUId("u7"), where("deleted", DynValue(false)),
+                      [](const LookupCode& r) { return r.sysUId == "u7" && !r.deleted; }};
+    const Walk u3{bySysUId("u3"), ObjectDbFilter::andGroup({}), [](const LookupCode& r) { return r.sysUId == "u3"; }};
+    const auto byId = [](const LookupCode& a, const LookupCode& b) { return a.id < b.id; };
+    const auto byCode = [](const LookupCode& a, const LookupCode& b) { return a.code < b.code; };
+    for (const Case& c : std::vector<Case>{{"other properties", live3, u7ab}, {"the same index", u7live, u3}}) {
+        SCOPED_TRACE(c.what);
+        ObjectDbQuery outer = ObjectDbQuery::walk(c.outer.range);
+        outer.filter = c.outer.filter;
+        ObjectDbQuery inner = ObjectDbQuery::walk(c.inner.range);
+        inner.filter = c.inner.filter;
+        const std::vector<int64_t> want = expected(c.outer.keep, c.outer.range.index == "sysUId" ? Less(byId) : byCode, false);
+        const std::vector<int64_t> innerWant = expected(c.inner.keep, byId, false);
+        ASSERT_GE(want.size(), 2u);
+        ASSERT_FALSE(innerWant.empty());
+        std::vector<std::vector<int64_t>> innerIds;
+        std::vector<int64_t> outerIds;
+        LookupCode into;
+        db_->findInto(
+            "LookupCode", outer,
+            [&]() -> BaseConvert& {
+                // The match before is whole in the record by now.
+                if (!innerIds.empty()) outerIds.push_back(into.id);
+                innerIds.push_back(db_->ids("LookupCode", inner));
+                return into;
+            },
+            [](std::unique_ptr<BaseConvert>) {});
+        outerIds.push_back(into.id);
+        EXPECT_EQ(outerIds, want);
+        ASSERT_EQ(innerIds.size(), want.size());
+        for (const std::vector<int64_t>& ids : innerIds) EXPECT_EQ(ids, innerWant);
+        EXPECT_EQ(db_->ids("LookupCode", outer), want);
+        EXPECT_EQ(db_->ids("LookupCode", inner), innerWant);
+    }
+}
+
 TEST_F(ObjectDbQueryTest, AWalkOfAMissingIndexOrABoundOfAnotherKindFails) {
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("code"))), ObjectDbError);
     EXPECT_THROW(db_->ids("LookupCode", ObjectDbQuery::walk(IndexRange::equalTo("externalIntId", {DynValue(std::string("5"))}))),
