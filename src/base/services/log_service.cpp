@@ -281,17 +281,26 @@ std::string LogService::dailyLogFilePath() {
     return path;
 }
 
+namespace {
+
+// Where an entry of that level goes besides the file: the console (debugPrint's terminal level
+// too) and the administration log, both of which read the tagged text.
+bool toConsole(int level) { return level >= LogService::logLevelConsole && level >= LogService::terminalLevel(); }
+bool toAdminLog(int level, int threshold, bool isPeppol) { return level >= threshold && !(isPeppol && level == 3); }
+
+}  // namespace
+
 void LogService::logAll(int level, int threshold, const std::string& text, bool isPeppol,
                         const std::optional<std::string>& stackTrace) {
     try {
-        if (level >= logLevelConsole) debugPrint(text, level);
+        if (toConsole(level)) debugPrint(text, level);
         if (level >= 2) {
             std::string_view fileText = text;
             if (level == 2 && StringTools::startsWith(text, "INF:")) fileText.remove_prefix(4);
             appendEntry(dailyLogFilePath(), fileText, stackTrace);
         }
-        if (level < threshold || (isPeppol && level == 3)) return;
-        writeAdminLog(LogRecord{DateTime::now(), level, text, stackTrace, ""});
+        if (toAdminLog(level, threshold, isPeppol))
+            writeAdminLog(LogRecord{DateTime::now(), level, text, stackTrace, ""});
     } catch (...) {
     }
 }
@@ -300,7 +309,7 @@ void LogService::verbose(const std::string& t) { logAll(1, logLevel, "VER:" + t)
 void LogService::info(const std::string& t) {
     // The tagged text is read only by the console and the administration log: a line for the file
     // alone is written as it is, as logAll writes it there (the tag taken off).
-    if ((2 < logLevelConsole || 2 < terminalLevel()) && 2 < logLevel) {
+    if (!toConsole(2) && !toAdminLog(2, logLevel, false)) {
         try {
             appendEntry(dailyLogFilePath(), t, std::nullopt);
         } catch (...) {
