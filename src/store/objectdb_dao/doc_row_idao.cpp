@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,6 +104,10 @@ thread_local KnownRowCount knownRowCount;
 void keepRowCount(const std::optional<std::pair<uint64_t, uint64_t>>& state, int64_t docId, int64_t count) {
     if (state) knownRowCount = {*state, docId, count};
 }
+
+// The totals of the document that the last walk of this thread summed, for the committed state
+// they hold in (DocRowIDAO::KnownTotals).
+thread_local DocRowIDAO::KnownTotals knownTotals;
 
 }  // namespace
 
@@ -372,11 +377,6 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
     // The rows come by rowOrder, then local id: the first occurrence of a pair is its first row.
     // Only the properties the totals need are read of each, where they lie in its index entry.
     return attempt<RowTotals>("getRowTotalsSync", [&] {
-        DocRowSDAO::VatSumsOfRows groups;
-        RowTotals out;
-        int64_t position = 0;
-        // The live rows are counted on the way (the count of a row added next).
-        const std::optional<std::pair<uint64_t, uint64_t>> state = db().committedState();
         // A row of a local head's instant to the millisecond follows it (its wall clock is the
         // head's, or the head's lies in a skipped hour and the row's is its one reading): its
         // date-time is then not built.
@@ -388,26 +388,88 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
             if (!micros || (headMs && DateTime::floorDiv(*micros, 1000) == *headMs)) return true;
             return rowDateFollowsHead(DateTime::fromEpochMicros(*micros), date);
         };
-        db().scanCarried(collection(), rowsOfDocRange(docId),
-                         {"deleted", "vatCode", "vatPc", "amount", "amountVatIncluded", "rowOrder", "date",
-                          "journalType", "thirdPartyId"},
-                         [&](const ObjectDb::CarriedEntry& e) {
-                             if (e.flag(0)) return true;
-                             const int64_t rowOrder = e.integer(5);
-                             groups.add(e.text(1), e.decimal(2), e.decimal(3), e.decimal(4),
-                                        static_cast<double>(rowOrder));
-                             // In the walk's order the places are 1..n exactly when each row's
-                             // rowOrder is its place.
-                             ++position;
-                             if (out.inPlace && (rowOrder != position || e.text(7) != journalType ||
-                                                 e.text(8) != thirdPartyId || !dateFollows(e)))
-                                 out.inPlace = false;
-                             return true;
-                         });
-        out.vatSums = groups.take();
-        keepRowCount(state, docId, position);
+        const std::vector<std::string> carried{"deleted",       "vatCode",           "vatPc",
+                                               "amount",        "amountVatIncluded", "rowOrder",
+                                               "date",          "journalType",       "thirdPartyId"};
+        auto sumEntry = [&](KnownTotals& k, const ObjectDb::CarriedEntry& e) {
+            const int64_t rowOrder = e.integer(5);
+            k.lastRowOrder = rowOrder;
+            k.lastId = e.id();
+            k.maxId = std::max(k.maxId, e.id());
+            k.any = true;
+            if (e.flag(0)) return;
+            k.groups.add(e.text(1), e.decimal(2), e.decimal(3), e.decimal(4), static_cast<double>(rowOrder));
+            // In the walk's order the places are 1..n exactly when each row's rowOrder is its place.
+            ++k.position;
+            if (k.inPlace &&
+                (rowOrder != k.position || e.text(7) != journalType || e.text(8) != thirdPartyId || !dateFollows(e)))
+                k.inPlace = false;
+        };
+        // None inside a write transaction of this thread: its reads see what it has not committed.
+        const std::optional<std::pair<uint64_t, uint64_t>> state = db().committedState();
+        std::optional<KnownTotals> sums;
+        if (state && knownTotals.state.first == state->first && knownTotals.sameQuestion(docId, date, journalType, thirdPartyId)) {
+            if (knownTotals.state == *state) sums = knownTotals;
+            else sums = followOwnCommit(knownTotals, carried, sumEntry);
+        }
+        if (!sums) {
+            sums.emplace();
+            sums->docId = docId;
+            sums->date = date;
+            sums->journalType = journalType;
+            sums->thirdPartyId = thirdPartyId;
+            db().scanCarried(collection(), rowsOfDocRange(docId), carried, [&](const ObjectDb::CarriedEntry& e) {
+                sumEntry(*sums, e);
+                return true;
+            });
+        }
+        // Kept for the state read before the walk, when no commit came in between.
+        if (state && db().committedState() == state) {
+            sums->state = *state;
+            knownTotals = *sums;
+        }
+        keepRowCount(state, docId, sums->position);
+        RowTotals out;
+        out.inPlace = sums->inPlace;
+        out.vatSums = sums->groups.take();
         return out;
     });
+}
+
+std::optional<DocRowIDAO::KnownTotals> DocRowIDAO::followOwnCommit(
+    const KnownTotals& known, const std::vector<std::string>& carried,
+    const std::function<void(KnownTotals&, const ObjectDb::CarriedEntry&)>& sumEntry) const {
+    // Only rows that this thread's commit just after the known state added to the document's
+    // end: each new to it (a local id above every one it had) and after its last row in the
+    // walk's order, so that summing them after the others gives what a walk of all gives.
+    const std::optional<std::vector<int64_t>> written = db().idsOfOwnCommitSince(known.state, collection());
+    if (!written) return std::nullopt;
+    size_t added = 0;
+    for (const int64_t id : *written) {
+        if (id <= known.maxId) return std::nullopt;
+        DocRow row;
+        if (db().get(collection(), id, row) && row.doc_id == known.docId) ++added;
+    }
+    KnownTotals k = known;
+    if (added == 0) return k;
+    IndexRange tail = rowsOfDocRange(known.docId);
+    if (known.any) tail.lower(DynValue(known.lastRowOrder));
+    size_t met = 0;
+    bool follows = true;
+    db().scanCarried(collection(), tail, carried, [&](const ObjectDb::CarriedEntry& e) {
+        const int64_t rowOrder = e.integer(5);
+        if (known.any && (rowOrder < known.lastRowOrder || (rowOrder == known.lastRowOrder && e.id() <= known.lastId)))
+            return true;
+        if (e.id() <= known.maxId) {
+            follows = false;
+            return false;
+        }
+        ++met;
+        sumEntry(k, e);
+        return true;
+    });
+    if (!follows || met != added) return std::nullopt;
+    return k;
 }
 
 Result<std::vector<DocRowIDAO::VatSum>> DocRowIDAO::getVatSumsSync(int64_t docId) const {

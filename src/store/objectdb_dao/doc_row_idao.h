@@ -13,6 +13,7 @@
 #include "model/om_api/doc_row.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/objectdb_dao/base_idao.h"
+#include "store/objectdb_dao/object_db.h"
 
 namespace neska {
 
@@ -118,9 +119,37 @@ public:
                                                        const std::string& journalType,
                                                        const std::string& thirdPartyId) const;
 
+    // The sums of getRowTotalsSync for one question, kept with the committed state they hold in
+    // (per thread): the walk's last entry (deleted ones in it) and the highest local id it met
+    // tell which rows a later commit adds at the end.
+    struct KnownTotals {
+        std::pair<uint64_t, uint64_t> state{};
+        int64_t docId = 0;
+        std::optional<DateTime> date;
+        std::string journalType;
+        std::string thirdPartyId;
+        DocRowSDAO::VatSumsOfRows groups;
+        bool inPlace = true;
+        int64_t position = 0;  // the live rows
+        bool any = false;      // an entry met
+        int64_t lastRowOrder = 0;
+        int64_t lastId = 0;
+        int64_t maxId = 0;
+
+        bool sameQuestion(int64_t doc, const std::optional<DateTime>& d, const std::string& type,
+                          const std::string& party) const {
+            return state.first != 0 && docId == doc && date == d && journalType == type && thirdPartyId == party;
+        }
+    };
+
 private:
     // The document's not-deleted rows, by rowOrder then local id, as stored (not sized).
     Result<std::vector<DocRow>> rowsOfDoc(const char* operation, int64_t docId, bool fit) const;
+    // The known sums brought to the committed state when this thread's commit just after theirs
+    // only added rows at the document's end (summed through sumEntry); none otherwise.
+    std::optional<KnownTotals> followOwnCommit(
+        const KnownTotals& known, const std::vector<std::string>& carried,
+        const std::function<void(KnownTotals&, const ObjectDb::CarriedEntry&)>& sumEntry) const;
 };
 
 }  // namespace neska

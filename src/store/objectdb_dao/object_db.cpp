@@ -167,6 +167,7 @@ struct WriteState {
     std::string poisoned;  // the first error of the database inside it: it cannot commit
     bool mapFull = false;
     std::vector<Noted> notes;
+    bool unnoted = false;  // a record written without a note (putRawForTest)
     // The next free id of each collection written, with the one the catalogue keeps: a reader
     // takes the greater of it and the id after the last record, so the commit writes it only
     // when that would not give the next id (a record removed from the end, a collection cleared).
@@ -194,6 +195,16 @@ struct WriteState {
     } lastRead;
 };
 thread_local WriteState ws;
+// What this thread's last commit wrote (ObjectDb::idsOfOwnCommitSince): its file, its
+// transaction id and its notes, none kept past kOwnCommitNotes.
+struct OwnCommit {
+    uint64_t serial = 0;
+    uint64_t txnId = 0;
+    bool kept = false;
+    std::vector<Noted> notes;
+};
+constexpr size_t kOwnCommitNotes = 256;
+thread_local OwnCommit ownCommit;
 // Transactions this thread holds, of any file: the map never grows under one of them.
 thread_local int heldTxns = 0;
 
@@ -709,12 +720,18 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
                     if (std::max(next.stored, afterLast) != next.next)
                         putKV(env, env.catalogue, catalogueKey("next", name), i64Bytes(next.next));
                 }
+                const uint64_t txnId = mdb_txn_id(txn);
                 if (const int rc = mdb_txn_commit(txn); rc != 0) {
                     txn = nullptr;
                     if (rc == MDB_MAP_FULL) ws.mapFull = true;
                     env.failRc("mdb_txn_commit", rc);
                 }
                 txn = nullptr;
+                ownCommit.serial = env.serial;
+                ownCommit.txnId = txnId;
+                ownCommit.kept = !ws.unnoted && ws.notes.size() <= kOwnCommitNotes;
+                ownCommit.notes.clear();
+                if (ownCommit.kept) ownCommit.notes = ws.notes;
             }
         } catch (const std::exception& e) {
             error = e.what();
@@ -1349,10 +1366,28 @@ std::optional<std::pair<uint64_t, uint64_t>> ObjectDb::committedState() const {
     return std::pair<uint64_t, uint64_t>{env.serial, static_cast<uint64_t>(info.me_last_txnid)};
 }
 
+std::optional<std::vector<int64_t>> ObjectDb::idsOfOwnCommitSince(const std::pair<uint64_t, uint64_t>& before,
+                                                                  std::string_view collection) const {
+    const std::optional<std::pair<uint64_t, uint64_t>> now = committedState();
+    if (!now || !ownCommit.kept || ownCommit.serial != now->first || before.first != now->first ||
+        ownCommit.txnId != now->second || before.second + 1 != ownCommit.txnId)
+        return std::nullopt;
+    std::vector<int64_t> ids;
+    for (const Noted& n : ownCommit.notes) {
+        if (n.collection != collection) continue;
+        if (n.whole) return std::nullopt;
+        ids.push_back(n.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 void ObjectDb::prepareThread() {
     // Thread-locals end in the reverse order of their making.
     static_cast<void>(threadReads.byEnv.size());
     static_cast<void>(ws.depth);
+    static_cast<void>(ownCommit.txnId);
     static_cast<void>(heldTxns);
 }
 
@@ -2223,7 +2258,11 @@ std::string ObjectDb::rawForTest(std::string_view collection, int64_t id) const 
 void ObjectDb::putRawForTest(std::string_view collection, int64_t id, const std::string& bytes) {
     ObjectDbEnvironment& env = openEnv(*this, env_);
     const State::State& c = stateOf(*collections_, collection);
-    inWrite(env, [&] { putKV(env, c.data, idKey(id), bytes); });
+    inWrite(env, [&] {
+        putKV(env, c.data, idKey(id), bytes);
+        // Announced to nobody, as a damaged record would come; no reader follows it from notes.
+        ws.unnoted = true;
+    });
 }
 
 int64_t ObjectDb::indexEntriesForTest(std::string_view collection) const {

@@ -133,6 +133,13 @@ public:
     // for one state are still right while it lasts. None inside a write transaction of this
     // thread, whose reads see what it has not committed yet.
     std::optional<std::pair<uint64_t, uint64_t>> committedState() const;
+    // The local ids of the collection's records that this thread's last commit wrote or
+    // removed, when that commit took the file from `before` to the state it has now (no other
+    // commit between nor since): an answer kept for `before` is brought up to date from those
+    // records alone. None otherwise, after a commit that cleared the collection, and after one
+    // that wrote too many records to keep their ids.
+    std::optional<std::vector<int64_t>> idsOfOwnCommitSince(const std::pair<uint64_t, uint64_t>& before,
+                                                            std::string_view collection) const;
     // Makes this thread's own state of the engine now: a handle that a thread-local holder made
     // afterwards keeps is then released at the thread's end while that state still exists.
     static void prepareThread();

@@ -553,6 +553,106 @@ TEST_F(DocRowStoreTest, TheTotalsOfADocumentComeFromOneWalkOfItsRows) {
     EXPECT_FALSE(lines[1].date.has_value());
 }
 
+// The totals asked again after each change are those of a walk of all the rows: after a row added
+// at the end (the object database sums it alone onto what it knew), and after every change that
+// it must walk the rows again for.
+TEST_F(DocRowStoreTest, TheTotalsAfterEachChangeAreThoseOfAWalkOfAllTheRows) {
+    const DateTime date = DateTime::local(2026, 7, 1, 10);
+    auto row = [&](int64_t docId, int64_t rowOrder, const char* vatCode, double vatPc, double amount) {
+        DocRow r;
+        r.doc_id = docId;
+        r.rowOrder = rowOrder;
+        r.vatCode = vatCode;
+        r.vatPc = vatPc;
+        r.amount = amount;
+        r.amountVatIncluded = amount * (1 + vatPc / 100);
+        r.date = date;
+        r.journalType = "CI";
+        r.thirdPartyId = "TP";
+        return r;
+    };
+    std::vector<DocRow> kept;
+    DocRow other;
+    for (int i = 1; i <= 3; ++i) kept.push_back(saved(row(5, i, i == 2 ? "V6" : "V21", i == 2 ? 6 : 21, 0.1 * i)));
+    auto asked = [&](const std::string& thirdPartyId) {
+        return must(onRows([&](const auto& s) { return s.getRowTotalsSync(5, date, "CI", thirdPartyId); }));
+    };
+    auto same = [](const DocRowSDAO::RowTotals& a, const DocRowSDAO::RowTotals& b) {
+        if (a.inPlace != b.inPlace || a.vatSums.size() != b.vatSums.size()) return false;
+        for (size_t i = 0; i < a.vatSums.size(); ++i)
+            if (a.vatSums[i].vatCode != b.vatSums[i].vatCode || a.vatSums[i].vatPc != b.vatSums[i].vatPc ||
+                a.vatSums[i].amount != b.vatSums[i].amount ||
+                a.vatSums[i].amountVatIncluded != b.vatSums[i].amountVatIncluded)
+                return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a row at the end", [&] { kept.push_back(saved(row(5, 4, "V21", 21, 0.7))); }},
+        {"a deleted row at the end",
+         [&] {
+             DocRow r = row(5, 5, "V0", 0, 9);
+             r.deleted = true;
+             kept.push_back(saved(r));
+         }},
+        {"a row of the last place", [&] { kept.push_back(saved(row(5, 5, "V12", 12, 0.3))); }},
+        {"two rows at the end in one save",
+         [&] {
+             std::vector<DocRow> two{row(5, 6, "V6", 6, 0.05), row(5, 7, "V21", 21, 1e-3)};
+             for (DocRow& r : two) r.docRowId = "R" + std::to_string(++made_);
+             ASSERT_EQ(DocRowLDAO::justSaveAllSync(two), "");
+             kept.insert(kept.end(), two.begin(), two.end());
+         }},
+        {"a row of another document", [&] { other = saved(row(6, 1, "V21", 21, 5)); }},
+        {"that row moved to the end of this one",
+         [&] {
+             other.doc_id = 5;
+             other.rowOrder = 20;
+             kept.push_back(saved(other));
+         }},
+        {"a row at the first place", [&] { kept.push_back(saved(row(5, 1, "V21", 21, 0.2))); }},
+        {"a row's amount changed",
+         [&] {
+             kept[0].amount = 0.35;
+             kept[0] = saved(kept[0]);
+         }},
+        {"a row marked deleted",
+         [&] {
+             kept[1].deleted = true;
+             kept[1] = saved(kept[1]);
+         }},
+        {"a row removed", [&] { DocRowLDAO::deleteSync(kept[2].id); }},
+        {"a row out of the head's journal type at the end",
+         [&] {
+             DocRow r = row(5, 9, "V21", 21, 0.4);
+             r.journalType = "CO";
+             kept.push_back(saved(r));
+         }},
+        {"the last row moved to another document",
+         [&] {
+             kept.back().doc_id = 6;
+             kept.back() = saved(kept.back());
+         }},
+    };
+    asked("TP");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const DocRowSDAO::RowTotals after = asked("TP");
+        const int64_t count = must(onRows([](const auto& s) { return s.countSync(5); }));
+        // Another question first: the object database then walks the rows for this one.
+        asked("OTHER");
+        const DocRowSDAO::RowTotals walked = asked("TP");
+        EXPECT_TRUE(same(after, walked));
+        asked("OTHER");
+        EXPECT_EQ(count, must(onRows([](const auto& s) { return s.countSync(5); })));
+        asked("TP");
+    }
+}
+
 // A row follows its head's date to the millisecond, the head's in either frame; a row without a
 // date follows no dated head.
 TEST_F(DocRowStoreTest, TheTotalsSeeARowFollowItsHeadsDateToTheMillisecond) {
