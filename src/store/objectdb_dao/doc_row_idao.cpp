@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -408,7 +409,8 @@ Result<DocRowIDAO::RowTotals> DocRowIDAO::getRowTotalsSync(int64_t docId, const 
         // None inside a write transaction of this thread: its reads see what it has not committed.
         const std::optional<std::pair<uint64_t, uint64_t>> state = db().committedState();
         std::optional<KnownTotals> sums;
-        if (state && knownTotals.state.first == state->first && knownTotals.sameQuestion(docId, date, journalType, thirdPartyId)) {
+        if (state && knownTotals.state.first == state->first &&
+            knownTotals.sameQuestion(docId, date, journalType, thirdPartyId)) {
             if (knownTotals.state == *state) sums = knownTotals;
             else sums = followOwnCommit(knownTotals, carried, sumEntry);
         }
@@ -448,7 +450,11 @@ std::optional<DocRowIDAO::KnownTotals> DocRowIDAO::followOwnCommit(
     for (const int64_t id : *written) {
         if (id <= known.maxId) return std::nullopt;
         DocRow row;
-        if (db().get(collection(), id, row) && row.doc_id == known.docId) ++added;
+        try {
+            if (db().get(collection(), id, row) && row.doc_id == known.docId) ++added;
+        } catch (const std::exception&) {
+            return std::nullopt;  // a record that cannot be read: the whole walk answers as it always did
+        }
     }
     KnownTotals k = known;
     if (added == 0) return k;
