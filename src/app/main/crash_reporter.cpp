@@ -51,6 +51,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // The thread that writes the report (its kernel id), 0 while none does.
 std::atomic<pid_t> reportingThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the handler takes no lock");
 
 const char* fatalSignalText(int sig) {
     switch (sig) {
