@@ -26,6 +26,7 @@
 #include "base/tools/record_id.h"
 #include "model/om_api/base_convert.h"
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/page_check.h"
 #include "store/objectdb_dao/record_codec.h"
 #include "store/services/change_feed.h"
 
@@ -1090,6 +1091,20 @@ struct Match {
 
 namespace {
 
+// The pages of the state that a read transaction of env sees (a writer of another process cannot
+// reuse them meanwhile); "" when sound. Looked at again when writers moved past that state's
+// header before it was read.
+std::string checkPagesOfEnv(ObjectDbEnvironment& env) {
+    for (int attempt = 0;; ++attempt) {
+        MDB_txn* txn = nullptr;
+        if (const int rc = mdb_txn_begin(env.env, nullptr, MDB_RDONLY, &txn); rc != 0) return mdbText(rc);
+        bool metaMissing = false;
+        std::string bad = checkDatabasePagesOfFile(env.file.string(), mdb_txn_id(txn), metaMissing);
+        mdb_txn_abort(txn);
+        if (!metaMissing || attempt >= 8) return bad;
+    }
+}
+
 std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     std::error_code ec;
     const std::string key = fs::weakly_canonical(file, ec).string();
@@ -1107,7 +1122,19 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     int rc = mdb_env_create(&env->env);
     if (rc != 0) env->failRc("mdb_env_create", rc);
     int64_t size = initialMapSize.load();
-    if (fs::exists(file, ec)) size = std::max<int64_t>(size, static_cast<int64_t>(fs::file_size(file, ec)) * 2);
+    if (fs::exists(file, ec)) {
+        const auto bytes = fs::file_size(file, ec);
+        // The library takes an empty file for a new database: a file that holds nothing is no
+        // database (a copy or a disk that stopped before its first page). Only a file that this
+        // opening creates starts empty.
+        if (!ec && bytes == 0) {
+            mdb_env_close(env->env);
+            env->env = nullptr;
+            fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
+                           {DynValue(env->where()), DynValue(std::string("empty (0 bytes)"))}));
+        }
+        size = std::max<int64_t>(size, static_cast<int64_t>(bytes) * 2);
+    }
     mdb_env_set_mapsize(env->env, static_cast<size_t>(size));
     mdb_env_set_maxdbs(env->env, 256);
     mdb_env_set_maxreaders(env->env, 254);
@@ -1137,6 +1164,13 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
                            {DynValue(env->where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
                                                              std::to_string(needed) + " bytes)")}));
         }
+    }
+    // Every page of the committed state checked before the library reads one: a damaged page
+    // would stop the process on the library's assertion or be read as records never written.
+    if (std::string bad = checkPagesOfEnv(*env); !bad.empty()) {
+        mdb_env_close(env->env);
+        env->env = nullptr;
+        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env->where()), DynValue(bad)}));
     }
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
@@ -2372,6 +2406,7 @@ std::string ObjectDb::checkFile(const fs::path& file,
     if (ec || !fs::is_regular_file(status)) return wrong("not a plain file");
     const auto bytes = fs::file_size(file, ec);
     if (ec) return wrong(ec.message());
+    if (bytes == 0) return wrong("empty (0 bytes)");
     FileCheck f;
     int rc = mdb_env_create(&f.env);
     if (rc != 0) return wrong(mdbText(rc));
@@ -2394,6 +2429,12 @@ std::string ObjectDb::checkFile(const fs::path& file,
         return wrong("cut short (" + std::to_string(bytes) + " of " + std::to_string(needed) + " bytes)");
     rc = mdb_txn_begin(f.env, nullptr, MDB_RDONLY, &f.txn);
     if (rc != 0) return wrong(mdbText(rc));
+    // Every page checked before the library reads one (a damaged page stops it on an assertion).
+    {
+        bool metaMissing = false;
+        if (std::string bad = checkDatabasePagesOfFile(file.string(), mdb_txn_id(f.txn), metaMissing); !bad.empty())
+            return wrong(bad);
+    }
     auto read = [&](MDB_dbi dbi, std::string_view k) -> std::optional<std::string_view> {
         MDB_val key = val(k), data{};
         const int r = mdb_get(f.txn, dbi, &key, &data);
