@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -36,7 +38,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kDefaultMapSize = int64_t{64} << 20;
+// The address space reserved for a file's map when it opens (a 64-bit process has room for
+// thousands of them; the file itself grows only with what is written). A map that still fills
+// grows under the writer alone, once the readers' short transactions have ended.
+constexpr int64_t kDefaultMapSize = int64_t{64} << 30;
+// How long a write whose map is full waits for the transactions open in the process.
+constexpr auto kGrowWait = std::chrono::seconds(2);
 std::atomic<int64_t> initialMapSize{kDefaultMapSize};
 // A text component of an index keeps at most this many bytes in order; a longer one is cut and
 // the record is checked again.
@@ -112,7 +119,10 @@ public:
     std::string key;
     int refs = 0;
     // Every transaction of the process holds it shared; the map grows only under it alone.
-    std::shared_mutex resize;
+    std::shared_timed_mutex resize;
+    // Writers waiting to grow the map: a thread that holds no transaction begins none meanwhile,
+    // so that the readers' short transactions end and let the growth through.
+    std::atomic<int> growing{0};
     MDB_dbi catalogue = 0;
     // Never reused, unlike the address: the threads' idle read transactions are kept under it.
     uint64_t serial = 0;
@@ -210,15 +220,23 @@ thread_local OwnCommit ownCommit;
 thread_local int heldTxns = 0;
 
 // A transaction's share of the environment, taken again when another process grew the map.
-MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_mutex>& lock) {
+// Waits while a writer of the process grows the map, unless this thread holds a transaction
+// (which the growth waits for).
+void awaitGrowth(ObjectDbEnvironment& env) {
+    if (heldTxns > 0) return;
+    while (env.growing.load(std::memory_order_acquire) > 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_timed_mutex>& lock) {
     for (int attempt = 0;; ++attempt) {
-        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        awaitGrowth(env);
+        lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
         MDB_txn* txn = nullptr;
         const int rc = mdb_txn_begin(env.env, nullptr, flags, &txn);
         if (rc == 0) return txn;
         lock.unlock();
         if (rc != MDB_MAP_RESIZED || attempt > 2 || heldTxns > 0) env.failRc("mdb_txn_begin", rc);
-        std::unique_lock<std::shared_mutex> alone(env.resize);
+        std::unique_lock<std::shared_timed_mutex> alone(env.resize);
         mdb_env_set_mapsize(env.env, 0);
     }
 }
@@ -260,13 +278,14 @@ IdleRead* idleRead(ObjectDbEnvironment& env) {
 }
 
 // No lock of r.m here: the environment closes only when no handle is open, so never during a read.
-MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::shared_mutex>& lock) {
+MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::shared_timed_mutex>& lock) {
     if (!r.txn) {
         r.txn = beginTxn(env, MDB_RDONLY, lock);
         return r.txn;
     }
     for (int attempt = 0;; ++attempt) {
-        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        awaitGrowth(env);
+        lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
         const int rc = mdb_txn_renew(r.txn);
         if (rc == 0) return r.txn;
         lock.unlock();
@@ -274,7 +293,7 @@ MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::s
             abortIdle(r);
             env.failRc("mdb_txn_renew", rc);
         }
-        std::unique_lock<std::shared_mutex> alone(env.resize);
+        std::unique_lock<std::shared_timed_mutex> alone(env.resize);
         mdb_env_set_mapsize(env.env, 0);
     }
 }
@@ -324,7 +343,7 @@ public:
 private:
     bool own_ = false;
     IdleRead* idle_ = nullptr;
-    std::shared_lock<std::shared_mutex> lock_;
+    std::shared_lock<std::shared_timed_mutex> lock_;
 };
 
 class Cursor {
@@ -664,8 +683,11 @@ std::string i64Bytes(int64_t v) {
 
 bool grow(ObjectDbEnvironment& env) {
     if (heldTxns > 0) return false;
-    std::unique_lock<std::shared_mutex> alone(env.resize, std::try_to_lock);
-    if (!alone.owns_lock()) return false;
+    env.growing.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock<std::shared_timed_mutex> alone(env.resize, std::defer_lock);
+    const bool got = alone.try_lock_for(kGrowWait);
+    env.growing.fetch_sub(1, std::memory_order_acq_rel);
+    if (!got) return false;
     MDB_envinfo info;
     if (mdb_env_info(env.env, &info) != 0) return false;
     const size_t next = info.me_mapsize * 2;
@@ -698,7 +720,7 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
         return error;
     }
     for (int attempt = 0;; ++attempt) {
-        std::shared_lock<std::shared_mutex> lock;
+        std::shared_lock<std::shared_timed_mutex> lock;
         MDB_txn* txn = nullptr;
         try {
             txn = beginTxn(env, 0, lock);
@@ -2367,7 +2389,7 @@ void ObjectDb::writeCompactedCopy(const fs::path& target) const {
     int rc = 0;
     {
         // A read snapshot of the whole file: the map does not grow under it.
-        std::shared_lock<std::shared_mutex> lock(env.resize);
+        std::shared_lock<std::shared_timed_mutex> lock(env.resize);
         ++heldTxns;
         rc = mdb_env_copyfd2(env.env, fd, MDB_CP_COMPACT);
         --heldTxns;

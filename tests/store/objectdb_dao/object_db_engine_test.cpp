@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1053,6 +1054,53 @@ TEST(ObjectDbTransactionTest, AFullMapUnderAnotherThreadsReadFailsWritingNothing
     EXPECT_GT(db->mapSize(), before);
     EXPECT_EQ(db->count("LookupCode"), 4001);
     EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
+// Four threads reading without pause never make a write fail: the map is reserved far larger
+// than the file, and a map that fills (a small one here) grows once the readers' short
+// transactions have ended.
+TEST(ObjectDbTransactionTest, WritesUnderFourBusyReadersAllLandWhetherTheMapIsReservedOrGrows) {
+    for (const int64_t initialMap : {int64_t{0}, int64_t{1} << 20}) {
+        SCOPED_TRACE(initialMap);
+        TempDir dir;
+        ObjectDb::setInitialMapSizeForTest(initialMap);
+        auto db = openIn(dir);
+        ObjectDb::setInitialMapSizeForTest(0);
+        const int64_t before = db->mapSize();
+        LookupCode seed;
+        seed.code = "seed";
+        db->put(seed);
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> reads{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r) {
+            readers.emplace_back([&] {
+                auto own = openIn(dir);
+                while (!stop.load()) {
+                    if (own->get<LookupCode>(seed.id) && own->count("LookupCode") >= 1) ++reads;
+                }
+            });
+        }
+        std::vector<std::string> failures;
+        for (int i = 0; i < 3000; ++i) {
+            LookupCode code;
+            code.code = "code " + std::to_string(i) + std::string(200, 'x');
+            code.externalIntId = i + 1;
+            const std::string e = db->write([&]() -> std::string {
+                db->put(code);
+                return "";
+            });
+            if (!e.empty()) failures.push_back(e);
+        }
+        stop = true;
+        for (std::thread& t : readers) t.join();
+        EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures.front();
+        EXPECT_EQ(db->count("LookupCode"), 3001);
+        EXPECT_GT(reads.load(), 0);
+        EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+        if (initialMap == 0) EXPECT_GE(before, int64_t{16} << 30);
+        else EXPECT_GT(db->mapSize(), before);
+    }
 }
 
 TEST(ObjectDbTransactionTest, TwoThreadsShareOneEnvironmentAndEveryWriteLands) {
