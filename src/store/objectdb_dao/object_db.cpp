@@ -442,7 +442,9 @@ void appendTextKey(std::string& out, std::string_view text) {
     out.push_back(cut ? '\x01' : '\0');
 }
 
+// A decimal's key in numeric order; -0 is the key of 0, which it equals.
 uint64_t orderedDouble(double d) {
+    if (d == 0) d = 0.0;
     uint64_t u;
     std::memcpy(&u, &d, 8);
     return (u & (uint64_t{1} << 63)) ? ~u : u | (uint64_t{1} << 63);
@@ -880,7 +882,13 @@ std::string successor(std::string p) {
     return p;
 }
 
+int compareForSort(const FieldValue& a, const FieldValue& b);
+
 // Calls visit(candidate) for the entries of the walk, in its order; visit answers false to stop.
+// A text component keeps kTextKeyBytes of its value in order: entries that share those bytes are
+// taken together and handed on in the order of their whole values (read from their records),
+// then of the components after it, then of their local ids, so that the walk follows the whole
+// value as a sort would.
 template <class Visit>
 void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const IndexRange& r, const Visit& visit) {
     const IndexDescriptor* index = c.d->findIndex(r.index);
@@ -912,15 +920,84 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
     std::vector<std::pair<StoredKind, bool>> rest;
     for (size_t i = r.equal.size(); i < index->components.size(); ++i)
         rest.emplace_back(c.d->properties[index->components[i].property].kind, index->components[i].hashed);
+    // Where the first cut component after the equal ones ends in the key (npos: none is cut), and
+    // its place among them: entries equal up to there are ordered by their records.
+    size_t tieEnd = std::string_view::npos;
+    size_t tieFrom = 0;
     auto inspect = [&](std::string_view key, std::string_view& comp, bool& recheck) {
         recheck = recheckAll;
+        tieEnd = std::string_view::npos;
         size_t at = prefix.size();
         for (size_t i = 0; i < rest.size(); ++i) {
-            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, recheck);
+            bool cut = false;
+            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, cut);
+            if (cut && tieEnd == std::string_view::npos) {
+                tieEnd = end;
+                tieFrom = i;
+            }
+            recheck = recheck || cut;
             if (i == 0) comp = key.substr(at, end - at);
             at = end;
         }
-        if (rangeComp && recheck) recheck = true;
+    };
+    // A component equal to a bound in its kept bytes, cut: its whole value decides, on its record.
+    auto cutComponent = [](std::string_view comp) { return comp.size() >= 2 && comp.back() == '\x01'; };
+
+    // The entries that share their kept bytes up to a cut component, waiting to be ordered.
+    struct Tied {
+        int64_t id;
+        bool recheck;
+        std::string carried;
+        std::string key;
+    };
+    std::vector<Tied> tied;
+    std::string tiedPrefix;
+    size_t tiedFrom = 0;
+    auto flush = [&]() -> bool {
+        if (tied.empty()) return true;
+        if (tied.size() > 1) {
+            std::vector<std::vector<FieldValue>> values(tied.size());
+            for (size_t t = 0; t < tied.size(); ++t) {
+                const auto bytes = getKV(env, txn, c.data, idKey(tied[t].id));
+                if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                                           {DynValue(c.d->name), DynValue(tied[t].id),
+                                            DynValue(std::string("an index entry names a missing record"))}));
+                for (size_t i = r.equal.size() + tiedFrom; i < index->components.size(); ++i)
+                    if (!index->components[i].hashed)
+                        values[t].push_back(decodeOne(c, tied[t].id, *bytes, index->components[i].property));
+            }
+            std::vector<size_t> order(tied.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                for (size_t k = 0; k < values[a].size(); ++k) {
+                    const int cmp = compareForSort(values[a][k], values[b][k]);
+                    if (cmp != 0) return r.descending ? cmp > 0 : cmp < 0;
+                }
+                return r.descending ? tied[a].id > tied[b].id : tied[a].id < tied[b].id;
+            });
+            for (const size_t i : order)
+                if (!visit(Candidate{tied[i].id, tied[i].recheck, tied[i].carried})) {
+                    tied.clear();
+                    return false;
+                }
+        } else if (!visit(Candidate{tied[0].id, tied[0].recheck, tied[0].carried})) {
+            tied.clear();
+            return false;
+        }
+        tied.clear();
+        return true;
+    };
+    // One entry of the walk, in key order: handed on, or kept with those it ties with.
+    auto take = [&](std::string_view key, bool recheck, std::string_view carried) -> bool {
+        if (!tied.empty() && (tieEnd == std::string_view::npos || !same(key.substr(0, tieEnd), tiedPrefix)))
+            if (!flush()) return false;
+        if (tieEnd == std::string_view::npos) return visit(Candidate{idOfKey(key), recheck, carried});
+        if (tied.empty()) {
+            tiedPrefix.assign(key.substr(0, tieEnd));
+            tiedFrom = tieFrom;
+        }
+        tied.push_back({idOfKey(key), recheck, std::string(carried), std::string(key)});
+        return true;
     };
     Cursor cur(env, txn, c.index);
     if (!r.descending) {
@@ -929,25 +1006,28 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
         else if (r.notNull) seek += '\x01';
         for (bool ok = cur.get(MDB_SET_RANGE, seek); ok; ok = cur.get(MDB_NEXT)) {
             const std::string_view key = cur.k();
-            if (!startsWith(key, prefix)) return;
+            if (!startsWith(key, prefix)) break;
             std::string_view comp;
             bool recheck = false;
             inspect(key, comp, recheck);
             if (rangeComp) {
                 if (r.notNull && comp.size() == 1 && comp[0] == '\0') continue;
-                if (r.from && !r.fromInclusive && comp == from) continue;
+                if (r.from && !r.fromInclusive && comp == from && !cutComponent(comp)) continue;
                 if (r.to) {
                     const int cmp = comp.compare(to);
-                    if (cmp > 0 || (cmp == 0 && !r.toInclusive)) return;
+                    if (cmp > 0 || (cmp == 0 && !r.toInclusive && !cutComponent(comp))) break;
                 }
             }
-            if (!visit({idOfKey(key), recheck, cur.v()})) return;
+            if (!take(key, recheck, cur.v())) return;
         }
+        flush();
         return;
     }
     std::string seek;
     if (r.to) seek = r.toInclusive ? successor(prefix + to) : prefix + to;
     else seek = successor(prefix);
+    // An excluded upper bound that is cut: the entries equal to it in their kept bytes are read too.
+    if (r.to && !r.toInclusive && cutComponent(to)) seek = successor(prefix + to);
     bool ok = seek.empty() ? cur.get(MDB_LAST) : cur.get(MDB_SET_RANGE, seek);
     ok = ok ? cur.get(MDB_PREV) : cur.get(MDB_LAST);
     // Ties come by descending local id, the entries' own order walked back, as SQLite walks an
@@ -962,11 +1042,12 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
             if (r.notNull && comp.size() == 1 && comp[0] == '\0') break;
             if (r.from) {
                 const int cmp = comp.compare(from);
-                if (cmp < 0 || (cmp == 0 && !r.fromInclusive)) break;
+                if (cmp < 0 || (cmp == 0 && !r.fromInclusive && !cutComponent(comp))) break;
             }
         }
-        if (!visit({idOfKey(key), recheck, cur.v()})) return;
+        if (!take(key, recheck, cur.v())) return;
     }
+    flush();
 }
 
 // The conditions an index walk stands for, to check a record that its entry does not prove.

@@ -999,6 +999,36 @@ TEST(ObjectDbTransactionTest, AUnitOfWorkOnThisEngineIsOneTransactionAnnouncedAf
     EXPECT_EQ(db.count("User"), 1);  // another collection untouched
 }
 
+// An index over a decimal keeps -0 and 0 as one value and orders its keys as numbers: a walk for
+// 0 (given as a decimal or as an integer) finds both zeros, a range around 0 holds them in order.
+TEST(ObjectDbIndexTest, MinusZeroAndZeroAreOneKeyAndDecimalsOrderAsNumbers) {
+    TempDir dir;
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<Item>(); };
+    auto items = std::make_shared<const CollectionDescriptor>(
+        CollectionDescriptor::fromSchema(Item::recordSchema(), make, {{{"salePrice"}}}));
+    ASSERT_NE(items->findIndex("salePrice"), nullptr);
+    auto db = ObjectDb::open(dir.path(), "acme", {items});
+    std::vector<int64_t> ids;
+    for (const double price : {-0.0, 1.5, -2.0, 0.0, 1e-300, -1e-300, 10.0, 9.5}) {
+        Item item;
+        item.salePrice = price;
+        db->put(item);
+        ids.push_back(item.id);
+    }
+    auto walk = [&](IndexRange r) { return db->ids("Item", ObjectDbQuery::walk(std::move(r))); };
+    using Ids = std::vector<int64_t>;
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(0.0)})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(-0.0)})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(int64_t{0})})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").lower(DynValue(-1.0)).upper(DynValue(1.0))),
+              (Ids{ids[5], ids[0], ids[3], ids[4]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").lower(DynValue(0.0), false).upper(DynValue(int64_t{10}), false)),
+              (Ids{ids[4], ids[1], ids[7]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").withValue()),
+              (Ids{ids[2], ids[5], ids[0], ids[3], ids[4], ids[1], ids[7], ids[6]}));
+    EXPECT_EQ(db->checkIndexes("Item"), "");
+}
+
 TEST(ObjectDbTransactionTest, AFullMapGrowsWhenNoTransactionIsOpen) {
     TempDir dir;
     ObjectDb::setInitialMapSizeForTest(int64_t{1} << 20);
