@@ -196,7 +196,7 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":8,"bold
             "padding": {"left": 2, "right": 2}, "variable": "itemHead"
           },
           {
-            "type": "text", "text": "{{L.amount}} EUR",
+            "type": "text", "text": "{{L.amount}} {{D.€}}",
             "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"},
             "borders": {"left": {"color": "#cecece", "width": 1}, "right": {"color": "#cecece", "width": 1}, "top": {"color": "#cecece", "width": 1}, "bottom": {"color": "#cecece", "width": 1}},
             "padding": {"left": 2, "right": 2}, "variable": "itemHead"
@@ -226,7 +226,7 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":8,"bold
             "child": {"path": "{{R.image}}", "width": 30, "height": 30, "horizontalAlign": "center", "verticalAlign": "center"}
           },
           {
-            "type": "text", "text": "{{R.qty}}",
+            "type": "text", "text": "{{R.qtyUnit}}",
             "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"},
             "borders": {"left": {"color": "#cecece", "width": 1}, "right": {"color": "#cecece", "width": 1}, "top": {"color": "#cecece", "width": 1}, "bottom": {"color": "#cecece", "width": 1}},
             "padding": {"left": 2, "right": 2, "top": 2}, "variable": "itemText"
@@ -272,9 +272,9 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":8,"bold
         "data": "plain", "vatLine": true,
         "columns": [
           {"type": "text", "text": "{{D.totalVatPcs#vat}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalBaseAmounts#vat}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalVatAmounts#vat}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmounts#vat}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmounts#vat}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
           {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
           {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
@@ -283,10 +283,10 @@ define vRightValueBorderBottom = {"textStyle":{"font":"helvetica","size":8,"bold
         "data": "plain",
         "columns": [
           {"type": "text", "text": "{{L.total}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalBaseAmount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalVatAmount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.amountToPay}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{L.total}} {{L.amount}} EUR", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalBaseAmount}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.totalVatAmount}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{D.amountToPay}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
+          {"type": "text", "text": "{{L.total}} {{L.amount}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
           {"type": "text", "text": "{{D.amountToPay}}", "textStyle": {"font": "helvetica", "size": 8, "bold": true, "color": "#015B99", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
         ]
       }
