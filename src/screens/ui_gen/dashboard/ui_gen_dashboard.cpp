@@ -477,7 +477,7 @@ void UiGenDashboard::addOpenDocs(GenControls& list) {
         peppol.text, {.fieldName = "peppolExplanation", .textStyle = TextStyle{.color = peppol.color, .fontWeight = 700}}));
     // The documents that the access point holds for the company are fetched from here too.
     if (SessionService::isDbDbf() || UiMenuTools::isPeppolReceiver())
-        list.push_back(GenControl::buttonFunction(UiMenuTools::taskTitle(UiMenuTools::kImportPeppol), dashOpenImportPeppol,
+        list.push_back(GenControl::buttonFunction(UiMenuTools::importPeppolTitle(), dashOpenImportPeppol,
                                                   {.fieldName = kDashImportPeppolButton, .isSmall = true}));
 }
 

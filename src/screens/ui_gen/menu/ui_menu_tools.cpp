@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/services/log_service.h"
+#include "logic/business_logic/menu_process/import_from_peppol.h"
 #include "logic/business_logic/tasks_bl.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/count.h"
@@ -48,7 +49,12 @@ bool UiMenuTools::isPeppolReceiver() {
     }
 }
 
-GenMenuItem UiMenuTools::importPeppol() { return task(icon("download"), kImportPeppol); }
+std::string UiMenuTools::importPeppolTitle() { return ProcessImportFromPeppol::definition().taskLabel(); }
+
+// Titled by the process itself, so that it reads the same before the tasks are registered.
+GenMenuItem UiMenuTools::importPeppol() {
+    return GenMenuItem::formBusinessLogic(icon("download"), kImportPeppol, importPeppolTitle());
+}
 
 bool UiMenuTools::isOn(const std::string& optionKey) {
     try {

@@ -30,6 +30,7 @@ public:
     // whether the main company receives documents over Peppol, and the launcher's entry.
     static constexpr const char* kImportPeppol = "process.ImportPeppol";
     static bool isPeppolReceiver();
+    static std::string importPeppolTitle();
     static GenMenuItem importPeppol();
 
     static GenIcon icon(const std::string& name, std::optional<ArgbColor> color = std::nullopt);

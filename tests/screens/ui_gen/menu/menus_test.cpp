@@ -53,7 +53,7 @@ const Titles kFullMain = {"Sales, purchases, stock ...", "Items", "Customers", "
                           "-", "Process", "Reports", "Tools", "-", "Settings"};
 const Titles kDbfMain = {"Invoices & credit notes", "Import new documents from Zuzuridur",
                          "Send new documents to Peppol", "Check sent documents status",
-                         "Resend rejected documents to Peppol", "process.ImportPeppol", "Actions", "-",
+                         "Resend rejected documents to Peppol", "Import documents from Peppol", "Actions", "-",
                          "Company settings", "VAT code",
                          "Settings"};
 
@@ -300,7 +300,7 @@ TEST_F(MenusTest, TheProcessMenuFollowsOrdersSaleJournalsAccountingAndStock) {
     // A company that receives documents over Peppol imports them from here, at the end.
     ASSERT_EQ(Settings::save("COMPANY_PEPPOL_RECEIVER", true), "");
     Titles receiving = cases.back().titles;
-    receiving.insert(receiving.end(), {"process.ImportPeppol", "-"});
+    receiving.insert(receiving.end(), {"Import documents from Peppol", "-"});
     EXPECT_EQ(titles(UiGenMenu::process), receiving);
     EXPECT_EQ(itemsOf(UiGenMenu::process)[9].argument, "process.ImportPeppol");
     ASSERT_EQ(Settings::save("COMPANY_PEPPOL_RECEIVER", false), "");

@@ -18,7 +18,6 @@
 #include "base/services/session_service.h"
 #include "base/services/timer_host.h"
 #include "base/tools/dyn_value.h"
-#include "logic/business_logic/start_up/tasks_start_up.h"
 #include "logic/email/email_provider.h"
 #include "logic/services/login_service.h"
 #include "logic/services/settings/settings.h"
@@ -303,7 +302,6 @@ TEST_F(CompanyRegisterKeysTest, SwitchingToProductionTakesANewCodeAndANewSupplie
 // The import of received Peppol documents opens from the Process menu of a company that receives
 // documents over Peppol: the task's launcher, on top.
 TEST_F(CompanyRegisterKeysTest, TheImportOfReceivedDocumentsOpensFromTheProcessMenuOfAReceiver) {
-    TasksStartUp::registerAll();  // as the program's start does: the entry takes the task's label
     keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
     if (HasFatalFailure()) return;
     ASSERT_EQ(Settings::save(SettingsCompany::keyPeppolReceiver(), true), "");
