@@ -285,7 +285,8 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
     }
 }
 
-Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
+Value fromJson(Machine& m, const nlohmann::ordered_json& j, int depth) {
+    if (depth > 200) m.raise("FormatException", "the JSON text is nested more than 200 deep");
     switch (j.type()) {
     case nlohmann::ordered_json::value_t::null: return Value();
     case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
@@ -299,12 +300,12 @@ Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
     case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
     case nlohmann::ordered_json::value_t::array: {
         Value l = m.newList();
-        for (const auto& x : j) m.listPush(list(l), fromJson(m, x));
+        for (const auto& x : j) m.listPush(list(l), fromJson(m, x, depth + 1));
         return l;
     }
     case nlohmann::ordered_json::value_t::object: {
         Value o = m.newMap();
-        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value()));
+        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value(), depth + 1));
         return o;
     }
     default: return Value();
@@ -356,8 +357,37 @@ std::optional<double> parseDouble16(const std::u16string& s16) {
     return d;
 }
 
-Value boundMethod(const Value& recv, int id) {
+// The characters or items a value holds, for the work a call over it does.
+int64_t sizeOf(const Value& v) {
+    switch (v.kind) {
+    case Kind::String: return static_cast<int64_t>(str(v).size());
+    case Kind::List: return static_cast<int64_t>(list(v).items.size());
+    case Kind::Map: return static_cast<int64_t>(map(v).size());
+    default: return 0;
+    }
+}
+
+// Methods whose work does not grow with their receiver.
+bool constantTime(const Value& recv, int id) {
+    switch (id) {
+    case M_length: case M_isEmpty: case M_isNotEmpty: case M_first: case M_last: case M_single: case M_add:
+    case M_removeLast: case M_index: case M_setIndex: case M_codeUnitAt: case M_elementAt: case M_containsKey:
+    case M_putIfAbsent: case M_runtimeType: case M_hashCode: return true;
+    case M_remove: return recv.kind == Kind::Map;
+    default: return recv.kind != Kind::String && recv.kind != Kind::List && recv.kind != Kind::Map;
+    }
+}
+
+void chargeWork(Machine& m, const Value& recv, int id, const std::vector<Value>& values) {
+    int64_t units = constantTime(recv, id) ? 0 : sizeOf(recv);
+    for (const Value& v : values) units += sizeOf(v);
+    m.work(units / 8);
+}
+
+Value boundMethod(Machine& m, const Value& recv, int id) {
+    m.need(96);
     auto fo = std::make_shared<FunctionObj>();
+    attach(*fo, m.runtime.heap(), 96);
     fo->function = -1;
     fo->builtinMethod = id;
     fo->receiver = recv;
@@ -385,10 +415,11 @@ Value fromJsonText(Machine& m, const std::string& text) {
     } catch (const nlohmann::json::exception& e) {
         m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
     }
-    return fromJson(m, j);
+    return fromJson(m, j, 0);
 }
 
 Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
+    if (id == M_reversed || id == M_keys || id == M_values || id == M_codeUnits) m.work(sizeOf(recv) / 8);
     if (id == M_runtimeType) return m.str8(kindName(recv));
     if (id == M_hashCode) return Value::integer(static_cast<int64_t>(ValueHash()(recv) & 0x3FFFFFFFFFFFFFFF));
     switch (recv.kind) {
@@ -482,7 +513,7 @@ Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& 
     }
     if (id >= 0 && id != M_index && id != M_setIndex) {
         // A method torn off as a value; a name the kind does not have fails when it is called.
-        return boundMethod(recv, id);
+        return boundMethod(m, recv, id);
     }
     m.raise("NoSuchMethodError", "'" + kindName(recv) + "' has no property '" + methodName(id, name) + "'");
 }
@@ -492,7 +523,8 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
     const std::string name = methodName(id, nameIn);
     const Args a{m, values, names, name};
     if (id != M_firstWhere && id != M_lastWhere && id != M_sort && id != M_padLeft) a.onlyNamed({});
-    if (id == M_toString && a.positional() == 0) return m.str(toText16(recv));
+    chargeWork(m, recv, id, values);
+    if (id == M_toString && a.positional() == 0) return m.str(m.text16(recv));
     switch (recv.kind) {
     case Kind::String: {
         const std::u16string& s = str(recv);
@@ -745,7 +777,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             std::u16string out;
             for (size_t k = 0; k < items.size(); ++k) {
                 if (k > 0) out += sep;
-                out += toText16(items[k]);
+                out += m.text16(items[k]);
                 m.need(static_cast<int64_t>(out.size()) * 2);
             }
             return m.str(std::move(out));
@@ -883,15 +915,18 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
 Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std::vector<std::string>& names) {
     const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
     const Args a{m, values, names, name};
+    int64_t units = 0;
+    for (const Value& v : values) units += sizeOf(v);
+    m.work(units / 8);
     if (name != "int.parse" && name != "DateTime.utc" && name != "DateTime.fromMillisecondsSinceEpoch" && name != "jsonDecode" && name != "List.filled")
         a.onlyNamed({});
     auto errorOf = [&](const std::string& type) {
         a.count(0, 1);
-        return makeError(type, a.has(0) ? toText(a.at(0)) : "", m.runtime.heap());
+        return makeError(type, a.has(0) ? m.text(a.at(0)) : "", m.runtime.heap());
     };
     if (name == "print") {
         a.count(1, 1);
-        LogService::pluginPrint(toText(a.at(0)));
+        LogService::pluginPrint(m.text(a.at(0)));
         return Value();
     }
     if (name == "identical") {
@@ -993,7 +1028,7 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     }
     if (name == "Future.value") {
         a.count(0, 1);
-        return makeFuture(a.has(0) ? a.at(0) : Value());
+        return m.future(a.has(0) ? a.at(0) : Value());
     }
     if (name == "List.from" || name == "List.of") {
         a.count(1, 1);
@@ -1021,6 +1056,8 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     if (name == "StackTrace.current") {
         auto st = std::make_shared<StackTraceObj>();
         st->text = m.traceText();
+        m.need(64 + static_cast<int64_t>(st->text.size()));
+        attach(*st, m.runtime.heap(), 64 + static_cast<int64_t>(st->text.size()));
         return Value::ofObj(Kind::StackTrace, std::move(st));
     }
     if (name == "utf8.encode") {

@@ -12,13 +12,6 @@
 
 namespace neska::plugin_vm {
 
-Value makeFuture(Value value) {
-    if (value.kind == Kind::Future) return value;
-    auto f = std::make_shared<FutureObj>();
-    f->value = std::move(value);
-    return Value::ofObj(Kind::Future, std::move(f));
-}
-
 // --- runtime ---
 
 Runtime::Runtime(Program program, Limits limits) : program_(std::move(program)), limits_(limits), heap_(std::make_shared<Heap>()) {
@@ -27,7 +20,12 @@ Runtime::Runtime(Program program, Limits limits) : program_(std::move(program)),
     machine_ = std::make_unique<Machine>(*this);
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+    // The globals and constants go first; then what only the runtime's values held, circles
+    // included. Values the host still holds stay as they are.
+    machine_.reset();
+    collect(heap_);
+}
 
 void Runtime::bind(const std::string& name, HostBinding binding) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -43,6 +41,26 @@ std::string Runtime::lastStackTrace() const {
 
 Result<Value> Runtime::call(const std::string& function, std::vector<Value> values) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return callLocked(function, std::move(values));
+}
+
+Result<HostValue> Runtime::callForHost(const std::string& function, const std::vector<HostValue>& values) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result<HostValue> out = failure("");
+    {
+        std::vector<Value> wrapped;
+        wrapped.reserve(values.size());
+        for (const HostValue& v : values) wrapped.push_back(wrapHostValue(v, heap_));
+        Result<Value> answer = callLocked(function, std::move(wrapped));
+        if (!answer.ok()) out = failure(answer.error());
+        else out = unwrapChecked(answer.value(), limits_.memoryBytes < kMaxUnwrapBytes ? limits_.memoryBytes : kMaxUnwrapBytes);
+    }
+    // What the call left in circles goes before the next call, not with the runtime.
+    if (heap_->live > machine_->liveAfterCollect_ + (limits_.memoryBytes >> 3)) machine_->liveAfterCollect_ = heap_->live - collect(heap_);
+    return out;
+}
+
+Result<Value> Runtime::callLocked(const std::string& function, std::vector<Value> values) {
     const int index = program_.functionIndex(function);
     if (index < 0) return failure("the plug-in '" + program_.code + "' has no function '" + function + "'");
     Machine& m = *machine_;
@@ -62,8 +80,10 @@ Result<Value> Runtime::call(const std::string& function, std::vector<Value> valu
         const auto open = first.find('(');
         if (open != std::string::npos) text += " " + first.substr(open);
         m.reset();
-        if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit")
+        if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit") {
             m.dropGlobals();
+            m.liveAfterCollect_ = heap_->live - collect(heap_);
+        }
         return failure(text);
     } catch (const std::exception& e) {
         m.reset();
@@ -99,6 +119,14 @@ Machine::Machine(Runtime& rt) : runtime(rt), program(rt.program_) {
     stack_.reserve(1024);
 }
 
+void Machine::startCall() {
+    steps_ = 0;
+    stack_.clear();
+    frames_.clear();
+    const int64_t ms = runtime.limits_.millis > 0 ? runtime.limits_.millis : int64_t{1} << 40;
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 void Machine::reset() {
     nativeDepth_ = 0;
     stack_.clear();
@@ -108,6 +136,8 @@ void Machine::reset() {
     stack_.reserve(1024);
     frames_.clear();
     leaving_ = Value();
+    runtime.heap_->live -= stackCharged_;
+    stackCharged_ = 0;
 }
 
 void Machine::dropGlobals() {
@@ -143,12 +173,87 @@ void Machine::throwValue(Value v) {
     throw Thrown{std::move(v), traceText(), false};
 }
 
+void Machine::overMemory() {
+    const Heap& h = *runtime.heap_;
+    throw Thrown{makeError("MemoryLimit", "the plug-in holds more than " + std::to_string(h.limit >> 20) + " MB of values"),
+                 traceText(), true};
+}
+
 void Machine::need(int64_t bytes) {
     const Heap& h = *runtime.heap_;
-    if (bytes < 0 || (h.limit > 0 && h.live + bytes > h.limit)) {
-        throw Thrown{makeError("MemoryLimit", "the plug-in holds more than " + std::to_string(h.limit >> 20) + " MB of values"),
-                     traceText(), true};
+    if (bytes < 0) overMemory();
+    if (h.limit <= 0 || h.live + bytes <= h.limit) return;
+    // Circles first, when enough came since the last time to make it worth a walk.
+    if (h.live > liveAfterCollect_ + (h.limit >> 3)) {
+        collect(runtime.heap_);
+        liveAfterCollect_ = h.live;
     }
+    if (h.live + bytes > h.limit) overMemory();
+}
+
+void Machine::checkTime() {
+    if (std::chrono::steady_clock::now() <= deadline_) return;
+    const int64_t ms = runtime.limits_.millis;
+    fatal("the plug-in ran longer than " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") + " in one call");
+}
+
+void Machine::work(int64_t units) {
+    if (units <= 0) return;
+    steps_ += units;
+    if (steps_ > runtime.limits_.steps)
+        fatal("the plug-in ran more than " + std::to_string(runtime.limits_.steps) + " steps in one call");
+    if (units >= 1024) checkTime();
+}
+
+std::string Machine::text(const Value& v) {
+    if (v.kind == Kind::String) return toU8(plugin_vm::str(v));
+    const Heap& h = *runtime.heap_;
+    // The text and its wide copy must both fit in what is left.
+    const int64_t room = h.limit > 0 ? (h.limit - h.live) / 3 : static_cast<int64_t>(kTextCap) * 4;
+    std::string out;
+    if (!appendText(out, v, room > 0 ? static_cast<size_t>(room) : 0)) overMemory();
+    work(static_cast<int64_t>(out.size()) / 8);
+    return out;
+}
+
+std::u16string Machine::text16(const Value& v) {
+    if (v.kind == Kind::String) return plugin_vm::str(v);
+    return toU16(text(v));
+}
+
+Value Machine::future(Value v) {
+    if (v.kind == Kind::Future) return v;
+    need(48);
+    return makeFuture(std::move(v), runtime.heap_);
+}
+
+void Machine::adopt(const Value& answer) {
+    // A host function's answer is made fresh for the call: its objects are charged as they are.
+    std::vector<Obj*> work{answer.obj.get()};
+    int64_t bytes = 0;
+    while (!work.empty()) {
+        Obj* o = work.back();
+        work.pop_back();
+        if (!o || o->heap) continue;
+        int64_t b = 48;
+        if (auto* s = dynamic_cast<StringObj*>(o)) b += static_cast<int64_t>(s->s.size()) * 2;
+        else if (auto* l = dynamic_cast<ListObj*>(o)) b += static_cast<int64_t>(l->items.size()) * 32;
+        else if (auto* m = dynamic_cast<MapObj*>(o)) b += static_cast<int64_t>(m->entries.size()) * 96;
+        attach(*o, runtime.heap_, b);
+        bytes += b;
+        o->eachRef([&work](Obj* c) { work.push_back(c); });
+    }
+    if (bytes > 0) need(0);
+}
+
+void Machine::chargeStack(size_t slots) {
+    // The value stack counts against the memory limit, in steps of 64 KB.
+    const int64_t want = static_cast<int64_t>(slots) * static_cast<int64_t>(sizeof(Value));
+    if (want <= stackCharged_) return;
+    const int64_t more = ((want - stackCharged_) | 0xFFFF) + 1;
+    need(more);
+    runtime.heap_->live += more;
+    stackCharged_ += more;
 }
 
 Value Machine::str(std::u16string s) {
@@ -181,7 +286,7 @@ void Machine::mapSet(MapObj& m, const Value& k, Value v) {
 }
 
 Value Machine::callValue(const Value& function, std::vector<Value> values, const std::vector<std::string>& names) {
-    if (function.kind != Kind::Function) raise("TypeError", "'" + toText(function) + "' is not a function");
+    if (function.kind != Kind::Function) raise("TypeError", "'" + kindName(function) + "' is not a function");
     auto fo = std::static_pointer_cast<FunctionObj>(function.obj);
     if (fo->function < 0) {
         Value recv = fo->receiver;
@@ -248,6 +353,8 @@ void Machine::enter(int function, std::shared_ptr<FunctionObj> closure, size_t a
         stack_.resize(base);
         for (Value& v : localCount) stack_.push_back(std::move(v));
     }
+    // The frame's locals and the deepest operand stack the verifier allows.
+    chargeStack(stack_.size() + static_cast<size_t>(fn.localCount) + 4096);
     for (int32_t k = static_cast<int32_t>(nParams); k < fn.localCount; ++k) stack_.emplace_back();
     Frame f;
     f.fn = &fn;
@@ -516,6 +623,7 @@ void Machine::callHost(int import, size_t argc) {
     const HostBinding& binding = runtime.importBindings_[static_cast<size_t>(import)];
     if (!binding) raise("UnsupportedError", "the host function '" + imp.name + "' is declared but not available");
     Value answer;
+    work(kHostCallSteps);
     try {
         answer = binding(runtime, values);
     } catch (const HostCallError& e) {
@@ -525,6 +633,8 @@ void Machine::callHost(int import, size_t argc) {
     } catch (const std::exception& e) {
         raise("Exception", std::string("'") + imp.name + "' failed: " + e.what());
     }
+    adopt(answer);
+    checkTime();
     stack_.push_back(std::move(answer));
 }
 
@@ -545,6 +655,7 @@ void Machine::loop() {
     };
     for (;;) {
         if (++steps_ > stepLimit) fatal("the plug-in ran more than " + std::to_string(stepLimit) + " steps in one call");
+        if ((steps_ & 0xFFFF) == 0) checkTime();
         if (heap.limit > 0 && heap.live > heap.limit) need(0);
         const size_t at = f->pc;
         f->at = at;
@@ -571,7 +682,9 @@ void Machine::loop() {
         case Op::LoadLocal: stack_.push_back(stack_[f->base + static_cast<size_t>(a[0])]); break;
         case Op::StoreLocal: stack_[f->base + static_cast<size_t>(a[0])] = top(); break;
         case Op::NewCell: {
+            need(64);
             auto cell = std::make_shared<CellObj>();
+            attach(*cell, runtime.heap_, 64);
             cell->value = pop();
             stack_[f->base + static_cast<size_t>(a[0])] = Value::ofObj(Kind::Cell, std::move(cell));
             break;
@@ -795,7 +908,10 @@ void Machine::loop() {
             break;
         case Op::MakeClosure: {
             f->pc += static_cast<size_t>(a[1]);
+            const int64_t bytes = 96 + 16 * static_cast<int64_t>(a[1]);
+            need(bytes);
             auto fo = std::make_shared<FunctionObj>();
+            attach(*fo, runtime.heap_, bytes);
             fo->function = a[0];
             for (int32_t k = 0; k < a[1]; ++k) {
                 const int32_t w = a[2 + k], kind = w >> 24, index = w & 0xFFFFFF;
@@ -820,11 +936,13 @@ void Machine::loop() {
         }
         case Op::ListAppend: {
             Value v = pop();
+            if (top().kind != Kind::List) fatal("the compiled code adds to a '" + kindName(top()) + "' as to a list");
             listPush(list(top()), std::move(v));
             break;
         }
         case Op::ListSpread: {
             Value v = pop();
+            if (top().kind != Kind::List) fatal("the compiled code spreads into a '" + kindName(top()) + "' as into a list");
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::List) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a list");
             ListObj& into = list(top());
@@ -845,11 +963,13 @@ void Machine::loop() {
         case Op::MapPut: {
             Value v = pop();
             Value k = pop();
+            if (top().kind != Kind::Map) fatal("the compiled code puts into a '" + kindName(top()) + "' as into a map");
             mapSet(map(top()), k, std::move(v));
             break;
         }
         case Op::MapSpread: {
             Value v = pop();
+            if (top().kind != Kind::Map) fatal("the compiled code spreads into a '" + kindName(top()) + "' as into a map");
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::Map) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a map");
             MapObj& into = map(top());
@@ -864,7 +984,7 @@ void Machine::loop() {
             for (size_t k = stack_.size() - n; k < stack_.size(); ++k) {
                 const Value& v = stack_[k];
                 if (v.kind == Kind::String) s += plugin_vm::str(v);
-                else s += toText16(v);
+                else s += text16(v);
                 need(static_cast<int64_t>(s.size()) * 2);
             }
             stack_.resize(stack_.size() - n);
@@ -873,7 +993,7 @@ void Machine::loop() {
         }
         case Op::Return: {
             Value v = pop();
-            if (f->fn->isAsync) v = makeFuture(std::move(v));
+            if (f->fn->isAsync) v = future(std::move(v));
             const bool entry = f->entry;
             stack_.resize(f->popTo);
             frames_.pop_back();
