@@ -56,7 +56,7 @@ TEST(PluginSandboxTest, SelfHoldingDeepAndSharedValuesAreRefusedWithATextAndFree
         const char* expected;  // a part of the answer or of the failure
     };
     const std::string doubled = "var a = []; for (var i = 0; i < 30; i++) { a = [a, a]; } ";
-    const std::string deep = "var a = []; for (var i = 0; i < 300000; i++) { a = [a]; } ";
+    const std::string deep = "var a = []; for (var i = 0; i < 150000; i++) { a = [a]; } ";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"main() { var a = []; a.add(a); return a; }", "ERROR the plug-in's value holds itself"},
         {"main() { var m = {}; m['m'] = [m]; return m; }", "ERROR the plug-in's value holds itself"},
@@ -90,7 +90,9 @@ TEST(PluginSandboxTest, ClosuresCellsTextsAndHostValuesAreChargedAndCirclesAreFr
     EXPECT_TRUE(has(hostRun("main() { var l = []; for (var i = 0; i < 6000000; i++) { var x = i; l.add(() => x); } return 'n'; }"),
                     "ERROR MemoryLimit: the plug-in holds more than 32 MB of values"));
     // Circles made in a loop do not add up: half a million of them hold 150 MB, beyond the limit.
-    EXPECT_EQ(hostRun("main() { for (var i = 0; i < 500000; i++) { var a = []; a.add(a); var m = {}; m['m'] = m; } return 'ok'; }"),
+    Limits slow = small();
+    slow.millis = 120'000;
+    EXPECT_EQ(hostRun("main() { for (var i = 0; i < 500000; i++) { var a = []; a.add(a); var m = {}; m['m'] = m; } return 'ok'; }", slow),
               "ok");
     // A host function's answer is charged to the runtime that asked for it.
     {

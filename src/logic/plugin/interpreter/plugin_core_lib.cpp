@@ -385,9 +385,9 @@ void chargeWork(Machine& m, const Value& recv, int id, const std::vector<Value>&
 }
 
 Value boundMethod(Machine& m, const Value& recv, int id) {
-    m.need(96);
+    m.need(kFunctionBytes);
     auto fo = std::make_shared<FunctionObj>();
-    attach(*fo, m.runtime.heap(), 96);
+    attach(*fo, m.runtime.heap(), kFunctionBytes);
     fo->function = -1;
     fo->builtinMethod = id;
     fo->receiver = recv;
@@ -1043,7 +1043,7 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
         a.count(2, 2);
         const int64_t n = a.integer(0);
         if (n < 0) m.raise("RangeError", "a negative length");
-        m.need(n * 32);
+        m.need(n * kItemBytes);
         return m.newList(std::vector<Value>(static_cast<size_t>(n), a.at(1)));
     }
     if (name == "Map.from" || name == "Map.of") {
@@ -1056,8 +1056,8 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     if (name == "StackTrace.current") {
         auto st = std::make_shared<StackTraceObj>();
         st->text = m.traceText();
-        m.need(64 + static_cast<int64_t>(st->text.size()));
-        attach(*st, m.runtime.heap(), 64 + static_cast<int64_t>(st->text.size()));
+        m.need(kErrorBytes + static_cast<int64_t>(st->text.size()));
+        attach(*st, m.runtime.heap(), kErrorBytes + static_cast<int64_t>(st->text.size()));
         return Value::ofObj(Kind::StackTrace, std::move(st));
     }
     if (name == "utf8.encode") {

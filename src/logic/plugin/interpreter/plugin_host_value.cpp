@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,7 +129,11 @@ Json toJsonValue(const HostValue& v) {
     return nullptr;
 }
 
-HostValue fromJsonValue(const Json& j) {
+// JSON texts come from plug-ins too: nested deeper than this they are refused.
+constexpr int kMaxJsonDepth = 512;
+
+HostValue fromJsonValue(const Json& j, int depth) {
+    if (depth > kMaxJsonDepth) throw std::length_error("it is nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     switch (j.type()) {
     case Json::value_t::boolean: return HostValue::boolean(j.get<bool>());
     case Json::value_t::number_integer: return HostValue::integer(j.get<int64_t>());
@@ -139,7 +145,7 @@ HostValue fromJsonValue(const Json& j) {
     case Json::value_t::string: return HostValue::of(j.get<std::string>());
     case Json::value_t::array: {
         std::vector<HostValue> items;
-        for (const auto& x : j) items.push_back(fromJsonValue(x));
+        for (const auto& x : j) items.push_back(fromJsonValue(x, depth + 1));
         return HostValue::ofList(std::move(items));
     }
     case Json::value_t::object: {
@@ -147,7 +153,7 @@ HostValue fromJsonValue(const Json& j) {
         std::vector<HostValue> values;
         for (auto it = j.begin(); it != j.end(); ++it) {
             keys.push_back(it.key());
-            values.push_back(fromJsonValue(it.value()));
+            values.push_back(fromJsonValue(it.value(), depth + 1));
         }
         return HostValue::ofMap(std::move(keys), std::move(values));
     }
@@ -161,7 +167,7 @@ std::string HostValue::toJson() const { return toJsonValue(*this).dump(-1, ' ', 
 
 Result<HostValue> HostValue::fromJson(const std::string& json) {
     try {
-        return fromJsonValue(Json::parse(json));
+        return fromJsonValue(Json::parse(json), 0);
     } catch (const std::exception& e) {
         return failure(std::string("not JSON: ") + e.what());
     }
@@ -188,7 +194,7 @@ Value wrapHostValue(const HostValue& v, const std::shared_ptr<Heap>& heap) {
         mo.removed.reserve(v.keys.size());
         mo.index.reserve(v.keys.size());
         for (size_t k = 0; k < v.keys.size(); ++k)
-            if (mo.set(makeString8(v.keys[k], heap), wrapHostValue(v.values[k], heap))) mo.charge(96);
+            if (mo.set(makeString8(v.keys[k], heap), wrapHostValue(v.values[k], heap))) mo.charge(kEntryBytes);
         return m;
     }
     case HostValue::Type::DateTime:

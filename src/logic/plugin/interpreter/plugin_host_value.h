@@ -59,7 +59,7 @@ Value wrapHostValue(const HostValue& v, const std::shared_ptr<Heap>& heap = null
 // What an unwrapped value may be: lists and maps nested at most this deep, and about this many
 // bytes in all (a list held twice counts twice); a list or map inside itself is refused.
 inline constexpr int kMaxUnwrapDepth = 200;
-inline constexpr int64_t kMaxUnwrapBytes = int64_t{32} << 20;
+inline constexpr int64_t kMaxUnwrapBytes = int64_t{16} << 20;
 class UnwrapError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -181,7 +181,7 @@ int64_t collect(const std::shared_ptr<Heap>& heap) {
 Value makeString(std::u16string s, const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<StringObj>();
     o->s = std::move(s);
-    attach(*o, heap, 48 + static_cast<int64_t>(o->s.size()) * 2);
+    attach(*o, heap, kStringBytes + static_cast<int64_t>(o->s.size()) * 2);
     return Value::ofObj(Kind::String, std::move(o));
 }
 
@@ -190,13 +190,13 @@ Value makeString8(const std::string& utf8, const std::shared_ptr<Heap>& heap) { 
 Value makeList(std::vector<Value> items, const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<ListObj>();
     o->items = std::move(items);
-    attach(*o, heap, 64 + static_cast<int64_t>(o->items.size()) * 32);
+    attach(*o, heap, kListBytes + static_cast<int64_t>(o->items.size()) * kItemBytes);
     return Value::ofObj(Kind::List, std::move(o));
 }
 
 Value makeMap(const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<MapObj>();
-    attach(*o, heap, 96);
+    attach(*o, heap, kMapBytes);
     return Value::ofObj(Kind::Map, std::move(o));
 }
 
@@ -204,7 +204,7 @@ Value makeError(const std::string& type, const std::string& message, const std::
     auto o = std::make_shared<ErrorObj>();
     o->type = type;
     o->message = message;
-    attach(*o, heap, 96 + static_cast<int64_t>(message.size()));
+    attach(*o, heap, kErrorBytes + static_cast<int64_t>(message.size()));
     return Value::ofObj(Kind::Error, std::move(o));
 }
 
@@ -218,7 +218,7 @@ Value makeFuture(Value value, const std::shared_ptr<Heap>& heap) {
     if (value.kind == Kind::Future) return value;
     auto f = std::make_shared<FutureObj>();
     f->value = std::move(value);
-    attach(*f, heap, 48);
+    attach(*f, heap, kFutureBytes);
     return Value::ofObj(Kind::Future, std::move(f));
 }
 

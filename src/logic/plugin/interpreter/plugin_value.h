@@ -120,6 +120,17 @@ struct Obj : std::enable_shared_from_this<Obj> {
     }
 };
 
+// What each kind of object is charged: about what it takes in memory, its shared count included.
+inline constexpr int64_t kStringBytes = 128;    // and 2 per character
+inline constexpr int64_t kListBytes = 128;      // and kItemBytes per item
+inline constexpr int64_t kItemBytes = 32;
+inline constexpr int64_t kMapBytes = 256;       // and kEntryBytes per entry (with its index)
+inline constexpr int64_t kEntryBytes = 160;
+inline constexpr int64_t kCellBytes = 128;
+inline constexpr int64_t kFunctionBytes = 160;  // and 16 per capture
+inline constexpr int64_t kFutureBytes = 128;
+inline constexpr int64_t kErrorBytes = 160;     // and its message
+
 // Lists the object in the heap and charges it bytes; nothing without a heap.
 void attach(Obj& o, const std::shared_ptr<Heap>& heap, int64_t bytes);
 // Frees, without recursion, what an object holds (the destructors of holding objects call it).

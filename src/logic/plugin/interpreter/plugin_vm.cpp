@@ -223,7 +223,7 @@ std::u16string Machine::text16(const Value& v) {
 
 Value Machine::future(Value v) {
     if (v.kind == Kind::Future) return v;
-    need(48);
+    need(kFutureBytes);
     return makeFuture(std::move(v), runtime.heap_);
 }
 
@@ -235,10 +235,10 @@ void Machine::adopt(const Value& answer) {
         Obj* o = work.back();
         work.pop_back();
         if (!o || o->heap) continue;
-        int64_t b = 48;
-        if (auto* s = dynamic_cast<StringObj*>(o)) b += static_cast<int64_t>(s->s.size()) * 2;
-        else if (auto* l = dynamic_cast<ListObj*>(o)) b += static_cast<int64_t>(l->items.size()) * 32;
-        else if (auto* m = dynamic_cast<MapObj*>(o)) b += static_cast<int64_t>(m->entries.size()) * 96;
+        int64_t b = kFutureBytes;
+        if (auto* s = dynamic_cast<StringObj*>(o)) b = kStringBytes + static_cast<int64_t>(s->s.size()) * 2;
+        else if (auto* l = dynamic_cast<ListObj*>(o)) b = kListBytes + static_cast<int64_t>(l->items.size()) * kItemBytes;
+        else if (auto* m = dynamic_cast<MapObj*>(o)) b = kMapBytes + static_cast<int64_t>(m->entries.size()) * kEntryBytes;
         attach(*o, runtime.heap_, b);
         bytes += b;
         o->eachRef([&work](Obj* c) { work.push_back(c); });
@@ -257,31 +257,29 @@ void Machine::chargeStack(size_t slots) {
 }
 
 Value Machine::str(std::u16string s) {
-    need(48 + static_cast<int64_t>(s.size()) * 2);
+    need(kStringBytes + static_cast<int64_t>(s.size()) * 2);
     return makeString(std::move(s), runtime.heap_);
 }
 Value Machine::str8(const std::string& s) { return str(toU16(s)); }
 Value Machine::newList(std::vector<Value> items) {
-    need(64 + static_cast<int64_t>(items.size()) * 32);
+    need(kListBytes + static_cast<int64_t>(items.size()) * kItemBytes);
     return makeList(std::move(items), runtime.heap_);
 }
 Value Machine::newMap() {
-    need(96);
+    need(kMapBytes);
     return makeMap(runtime.heap_);
 }
 void Machine::listPush(ListObj& l, Value v) {
     if (l.heap) {
-        need(32);
-        l.heap->live += 32;
-        l.charged += 32;
+        need(kItemBytes);
+        l.charge(kItemBytes);
     }
     l.items.push_back(std::move(v));
 }
 void Machine::mapSet(MapObj& m, const Value& k, Value v) {
     if (m.set(k, std::move(v)) && m.heap) {
-        need(96);
-        m.heap->live += 96;
-        m.charged += 96;
+        need(kEntryBytes);
+        m.charge(kEntryBytes);
     }
 }
 
@@ -565,7 +563,7 @@ void Machine::arith(Op op) {
     }
     if (op == Op::Add && a.kind == Kind::String && b.kind == Kind::String) {
         std::u16string s;
-        need(48 + static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size()) * 2);
+        need(kStringBytes + static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size()) * 2);
         s.reserve(plugin_vm::str(a).size() + plugin_vm::str(b).size());
         s += plugin_vm::str(a);
         s += plugin_vm::str(b);
@@ -576,7 +574,7 @@ void Machine::arith(Op op) {
         const int64_t n = b.i < 0 ? 0 : b.i;
         const auto len = static_cast<int64_t>(plugin_vm::str(a).size());
         if (len > 0 && n > (INT64_MAX / 4) / len) need(-1);
-        need(48 + len * n * 2);
+        need(kStringBytes + len * n * 2);
         std::u16string s;
         s.reserve(static_cast<size_t>(len * n));
         for (int64_t k = 0; k < n; ++k) s += plugin_vm::str(a);
@@ -682,9 +680,9 @@ void Machine::loop() {
         case Op::LoadLocal: stack_.push_back(stack_[f->base + static_cast<size_t>(a[0])]); break;
         case Op::StoreLocal: stack_[f->base + static_cast<size_t>(a[0])] = top(); break;
         case Op::NewCell: {
-            need(64);
+            need(kCellBytes);
             auto cell = std::make_shared<CellObj>();
-            attach(*cell, runtime.heap_, 64);
+            attach(*cell, runtime.heap_, kCellBytes);
             cell->value = pop();
             stack_[f->base + static_cast<size_t>(a[0])] = Value::ofObj(Kind::Cell, std::move(cell));
             break;
@@ -908,7 +906,7 @@ void Machine::loop() {
             break;
         case Op::MakeClosure: {
             f->pc += static_cast<size_t>(a[1]);
-            const int64_t bytes = 96 + 16 * static_cast<int64_t>(a[1]);
+            const int64_t bytes = kFunctionBytes + 16 * static_cast<int64_t>(a[1]);
             need(bytes);
             auto fo = std::make_shared<FunctionObj>();
             attach(*fo, runtime.heap_, bytes);
