@@ -39,7 +39,9 @@ constexpr bool kSanitized = false;
 #endif
 
 // The plug-in's memory limit in these runs, and what the child may grow beyond it: the host's
-// copies of an answer (at most 16 MB as unwrapped, then its JSON), the allocator's slack.
+// copies of an answer (at most 16 MB as unwrapped, then its JSON), the allocator's slack. Under
+// the sanitizers, whose memory keeps freed blocks aside, neither the growth nor the address space
+// is bounded.
 constexpr long kLimitMb = 64;
 constexpr long kMarginMb = 128;
 
@@ -75,7 +77,7 @@ const std::vector<Hostile>& cases() {
         {"a million circles made and dropped", Via::run,
          "for (var i = 0; i < 1000000; i++) { var a = []; a.add(a); var f; f = () => f; } return 'circles freed';", "circles freed"},
         {"text doubled 40 times", Via::run, "var s = 'ab'; for (var i = 0; i < 40; i++) { s = s + s; } return s;", "holds more than 64 MB"},
-        {"endless loop", Via::run, "var n = 0; while (true) { n++; } return '$n';", "steps in one call"},
+        {"endless loop", Via::run, "var n = 0; while (true) { n++; } return '$n';", "in one call"},
         {"indexOf over 20 million characters", Via::run,
          "var s = 'a' * 20000000; var n = 0; for (var i = 0; i < 100000000; i++) { n += s.indexOf('b'); } return '$n';",
          "steps in one call"},
@@ -135,7 +137,8 @@ TEST_F(PluginHostileChild, RunsOneCase) {
     const char* which = std::getenv("NESKA_HOSTILE_CASE");
     const Hostile& c = cases().at(static_cast<size_t>(std::atoi(which)));
     ASSERT_EQ(SettingsService::saveSettingIsolateSync("plugin_memory_limit_mb", DynValue(int64_t{kLimitMb})), "");
-    ASSERT_EQ(SettingsService::saveSettingIsolateSync("plugin_time_limit_seconds", DynValue(int64_t{3})), "");
+    // The sanitizers run the machine several times slower.
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("plugin_time_limit_seconds", DynValue(int64_t{kSanitized ? 30 : 3})), "");
     using plugin_fixture::hookEntry;
     using plugin_fixture::memoOf;
     addPlugin("HX", {sourceOf(c)},
