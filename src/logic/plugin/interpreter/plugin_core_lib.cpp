@@ -654,6 +654,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_add: a.count(1, 1); m.listPush(l, a.at(0)); return Value();
         case M_addAll: {
             a.count(1, 1);
+            const Scratch held(m, static_cast<int64_t>(a.list(0).items.size()) * kItemBytes);
             const std::vector<Value> more = a.list(0).items;
             for (const Value& x : more) m.listPush(l, x);
             return Value();
@@ -694,6 +695,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_retainWhere: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             std::vector<Value> kept;
             for (const Value& x : copy)
@@ -730,6 +732,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             a.onlyNamed({"orElse"});
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             if (id == M_firstWhere) {
                 for (const Value& x : copy)
@@ -745,6 +748,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_map: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             Value out = m.newList();
             for (const Value& x : copy) {
@@ -759,6 +763,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_every: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy)
                 if (truth(m, call1(m, f, x), name) == (id == M_any)) return Value::boolean(id == M_any);
@@ -767,6 +772,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_forEach: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy) call1(m, f, x);
             return Value();
@@ -784,6 +790,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         }
         case M_sort: {
             a.count(0, 1);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             std::vector<Value> copy = items;
             if (a.has(0)) {
                 const Value f = a.function(0);
@@ -818,6 +825,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             a.count(2, 2);
             const Value f = a.function(1);
             Value acc = a.at(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy) acc = m.callValue(f, {acc, x});
             return acc;
@@ -825,6 +833,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_reduce: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             if (copy.empty()) m.raise("StateError", "No element");
             Value acc = copy[0];
@@ -867,6 +876,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_addAll: {
             a.count(1, 1);
             if (a.at(0).kind != Kind::Map) m.raise("ArgumentError", "addAll takes a Map");
+            const Scratch held(m, static_cast<int64_t>(map(a.at(0)).size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             map(a.at(0)).each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
             for (auto& [k, v] : entries) m.mapSet(mo, k, v);
@@ -875,6 +885,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_forEach: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(mo.size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             mo.each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
             for (auto& [k, v] : entries) m.callValue(f, {k, v});

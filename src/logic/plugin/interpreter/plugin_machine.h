@@ -111,6 +111,23 @@ private:
     Value leaving_;
 };
 
+// Bytes of a temporary copy (a list's items walked while callbacks may change the list) charged
+// to the runtime while the copy lives.
+class Scratch {
+public:
+    Scratch(Machine& m, int64_t bytes) : heap_(*m.runtime.heap()), bytes_(bytes) {
+        m.need(bytes);
+        heap_.live += bytes_;
+    }
+    ~Scratch() { heap_.live -= bytes_; }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+private:
+    Heap& heap_;
+    int64_t bytes_;
+};
+
 // The core library (plugin_core_lib.cpp).
 int coreMethodId(const std::string& name);
 Value callCoreMethod(Machine& m, const Value& receiver, int method, const std::string& name, std::vector<Value>& args,

@@ -14,6 +14,10 @@ namespace neska::plugin_vm {
 
 // --- runtime ---
 
+namespace {
+constexpr size_t kMaxErrorText = 2000;
+}
+
 Runtime::Runtime(Program program, Limits limits) : program_(std::move(program)), limits_(limits), heap_(std::make_shared<Heap>()) {
     heap_->limit = limits_.memoryBytes;
     importBindings_.resize(program_.imports.size());
@@ -73,11 +77,19 @@ Result<Value> Runtime::callLocked(const std::string& function, std::vector<Value
         return v;
     } catch (const Thrown& t) {
         lastTrace_ = t.trace;
-        std::string text = toText(t.value);
+        std::string text;
+        if (t.value.kind == Kind::String) text = toU8(plugin_vm::str(t.value));
+        else appendText(text, t.value, kMaxErrorText);
         // The first line of the trace names where it happened.
         const auto nl = t.trace.find('\n');
         const std::string first = t.trace.substr(0, nl);
         const auto open = first.find('(');
+        // A thrown value's text is cut: it goes to console lines and pop-ups.
+        if (text.size() > kMaxErrorText) {
+            size_t cut = kMaxErrorText;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+            text = text.substr(0, cut) + "...";
+        }
         if (open != std::string::npos) text += " " + first.substr(open);
         m.reset();
         if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit") {
@@ -582,6 +594,7 @@ void Machine::arith(Op op) {
         return;
     }
     if (op == Op::Add && a.kind == Kind::List && b.kind == Kind::List) {
+        need(kListBytes + static_cast<int64_t>(list(a).items.size() + list(b).items.size()) * kItemBytes);
         std::vector<Value> items = list(a).items;
         items.insert(items.end(), list(b).items.begin(), list(b).items.end());
         a = newList(std::move(items));
@@ -944,6 +957,7 @@ void Machine::loop() {
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::List) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a list");
             ListObj& into = list(top());
+            const Scratch held(*this, static_cast<int64_t>(list(v).items.size()) * kItemBytes);
             const std::vector<Value> items = list(v).items;
             for (const Value& x : items) listPush(into, x);
             break;
@@ -971,6 +985,7 @@ void Machine::loop() {
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::Map) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a map");
             MapObj& into = map(top());
+            const Scratch held(*this, static_cast<int64_t>(map(v).size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             map(v).each([&](const Value& k, const Value& x) { entries.emplace_back(k, x); });
             for (auto& [k, x] : entries) mapSet(into, k, x);

@@ -94,6 +94,11 @@ const std::vector<Hostile>& cases() {
          "return '{CMD:UPDATE_CONTROLS_MAP:' + '[' * 200000 + ']' * 200000 + '}';", ""},
         {"a million futures kept", Via::run, "var l = []; for (var i = 0; i < 1000000; i++) { l.add(Future.value(i)); } return 'k';",
          "holds more than 64 MB"},
+        {"callbacks nested over a big list, each walking a copy", Via::run,
+         "var l = List.filled(700000, 0); var d = 0; go() { d++; var first = true; "
+         "l.forEach((x) { if (first) { first = false; if (d < 140) go(); } }); } go(); return '$d';",
+         "holds more than 64 MB"},
+        {"a thrown value whose text is gigabytes", Via::run, kDoubled + "throw a;", "[[[[[[[[[[[[[[[["},
         {"list filled past the limit", Via::run, "var l = List.filled(100000000, 0); return '${l.length}';", "holds more than 64 MB"},
     };
     return all;
