@@ -77,6 +77,11 @@ TEST(PluginSandboxTest, SelfHoldingDeepAndSharedValuesAreRefusedWithATextAndFree
         const std::string answer = hostRun(source);
         EXPECT_TRUE(has(answer, expected)) << answer.substr(0, 300);
     }
+    // A thrown value's text is cut for the console and the pop-up.
+    const std::string thrown = hostRun("main() { " + doubled + "throw a; }");
+    EXPECT_EQ(thrown.rfind("ERROR [[[[", 0), 0u) << thrown.substr(0, 100);
+    EXPECT_LT(thrown.size(), 2100u);
+    EXPECT_NE(thrown.find("... (source 't' line 1)"), std::string::npos) << thrown.substr(thrown.size() - 100);
     // A value nested far deeper than the machine's stack, left to the host, is freed in a loop.
     Value v = makeList();
     for (int k = 0; k < 1'000'000; ++k) v = makeList({v});

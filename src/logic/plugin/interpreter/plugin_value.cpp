@@ -1,5 +1,6 @@
 #include "logic/plugin/interpreter/plugin_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -354,6 +355,8 @@ void appendText(TextWalk& w, const Value& v) {
     case Kind::Double: out += doubleText(v.d); return;
     case Kind::String:
         if (out.size() + str(v).size() > w.max) {
+            // What fits, and no more: the text is cut.
+            out += toU8(str(v).substr(0, w.max - out.size() + 1));
             w.cut = true;
             return;
         }
@@ -439,6 +442,22 @@ bool appendText(std::string& out, const Value& v, size_t maxBytes) {
     TextWalk w{out, maxBytes, {}, false};
     appendText(w, v);
     return !w.cut && out.size() <= maxBytes;
+}
+
+std::string shortText(const Value& v, size_t maxBytes) {
+    std::string out;
+    bool whole = true;
+    if (v.kind == Kind::String) {
+        const std::u16string& s = str(v);
+        whole = s.size() <= maxBytes;
+        out = toU8(whole ? s : s.substr(0, maxBytes + 1));
+    } else {
+        whole = appendText(out, v, maxBytes);
+    }
+    if (whole && out.size() <= maxBytes) return out;
+    size_t cut = std::min(maxBytes, out.size());
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    return out.substr(0, cut) + "...";
 }
 
 std::string toText(const Value& v) {

@@ -247,6 +247,8 @@ inline constexpr size_t kTextCap = size_t{16} << 20;
 std::string toText(const Value& v);
 std::u16string toText16(const Value& v);
 bool appendText(std::string& out, const Value& v, size_t maxBytes);
+// The text form cut to about maxBytes (at a character's start) and "..." when longer.
+std::string shortText(const Value& v, size_t maxBytes);
 // == of the plug-in language: numbers by value, texts by content, lists and maps by identity.
 bool valuesEqual(const Value& a, const Value& b);
 // The name of a value's kind as the language's runtimeType shows it ("int", "String", ...).

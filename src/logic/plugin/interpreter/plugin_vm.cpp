@@ -77,19 +77,12 @@ Result<Value> Runtime::callLocked(const std::string& function, std::vector<Value
         return v;
     } catch (const Thrown& t) {
         lastTrace_ = t.trace;
-        std::string text;
-        if (t.value.kind == Kind::String) text = toU8(plugin_vm::str(t.value));
-        else appendText(text, t.value, kMaxErrorText);
+        // A thrown value's text is cut: it goes to console lines and pop-ups.
+        std::string text = shortText(t.value, kMaxErrorText);
         // The first line of the trace names where it happened.
         const auto nl = t.trace.find('\n');
         const std::string first = t.trace.substr(0, nl);
         const auto open = first.find('(');
-        // A thrown value's text is cut: it goes to console lines and pop-ups.
-        if (text.size() > kMaxErrorText) {
-            size_t cut = kMaxErrorText;
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-            text = text.substr(0, cut) + "...";
-        }
         if (open != std::string::npos) text += " " + first.substr(open);
         m.reset();
         if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit") {
@@ -296,7 +289,7 @@ void Machine::mapSet(MapObj& m, const Value& k, Value v) {
 }
 
 Value Machine::callValue(const Value& function, std::vector<Value> values, const std::vector<std::string>& names) {
-    if (function.kind != Kind::Function) raise("TypeError", "'" + kindName(function) + "' is not a function");
+    if (function.kind != Kind::Function) raise("TypeError", "'" + shortText(function, 200) + "' is not a function");
     auto fo = std::static_pointer_cast<FunctionObj>(function.obj);
     if (fo->function < 0) {
         Value recv = fo->receiver;
