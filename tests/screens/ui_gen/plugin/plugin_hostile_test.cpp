@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +23,15 @@
 #include "logic/services/settings_service.h"
 #include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "screens/ui_gen/plugin/plugin_folder_fixture.h"
 #include "screens/ui_gen/plugin/runtime/plugin_loader.h"
 
 namespace neska {
 namespace {
+
+using plugin_vm::HostValue;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -126,7 +133,9 @@ long statusKb(const char* key) {
 class PluginHostileChild : public plugin_fixture::PluginFolderTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("NESKA_HOSTILE_CASE")) GTEST_SKIP() << "run by PluginHostileTest in a child process";
+        const bool oneCase = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) == "RunsOneCase";
+        if (oneCase && !std::getenv("NESKA_HOSTILE_CASE")) GTEST_SKIP() << "run by PluginHostileTest in a child process";
+        set_ = true;
         plugin_fixture::PluginFolderTest::SetUp();
         ASSERT_EQ(SharedPref::init(), "");
         User user;
@@ -134,8 +143,9 @@ protected:
         SessionService::setUser(user);
     }
     void TearDown() override {
-        if (std::getenv("NESKA_HOSTILE_CASE")) plugin_fixture::PluginFolderTest::TearDown();
+        if (set_) plugin_fixture::PluginFolderTest::TearDown();
     }
+    bool set_ = false;
 };
 
 TEST_F(PluginHostileChild, RunsOneCase) {
@@ -187,6 +197,39 @@ TEST_F(PluginHostileChild, RunsOneCase) {
     for (char& ch : answer)
         if (ch == '\n') ch = ' ';
     std::printf("HOSTILE-ANSWER %s\nHOSTILE-NEXT %s\nHOSTILE-GREW-MB %ld\n", answer.substr(0, 400).c_str(), next.c_str(), grewMb);
+}
+
+// Rounds of one plug-in function on a worker, each answer checked; the count of bad answers.
+Task<void> rounds(int count, HostValue controls, int* bad, bool* done) {
+    for (int k = 0; k < count; ++k) {
+        auto r = co_await PluginHooks::run("TT", "h", {controls});
+        if (!r.ok() || r.value().list.size() != 20) ++*bad;
+    }
+    *done = true;
+}
+
+// Two flows calling one plug-in's runtime at once, as a list page's title, cards and preview do:
+// each call's values are wrapped, run, read back and freed under the runtime's lock (run under
+// the sanitizers by scripts/test-asan).
+TEST_F(PluginHostileChild, TwoFlowsCallingOneRuntimeAtOnceTakeTurns) {
+    using plugin_fixture::memoOf;
+    addPlugin("TT", {"var seen = 0;\n"
+                     "h(controls) { seen++; var out = []; for (final c in controls) { var m = {'n': c['n'], 'seen': seen}; "
+                     "m['again'] = [c, c]; out.add(m); } return out; }"},
+              memoOf({}));
+    ASSERT_TRUE(PluginLoader::load().empty());
+    std::vector<HostValue> items;
+    for (int k = 0; k < 20; ++k) items.push_back(HostValue::ofMap({"n", "text"}, {HostValue::integer(k), HostValue::of("item " + std::to_string(k))}));
+    const HostValue controls = HostValue::ofList(items);
+    int bad = 0;
+    bool first = false, second = false;
+    spawn(rounds(200, controls, &bad, &first), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(rounds(200, controls, &bad, &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!(first && second) && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(first && second);
+    EXPECT_EQ(bad, 0);
 }
 
 std::string selfPath() {
