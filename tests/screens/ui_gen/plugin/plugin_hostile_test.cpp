@@ -213,9 +213,10 @@ Task<void> rounds(int count, HostValue controls, int* bad, bool* done) {
 // the sanitizers by scripts/test-asan).
 TEST_F(PluginHostileChild, TwoFlowsCallingOneRuntimeAtOnceTakeTurns) {
     using plugin_fixture::memoOf;
-    addPlugin("TT", {"var seen = 0;\n"
-                     "h(controls) { seen++; var out = []; for (final c in controls) { var m = {'n': c['n'], 'seen': seen}; "
-                     "m['again'] = [c, c]; out.add(m); } return out; }"},
+    // Each answer holds the list that every call changes.
+    addPlugin("TT", {"var kept = [];\n"
+                     "h(controls) { kept.add({'n': kept.length, 'text': 'kept ${kept.length}'}); if (kept.length > 60) kept.removeAt(0); "
+                     "var out = []; for (final c in controls) { out.add({'n': c['n'], 'kept': kept, 'again': [c, c]}); } return out; }"},
               memoOf({}));
     ASSERT_TRUE(PluginLoader::load().empty());
     std::vector<HostValue> items;
