@@ -106,6 +106,10 @@ const std::vector<Hostile>& cases() {
          "l.forEach((x) { if (first) { first = false; if (d < 140) go(); } }); } go(); return '$d';",
          "holds more than 64 MB"},
         {"a thrown value whose text is gigabytes", Via::run, kDoubled + "throw a;", "[[[[[[[[[[[[[[[["},
+        {"sort fields each a shared graph of 65,536 leaves", Via::run,
+         "var a = []; for (var i = 0; i < 16; i++) { a = [a, a]; } var s = []; for (var i = 0; i < 1000; i++) { s.add(a); } "
+         "return await getListFilter('Item', null, null, null, s, 0, 10);",
+         "MB"},
         {"list filled past the limit", Via::run, "var l = List.filled(100000000, 0); return '${l.length}';", "holds more than 64 MB"},
     };
     return all;
