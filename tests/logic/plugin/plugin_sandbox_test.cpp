@@ -99,6 +99,17 @@ TEST(PluginSandboxTest, ClosuresCellsTextsAndHostValuesAreChargedAndCirclesAreFr
     slow.millis = 120'000;
     EXPECT_EQ(hostRun("main() { for (var i = 0; i < 500000; i++) { var a = []; a.add(a); var m = {}; m['m'] = m; } return 'ok'; }", slow),
               "ok");
+    // Also when the memory was nearly full at the last walk, and emptied since.
+    {
+        Runtime rt(compiled("var kept = [];\nfill() { for (var i = 0; i < 120000; i++) { kept.add([i]); } return kept.length; }\n"
+                            "drop() { kept = []; return 0; }\n"
+                            "circles() { for (var i = 0; i < 500000; i++) { var a = []; a.add(a); } return 'ok'; }"),
+                   slow);
+        EXPECT_EQ(hostRun(rt, "fill"), "120000");
+        EXPECT_EQ(hostRun(rt, "circles"), "ok");  // walked for circles with the memory nearly full
+        EXPECT_EQ(hostRun(rt, "drop"), "0");
+        EXPECT_EQ(hostRun(rt, "circles"), "ok");
+    }
     // A host function's answer is charged to the runtime that asked for it.
     {
         Runtime rt(compiled("import 'package:neska_plugin/functions.dart';\n"

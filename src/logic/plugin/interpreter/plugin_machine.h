@@ -87,6 +87,7 @@ private:
                size_t popTo, bool entry);
     void doReturn(Value v, bool& leave);
     void chargeStack(size_t slots);
+    void collectNow();
     [[noreturn]] void overMemory();
     void callHost(int import, size_t argc);
     Value loadGlobal(int g);
@@ -105,7 +106,7 @@ private:
     int64_t steps_ = 0;
     std::chrono::steady_clock::time_point deadline_{};
     int64_t stackCharged_ = 0;  // bytes of the value stack charged to the heap
-    int64_t liveAfterCollect_ = 0;
+    int64_t madeAtCollect_ = 0;  // what the heap had made at the last walk for circles
     int nativeDepth_ = 0;
     static constexpr int kMaxNativeDepth = 150;
     Value leaving_;

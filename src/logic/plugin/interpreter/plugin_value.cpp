@@ -51,6 +51,7 @@ void attach(Obj& o, const std::shared_ptr<Heap>& heap, int64_t bytes) {
     o.heap = heap;
     o.charged = bytes;
     heap->live += bytes;
+    heap->made += bytes;
     std::lock_guard<std::mutex> lock(heap->mutex);
     o.next = heap->first;
     if (heap->first) heap->first->prev = &o;

@@ -22,6 +22,7 @@ struct Obj;
 // charged, so that values holding one another in a circle are found and freed (collect).
 struct Heap {
     std::atomic<int64_t> live{0};
+    std::atomic<int64_t> made{0};  // every byte ever charged
     int64_t limit = 0;  // 0: none
     std::mutex mutex;   // guards the list of objects
     Obj* first = nullptr;
@@ -116,6 +117,7 @@ struct Obj : std::enable_shared_from_this<Obj> {
     void charge(int64_t bytes) {
         if (!heap) return;
         heap->live += bytes;
+        heap->made += bytes;
         charged += bytes;
     }
 };

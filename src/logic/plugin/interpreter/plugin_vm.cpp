@@ -60,7 +60,7 @@ Result<HostValue> Runtime::callForHost(const std::string& function, const std::v
         else out = unwrapChecked(answer.value(), limits_.memoryBytes < kMaxUnwrapBytes ? limits_.memoryBytes : kMaxUnwrapBytes);
     }
     // What the call left in circles goes before the next call, not with the runtime.
-    if (heap_->live > machine_->liveAfterCollect_ + (limits_.memoryBytes >> 3)) machine_->liveAfterCollect_ = heap_->live - collect(heap_);
+    if (heap_->made - machine_->madeAtCollect_ > (limits_.memoryBytes >> 3)) machine_->collectNow();
     return out;
 }
 
@@ -87,7 +87,7 @@ Result<Value> Runtime::callLocked(const std::string& function, std::vector<Value
         m.reset();
         if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit") {
             m.dropGlobals();
-            m.liveAfterCollect_ = heap_->live - collect(heap_);
+            m.collectNow();
         }
         return failure(text);
     } catch (const std::exception& e) {
@@ -188,12 +188,14 @@ void Machine::need(int64_t bytes) {
     const Heap& h = *runtime.heap_;
     if (bytes < 0) overMemory();
     if (h.limit <= 0 || h.live + bytes <= h.limit) return;
-    // Circles first, when enough came since the last time to make it worth a walk.
-    if (h.live > liveAfterCollect_ + (h.limit >> 3)) {
-        collect(runtime.heap_);
-        liveAfterCollect_ = h.live;
-    }
+    // Circles first, when enough was made since the last walk to pay for another.
+    if (h.made - madeAtCollect_ > (h.limit >> 3)) collectNow();
     if (h.live + bytes > h.limit) overMemory();
+}
+
+void Machine::collectNow() {
+    collect(runtime.heap_);
+    madeAtCollect_ = runtime.heap_->made;
 }
 
 void Machine::checkTime() {
