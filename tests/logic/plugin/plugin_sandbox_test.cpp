@@ -225,8 +225,10 @@ TEST(PluginSandboxTest, LibraryWorkAndHostCallsCountAgainstTheStepAndTimeBudget)
 // Two threads calling one runtime at once: each call's values are wrapped, run, read back and
 // freed under the runtime's lock (run under the sanitizers by scripts/test-asan).
 TEST(PluginSandboxTest, TwoThreadsCallingOneRuntimeTakeTurns) {
-    Runtime rt(compiled("var seen = 0;\n"
-                        "main(c) { seen++; var out = []; for (final x in c) { out.add({'n': x['n'], 'seen': seen, 'self': [x]}); } return out; }"),
+    // Each answer holds the list that every call changes.
+    Runtime rt(compiled("var kept = [];\n"
+                        "main(c) { kept.add({'n': kept.length}); if (kept.length > 60) kept.removeAt(0); var out = []; "
+                        "for (final x in c) { out.add({'n': x['n'], 'kept': kept, 'self': [x]}); } return out; }"),
                small());
     std::vector<HostValue> items;
     for (int k = 0; k < 50; ++k) items.push_back(HostValue::ofMap({"n"}, {HostValue::integer(k)}));
