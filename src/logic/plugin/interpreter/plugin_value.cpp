@@ -66,8 +66,23 @@ namespace {
 thread_local std::vector<std::shared_ptr<Obj>> tReleased;
 thread_local bool tReleasing = false;
 
+// Set while circles are emptied: everything held is taken out, texts too, so that nothing is
+// freed while the heap's list is locked.
+thread_local bool tTakeAll = false;
+
+// Values that hold values are freed later, one after the other; texts and the like at once.
 void take(Value& v, std::vector<std::shared_ptr<Obj>>& out) {
-    if (v.obj) out.push_back(std::move(v.obj));
+    if (!v.obj) return;
+    switch (v.kind) {
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Function:
+    case Kind::Future:
+    case Kind::Cell: out.push_back(std::move(v.obj)); return;
+    default:
+        if (tTakeAll) out.push_back(std::move(v.obj));
+        return;
+    }
 }
 
 void refOf(const Value& v, const std::function<void(Obj*)>& f) {
@@ -174,7 +189,9 @@ int64_t collect(const std::shared_ptr<Heap>& heap) {
         for (Obj* o : alive)
             if (!o->gcMark) garbage.push_back(o->shared_from_this());
         const size_t unreached = garbage.size();
+        tTakeAll = true;
         for (size_t k = 0; k < unreached; ++k) garbage[k]->releaseRefs(garbage);
+        tTakeAll = false;
     }
     garbage.clear();
     return before - heap->live;
