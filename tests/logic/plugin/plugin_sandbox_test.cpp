@@ -205,6 +205,12 @@ TEST(PluginSandboxTest, LibraryWorkAndHostCallsCountAgainstTheStepAndTimeBudget)
                     "ERROR Error: the plug-in ran more than 20000000 steps in one call"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
+    // What does not walk its receiver is not charged as if it did: a text of 200,000 characters
+    // read one at a time, a list grown one by one and by small lists.
+    EXPECT_EQ(hostRun("main() { var s = 'ab' * 100000; var n = 0; for (var i = 0; i < s.length; i++) { if (s.substring(i, i + 1) == 'a' "
+                      "&& s.startsWith('a')) n++; } var l = []; for (var i = 0; i < 100000; i++) { l.add([i]); l.addAll([i]); } "
+                      "return n + l.length; }"),
+              "300000");
     Limits limits = small();
     limits.millis = 300;
     limits.steps = int64_t{1} << 50;

@@ -367,20 +367,28 @@ int64_t sizeOf(const Value& v) {
     }
 }
 
-// Methods whose work does not grow with their receiver.
+// Methods whose work does not grow with their receiver (what they make is bounded by the memory
+// it takes; a text form counts its own work).
 bool constantTime(const Value& recv, int id) {
     switch (id) {
     case M_length: case M_isEmpty: case M_isNotEmpty: case M_first: case M_last: case M_single: case M_add:
     case M_removeLast: case M_index: case M_setIndex: case M_codeUnitAt: case M_elementAt: case M_containsKey:
-    case M_putIfAbsent: case M_runtimeType: case M_hashCode: return true;
+    case M_putIfAbsent: case M_runtimeType: case M_hashCode: case M_startsWith: case M_endsWith: case M_compareTo:
+    case M_substring: case M_padLeft: case M_padRight: case M_sublist: case M_take: case M_skip: case M_addAll:
+    case M_toString: return true;
     case M_remove: return recv.kind == Kind::Map;
     default: return recv.kind != Kind::String && recv.kind != Kind::List && recv.kind != Kind::Map;
     }
 }
 
+// The work of a core method as steps: one per 8 characters or items it walks, of its receiver and
+// of the texts it is given (a text's methods) or the items it adds (addAll); a sort n log n.
 void chargeWork(Machine& m, const Value& recv, int id, const std::vector<Value>& values) {
     int64_t units = constantTime(recv, id) ? 0 : sizeOf(recv);
-    for (const Value& v : values) units += sizeOf(v);
+    if (id == M_sort)
+        for (int64_t n = sizeOf(recv); n > 1; n >>= 1) units += sizeOf(recv);
+    if (recv.kind == Kind::String || id == M_addAll)
+        for (const Value& v : values) units += sizeOf(v);
     m.work(units / 8);
 }
 
@@ -926,9 +934,12 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
 Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std::vector<std::string>& names) {
     const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
     const Args a{m, values, names, name};
-    int64_t units = 0;
-    for (const Value& v : values) units += sizeOf(v);
-    m.work(units / 8);
+    // What the core functions read of their values (print and the errors count their texts).
+    if (name != "Future.value" && name != "identical" && name != "print") {
+        int64_t units = 0;
+        for (const Value& v : values) units += sizeOf(v);
+        m.work(units / 8);
+    }
     if (name != "int.parse" && name != "DateTime.utc" && name != "DateTime.fromMillisecondsSinceEpoch" && name != "jsonDecode" && name != "List.filled")
         a.onlyNamed({});
     auto errorOf = [&](const std::string& type) {
