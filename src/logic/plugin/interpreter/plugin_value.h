@@ -111,7 +111,8 @@ struct Obj : std::enable_shared_from_this<Obj> {
     virtual ~Obj();
     // Calls f with every object this one holds (as often as it holds it).
     virtual void eachRef(const std::function<void(Obj*)>& f) const { (void)f; }
-    // Moves every object this one holds into out, leaving it empty.
+    // Empties the object: what it holds that holds values goes into out (to be freed one after
+    // the other), the rest is freed at once; while circles are emptied, everything goes into out.
     virtual void releaseRefs(std::vector<std::shared_ptr<Obj>>& out) { (void)out; }
     // Charges bytes more to the heap, if any (the caller checked the limit).
     void charge(int64_t bytes) {
