@@ -442,6 +442,9 @@ void GenList::rebuildList() {
     GenListWidget* old = list_;
     const std::int64_t selected = old ? old->controller()->source().selectedId : args_.selectedId;
     const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
+    // The new list loads on its own; until its cards are in, its current card (found again by its
+    // record) and a key pressed on it are the old list's.
+    const CardListView::CardFocus focus = old ? old->cardView()->cardFocus() : CardListView::CardFocus{};
     args_.selectedId = selected;
     if (old) {
         layout()->removeWidget(old);
@@ -449,6 +452,7 @@ void GenList::rebuildList() {
         old->deleteLater();
     }
     makeList();
+    list_->cardView()->takeCardFocus(focus);
     if (hadFocus) list_->cardView()->setFocus(Qt::OtherFocusReason);
 }
 
