@@ -1,8 +1,5 @@
 #include "screens/simple_form_generator/page_operations.h"
 
-#include <QDebug>
-#include <QString>
-
 #include <utility>
 #include <variant>
 
@@ -29,7 +26,7 @@ std::optional<Block> nextBlock(const std::string& text) {
     if (start == std::string::npos) return std::nullopt;
     const size_t end = text.find('}', start + kBlockStart.size());
     if (end == std::string::npos) {
-        qDebug().noquote() << QString::fromStdString("ERROR: missing '}' in '" + text + "'");
+        LogService::debugPrint("ERROR: missing '}' in '" + text + "'", 5);
         return std::nullopt;
     }
     return Block{start, end};
