@@ -40,6 +40,9 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/date_time_field.h"
+#include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
 namespace neska {
 namespace popup_keys_test {
@@ -144,6 +147,32 @@ protected:
     }
     static FormBuilderDateTimePickerCustom* dateField(PopUpFormDialog* dialog, const char* name) {
         return dialog->findChild<FormBuilderDateTimePickerCustom*>(QString(name) + "_date");
+    }
+
+    // A stored invoice on the document list, its card chosen: the preview beside the list.
+    void openDocumentWithPreview(GenListPage*& page, GenListWidget*& cards) {
+        Doc d;
+        d.docId = "PO-INV-1";
+        d.journalId = "INV";
+        d.journalType = "CI";
+        d.number = 1;
+        d.date = DateTime::local(2026, 12, 30, 21, 19);
+        ASSERT_EQ(DocLDAO::justSaveSync(d), "");
+        auto docs = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));
+        ASSERT_TRUE(docs);
+        docs->journalId = "INV";
+        GenListArguments list;
+        list.tableName = GenListForms::doc;
+        ASSERT_TRUE(pages()->pushNamed("/gen_list", list));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            page = qobject_cast<GenListPage*>(pages()->currentWidget());
+            cards = page && page->list() ? page->list()->list() : nullptr;
+            return cards && cards->addButton() && cards->cardView() && cards->cardView()->model()->rowCount() == 1;
+        }, 5000));
+        cards->cardView()->setFocus(Qt::TabFocusReason);
+        cards->cardView()->setCurrentIndex(cards->cardView()->model()->index(0, 0));
+        popPress(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->preview() != nullptr; }, 5000));
     }
 
     test::SandboxHome home;
@@ -314,32 +343,11 @@ TEST_F(PopupKeysTest, AtFourHundredPixelsTheHeaderPopupFitsWithItsButtonsInSight
 
 TEST_F(PopupKeysTest, TheDocumentListsPlusIsReachedByTabShownFocusedAndPressedByEnter) {
     if (HasFatalFailure()) return;
-    Doc d;
-    d.docId = "PO-INV-1";
-    d.journalId = "INV";
-    d.journalType = "CI";
-    d.number = 1;
-    d.date = DateTime::local(2026, 12, 30, 21, 19);
-    ASSERT_EQ(DocLDAO::justSaveSync(d), "");
-    auto docs = std::dynamic_pointer_cast<UiGenDoc>(GenListForm::getRegistered(GenListForms::doc));
-    ASSERT_TRUE(docs);
-    docs->journalId = "INV";
-    GenListArguments list;
-    list.tableName = GenListForms::doc;
-    ASSERT_TRUE(pages()->pushNamed("/gen_list", list));
     GenListPage* page = nullptr;
     GenListWidget* cards = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        page = qobject_cast<GenListPage*>(pages()->currentWidget());
-        cards = page && page->list() ? page->list()->list() : nullptr;
-        return cards && cards->addButton() && cards->cardView() && cards->cardView()->model()->rowCount() == 1;
-    }, 5000));
+    openDocumentWithPreview(page, cards);
+    if (HasFatalFailure()) return;
     QPushButton* plus = cards->addButton();
-    // Its card chosen: the preview beside the list.
-    cards->cardView()->setFocus(Qt::TabFocusReason);
-    cards->cardView()->setCurrentIndex(cards->cardView()->model()->index(0, 0));
-    popPress(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->preview() != nullptr; }, 5000));
     const QImage plain = plus->grab().toImage();
     bool reached = false;
     for (int i = 0; i < 40 && !reached; ++i) {
@@ -356,6 +364,35 @@ TEST_F(PopupKeysTest, TheDocumentListsPlusIsReachedByTabShownFocusedAndPressedBy
     const std::size_t depth = pages()->size();
     popPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == depth + 1; }, 5000)) << test::topTableOf(pages());
+}
+
+TEST_F(PopupKeysTest, TheOutputPanelDrawsItsIconsPlainlyOnceOpenAndNoBlankSquareBesideItsCaption) {
+    if (HasFatalFailure()) return;
+    GenListPage* page = nullptr;
+    GenListWidget* cards = nullptr;
+    openDocumentWithPreview(page, cards);
+    if (HasFatalFailure()) return;
+    OverlayButton* output = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        ControlRenderer* r = page->preview() ? page->preview()->layoutWidget()->renderer("btnOutput") : nullptr;
+        output = r ? r->findChild<OverlayButton*>() : nullptr;
+        if (output && !output->hasFocus()) output->setFocus(Qt::TabFocusReason);
+        return output && output->hasFocus();
+    }, 5000));
+    popPress(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->isExpanded() && !output->iconButtons().empty(); }, 3000));
+    QWidget* icons = output->findChild<QWidget*>("overlayIcons");
+    ASSERT_NE(icons, nullptr);
+    // Opened, the icons are drawn without the opacity layer of the opening, which a scroll of the
+    // preview would leave undrawn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return icons->graphicsEffect() == nullptr; }, 3000));
+    // The open panel's chevron is drawn on the face, not on a square of its own.
+    QWidget* chevron = output->trigger()->findChild<QWidget*>("chevron");
+    ASSERT_TRUE(chevron && chevron->isVisible());
+    const QImage face = output->trigger()->grab().toImage();
+    const QPoint corner = chevron->mapTo(output->trigger(), QPoint(1, 1));
+    const QPoint beside = chevron->mapTo(output->trigger(), QPoint(-3, 1));
+    EXPECT_EQ(QColor(face.pixel(corner)).name().toStdString(), QColor(face.pixel(beside)).name().toStdString());
 }
 
 }  // namespace popup_keys_test
