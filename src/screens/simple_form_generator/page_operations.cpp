@@ -1,5 +1,8 @@
 #include "screens/simple_form_generator/page_operations.h"
 
+#include <QDebug>
+#include <QString>
+
 #include <utility>
 #include <variant>
 
@@ -26,7 +29,7 @@ std::optional<Block> nextBlock(const std::string& text) {
     if (start == std::string::npos) return std::nullopt;
     const size_t end = text.find('}', start + kBlockStart.size());
     if (end == std::string::npos) {
-        LogService::debugPrint("ERROR: missing '}' in '" + text + "'", 5);
+        qDebug().noquote() << QString::fromStdString("ERROR: missing '}' in '" + text + "'");
         return std::nullopt;
     }
     return Block{start, end};
