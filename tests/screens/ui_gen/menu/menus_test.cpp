@@ -204,6 +204,9 @@ TEST_F(MenusTest, TheSettingsMenuPerFolderKind) {
                           "Send invoice by email", "Text Replacements", "-", "Journals", "-", "About"};
     Titles dbf = light;
     dbf.erase(dbf.begin() + 6);
+    // A local-only folder's administrator has its plug-ins after the journals.
+    Titles localOnly = light;
+    localOnly.insert(localOnly.begin() + 9, "Plugins");
     const Titles full = {"My account", "-", "Company data", "Reseller data", "Options", "Item settings",
                          "Price settings", "Third party settings", "Document settings", "Journal settings", "Email",
                          "Layout for the documents (invoices, ...)", "Send invoice by email", "Text Replacements",
@@ -213,7 +216,7 @@ TEST_F(MenusTest, TheSettingsMenuPerFolderKind) {
     const struct {
         const char* kind;
         Titles titles;
-    } cases[] = {{"local-only", light}, {"peppol", dbf}, {"logistics", full}};
+    } cases[] = {{"local-only", localOnly}, {"peppol", dbf}, {"logistics", full}};
     // SYSTEM: every grant, so that what the rights would drop is listed.
     logIn("SYSTEM");
     for (const auto& c : cases) {
