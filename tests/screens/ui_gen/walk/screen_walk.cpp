@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,18 @@ bool CountingApplication::notify(QObject* receiver, QEvent* event) {
     }
     if (depth_ >= kMaxNesting) {
         if (runaway_.empty()) {
-            // The widgets that take turns in the chain, from its last rounds.
-            std::vector<std::string> names;
-            for (std::size_t i = chain_.size() > 12 ? chain_.size() - 12 : 0; i < chain_.size(); ++i) {
+            // The widgets that take turns in the chain, from its last rounds, a run of one widget
+            // written once with its count.
+            std::vector<std::pair<std::string, int>> names;
+            for (std::size_t i = chain_.size() > 60 ? chain_.size() - 60 : 0; i < chain_.size(); ++i) {
                 const auto* w = static_cast<const QWidget*>(chain_[i]);
                 std::string name = w->metaObject()->className();
                 if (!w->objectName().isEmpty()) name += "#" + w->objectName().toStdString();
-                names.push_back(name);
+                if (!names.empty() && names.back().first == name) ++names.back().second;
+                else names.emplace_back(name, 1);
             }
             runaway_ = "more than " + std::to_string(kMaxNesting) + " nested layout events, last through:";
-            for (const std::string& n : names) runaway_ += " " + n;
+            for (const auto& [n, times] : names) runaway_ += " " + n + (times > 1 ? " x" + std::to_string(times) : "");
         }
         return true;
     }

@@ -60,6 +60,7 @@
 #include "screens/ui_gen/walk/walk_folder.h"
 #include "store/dao_client/unit_of_work.h"
 #include "support/program_start.h"
+#include "support/shown_controls.h"
 #include "support/temp_dir.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -69,6 +70,8 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/dropdown_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
 
@@ -262,10 +265,12 @@ public:
         if (!form) return;
         std::vector<std::string> lookups;
         std::vector<std::string> choices;
+        std::vector<std::string> dialogs;
         for (ControlRenderer* r : form->findChildren<ControlRenderer*>()) {
             if (!r->isVisible() || !r->isEnabled() || !r->control()) continue;
             if (qobject_cast<ChildTableDropdown*>(r)) lookups.push_back(r->control()->fieldName);
             else if (qobject_cast<SearchableDropdown*>(r)) choices.push_back(r->control()->fieldName);
+            else if (qobject_cast<PopUpWidget*>(r)) dialogs.push_back(r->control()->fieldName);
         }
         const std::size_t depth = pages()->size();
         for (const std::string& field : lookups) {
@@ -299,6 +304,39 @@ public:
             }
             d->comboBox()->hidePopup();
         }
+        // A pop-up form is checked inside itself and on the screen, then closed, as it settles.
+        for (const std::string& field : dialogs) {
+            auto* top = qobject_cast<GenFormPage*>(pages()->currentWidget());
+            auto* p = top && top->layoutWidget() ? qobject_cast<PopUpWidget*>(top->layoutWidget()->renderer(field)) : nullptr;
+            QWidget* target = p ? p->focusTarget() : nullptr;
+            if (!target || !target->isVisible() || !target->isEnabled()) continue;
+            step(what + ", the pop-up of " + field);
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_Space);
+            (void)QTest::qWaitFor([&] { return p->openDialog() != nullptr; }, 3000);
+            settle(what + ", the pop-up of " + field);
+        }
+    }
+
+    // Start of the launcher on top pressed; its run followed until the result sheet or "No data"
+    // shows.
+    void runReport(const std::string& at) {
+        auto* form = qobject_cast<GenFormPage*>(pages()->currentWidget());
+        ControlRenderer* start = form && form->layoutWidget() ? form->layoutWidget()->renderer("base.start") : nullptr;
+        if (!start || !start->focusTarget()) return;
+        step(at + ", the report run");
+        start->focusTarget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start->focusTarget(), Qt::Key_Space);
+        const auto result = [&] {
+            for (auto* viewer : window_.findChildren<NeskaSheetViewerWidget*>())
+                if (viewer->isVisible() && viewer->sheet() && viewer->sheet()->rowCount() > 0) return true;
+            return !test::shownTextsSaying(&window_, "No data").isEmpty();
+        };
+        if (!QTest::qWaitFor(result, 20000)) {
+            fail("the report showed neither a result nor \"No data\"");
+            return;
+        }
+        settle(at + ", the report's result");
     }
 
     // The entry's page opened at that size: its list, the first card's preview, the card's form
@@ -350,6 +388,8 @@ public:
             idle();
             settle(at + ", its form");
             if (popups) walkPopups(at);
+            // A report's launcher runs it at the main size: its result is the page resized then.
+            if (resizeThrough && e.item.argument.rfind("report.", 0) == 0) runReport(at);
         }
         if (resizeThrough) {
             for (QSize s : walkSizes()) {
