@@ -103,10 +103,25 @@ std::vector<std::string> controlsOutside(QWidget* page) {
     // One line per outermost offender: what lies inside an offending control is not named again.
     std::vector<const QWidget*> named;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->isVisible() || !isControl(w)) continue;
+        if (w->window() != page->window() || !w->isVisible() || !isControl(w)) continue;
         QRect shown = inWindow(w);
+        QRect kept = shown;
+        const QWidget* cutBy = nullptr;
         for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) shown &= inWindow(area->viewport());
+            auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+            const bool viewport = area && area->viewport() == p;
+            if (viewport) shown &= inWindow(p);
+            const QRect before = kept;
+            kept &= inWindow(p);
+            if (!cutBy && !viewport && kept != before) cutBy = p;
+        }
+        if (cutBy && !shown.isEmpty() && kept != shown &&
+            std::none_of(named.begin(), named.end(), [&](const QWidget* n) { return n->isAncestorOf(w); })) {
+            named.push_back(w);
+            out.push_back(describe(w) + " is cut by " + describe(cutBy, 0) + ": " + std::to_string(kept.width()) + "x" +
+                          std::to_string(kept.height()) + " of it shows");
+            if (out.size() >= 5) break;
+            continue;
         }
         if (shown.isEmpty() || pageRect.adjusted(-1, -1, 1, 1).contains(shown)) continue;
         if (std::any_of(named.begin(), named.end(), [&](const QWidget* n) { return n->isAncestorOf(w); })) continue;

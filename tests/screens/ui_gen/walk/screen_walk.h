@@ -50,8 +50,9 @@ private:
 // A widget's class and object name, and those of its parents up to the window, for reports.
 std::string describe(const QWidget* w, int parents = 3);
 
-// The visible controls of the page that lie (wholly or partly) outside its part of the window;
-// parts scrolled out of a scroll area's viewport are not outside. One line per control.
+// The visible controls of the page that lie (wholly or partly) outside its part of the window, or
+// that a container of theirs cuts; parts scrolled out of a scroll area's viewport are neither.
+// One line per control (none for the controls inside one named), five at most.
 std::vector<std::string> controlsOutside(QWidget* page);
 
 }  // namespace neska::test::walk

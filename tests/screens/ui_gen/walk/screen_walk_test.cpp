@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +209,11 @@ public:
                  " layout events, " + std::to_string(app_->busiest()) + " on " + app_->busiestName());
         else if (app_->busiest() > kMaxPasses)
             fail("unbounded layout passes: " + std::to_string(app_->busiest()) + " layout events on " + app_->busiestName());
+        if (const char* dir = std::getenv("WALK_PICS")) {
+            static int n = 0;
+            window_.grab().save(QString("%1/%2.png").arg(dir).arg(++n, 4, 10, QChar('0')));
+            std::cout << "walk-pic " << n << " " << what << std::endl;
+        }
         if (closeDialogs()) return;
         QWidget* page = pages()->currentWidget();
         const QRect stackInWindow(pages()->mapTo(&window_, QPoint()), pages()->QWidget::size());
@@ -295,6 +301,12 @@ public:
                                                  : nullptr;
             if (!d || !d->comboBox() || !d->comboBox()->isVisible() || !d->comboBox()->isEnabled()) continue;
             step(what + ", the choices of " + field);
+            // As the user would, the field is brought into sight before its list opens.
+            for (QWidget* p = d->parentWidget(); p; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                    area->ensureWidgetVisible(d->comboBox());
+                    break;
+                }
             d->comboBox()->showPopup();
             settle(what + ", the choices of " + field);
             if (QWidget* list = d->comboBox()->view() ? d->comboBox()->view()->window() : nullptr) {
@@ -316,6 +328,15 @@ public:
             (void)QTest::qWaitFor([&] { return p->openDialog() != nullptr; }, 3000);
             settle(what + ", the pop-up of " + field);
         }
+    }
+
+    // The Edit button shown on the page on top (a list's preview), else null.
+    QWidget* editButton() const {
+        for (ControlRenderer* r : pages()->currentWidget()->findChildren<ControlRenderer*>())
+            if (r->isVisible() && r->control() && r->control()->fieldName == "btnEdit" && r->focusTarget() &&
+                r->focusTarget()->isEnabled())
+                return r->focusTarget();
+        return nullptr;
     }
 
     // Start of the launcher on top pressed; its run followed until the result sheet or "No data"
@@ -376,11 +397,20 @@ public:
                     cards->setFocus(Qt::TabFocusReason);
                     cards->setCurrentIndex(cards->model()->index(0, 0));
                     QTest::keyClick(cards, Qt::Key_Return);
-                    if (pushedAbove(depth)) {
+                    bool opened = pushedAbove(depth);
+                    if (!opened) {
+                        // A card that Enter only previews: the preview's Edit opens its form.
+                        settle(at + ", the first card chosen");
+                        if (QWidget* edit = editButton()) {
+                            step(at + ", Edit in the first card's preview");
+                            edit->setFocus(Qt::TabFocusReason);
+                            QTest::keyClick(edit, Qt::Key_Space);
+                            opened = pushedAbove(depth);
+                        }
+                    }
+                    if (opened) {
                         settle(at + ", the first card's form");
                         if (popups) walkPopups(at + ", the first card's form");
-                    } else {
-                        settle(at + ", the first card chosen");
                     }
                 }
             }

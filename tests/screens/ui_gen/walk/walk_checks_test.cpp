@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(WalkChecksTest, ControlsOutsideThePageAreNamedButNotThoseScrolledAwayOrHidden) {
+TEST_F(WalkChecksTest, ControlsOutsideThePageOrCutAreNamedButNotThoseScrolledAwayOrHidden) {
     QWidget window;
     window.resize(400, 300);
     auto* page = new QWidget(&window);
@@ -76,6 +76,19 @@ TEST_F(WalkChecksTest, ControlsOutsideThePageAreNamedButNotThoseScrolledAwayOrHi
     ASSERT_EQ(outside.size(), 1u) << (outside.empty() ? "" : outside.front());
     EXPECT_NE(outside.front().find("QPushButton#cut"), std::string::npos) << outside.front();
     EXPECT_NE(outside.front().find("shows at 350,50 120x30"), std::string::npos) << outside.front();
+
+    // A control wider than its frame is cut by it, even well inside the page.
+    auto* frame = new QWidget(page);
+    frame->setObjectName("frame");
+    frame->setGeometry(10, 60, 100, 30);
+    auto* wide = new QPushButton("Wider than its frame", frame);
+    wide->setGeometry(0, 0, 150, 30);
+    frame->show();
+    const std::vector<std::string> lines = test::walk::controlsOutside(page);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines.back().find("is cut by QWidget#frame(10,60 100x30): 100x30 of it shows"), std::string::npos)
+        << lines.back();
+    delete frame;
 
     // The page itself wider than the window: what lies beyond the window is outside.
     page->setGeometry(0, 0, 600, 300);
