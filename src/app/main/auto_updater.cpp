@@ -5,6 +5,7 @@
 #include "base/services/http_client.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/signal_stack.h"
 
 namespace neska {
 
@@ -33,6 +34,7 @@ void AutoUpdater::checkForUpdates() {
     std::string url = feedUrl_;
     std::string running = SessionService::version() + "+" + SessionService::build();
     std::thread([url, running] {
+        SignalStack::ensureForThisThread();
         try {
             HttpRequest request;
             request.url = url;

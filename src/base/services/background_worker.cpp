@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/tools/signal_stack.h"
 #include "base/tools/stack_trace.h"
 
 namespace neska {
@@ -55,6 +56,8 @@ void BackgroundWorker::start(const std::string& name, std::function<void()> work
     auto& slot = r.workers.emplace_back();
     WorkerThread* self = &slot;
     slot.thread = std::thread([name, work = std::move(work), self] {
+        // A worker that overflows its stack still gets its crash report.
+        SignalStack::ensureForThisThread();
         runGuarded(name, work);
         std::lock_guard doneLock(registry().mutex);
         self->done = true;

@@ -257,6 +257,8 @@ void LogService::debugPrint(const std::string& text, int level) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+std::string LogService::dailyLogFileName(const DateTime& day) { return day.format("yyyy-MM-dd") + ".log"; }
+
 std::string LogService::dailyLogFilePath() {
     // The path of the last entry of this thread while the folder and the local day are the same;
     // the folder of a log path is known by the path it was made of (logPath: the same text, the
@@ -276,7 +278,7 @@ std::string LogService::dailyLogFilePath() {
         last->logPath = logPath;
         return last->path;
     }
-    std::string path = folder + now.format("yyyy-MM-dd") + ".log";
+    std::string path = folder + dailyLogFileName(now);
     last = Day{logPath, std::move(folder), day, path};
     return path;
 }

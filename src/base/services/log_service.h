@@ -56,6 +56,8 @@ public:
 
     // The daily file that the next entry goes to.
     static std::string dailyLogFilePath();
+    // The name of the daily file of that (local) day: "yyyy-MM-dd.log".
+    static std::string dailyLogFileName(const DateTime& day);
     // The administration-log entry that a log record becomes (defined with the administration
     // log's store, which knows the record).
     static AdminLog makeAdminLog(const LogRecord& record);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/tools/signal_stack.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
 
@@ -26,6 +27,7 @@ Heartbeat::~Heartbeat() {
 }
 
 void Heartbeat::beat() {
+    SignalStack::ensureForThisThread();
     // A folder busy with the job's own writes may refuse the first opening: try again at the
     // next beat rather than leave the run without a heartbeat.
     bool open = false;

@@ -1,3 +1,20 @@
+// The form's layout: lines of controls, each in the frame of its slot, the boxes' widths fitted to
+// the width the widget gets.
+//
+// Fitting and the page around it must settle. The page's scroll area decides whether it needs its
+// vertical bar from the content's height at the viewport's width, and resizes the content at once,
+// from inside the content's own resize; a fit changes that height (a box narrowed by the bar makes
+// its row wrap, which brings the bar back, and so on). If every width were fitted as it came, the
+// two would drive each other without end, each resize nested in the last, until the stack runs
+// out. So:
+// - a fit that would change nothing (the width already fitted) does nothing;
+// - fitting only sets the widths of the boxes inside, never the widget's own size, and asks its
+//   parent for a new layout through a posted request (updateGeometry), not from inside the resize;
+// - within a burst of fits (each less than kBurstMs after the last), once the width has turned
+//   back twice (narrower, wider, narrower), it no longer widens: it may only narrow, so the burst
+//   ends after a few passes whatever the content. A narrowing is always taken, so no box is ever
+//   wider than the widget; the price of a settled burst is at most a bar's width of blank at the
+//   right, until the next resize of another width.
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
 #include <QApplication>
@@ -153,7 +170,9 @@ int SlotFrame::boxWidth(const LayoutBox& box) const {
 void SlotFrame::applyBox(const LayoutBox& box, int room) {
     if (box.kind == LayoutBoxKind::unchanged) return;
     const int width = boxWidth(box);
-    setFixedWidth(room > 0 ? std::min(width, room) : width);
+    const int fitted = room > 0 ? std::min(width, room) : width;
+    if (minimumWidth() == fitted && maximumWidth() == fitted) return;
+    setFixedWidth(fitted);
 }
 
 QSize SlotFrame::sizeHint() const {
@@ -477,11 +496,36 @@ QSize FormLayoutWidget::minimumSizeHint() const {
     return least;
 }
 
+namespace {
+
+// Fits closer together than this belong to one burst: the page and its scroll area answering
+// each other, not a person resizing the window.
+constexpr qint64 kBurstMs = 500;
+
+}  // namespace
+
 void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() == fittedTo_) return;
+    fitToWidth();
+}
+
+void FormLayoutWidget::fitToWidth() {
+    const int width = this->width();
+    if (width == fittedTo_) return;
+    const bool inBurst = lastFit_.isValid() && lastFit_.elapsed() < kBurstMs;
+    if (!inBurst) {
+        lastDirection_ = 0;
+        turns_ = 0;
+    }
+    const int direction = fittedTo_ == 0 ? 0 : (width > fittedTo_ ? 1 : -1);
+    if (direction != 0 && lastDirection_ != 0 && direction != lastDirection_) ++turns_;
+    // Turned back twice in this burst: the widths drive each other; only narrowing is taken.
+    if (turns_ >= 2 && direction > 0) return;
+    if (direction != 0) lastDirection_ = direction;
+    lastFit_.start();
     // Only the widths change: the widgets, the focus and what is typed stay.
-    fittedTo_ = width();
+    fittedTo_ = width;
+    ++fits_;
     fitBoxes();
 }
 

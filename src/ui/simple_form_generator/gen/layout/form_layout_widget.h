@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QSize>
 #include <QWidget>
@@ -96,6 +97,8 @@ public:
     std::vector<QWidget*> tabOrder() const { return tabOrder_; }
     // How many times the widgets were built (not taken in place).
     int buildCount() const { return builds_; }
+    // How many times the boxes were fitted to a new width.
+    int fitCount() const { return fits_; }
     // As wide as the boxes' rules make it; it can be narrower, and its boxes then narrow with it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -129,8 +132,18 @@ private:
     QWidget* content_ = nullptr;
     bool focusPending_ = false;
     int builds_ = 0;
+    // Fits the boxes to the widget's width, unless that width would only undo the last narrowing
+    // of a burst that already turned back twice (see the opening comment of the .cpp).
+    void fitToWidth();
+
     // The width the boxes were fitted to; 0 before the widget was first laid out.
     int fittedTo_ = 0;
+    int fits_ = 0;
+    // The burst of fits under way: when the last one was made, the direction of the last change
+    // (+1 wider, -1 narrower) and how often the direction turned.
+    QElapsedTimer lastFit_;
+    int lastDirection_ = 0;
+    int turns_ = 0;
     // The widest the boxes' rules make the content.
     int ruleWidth_ = 0;
 };
