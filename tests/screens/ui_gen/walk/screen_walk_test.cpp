@@ -46,6 +46,7 @@
 #include "base/services/cloud_db_access.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/services/shared_pref.h"
 #include "base/services/timer_host.h"
 #include "base/tools/dyn_value.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
@@ -105,7 +106,13 @@ struct WalkEntry {
     std::string path;
     GenMenuItem item;
     RouteSettings route;
+    // Offered in developer mode alone: walked in it.
+    bool developer = false;
 };
+
+// The installation's developer mode, which opens the developer menu and adds the developer's
+// buttons to the title bars.
+void setDeveloperMode(bool on) { ASSERT_EQ(SharedPref::set("isDeveloperMode", on ? "true" : "false"), ""); }
 
 // Screens that cannot open in a test, by the table they open, with the reason printed when the
 // walk passes them.
@@ -132,24 +139,29 @@ public:
     }
 
     // Every entry that opens a page, from the menu "Main" (the side menu's rows) through every menu
-    // page it reaches, each once.
+    // page it reaches, each once: first those of a user, then those that developer mode adds.
     std::vector<WalkEntry> entries() {
         std::vector<WalkEntry> out;
         std::set<std::string> seen;
-        std::deque<std::pair<std::string, std::string>> menus = {{"Main", "Side menu"}};
-        seen.insert("menu|Main");
-        while (!menus.empty()) {
-            const auto [name, path] = menus.front();
-            menus.pop_front();
-            for (const GenMenuItem& item : menu(name)) {
-                std::optional<RouteSettings> route = menuItemRoute(item);
-                if (!route) continue;
-                const std::string key = enumName(item.type) + "|" + item.childTableName + "|" + item.argument;
-                if (!seen.insert(key).second) continue;
-                out.push_back({path + " > " + item.title, item, *route});
-                if (item.type == GenMenuItemType::menu) menus.emplace_back(item.childTableName, path + " > " + item.title);
+        for (const bool developer : {false, true}) {
+            setDeveloperMode(developer);
+            std::set<std::string> menusSeen = {"Main"};
+            std::deque<std::pair<std::string, std::string>> menus = {{"Main", "Side menu"}};
+            while (!menus.empty()) {
+                const auto [name, path] = menus.front();
+                menus.pop_front();
+                for (const GenMenuItem& item : menu(name)) {
+                    std::optional<RouteSettings> route = menuItemRoute(item);
+                    if (!route) continue;
+                    const std::string here = path + " > " + item.title;
+                    if (item.type == GenMenuItemType::menu && menusSeen.insert(item.childTableName).second)
+                        menus.emplace_back(item.childTableName, here);
+                    const std::string key = enumName(item.type) + "|" + item.childTableName + "|" + item.argument;
+                    if (seen.insert(key).second) out.push_back({here, item, *route, developer});
+                }
             }
         }
+        setDeveloperMode(false);
         return out;
     }
 
@@ -528,6 +540,7 @@ TEST_F(ScreenWalkChild, DISABLED_WalkOneShard) {
             std::cout << "walk-skip " << e.path << ": " << skip->second << std::endl;
             continue;
         }
+        setDeveloperMode(e.developer);
         walk.walkEntry(e, kMain, true, true);
         walk.walkEntry(e, kPhone, true, false);
         walk.walkEntry(e, others[static_cast<std::size_t>(i) % others.size()], false, false);
