@@ -110,6 +110,11 @@ struct WalkEntry {
     bool developer = false;
 };
 
+// What tells two entries apart: the page they open.
+std::string entryKey(const GenMenuItem& item) {
+    return enumName(item.type) + "|" + item.childTableName + "|" + item.argument;
+}
+
 // The installation's developer mode, which opens the developer menu and adds the developer's
 // buttons to the title bars.
 void setDeveloperMode(bool on) { ASSERT_EQ(SharedPref::set("isDeveloperMode", on ? "true" : "false"), ""); }
@@ -156,8 +161,7 @@ public:
                     const std::string here = path + " > " + item.title;
                     if (item.type == GenMenuItemType::menu && menusSeen.insert(item.childTableName).second)
                         menus.emplace_back(item.childTableName, here);
-                    const std::string key = enumName(item.type) + "|" + item.childTableName + "|" + item.argument;
-                    if (seen.insert(key).second) out.push_back({here, item, *route, developer});
+                    if (seen.insert(entryKey(item)).second) out.push_back({here, item, *route, developer});
                 }
             }
         }
@@ -497,29 +501,45 @@ TEST_F(ScreenWalkChild, DISABLED_WalkOneShard) {
     // point of sale's journal.
     ASSERT_EQ(FolderHooks::saveSettingIsolate("synchronize_export_automatic", DynValue(int64_t{1})), "");
     UnitOfWork::setExportStarter([](const std::string&) {});
-    CloudDbAccess served = *SessionService::apiParam().cloudDbAccess;
-    served.dbType = "logistics";
-    SessionService::setCloudDbAccess(served);
     auto till = std::make_shared<Journal>();
     till->journalId = "TK";
     till->type = "CD";
     SessionService::setJournalPos(till);
-    registerMenus();
-    MainMenuCache::drop();
-
-    InitAppData start{"/login"};
-    start.sessionOpen = true;
-    window = std::make_unique<MainPage>(start);
-    window->resize(kMain);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->pageStack()->size() == 1u; }, 20000));
-
-    Walk walk(*window);
-    const std::vector<WalkEntry> entries = walk.entries();
-    std::cout << "walk-count " << entries.size() << std::endl;
+    const auto openAs = [&](const std::string& dbType) {
+        window.reset();
+        CloudDbAccess served = *SessionService::apiParam().cloudDbAccess;
+        served.dbType = dbType;
+        SessionService::setCloudDbAccess(served);
+        registerMenus();
+        MainMenuCache::drop();
+        InitAppData start{"/login"};
+        start.sessionOpen = true;
+        window = std::make_unique<MainPage>(start);
+        window->resize(kMain);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->pageStack()->size() == 1u; }, 20000));
+    };
+    openAs("logistics");
+    if (HasFatalFailure()) return;
+    std::vector<WalkEntry> entries = Walk(*window).entries();
     ASSERT_GT(entries.size(), 10u) << "the menus offer too few entries";
+    // Another kind of folder walks the entries that the full program does not offer.
+    const char* kind = std::getenv("NESKA_WALK_KIND");
+    if (kind && *kind && std::string(kind) != "logistics") {
+        std::set<std::string> known;
+        for (const WalkEntry& e : entries) known.insert(entryKey(e.item));
+        openAs(kind);
+        if (HasFatalFailure()) return;
+        std::vector<WalkEntry> own;
+        for (WalkEntry& e : Walk(*window).entries())
+            if (!known.count(entryKey(e.item))) own.push_back(std::move(e));
+        entries = std::move(own);
+        ASSERT_FALSE(entries.empty()) << "a folder of the kind " << kind << " offers nothing of its own";
+    }
+    Walk walk(*window);
+    std::cout << "walk-count " << entries.size() << std::endl;
     const auto started = std::chrono::steady_clock::now();
     if (shard == 0 && from == 0) {
         std::cout << "walk-entry -1 the first page and the side menu" << std::endl;
@@ -577,8 +597,11 @@ TEST_P(ScreenWalk, EveryPageSettlesInsideTheWindow) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        env.insert("NESKA_WALK_SHARD", QString::number(shard));
-        env.insert("NESKA_WALK_SHARDS", QString::number(kShards));
+        // The last shard walks what a DBF-bridged folder offers besides.
+        const bool bridged = shard == kShards;
+        env.insert("NESKA_WALK_SHARD", QString::number(bridged ? 0 : shard));
+        env.insert("NESKA_WALK_SHARDS", QString::number(bridged ? 1 : kShards));
+        env.insert("NESKA_WALK_KIND", bridged ? "peppol" : "logistics");
         env.insert("NESKA_WALK_FROM", QString::number(from));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -621,7 +644,7 @@ TEST_P(ScreenWalk, EveryPageSettlesInsideTheWindow) {
     for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shard, ScreenWalk, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shard, ScreenWalk, ::testing::Range(0, kShards + 1));
 
 }  // namespace screen_walk_test
 }  // namespace neska
