@@ -1,12 +1,15 @@
 // The walk of every screen: from the side menu and every menu page, each entry's page, its list's
 // first card's preview and form, and each pop-up list the form opens, at the window sizes the
 // program meets, then the window resized through them with the page open. A page passes when the
-// program stays up, its layout settles within a bounded number of passes, and none of its visible
-// controls lies outside it.
+// program stays up, its layout settles within a bounded number of passes (layout events per widget,
+// counted by the application), and none of its visible controls lies outside it or is cut by its
+// container.
 //
-// The entries come from the menus themselves, so a new screen is walked without a new test. Each
-// shard runs in a child process of this program, which prints every step before it takes it: a
-// crash names its screen and size, and the shard goes on from the next entry.
+// The entries come from the menus themselves (a full program's folder with content, the entries of
+// developer mode, and in a shard of its own what a DBF-bridged folder offers besides), so a new
+// screen is walked without a new test. Each shard runs in a child process of this program, which
+// prints every step before it takes it: a crash names its screen and size, and the shard goes on
+// from the next entry.
 
 #include <gtest/gtest.h>
 
@@ -225,11 +228,6 @@ public:
                  " layout events, " + std::to_string(app_->busiest()) + " on " + app_->busiestName());
         else if (app_->busiest() > kMaxPasses)
             fail("unbounded layout passes: " + std::to_string(app_->busiest()) + " layout events on " + app_->busiestName());
-        if (const char* dir = std::getenv("WALK_PICS")) {
-            static int n = 0;
-            window_.grab().save(QString("%1/%2.png").arg(dir).arg(++n, 4, 10, QChar('0')));
-            std::cout << "walk-pic " << n << " " << what << std::endl;
-        }
         if (closeDialogs()) return;
         QWidget* page = pages()->currentWidget();
         const QRect stackInWindow(pages()->mapTo(&window_, QPoint()), pages()->QWidget::size());
