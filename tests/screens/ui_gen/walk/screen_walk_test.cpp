@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -93,6 +94,8 @@ constexpr int kMaxPasses = 40;
 // A page that is still laying itself out this long after a step never settles.
 constexpr auto kSettleLimit = 10s;
 constexpr auto kQuiet = 200ms;
+// A shard's child that runs this long hangs: it is stopped and the walk goes on after its entry.
+constexpr qint64 kChildLimitMs = 600000;
 
 const std::vector<QSize>& walkSizes() {
     static const std::vector<QSize> sizes = {{400, 800},   {800, 600},   {1024, 768}, {1280, 720},
@@ -607,7 +610,18 @@ TEST_P(ScreenWalk, EveryPageSettlesInsideTheWindow) {
                     {"--gtest_filter=ScreenWalkChild.DISABLED_WalkOneShard", "--gtest_also_run_disabled_tests"});
         ASSERT_TRUE(child.waitForStarted(10000));
         std::string out;
-        while (!child.waitForFinished(200)) out += child.readAllStandardOutput().toStdString();
+        QElapsedTimer running;
+        running.start();
+        bool hung = false;
+        while (!child.waitForFinished(200)) {
+            out += child.readAllStandardOutput().toStdString();
+            if (running.elapsed() > kChildLimitMs) {
+                hung = true;
+                child.kill();
+                child.waitForFinished(10000);
+                break;
+            }
+        }
         out += child.readAllStandardOutput().toStdString();
         std::istringstream lines(out);
         std::string line;
@@ -626,7 +640,9 @@ TEST_P(ScreenWalk, EveryPageSettlesInsideTheWindow) {
             }
         }
         if (done && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) break;
-        const std::string how = child.exitStatus() == QProcess::CrashExit ? "a crash" : "exit " + std::to_string(child.exitCode());
+        const std::string how = hung ? "stopped after " + std::to_string(kChildLimitMs / 1000) + " s"
+                                : child.exitStatus() == QProcess::CrashExit ? "a crash"
+                                                                            : "exit " + std::to_string(child.exitCode());
         if (done) {
             failures.push_back("the walk ended with " + how + " after its last step");
             break;
