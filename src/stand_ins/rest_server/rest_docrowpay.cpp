@@ -1,11 +1,11 @@
-#include "support/rest_docrowpay.h"
+#include "stand_ins/rest_server/rest_docrowpay.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace neska::test {
+namespace neska::stand_in {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::shared_ptr<DocRowPayRoutes> installDocRowPay(RestServer& rest) {
     return routes;
 }
 
-}  // namespace neska::test
+}  // namespace neska::stand_in
