@@ -100,6 +100,8 @@ void DocRowPayRoutes::postList(RestServer& rest, const httplib::Request& req, ht
                 auto held = heldOf(tables, table, child, safe);
                 child["sqlid"] = held ? held->sqlid : 0;
                 child["number"] = number;
+                // Rows and payments are found again by their document's journal and number.
+                if (textOf(child, "jnl").empty()) child["jnl"] = textOf(doc, "jnl");
                 std::optional<Json> put = tables.put(table, child);
                 if (!put) {
                     child["sqlid"] = 0;

@@ -13,7 +13,8 @@ namespace neska::stand_in {
 //   POST docrowpay/list?transaction=&safe=  a list of {"doc", "docrows", "docpayments"}; each
 //        record is updated by its "sqlid", or, with safe=true, matched by "uuid"; the rest are
 //        inserted. A document without a number gets the next number of its journal; rows and
-//        payments take their document's number. The answer holds what was stored, in order.
+//        payments take their document's number, and its journal when they name none. The answer
+//        holds what was stored, in order.
 //   POST docrowpay  one document object, stored as a new one (or updated by its "sqlid"),
 //        answered as stored.
 // Both go through the RestServer's guard, so failRoute("POST", "docrowpay/list", ...) applies.
