@@ -33,6 +33,7 @@
 #include "base/services/timer_host.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
 #include "logic/services/login_service.h"
+#include "logic/services/sync_service_import.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc.h"
@@ -40,9 +41,11 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/agent_pos_ldao.h"
+#include "store/dao_client/barcode_ldao.h"
 #include "store/dao_client/cash_drawer_ldao.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
+#include "store/dao_client/synchronization_ldao.h"
 #include "support/local_http_server.h"
 #include "support/must.h"
 #include "support/program_start.h"
@@ -306,7 +309,10 @@ protected:
         ASSERT_TRUE(focusOn([&] { return inListHeader("search"); }));
         typeText(barcode);
         shopPress(Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rowCards().size() == rows; }, 10000)) << rowCards().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowCards().size() == rows; }, 10000))
+            << rowCards().size() << " " << topTable() << " "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "")
+            << " " << (shopFocused() ? shopFocused()->metaObject()->className() : "");
         ASSERT_TRUE(idle());
     }
     // "Pay", the payment mode's button (it takes the balance), "Save": a new ticket.
@@ -351,6 +357,10 @@ TEST_F(DemoShopKeysTest, ATillDayByTheKeyboardReachesTheStandInAndIsFoundAtTheNe
     logInAsCashier();
     if (HasFatalFailure()) return;
     EXPECT_EQ(SessionService::apiParam().cloudDbAccess->dbName, "shop");
+    // The login brought the codes, settings, users and journals; the rest of the company follows
+    // in the background, barcodes among them.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return !SyncServiceImport::isInitialImportRunning() && BarcodeLDAO::countAll().valueOr(int64_t{0}) == 4; }, 60000));
     chooseAnna();
     if (HasFatalFailure()) return;
 
@@ -414,8 +424,23 @@ TEST_F(DemoShopKeysTest, ATillDayByTheKeyboardReachesTheStandInAndIsFoundAtTheNe
     QTest::keyClick(sync, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inListHeader("exportNow") != nullptr; }, 10000)) << topTable();
     ASSERT_TRUE(idle());
-    ASSERT_TRUE(press([&] { return inListHeader("exportNow"); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held("dochead") == 4u; }, 30000)) << held("dochead");
+    // An export is refused while an import runs (the one each save starts, say): pressed again
+    // then, as the cashier would once told so.
+    bool reached = false;
+    for (int attempt = 0; attempt < 4 && !reached; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            return !SynchronizationLDAO::isSynchronizationRunning(0, false).valueOr(true) &&
+                   !SynchronizationLDAO::isSynchronizationRunning(1, false).valueOr(true);
+        }, 30000));
+        ASSERT_TRUE(press([&] { return inListHeader("exportNow"); })) << attempt;
+        reached = QTest::qWaitFor([&] { return held("dochead") == 4u; }, 15000);
+    }
+    ASSERT_TRUE(reached) << held("dochead") << " " << SyncServiceImport::lastSyncMessage() << " " << [] {
+        std::string runs;
+        for (const Synchronization& r : must(SynchronizationLDAO::getList(0, 3)))
+            for (const std::string& line : SynchronizationLDAO::getListText(r)) runs += line + "\n";
+        return runs;
+    }();
     BackgroundWorker::waitAll();
     EXPECT_EQ(held("docdet"), 3u);
     // The opening, the two sales, and the closing's cash and card.
