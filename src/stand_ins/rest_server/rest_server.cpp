@@ -316,9 +316,13 @@ void RestServer::postList(const std::string& code, const httplib::Request& req, 
         if (auto stored = tables_.put(code, record)) {
             reply.push_back(*stored);
         } else {
-            // An update of a record the server does not hold (or holds deleted).
+            // An update of a record the server does not hold (or holds deleted), or a write its
+            // file refused.
             Json answer = record;
-            answer["s_moduid"] = "@error:record " + record.value("sqlid", Json(0)).dump() + " not found";
+            const Json id = record.value("sqlid", Json(0));
+            answer["s_moduid"] = id.is_number_integer() && id.get<int64_t>() > 0
+                                     ? "@error:record " + id.dump() + " not found"
+                                     : std::string("@error:the record was not stored");
             reply.push_back(answer);
         }
     }
