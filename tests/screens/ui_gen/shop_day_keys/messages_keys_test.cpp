@@ -43,8 +43,6 @@ void msgPress(Qt::Key key) {
     QApplication::processEvents();
 }
 
-bool msgInside(QWidget* w, QWidget* r) { return w && r && (w == r || r->isAncestorOf(w)); }
-
 // What stderr receives between start and finish: the terminal of a user who started the program.
 class TerminalCapture {
 public:
@@ -77,37 +75,9 @@ private:
 };
 
 // The messages a new user meets on a new local-only folder, through the program's window.
-class MessagesKeysTest : public ::testing::Test {
+class MessagesKeysTest : public test::LocalFolderWindowTest {
 protected:
-    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
-    void SetUp() override {
-        test::prepareProgramStart();
-        if (HasFatalFailure()) return;
-        test::chooseLocalOnlyFolder("messages", "ME");
-        if (HasFatalFailure()) return;
-        test::showProgramWindow(window);
-        if (HasFatalFailure()) return;
-        test::logInByKeys(*window, "first-Secret-1");
-    }
-    void TearDown() override {
-        window.reset();
-        QTest::qWait(0);
-        LoginService::logout();
-        GenListForm::clearRegisteredAll();
-    }
-
-    PageStack* pages() const { return window->pageStack(); }
-    ControlRenderer* field(const std::string& name) const { return test::topFormField(pages(), name); }
-    bool focusOn(const std::string& name) const {
-        return QTest::qWaitFor(
-            [&] {
-                ControlRenderer* r = field(name);
-                if (!r || !r->focusTarget()) return false;
-                if (!msgInside(msgFocused(), r)) r->focusTarget()->setFocus(Qt::TabFocusReason);
-                return msgInside(msgFocused(), r);
-            },
-            5000);
-    }
+    MessagesKeysTest() : LocalFolderWindowTest("messages", "ME") {}
     bool typeInto(const std::string& name, const QString& text, bool thenTab = true) const {
         if (!focusOn(name)) return false;
         QTest::keyClick(msgFocused(), Qt::Key_A, Qt::ControlModifier);
@@ -142,9 +112,6 @@ protected:
         QApplication::setActiveWindow(window.get());
         return shown;
     }
-
-    test::SandboxHome home;
-    std::unique_ptr<MainPage> window;
 };
 
 TEST_F(MessagesKeysTest, ALoginRefusalIsShownAfterEnterInThePasswordAndAfterSignIn) {

@@ -55,40 +55,10 @@ void popPress(Qt::Key key) {
     QApplication::processEvents();
 }
 
-bool popInside(QWidget* w, QWidget* r) { return w && r && (w == r || r->isAncestorOf(w)); }
-
 // The pop-ups and choice lists of a new local-only folder, by the keyboard, in the program's window.
-class PopupKeysTest : public ::testing::Test {
+class PopupKeysTest : public test::LocalFolderWindowTest {
 protected:
-    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
-    void SetUp() override {
-        test::prepareProgramStart();
-        if (HasFatalFailure()) return;
-        test::chooseLocalOnlyFolder("popups", "PO");
-        if (HasFatalFailure()) return;
-        test::showProgramWindow(window);
-        if (HasFatalFailure()) return;
-        test::logInByKeys(*window, "first-Secret-1");
-    }
-    void TearDown() override {
-        window.reset();
-        QTest::qWait(0);
-        LoginService::logout();
-        GenListForm::clearRegisteredAll();
-    }
-
-    PageStack* pages() const { return window->pageStack(); }
-    ControlRenderer* field(const std::string& name) const { return test::topFormField(pages(), name); }
-    bool focusOn(const std::string& name) const {
-        return QTest::qWaitFor(
-            [&] {
-                ControlRenderer* r = field(name);
-                if (!r || !r->focusTarget()) return false;
-                if (!popInside(popFocused(), r)) r->focusTarget()->setFocus(Qt::TabFocusReason);
-                return popInside(popFocused(), r);
-            },
-            5000);
-    }
+    PopupKeysTest() : LocalFolderWindowTest("popups", "PO") {}
     // The window a window manager gives the focus back to, once a pop-up over it has gone.
     void activate() const { QApplication::setActiveWindow(window.get()); }
 
@@ -174,9 +144,6 @@ protected:
         popPress(Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->preview() != nullptr; }, 5000));
     }
-
-    test::SandboxHome home;
-    std::unique_ptr<MainPage> window;
 };
 
 TEST_F(PopupKeysTest, EscapeLeavesAChoiceListWhereverItsFocusIs) {

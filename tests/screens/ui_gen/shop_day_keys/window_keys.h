@@ -11,14 +11,20 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/cloud_db_access.h"
 #include "base/services/shared_pref.h"
+#include "logic/services/login_service.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/simple_form_generator/gen_list_form.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
+#include "support/program_start.h"
+#include "support/temp_dir.h"
+#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
@@ -115,5 +121,51 @@ inline void logInByKeys(MainPage& window, const QString& password) {
     }
     ASSERT_TRUE(QTest::qWaitFor(landed, 20000)) << topTableOf(pages);
 }
+
+// A fresh local-only folder, the program's window on it, logged in by the keyboard as its first
+// user; the fields of the form on top, and the keyboard put on one of them.
+class LocalFolderWindowTest : public ::testing::Test {
+protected:
+    LocalFolderWindowTest(std::string dbName, std::string prefixId)
+        : dbName_(std::move(dbName)), prefixId_(std::move(prefixId)) {}
+    static void SetUpTestSuite() { ensureWidgetApplication(); }
+    void SetUp() override {
+        prepareProgramStart();
+        if (HasFatalFailure()) return;
+        chooseLocalOnlyFolder(dbName_, prefixId_);
+        if (HasFatalFailure()) return;
+        showProgramWindow(window);
+        if (HasFatalFailure()) return;
+        logInByKeys(*window, "first-Secret-1");
+    }
+    void TearDown() override {
+        window.reset();
+        QTest::qWait(0);
+        LoginService::logout();
+        GenListForm::clearRegisteredAll();
+    }
+
+    PageStack* pages() const { return window->pageStack(); }
+    ControlRenderer* field(const std::string& name) const { return topFormField(pages(), name); }
+    // The keyboard on the field (on what its renderer holds), set there when Tab has not brought it.
+    bool focusOn(const std::string& name) const {
+        const auto inside = [](QWidget* w, QWidget* r) { return w && r && (w == r || r->isAncestorOf(w)); };
+        return QTest::qWaitFor(
+            [&] {
+                ControlRenderer* r = field(name);
+                if (!r || !r->focusTarget()) return false;
+                if (!inside(QApplication::focusWidget(), r)) r->focusTarget()->setFocus(Qt::TabFocusReason);
+                return inside(QApplication::focusWidget(), r);
+            },
+            5000);
+    }
+
+    SandboxHome home;
+    std::unique_ptr<MainPage> window;
+
+private:
+    std::string dbName_;
+    std::string prefixId_;
+};
 
 }  // namespace neska::test
