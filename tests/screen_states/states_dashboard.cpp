@@ -127,6 +127,16 @@ std::vector<ScreenState> dashboardStates() {
         {"dashboard", "the dashboard of three years: turnover table, chart in thousands, cards with a check, a "
                       "warning and the calculator, the Peppol test text",
          dashboardOpen(1000, 1000, [] { withFigures(threeYears()); }), shown},
+        {"dashboard-peppol-receiver",
+         "the same dashboard of a company registered as a Peppol receiver: the import of received documents "
+         "under the Peppol text",
+         dashboardOpen(1000, 1000,
+                       [] {
+                           withFigures(threeYears());
+                           must(FolderHooks::saveSettingIsolate(SettingsCompany::keyPeppolReceiver(), DynValue(true)),
+                                "the Peppol receiver");
+                       }),
+         shown},
         {"dashboard-599", "the same dashboard in a window 599 wide: the last two years only",
          dashboardOpen(599, 1000, [] { withFigures(threeYears()); }), shown},
         {"dashboard-computing", "a computation just started: every card on the calculator, empty cells",

@@ -18,6 +18,7 @@
 #include "screens/simple_form_generator/form_page_model.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "store/dao_client/doc_ldao.h"
@@ -274,6 +275,33 @@ std::string openHeaderPopup(QWidget&, GenFormPage& page) {
     return "";
 }
 
+// What the window says when no program opened the document's PDF: its path, and the button that
+// copies it.
+std::string showPdfWritten(QWidget& window, GenFormPage& page) {
+    auto* main = qobject_cast<MainPage*>(&window);
+    const GenFormArguments* args = page.formArguments();
+    if (!main || !args) return "no form page";
+    Result<std::optional<Doc>> doc = DocLDAO::getSync(args->objectId);
+    if (!doc.ok() || !doc.value()) return "no document";
+    Result<std::string> path = DocLDAO::getFileNamePdf(*doc.value());
+    if (!path.ok()) return path.error();
+    spawn([](PageRef p, std::string file) -> Task<void> {
+        co_await UiGenDocPreview::showWrittenFile(std::move(p), std::move(file));
+    }(main->pageStack()->topHost()->ref(), path.value()), [](const std::string&) {});
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000))
+        return "the message did not open";
+    return "";
+}
+
+// The window made 400 pixels wide, as a phone's.
+std::function<std::unique_ptr<QWidget>()> narrow(std::function<std::unique_ptr<QWidget>()> open) {
+    return [open]() {
+        std::unique_ptr<QWidget> window = open();
+        window->resize(400, 700);
+        return window;
+    };
+}
+
 }  // namespace doc_editor_states
 
 std::vector<ScreenState> docEditorStates() {
@@ -300,6 +328,18 @@ std::vector<ScreenState> docEditorStates() {
                         return FormTarget{.objectId = editorInvoice(32, three, 50).id};
                     }),
          waitForField("popupForm", openHeaderPopup)},
+        {"doc-editor-header-400", "the header pop-up of an invoice in a window 400 pixels wide",
+         narrow(openEditor(700,
+                           [three](const EditorFixture&) {
+                               return FormTarget{.objectId = editorInvoice(35, three, 50).id};
+                           })),
+         waitForField("popupForm", openHeaderPopup)},
+        {"doc-pdf-written", "the message of a PDF that no program opened: its path and the button that copies it",
+         openEditor(700,
+                    [three](const EditorFixture&) {
+                        return FormTarget{.objectId = editorInvoice(36, three, 50).id};
+                    }),
+         waitForField("labelTotals", showPdfWritten)},
         {"doc-editor-51", "an invoice of 51 rows: one list control in place of the cards",
          openEditor(900,
                     [](const EditorFixture&) {

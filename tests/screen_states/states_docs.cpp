@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -246,6 +248,19 @@ std::string showSearch(GenListPage* page) {
     return "";
 }
 
+// The list's "+" reached by Tab from the cards, as a keyboard user reaches it.
+std::string tabToPlus(GenListPage* page) {
+    GenListWidget* list = listOf(page);
+    if (!list || !list->addButton() || !list->cardView()) return "no + on the list";
+    list->cardView()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && !list->addButton()->hasFocus(); ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at) return "the focus went nowhere";
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return list->addButton()->hasFocus() ? "" : "Tab never reached the +";
+}
+
 void inJournal(UiGenDoc& screen, const Stored&) { screen.journalId = "VF"; }
 void withFilters(UiGenDoc& screen, const Stored& s) {
     screen.docFilters.addLinkedDoc("Linked to VF 12", s.invoice12);
@@ -270,6 +285,8 @@ std::vector<ScreenState> docStates() {
         states.push_back({"docs-filters-" + w, "two linked-document filters, the first one current, " + w + " wide",
                           openDocs(width, withFilters), waitForCards(3)});
     }
+    states.push_back({"docs-plus-focused", "the document list of journal VF with its + reached by Tab from the cards",
+                      openDocs(1200, inJournal), waitForCards(6, tabToPlus)});
     states.push_back({"docs-cards", "every journal: the payment colours, a cash-drawer expense, Peppol tags, the "
                                     "editing and synchronisation icons",
                       openDocs(1200, everyJournal), waitForCards(10)});

@@ -139,6 +139,10 @@ std::vector<ScreenState> settingsPeppolStates() {
          "the advanced Peppol options of a registered company: the environment read-only, the ids read-only with "
          "their switch, the advanced options read-only with their switch and explanations, save and Backup UUID",
          openSettingsForm("local-only", "SettingsCompanyPeppol", "2974^Settings / Company data / Peppol", 1000, &registered), waitForSettings("")},
+        {"settings-peppol-advanced-buttons",
+         "the same page scrolled to its buttons: save, Backup UUID and Peppol Suppliers",
+         openSettingsForm("local-only", "SettingsCompanyPeppol", "2974^Settings / Company data / Peppol", 1000, &registered),
+         waitForSettings("btnPeppolSuppliers")},
     };
 }
 

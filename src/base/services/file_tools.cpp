@@ -380,8 +380,11 @@ std::string FileTools::getJustFileName(const std::string& path) {
 }
 
 std::string FileTools::getFileExtension(const std::string& path) {
-    size_t i = path.rfind('.');
-    return i == std::string::npos ? std::string() : path.substr(i);
+    // The file name's own extension: a dot in a folder name is no extension of the file.
+    const size_t nameStart = lastSeparator(path);
+    const size_t i = path.rfind('.');
+    if (i == std::string::npos || (nameStart != std::string::npos && i < nameStart)) return std::string();
+    return path.substr(i);
 }
 
 std::string FileTools::formatSize(int64_t bytes) {

@@ -145,6 +145,17 @@ std::string NumericTools::removeZeroDecimals(double value, int decimals) {
     return s;
 }
 
+std::string NumericTools::formatQty(double value, int minDecimals) {
+    minDecimals = std::max(minDecimals, 0);
+    std::string s = formatFixed(value, std::max(minDecimals, kQtyHeldDecimals));
+    const size_t point = s.find('.');
+    if (point == std::string::npos) return s;  // not finite
+    const size_t keep = point + static_cast<size_t>(minDecimals);  // last character that stays
+    while (s.size() - 1 > keep && s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
 namespace {
 
 // The text without a leading "+" (from_chars takes none); a sign after it makes it no number.

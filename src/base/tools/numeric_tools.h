@@ -40,6 +40,13 @@ public:
     // 1.50 gives "1.5", 2.00 gives "2". A text without a point comes back unchanged.
     static std::string removeZeroDecimals(double value, int decimals = 2);
 
+    // A quantity as shown and printed: never fewer decimals than it holds. At least
+    // `minDecimals` digits (those of its unit), more where the value holds them, up to
+    // kQtyHeldDecimals after rounding as above: 1.5 with 0 gives "1.5", 1.25 with 1 gives "1.25",
+    // 2 with 1 gives "2.0". Beyond kQtyHeldDecimals a value is rounded there.
+    static constexpr int kQtyHeldDecimals = 6;
+    static std::string formatQty(double value, int minDecimals);
+
     // Stored and exchanged numbers, read and written with "." as decimal mark whatever the
     // process locale says (the user's may use a comma). A text is read whole: an optional "+"
     // or "-", then digits (and for a decimal a fraction and an exponent); no blanks, nothing

@@ -12,6 +12,7 @@
 #include "base/services/log_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/layout_template.h"
 #include "logic/layout/layout_variables.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
@@ -179,6 +180,7 @@ Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layo
             return failure(std::string("The layout is not valid JSON: ") + e.what());
         }
         if (!elements.is_array()) return failure("The layout is not a JSON list of elements");
+        if (jsonNestedDeeperThan(elements, kMaxLayoutDepth)) return failure(layoutTooDeepText());
         repeatVatLines(elements, usedVatLines(doc));
 
         Result<std::vector<json>> plain = forData(elements);

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/tools/string_tools.h"
@@ -86,6 +89,23 @@ bool readDefineLine(const std::string& line, std::string& name, std::string& val
 
 }  // namespace
 
+bool jsonNestedDeeperThan(const Json& value, int maxDepth) {
+    std::vector<std::pair<const Json*, int>> work{{&value, 1}};
+    while (!work.empty()) {
+        const auto [v, depth] = work.back();
+        work.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > maxDepth) return true;
+        for (const Json& x : *v)
+            if (x.is_structured()) work.emplace_back(&x, depth + 1);
+    }
+    return false;
+}
+
+std::string layoutTooDeepText() {
+    return "The layout nests lists and maps more than " + std::to_string(kMaxLayoutDepth) + " levels deep, more than a page can show";
+}
+
 TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(const std::string& text) {
     TemplateParseResult result;
     try {
@@ -117,6 +137,10 @@ TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(cons
             list = Json::parse(resolved);
         } catch (const Json::exception& e) {
             LogService::debugPrint(std::string("Error parsing JSON: ") + e.what());
+            return result;
+        }
+        if (jsonNestedDeeperThan(list, kMaxLayoutDepth)) {
+            LogService::debugPrint("Error parsing JSON: " + layoutTooDeepText());
             return result;
         }
         if (!list.is_array()) {

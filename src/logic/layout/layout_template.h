@@ -31,6 +31,14 @@ private:
     mutable std::unique_ptr<Json> value_;
 };
 
+// Layouts are user and server data: lists and maps nested deeper than this, far past what a page
+// can show, are refused before anything walks them (the walkers recurse).
+inline constexpr int kMaxLayoutDepth = 200;
+// Whether the JSON nests lists and maps deeper than maxDepth, found without recursion.
+bool jsonNestedDeeperThan(const Json& value, int maxDepth);
+// The refusal's text.
+std::string layoutTooDeepText();
+
 // The variables of a layout text in the order of their first define line: a decoded JSON value,
 // or the text of a value that is no JSON by itself (a fragment, such as a few object members).
 using TemplateVariables = std::vector<std::pair<std::string, Json>>;

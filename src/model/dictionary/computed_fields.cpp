@@ -181,7 +181,9 @@ std::string qtyUnit(const DocRow& row) {
         Lookups::rowQtyDecimals ? guarded("qtyUnit", [&row] { return Lookups::rowQtyDecimals(row); }) : 0;
     const std::string unit =
         Lookups::rowUnitName ? guarded("qtyUnit", [&row] { return Lookups::rowUnitName(row); }) : std::string();
-    return NumericTools::formatFixed(row.qty, decimals) + " " + unit;
+    // At least the unit's decimals, and every decimal the quantity holds: a printed 1.5 in a
+    // whole unit must agree with the amount beside it.
+    return NumericTools::formatQty(row.qty, decimals) + " " + unit;
 }
 
 // A quantity without decimals; huge magnitudes in the usual floating-point notation.

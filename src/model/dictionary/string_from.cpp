@@ -80,6 +80,11 @@ std::string StringFrom::numeric(double value, std::string_view format) {
     return string(NumericTools::formatFixed(value, decimalsOf(f, 2)), f);
 }
 
+std::string StringFrom::quantity(double value, std::string_view format) {
+    const std::string f = numericFormat(format);
+    return string(NumericTools::formatQty(value, decimalsOf(f, 2)), f);
+}
+
 std::string StringFrom::numeric(int64_t value, std::string_view format) {
     const std::string f = numericFormat(format);
     const int decimals = decimalsOf(f, 0);

@@ -35,6 +35,9 @@ public:
     // decimal; kept within 0..20), right-aligned unless the format holds a letter "a" anywhere.
     static std::string numeric(double value, std::string_view format);
     static std::string numeric(int64_t value, std::string_view format);
+    // A quantity: as numeric, but never fewer decimals than the value holds (key d/decimals,
+    // default 2, is the least shown): 1.125 gives "1.125", 2.5 gives "2.50".
+    static std::string quantity(double value, std::string_view format);
     template <std::integral I>
         requires(!std::same_as<I, bool> && !std::same_as<I, int64_t>)
     static std::string numeric(I value, std::string_view format) {

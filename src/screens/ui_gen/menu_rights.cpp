@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
+#include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "base/tools/result.h"
+#include "model/om_api/user.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "store/dao_client/user_ldao.h"
 #include "store/services/right_service.h"
 
 namespace neska {
@@ -67,7 +73,23 @@ bool MenuRights::needsGrant(const std::string& code) { return code == backup || 
 
 std::string MenuRights::canUse(const std::string& code) {
     if (code.empty()) return "";
-    return needsGrant(code) ? RightService::canViewGranted(code) : RightService::canView(code);
+    if (!needsGrant(code)) return RightService::canView(code);
+    if (isLocalFolderAdministrator()) return "";
+    return RightService::canViewGranted(code);
+}
+
+bool MenuRights::isLocalFolderAdministrator() {
+    if (!SessionService::isDbLocalOnly()) return false;
+    const std::optional<User>& user = SessionService::user();
+    if (!user || user->id == 0) return false;
+    Result<std::vector<User>> users = UserLDAO::getListFilter(0, {{"deleted", false}});
+    if (!users.ok()) {
+        LogService::error("MenuRights.isLocalFolderAdministrator: " + users.error());
+        return false;
+    }
+    const auto oldest = std::min_element(users.value().begin(), users.value().end(),
+                                         [](const User& a, const User& b) { return a.id < b.id; });
+    return oldest != users.value().end() && oldest->id == user->id;
 }
 
 bool MenuRights::isDeveloperMode() { return SharedPref::isDeveloperMode(); }

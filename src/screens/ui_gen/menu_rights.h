@@ -28,6 +28,9 @@ public:
     static bool needsGrant(const std::string& code);
     // "" when the signed-in user may use the code, else the refusal text.
     static std::string canUse(const std::string& code);
+    // In a folder kept on this device alone, no server grants rights: the user that the folder's
+    // first login made (its oldest user) is its administrator, granted what SYSTEM is.
+    static bool isLocalFolderAdministrator();
 
     // The preference "isDeveloperMode" is "true".
     static bool isDeveloperMode();

@@ -3,9 +3,15 @@
 #include "base/services/folder_hooks.h"
 #include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
+#include "model/om_api/base_om.h"
 #include "store/dao/server_table_import.h"
 
 namespace neska {
+
+ImportKeyCheck& ImportKeyCheck::hooks() {
+    static ImportKeyCheck check;
+    return check;
+}
 
 SyncProgress& SyncProgress::hooks() {
     static SyncProgress progress;
@@ -26,6 +32,19 @@ void saveSetting(const std::string& key, const DynValue& value) {
 }
 
 }  // namespace
+
+std::string unidentifiedRecord(const ServerTable& table, const BaseOM& record, size_t place, size_t count) {
+    if (record.deleted) return "";
+    std::string missing;
+    if (record.externalIntId <= 0) missing = "sqlid";
+    if (const auto& keyCheck = ImportKeyCheck::hooks().missingKey)
+        if (std::string key = keyCheck(record); !key.empty()) missing += (missing.empty() ? "" : ", ") + key;
+    if (missing.empty()) return "";
+    return TS::lArgs("3280^The server's page of {0} holds a record without the fields that identify it ({1}; record "
+                     "{2} of {3}): nothing of the page is stored",
+                     {DynValue(table.code), DynValue(missing), DynValue(static_cast<int64_t>(place + 1)),
+                      DynValue(static_cast<int64_t>(count))});
+}
 
 bool readBool(const std::string& key, bool defaultValue) {
     const DynValue v = readSetting(key, DynValue(defaultValue));

@@ -17,6 +17,7 @@
 namespace neska {
 
 struct ApiParam;
+struct BaseOM;
 class DicTable;
 class Perf;
 
@@ -45,6 +46,15 @@ struct SyncProgress {
         endTableSync;
 
     static SyncProgress& hooks();
+};
+
+// The check of an imported record's business key, as the local data access knows the tables'
+// keys (installed when it loads): the server keys of the first key group that the record leaves
+// empty when no group of its table's key is whole, "" when one is (or its table has no key).
+struct ImportKeyCheck {
+    std::function<std::string(const BaseOM& record)> missingKey;
+
+    static ImportKeyCheck& hooks();
 };
 
 // The local side of one server table, installed by its local data access class (...LDAO), which

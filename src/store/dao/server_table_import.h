@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/tools/dyn_value.h"
+#include "model/om_api/base_om.h"
 #include "store/dao/server_table_engine.h"
 
 namespace neska {
@@ -61,6 +63,20 @@ std::optional<DateTime> newestDate(const std::vector<R>& records, std::optional<
     return newest;
 }
 
+// Why a record of a server page cannot be imported: a record that is no deletion mark must carry
+// the fields that identify it, its server id and, where its table has one, its key (the field
+// named after the record, as "itemId"); "" when it does. A page with such a record (a list of
+// empty objects, say) is refused whole before anything of it is stored: written, it would become
+// a record that the server never sent.
+std::string unidentifiedRecord(const ServerTable& table, const BaseOM& record, size_t place, size_t count);
+
+template <typename R>
+void checkIdentified(const ServerTableDescriptor<R>& d, const std::vector<R>& records) {
+    for (size_t i = 0; i < records.size(); ++i)
+        if (std::string why = unidentifiedRecord(d.table(), records[i], i, records.size()); !why.empty())
+            throw std::runtime_error(why);
+}
+
 // Runs body in one local transaction: whatever body throws rolls it back and is thrown again.
 template <typename R>
 void inPage(const ServerTableDescriptor<R>& d, const std::function<void()>& body) {
@@ -86,6 +102,7 @@ void inPage(const ServerTableDescriptor<R>& d, const std::function<void()>& body
 template <typename R>
 void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::vector<R>& records, bool bulk,
                bool match, int64_t index) {
+    checkIdentified(d, records);
     SyncProgress& progress = SyncProgress::hooks();
     const std::string& noun = d.table().noun;
     std::vector<R> page;

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -6,6 +5,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/numeric_tools.h"
 #include "base/tools/record_id.h"
 #include "model/om_api/doc.h"
 #include "store/dao_client/doc_ldao.h"
@@ -171,8 +171,8 @@ Result<std::string> DocRowLDAO::getFirstRows(const Doc& doc) {
     for (size_t i = 0; i < rows->size() && i < 2; ++i) {
         const DocRow& row = rows->at(i);
         if (i > 0) text += "\n";
-        // Whole units, half away from zero.
-        text += std::to_string(std::llround(row.qty)) + " x " + (row.itemId.empty() ? row.name : row.itemId) + " " +
+        // Every decimal the quantity holds: 1.5 pieces never show as 2.
+        text += NumericTools::formatQty(row.qty, 0) + " x " + (row.itemId.empty() ? row.name : row.itemId) + " " +
                 row.colorId + " " + row.size;
     }
     if (rows->size() >= 3) text += " ...";

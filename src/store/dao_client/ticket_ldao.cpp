@@ -1,5 +1,6 @@
 #include "store/dao_client/ticket_ldao.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -253,7 +254,9 @@ Result<std::string> TicketLDAO::detailPayment(const Doc& doc) {
 Result<std::string> TicketLDAO::qtyText(const DocRow& row) {
     Result<int64_t> decimals = ticketQtyDecimals(row);
     if (!decimals.ok()) return failure(decimals.error());
-    return NumericTools::removeZeroDecimals(row.qty, static_cast<int>(decimals.value()));
+    // Trailing zeros go, but never a decimal the quantity holds: 2.6 pieces print 2.6.
+    return NumericTools::removeZeroDecimals(
+        row.qty, std::max(static_cast<int>(decimals.value()), NumericTools::kQtyHeldDecimals));
 }
 
 // --- HTML ---

@@ -1,7 +1,9 @@
 #include "store/dao_client/unit_of_work.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/session_service.h"
@@ -48,8 +50,9 @@ UnitOfWork::ExportsAtEnd::~ExportsAtEnd() {
     for (const std::string& table : waiting) startExport(table);
 }
 
-void UnitOfWork::setExportStarter(std::function<void(const std::string& serverTable)> starter) {
-    exportStarter() = std::move(starter);
+std::function<void(const std::string&)> UnitOfWork::setExportStarter(
+    std::function<void(const std::string& serverTable)> starter) {
+    return std::exchange(exportStarter(), std::move(starter));
 }
 
 void UnitOfWork::requestExport(const std::string& serverTable) {

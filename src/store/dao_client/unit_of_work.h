@@ -52,8 +52,10 @@ public:
     };
 
     // The export run itself belongs to the synchronisation, above this layer: it installs its
-    // starter at start-up. Without one, a request is dropped.
-    static void setExportStarter(std::function<void(const std::string& serverTable)> starter);
+    // starter at start-up. Without one, a request is dropped. Answers the starter it replaces (a
+    // caller that sets its own for a while puts that one back).
+    static std::function<void(const std::string& serverTable)> setExportStarter(
+        std::function<void(const std::string& serverTable)> starter);
 };
 
 }  // namespace neska

@@ -1,5 +1,8 @@
 #include "store/dao_sqlite/sql_filter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "store/dao_sqlite/sqlite_schema.h"
@@ -31,6 +34,39 @@ const char* sqlOperator(FilterOp op) {
         case FilterOp::lessOrEqual: return "<=";
         default: return "=";
     }
+}
+
+// Decimals are equal within this tolerance, as the object database compares them: a computed
+// 0.1 + 0.2 equals a stored 0.3, 19.990001 equals 19.99.
+constexpr double kDecimalTolerance = 0.00001;
+
+// A comparison with a decimal value: equal within the tolerance, greater or less beyond it.
+void decimalCondition(const std::string& field, FilterOp op, double v, SqlStatement& condition) {
+    const double below = v - kDecimalTolerance, above = v + kDecimalTolerance;
+    switch (op) {
+        case FilterOp::greater:
+            condition.sql = field + " >= ?";
+            condition.params.emplace_back(above);
+            return;
+        case FilterOp::greaterOrEqual:
+            condition.sql = field + " > ?";
+            condition.params.emplace_back(below);
+            return;
+        case FilterOp::less:
+            condition.sql = field + " <= ?";
+            condition.params.emplace_back(below);
+            return;
+        case FilterOp::lessOrEqual:
+            condition.sql = field + " < ?";
+            condition.params.emplace_back(above);
+            return;
+        case FilterOp::notEqual:
+            condition.sql = "NOT (" + field + " > ? AND " + field + " < ?)";
+            break;
+        default: condition.sql = "(" + field + " > ? AND " + field + " < ?)"; break;
+    }
+    condition.params.emplace_back(below);
+    condition.params.emplace_back(above);
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -79,6 +115,23 @@ std::string SqlFilter::sqlCondition(const FilterCondition& c, SqlStatement& cond
     const std::string field = bracketed(c.field);
 
     if (c.anyOf) {
+        // A list with decimals: one equality within the tolerance per element.
+        if (std::any_of(c.values.begin(), c.values.end(), [](const DynValue& v) { return v.isDouble(); })) {
+            std::vector<std::string> parts;
+            for (const DynValue& v : c.values) {
+                SqlStatement one;
+                if (v.isDouble()) {
+                    decimalCondition(field, FilterOp::equal, v.asDouble(), one);
+                } else {
+                    one.sql = field + " = ?";
+                    one.params.push_back(toParam(v));
+                }
+                parts.push_back(std::move(one.sql));
+                append(condition.params, one.params);
+            }
+            condition.sql = "(" + joined(parts, " OR ") + ")";
+            return {};
+        }
         for (const DynValue& v : c.values) condition.params.push_back(toParam(v));
         std::vector<std::string> marks(condition.params.size(), "?");
         condition.sql = field + " IN (" + joined(marks, ", ") + ")";
@@ -87,6 +140,10 @@ std::string SqlFilter::sqlCondition(const FilterCondition& c, SqlStatement& cond
     if (FilterGrammar::isTextTest(c.op)) {
         condition.sql = field + kLike;
         condition.params.emplace_back(FilterGrammar::likePattern(c.op, FilterGrammar::textForm(c.value())));
+        return {};
+    }
+    if (c.value().isDouble() && !std::isnan(c.value().asDouble())) {
+        decimalCondition(field, c.op, c.value().asDouble(), condition);
         return {};
     }
     condition.sql = field + " " + sqlOperator(c.op) + " ?";

@@ -152,6 +152,7 @@ void addIndex(CollectionDescriptor& d, const IndexSpec& spec) {
         if (c.hashed && kind != StoredKind::Text && kind != StoredKind::OptText)
             throw std::invalid_argument("hashed index of " + d.name + " over " + name + ", which is no text");
         c.property = static_cast<size_t>(n);
+        if (!c.hashed && (kind == StoredKind::Double || kind == StoredKind::OptDouble)) index.decimal = true;
         if (!index.name.empty()) index.name += "_";
         index.name += name;
         index.components.push_back(c);

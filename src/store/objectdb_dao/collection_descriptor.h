@@ -71,11 +71,19 @@ struct IndexDescriptor {
     // the entry from the record: a walk that reads no other property reads no record.
     std::vector<size_t> carried;
     std::string carriedNames;  // their names joined by ","
+    // A component is a decimal: its keys hold -0 as 0 (entries of files written before were
+    // apart, and are built anew).
+    bool decimal = false;
 
     // The name in the file's list of built indexes, which also gives its entries' prefix: the
-    // name, then the carried properties in parentheses. An index that carries other properties
-    // is another index, built anew at a file's next opening.
-    std::string storedName() const { return carriedNames.empty() ? name : name + "(" + carriedNames + ")"; }
+    // name, then the carried properties in parentheses, then "@2" for an index over a decimal.
+    // An index that carries other properties or keys its decimals otherwise is another index,
+    // built anew at a file's next opening.
+    std::string storedName() const {
+        std::string out = carriedNames.empty() ? name : name + "(" + carriedNames + ")";
+        if (decimal) out += "@2";
+        return out;
+    }
 };
 
 // An index of the collection given by its properties' names; a name ending in "#" is hashed, one

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -26,6 +28,7 @@
 #include "base/tools/record_id.h"
 #include "model/om_api/base_convert.h"
 #include "store/objectdb_dao/collection_descriptor.h"
+#include "store/objectdb_dao/page_check.h"
 #include "store/objectdb_dao/record_codec.h"
 #include "store/services/change_feed.h"
 
@@ -35,7 +38,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kDefaultMapSize = int64_t{64} << 20;
+// The address space reserved for a file's map when it opens (a 64-bit process has room for
+// thousands of them; the file itself grows only with what is written). A map that still fills
+// grows under the writer alone, once the readers' short transactions have ended.
+constexpr int64_t kDefaultMapSize = int64_t{64} << 30;
+// How long a write whose map is full waits for the transactions open in the process.
+constexpr auto kGrowWait = std::chrono::seconds(2);
 std::atomic<int64_t> initialMapSize{kDefaultMapSize};
 // A text component of an index keeps at most this many bytes in order; a longer one is cut and
 // the record is checked again.
@@ -111,7 +119,10 @@ public:
     std::string key;
     int refs = 0;
     // Every transaction of the process holds it shared; the map grows only under it alone.
-    std::shared_mutex resize;
+    std::shared_timed_mutex resize;
+    // Writers waiting to grow the map: a thread that holds no transaction begins none meanwhile,
+    // so that the readers' short transactions end and let the growth through.
+    std::atomic<int> growing{0};
     MDB_dbi catalogue = 0;
     // Never reused, unlike the address: the threads' idle read transactions are kept under it.
     uint64_t serial = 0;
@@ -209,15 +220,23 @@ thread_local OwnCommit ownCommit;
 thread_local int heldTxns = 0;
 
 // A transaction's share of the environment, taken again when another process grew the map.
-MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_mutex>& lock) {
+// Waits while a writer of the process grows the map, unless this thread holds a transaction
+// (which the growth waits for).
+void awaitGrowth(ObjectDbEnvironment& env) {
+    if (heldTxns > 0) return;
+    while (env.growing.load(std::memory_order_acquire) > 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_timed_mutex>& lock) {
     for (int attempt = 0;; ++attempt) {
-        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        awaitGrowth(env);
+        lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
         MDB_txn* txn = nullptr;
         const int rc = mdb_txn_begin(env.env, nullptr, flags, &txn);
         if (rc == 0) return txn;
         lock.unlock();
         if (rc != MDB_MAP_RESIZED || attempt > 2 || heldTxns > 0) env.failRc("mdb_txn_begin", rc);
-        std::unique_lock<std::shared_mutex> alone(env.resize);
+        std::unique_lock<std::shared_timed_mutex> alone(env.resize);
         mdb_env_set_mapsize(env.env, 0);
     }
 }
@@ -259,13 +278,14 @@ IdleRead* idleRead(ObjectDbEnvironment& env) {
 }
 
 // No lock of r.m here: the environment closes only when no handle is open, so never during a read.
-MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::shared_mutex>& lock) {
+MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::shared_timed_mutex>& lock) {
     if (!r.txn) {
         r.txn = beginTxn(env, MDB_RDONLY, lock);
         return r.txn;
     }
     for (int attempt = 0;; ++attempt) {
-        lock = std::shared_lock<std::shared_mutex>(env.resize);
+        awaitGrowth(env);
+        lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
         const int rc = mdb_txn_renew(r.txn);
         if (rc == 0) return r.txn;
         lock.unlock();
@@ -273,7 +293,7 @@ MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::s
             abortIdle(r);
             env.failRc("mdb_txn_renew", rc);
         }
-        std::unique_lock<std::shared_mutex> alone(env.resize);
+        std::unique_lock<std::shared_timed_mutex> alone(env.resize);
         mdb_env_set_mapsize(env.env, 0);
     }
 }
@@ -323,7 +343,7 @@ public:
 private:
     bool own_ = false;
     IdleRead* idle_ = nullptr;
-    std::shared_lock<std::shared_mutex> lock_;
+    std::shared_lock<std::shared_timed_mutex> lock_;
 };
 
 class Cursor {
@@ -422,7 +442,9 @@ void appendTextKey(std::string& out, std::string_view text) {
     out.push_back(cut ? '\x01' : '\0');
 }
 
+// A decimal's key in numeric order; -0 is the key of 0, which it equals.
 uint64_t orderedDouble(double d) {
+    if (d == 0) d = 0.0;
     uint64_t u;
     std::memcpy(&u, &d, 8);
     return (u & (uint64_t{1} << 63)) ? ~u : u | (uint64_t{1} << 63);
@@ -663,8 +685,11 @@ std::string i64Bytes(int64_t v) {
 
 bool grow(ObjectDbEnvironment& env) {
     if (heldTxns > 0) return false;
-    std::unique_lock<std::shared_mutex> alone(env.resize, std::try_to_lock);
-    if (!alone.owns_lock()) return false;
+    env.growing.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock<std::shared_timed_mutex> alone(env.resize, std::defer_lock);
+    const bool got = alone.try_lock_for(kGrowWait);
+    env.growing.fetch_sub(1, std::memory_order_acq_rel);
+    if (!got) return false;
     MDB_envinfo info;
     if (mdb_env_info(env.env, &info) != 0) return false;
     const size_t next = info.me_mapsize * 2;
@@ -697,7 +722,7 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
         return error;
     }
     for (int attempt = 0;; ++attempt) {
-        std::shared_lock<std::shared_mutex> lock;
+        std::shared_lock<std::shared_timed_mutex> lock;
         MDB_txn* txn = nullptr;
         try {
             txn = beginTxn(env, 0, lock);
@@ -857,7 +882,13 @@ std::string successor(std::string p) {
     return p;
 }
 
+int compareForSort(const FieldValue& a, const FieldValue& b);
+
 // Calls visit(candidate) for the entries of the walk, in its order; visit answers false to stop.
+// A text component keeps kTextKeyBytes of its value in order: entries that share those bytes are
+// taken together and handed on in the order of their whole values (read from their records),
+// then of the components after it, then of their local ids, so that the walk follows the whole
+// value as a sort would.
 template <class Visit>
 void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, const IndexRange& r, const Visit& visit) {
     const IndexDescriptor* index = c.d->findIndex(r.index);
@@ -889,15 +920,84 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
     std::vector<std::pair<StoredKind, bool>> rest;
     for (size_t i = r.equal.size(); i < index->components.size(); ++i)
         rest.emplace_back(c.d->properties[index->components[i].property].kind, index->components[i].hashed);
+    // Where the first cut component after the equal ones ends in the key (npos: none is cut), and
+    // its place among them: entries equal up to there are ordered by their records.
+    size_t tieEnd = std::string_view::npos;
+    size_t tieFrom = 0;
     auto inspect = [&](std::string_view key, std::string_view& comp, bool& recheck) {
         recheck = recheckAll;
+        tieEnd = std::string_view::npos;
         size_t at = prefix.size();
         for (size_t i = 0; i < rest.size(); ++i) {
-            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, recheck);
+            bool cut = false;
+            const size_t end = componentEnd(key, at, rest[i].first, rest[i].second, cut);
+            if (cut && tieEnd == std::string_view::npos) {
+                tieEnd = end;
+                tieFrom = i;
+            }
+            recheck = recheck || cut;
             if (i == 0) comp = key.substr(at, end - at);
             at = end;
         }
-        if (rangeComp && recheck) recheck = true;
+    };
+    // A component equal to a bound in its kept bytes, cut: its whole value decides, on its record.
+    auto cutComponent = [](std::string_view comp) { return comp.size() >= 2 && comp.back() == '\x01'; };
+
+    // The entries that share their kept bytes up to a cut component, waiting to be ordered.
+    struct Tied {
+        int64_t id;
+        bool recheck;
+        std::string carried;
+        std::string key;
+    };
+    std::vector<Tied> tied;
+    std::string tiedPrefix;
+    size_t tiedFrom = 0;
+    auto flush = [&]() -> bool {
+        if (tied.empty()) return true;
+        if (tied.size() > 1) {
+            std::vector<std::vector<FieldValue>> values(tied.size());
+            for (size_t t = 0; t < tied.size(); ++t) {
+                const auto bytes = getKV(env, txn, c.data, idKey(tied[t].id));
+                if (!bytes) fail(TS::lArgs("3192^The record {1} of {0} cannot be read: {2}",
+                                           {DynValue(c.d->name), DynValue(tied[t].id),
+                                            DynValue(std::string("an index entry names a missing record"))}));
+                for (size_t i = r.equal.size() + tiedFrom; i < index->components.size(); ++i)
+                    if (!index->components[i].hashed)
+                        values[t].push_back(decodeOne(c, tied[t].id, *bytes, index->components[i].property));
+            }
+            std::vector<size_t> order(tied.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                for (size_t k = 0; k < values[a].size(); ++k) {
+                    const int cmp = compareForSort(values[a][k], values[b][k]);
+                    if (cmp != 0) return r.descending ? cmp > 0 : cmp < 0;
+                }
+                return r.descending ? tied[a].id > tied[b].id : tied[a].id < tied[b].id;
+            });
+            for (const size_t i : order)
+                if (!visit(Candidate{tied[i].id, tied[i].recheck, tied[i].carried})) {
+                    tied.clear();
+                    return false;
+                }
+        } else if (!visit(Candidate{tied[0].id, tied[0].recheck, tied[0].carried})) {
+            tied.clear();
+            return false;
+        }
+        tied.clear();
+        return true;
+    };
+    // One entry of the walk, in key order: handed on, or kept with those it ties with.
+    auto take = [&](std::string_view key, bool recheck, std::string_view carried) -> bool {
+        if (!tied.empty() && (tieEnd == std::string_view::npos || !same(key.substr(0, tieEnd), tiedPrefix)))
+            if (!flush()) return false;
+        if (tieEnd == std::string_view::npos) return visit(Candidate{idOfKey(key), recheck, carried});
+        if (tied.empty()) {
+            tiedPrefix.assign(key.substr(0, tieEnd));
+            tiedFrom = tieFrom;
+        }
+        tied.push_back({idOfKey(key), recheck, std::string(carried), std::string(key)});
+        return true;
     };
     Cursor cur(env, txn, c.index);
     if (!r.descending) {
@@ -906,25 +1006,28 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
         else if (r.notNull) seek += '\x01';
         for (bool ok = cur.get(MDB_SET_RANGE, seek); ok; ok = cur.get(MDB_NEXT)) {
             const std::string_view key = cur.k();
-            if (!startsWith(key, prefix)) return;
+            if (!startsWith(key, prefix)) break;
             std::string_view comp;
             bool recheck = false;
             inspect(key, comp, recheck);
             if (rangeComp) {
                 if (r.notNull && comp.size() == 1 && comp[0] == '\0') continue;
-                if (r.from && !r.fromInclusive && comp == from) continue;
+                if (r.from && !r.fromInclusive && comp == from && !cutComponent(comp)) continue;
                 if (r.to) {
                     const int cmp = comp.compare(to);
-                    if (cmp > 0 || (cmp == 0 && !r.toInclusive)) return;
+                    if (cmp > 0 || (cmp == 0 && !r.toInclusive && !cutComponent(comp))) break;
                 }
             }
-            if (!visit({idOfKey(key), recheck, cur.v()})) return;
+            if (!take(key, recheck, cur.v())) return;
         }
+        flush();
         return;
     }
     std::string seek;
     if (r.to) seek = r.toInclusive ? successor(prefix + to) : prefix + to;
     else seek = successor(prefix);
+    // An excluded upper bound that is cut: the entries equal to it in their kept bytes are read too.
+    if (r.to && !r.toInclusive && cutComponent(to)) seek = successor(prefix + to);
     bool ok = seek.empty() ? cur.get(MDB_LAST) : cur.get(MDB_SET_RANGE, seek);
     ok = ok ? cur.get(MDB_PREV) : cur.get(MDB_LAST);
     // Ties come by descending local id, the entries' own order walked back, as SQLite walks an
@@ -939,11 +1042,12 @@ void walkIndex(ObjectDbEnvironment& env, MDB_txn* txn, const State::State& c, co
             if (r.notNull && comp.size() == 1 && comp[0] == '\0') break;
             if (r.from) {
                 const int cmp = comp.compare(from);
-                if (cmp < 0 || (cmp == 0 && !r.fromInclusive)) break;
+                if (cmp < 0 || (cmp == 0 && !r.fromInclusive && !cutComponent(comp))) break;
             }
         }
-        if (!visit({idOfKey(key), recheck, cur.v()})) return;
+        if (!take(key, recheck, cur.v())) return;
     }
+    flush();
 }
 
 // The conditions an index walk stands for, to check a record that its entry does not prove.
@@ -1090,6 +1194,20 @@ struct Match {
 
 namespace {
 
+// The pages of the state that a read transaction of env sees (a writer of another process cannot
+// reuse them meanwhile); "" when sound. Looked at again when writers moved past that state's
+// header before it was read.
+std::string checkPagesOfEnv(ObjectDbEnvironment& env) {
+    for (int attempt = 0;; ++attempt) {
+        MDB_txn* txn = nullptr;
+        if (const int rc = mdb_txn_begin(env.env, nullptr, MDB_RDONLY, &txn); rc != 0) return mdbText(rc);
+        bool metaMissing = false;
+        std::string bad = checkDatabasePagesOfFile(env.file.string(), mdb_txn_id(txn), metaMissing);
+        mdb_txn_abort(txn);
+        if (!metaMissing || attempt >= 8) return bad;
+    }
+}
+
 std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     std::error_code ec;
     const std::string key = fs::weakly_canonical(file, ec).string();
@@ -1107,7 +1225,19 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     int rc = mdb_env_create(&env->env);
     if (rc != 0) env->failRc("mdb_env_create", rc);
     int64_t size = initialMapSize.load();
-    if (fs::exists(file, ec)) size = std::max<int64_t>(size, static_cast<int64_t>(fs::file_size(file, ec)) * 2);
+    if (fs::exists(file, ec)) {
+        const auto bytes = fs::file_size(file, ec);
+        // The library takes an empty file for a new database: a file that holds nothing is no
+        // database (a copy or a disk that stopped before its first page). Only a file that this
+        // opening creates starts empty.
+        if (!ec && bytes == 0) {
+            mdb_env_close(env->env);
+            env->env = nullptr;
+            fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
+                           {DynValue(env->where()), DynValue(std::string("empty (0 bytes)"))}));
+        }
+        size = std::max<int64_t>(size, static_cast<int64_t>(bytes) * 2);
+    }
     mdb_env_set_mapsize(env->env, static_cast<size_t>(size));
     mdb_env_set_maxdbs(env->env, 256);
     mdb_env_set_maxreaders(env->env, 254);
@@ -1137,6 +1267,13 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
                            {DynValue(env->where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
                                                              std::to_string(needed) + " bytes)")}));
         }
+    }
+    // Every page of the committed state checked before the library reads one: a damaged page
+    // would stop the process on the library's assertion or be read as records never written.
+    if (std::string bad = checkPagesOfEnv(*env); !bad.empty()) {
+        mdb_env_close(env->env);
+        env->env = nullptr;
+        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env->where()), DynValue(bad)}));
     }
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
@@ -2333,7 +2470,7 @@ void ObjectDb::writeCompactedCopy(const fs::path& target) const {
     int rc = 0;
     {
         // A read snapshot of the whole file: the map does not grow under it.
-        std::shared_lock<std::shared_mutex> lock(env.resize);
+        std::shared_lock<std::shared_timed_mutex> lock(env.resize);
         ++heldTxns;
         rc = mdb_env_copyfd2(env.env, fd, MDB_CP_COMPACT);
         --heldTxns;
@@ -2372,6 +2509,7 @@ std::string ObjectDb::checkFile(const fs::path& file,
     if (ec || !fs::is_regular_file(status)) return wrong("not a plain file");
     const auto bytes = fs::file_size(file, ec);
     if (ec) return wrong(ec.message());
+    if (bytes == 0) return wrong("empty (0 bytes)");
     FileCheck f;
     int rc = mdb_env_create(&f.env);
     if (rc != 0) return wrong(mdbText(rc));
@@ -2394,6 +2532,12 @@ std::string ObjectDb::checkFile(const fs::path& file,
         return wrong("cut short (" + std::to_string(bytes) + " of " + std::to_string(needed) + " bytes)");
     rc = mdb_txn_begin(f.env, nullptr, MDB_RDONLY, &f.txn);
     if (rc != 0) return wrong(mdbText(rc));
+    // Every page checked before the library reads one (a damaged page stops it on an assertion).
+    {
+        bool metaMissing = false;
+        if (std::string bad = checkDatabasePagesOfFile(file.string(), mdb_txn_id(f.txn), metaMissing); !bad.empty())
+            return wrong(bad);
+    }
     auto read = [&](MDB_dbi dbi, std::string_view k) -> std::optional<std::string_view> {
         MDB_val key = val(k), data{};
         const int r = mdb_get(f.txn, dbi, &key, &data);

@@ -122,8 +122,10 @@ public:
 
     // Runs work in a write transaction and answers "" when work answered "" and the commit
     // succeeded. A failure text, an exception of work or of the database, rolls everything back
-    // and is the answer. A full map grows and the work runs once more when no transaction of the
-    // process is open on the file; otherwise the write fails with its text. On a thread that holds
+    // and is the answer. The map is reserved far larger than the file; one that fills grows and
+    // the work runs once more, after the transactions open in the process have ended (new ones
+    // wait meanwhile); when one stays open past a short wait, or this thread holds one, the write
+    // fails with its text. On a thread that holds
     // a write transaction of another file, the write is refused with a text (never a wait).
     [[nodiscard]] std::string write(const std::function<std::string()>& work);
     // Whether this thread has a write transaction open (on any object database).

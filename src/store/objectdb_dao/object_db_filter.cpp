@@ -20,8 +20,9 @@ namespace neska {
 
 namespace {
 
-constexpr double kRelativeTolerance = 1e-9;
-constexpr double kAbsoluteTolerance = 1e-12;
+// Decimals are equal within this tolerance (greater or less beyond it), as the SQLite store's
+// filters compare them.
+constexpr double kDecimalTolerance = 0.00001;
 
 const FieldInfo* lookUpField(const RecordSchema& schema, const std::string& name) {
     if (const FieldInfo* f = schema.find(name)) return f;
@@ -72,9 +73,7 @@ std::string folded(std::string_view text) {
 
 std::optional<std::partial_ordering> compareNumbers(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::nullopt;
-    const double scale = std::max(std::fabs(a), std::fabs(b));
-    const double diff = std::fabs(a - b);
-    if (diff <= kAbsoluteTolerance || diff <= kRelativeTolerance * scale) return std::partial_ordering::equivalent;
+    if (std::fabs(a - b) < kDecimalTolerance) return std::partial_ordering::equivalent;
     return a < b ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
@@ -92,6 +91,9 @@ std::optional<std::partial_ordering> compare(const DynValue& field, const DynVal
     if (isNumber(field) && isNumber(value)) {
         // Two integers compare exactly: 64-bit ids do not survive a trip through double.
         if (field.isInt() && value.isInt()) return field.asInt() <=> value.asInt();
+        // A decimal value compares within the tolerance; an integer one exactly, as SQLite
+        // compares a stored decimal with an integer.
+        if (value.isInt()) return toNumber(field) <=> toNumber(value);
         return compareNumbers(toNumber(field), toNumber(value));
     }
     if (field.isBool() && value.isBool()) return field.asBool() <=> value.asBool();

@@ -38,9 +38,10 @@ struct ObjectDbCondition {
 //   fields); a name that the record does not have matches nothing;
 // - texts compare byte for byte (code point order); without case sensitivity both sides are
 //   lower-cased first. contains / startsWith / endsWith apply to texts only;
-// - integers and decimals compare as numbers; two values count as equal when they differ by at
-//   most 1e-9 of the larger magnitude, or by at most 1e-12 near zero, so that computed amounts
-//   such as 0.1 + 0.2 equal 0.3. A NaN matches nothing;
+// - integers and decimals compare as numbers; against a decimal value two numbers count as equal
+//   when they differ by less than 0.00001 (greater or less only beyond it), so that computed
+//   amounts such as 0.1 + 0.2 equal 0.3, as the SQLite store compares them; against an integer
+//   value exactly. A NaN matches nothing;
 // - booleans compare with false before true; date-times by instant;
 // - an absent value (empty optional field, no date) equals only a null value and is neither
 //   greater nor less than anything;

@@ -239,7 +239,9 @@ TEST(FileToolsPathTexts, Cases) {
         {"C:\\data\\x.tar.gz", "C:\\data\\x.tar.gz/", "C:\\data", "x.tar.gz", ".gz"},
         {"a\\b/", "a\\b/", "a\\b", "", ""},
         {"a\\", "a\\", "a", "", ""},
-        {"dir.v2/file", "dir.v2/file/", "dir.v2", "file", ".v2/file"},
+        {"dir.v2/file", "dir.v2/file/", "dir.v2", "file", ""},
+        {"my.pics\\photo", "my.pics\\photo/", "my.pics", "photo", ""},
+        {"my.pics/photo.PNG", "my.pics/photo.PNG/", "my.pics", "photo.PNG", ".PNG"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileTools::addSlash(c.path), c.slash) << c.path;

@@ -133,6 +133,26 @@ TEST(NumericTools, RemoveZeroDecimals) {
     EXPECT_EQ(NT::removeZeroDecimals(-3.10), "-3.1");
 }
 
+// A quantity keeps every decimal it holds, and at least those of its unit; a binary double
+// that lies next to a short decimal shows as that decimal.
+TEST(NumericTools, FormatQtyKeepsHeldDecimals) {
+    struct Case {
+        double value;
+        int unitDecimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, 0, "1.5"},       {1.25, 1, "1.25"},     {2.0, 0, "2"},          {2.0, 1, "2.0"},
+        {2.5, 0, "2.5"},       {1.125, 3, "1.125"},   {1.1, 3, "1.100"},      {0.1 + 0.2, 0, "0.3"},
+        {2.675, 0, "2.675"},   {1.0 / 3.0, 0, "0.333333"}, {0.0000004, 0, "0"}, {0.0000015, 0, "0.000002"},
+        {-1.5, 0, "-1.5"},     {-2.0, 2, "-2.00"},    {12.0, -1, "12"},       {1234567.125, 0, "1234567.125"},
+        {1.5, 8, "1.50000000"}, {100.0, 0, "100"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NT::formatQty(c.value, c.unitDecimals), c.text) << c.value << " in " << c.unitDecimals;
+    EXPECT_EQ(NT::formatQty(std::numeric_limits<double>::quiet_NaN(), 0), "NaN");
+}
+
 TEST(NumericTools, FormatToDouble) {
     struct Case {
         const char* typed;

@@ -230,9 +230,9 @@ const std::string kAddress = "{{T.name}}\n{{T.addrStreet}}\n{{T.addrZip}} {{T.ad
 const std::string kLogo = "images/png/color/logo_invoice.png";
 // One summary line per VAT line of the document (the row marked "vatLine"), then the totals.
 const std::vector<std::string> kBlueTexts = {
-    "INVOICE", kAddress, kLogo, "{{D.dueDate}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}} EUR",
-    "{{D.totalVatAmounts#vat}} EUR", "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} EUR",
-    "{{D.totalBaseAmount}} EUR", "{{D.totalVatAmount}} EUR", "{{L.total}} {{L.amount}} EUR", "{{D.amountToPay}} EUR",
+    "INVOICE", kAddress, kLogo, "{{D.dueDate}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}} {{D.€}}",
+    "{{D.totalVatAmounts#vat}} {{D.€}}", "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} {{D.€}}",
+    "{{D.totalBaseAmount}} {{D.€}}", "{{D.totalVatAmount}} {{D.€}}", "{{L.total}} {{L.amount}} {{D.€}}", "{{D.amountToPay}} {{D.€}}",
     "{{D.amountToPay}}",
     "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - Fax {{SET.COMPANY_FAX}}",
     "VAT: {{SET.COMPANY_VAT}} - Email: {{SET.COMPANY_EMAIL}}"};
@@ -258,12 +258,12 @@ const std::vector<LayoutCase> kLayouts = {
       "{{SET.COMPANY_NAME}}"},
      {0}, {9, 10}},
     {"blue", kBlue, "helvetica",
-     {"{{L.reference}}", "{{L.item}}", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} EUR"},
-     {"{{R.name}}", "{{R.comment}}", "{{R.qty}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"}, kBlueTexts, {},
+     {"{{L.reference}}", "{{L.item}}", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} {{D.€}}"},
+     {"{{R.name}}", "{{R.comment}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"}, kBlueTexts, {},
      {5, 6}},
     {"image", kImage, "helvetica",
-     {"{{L.reference}}", "{{L.item}}", "Image", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} EUR"},
-     {"{{R.name}}", "{{R.comment}}", "{{R.image}}", "{{R.qty}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"},
+     {"{{L.reference}}", "{{L.item}}", "Image", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} {{D.€}}"},
+     {"{{R.name}}", "{{R.comment}}", "{{R.image}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"},
      kBlueTexts, {}, {5, 6}},
     {"receipt", kReceipt, "arial", {},
      {"{{R.name}} {{R.size}} {{R.colorId}}\n  {{R.qtyUnit}} {{R.unitPrice}}{{D.€}}  {{R.discount%#o=-%}}",

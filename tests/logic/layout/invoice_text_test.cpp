@@ -200,6 +200,16 @@ TEST_F(InvoiceTextTest, PrintingReportsALayoutThatCannotBeFilled) {
         << answer;
 }
 
+// A layout nested far past what a page shows is refused with its reason, never walked.
+TEST_F(InvoiceTextTest, PrintingRefusesALayoutNestedPastWhatAPageShows) {
+    std::string deep;
+    for (int k = 0; k < 20000; ++k) deep += R"({"type":"column","children":[)";
+    deep += R"({"type":"text","text":"x"})";
+    for (int k = 0; k < 20000; ++k) deep += "]}";
+    const std::string answer = DocLDAO::createPdfWithTemplateFile(doc, "[" + deep + "]", "deep");
+    EXPECT_EQ(answer, "Error in the PDF template 'deep':\n" + layoutTooDeepText()) << answer.substr(0, 300);
+}
+
 }  // namespace
 }  // namespace neska
 

@@ -294,6 +294,11 @@ TEST_F(RowEditTest, TheFirstRowsGiveTwoLinesThenAnEllipsis) {
     EXPECT_EQ(must(DocRowLDAO::getFirstRows(two)), "2 x A RED M\n-1 x gift wrap  ");
 
     EXPECT_EQ(must(DocRowLDAO::getFirstRows(rowEditDoc())), "");
+
+    Doc parts = rowEditDoc();  // quantities keep their decimals
+    rowEditPlain(parts, "Coffee", "COF1", 1.5);
+    rowEditPlain(parts, "Cheese", "CH", 0.125);
+    EXPECT_EQ(must(DocRowLDAO::getFirstRows(parts)), "1.5 x COF1  \n0.125 x CH  ");
 }
 
 TEST_F(RowEditTest, TheOrderRowsOfADeliveryAreItsNonEmptyLinksInStorageOrder) {

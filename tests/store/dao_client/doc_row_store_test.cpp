@@ -311,7 +311,7 @@ TEST_F(DocRowStoreTest, TheFirstRowsLeaveOutRowsWithoutNameOrWithAQuantityWithin
     EXPECT_EQ(namesOf(must(onRows([](const auto& s) { return s.getFirstRowsSync(5, 10); }))), listed);
     EXPECT_EQ(namesOf(must(onRows([](const auto& s) { return s.getFirstRowsSync(5, 2); }))),
               (std::vector<std::string>{"A", "E"}));
-    EXPECT_EQ(must(DocRowLDAO::getFirstRows(headWithId(5))), "1 x A  \n0 x E   ...");
+    EXPECT_EQ(must(DocRowLDAO::getFirstRows(headWithId(5))), "1 x A  \n0.001 x E   ...");
 }
 
 TEST_F(DocRowStoreTest, TheRowsOfAnItemItsOpenRowsAndTheDocumentsThatUseIt) {

@@ -1,6 +1,7 @@
 // The stores of third parties and contacts, on either engine (FolderTest runs this program on
 // SQLite and again on the object database): the same answers, case rules and pages.
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -152,6 +153,44 @@ TEST_F(ThirdPartyStoreTest, TheFourPageListsTakeFiveAfterTenByName) {
     // A search text looks in the code as well, whatever its case.
     EXPECT_EQ(thirdPartyNames(must(ThirdPartyLDAO::getList(ThirdPartyType::customer, {.filter = "c4"}))),
               (V{"P40", "P42", "P44", "P46"}));
+}
+
+// Names that share their first 98 bytes (or 34 CJK characters, 102 bytes) list and page in the
+// order of the whole name, each customer once, on both engines: by offset and after a cursor.
+TEST_F(ThirdPartyStoreTest, NamesSharingTheirFirstHundredBytesListAndPageByTheWholeName) {
+    std::string cjk;
+    for (int i = 0; i < 34; ++i) cjk += "\xE5\x95\x86";  // "商"
+    for (const std::string& prefix : {std::string(98, 'N'), cjk}) {
+        SCOPED_TRACE(prefix.size());
+        ThirdPartyLDAO::deleteAllSync();
+        using V = std::vector<std::string>;
+        V names;
+        // Stored out of name order: the local ids do not give it.
+        for (int k = 0; k < 30; ++k) {
+            const int i = (k * 7) % 30;
+            const std::string name = prefix + (i % 2 ? "b" : "a") + thirdPartyTwo(29 - i);
+            ThirdParty t = stored("L" + thirdPartyTwo(i), "L" + thirdPartyTwo(i), name);
+            t.isCustomer = true;
+            ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(thirdPartyNames(must(ThirdPartyLDAO::getList(ThirdPartyType::customer))), names);
+        V byOffset, byCursor;
+        std::optional<ThirdPartyListCursor> after;
+        for (int64_t offset = 0; offset < 30; offset += 5) {
+            const V page = thirdPartyNames(must(ThirdPartyLDAO::getList(ThirdPartyType::customer, {.count = 5, .offset = offset})));
+            EXPECT_EQ(page.size(), 5u) << offset;
+            byOffset.insert(byOffset.end(), page.begin(), page.end());
+            const std::vector<ThirdParty> keyed =
+                must(ThirdPartyLDAO::getList(ThirdPartyType::customer, {.count = 5, .offset = offset, .after = after}));
+            ASSERT_FALSE(keyed.empty()) << offset;
+            after = ThirdPartyListCursor{keyed.back().name, keyed.back().id};
+            for (const ThirdParty& t : keyed) byCursor.push_back(t.name);
+        }
+        EXPECT_EQ(byOffset, names);
+        EXPECT_EQ(byCursor, names);
+    }
 }
 
 // Both engines list a third party without name (first, its empty name sorting first), so that it

@@ -174,12 +174,13 @@ TEST_F(TicketTest, QuantitiesTakeTheDecimalsOfTheirUnit) {
     };
     const std::vector<Case> cases = {
         {"pieces have none", "PC", "", 2, "2"},
-        {"pieces round", "PC", "", 2.6, "3"},
-        {"kilograms keep three", "KG", "", 0.1234, "0.123"},
+        {"pieces keep the decimals they hold", "PC", "", 2.6, "2.6"},
+        {"kilograms keep what they hold", "KG", "", 0.1234, "0.1234"},
         {"trailing zeros go", "KG", "", 0.5, "0.5"},
         {"the item's unit when the row has none", "", "CHEESE", 0.75, "0.75"},
         {"a unit that is not stored has two", "BOX", "", 1.5, "1.5"},
-        {"no unit at all has two", "", "", 1.257, "1.26"},
+        {"no unit at all keeps what it holds", "", "", 1.257, "1.257"},
+        {"a binary sum shows as its decimal", "PC", "", 0.1 + 0.2, "0.3"},
         {"negative quantities of a return", "PC", "", -1, "-1"},
     };
     for (const Case& c : cases) {

@@ -132,7 +132,11 @@ TEST_F(SqlFilterTest, OneConditionPerKeyWithItsBoundValues) {
         {"active", true, "[active] = ?", {int64_t{1}}},
         {"key", std::nullopt, "[key] = ?", {int64_t{0}}},
         {"date>=", DateTime::local(2024, 2, 1), "[date] >= ?", {kFeb}},
-        {"price<", 2.5, "[price] < ?", {2.5}},
+        // A decimal compares within the tolerance of 0.00001: less is at most the value less it,
+        // equal within it on both sides.
+        {"price<", 2.5, "[price] <= ?", {2.5 - 0.00001}},
+        {"price", 2.5, "([price] > ? AND [price] < ?)", {2.5 - 0.00001, 2.5 + 0.00001}},
+        {"price!=", 2.5, "NOT ([price] > ? AND [price] < ?)", {2.5 - 0.00001, 2.5 + 0.00001}},
         {"number!=", 3, "[number] != ?", {int64_t{3}}},
         {"code==", "A1", "[code] = ?", {"A1"}},
         {"code>", "", "[code] > ?", {""}},

@@ -132,6 +132,40 @@ TEST_F(FilterEnginesTest, EveryFilterSelectsTheSameRecordsOnBothStores) {
     }
 }
 
+// Decimals are equal within 0.00001 on both stores, greater or less only beyond it: a computed
+// 0.1 + 0.2 finds a stored 0.3, 19.990001 finds 19.99; an integer value compares exactly.
+TEST_F(FilterEnginesTest, DecimalsAreEqualWithinTheStoresToleranceOnBoth) {
+    for (Item r : {item("D4", "X", std::nullopt, "", 0.3, 1, false), item("E5", "X", std::nullopt, "", 19.99, 1, false)})
+        ASSERT_EQ(store_.justSaveSync(r), "");
+    stored_ = test::must(store_.getListFilterSync());
+    const std::string ete = "\xC3\x89t\xC3\xA9";
+    struct Case {
+        const char* what;
+        SqlListQuery query;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {"a computed sum", {.filters = {{"salePrice==", 0.1 + 0.2}}}, {"D4"}},
+        {"within the tolerance", {.filters = {{"salePrice", 19.990001}}}, {"E5"}},
+        {"just below", {.filters = {{"salePrice", 19.989991}}}, {"E5"}},
+        {"beyond the tolerance", {.filters = {{"salePrice", 19.99002}}}, {}},
+        {"a zero computed", {.filters = {{"salePrice", 0.1 + 0.2 - 0.3}}}, {"C3", ete}},
+        {"not greater within it", {.filters = {{"salePrice>", 19.989995}}}, {}},
+        {"greater or equal within it", {.filters = {{"salePrice>=", 12.500005}}}, {"A1", "E5"}},
+        {"not less within it", {.filters = {{"salePrice<", 0.000001}}}, {}},
+        {"less or equal within it", {.filters = {{"salePrice<=", 0.299995}}}, {"C3", ete, "D4"}},
+        {"not equal", {.filters = {{"salePrice!=", 0.000001}}}, {"A1", "b2", "D4", "E5"}},
+        {"one of a list", {.filters = {{"salePrice", {DynValue(2.000001), DynValue(99.0), DynValue(0.30000001)}}}},
+         {"b2", "D4"}},
+        {"an integer value is exact", {.filters = {{"salePrice", 2}}}, {"b2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(onSqlite(c.query), sorted(c.expected));
+        EXPECT_EQ(onObjectDb(c.query), sorted(c.expected));
+    }
+}
+
 // A page of a sorted list over the same records (with their local ids) is the same on both
 // stores: texts byte for byte both ways, no value first, then offset and count. Ties come by
 // local id in the direction of the last key on both, also those of a key that an index orders

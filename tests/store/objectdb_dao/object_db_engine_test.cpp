@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -998,6 +999,36 @@ TEST(ObjectDbTransactionTest, AUnitOfWorkOnThisEngineIsOneTransactionAnnouncedAf
     EXPECT_EQ(db.count("User"), 1);  // another collection untouched
 }
 
+// An index over a decimal keeps -0 and 0 as one value and orders its keys as numbers: a walk for
+// 0 (given as a decimal or as an integer) finds both zeros, a range around 0 holds them in order.
+TEST(ObjectDbIndexTest, MinusZeroAndZeroAreOneKeyAndDecimalsOrderAsNumbers) {
+    TempDir dir;
+    auto make = []() -> std::unique_ptr<BaseConvert> { return std::make_unique<Item>(); };
+    auto items = std::make_shared<const CollectionDescriptor>(
+        CollectionDescriptor::fromSchema(Item::recordSchema(), make, {{{"salePrice"}}}));
+    ASSERT_NE(items->findIndex("salePrice"), nullptr);
+    auto db = ObjectDb::open(dir.path(), "acme", {items});
+    std::vector<int64_t> ids;
+    for (const double price : {-0.0, 1.5, -2.0, 0.0, 1e-300, -1e-300, 10.0, 9.5}) {
+        Item item;
+        item.salePrice = price;
+        db->put(item);
+        ids.push_back(item.id);
+    }
+    auto walk = [&](IndexRange r) { return db->ids("Item", ObjectDbQuery::walk(std::move(r))); };
+    using Ids = std::vector<int64_t>;
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(0.0)})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(-0.0)})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice", {DynValue(int64_t{0})})), (Ids{ids[0], ids[3]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").lower(DynValue(-1.0)).upper(DynValue(1.0))),
+              (Ids{ids[5], ids[0], ids[3], ids[4]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").lower(DynValue(0.0), false).upper(DynValue(int64_t{10}), false)),
+              (Ids{ids[4], ids[1], ids[7]}));
+    EXPECT_EQ(walk(IndexRange::equalTo("salePrice").withValue()),
+              (Ids{ids[2], ids[5], ids[0], ids[3], ids[4], ids[1], ids[7], ids[6]}));
+    EXPECT_EQ(db->checkIndexes("Item"), "");
+}
+
 TEST(ObjectDbTransactionTest, AFullMapGrowsWhenNoTransactionIsOpen) {
     TempDir dir;
     ObjectDb::setInitialMapSizeForTest(int64_t{1} << 20);
@@ -1053,6 +1084,53 @@ TEST(ObjectDbTransactionTest, AFullMapUnderAnotherThreadsReadFailsWritingNothing
     EXPECT_GT(db->mapSize(), before);
     EXPECT_EQ(db->count("LookupCode"), 4001);
     EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+}
+
+// Four threads reading without pause never make a write fail: the map is reserved far larger
+// than the file, and a map that fills (a small one here) grows once the readers' short
+// transactions have ended.
+TEST(ObjectDbTransactionTest, WritesUnderFourBusyReadersAllLandWhetherTheMapIsReservedOrGrows) {
+    for (const int64_t initialMap : {int64_t{0}, int64_t{1} << 20}) {
+        SCOPED_TRACE(initialMap);
+        TempDir dir;
+        ObjectDb::setInitialMapSizeForTest(initialMap);
+        auto db = openIn(dir);
+        ObjectDb::setInitialMapSizeForTest(0);
+        const int64_t before = db->mapSize();
+        LookupCode seed;
+        seed.code = "seed";
+        db->put(seed);
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> reads{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r) {
+            readers.emplace_back([&] {
+                auto own = openIn(dir);
+                while (!stop.load()) {
+                    if (own->get<LookupCode>(seed.id) && own->count("LookupCode") >= 1) ++reads;
+                }
+            });
+        }
+        std::vector<std::string> failures;
+        for (int i = 0; i < 3000; ++i) {
+            LookupCode code;
+            code.code = "code " + std::to_string(i) + std::string(200, 'x');
+            code.externalIntId = i + 1;
+            const std::string e = db->write([&]() -> std::string {
+                db->put(code);
+                return "";
+            });
+            if (!e.empty()) failures.push_back(e);
+        }
+        stop = true;
+        for (std::thread& t : readers) t.join();
+        EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures.front();
+        EXPECT_EQ(db->count("LookupCode"), 3001);
+        EXPECT_GT(reads.load(), 0);
+        EXPECT_EQ(db->checkIndexes("LookupCode"), "");
+        if (initialMap == 0) EXPECT_GE(before, int64_t{16} << 30);
+        else EXPECT_GT(db->mapSize(), before);
+    }
 }
 
 TEST(ObjectDbTransactionTest, TwoThreadsShareOneEnvironmentAndEveryWriteLands) {

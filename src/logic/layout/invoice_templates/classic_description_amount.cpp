@@ -1,248 +1,62 @@
 #include "logic/layout/invoice_templates/classic_description_amount.h"
 
+#include <string>
+
+#include "logic/layout/invoice_templates/layout_parts.h"
+
 namespace neska {
 
 TemplateClassicDescriptionAmount::TemplateClassicDescriptionAmount()
     : InvoiceTemplate("classic_description_amount", {"invoice modern 3"}, "3043^Classic with description and amount") {}
 
-// Regular weight throughout; the title stands in the body.
-std::string_view TemplateClassicDescriptionAmount::templateText() const {
-    static constexpr std::string_view text = R"LAYOUT(define label = {"textStyle":{"font":"helvetica","size":10,"bold":false,"color":"#000000","textAlign":"left","verticalAlign":"center"}}
-define value = {"textStyle":{"font":"helvetica","size":10,"bold":false,"color":"#000000","textAlign":"left","verticalAlign":"center"}}
-define rightValue = {"textStyle":{"font":"helvetica","size":10,"bold":false,"color":"#000000","textAlign":"right","verticalAlign":"center"}}
-define headerTitle = {"textStyle":{"font":"helvetica","size":16,"bold":false,"color":"#000000","textAlign":"left","verticalAlign":"center"}}
-define itemHead = {"font":"helvetica","size":10,"bold":false,"color":"#000000","textAlign":"left","verticalAlign":"bottom"}
-define itemText = {"font":"helvetica","size":10,"bold":false,"color":"#000000","textAlign":"left","verticalAlign":"top"}
-define borderWhite = {"borders":{"left":{"color":"#ffffff","width":1},"right":{"color":"#ffffff","width":1},"top":{"color":"#ffffff","width":1},"bottom":{"color":"#ffffff","width":1}}}
-define borderTopBlack = {"borders":{"left":{"color":"#ffffff","width":1},"right":{"color":"#ffffff","width":1},"top":{"color":"#000000","width":1},"bottom":{"color":"#ffffff","width":1}}}
+namespace {
 
-[
-  {
-    "type": "row", "documentHeader": true, "width": 510, "height": 90,
-    "children": [
-      {
-        "type": "column", "width": 300, "height": 90,
-        "children": [
-          {"type": "image", "isLogo": true, "width": 200, "height": 40, "horizontalAlign": "left", "verticalAlign": "top", "child": {"path": "images/png/color/logo_invoice.png", "width": 200, "height": 40, "horizontalAlign": "left", "verticalAlign": "top"}}
-        ]
-      },
-      {
-        "type": "column", "width": 210, "height": 90,
-        "children": [
-          {"type": "text", "text": "{{T.name}}\n{{T.addrStreet}}\n{{T.addrZip}} {{T.addrCity}}", "width": 210, "height": 90, "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "top", "lineSpacing": 2}, "variable": "itemText"}
-        ]
-      }
-    ]
-  },
-  {"type": "emptySpace", "width": 510, "height": 12},
-  {"type": "text", "text": "{{J.names#0}}", "width": 510, "height": 20, "textStyle": {"font": "helvetica", "size": 16, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "variable": "headerTitle"},
-  {"type": "emptySpace", "width": 510, "height": 10},
-  {
-    "type": "datagrid", "columnWidths": [100, 410], "rowHeights": [13, 13, 13, 13, 13, 13],
-    "rows": [
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.number}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{D.number}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.customer}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{T.name}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.vatNr}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{T.vatCountryCode}} {{T.vatNumber}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.date}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{D.date}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.dueDate}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{D.dueDate}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {
-            "type": "text", "text": "{{L.reference}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["label", "borderWhite"]
-          },
-          {
-            "type": "text", "text": "{{D.yourReference}}",
-            "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"},
-            "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-            "variables": ["value", "borderWhite"]
-          }
-        ]
-      }
-    ]
-  },
-  {"type": "emptySpace", "width": 510, "height": 18},
-  {
-    "type": "datagrid", "columnWidths": [410, 100], "autoHeights": true,
-    "rows": [
-      {
-        "header": true, "borders": {"bottom": {"color": "#000000", "width": 1}}, "data": "plain",
-        "columns": [
-          {"type": "text", "text": "{{L.description}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "bottom"}, "variable": "itemHead"},
-          {"type": "text", "text": "{{L.amount}} {{L.vatExcl}} {{D.€}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "bottom"}, "variable": "itemHead"}
-        ]
-      },
-      {
-        "borders": {"bottom": {"color": "#ffffff", "width": 1}}, "data": "R",
-        "columns": [
-          {"type": "text", "text": "{{R.description}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "top"}, "padding": {"top": 4}, "variable": "itemText"},
-          {"type": "text", "text": "{{R.amount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "top"}, "padding": {"top": 4}, "variable": "itemText"}
-        ]
-      }
-    ]
-  },
-  {"type": "emptySpace", "width": 510, "height": 22},
-  {
-    "type": "datagrid", "columnWidths": [120, 90, 100, 100, 100], "autoHeights": true,
-    "rows": [
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{L.vat}} %", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
-          {"type": "text", "text": "{{L.base}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
-          {"type": "text", "text": "{{L.vatAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}},
-          {"type": "text", "text": "{{L.vatIncl}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#000000", "width": 1}}}
-        ]
-      },
-      {
-        "data": "plain", "vatLine": true,
-        "columns": [
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalVatPcs#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalBaseAmounts#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalVatAmounts#vat}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{L.total}}", "textStyle": {"font": "helvetica", "size": 10, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalBaseAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.totalVatAmount}}", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 10, "bold": false, "color": "#000000", "textAlign": "left", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#ffffff", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{L.toPay}}", "textStyle": {"font": "helvetica", "size": 12, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "", "textStyle": {"font": "helvetica", "size": 12, "bold": false, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}},
-          {"type": "text", "text": "{{D.amountToPay}}", "textStyle": {"font": "helvetica", "size": 12, "bold": true, "color": "#000000", "textAlign": "right", "verticalAlign": "center"}, "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}}}
-        ]
-      }
-    ]
-  },
-  {"type": "emptySpace", "width": 510, "height": 30, "pageFooter": true},
-  {
-    "type": "datagrid", "columnWidths": [510], "rowHeights": [16, 16, 16, 12], "pageFooter": true, "height": 60,
-    "borders": {"left": {"color": "#ffffff", "width": 1}, "right": {"color": "#ffffff", "width": 1}, "top": {"color": "#000000", "width": 1}, "bottom": {"color": "#ffffff", "width": 1}},
-    "rows": [
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "{{SET.COMPANY_NAME}}", "textStyle": {"font": "helvetica", "size": 9, "bold": false, "color": "#000000", "textAlign": "center", "verticalAlign": "center"}}
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - Email: {{SET.COMPANY_EMAIL}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#505050", "textAlign": "center", "verticalAlign": "center"}}
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "VAT: {{SET.COMPANY_VAT}} - Bank {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#505050", "textAlign": "center", "verticalAlign": "center"}}
-        ]
-      },
-      {
-        "data": "plain",
-        "columns": [
-          {"type": "text", "text": "{{SET.COMPANY_WEB}}", "textStyle": {"font": "helvetica", "size": 8, "bold": false, "color": "#505050", "textAlign": "center", "verticalAlign": "center"}}
-        ]
-      }
-    ]
-  }
-]
-)LAYOUT";
+using namespace layout_parts;
+
+std::string buildClassicDescriptionAmount() {
+    Json address = customerAddress(210, 90, textStyle(10, false, kBlack, "left", "top", 2));
+    address["variable"] = "itemText";
+    Json title = text("{{J.names#0}}", textStyle(16, false, kBlack, "left", "center"), 510, 20);
+    title["variable"] = "headerTitle";
+    HeaderBlockStyle labels = classicHeaderBlock();
+    labels.columnWidths = {100, 410};
+    labels.labelStyle = textStyle(10, false, kBlack, "left", "center");
+    labels.labelVariables = {"label", "borderWhite"};
+    labels.valuePrefix = "";
+    labels.customerFirst = true;
+    RowsGridStyle rows = classicRowsGrid(kWhite);
+    rows.headBold = false;
+    const Json elements = {
+        {{"type", "row"},
+         {"documentHeader", true},
+         {"width", 510},
+         {"height", 90},
+         {"children",
+          {{{"type", "column"}, {"width", 300}, {"height", 90}, {"children", {logo(200, 40, 200, 40)}}},
+           {{"type", "column"}, {"width", 210}, {"height", 90}, {"children", {address}}}}}},
+        emptySpace(510, 12),
+        title,
+        emptySpace(510, 10),
+        headerBlock(labels),
+        emptySpace(510, 18),
+        rowsGrid({410, 100}, rows,
+                 {descriptionColumn(),
+                  {.head = "{{L.amount}} {{L.vatExcl}} {{D.€}}", .align = "right", .data = "{{R.amount}}"}}),
+        emptySpace(510, 22),
+        classicVatAndTotals(),
+        footerSpace(),
+        footer(classicFooter({16, 16, 16, 12}, false)),
+    };
+    return layoutText(
+        styleDefines({.titleSize = 16, .titleBold = false, .titleAlign = "left", .labelsBold = false, .full = false}),
+        elements);
+}
+
+}  // namespace
+
+// Regular weight throughout; the title and the labels stand under the logo.
+std::string_view TemplateClassicDescriptionAmount::templateText() const {
+    static const std::string text = buildClassicDescriptionAmount();
     return text;
 }
 

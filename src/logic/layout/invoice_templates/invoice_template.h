@@ -19,7 +19,8 @@ public:
     // The title shown in lists, in the language of the moment the object was made.
     const std::string label;
 
-    // The layout text, a constant of the subclass.
+    // The layout text, made once per process (the built-in layouts put it together from their
+    // shared parts).
     [[nodiscard]] virtual std::string_view templateText() const = 0;
 
 protected:

@@ -285,7 +285,8 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
     }
 }
 
-Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
+Value fromJson(Machine& m, const nlohmann::ordered_json& j, int depth) {
+    if (depth > 200) m.raise("FormatException", "the JSON text is nested more than 200 deep");
     switch (j.type()) {
     case nlohmann::ordered_json::value_t::null: return Value();
     case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
@@ -299,12 +300,12 @@ Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
     case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
     case nlohmann::ordered_json::value_t::array: {
         Value l = m.newList();
-        for (const auto& x : j) m.listPush(list(l), fromJson(m, x));
+        for (const auto& x : j) m.listPush(list(l), fromJson(m, x, depth + 1));
         return l;
     }
     case nlohmann::ordered_json::value_t::object: {
         Value o = m.newMap();
-        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value()));
+        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value(), depth + 1));
         return o;
     }
     default: return Value();
@@ -356,8 +357,45 @@ std::optional<double> parseDouble16(const std::u16string& s16) {
     return d;
 }
 
-Value boundMethod(const Value& recv, int id) {
+// The characters or items a value holds, for the work a call over it does.
+int64_t sizeOf(const Value& v) {
+    switch (v.kind) {
+    case Kind::String: return static_cast<int64_t>(str(v).size());
+    case Kind::List: return static_cast<int64_t>(list(v).items.size());
+    case Kind::Map: return static_cast<int64_t>(map(v).size());
+    default: return 0;
+    }
+}
+
+// Methods whose work does not grow with their receiver (what they make is bounded by the memory
+// it takes; a text form counts its own work).
+bool constantTime(const Value& recv, int id) {
+    switch (id) {
+    case M_length: case M_isEmpty: case M_isNotEmpty: case M_first: case M_last: case M_single: case M_add:
+    case M_removeLast: case M_index: case M_setIndex: case M_codeUnitAt: case M_elementAt: case M_containsKey:
+    case M_putIfAbsent: case M_runtimeType: case M_hashCode: case M_startsWith: case M_endsWith: case M_compareTo:
+    case M_substring: case M_padLeft: case M_padRight: case M_sublist: case M_take: case M_skip: case M_addAll:
+    case M_toString: return true;
+    case M_remove: return recv.kind == Kind::Map;
+    default: return recv.kind != Kind::String && recv.kind != Kind::List && recv.kind != Kind::Map;
+    }
+}
+
+// The work of a core method as steps: one per 8 characters or items it walks, of its receiver and
+// of the texts it is given (a text's methods) or the items it adds (addAll); a sort n log n.
+void chargeWork(Machine& m, const Value& recv, int id, const std::vector<Value>& values) {
+    int64_t units = constantTime(recv, id) ? 0 : sizeOf(recv);
+    if (id == M_sort)
+        for (int64_t n = sizeOf(recv); n > 1; n >>= 1) units += sizeOf(recv);
+    if (recv.kind == Kind::String || id == M_addAll)
+        for (const Value& v : values) units += sizeOf(v);
+    m.work(units / 8);
+}
+
+Value boundMethod(Machine& m, const Value& recv, int id) {
+    m.need(kFunctionBytes);
     auto fo = std::make_shared<FunctionObj>();
+    attach(*fo, m.runtime.heap(), kFunctionBytes);
     fo->function = -1;
     fo->builtinMethod = id;
     fo->receiver = recv;
@@ -385,10 +423,11 @@ Value fromJsonText(Machine& m, const std::string& text) {
     } catch (const nlohmann::json::exception& e) {
         m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
     }
-    return fromJson(m, j);
+    return fromJson(m, j, 0);
 }
 
 Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
+    if (id == M_reversed || id == M_keys || id == M_values || id == M_codeUnits) m.work(sizeOf(recv) / 8);
     if (id == M_runtimeType) return m.str8(kindName(recv));
     if (id == M_hashCode) return Value::integer(static_cast<int64_t>(ValueHash()(recv) & 0x3FFFFFFFFFFFFFFF));
     switch (recv.kind) {
@@ -482,7 +521,7 @@ Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& 
     }
     if (id >= 0 && id != M_index && id != M_setIndex) {
         // A method torn off as a value; a name the kind does not have fails when it is called.
-        return boundMethod(recv, id);
+        return boundMethod(m, recv, id);
     }
     m.raise("NoSuchMethodError", "'" + kindName(recv) + "' has no property '" + methodName(id, name) + "'");
 }
@@ -492,7 +531,8 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
     const std::string name = methodName(id, nameIn);
     const Args a{m, values, names, name};
     if (id != M_firstWhere && id != M_lastWhere && id != M_sort && id != M_padLeft) a.onlyNamed({});
-    if (id == M_toString && a.positional() == 0) return m.str(toText16(recv));
+    chargeWork(m, recv, id, values);
+    if (id == M_toString && a.positional() == 0) return m.str(m.text16(recv));
     switch (recv.kind) {
     case Kind::String: {
         const std::u16string& s = str(recv);
@@ -622,6 +662,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_add: a.count(1, 1); m.listPush(l, a.at(0)); return Value();
         case M_addAll: {
             a.count(1, 1);
+            const Scratch held(m, static_cast<int64_t>(a.list(0).items.size()) * kItemBytes);
             const std::vector<Value> more = a.list(0).items;
             for (const Value& x : more) m.listPush(l, x);
             return Value();
@@ -662,6 +703,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_retainWhere: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             std::vector<Value> kept;
             for (const Value& x : copy)
@@ -698,6 +740,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             a.onlyNamed({"orElse"});
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             if (id == M_firstWhere) {
                 for (const Value& x : copy)
@@ -713,6 +756,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_map: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             Value out = m.newList();
             for (const Value& x : copy) {
@@ -727,6 +771,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_every: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy)
                 if (truth(m, call1(m, f, x), name) == (id == M_any)) return Value::boolean(id == M_any);
@@ -735,6 +780,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_forEach: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy) call1(m, f, x);
             return Value();
@@ -745,13 +791,14 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             std::u16string out;
             for (size_t k = 0; k < items.size(); ++k) {
                 if (k > 0) out += sep;
-                out += toText16(items[k]);
+                out += m.text16(items[k]);
                 m.need(static_cast<int64_t>(out.size()) * 2);
             }
             return m.str(std::move(out));
         }
         case M_sort: {
             a.count(0, 1);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             std::vector<Value> copy = items;
             if (a.has(0)) {
                 const Value f = a.function(0);
@@ -786,6 +833,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             a.count(2, 2);
             const Value f = a.function(1);
             Value acc = a.at(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             for (const Value& x : copy) acc = m.callValue(f, {acc, x});
             return acc;
@@ -793,6 +841,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_reduce: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(items.size()) * kItemBytes);
             const std::vector<Value> copy = items;
             if (copy.empty()) m.raise("StateError", "No element");
             Value acc = copy[0];
@@ -835,6 +884,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_addAll: {
             a.count(1, 1);
             if (a.at(0).kind != Kind::Map) m.raise("ArgumentError", "addAll takes a Map");
+            const Scratch held(m, static_cast<int64_t>(map(a.at(0)).size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             map(a.at(0)).each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
             for (auto& [k, v] : entries) m.mapSet(mo, k, v);
@@ -843,6 +893,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_forEach: {
             a.count(1, 1);
             const Value f = a.function(0);
+            const Scratch held(m, static_cast<int64_t>(mo.size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             mo.each([&](const Value& k, const Value& v) { entries.emplace_back(k, v); });
             for (auto& [k, v] : entries) m.callValue(f, {k, v});
@@ -883,15 +934,21 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
 Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std::vector<std::string>& names) {
     const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
     const Args a{m, values, names, name};
+    // What the core functions read of their values (print and the errors count their texts).
+    if (name != "Future.value" && name != "identical" && name != "print") {
+        int64_t units = 0;
+        for (const Value& v : values) units += sizeOf(v);
+        m.work(units / 8);
+    }
     if (name != "int.parse" && name != "DateTime.utc" && name != "DateTime.fromMillisecondsSinceEpoch" && name != "jsonDecode" && name != "List.filled")
         a.onlyNamed({});
     auto errorOf = [&](const std::string& type) {
         a.count(0, 1);
-        return makeError(type, a.has(0) ? toText(a.at(0)) : "", m.runtime.heap());
+        return makeError(type, a.has(0) ? m.text(a.at(0)) : "", m.runtime.heap());
     };
     if (name == "print") {
         a.count(1, 1);
-        LogService::pluginPrint(toText(a.at(0)));
+        LogService::pluginPrint(m.text(a.at(0)));
         return Value();
     }
     if (name == "identical") {
@@ -993,7 +1050,7 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     }
     if (name == "Future.value") {
         a.count(0, 1);
-        return makeFuture(a.has(0) ? a.at(0) : Value());
+        return m.future(a.has(0) ? a.at(0) : Value());
     }
     if (name == "List.from" || name == "List.of") {
         a.count(1, 1);
@@ -1008,7 +1065,7 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
         a.count(2, 2);
         const int64_t n = a.integer(0);
         if (n < 0) m.raise("RangeError", "a negative length");
-        m.need(n * 32);
+        m.need(n * kItemBytes);
         return m.newList(std::vector<Value>(static_cast<size_t>(n), a.at(1)));
     }
     if (name == "Map.from" || name == "Map.of") {
@@ -1021,6 +1078,8 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     if (name == "StackTrace.current") {
         auto st = std::make_shared<StackTraceObj>();
         st->text = m.traceText();
+        m.need(kErrorBytes + static_cast<int64_t>(st->text.size()));
+        attach(*st, m.runtime.heap(), kErrorBytes + static_cast<int64_t>(st->text.size()));
         return Value::ofObj(Kind::StackTrace, std::move(st));
     }
     if (name == "utf8.encode") {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,7 +129,11 @@ Json toJsonValue(const HostValue& v) {
     return nullptr;
 }
 
-HostValue fromJsonValue(const Json& j) {
+// JSON texts come from plug-ins too: nested deeper than this they are refused.
+constexpr int kMaxJsonDepth = 512;
+
+HostValue fromJsonValue(const Json& j, int depth) {
+    if (depth > kMaxJsonDepth) throw std::length_error("it is nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     switch (j.type()) {
     case Json::value_t::boolean: return HostValue::boolean(j.get<bool>());
     case Json::value_t::number_integer: return HostValue::integer(j.get<int64_t>());
@@ -139,7 +145,7 @@ HostValue fromJsonValue(const Json& j) {
     case Json::value_t::string: return HostValue::of(j.get<std::string>());
     case Json::value_t::array: {
         std::vector<HostValue> items;
-        for (const auto& x : j) items.push_back(fromJsonValue(x));
+        for (const auto& x : j) items.push_back(fromJsonValue(x, depth + 1));
         return HostValue::ofList(std::move(items));
     }
     case Json::value_t::object: {
@@ -147,7 +153,7 @@ HostValue fromJsonValue(const Json& j) {
         std::vector<HostValue> values;
         for (auto it = j.begin(); it != j.end(); ++it) {
             keys.push_back(it.key());
-            values.push_back(fromJsonValue(it.value()));
+            values.push_back(fromJsonValue(it.value(), depth + 1));
         }
         return HostValue::ofMap(std::move(keys), std::move(values));
     }
@@ -161,69 +167,116 @@ std::string HostValue::toJson() const { return toJsonValue(*this).dump(-1, ' ', 
 
 Result<HostValue> HostValue::fromJson(const std::string& json) {
     try {
-        return fromJsonValue(Json::parse(json));
+        return fromJsonValue(Json::parse(json), 0);
     } catch (const std::exception& e) {
         return failure(std::string("not JSON: ") + e.what());
     }
 }
 
-Value wrapHostValue(const HostValue& v) {
+Value wrapHostValue(const HostValue& v, const std::shared_ptr<Heap>& heap) {
     switch (v.type) {
     case HostValue::Type::Null: return Value();
-    case HostValue::Type::Text: return makeString8(v.text);
+    case HostValue::Type::Text: return makeString8(v.text, heap);
     case HostValue::Type::Int: return Value::integer(v.i);
     case HostValue::Type::Double: return Value::real(v.d);
     case HostValue::Type::Bool: return Value::boolean(v.b);
     case HostValue::Type::List: {
         std::vector<Value> items;
         items.reserve(v.list.size());
-        for (const auto& x : v.list) items.push_back(wrapHostValue(x));
-        return makeList(std::move(items));
+        for (const auto& x : v.list) items.push_back(wrapHostValue(x, heap));
+        return makeList(std::move(items), heap);
     }
     case HostValue::Type::Map: {
-        Value m = makeMap();
+        Value m = makeMap(heap);
         MapObj& mo = map(m);
         // Sized once: the index would otherwise rehash as the entries come in.
         mo.entries.reserve(v.keys.size());
         mo.removed.reserve(v.keys.size());
         mo.index.reserve(v.keys.size());
-        for (size_t k = 0; k < v.keys.size(); ++k) mo.set(makeString8(v.keys[k]), wrapHostValue(v.values[k]));
+        for (size_t k = 0; k < v.keys.size(); ++k)
+            if (mo.set(makeString8(v.keys[k], heap), wrapHostValue(v.values[k], heap))) mo.charge(kEntryBytes);
         return m;
     }
     case HostValue::Type::DateTime:
-    case HostValue::Type::OtherMap: return makeString8(v.toText());
+    case HostValue::Type::OtherMap: return makeString8(v.toText(), heap);
     }
     return Value();
 }
 
-HostValue unwrapValue(const Value& v) {
+namespace {
+
+struct Unwrap {
+    int64_t max;
+    int64_t left;
+    std::vector<const Obj*> open;  // the lists and maps being unwrapped, outermost first
+};
+
+void spend(Unwrap& u, int64_t bytes) {
+    u.left -= bytes;
+    if (u.left < 0) throw UnwrapError("the plug-in's value is larger than " + std::to_string(u.max >> 20) + " MB as the host reads it");
+}
+
+HostValue unwrap(Unwrap& u, const Value& v) {
+    spend(u, static_cast<int64_t>(sizeof(HostValue)));
     switch (v.kind) {
     case Kind::Null:
     case Kind::Absent: return HostValue();
     case Kind::Bool: return HostValue::boolean(v.b);
     case Kind::Int: return HostValue::integer(v.i);
     case Kind::Double: return HostValue::real(v.d);
-    case Kind::String: return HostValue::of(toU8(str(v)));
-    case Kind::List: {
-        std::vector<HostValue> items;
-        items.reserve(list(v).items.size());
-        for (const Value& x : list(v).items) items.push_back(unwrapValue(x));
-        return HostValue::ofList(std::move(items));
-    }
+    case Kind::String:
+        spend(u, static_cast<int64_t>(str(v).size()) * 3);
+        return HostValue::of(toU8(str(v)));
+    case Kind::List:
     case Kind::Map: {
-        std::vector<std::string> keys;
-        std::vector<HostValue> values;
-        keys.reserve(map(v).size());
-        values.reserve(map(v).size());
-        map(v).each([&](const Value& k, const Value& x) {
-            keys.push_back(unwrapValue(k).toText());
-            values.push_back(unwrapValue(x));
-        });
-        return HostValue::ofMap(std::move(keys), std::move(values));
+        for (const Obj* o : u.open)
+            if (o == v.obj.get()) throw UnwrapError("the plug-in's value holds itself");
+        if (static_cast<int>(u.open.size()) >= kMaxUnwrapDepth)
+            throw UnwrapError("the plug-in's value is nested more than " + std::to_string(kMaxUnwrapDepth) + " deep");
+        u.open.push_back(v.obj.get());
+        HostValue out;
+        if (v.kind == Kind::List) {
+            std::vector<HostValue> items;
+            items.reserve(list(v).items.size());
+            for (const Value& x : list(v).items) items.push_back(unwrap(u, x));
+            out = HostValue::ofList(std::move(items));
+        } else {
+            std::vector<std::string> keys;
+            std::vector<HostValue> values;
+            keys.reserve(map(v).size());
+            values.reserve(map(v).size());
+            map(v).each([&](const Value& k, const Value& x) {
+                keys.push_back(k.kind == Kind::String ? toU8(str(k)) : unwrap(u, k).toText());
+                spend(u, static_cast<int64_t>(keys.back().size()));
+                values.push_back(unwrap(u, x));
+            });
+            out = HostValue::ofMap(std::move(keys), std::move(values));
+        }
+        u.open.pop_back();
+        return out;
     }
     case Kind::DateTime: return HostValue::ofDate(static_cast<DateTimeObj*>(v.obj.get())->value);
-    case Kind::Future: return unwrapValue(static_cast<FutureObj*>(v.obj.get())->value);
-    default: return HostValue::of(toText(v));
+    case Kind::Future: return unwrap(u, static_cast<FutureObj*>(v.obj.get())->value);
+    default: {
+        std::string t = toText(v);
+        spend(u, static_cast<int64_t>(t.size()));
+        return HostValue::of(std::move(t));
+    }
+    }
+}
+
+}  // namespace
+
+HostValue unwrapValue(const Value& v, int64_t maxBytes) {
+    Unwrap u{maxBytes, maxBytes, {}};
+    return unwrap(u, v);
+}
+
+Result<HostValue> unwrapChecked(const Value& v, int64_t maxBytes) {
+    try {
+        return unwrapValue(v, maxBytes);
+    } catch (const UnwrapError& e) {
+        return failure(e.what());
     }
 }
 

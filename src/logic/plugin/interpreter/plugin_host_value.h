@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +52,20 @@ struct HostValue {
     static Result<HostValue> fromJson(const std::string& json);
 };
 
-// Wrapping and unwrapping (see runtime/value_wrapping.h for the forms the runners use).
-Value wrapHostValue(const HostValue& v);
-HostValue unwrapValue(const Value& v);
+// Wrapping and unwrapping (see runtime/value_wrapping.h for the forms the runners use). Values
+// wrapped for a runtime are charged to its heap.
+Value wrapHostValue(const HostValue& v, const std::shared_ptr<Heap>& heap = nullptr);
+
+// What an unwrapped value may be: lists and maps nested at most this deep, and about this many
+// bytes in all (a list held twice counts twice); a list or map inside itself is refused.
+inline constexpr int kMaxUnwrapDepth = 200;
+inline constexpr int64_t kMaxUnwrapBytes = int64_t{16} << 20;
+class UnwrapError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Throws UnwrapError for a value past those bounds.
+HostValue unwrapValue(const Value& v, int64_t maxBytes = kMaxUnwrapBytes);
+Result<HostValue> unwrapChecked(const Value& v, int64_t maxBytes = kMaxUnwrapBytes);
 
 }  // namespace neska::plugin_vm

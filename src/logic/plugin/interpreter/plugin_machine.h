@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,20 +52,27 @@ public:
     std::string traceText() const;
     std::string placeOfTop() const;
 
-    // Makes sure that bytes more fit in the runtime's memory limit before they are allocated.
+    // Makes sure that bytes more fit in the runtime's memory limit before they are allocated
+    // (values that hold one another in a circle only are freed first when they would not).
     void need(int64_t bytes);
+    // Counts work of the core library or a host function as steps (about one per 8 characters
+    // or items walked), and ends the call past its step or time budget.
+    void work(int64_t units);
+    void checkTime();
+    // The text form of a value; a text that would pass the memory limit ends the call.
+    std::string text(const Value& v);
+    std::u16string text16(const Value& v);
     Value str(std::u16string s);
     Value str8(const std::string& s);
     Value newList(std::vector<Value> items = {});
     Value newMap();
     void listPush(ListObj& l, Value v);
     void mapSet(MapObj& m, const Value& k, Value v);
+    Value future(Value v);
+    // A value a host function made, charged to the runtime (its texts, lists and maps).
+    void adopt(const Value& v);
 
-    void startCall() {
-        steps_ = 0;
-        stack_.clear();
-        frames_.clear();
-    }
+    void startCall();
     void reset();
     void dropGlobals();
 
@@ -78,6 +86,9 @@ private:
     void enter(int function, std::shared_ptr<FunctionObj> closure, size_t argc, const std::vector<std::string>* names,
                size_t popTo, bool entry);
     void doReturn(Value v, bool& leave);
+    void chargeStack(size_t slots);
+    void collectNow();
+    [[noreturn]] void overMemory();
     void callHost(int import, size_t argc);
     Value loadGlobal(int g);
     void arith(Op op);
@@ -93,9 +104,29 @@ private:
     std::vector<std::vector<std::string>> constNames_;  // names of named values per constant
     std::vector<int> methodIds_;                        // core method per text constant
     int64_t steps_ = 0;
+    std::chrono::steady_clock::time_point deadline_{};
+    int64_t stackCharged_ = 0;  // bytes of the value stack charged to the heap
+    int64_t madeAtCollect_ = 0;  // what the heap had made at the last walk for circles
     int nativeDepth_ = 0;
     static constexpr int kMaxNativeDepth = 150;
     Value leaving_;
+};
+
+// Bytes of a temporary copy (a list's items walked while callbacks may change the list) charged
+// to the runtime while the copy lives.
+class Scratch {
+public:
+    Scratch(Machine& m, int64_t bytes) : heap_(*m.runtime.heap()), bytes_(bytes) {
+        m.need(bytes);
+        heap_.live += bytes_;
+    }
+    ~Scratch() { heap_.live -= bytes_; }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+private:
+    Heap& heap_;
+    int64_t bytes_;
 };
 
 // The core library (plugin_core_lib.cpp).

@@ -1,5 +1,6 @@
 #include "logic/plugin/interpreter/plugin_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -33,14 +34,173 @@ std::string toU8(const std::u16string& s) {
     return StringTools::fromUtf16(s);
 }
 
+// --- the heap ---
+
+Obj::~Obj() {
+    if (!heap) return;
+    heap->live -= charged;
+    std::lock_guard<std::mutex> lock(heap->mutex);
+    if (prev) prev->next = next;
+    else if (heap->first == this) heap->first = next;
+    if (next) next->prev = prev;
+    --heap->objects;
+}
+
+void attach(Obj& o, const std::shared_ptr<Heap>& heap, int64_t bytes) {
+    if (!heap) return;
+    o.heap = heap;
+    o.charged = bytes;
+    heap->live += bytes;
+    heap->made += bytes;
+    std::lock_guard<std::mutex> lock(heap->mutex);
+    o.next = heap->first;
+    if (heap->first) heap->first->prev = &o;
+    heap->first = &o;
+    ++heap->objects;
+}
+
+namespace {
+
+// The objects whose last holder went while this thread frees others: they are freed one after
+// the other by the outermost release, never inside one another.
+thread_local std::vector<std::shared_ptr<Obj>> tReleased;
+thread_local bool tReleasing = false;
+
+// Set while circles are emptied: everything held is taken out, texts too, so that nothing is
+// freed while the heap's list is locked.
+thread_local bool tTakeAll = false;
+
+// Values that hold values are freed later, one after the other; texts and the like at once.
+void take(Value& v, std::vector<std::shared_ptr<Obj>>& out) {
+    if (!v.obj) return;
+    switch (v.kind) {
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Function:
+    case Kind::Future:
+    case Kind::Cell: out.push_back(std::move(v.obj)); return;
+    default:
+        if (tTakeAll) out.push_back(std::move(v.obj));
+        return;
+    }
+}
+
+void refOf(const Value& v, const std::function<void(Obj*)>& f) {
+    if (v.obj) f(v.obj.get());
+}
+
+}  // namespace
+
+void releaseHeld(Obj& o) {
+    o.releaseRefs(tReleased);
+    if (tReleasing) return;
+    tReleasing = true;
+    while (!tReleased.empty()) {
+        std::shared_ptr<Obj> next = std::move(tReleased.back());
+        tReleased.pop_back();
+        next.reset();
+    }
+    tReleasing = false;
+}
+
+void ListObj::eachRef(const std::function<void(Obj*)>& f) const {
+    for (const Value& v : items) refOf(v, f);
+}
+void ListObj::releaseRefs(std::vector<std::shared_ptr<Obj>>& out) {
+    for (Value& v : items) take(v, out);
+    items.clear();
+}
+
+void MapObj::eachRef(const std::function<void(Obj*)>& f) const {
+    for (const auto& [k, v] : entries) {
+        refOf(k, f);
+        refOf(v, f);
+    }
+    for (const auto& [k, at] : index) refOf(k, f);
+}
+void MapObj::releaseRefs(std::vector<std::shared_ptr<Obj>>& out) {
+    // Every key of the index is a key of the entries too: dropping the index frees nothing.
+    index.clear();
+    for (auto& [k, v] : entries) {
+        take(k, out);
+        take(v, out);
+    }
+    entries.clear();
+    removed.clear();
+    holes = 0;
+}
+
+void CellObj::eachRef(const std::function<void(Obj*)>& f) const { refOf(value, f); }
+void CellObj::releaseRefs(std::vector<std::shared_ptr<Obj>>& out) { take(value, out); }
+
+void FunctionObj::eachRef(const std::function<void(Obj*)>& f) const {
+    for (const auto& c : captures)
+        if (c) f(c.get());
+    refOf(receiver, f);
+}
+void FunctionObj::releaseRefs(std::vector<std::shared_ptr<Obj>>& out) {
+    for (auto& c : captures)
+        if (c) out.push_back(std::move(c));
+    captures.clear();
+    take(receiver, out);
+}
+
+void FutureObj::eachRef(const std::function<void(Obj*)>& f) const { refOf(value, f); }
+void FutureObj::releaseRefs(std::vector<std::shared_ptr<Obj>>& out) { take(value, out); }
+
+int64_t collect(const std::shared_ptr<Heap>& heap) {
+    if (!heap) return 0;
+    const int64_t before = heap->live;
+    std::vector<std::shared_ptr<Obj>> garbage;
+    {
+        std::lock_guard<std::mutex> lock(heap->mutex);
+        // Each object's holders less those that are objects of this heap: what is left are
+        // holders outside (the machine, the host), which keep it and all it reaches. An object
+        // whose last holder just went is on its way out and left alone.
+        std::vector<Obj*> alive;
+        alive.reserve(heap->objects);
+        for (Obj* o = heap->first; o; o = o->next) {
+            o->gcCount = o->weak_from_this().use_count();
+            o->gcMark = false;
+            if (o->gcCount > 0) alive.push_back(o);
+        }
+        const Heap* h = heap.get();
+        for (Obj* o : alive)
+            o->eachRef([h](Obj* c) {
+                if (c->heap.get() == h) --c->gcCount;
+            });
+        std::vector<Obj*> work;
+        for (Obj* o : alive)
+            if (o->gcCount > 0) {
+                o->gcMark = true;
+                work.push_back(o);
+            }
+        while (!work.empty()) {
+            Obj* o = work.back();
+            work.pop_back();
+            o->eachRef([h, &work](Obj* c) {
+                if (c->heap.get() == h && !c->gcMark) {
+                    c->gcMark = true;
+                    work.push_back(c);
+                }
+            });
+        }
+        // The rest hold one another only: kept alive here, emptied, and freed once unlocked.
+        for (Obj* o : alive)
+            if (!o->gcMark) garbage.push_back(o->shared_from_this());
+        const size_t unreached = garbage.size();
+        tTakeAll = true;
+        for (size_t k = 0; k < unreached; ++k) garbage[k]->releaseRefs(garbage);
+        tTakeAll = false;
+    }
+    garbage.clear();
+    return before - heap->live;
+}
+
 Value makeString(std::u16string s, const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<StringObj>();
     o->s = std::move(s);
-    if (heap) {
-        o->heap = heap;
-        o->charged = 48 + static_cast<int64_t>(o->s.size()) * 2;
-        heap->live += o->charged;
-    }
+    attach(*o, heap, kStringBytes + static_cast<int64_t>(o->s.size()) * 2);
     return Value::ofObj(Kind::String, std::move(o));
 }
 
@@ -49,21 +209,13 @@ Value makeString8(const std::string& utf8, const std::shared_ptr<Heap>& heap) { 
 Value makeList(std::vector<Value> items, const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<ListObj>();
     o->items = std::move(items);
-    if (heap) {
-        o->heap = heap;
-        o->charged = 64 + static_cast<int64_t>(o->items.size()) * 32;
-        heap->live += o->charged;
-    }
+    attach(*o, heap, kListBytes + static_cast<int64_t>(o->items.size()) * kItemBytes);
     return Value::ofObj(Kind::List, std::move(o));
 }
 
 Value makeMap(const std::shared_ptr<Heap>& heap) {
     auto o = std::make_shared<MapObj>();
-    if (heap) {
-        o->heap = heap;
-        o->charged = 96;
-        heap->live += o->charged;
-    }
+    attach(*o, heap, kMapBytes);
     return Value::ofObj(Kind::Map, std::move(o));
 }
 
@@ -71,11 +223,7 @@ Value makeError(const std::string& type, const std::string& message, const std::
     auto o = std::make_shared<ErrorObj>();
     o->type = type;
     o->message = message;
-    if (heap) {
-        o->heap = heap;
-        o->charged = 96 + static_cast<int64_t>(message.size());
-        heap->live += o->charged;
-    }
+    attach(*o, heap, kErrorBytes + static_cast<int64_t>(message.size()));
     return Value::ofObj(Kind::Error, std::move(o));
 }
 
@@ -83,6 +231,14 @@ Value makeDateTime(const DateTime& d) {
     auto o = std::make_shared<DateTimeObj>();
     o->value = d;
     return Value::ofObj(Kind::DateTime, std::move(o));
+}
+
+Value makeFuture(Value value, const std::shared_ptr<Heap>& heap) {
+    if (value.kind == Kind::Future) return value;
+    auto f = std::make_shared<FutureObj>();
+    f->value = std::move(value);
+    attach(*f, heap, kFutureBytes);
+    return Value::ofObj(Kind::Future, std::move(f));
 }
 
 size_t ValueHash::operator()(const Value& v) const {
@@ -182,10 +338,30 @@ std::string doubleText(double d) {
 
 namespace {
 
-void appendText(std::string& out, const Value& v, int depth);
+// The lists and maps being written, outermost first: one met again holds itself.
+struct TextWalk {
+    std::string& out;
+    size_t max;
+    std::vector<const Obj*> open;
+    bool cut = false;
+};
 
-void appendText(std::string& out, const Value& v, int depth) {
-    if (depth > 64) {
+bool isOpen(const TextWalk& w, const Obj* o) {
+    for (const Obj* x : w.open)
+        if (x == o) return true;
+    return false;
+}
+
+void appendText(TextWalk& w, const Value& v);
+
+void appendText(TextWalk& w, const Value& v) {
+    std::string& out = w.out;
+    if (w.cut) return;
+    if (out.size() > w.max) {
+        w.cut = true;
+        return;
+    }
+    if (w.open.size() > 64) {
         out += "...";
         return;
     }
@@ -195,29 +371,51 @@ void appendText(std::string& out, const Value& v, int depth) {
     case Kind::Bool: out += v.b ? "true" : "false"; return;
     case Kind::Int: out += std::to_string(v.i); return;
     case Kind::Double: out += doubleText(v.d); return;
-    case Kind::String: out += toU8(str(v)); return;
+    case Kind::String:
+        if (out.size() + str(v).size() > w.max) {
+            // What fits, and no more: the text is cut.
+            out += toU8(str(v).substr(0, w.max - out.size() + 1));
+            w.cut = true;
+            return;
+        }
+        out += toU8(str(v));
+        return;
     case Kind::List: {
+        if (isOpen(w, v.obj.get())) {
+            out += "[...]";
+            return;
+        }
+        w.open.push_back(v.obj.get());
         out += "[";
         bool first = true;
         for (const Value& x : list(v).items) {
             if (!first) out += ", ";
             first = false;
-            appendText(out, x, depth + 1);
+            appendText(w, x);
+            if (w.cut) break;
         }
         out += "]";
+        w.open.pop_back();
         return;
     }
     case Kind::Map: {
+        if (isOpen(w, v.obj.get())) {
+            out += "{...}";
+            return;
+        }
+        w.open.push_back(v.obj.get());
         out += "{";
         bool first = true;
         map(v).each([&](const Value& k, const Value& x) {
+            if (w.cut) return;
             if (!first) out += ", ";
             first = false;
-            appendText(out, k, depth + 1);
+            appendText(w, k);
             out += ": ";
-            appendText(out, x, depth + 1);
+            appendText(w, x);
         });
         out += "}";
+        w.open.pop_back();
         return;
     }
     case Kind::Function: out += "Closure"; return;
@@ -258,10 +456,32 @@ void appendText(std::string& out, const Value& v, int depth) {
 
 }  // namespace
 
+bool appendText(std::string& out, const Value& v, size_t maxBytes) {
+    TextWalk w{out, maxBytes, {}, false};
+    appendText(w, v);
+    return !w.cut && out.size() <= maxBytes;
+}
+
+std::string shortText(const Value& v, size_t maxBytes) {
+    std::string out;
+    bool whole = true;
+    if (v.kind == Kind::String) {
+        const std::u16string& s = str(v);
+        whole = s.size() <= maxBytes;
+        out = toU8(whole ? s : s.substr(0, maxBytes + 1));
+    } else {
+        whole = appendText(out, v, maxBytes);
+    }
+    if (whole && out.size() <= maxBytes) return out;
+    size_t cut = std::min(maxBytes, out.size());
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    return out.substr(0, cut) + "...";
+}
+
 std::string toText(const Value& v) {
     if (v.kind == Kind::String) return toU8(str(v));
     std::string out;
-    appendText(out, v, 0);
+    if (!appendText(out, v, kTextCap)) out += "...";
     return out;
 }
 

@@ -12,14 +12,11 @@
 
 namespace neska::plugin_vm {
 
-Value makeFuture(Value value) {
-    if (value.kind == Kind::Future) return value;
-    auto f = std::make_shared<FutureObj>();
-    f->value = std::move(value);
-    return Value::ofObj(Kind::Future, std::move(f));
-}
-
 // --- runtime ---
+
+namespace {
+constexpr size_t kMaxErrorText = 2000;
+}
 
 Runtime::Runtime(Program program, Limits limits) : program_(std::move(program)), limits_(limits), heap_(std::make_shared<Heap>()) {
     heap_->limit = limits_.memoryBytes;
@@ -27,7 +24,12 @@ Runtime::Runtime(Program program, Limits limits) : program_(std::move(program)),
     machine_ = std::make_unique<Machine>(*this);
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+    // The globals and constants go first; then what only the runtime's values held, circles
+    // included. Values the host still holds stay as they are.
+    machine_.reset();
+    collect(heap_);
+}
 
 void Runtime::bind(const std::string& name, HostBinding binding) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -43,6 +45,26 @@ std::string Runtime::lastStackTrace() const {
 
 Result<Value> Runtime::call(const std::string& function, std::vector<Value> values) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return callLocked(function, std::move(values));
+}
+
+Result<HostValue> Runtime::callForHost(const std::string& function, const std::vector<HostValue>& values) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result<HostValue> out = failure("");
+    {
+        std::vector<Value> wrapped;
+        wrapped.reserve(values.size());
+        for (const HostValue& v : values) wrapped.push_back(wrapHostValue(v, heap_));
+        Result<Value> answer = callLocked(function, std::move(wrapped));
+        if (!answer.ok()) out = failure(answer.error());
+        else out = unwrapChecked(answer.value(), limits_.memoryBytes < kMaxUnwrapBytes ? limits_.memoryBytes : kMaxUnwrapBytes);
+    }
+    // What the call left in circles goes before the next call, not with the runtime.
+    if (heap_->made - machine_->madeAtCollect_ > (limits_.memoryBytes >> 3)) machine_->collectNow();
+    return out;
+}
+
+Result<Value> Runtime::callLocked(const std::string& function, std::vector<Value> values) {
     const int index = program_.functionIndex(function);
     if (index < 0) return failure("the plug-in '" + program_.code + "' has no function '" + function + "'");
     Machine& m = *machine_;
@@ -55,15 +77,18 @@ Result<Value> Runtime::call(const std::string& function, std::vector<Value> valu
         return v;
     } catch (const Thrown& t) {
         lastTrace_ = t.trace;
-        std::string text = toText(t.value);
+        // A thrown value's text is cut: it goes to console lines and pop-ups.
+        std::string text = shortText(t.value, kMaxErrorText);
         // The first line of the trace names where it happened.
         const auto nl = t.trace.find('\n');
         const std::string first = t.trace.substr(0, nl);
         const auto open = first.find('(');
         if (open != std::string::npos) text += " " + first.substr(open);
         m.reset();
-        if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit")
+        if (t.fatal && t.value.kind == Kind::Error && static_cast<ErrorObj*>(t.value.obj.get())->type == "MemoryLimit") {
             m.dropGlobals();
+            m.collectNow();
+        }
         return failure(text);
     } catch (const std::exception& e) {
         m.reset();
@@ -99,6 +124,14 @@ Machine::Machine(Runtime& rt) : runtime(rt), program(rt.program_) {
     stack_.reserve(1024);
 }
 
+void Machine::startCall() {
+    steps_ = 0;
+    stack_.clear();
+    frames_.clear();
+    const int64_t ms = runtime.limits_.millis > 0 ? runtime.limits_.millis : int64_t{1} << 40;
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 void Machine::reset() {
     nativeDepth_ = 0;
     stack_.clear();
@@ -108,6 +141,8 @@ void Machine::reset() {
     stack_.reserve(1024);
     frames_.clear();
     leaving_ = Value();
+    runtime.heap_->live -= stackCharged_;
+    stackCharged_ = 0;
 }
 
 void Machine::dropGlobals() {
@@ -143,45 +178,120 @@ void Machine::throwValue(Value v) {
     throw Thrown{std::move(v), traceText(), false};
 }
 
+void Machine::overMemory() {
+    const Heap& h = *runtime.heap_;
+    throw Thrown{makeError("MemoryLimit", "the plug-in holds more than " + std::to_string(h.limit >> 20) + " MB of values"),
+                 traceText(), true};
+}
+
 void Machine::need(int64_t bytes) {
     const Heap& h = *runtime.heap_;
-    if (bytes < 0 || (h.limit > 0 && h.live + bytes > h.limit)) {
-        throw Thrown{makeError("MemoryLimit", "the plug-in holds more than " + std::to_string(h.limit >> 20) + " MB of values"),
-                     traceText(), true};
+    if (bytes < 0) overMemory();
+    if (h.limit <= 0 || h.live + bytes <= h.limit) return;
+    // Circles first, when enough was made since the last walk to pay for another.
+    if (h.made - madeAtCollect_ > (h.limit >> 3)) collectNow();
+    if (h.live + bytes > h.limit) overMemory();
+}
+
+void Machine::collectNow() {
+    collect(runtime.heap_);
+    madeAtCollect_ = runtime.heap_->made;
+}
+
+void Machine::checkTime() {
+    if (std::chrono::steady_clock::now() <= deadline_) return;
+    const int64_t ms = runtime.limits_.millis;
+    fatal("the plug-in ran longer than " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") + " in one call");
+}
+
+void Machine::work(int64_t units) {
+    if (units <= 0) return;
+    steps_ += units;
+    if (steps_ > runtime.limits_.steps)
+        fatal("the plug-in ran more than " + std::to_string(runtime.limits_.steps) + " steps in one call");
+    if (units >= 1024) checkTime();
+}
+
+std::string Machine::text(const Value& v) {
+    if (v.kind == Kind::String) return toU8(plugin_vm::str(v));
+    const Heap& h = *runtime.heap_;
+    // The text and its wide copy must both fit in what is left.
+    const int64_t room = h.limit > 0 ? (h.limit - h.live) / 3 : static_cast<int64_t>(kTextCap) * 4;
+    std::string out;
+    if (!appendText(out, v, room > 0 ? static_cast<size_t>(room) : 0)) overMemory();
+    work(static_cast<int64_t>(out.size()) / 8);
+    return out;
+}
+
+std::u16string Machine::text16(const Value& v) {
+    if (v.kind == Kind::String) return plugin_vm::str(v);
+    return toU16(text(v));
+}
+
+Value Machine::future(Value v) {
+    if (v.kind == Kind::Future) return v;
+    need(kFutureBytes);
+    return makeFuture(std::move(v), runtime.heap_);
+}
+
+void Machine::adopt(const Value& answer) {
+    // A host function's answer is made fresh for the call: its objects are charged as they are.
+    std::vector<Obj*> work{answer.obj.get()};
+    int64_t bytes = 0;
+    while (!work.empty()) {
+        Obj* o = work.back();
+        work.pop_back();
+        if (!o || o->heap) continue;
+        int64_t b = kFutureBytes;
+        if (auto* s = dynamic_cast<StringObj*>(o)) b = kStringBytes + static_cast<int64_t>(s->s.size()) * 2;
+        else if (auto* l = dynamic_cast<ListObj*>(o)) b = kListBytes + static_cast<int64_t>(l->items.size()) * kItemBytes;
+        else if (auto* m = dynamic_cast<MapObj*>(o)) b = kMapBytes + static_cast<int64_t>(m->entries.size()) * kEntryBytes;
+        attach(*o, runtime.heap_, b);
+        bytes += b;
+        o->eachRef([&work](Obj* c) { work.push_back(c); });
     }
+    if (bytes > 0) need(0);
+}
+
+void Machine::chargeStack(size_t slots) {
+    // The value stack counts against the memory limit, in steps of 64 KB.
+    const int64_t want = static_cast<int64_t>(slots) * static_cast<int64_t>(sizeof(Value));
+    if (want <= stackCharged_) return;
+    const int64_t more = ((want - stackCharged_) | 0xFFFF) + 1;
+    need(more);
+    runtime.heap_->live += more;
+    stackCharged_ += more;
 }
 
 Value Machine::str(std::u16string s) {
-    need(48 + static_cast<int64_t>(s.size()) * 2);
+    need(kStringBytes + static_cast<int64_t>(s.size()) * 2);
     return makeString(std::move(s), runtime.heap_);
 }
 Value Machine::str8(const std::string& s) { return str(toU16(s)); }
 Value Machine::newList(std::vector<Value> items) {
-    need(64 + static_cast<int64_t>(items.size()) * 32);
+    need(kListBytes + static_cast<int64_t>(items.size()) * kItemBytes);
     return makeList(std::move(items), runtime.heap_);
 }
 Value Machine::newMap() {
-    need(96);
+    need(kMapBytes);
     return makeMap(runtime.heap_);
 }
 void Machine::listPush(ListObj& l, Value v) {
     if (l.heap) {
-        need(32);
-        l.heap->live += 32;
-        l.charged += 32;
+        need(kItemBytes);
+        l.charge(kItemBytes);
     }
     l.items.push_back(std::move(v));
 }
 void Machine::mapSet(MapObj& m, const Value& k, Value v) {
     if (m.set(k, std::move(v)) && m.heap) {
-        need(96);
-        m.heap->live += 96;
-        m.charged += 96;
+        need(kEntryBytes);
+        m.charge(kEntryBytes);
     }
 }
 
 Value Machine::callValue(const Value& function, std::vector<Value> values, const std::vector<std::string>& names) {
-    if (function.kind != Kind::Function) raise("TypeError", "'" + toText(function) + "' is not a function");
+    if (function.kind != Kind::Function) raise("TypeError", "'" + shortText(function, 200) + "' is not a function");
     auto fo = std::static_pointer_cast<FunctionObj>(function.obj);
     if (fo->function < 0) {
         Value recv = fo->receiver;
@@ -248,6 +358,8 @@ void Machine::enter(int function, std::shared_ptr<FunctionObj> closure, size_t a
         stack_.resize(base);
         for (Value& v : localCount) stack_.push_back(std::move(v));
     }
+    // The frame's locals and the deepest operand stack the verifier allows.
+    chargeStack(stack_.size() + static_cast<size_t>(fn.localCount) + 4096);
     for (int32_t k = static_cast<int32_t>(nParams); k < fn.localCount; ++k) stack_.emplace_back();
     Frame f;
     f.fn = &fn;
@@ -458,7 +570,7 @@ void Machine::arith(Op op) {
     }
     if (op == Op::Add && a.kind == Kind::String && b.kind == Kind::String) {
         std::u16string s;
-        need(48 + static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size()) * 2);
+        need(kStringBytes + static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size()) * 2);
         s.reserve(plugin_vm::str(a).size() + plugin_vm::str(b).size());
         s += plugin_vm::str(a);
         s += plugin_vm::str(b);
@@ -469,7 +581,7 @@ void Machine::arith(Op op) {
         const int64_t n = b.i < 0 ? 0 : b.i;
         const auto len = static_cast<int64_t>(plugin_vm::str(a).size());
         if (len > 0 && n > (INT64_MAX / 4) / len) need(-1);
-        need(48 + len * n * 2);
+        need(kStringBytes + len * n * 2);
         std::u16string s;
         s.reserve(static_cast<size_t>(len * n));
         for (int64_t k = 0; k < n; ++k) s += plugin_vm::str(a);
@@ -477,6 +589,7 @@ void Machine::arith(Op op) {
         return;
     }
     if (op == Op::Add && a.kind == Kind::List && b.kind == Kind::List) {
+        need(kListBytes + static_cast<int64_t>(list(a).items.size() + list(b).items.size()) * kItemBytes);
         std::vector<Value> items = list(a).items;
         items.insert(items.end(), list(b).items.begin(), list(b).items.end());
         a = newList(std::move(items));
@@ -516,6 +629,7 @@ void Machine::callHost(int import, size_t argc) {
     const HostBinding& binding = runtime.importBindings_[static_cast<size_t>(import)];
     if (!binding) raise("UnsupportedError", "the host function '" + imp.name + "' is declared but not available");
     Value answer;
+    work(kHostCallSteps);
     try {
         answer = binding(runtime, values);
     } catch (const HostCallError& e) {
@@ -525,6 +639,8 @@ void Machine::callHost(int import, size_t argc) {
     } catch (const std::exception& e) {
         raise("Exception", std::string("'") + imp.name + "' failed: " + e.what());
     }
+    adopt(answer);
+    checkTime();
     stack_.push_back(std::move(answer));
 }
 
@@ -545,6 +661,7 @@ void Machine::loop() {
     };
     for (;;) {
         if (++steps_ > stepLimit) fatal("the plug-in ran more than " + std::to_string(stepLimit) + " steps in one call");
+        if ((steps_ & 0xFFFF) == 0) checkTime();
         if (heap.limit > 0 && heap.live > heap.limit) need(0);
         const size_t at = f->pc;
         f->at = at;
@@ -571,7 +688,9 @@ void Machine::loop() {
         case Op::LoadLocal: stack_.push_back(stack_[f->base + static_cast<size_t>(a[0])]); break;
         case Op::StoreLocal: stack_[f->base + static_cast<size_t>(a[0])] = top(); break;
         case Op::NewCell: {
+            need(kCellBytes);
             auto cell = std::make_shared<CellObj>();
+            attach(*cell, runtime.heap_, kCellBytes);
             cell->value = pop();
             stack_[f->base + static_cast<size_t>(a[0])] = Value::ofObj(Kind::Cell, std::move(cell));
             break;
@@ -795,7 +914,10 @@ void Machine::loop() {
             break;
         case Op::MakeClosure: {
             f->pc += static_cast<size_t>(a[1]);
+            const int64_t bytes = kFunctionBytes + 16 * static_cast<int64_t>(a[1]);
+            need(bytes);
             auto fo = std::make_shared<FunctionObj>();
+            attach(*fo, runtime.heap_, bytes);
             fo->function = a[0];
             for (int32_t k = 0; k < a[1]; ++k) {
                 const int32_t w = a[2 + k], kind = w >> 24, index = w & 0xFFFFFF;
@@ -820,14 +942,17 @@ void Machine::loop() {
         }
         case Op::ListAppend: {
             Value v = pop();
+            if (top().kind != Kind::List) fatal("the compiled code adds to a '" + kindName(top()) + "' as to a list");
             listPush(list(top()), std::move(v));
             break;
         }
         case Op::ListSpread: {
             Value v = pop();
+            if (top().kind != Kind::List) fatal("the compiled code spreads into a '" + kindName(top()) + "' as into a list");
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::List) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a list");
             ListObj& into = list(top());
+            const Scratch held(*this, static_cast<int64_t>(list(v).items.size()) * kItemBytes);
             const std::vector<Value> items = list(v).items;
             for (const Value& x : items) listPush(into, x);
             break;
@@ -845,14 +970,17 @@ void Machine::loop() {
         case Op::MapPut: {
             Value v = pop();
             Value k = pop();
+            if (top().kind != Kind::Map) fatal("the compiled code puts into a '" + kindName(top()) + "' as into a map");
             mapSet(map(top()), k, std::move(v));
             break;
         }
         case Op::MapSpread: {
             Value v = pop();
+            if (top().kind != Kind::Map) fatal("the compiled code spreads into a '" + kindName(top()) + "' as into a map");
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::Map) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a map");
             MapObj& into = map(top());
+            const Scratch held(*this, static_cast<int64_t>(map(v).size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             map(v).each([&](const Value& k, const Value& x) { entries.emplace_back(k, x); });
             for (auto& [k, x] : entries) mapSet(into, k, x);
@@ -864,7 +992,7 @@ void Machine::loop() {
             for (size_t k = stack_.size() - n; k < stack_.size(); ++k) {
                 const Value& v = stack_[k];
                 if (v.kind == Kind::String) s += plugin_vm::str(v);
-                else s += toText16(v);
+                else s += text16(v);
                 need(static_cast<int64_t>(s.size()) * 2);
             }
             stack_.resize(stack_.size() - n);
@@ -873,7 +1001,7 @@ void Machine::loop() {
         }
         case Op::Return: {
             Value v = pop();
-            if (f->fn->isAsync) v = makeFuture(std::move(v));
+            if (f->fn->isAsync) v = future(std::move(v));
             const bool entry = f->entry;
             stack_.resize(f->popTo);
             frames_.pop_back();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/tools/result.h"
+#include "logic/plugin/interpreter/plugin_host_value.h"
 #include "logic/plugin/interpreter/plugin_program.h"
 #include "logic/plugin/interpreter/plugin_value.h"
 
@@ -17,10 +18,14 @@ namespace neska::plugin_vm {
 // What one call may spend, and what one runtime may hold. A call that goes past a limit fails with
 // a text naming the plug-in's line; the plug-in cannot catch it, and the runtime stays usable.
 struct Limits {
-    int64_t steps = 100'000'000;          // instructions of one call
+    int64_t steps = 100'000'000;          // instructions of one call, with the work of core-library
+                                          // calls (one step per 8 characters or items walked) and
+                                          // of host calls (kHostCallSteps each)
     int32_t recursion = 1000;             // nested calls
-    int64_t memoryBytes = 256LL << 20;    // what the runtime's values hold
+    int64_t memoryBytes = 256LL << 20;    // what the runtime's values hold, its value stack too
+    int64_t millis = 30'000;              // wall-clock time of one call, host calls included
 };
+inline constexpr int64_t kHostCallSteps = 10'000;
 
 // A host function's failure; it reaches the plug-in as an Exception it may catch.
 class HostCallError : public std::runtime_error {
@@ -52,7 +57,12 @@ public:
 
     // Runs the function ("f" or "Class.m") with the values; a future's value when it answers one.
     // The failure's text names the error and the plug-in's line; lastStackTrace() gives the trace.
+    // The values and the answer belong to the caller, who must not touch them while another
+    // thread calls the runtime: the host's side uses callForHost.
     Result<Value> call(const std::string& function, std::vector<Value> values);
+    // The same for the host's trees, under the runtime's lock from the wrapping of the values
+    // (charged to the runtime) to the unwrapping of the answer and the freeing of what is left.
+    Result<HostValue> callForHost(const std::string& function, const std::vector<HostValue>& values);
     std::string lastStackTrace() const;
 
     // The heap of the runtime's values, to make values charged to it.
@@ -60,6 +70,7 @@ public:
 
 private:
     friend class Machine;
+    Result<Value> callLocked(const std::string& function, std::vector<Value> values);
     Program program_;
     Limits limits_;
     std::shared_ptr<Heap> heap_;
@@ -69,7 +80,5 @@ private:
     mutable std::mutex mutex_;
     std::string lastTrace_;
 };
-
-Value makeFuture(Value value);
 
 }  // namespace neska::plugin_vm

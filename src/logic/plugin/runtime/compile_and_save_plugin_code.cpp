@@ -121,8 +121,10 @@ plugin_vm::Limits PluginCompilation::limits() {
     l.steps = SettingsService::getIntSettingIsolateSync("plugin_step_limit", l.steps);
     l.recursion = static_cast<int32_t>(SettingsService::getIntSettingIsolateSync("plugin_recursion_limit", l.recursion));
     l.memoryBytes = SettingsService::getIntSettingIsolateSync("plugin_memory_limit_mb", l.memoryBytes >> 20) << 20;
+    l.millis = SettingsService::getIntSettingIsolateSync("plugin_time_limit_seconds", l.millis / 1000) * 1000;
     // A setting of 0 or less, or one past what the machine can take, gives the default.
     const plugin_vm::Limits d;
+    if (l.millis <= 0 || l.millis > int64_t{3600} * 1000) l.millis = d.millis;
     if (l.steps <= 0) l.steps = d.steps;
     if (l.recursion <= 0 || l.recursion > 10000) l.recursion = d.recursion;
     if (l.memoryBytes <= 0 || l.memoryBytes > (int64_t{16} << 30)) l.memoryBytes = d.memoryBytes;

@@ -34,7 +34,9 @@ Result<std::vector<HostMap>> fromPlugin(const Value& list) {
     out.reserve(plugin_vm::list(list).items.size());
     size_t k = 0;
     for (const Value& item : plugin_vm::list(list).items) {
-        HostValue h = plugin_vm::unwrapValue(item);
+        auto read = plugin_vm::unwrapChecked(item);
+        if (!read.ok()) return failure(read.error());
+        HostValue h = std::move(read).value();
         if (h.type != HostValue::Type::Map)
             return failure("type error: item " + std::to_string(k) + " of the plug-in's answer is '" + plugin_vm::kindName(item) + "', not a map");
         HostMap m;

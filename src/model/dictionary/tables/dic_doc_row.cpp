@@ -1,9 +1,24 @@
 #include "model/dictionary/tables/dic_doc_row.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "model/dictionary/computed_fields.h"
+#include "model/dictionary/dic_field.h"
+#include "model/dictionary/string_from.h"
 #include "model/om_api/doc_row.h"
 
 namespace neska {
+
+namespace {
+
+const DocRow& requireDocRow(const BaseConvert& record) {
+    if (const auto* row = dynamic_cast<const DocRow*>(&record)) return *row;
+    throw DicTypeError("qty: a record of " + record.schema().className + " is not a document row");
+}
+
+}  // namespace
 
 DicDocRow::DicDocRow()
     : DicTable(DocRow::recordSchema(), "the_document row", "the_document rows",
@@ -90,8 +105,12 @@ void DicDocRow::buildFields(DicFieldMap& m) {
            .type = "F", .length = 12, .decimals = 2, .legacyFieldName = "PRICE", .family = price});
 
     // Quantities
+    // Shown and printed with every decimal it holds (receipts, list cards, layouts).
     m.add({.name = "qty", .label = pick("Quantity", "Quantité", "Aantal"), .type = "F", .length = 10, .decimals = 3,
-           .legacyFieldName = "QTY", .order = 8, .family = quantities});
+           .legacyFieldName = "QTY", .order = 8, .family = quantities,
+           .toText = [](const BaseConvert& r, std::optional<int64_t>, std::string_view format) {
+               return StringFrom::quantity(requireDocRow(r).qty, format);
+           }});
     m.add({.name = "qtys", .label = pick("Qty", "Qté", "Aantal"),
            .description = pick("Quantity size #", "Quantity size #", "Aantal maat #"), .type = "F", .length = 10,
            .decimals = 3, .repeatCountKey = "SIZE", .legacyFieldName = "QTYI", .family = quantities});

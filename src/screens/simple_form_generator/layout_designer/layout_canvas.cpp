@@ -7,7 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/services/log_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/layout_template.h"
 
 namespace neska {
 
@@ -620,6 +622,11 @@ CanvasPage LayoutCanvasGeometry::buildPage(const std::vector<Json>& elements, do
     const double left = (page.canvasWidth - page.contentWidth) / 2;
     double bodyY = 45, footerY = 0;
     for (const auto& el : elements) {
+        // Deeper than a page shows: left out, not walked (the builders recurse).
+        if (jsonNestedDeeperThan(el, kMaxLayoutDepth)) {
+            LogService::warning("The layout canvas leaves an element out: " + layoutTooDeepText());
+            continue;
+        }
         const bool isFooter = member(el, "pageFooter") == true;
         double& y = isFooter ? footerY : bodyY;
         CanvasBox box = builder.element(el, left, y, Room{page.contentWidth, std::nullopt, std::nullopt}, page.canvasWidth);

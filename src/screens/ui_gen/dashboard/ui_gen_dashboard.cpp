@@ -33,7 +33,10 @@
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/field/field.h"
+#include "screens/simple_form_generator/menu_frame.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "store/dao_client/doc_list_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_codes/currency_ldao.h"
@@ -147,6 +150,13 @@ std::vector<std::vector<double>> dashChartRowsOf(const GenControlPtr& chart) {
     if (!map) return {};
     if (const auto* line = dynamic_cast<const LineChartData*>(map->data.get())) return line->yValues;
     return {};
+}
+
+// The task launcher of the import of received Peppol documents, on top of the dashboard.
+Task<std::string> dashOpenImportPeppol(GenControls, PageRef page) {
+    if (std::optional<RouteSettings> route = menuItemRoute(UiMenuTools::importPeppol()))
+        (void)co_await page.push(std::move(*route));
+    co_return std::string();
 }
 
 struct DashPeppolText {
@@ -465,6 +475,10 @@ void UiGenDashboard::addOpenDocs(GenControls& list) {
     const DashPeppolText peppol = dashPeppolTextOf(peppolEnvironment);
     list.push_back(Field::textControl(
         peppol.text, {.fieldName = "peppolExplanation", .textStyle = TextStyle{.color = peppol.color, .fontWeight = 700}}));
+    // The documents that the access point holds for the company are fetched from here too.
+    if (SessionService::isDbDbf() || UiMenuTools::isPeppolReceiver())
+        list.push_back(GenControl::buttonFunction(UiMenuTools::importPeppolTitle(), dashOpenImportPeppol,
+                                                  {.fieldName = kDashImportPeppolButton, .isSmall = true}));
 }
 
 void UiGenDashboard::addInventory(GenControls& list) {

@@ -87,6 +87,8 @@ public:
     static constexpr std::int64_t kCardStockLowerMin = 10;
     static constexpr std::int64_t kCardFutureStockLowerZero = 20;
     static constexpr std::int64_t kCardFutureStockLowerMin = 21;
+    // The button of the Peppol block that opens the import of received documents.
+    static constexpr const char* kDashImportPeppolButton = "importPeppol";
 
     // The parts of the screen.
     std::shared_ptr<UiGenDashboard> self();

@@ -268,8 +268,22 @@ void UiGenDoc::addPopupForm(GenControls& controls, const Doc& d) {
              if (screen && screen->doc) setPopupFormSummary(list, *screen->doc);
              return docFormReady("{CMD:UPDATE_CONTROLS}");
          }}));
-    controls.push_back(FieldDoc::dateControl(d.date));
-    controls.push_back(FieldDoc::paymentTermControl(d.paymentTerm));
+    // An invoice's due date follows its date and its term: exactly the date plus the term.
+    const GenValidate dueDateFollows = [weak = self()](GenControls list, PageRef) {
+        std::shared_ptr<UiGenDoc> screen = weak.lock();
+        if (!screen || !screen->doc || screen->doc->journalType != "CI") return docFormReady("");
+        Result<std::optional<DateTime>> due =
+            DocLDAO::computeDueDate(FieldDoc::dateGet(list), FieldDoc::paymentTermGet(list));
+        if (!due.ok()) return docFormReady(due.error());
+        Field::dateSet(list, due.value(), FieldDoc::kDueDate);
+        return docFormReady("{CMD:UPDATE_CONTROLS}");
+    };
+    GenControlPtr date = FieldDoc::dateControl(d.date);
+    date->validate = dueDateFollows;
+    controls.push_back(std::move(date));
+    GenControlPtr term = FieldDoc::paymentTermControl(d.paymentTerm);
+    term->validate = dueDateFollows;
+    controls.push_back(std::move(term));
     controls.push_back(FieldDoc::dueDateControl(d.dueDate));
     controls.push_back(FieldDoc::agentCodeControl(d.agentCode));
     addCurrency(controls, d);

@@ -4,7 +4,10 @@
 #ifndef QT_NO_KEYWORDS
 #define QT_NO_KEYWORDS
 #endif
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -20,11 +23,13 @@
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_extension.h"
 #include "base/services/file_tools.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/services/can.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/field/field.h"
 
 namespace neska {
@@ -36,6 +41,15 @@ constexpr ArgbColor kPreviewBlue = 0xFF2196F3;
 
 // The answer of a handler that has nothing to wait for.
 Task<std::string> previewReady(std::string text) { co_return text; }
+
+bool previewOpen(const std::string& path);
+
+// The document's stored file opened; where nothing opens it, the page says where it lies.
+Task<std::string> previewOpenStored(std::string path, std::string what, PageRef context) {
+    if (previewOpen(path)) co_return std::string();
+    LogService::warning("UiGenDocPreview: the " + what + " did not open");
+    co_return co_await UiGenDocPreview::showWrittenFile(std::move(context), std::move(path));
+}
 
 UiGenDocPreview::FileOpener& previewOpener() {
     thread_local UiGenDocPreview::FileOpener opener;
@@ -164,6 +178,23 @@ void UiGenDocPreview::setFileOpener(FileOpener opener) { previewOpener() = std::
 
 bool UiGenDocPreview::openFile(const std::string& path) { return previewOpen(path); }
 
+Task<std::string> UiGenDocPreview::showWrittenFile(PageRef context, std::string path) {
+    std::string message = TS::lArgs(kWrittenFile, {DynValue(path)});
+    if (!context.mounted()) co_return message;
+    const std::string copy = TS::l(kCopyPath);
+    PopupRequest shown;
+    shown.message = std::move(message);
+    shown.buttons = {copy, TS::l("377^OK")};
+    const std::string pressed = co_await context.popup(std::move(shown));
+    if (pressed != copy) co_return std::string();
+    // The window's clipboard; a program without a window has none.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(path));
+        if (context.mounted()) context.toast(TS::l(kPathCopied));
+    }
+    co_return std::string();
+}
+
 void UiGenDocPreview::setDbfImport(DbfImport import) { previewDbfImport() = std::move(import); }
 
 void UiGenDocPreview::setOpenConfirm(OpenConfirm confirm) { previewOpenConfirm() = std::move(confirm); }
@@ -182,10 +213,10 @@ void UiGenDocPreview::addButtonSelectEditDelete(GenControls& controls, const Doc
     if (!existingPdf(doc).empty()) {
         GenControlPtr pdf = GenControl::iconFunction(
             GenIcon{"picture_as_pdf", kPreviewRed},
-            [d = doc](GenControls, PageRef) {
+            [d = doc](GenControls, PageRef context) {
                 const std::string path = existingPdf(d);
-                if (!previewOpen(path)) LogService::warning("UiGenDocPreview: the PDF of " + DocExtension::ref(d) + " did not open");
-                return previewReady("");
+                if (path.empty()) return previewReady("");
+                return previewOpenStored(path, "PDF of " + DocExtension::ref(d), std::move(context));
             },
             "btnPdf");
         pdf->isSmall = false;
@@ -198,8 +229,8 @@ void UiGenDocPreview::addButtonSelectEditDelete(GenControls& controls, const Doc
             [d = doc](GenControls, PageRef context) {
                 context.toast(kOpeningXml);
                 const std::string path = existingXml(d);
-                if (!previewOpen(path)) LogService::warning("UiGenDocPreview: the UBL of " + DocExtension::ref(d) + " did not open");
-                return previewReady("");
+                if (path.empty()) return previewReady("");
+                return previewOpenStored(path, "UBL of " + DocExtension::ref(d), std::move(context));
             },
             "btnXml");
         xml->isSmall = true;

@@ -67,8 +67,15 @@ public:
 
     // Output actions
     // Each answers "" on success, else the message the calling page shows as the error.
-    // The document's PDF made anew and opened.
-    static Task<std::string> createPdf(Doc doc);
+    // The document's PDF made anew and opened; where nothing opens it, the page says where it
+    // was written (showWrittenFile).
+    static Task<std::string> createPdf(Doc doc, PageRef context = {});
+    // A file written that no program opened: a pop-up names its path and offers to copy it.
+    // Without a page to show it on, the text is the answer, for the caller to show.
+    static Task<std::string> showWrittenFile(PageRef context, std::string path);
+    static constexpr const char* kWrittenFile = "3281^No program opened the file. It was written to:\n{0}";
+    static constexpr const char* kCopyPath = "3282^Copy the path";
+    static constexpr const char* kPathCopied = "3283^The path is copied";
     // The PDF made anew and sent to the document's customer by the e-mail settings' route (or
     // shown in the e-mail form first when the settings ask so); success is a 2 s toast.
     static Task<std::string> sendInvoiceByEmail(Doc doc, PageRef context);

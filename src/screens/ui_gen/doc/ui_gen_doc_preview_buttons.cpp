@@ -104,7 +104,7 @@ Task<std::string> buttonsSendToPeppol(Doc doc, PageRef context) {
 
 Task<std::string> buttonsPdf(Doc doc, PageRef context) {
     context.toast("Generating PDF...");
-    co_return co_await UiGenDocPreview::createPdf(std::move(doc));
+    co_return co_await UiGenDocPreview::createPdf(std::move(doc), std::move(context));
 }
 
 Task<std::string> buttonsTransform(Doc doc, PageRef context) {

@@ -229,13 +229,15 @@ OutputLabels outputMakeLabels(const Doc& doc, const std::string& layout, const P
 
 }  // namespace
 
-Task<std::string> UiGenDocPreview::createPdf(Doc doc) {
+Task<std::string> UiGenDocPreview::createPdf(Doc doc, PageRef context) {
     auto shared = std::make_shared<Doc>(std::move(doc));
     const OutputPdf pdf = co_await background<OutputPdf>([shared] { return outputMakePdf(*shared); });
     if (!pdf.error.empty()) co_return pdf.error;
-    if (!pdf.path.empty() && !openFile(pdf.path))
+    if (!pdf.path.empty() && !openFile(pdf.path)) {
         LogService::warning("UiGenDocPreview.createPdf: the PDF of document " + std::to_string(shared->id) +
                             " did not open");
+        co_return co_await showWrittenFile(std::move(context), pdf.path);
+    }
     co_return std::string();
 }
 

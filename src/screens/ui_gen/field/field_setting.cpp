@@ -112,7 +112,7 @@ GenControlPtr settingControlOf(const std::string& key, const FieldSetting::Setti
     if (!setting) return failureText("Setting " + key + " not found");
     const bool readOnly = setting->isReadOnly();
     const std::string label = setting->shownLabel();
-    const DynValue value = Settings::get(key);
+    const DynValue value = args.atDefault ? setting->defaultValue : Settings::get(key);
     const std::string& prefix = args.prefixKey;
     const double width = args.widthPercentage;
 

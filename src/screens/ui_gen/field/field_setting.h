@@ -29,6 +29,7 @@ public:
     struct SettingControlArgs {
         std::string prefixKey;
         double widthPercentage = 100;
+        bool atDefault = false;  // the setting's default instead of its stored value
     };
     // The control of a named setting, chosen by the type of its value; a text control telling
     // the failure for a key that no group knows.

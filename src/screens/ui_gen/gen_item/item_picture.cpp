@@ -20,6 +20,7 @@
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/ui_gen/gen_item/item_preview.h"
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/ui_tools.h"
 #include "store/dao_client/attachment_ldao.h"
@@ -187,7 +188,12 @@ Task<std::string> PictureCards::addFromSource(PageRef context, std::string sourc
         !e.empty())
         co_return e;
     const std::string found = FileTools::getPictureFilePath(target);
-    if (found.empty()) co_return TS::lArgs("469^No picture found starting with {0}", {target});
+    if (found.empty()) {
+        // A file whose name has no extension was copied under the bare name: no picture of ours.
+        if (FileTools::fileExists(target))
+            if (std::string d = FileTools::deleteFile(target); !d.empty()) LogService::error("AddPicture: " + d);
+        co_return TS::lArgs("469^No picture found starting with {0}", {target});
+    }
     record.path = stem + FileTools::getFileExtension(found);
     record.isToSynchronize = SessionService::isDbCloud();
     if (std::string e = AttachmentLDAO::justSaveSync(record); !e.empty()) {
@@ -245,9 +251,10 @@ Task<GenControls> UiGenItemPicture::genFormGetControls(GenRequest r) {
     lastDirSlash = PictureCards::attachDirSlash();
     PictureOwner owner{false, item.itemId, lastDirSlash};
     GenControls controls;
-    controls.push_back(GenControl::text(item.itemId, {.fieldName = "code"}));
-    if (!item.names.empty() && !item.names.front().empty())
-        controls.push_back(GenControl::text(item.names.front(), {.fieldName = "names"}));
+    // The preview's code line (its key icon, and the picture switch where pictures are shared)
+    // and its names line, one name per language.
+    UiGenItemPreview::addCode(controls, item);
+    UiGenItemPreview::addNames(controls, item);
     PictureCards::addButton(controls, [owner](std::string source, PageRef context) {
         return addAndShow(std::move(context), std::move(source), owner);
     });

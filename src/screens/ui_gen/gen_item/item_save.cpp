@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include <QDebug>
 
+#include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "logic/services/use.h"
@@ -62,8 +62,7 @@ std::string itemSaveColors(const GenControls& controls, Item& item) {
 std::string UiGenItemForm::colorSwitchName(const std::string& colorId) { return "color[" + colorId; }
 
 Task<std::int64_t> UiGenItem::genFormSave(GenRequest r) {
-    qDebug().noquote() << QString::fromStdString(">>>>>>>>> genFormSave: objectId=" + std::to_string(r.objectId) +
-                                                 ", subForm=" + r.subForm);
+    LogService::debugPrint(">>>>>>>>> genFormSave: objectId=" + std::to_string(r.objectId) + ", subForm=" + r.subForm);
     if (std::string refused = co_await PluginHooks::callCanSave(tableName, r.controls, r.objectId); !refused.empty()) {
         lastError = std::move(refused);
         co_return 0;
@@ -112,7 +111,7 @@ Task<std::int64_t> UiGenItem::genFormSave(GenRequest r) {
 
     if (r.subForm == kSubFormColors) {
         lastError = itemSaveColors(r.controls, item);
-        qDebug().noquote() << QString::fromStdString("colors: " + item.colorList.value_or(""));
+        LogService::debugPrint("colors: " + item.colorList.value_or(""));
     } else if (!r.subForm.empty()) {
         lastError = "ERROR genSave: unknown subForm " + r.subForm;
     } else {

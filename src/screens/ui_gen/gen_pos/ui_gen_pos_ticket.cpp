@@ -71,7 +71,7 @@ std::string posJournalIcon(const Journal* journal) {
     return "book";
 }
 
-std::string posQtyText(double qty) { return NumericTools::formatFixed(qty, 0); }
+std::string posQtyText(double qty) { return NumericTools::formatQty(qty, 0); }
 std::string posAmountText(double amount) { return NumericTools::formatFixed(amount, 2); }
 
 std::string posTicketAgentCode() {

@@ -43,6 +43,11 @@ GenControlPtr advancedSetting(GenControls& controls, const std::string& key, boo
     return control;
 }
 
+Task<std::string> advancedOpenSuppliers(GenControls, PageRef page) {
+    (void)co_await GenListForm::openList(page, GenListForms::peppolSupplier);
+    co_return std::string();
+}
+
 GenControlPtr advancedSmallText(std::string text) {
     GenControlPtr control = Field::explanations(std::move(text));
     control->isSmall = true;
@@ -193,6 +198,8 @@ GenControls UiGenSettingsCompanyPeppol::buildControls(const GenRequest&) {
             },
             {.fieldName = kBackup, .isSmall = true}));
     }
+    controls.push_back(GenControl::buttonFunction(TS::l("Peppol Suppliers"), advancedOpenSuppliers,
+                                                  {.fieldName = kSuppliers, .isSmall = true}));
     Field::finishRow(controls);
     return controls;
 }

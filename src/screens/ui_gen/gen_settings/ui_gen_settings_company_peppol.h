@@ -20,6 +20,8 @@ public:
     static constexpr const char* kEditUuid = "editUuid";
     static constexpr const char* kEditAdvanced = "editAdvanced";
     static constexpr const char* kBackup = "btnBackupUuid";
+    // Opens the screen of the suppliers registered at the access point.
+    static constexpr const char* kSuppliers = "btnPeppolSuppliers";
     static constexpr const char* kRefreshAll = "{CMD:REFRESH_ALL}";
 
     UiGenSettingsCompanyPeppol();

@@ -18,7 +18,19 @@ namespace {
 
 using OwnVisibility = std::map<const GenControl*, bool>;
 
-void follow(const GenControls& controls, int count, OwnVisibility& own) {
+// The control of that name among group index's new controls, built once per group.
+GenControlPtr emptyControlOf(const UiGenSettingsGroups::Spec& spec, int index, const std::string& fieldName,
+                             std::map<int, GenControls>& built) {
+    auto at = built.find(index);
+    if (at == built.end()) at = built.emplace(index, spec.emptyGroup(index)).first;
+    for (const GenControlPtr& control : at->second)
+        if (control && control->fieldName == fieldName) return control;
+    return nullptr;
+}
+
+void follow(const GenControls& controls, int count, const UiGenSettingsGroups::Spec& spec) {
+    OwnVisibility& own = *spec.hiddenByCount;
+    std::map<int, GenControls> built;
     for (const GenControlPtr& control : controls) {
         if (!control) continue;
         const std::optional<int> group = UiGenSettingsGroups::groupOf(control->fieldName);
@@ -28,8 +40,12 @@ void follow(const GenControls& controls, int count, OwnVisibility& own) {
             if (!own.count(key)) own.emplace(key, control->isVisible);
             control->isVisible = false;
         } else if (auto it = own.find(key); it != own.end()) {
-            control->isVisible = it->second;
+            const bool visible = it->second;
             own.erase(it);
+            // The page's renderers hold this control: it takes the new values in place.
+            if (spec.emptyGroup)
+                if (GenControlPtr fresh = emptyControlOf(spec, *group, control->fieldName, built)) *control = *fresh;
+            control->isVisible = visible;
         }
     }
 }
@@ -69,7 +85,7 @@ GenValidate UiGenSettingsGroups::validator(Spec spec) {
     return [spec = std::move(spec)](GenControls controls, PageRef) {
         const std::int64_t count = Field::integerGet(controls, spec.countField);
         if (!inRange(count, spec)) return ready(TS::l(spec.message));
-        follow(controls, static_cast<int>(count), *spec.hiddenByCount);
+        follow(controls, static_cast<int>(count), spec);
         return ready(std::string(UiGenSettings::kUpdateControls));
     };
 }

@@ -13,8 +13,8 @@ namespace neska {
 // Repeated groups driven by a count: a count field, then one group of controls per index, every
 // control of group i named "i#" and its own name. All groups up to the highest count are built
 // with the page and those above the count are hidden, so that a count change writes nothing, a
-// group lowered away keeps what was typed in it and shows it again when the count rises, and a
-// Cancel leaves the store as it was. Only the groups up to the count are stored by the save.
+// group lowered away keeps what was typed in it and shows it again when the count rises (or,
+// with an emptyGroup, shows it new), and a Cancel leaves the store as it was. Only the groups up to the count are stored by the save.
 class UiGenSettingsGroups {
 public:
     struct Spec {
@@ -23,6 +23,10 @@ public:
         int max = 0;
         std::string message;                       // numbered text of a count out of range
         std::function<GenControls(int index)> group;  // the controls of group index
+        // Where given, group index as a new one (every setting at its default): a group that
+        // the count shows again takes these values, for a page whose save deletes the settings
+        // of the groups above the count.
+        std::function<GenControls(int index)> emptyGroup;
         // What the controls' own rules made of the visibility of those hidden by the count; one
         // per page opening, shared by the copies of the spec that its validator keeps.
         std::shared_ptr<std::map<const GenControl*, bool>> hiddenByCount =

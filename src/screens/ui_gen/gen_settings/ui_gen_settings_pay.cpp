@@ -27,8 +27,9 @@ namespace neska {
 
 namespace {
 
-GenControlPtr setting(const std::string& key, const std::string& prefix = "", double width = 100) {
-    return FieldSetting::settingControl(key, {.prefixKey = prefix, .widthPercentage = width});
+GenControlPtr setting(const std::string& key, const std::string& prefix = "", double width = 100,
+                      bool atDefault = false) {
+    return FieldSetting::settingControl(key, {.prefixKey = prefix, .widthPercentage = width, .atDefault = atDefault});
 }
 
 GenControlPtr withButtons(GenControlPtr control) {
@@ -195,15 +196,15 @@ std::int64_t UiGenSettingsOptionsPos::save(const GenControls& controls) {
 UiGenSettingsOptionsTax::UiGenSettingsOptionsTax()
     : UiGenSettingsPage(GenListForms::settingsOptionsTax, "597^Settings / Options / Taxes") {}
 
-GenControls UiGenSettingsOptionsTax::_addTax(int index) {
+GenControls UiGenSettingsOptionsTax::_addTax(int index, bool atDefault) {
     const std::string prefix = std::to_string(index) + "#";
     GenControls controls;
     controls.push_back(Field::separator(prefix + "separator", TS::l("603^Tax") + " " + std::to_string(index)));
     controls.push_back(Field::stick(prefix + "stickBegin"));
-    controls.push_back(setting(SettingsTax::keyType(index), prefix));
-    controls.push_back(setting(SettingsTax::keyItem(index), prefix));
-    controls.push_back(setting(SettingsTax::keyIsDetail(index), prefix));
-    controls.push_back(setting(SettingsTax::keyIsPriceIncluded(index), prefix));
+    controls.push_back(setting(SettingsTax::keyType(index), prefix, 100, atDefault));
+    controls.push_back(setting(SettingsTax::keyItem(index), prefix, 100, atDefault));
+    controls.push_back(setting(SettingsTax::keyIsDetail(index), prefix, 100, atDefault));
+    controls.push_back(setting(SettingsTax::keyIsPriceIncluded(index), prefix, 100, atDefault));
     controls.push_back(Field::stick(prefix + "stickEnd"));
     return controls;
 }
@@ -214,7 +215,9 @@ UiGenSettingsGroups::Spec UiGenSettingsOptionsTax::taxes() {
     spec.min = 0;
     spec.max = kMaxTaxes;
     spec.message = "602^The number of levels must be between 0 and 5";
-    spec.group = &UiGenSettingsOptionsTax::_addTax;
+    spec.group = [](int index) { return _addTax(index, false); };
+    // A tax lowered away is deleted by the save: raised again it starts empty.
+    spec.emptyGroup = [](int index) { return _addTax(index, true); };
     return spec;
 }
 

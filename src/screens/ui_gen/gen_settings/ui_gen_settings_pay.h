@@ -61,7 +61,8 @@ public:
 
     UiGenSettingsOptionsTax();
 
-    static GenControls _addTax(int index);
+    // atDefault: every setting of the tax at its default, as a new tax starts.
+    static GenControls _addTax(int index, bool atDefault);
     static UiGenSettingsGroups::Spec taxes();
 
 protected:

@@ -419,7 +419,8 @@ Task<std::int64_t> UiGenThirdParty::genFormSave(GenRequest r) {
     // Checked on the record as written, so that a country the form does not show still counts;
     // a form without the number (a warehouse's) cannot mend it and is not stopped by it.
     if (std::string e = has(kTpVatNumber) ? vatNumberCheck(t) : ""; !e.empty()) {
-        lastError = e;
+        // The refusal names its field: the check's own text says only what is wrong.
+        lastError = TS::l("324^VAT number") + ": " + e;
         co_return 0;
     }
     if (r.objectId == 0) {

@@ -65,6 +65,7 @@ std::vector<GenMenuItem> UiGenMenuMain::getItemsDbf() {
         menuPeppolSend(),
         menuPeppolCheckStatus(),
         menuPeppolResend(),
+        UiMenuTools::importPeppol(),
         menuAction(),
         menuSeparator(),
         menuPeppolCompany(),

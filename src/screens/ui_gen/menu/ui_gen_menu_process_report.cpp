@@ -49,6 +49,11 @@ std::vector<GenMenuItem> UiGenMenuProcess::getItems() {
         items.push_back(reportDenied("1001^Import an inventory", "warehouse"));
         items.push_back(GenMenuItem::separator());
     }
+    // A company that receives documents over Peppol fetches them from here.
+    if (UiMenuTools::isPeppolReceiver()) {
+        items.push_back(UiMenuTools::importPeppol());
+        items.push_back(GenMenuItem::separator());
+    }
     return MenuRights::stamped(std::move(items));
 }
 

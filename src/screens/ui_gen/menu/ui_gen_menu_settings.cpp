@@ -62,6 +62,9 @@ std::vector<GenMenuItem> UiGenMenuSettings::getItems() {
         items.push_back(list(GenListForms::neskaPlugin, "40^Plugins", "extension"));
         items.push_back(GenMenuItem::separator());
         for (GenMenuItem& layout : UiGenMenuOtherFiles::getLookupTables("9")) items.push_back(std::move(layout));
+    } else if (SessionService::isDbLocalOnly()) {
+        // The folder's administrator's (the menus keep what the user may open).
+        items.push_back(list(GenListForms::neskaPlugin, "40^Plugins", "extension"));
     }
     items.push_back(GenMenuItem::separator());
     if (full) {

@@ -3,8 +3,12 @@
 #include <exception>
 
 #include "base/services/log_service.h"
+#include "logic/business_logic/menu_process/import_from_peppol.h"
 #include "logic/business_logic/tasks_bl.h"
+#include "base/tools/dyn_value.h"
 #include "logic/services/count.h"
+#include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_company.h"
 #include "logic/services/use.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings.h"
 #include "screens/ui_gen/gen_list_forms.h"
@@ -34,6 +38,23 @@ GenMenuItem UiMenuTools::task(std::optional<GenIcon> icon, const std::string& ta
 }
 
 GenIcon UiMenuTools::icon(const std::string& name, std::optional<ArgbColor> color) { return GenIcon{name, color}; }
+
+bool UiMenuTools::isPeppolReceiver() {
+    try {
+        const DynValue v = Settings::get(SettingsCompany::keyPeppolReceiver());
+        return v.isBool() && v.asBool();
+    } catch (const std::exception& e) {
+        LogService::warning(std::string("UiMenuTools.isPeppolReceiver: ") + e.what());
+        return false;
+    }
+}
+
+std::string UiMenuTools::importPeppolTitle() { return ProcessImportFromPeppol::definition().taskLabel(); }
+
+// Titled by the process itself, so that it reads the same before the tasks are registered.
+GenMenuItem UiMenuTools::importPeppol() {
+    return GenMenuItem::formBusinessLogic(icon("download"), kImportPeppol, importPeppolTitle());
+}
 
 bool UiMenuTools::isOn(const std::string& optionKey) {
     try {

@@ -26,6 +26,13 @@ public:
     static GenMenuItem task(std::optional<GenIcon> icon, const std::string& taskCode);
     static std::string taskTitle(const std::string& taskCode);
 
+    // The import of the documents that the Peppol access point holds for the company: the task,
+    // whether the main company receives documents over Peppol, and the launcher's entry.
+    static constexpr const char* kImportPeppol = "process.ImportPeppol";
+    static bool isPeppolReceiver();
+    static std::string importPeppolTitle();
+    static GenMenuItem importPeppol();
+
     static GenIcon icon(const std::string& name, std::optional<ArgbColor> color = std::nullopt);
     static bool isOn(const std::string& optionKey);
     static int64_t count(const std::string& countKey);

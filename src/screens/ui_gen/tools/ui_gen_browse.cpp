@@ -611,6 +611,10 @@ Result<std::shared_ptr<NeskaSheet>> UiGenBrowse::getData(std::int64_t pageSize, 
     }
     // Rows keep the order read; no key columns, so nothing is merged.
     if (std::string e = sheet->setData(std::move(rows)); !e.empty()) return failure(e);
+    // Ids and other whole numbers show without decimals; decimals keep the viewer's two.
+    sheet->formats.clear();
+    for (size_t c = 0; c < sheet->titles().size(); ++c)
+        sheet->formats.emplace_back(sheet->columnType(c) == SheetColumnType::Int ? "#" : "#.##");
     return sheet;
 }
 

@@ -460,9 +460,9 @@ TEST_F(CreatePdfOfDocTest, EachBuiltInLayoutPrintsTheSaleInEmbeddedFonts) {
                      with({"199.90", "241.88", "Atelier Neska"})});
     cases.push_back({std::make_unique<TemplateClassicDescriptionAmount>(), with({"199.90", "241.88"})});
     cases.push_back({std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>(),
-                     with({"INVOICE", "199.90 EUR", "41.98 EUR", "241.88", "Atelier Neska"})});
+                     with({"INVOICE", "199.90 \xE2\x82\xAC", "41.98 \xE2\x82\xAC", "241.88", "Atelier Neska"})});
     cases.push_back({std::make_unique<TemplateInvoiceWithAddressBackgroundImage>(),
-                     with({"INVOICE", "199.90 EUR", "241.88", "Atelier Neska"})});
+                     with({"INVOICE", "199.90 \xE2\x82\xAC", "241.88", "Atelier Neska"})});
     cases.push_back({std::make_unique<TemplateReceipt>(),
                      {"Atelier Neska", "Oil gasket", "Brake pads", "Labour", "30.25", "78.53", "133.10", "241.88"}});
     for (const Case& c : cases) {

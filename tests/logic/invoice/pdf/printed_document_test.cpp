@@ -31,6 +31,7 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_codes/currency_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "support/doc_fixture.h"
@@ -68,8 +69,8 @@ std::vector<std::unique_ptr<InvoiceTemplate>> builtInLayouts() {
 
 // A word as printed, less the currency sign that the receipt writes against its amounts.
 std::string bare(const std::string& word) {
-    const std::string euro = "\xE2\x82\xAC";
-    if (word.size() > euro.size() && word.ends_with(euro)) return word.substr(0, word.size() - euro.size());
+    for (const std::string sign : {"\xE2\x82\xAC", "$"})
+        if (word.size() > sign.size() && word.ends_with(sign)) return word.substr(0, word.size() - sign.size());
     return word;
 }
 
@@ -89,6 +90,27 @@ std::string overlapping(const std::vector<test::PdfWord>& words) {
                 return "'" + a.text + "' and '" + b.text + "' on page " + std::to_string(a.page + 1);
         }
     return "";
+}
+
+// Whether a line starts with wanted[0] and holds the other words after it, in order.
+bool hasLine(const std::vector<test::PdfWord>& words, const std::vector<std::string>& wanted) {
+    for (const test::PdfWord& head : words) {
+        if (bare(head.text) != wanted[0]) continue;
+        size_t next = 1;
+        double x = head.x2;
+        std::vector<const test::PdfWord*> line;
+        for (const test::PdfWord& w : words)
+            if (sameLine(head, w) && w.x >= head.x2) line.push_back(&w);
+        std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->x < b->x; });
+        for (const test::PdfWord* w : line) {
+            if (next < wanted.size() && bare(w->text) == wanted[next] && w->x >= x) {
+                ++next;
+                x = w->x2;
+            }
+        }
+        if (next == wanted.size()) return true;
+    }
+    return false;
 }
 
 class PrintedDocumentTest : public test::FolderTest {
@@ -272,27 +294,63 @@ TEST_F(PrintedDocumentTest, EveryLayoutShowsEveryRateWithItsBaseVatAndTotal) {
                 const double vat = NumericTools::round2(all[i].base * all[i].pc / 100);
                 const std::vector<std::string> wanted = {amountText(all[i].pc), amountText(all[i].base), amountText(vat),
                                                          amountText(all[i].base + vat)};
-                // A line that starts with the rate and holds the three amounts after it, in order.
-                bool found = false;
-                for (const test::PdfWord& head : words) {
-                    if (bare(head.text) != wanted[0]) continue;
-                    size_t next = 1;
-                    double x = head.x2;
-                    std::vector<const test::PdfWord*> line;
-                    for (const test::PdfWord& w : words)
-                        if (sameLine(head, w) && w.x >= head.x2) line.push_back(&w);
-                    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->x < b->x; });
-                    for (const test::PdfWord* w : line) {
-                        if (next < wanted.size() && bare(w->text) == wanted[next] && w->x >= x) {
-                            ++next;
-                            x = w->x2;
-                        }
-                    }
-                    if (next == wanted.size()) found = true;
-                }
-                EXPECT_TRUE(found) << "rate " << wanted[0] << ": " << wanted[1] << " " << wanted[2] << " " << wanted[3]
+                EXPECT_TRUE(hasLine(words, wanted)) << "rate " << wanted[0] << ": " << wanted[1] << " " << wanted[2] << " " << wanted[3]
                                    << "\n" << text(pdf);
             }
+        }
+    }
+}
+
+// Every built-in layout, in a company that counts in dollars and in one that counts in euros:
+// each quantity with every decimal it holds (2.5 of a whole unit, 1.125 of a unit of three
+// decimals, 1.25 of a unit of one), the company's currency sign and no other, one line per VAT
+// rate and the document's own totals.
+TEST_F(PrintedDocumentTest, EveryLayoutPrintsHeldQuantitiesAndTheCompanysCurrency) {
+    storeCustomer("C1", "Name C1");
+    storeCode("UNIT", "PCS", "pcs", 0);
+    storeCode("UNIT", "KG", "kg", 3);
+    storeCode("UNIT", "L", "l", 1);
+    const std::string euro = "\xE2\x82\xAC";
+    struct Currency {
+        std::string code;
+        std::string sign;
+        std::vector<std::string> others;
+    };
+    const std::vector<Currency> currencies = {{"USD", "$", {euro, "EUR"}}, {"EUR", euro, {"$", "USD"}}};
+    const std::vector<std::string> quantities = {"2.5 pcs", "1.125 kg", "1.25 l"};
+    // rate, base, VAT, total with VAT
+    const std::vector<std::vector<std::string>> vatLines = {
+        {"21.00", "10.00", "2.10", "12.10"}, {"6.00", "9.00", "0.54", "9.54"}, {"0.00", "2.50", "0.00", "2.50"}};
+    for (const Currency& currency : currencies) {
+        SCOPED_TRACE(currency.code);
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync("COMPANY_CURRID", DynValue(currency.code)), "");
+        CurrencyLDAO::clearCache();
+        const Doc doc = storeDocument("FAC", "C1",
+                                      {{.name = "Bolts", .qty = 2.5, .price = 4, .vatPc = 21, .unit = "PCS"},
+                                       {.name = "Flour", .qty = 1.125, .price = 8, .vatPc = 6, .unit = "KG"},
+                                       {.name = "Milk", .qty = 1.25, .price = 2, .vatPc = 0, .unit = "L"}});
+        double base = 0, vat = 0;
+        for (const double b : doc.totalBaseAmounts) base += b;
+        for (const double v : doc.totalVatAmounts) vat += v;
+        ASSERT_DOUBLE_EQ(NumericTools::round2(base), 21.5);
+        ASSERT_DOUBLE_EQ(doc.amountToPay, 24.14);
+        for (const auto& layout : builtInLayouts()) {
+            SCOPED_TRACE(layout->name);
+            std::string pdf;
+            ASSERT_EQ(print(doc, *layout, pdf), "");
+            const std::string all = text(pdf);
+            const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+            // The description-and-amount layout has no quantity column.
+            if (layout->name != "classic_description_amount")
+                for (const std::string& qty : quantities) EXPECT_NE(all.find(qty), std::string::npos) << qty << "\n" << all;
+            EXPECT_NE(all.find(currency.sign), std::string::npos) << all;
+            for (const std::string& other : currency.others) EXPECT_EQ(all.find(other), std::string::npos) << other << "\n" << all;
+            for (const std::vector<std::string>& line : vatLines) EXPECT_TRUE(hasLine(words, line)) << line[0] << "\n" << all;
+            EXPECT_NE(all.find(amountText(doc.amountToPay)), std::string::npos) << all;
+            if (layout->name != "receipt")  // the receipt shows the amount to pay alone
+                for (const double total : {base, vat})
+                    EXPECT_NE(all.find(amountText(total)), std::string::npos) << amountText(total) << "\n" << all;
+            EXPECT_EQ(overlapping(words), "");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/services/file_tools.h"
@@ -455,10 +456,22 @@ TEST_F(DocRowComputedTest, QuantityWithItsUnit) {
     DocRow r;
     r.qty = 2.5;
     r.unit = "KG";
-    EXPECT_EQ(shown("qtyUnit", r), "3 ");  // no unit data access: no decimals, no name
-    ComputedFieldLookups::rowQtyDecimals = [](const DocRow& row) { return row.unit == "KG" ? 3 : 0; };
-    ComputedFieldLookups::rowUnitName = [](const DocRow& row) { return row.unit == "KG" ? "kilo" : ""; };
+    EXPECT_EQ(shown("qtyUnit", r), "2.5 ");  // no unit data access: no name, the held decimals
+    ComputedFieldLookups::rowQtyDecimals = [](const DocRow& row) {
+        return row.unit == "KG" ? 3 : row.unit == "L" ? 1 : 0;
+    };
+    ComputedFieldLookups::rowUnitName = [](const DocRow& row) { return row.unit == "KG" ? "kilo" : row.unit; };
     EXPECT_EQ(shown("qtyUnit", r), "2.500 kilo");
+    // Never fewer decimals than the quantity holds; the unit's decimals at least.
+    const std::vector<std::tuple<double, std::string, std::string>> cases = {
+        {1.5, "PCS", "1.5 PCS"}, {2.0, "PCS", "2 PCS"},  {1.25, "L", "1.25 L"},
+        {2.0, "L", "2.0 L"},     {1.125, "KG", "1.125 kilo"}, {0.1 + 0.2, "PCS", "0.3 PCS"},
+    };
+    for (const auto& [qty, unit, text] : cases) {
+        r.qty = qty;
+        r.unit = unit;
+        EXPECT_EQ(shown("qtyUnit", r), text);
+    }
     r.qty = 0.0;
     EXPECT_EQ(shown("qtyUnit", r), "");
 }

@@ -16,6 +16,7 @@
 #include "screens/simple_form_generator/chart_map.h"
 #include "screens/simple_form_generator/gen_card.h"
 #include "screens/simple_form_generator/gen_control.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/dashboard/stat_dash_board.h"
@@ -422,6 +423,26 @@ TEST_F(DashboardScreenTest, ThePeppolExplanationFollowsTheCompanysEnvironment) {
     EXPECT_EQ(label("peppolExplanation").rfind("Peppol is in test.", 0), 0u);
     open();
     EXPECT_EQ(label("peppolExplanation").rfind("Peppol is in production.", 0), 0u);
+}
+
+// A company that receives documents over Peppol finds their import in the Peppol block: the
+// button opens the task's launcher.
+TEST_F(DashboardScreenTest, APeppolReceiverOpensTheImportOfReceivedDocumentsFromThePeppolBlock) {
+    someDocuments();
+    store(threeYears());
+    open();
+    EXPECT_FALSE(has(UiGenDashboard::kDashImportPeppolButton));
+    setSetting(SettingsCompany::keyPeppolReceiver(), DynValue(true), true);
+    open();
+    GenControlPtr button = Field::getControl(dash->controls, UiGenDashboard::kDashImportPeppolButton);
+    ASSERT_TRUE(button && button->validate);
+    test::RecordingPageHost page;
+    EXPECT_EQ(test::answerOf(button->validate(dash->controls, page.ref())), "");
+    ASSERT_EQ(page.pushes.size(), 1u);
+    EXPECT_EQ(page.pushes[0].name, "/gen_form");
+    const auto& form = std::get<GenFormArguments>(page.pushes[0].arguments);
+    EXPECT_EQ(form.tableName, "BaseBL");
+    EXPECT_EQ(form.parentTableName, "process.ImportPeppol");
 }
 
 TEST_F(DashboardScreenTest, RefreshMarksTheDocumentsChangedAndFetchesEverything) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/widget_app.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_compose_test {
@@ -34,6 +38,9 @@ using Lines = std::vector<std::string>;
 
 class DocPreviewComposeTest : public DocPreviewTest {
 protected:
+    // The output's PDF is made by a background job, which resumes its flow through the
+    // application's event loop: there is one whatever ran before in the program.
+    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
     static GenControls preview(const Doc& d, std::optional<DocSelectAction> action = std::nullopt, bool isSelect = false) {
         return UiGenDocPreview::genPreviewGetControls(isSelect, d.id, action);
     }
@@ -305,9 +312,17 @@ TEST_F(DocPreviewComposeTest, OutputLinkedAndTransformAnswerTheirCommands) {
     EXPECT_EQ(press(controls, "btnOutput"), "");
     // The PDF entry says what it does before it starts.
     std::optional<std::string> pdfAnswer;
+    std::optional<std::string> pdfFailed;
     spawn(test::keepAnswer(output->expandIcons[0].validate(controls, host.ref()), &pdfAnswer),
-          [](const std::string&) {});
+          [&pdfFailed](const std::string& error) { pdfFailed = error; });
     EXPECT_EQ(host.toasts, std::vector<std::string>{"Generating PDF..."});
+    // Its PDF is made on a worker: the flow ends, and opens the file, before the test does (its
+    // answer lives here, and the file opener is the fixture's).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdfAnswer || pdfFailed; }, 30000)) << "the PDF flow did not end";
+    ASSERT_EQ(pdfFailed, std::nullopt);
+    EXPECT_EQ(*pdfAnswer, "");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]).extension(), ".pdf");
 
     EXPECT_EQ(press(controls, "btnLinked"), "{CMD:REFRESH_ALL}");
     ASSERT_EQ(screen->docFilters.size(), 1u);

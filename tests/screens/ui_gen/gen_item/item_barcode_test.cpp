@@ -334,7 +334,7 @@ TEST_F(ItemBarcodeTest, ACloudFolderSaveStartsOneExportAfterTheCommit) {
     setFolderKind("logistics");
     std::vector<std::string> runs;
     size_t storedAtRun = 0;
-    UnitOfWork::setExportStarter([&](const std::string& table) {
+    std::function<void(const std::string&)> programExports = UnitOfWork::setExportStarter([&](const std::string& table) {
         runs.push_back(table);
         EXPECT_FALSE(UnitOfWork::isOpen());
         storedAtRun = stored("A100").size();
@@ -348,7 +348,7 @@ TEST_F(ItemBarcodeTest, ACloudFolderSaveStartsOneExportAfterTheCommit) {
     GenControls controls = form(a.id);
     type(controls, "bc#0#A100###-1", "7002");
     EXPECT_EQ(save(controls), 1) << screen->lastError;
-    UnitOfWork::setExportStarter({});
+    UnitOfWork::setExportStarter(std::move(programExports));
     setFolderKind("local-only");
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], Barcode::recordSchema().serverTable);

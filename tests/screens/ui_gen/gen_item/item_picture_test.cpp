@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -83,7 +84,10 @@ protected:
         GenListForm::clearRegisteredAll();
         GenListForm::registerForm(std::make_shared<UiGenItemPicture>());
         GenListForm::registerForm(std::make_shared<UiGenLogoPicture>());
-        outside = std::filesystem::temp_directory_path() / ("picked-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Of this process alone: the same test runs at once on the other engine, in another process.
+        outside = std::filesystem::temp_directory_path() /
+                  ("picked-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(outside);
         Item made = must(ItemLDAO::create());
         made.itemId = "AB12";

@@ -27,6 +27,7 @@
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_picture_ldao.h"
+#include "support/temp_dir.h"
 
 namespace neska {
 namespace item_preview_picture_test {
@@ -64,15 +65,13 @@ protected:
         UiGenItemPreview::itemPreviewPage = ItemPreviewPage::none;
         UiGenItemPreview::showItemPicture = false;
         item = storeItem({.itemId = "AB12", .name = "Blue chair"});
-        outside = std::filesystem::temp_directory_path() /
-                  ("preview-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A folder of this test's own: the same test on the other engine may run beside it.
+        outside = outsideDir.path() / "outside";
         std::filesystem::create_directories(outside);
     }
     void TearDown() override {
         PictureTools::setPicker({});
         UiGenItemPreview::showItemPicture = false;
-        std::error_code ignored;
-        std::filesystem::remove_all(outside, ignored);
         ItemScreenTest::TearDown();
     }
 
@@ -110,6 +109,7 @@ protected:
 
     test::RecordingPageHost page;
     std::shared_ptr<OnePicturePicker> picker;
+    test::TempDir outsideDir;
     std::filesystem::path outside;
     Item item;
 };

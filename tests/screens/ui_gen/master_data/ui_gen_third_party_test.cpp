@@ -266,7 +266,7 @@ TEST_F(ThirdPartyScreenTest, BelgianVatNumbersAreCheckedAndStopTheSave) {
     set(form, "vatCountry", GenValue(std::string("BE")));
     set(form, "vatNumber", GenValue(std::string("0123.456.748")));
     EXPECT_EQ(save(*screen, form, 0), 0);
-    EXPECT_EQ(screen->lastError, "is not valid");
+    EXPECT_EQ(screen->lastError, "VAT number: is not valid");
     EXPECT_TRUE(must(ThirdPartyLDAO::getList(ThirdPartyType::all)).empty());
     set(form, "vatNumber", GenValue(std::string("0123.456.749")));
     EXPECT_GT(save(*screen, form, 0), 0) << screen->lastError;
@@ -298,7 +298,8 @@ TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAs
         set(form, "vatNumber", GenValue(std::string(c.number)));
         EXPECT_EQ(validate(form, "vatNumber"), c.refusal);
         const std::int64_t id = save(*screen, form, 0);
-        EXPECT_EQ(screen->lastError, c.refusal);
+        // The save's refusal names the field.
+        EXPECT_EQ(screen->lastError, std::string(c.refusal).empty() ? "" : "VAT number: " + std::string(c.refusal));
         EXPECT_EQ(id > 0, std::string(c.refusal).empty());
         if (id > 0) {
             const ThirdParty stored = *must(ThirdPartyLDAO::get(id));
@@ -313,7 +314,7 @@ TEST_F(ThirdPartyScreenTest, WithoutVatCountryTheAddressCountryDecidesTheCheckAs
     std::erase_if(form, [](const GenControlPtr& c) { return c && (c->fieldName == "addrCountry" || c->fieldName == "vatCountry"); });
     set(form, "vatNumber", GenValue(std::string("0123.456.748")));
     EXPECT_EQ(save(*screen, form, t.id), 0);
-    EXPECT_EQ(screen->lastError, "is not valid");
+    EXPECT_EQ(screen->lastError, "VAT number: is not valid");
     EXPECT_EQ(must(ThirdPartyLDAO::get(t.id))->vatNumber, "");
 
     // A warehouse's form shows no VAT number: what it holds cannot stop its save.

@@ -8,6 +8,7 @@
 
 #include "base/services/translation_service.h"
 #include "logic/business_logic/tasks_bl.h"
+#include "logic/services/settings/settings.h"
 #include "screens/ui_gen/menu/menu_fixture.h"
 #include "screens/ui_gen/menu/ui_gen_menu_main.h"
 #include "screens/ui_gen/menu/ui_menu_tools.h"
@@ -52,7 +53,8 @@ const Titles kFullMain = {"Sales, purchases, stock ...", "Items", "Customers", "
                           "-", "Process", "Reports", "Tools", "-", "Settings"};
 const Titles kDbfMain = {"Invoices & credit notes", "Import new documents from Zuzuridur",
                          "Send new documents to Peppol", "Check sent documents status",
-                         "Resend rejected documents to Peppol", "Actions", "-", "Company settings", "VAT code",
+                         "Resend rejected documents to Peppol", "Import documents from Peppol", "Actions", "-",
+                         "Company settings", "VAT code",
                          "Settings"};
 
 TEST_F(MenusTest, TheMainMenuFollowsTheFolderKindTheUserAndThePointOfSaleJournal) {
@@ -104,7 +106,7 @@ TEST_F(MenusTest, EntriesOpenTheirScreenAndMenuByTypeAndTarget) {
     setFolderKind("peppol");
     EXPECT_EQ(targets(itemsOf(UiGenMenu::main)),
               (Titles{"list NewDocument", "form DbfImportDoc", "list DocRowPeppol", "list DocRowPeppolCheck",
-                      "list DocRowPeppolRejected", "list Action", "separator ", "form SettingsCompany", "list VAT",
+                      "list DocRowPeppolRejected", "form BaseBL process.ImportPeppol", "list Action", "separator ", "form SettingsCompany", "list VAT",
                       "menu Settings"}));
     setFolderKind("logistics");
     EXPECT_EQ(targets(itemsOf(UiGenMenu::main)),
@@ -202,6 +204,9 @@ TEST_F(MenusTest, TheSettingsMenuPerFolderKind) {
                           "Send invoice by email", "Text Replacements", "-", "Journals", "-", "About"};
     Titles dbf = light;
     dbf.erase(dbf.begin() + 6);
+    // A local-only folder's administrator has its plug-ins after the journals.
+    Titles localOnly = light;
+    localOnly.insert(localOnly.begin() + 9, "Plugins");
     const Titles full = {"My account", "-", "Company data", "Reseller data", "Options", "Item settings",
                          "Price settings", "Third party settings", "Document settings", "Journal settings", "Email",
                          "Layout for the documents (invoices, ...)", "Send invoice by email", "Text Replacements",
@@ -211,7 +216,7 @@ TEST_F(MenusTest, TheSettingsMenuPerFolderKind) {
     const struct {
         const char* kind;
         Titles titles;
-    } cases[] = {{"local-only", light}, {"peppol", dbf}, {"logistics", full}};
+    } cases[] = {{"local-only", localOnly}, {"peppol", dbf}, {"logistics", full}};
     // SYSTEM: every grant, so that what the rights would drop is listed.
     logIn("SYSTEM");
     for (const auto& c : cases) {
@@ -295,6 +300,14 @@ TEST_F(MenusTest, TheProcessMenuFollowsOrdersSaleJournalsAccountingAndStock) {
         }
         EXPECT_EQ(titles(UiGenMenu::process), c.titles);
     }
+    // A company that receives documents over Peppol imports them from here, at the end.
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_RECEIVER", true), "");
+    Titles receiving = cases.back().titles;
+    receiving.insert(receiving.end(), {"Import documents from Peppol", "-"});
+    EXPECT_EQ(titles(UiGenMenu::process), receiving);
+    EXPECT_EQ(itemsOf(UiGenMenu::process)[9].argument, "process.ImportPeppol");
+    ASSERT_EQ(Settings::save("COMPANY_PEPPOL_RECEIVER", false), "");
+    EXPECT_EQ(titles(UiGenMenu::process), cases.back().titles);
     const std::vector<GenMenuItem> items = itemsOf(UiGenMenu::process);
     EXPECT_EQ(items[0].type, GenMenuItemType::list);
     EXPECT_EQ(items[0].childTableName, "process.OrderToSupplier");

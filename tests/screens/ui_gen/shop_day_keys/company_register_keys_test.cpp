@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/main/main_page.h"
@@ -20,11 +21,15 @@
 #include "logic/email/email_provider.h"
 #include "logic/services/login_service.h"
 #include "logic/services/settings/settings.h"
+#include "logic/services/settings/settings_company.h"
 #include "logic/services/sync_service_export.h"
 #include "logic/services/sync_service_import.h"
 #include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_list_forms.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company.h"
+#include "screens/ui_gen/gen_settings/ui_gen_settings_company_peppol.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_company_register_peppol.h"
 #include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
@@ -292,6 +297,41 @@ TEST_F(CompanyRegisterKeysTest, SwitchingToProductionTakesANewCodeAndANewSupplie
     EXPECT_EQ(steps, (std::vector<std::string>{"register integration " + integration,
                                                "unregister integration " + integration,
                                                "register production " + production}));
+}
+
+// The import of received Peppol documents opens from the Process menu of a company that receives
+// documents over Peppol: the task's launcher, on top.
+TEST_F(CompanyRegisterKeysTest, TheImportOfReceivedDocumentsOpensFromTheProcessMenuOfAReceiver) {
+    keys::setUpAsANewUser(window, {kApiUser, kApiPassword, kUser, kPassword, 'a', "acme"});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Settings::save(SettingsCompany::keyPeppolReceiver(), true), "");
+    test::openMenuEntryByKeys(pages(), "Process");
+    if (HasFatalFailure()) return;
+    keys::openTile(pages(), "Import documents from Peppol");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == "BaseBL"; }, 10000)) << topTable();
+    const auto* form = std::get_if<GenFormArguments>(&pages()->top()->settings.arguments);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->parentTableName, "process.ImportPeppol");
+    EXPECT_NE(keys::shownTexts(pages()).find("Import documents from Peppol"), std::string::npos)
+        << keys::shownTexts(pages());
+}
+
+// The suppliers registered at the access point open from the company's Peppol settings, reached
+// by the company page's Advanced button.
+TEST_F(CompanyRegisterKeysTest, ThePeppolSuppliersOpenFromTheCompanysPeppolSettings) {
+    openCompanyData();
+    if (HasFatalFailure()) return;
+    keys::pressButton(pages(), UiGenSettingsCompany::kAdvanced);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::settingsCompanyPeppol; }, 20000))
+        << topTable() << " " << keys::shownTexts(pages());
+    keys::pressButton(pages(), UiGenSettingsCompanyPeppol::kSuppliers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topTable() == GenListForms::peppolSupplier; }, 10000)) << topTable();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return keys::shownTexts(pages()).find("Click Refresh to load the Peppol suppliers") != std::string::npos;
+    }, 10000)) << keys::shownTexts(pages());
 }
 
 }  // namespace company_register_keys_test

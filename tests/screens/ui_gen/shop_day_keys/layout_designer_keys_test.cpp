@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QString>
@@ -297,6 +298,25 @@ TEST_F(LayoutDesignerKeysTest, ATextTypedInTheDesignerIsUndoneRedoneAndSavedByTh
     EXPECT_NE(text.find(Json(edited).dump()), std::string::npos) << text.substr(0, 300);
     // Nothing else of the default template changed: the same elements, one of them with the text.
     EXPECT_EQ(readOnlyPageElements(text, "").size(), readOnlyPageElements(LayoutDesignerForm::starterTemplate(), "").size());
+}
+
+TEST_F(LayoutDesignerKeysTest, TheFullScreenDesignerOpensAtTheMainWindowsSize) {
+    openLayoutList();
+    if (HasFatalFailure()) return;
+    const std::size_t listDepth = pages()->size();
+    addLayout(listDepth);
+    if (HasFatalFailure()) return;
+    auto* control = qobject_cast<LayoutDesignerControl*>(test::topFormField(pages(), LayoutDesignerForm::kDesignerField));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->designer() && control->designer()->isVisible(); }, 10000));
+    // Its Full Screen button, by Tab and Space; no window manager sizes the dialog here.
+    ASSERT_TRUE(keys::tabUntil([&](QWidget* w) { return w == control->fullScreenButton(); })) << keys::focusName();
+    keys::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->fullScreenDialog() && control->fullScreenDialog()->isVisible(); },
+                                5000));
+    QDialog* full = control->fullScreenDialog();
+    EXPECT_EQ(full->size(), window->size()) << full->width() << "x" << full->height();
+    full->close();
 }
 
 }  // namespace layout_designer_keys_test

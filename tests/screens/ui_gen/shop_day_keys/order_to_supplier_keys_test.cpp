@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,7 +78,8 @@ protected:
         LoginService::logout();
         GenListForm::clearRegisteredAll();
         TimerHost::install(nullptr);
-        UnitOfWork::setExportStarter({});
+        // The program's own starter again, for the tests after this one in the process.
+        if (programExports) UnitOfWork::setExportStarter(std::move(*programExports));
     }
     PageStack* pages() const { return window->pageStack(); }
     std::string topTable() const { return test::topTableOf(pages()); }
@@ -150,6 +152,7 @@ protected:
     test::SandboxHome home;
     std::unique_ptr<MainPage> window;
     std::vector<std::string> exports;
+    std::optional<std::function<void(const std::string&)>> programExports;
 };
 
 TEST_F(OrderToSupplierKeysTest, ReviewComputeAddOneOnACardAndCreateTheSupplierOrder) {
@@ -167,7 +170,7 @@ TEST_F(OrderToSupplierKeysTest, ReviewComputeAddOneOnACardAndCreateTheSupplierOr
     served.dbType = "logistics";
     SessionService::setCloudDbAccess(served);
     test::FolderTest::noAutomaticExport();
-    UnitOfWork::setExportStarter([this](const std::string& table) { exports.push_back(table); });
+    programExports = UnitOfWork::setExportStarter([this](const std::string& table) { exports.push_back(table); });
     MainMenuCache::drop();
 
     // Process, then its tile: the review, which asks for a first computation.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "app/main/app_start.h"
@@ -26,10 +27,14 @@
 #include "model/om_api/doc.h"
 #include "model/om_api/third_party.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/gen_form_arguments.h"
+#include "screens/ui_gen/dashboard/ui_gen_dashboard.h"
 #include "screens/ui_gen/doc/ui_gen_doc_select.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu/register_menus.h"
+#include "screens/ui_gen/menu/ui_menu_tools.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
+#include "screens/ui_gen/shop_day_keys/settings_keys.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/bridge/dbf_bridge_fixture.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
@@ -276,6 +281,32 @@ TEST_F(PeppolSendKeysTest, TwoTickedInvoicesAreSentFromTheListAndShowTheirNewSta
         return now.size() == 2u && now[0] != before[0] && now[1] != before[1];
     }, 10000)) << before[0] << " / " << (cardTexts().empty() ? "" : cardTexts()[0]);
     EXPECT_EQ(stored(third).peppolTechnicalStatus, 0) << "the unticked one stays";
+}
+
+// The import of received Peppol documents opens from the DBF menu, beside the sending, and from
+// the dashboard's Peppol block: the task's launcher each time.
+TEST_F(PeppolSendKeysTest, TheImportOfReceivedDocumentsOpensFromTheMenuAndTheDashboard) {
+    logIn();
+    if (HasFatalFailure()) return;
+    const auto launcherOfImport = [&] {
+        if (topTable() != GenListForms::baseBL || !field("base.start")) return false;
+        const auto* form = std::get_if<GenFormArguments>(&pages()->top()->settings.arguments);
+        return form && form->parentTableName == UiMenuTools::kImportPeppol;
+    };
+    test::openMenuEntryByKeys(pages(), "Import documents from Peppol");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor(launcherOfImport, 10000)) << topTable();
+    auto* page = qobject_cast<GenPage*>(pages()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    auto* back = page->scaffold()->titleBar()->findChild<QToolButton*>("back");
+    ASSERT_NE(back, nullptr);
+    back->setFocus(Qt::TabFocusReason);
+    sendPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Dashboard"; }, 10000)) << topTable();
+
+    test::settings_keys::pressButton(pages(), UiGenDashboard::kDashImportPeppolButton);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor(launcherOfImport, 10000)) << topTable();
 }
 
 }  // namespace peppol_send_keys_test

@@ -289,6 +289,16 @@ TEST_F(SettingsTaxKeysTest, TwoTaxesAreSavedAndALoweredCountLeftUnsavedChangesNo
     pressCount("-");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn("2#@TAX_TYP2"); }, 5000));
+    // Raised again before the save, which deletes the tax lowered away, the tax shows empty.
+    pressCount("+");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn("2#@TAX_TYP2"); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<SearchableDropdown*>(field("2#@TAX_TYP2"))->selectedValue().value_or(""), "");
+    EXPECT_EQ(qobject_cast<SearchableDropdown*>(field("1#@TAX_TYP1"))->selectedValue().value_or(""), "RECUPEL");
+    pressCount("-");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drawn("2#@TAX_TYP2"); }, 5000));
     const std::size_t depth = pages()->size();
     pressBar("back");
     if (HasFatalFailure()) return;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/overlay_button.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/list_page_model.h"
@@ -340,6 +343,47 @@ TEST_F(ShopDayKeysTest, ACustomerAnItemAnInvoiceItsPreviewAndItsPdfByTheKeyboard
     const Doc stored = *test::must(DocLDAO::getSync(invoice->id));
     EXPECT_NE(text.find(NumericTools::formatFixed(stored.amountToPay, 2)), std::string::npos)
         << stored.amountToPay << "\n" << text;
+
+    // Where nothing opens it, the window says where the PDF was written and copies the path.
+    // Output again, Tab to the PDF icon, Space.
+    UiGenDocPreview::setFileOpener([](const std::string&) { return false; });
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OverlayButton* b = outputButton();
+        if (b && !b->hasFocus()) b->setFocus(Qt::TabFocusReason);
+        return b && b->hasFocus();
+    }, 3000));
+    if (!outputButton()->isExpanded()) dayPress(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OverlayButton* b = outputButton();
+        if (!b || !b->isExpanded()) return false;
+        b->finishAnimation();
+        if (b->iconButtons().empty()) return false;
+        pdfIcon = b->iconButtons().front();
+        return true;
+    }, 3000));
+    ASSERT_TRUE(dayTabTo([&](QWidget* w) { return pdfIcon && w == pdfIcon.data(); }));
+    dayPress(Qt::Key_Space);
+    QWidget* written = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (written = QApplication::activeModalWidget()) != nullptr; }, 20000));
+    QLabel* message = written->findChild<QLabel*>("popupMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->text().toStdString().find(opened.front()), std::string::npos) << message->text().toStdString();
+    Button* copy = nullptr;
+    for (Button* b : written->findChildren<Button*>())
+        if (b->options().label == "Copy the path") copy = b;
+    ASSERT_NE(copy, nullptr);
+    copy->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copy->hasFocus(); }, 2000));
+    dayPress(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), opened.front());
+    // The window a window manager gives back the focus to, once the pop-up has gone.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(idle());
+    UiGenDocPreview::setFileOpener([this](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
 
     // Mailed: a local-only folder sends through the services the server names. Output again,
     // Tab to the e-mail icon, Space; the service gets the PDF whole.

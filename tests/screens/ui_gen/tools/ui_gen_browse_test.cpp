@@ -16,6 +16,7 @@
 #include "model/dictionary/filter_grammar.h"
 #include "model/om_api/doc_row.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/sheet_viewer_rules.h"
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/color_ldao.h"
@@ -199,6 +200,25 @@ TEST_F(BrowseTest, ListFieldsShowTheirFilledElementsByIndexAndEmptyColumnsArePru
     Field::setControlValue(controls, GenValue(true), "isEmptyColumn");
     ASSERT_EQ(answerOf(UiGenBrowse::check(state(), controls, page.ref())), "{CMD:UPDATE_CONTROLS}");
     EXPECT_TRUE(hasTitle(*sheetOf(controls), "rgb"));
+}
+
+// Record ids and other whole numbers show as they are, not as "1.00"; a decimal keeps its two.
+TEST_F(BrowseTest, WholeNumbersShowWithoutDecimals) {
+    addColors(2);
+    GenControls controls = open("Color");
+    ASSERT_EQ(last, "{CMD:UPDATE_CONTROLS}");
+    const NeskaSheet& sheet = *sheetOf(controls);
+    const auto& t = sheet.titles();
+    const size_t id = static_cast<size_t>(std::find(t.begin(), t.end(), "id") - t.begin());
+    ASSERT_LT(id, t.size());
+    ASSERT_EQ(sheet.rowCount(), 2u);
+    for (const SheetRow& row : sheet.data()) {
+        ASSERT_TRUE(row[id].isInt());
+        EXPECT_EQ(SheetViewerRules::cell(sheet, id, row[id]).text, std::to_string(row[id].asInt()));
+    }
+    NeskaSheet decimals;
+    ASSERT_EQ(decimals.setColumns({"n"}, {SheetColumnType::Double}), "");
+    EXPECT_EQ(SheetViewerRules::cell(decimals, 0, SheetCell(2.5)).text, "2.50");
 }
 
 TEST_F(BrowseTest, ProfilesTitleTheColumnsByServerNameFieldNameOrLabel) {

@@ -34,6 +34,7 @@
 #include "store/dao_client/text_replacement_ldao.h"
 #include "base/services/network_guard.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "base/services/toast.h"
 #include "store/services/change_feed.h"
 #include "support/folder_test.h"
 #include "support/widget_app.h"
@@ -926,6 +927,69 @@ TEST_F(CardListViewTest, ThePlusButtonRisesWhenTheListRunsBelowTheWindow) {
     // 36 above the window's bottom (the overflow and 16 + 20), not 16 above the list's.
     const int bottomInWindow = add->mapTo(stack.get(), QPoint(0, add->height())).y();
     EXPECT_EQ(bottomInWindow, stack->height() - 36);
+}
+
+}  // namespace
+
+namespace {
+
+// The cards drawn again while a key is on its way: the list made again from nothing (a command of
+// the list) before its cards are in, or its cards loaded again in place (a change of the whole
+// table). Space still presses the control chosen on the same record's card, which is current again.
+TEST_F(CardListViewTest, AKeyPressedWhileTheCardsAreDrawnAgainReachesTheSameRecord) {
+    screen->withTick = true;
+    screen->withStar = true;
+    for (const bool madeAgain : {true, false}) {
+        SCOPED_TRACE(madeAgain ? "the list made again" : "the cards loaded again");
+        screen->starred.clear();
+        openList(listArgs());
+        view()->setFocus(Qt::TabFocusReason);
+        view()->setCurrentIndex(view()->cardModel()->index(2));
+        QTest::keyClick(view(), Qt::Key_Right);
+        ASSERT_EQ(view()->keyedControl(2)->fieldName, "star3");
+        if (madeAgain) {
+            // The new list shows and loads on the next turn: the key comes first.
+            list->rebuildList();
+            ASSERT_EQ(view()->cardModel()->cardCount(), 0);
+        } else {
+            const std::size_t asked = screen->asked.size();
+            ChangeFeed::publish(ChangeSet{{TableChanges{"Numbers", true, {}}}});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->asked.size() > asked && view()->cardModel()->cardCount() == 20; }));
+        }
+        ASSERT_EQ(QApplication::focusWidget(), view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->starred.empty(); })) << "the key was lost";
+        EXPECT_EQ(screen->starred, std::vector<std::int64_t>{3});
+        EXPECT_EQ(view()->currentIndex().row(), 2);
+        EXPECT_TRUE(screen->ticked.empty());
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+// The record is gone from the list made again: the key that waited for its card presses nothing
+// and says so.
+TEST_F(CardListViewTest, AKeyWaitingForACardThatDoesNotComeBackIsRefusedWithANotice) {
+    screen->withTick = true;
+    screen->withStar = true;
+    std::vector<std::string> notices;
+    Toast::setSink([&](const ToastRequest& r) { notices.push_back(r.message); });
+    openList(listArgs());
+    view()->setFocus(Qt::TabFocusReason);
+    view()->setCurrentIndex(view()->cardModel()->index(2));
+    QTest::keyClick(view(), Qt::Key_Right);
+    screen->count = 2;
+    list->rebuildList();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }));
+    EXPECT_EQ(notices, std::vector<std::string>{"The card is no longer in the list"});
+    EXPECT_EQ(view()->cardModel()->cardCount(), 2);
+    EXPECT_EQ(view()->heldCurrentId(), 0);
+    QTest::qWait(0);
+    EXPECT_TRUE(screen->starred.empty());
+    EXPECT_TRUE(screen->ticked.empty());
+    Toast::setSink({});
 }
 
 }  // namespace

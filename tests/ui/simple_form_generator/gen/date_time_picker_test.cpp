@@ -338,8 +338,12 @@ TEST_F(DateTimePickerTest, TheKeysOpenThePickersAndClearADateThatIsNotRequired) 
     QTest::keyClicks(f, "12/12/2020");
     EXPECT_EQ(f->text(), "05/03/2024");
 
-    // Enter opens the calendar, Escape in it cancels; Space and Escape on the field open it too.
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Escape}) {
+    // Escape on the field opens nothing: it is the Cancel of what holds the field.
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_EQ(dialogOf(f), nullptr);
+
+    // Enter opens the calendar, Escape in it cancels; Space on the field opens it too.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key);
         QTest::keyClick(f, key);
         DateFieldDialog* d = dialogOf(f);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -34,9 +35,15 @@ Value pending(const std::string& answer) { return plugin_vm::makeFuture(plugin_v
 // An interpreter map as the host reads it: keys as texts, values unwrapped.
 HostValue mapToNative(const Value& m) { return plugin_vm::unwrapValue(m); }
 
+// The texts of a list's items; all of them together within what one unwrapped value may be.
 std::vector<std::string> listToStrings(const Value& l) {
     std::vector<std::string> out;
-    for (const Value& x : plugin_vm::list(l).items) out.push_back(plugin_vm::unwrapValue(x).toText());
+    int64_t left = plugin_vm::kMaxUnwrapBytes;
+    for (const Value& x : plugin_vm::list(l).items) {
+        out.push_back(plugin_vm::unwrapValue(x, left).toText());
+        left -= static_cast<int64_t>(sizeof(HostValue) + out.back().size());
+        if (left <= 0) throw HostCallError("the list's texts are longer than " + std::to_string(plugin_vm::kMaxUnwrapBytes >> 20) + " MB");
+    }
     return out;
 }
 

@@ -12,7 +12,6 @@
 #include "base/services/log_service.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/plugin_runtimes.h"
-#include "logic/plugin/runtime/value_wrapping.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
 #include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_to_json.h"
@@ -106,12 +105,9 @@ Result<HostValue> PluginHooks::runNow(const std::string& pluginCode, const std::
                                       const std::vector<HostValue>& values) {
     auto runtime = PluginRuntimes::get(pluginCode);
     if (!runtime.ok()) return failure(kNoRuntime + pluginCode + ": " + runtime.error());
-    std::vector<plugin_vm::Value> wrapped;
-    wrapped.reserve(values.size());
-    for (const HostValue& v : values) wrapped.push_back(wrapValueForPlugin(v));
-    auto answer = runtime.value()->call(function, std::move(wrapped));
-    if (!answer.ok()) return failure(answer.error());
-    return neska::unwrapValue(answer.value());
+    // Wrapped, run, read back and freed under the runtime's lock: the list page's flows call the
+    // same runtime from several workers at once.
+    return runtime.value()->callForHost(function, values);
 }
 
 Task<Result<HostValue>> PluginHooks::run(std::string pluginCode, std::string function, std::vector<HostValue> values) {

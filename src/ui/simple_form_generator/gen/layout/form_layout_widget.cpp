@@ -10,11 +10,12 @@
 // - a fit that would change nothing (the width already fitted) does nothing;
 // - fitting only sets the widths of the boxes inside, never the widget's own size, and asks its
 //   parent for a new layout through a posted request (updateGeometry), not from inside the resize;
-// - within a burst of fits (each less than kBurstMs after the last), once the width has turned
-//   back twice (narrower, wider, narrower), it no longer widens: it may only narrow, so the burst
-//   ends after a few passes whatever the content. A narrowing is always taken, so no box is ever
-//   wider than the widget; the price of a settled burst is at most a bar's width of blank at the
-//   right, until the next resize of another width.
+// - within a burst of fits (each less than kBurstMs after the last, the window keeping its size
+//   and the controls their plan), once the width has turned back twice (narrower, wider,
+//   narrower), it no longer widens: it may only narrow, so the burst ends after a few passes
+//   whatever the content. A narrowing is always taken, so no box is ever wider than the widget;
+//   the price of a settled burst is at most a bar's width of blank at the right, until the window
+//   is resized or the controls change.
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
 #include <QApplication>
@@ -228,6 +229,9 @@ void FormLayoutWidget::setControls(GenControls controls, GenControls allControls
 }
 
 void FormLayoutWidget::setControls(GenControls controls, GenControls allControls) {
+    // New content may well need another width: a burst of fits starts anew.
+    lastDirection_ = 0;
+    turns_ = 0;
     auto plan = std::make_shared<LayoutPlan>(layoutControls(std::move(controls), std::move(allControls), options_));
     const bool inPlace = content_ && plan->sameStructure(*state_->plan);
     // The renderers' flows read the plan through the shared state; a flow still running keeps
@@ -512,10 +516,12 @@ void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
 void FormLayoutWidget::fitToWidth() {
     const int width = this->width();
     if (width == fittedTo_) return;
-    const bool inBurst = lastFit_.isValid() && lastFit_.elapsed() < kBurstMs;
+    const QSize windowSize = window()->size();
+    const bool inBurst = lastFit_.isValid() && lastFit_.elapsed() < kBurstMs && windowSize == burstWindowSize_;
     if (!inBurst) {
         lastDirection_ = 0;
         turns_ = 0;
+        burstWindowSize_ = windowSize;
     }
     const int direction = fittedTo_ == 0 ? 0 : (width > fittedTo_ ? 1 : -1);
     if (direction != 0 && lastDirection_ != 0 && direction != lastDirection_) ++turns_;

@@ -139,9 +139,10 @@ private:
     // The width the boxes were fitted to; 0 before the widget was first laid out.
     int fittedTo_ = 0;
     int fits_ = 0;
-    // The burst of fits under way: when the last one was made, the direction of the last change
-    // (+1 wider, -1 narrower) and how often the direction turned.
+    // The burst of fits under way: when the last one was made, the window's size when it began,
+    // the direction of the last change (+1 wider, -1 narrower) and how often the direction turned.
     QElapsedTimer lastFit_;
+    QSize burstWindowSize_;
     int lastDirection_ = 0;
     int turns_ = 0;
     // The widest the boxes' rules make the content.

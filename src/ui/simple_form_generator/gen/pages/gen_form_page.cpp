@@ -13,7 +13,9 @@
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
+#include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/text_field_with_replacement.h"
 #include "ui/simple_form_generator/gen/ui/shared/widget_page.h"
 
@@ -260,6 +262,12 @@ bool GenFormPage::handleShortcut(QObject* receiver, QKeyEvent* event) {
                         m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::MetaModifier)};
     GenControlPtr control = model_->shortcutControl(press);
     if (!control) return false;
+    // A button's key presses the button: its answer is shown as a click's is.
+    if (auto* button = layoutWidget() ? qobject_cast<ButtonControl*>(layoutWidget()->renderer(control->fieldName)) : nullptr;
+        button && button->button()) {
+        button->button()->press();
+        return true;
+    }
     const GenControls controls = model_->controls();
     const std::optional<std::int64_t> objectId = model_->arguments().objectId;
     // Ignored (and eaten) while another action of the page runs.

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -355,6 +356,18 @@ void GenListPage::keepFocusOnList() {
     QLineEdit* search = list_->list() ? list_->list()->searchField() : nullptr;
     QWidget* target = search && search->isVisibleTo(list_) ? static_cast<QWidget*>(search) : list_->list()->cardView();
     if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+void GenListPage::keyPressEvent(QKeyEvent* event) {
+    const GenListArguments* list = listArguments();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && list && list->isSelect &&
+        canGoBack()) {
+        event->accept();
+        const PageRef ref = pageRef();
+        if (ref.mounted()) spawn(ListPageModel::leave(model_, ref), reportWidgetFailure(ref, "Leaving a list failed"));
+        return;
+    }
+    GenPage::keyPressEvent(event);
 }
 
 void GenListPage::showEvent(QShowEvent* event) {

@@ -73,6 +73,9 @@ protected:
     std::optional<TitleBar::Args> titleBarArgs() const override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Escape leaves a list opened to choose a record, wherever its focus is (the search field,
+    // the cards, the preview), as its back arrow does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreenMetrics screen() const;

@@ -4,17 +4,21 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "base/services/translation_service.h"
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
 #include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
@@ -157,6 +161,7 @@ void CardListModel::loadingChanged(bool loading) {
         beginRemoveRows({}, shownCards_, shownCards_);
         loadingRow_ = false;
         endRemoveRows();
+        emit pageAnswered();
     }
 }
 
@@ -336,14 +341,25 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
         const QScrollBar* bar = verticalScrollBar();
         return bar->maximum() == 0 || bar->value() == bar->maximum();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { measureRows(first, last); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        measureRows(first, last);
+        restoreHeldCurrent();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { measureRows(from.row(), to.row()); });
+    // The cards load again (a reload, a search): the current one is found again by its record
+    // once it is back, and a key pressed meanwhile waits for it.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!heldId_ && currentIndex().isValid() && currentId_ > 0) heldId_ = currentId_;
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         closeActions();
         clearHeights();
+        restoreHeldCurrent();
     });
+    // The rows of the page answered go in later in the same turn: looked at once they are in.
+    connect(model_, &CardListModel::pageAnswered, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { settleHeldCurrent(); }, Qt::QueuedConnection); });
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (slideRow() >= first && slideRow() <= last) closeActions();
     });
@@ -552,32 +568,107 @@ void CardListView::keepPagesNearView() {
     keeping_ = false;
 }
 
+bool CardListView::pressOnCard(int row, int key) {
+    if (key == Qt::Key_Space) {
+        // A control chosen past the first is pressed as a click on it would be.
+        const GenControlPtr chosen = keyedControl(row);
+        const std::shared_ptr<CardLogic> logic = logicAt(row);
+        if (chosen && logic && chosen != logic->firstColumnControl()) startColumnControl(row, chosen);
+        else startKey(row, CardKey::space);
+        return true;
+    }
+    if (key == Qt::Key_Return) {
+        startKey(row, CardKey::enter);
+        return true;
+    }
+    if (key == Qt::Key_Enter) {
+        startKey(row, CardKey::numpadEnter);
+        return true;
+    }
+    return false;
+}
+
+CardListView::CardFocus CardListView::cardFocus() const {
+    CardFocus focus;
+    const GenCardPtr card = model_->cardAt(currentIndex().row());
+    focus.currentId = card ? card->objectId : heldId_;
+    focus.keyedCardId = keyedCardId_;
+    focus.keyedIndex = keyedIndex_;
+    focus.pendingKey = pendingKey_;
+    return focus;
+}
+
+void CardListView::takeCardFocus(const CardFocus& focus) {
+    keyedCardId_ = focus.keyedCardId;
+    keyedIndex_ = focus.keyedIndex;
+    if (focus.currentId <= 0) return;
+    heldId_ = focus.currentId;
+    pendingKey_ = focus.pendingKey;
+    restoreHeldCurrent();
+}
+
+void CardListView::restoreHeldCurrent() {
+    if (!heldId_ || currentIndex().isValid()) return;
+    const std::optional<std::size_t> found = controller_->rowOf(heldId_);
+    if (!found || static_cast<int>(*found) >= model_->cardCount()) return;
+    const int row = static_cast<int>(*found);
+    heldId_ = 0;
+    restoring_ = true;
+    // The view scrolls to it only while the cards have the focus (not under a search being typed).
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(scroll && hasFocus());
+    setCurrentIndex(model_->index(row));
+    setAutoScroll(scroll);
+    restoring_ = false;
+    const int key = std::exchange(pendingKey_, 0);
+    if (!key) return;
+    // Pressed on the next turn, not inside the rows going in; on the same record, or refused.
+    const std::int64_t id = currentId_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, key] {
+            const std::optional<std::size_t> at = controller_->rowOf(id);
+            if (at && currentIndex().row() == static_cast<int>(*at) && pressOnCard(currentIndex().row(), key)) return;
+            pendingKey_ = key;
+            refusePendingKey();
+        },
+        Qt::QueuedConnection);
+}
+
+void CardListView::settleHeldCurrent() {
+    if (!heldId_ || controller_->loading()) return;
+    if (controller_->rowOf(heldId_)) {
+        restoreHeldCurrent();
+        return;
+    }
+    heldId_ = 0;
+    refusePendingKey();
+}
+
+void CardListView::refusePendingKey() {
+    if (!std::exchange(pendingKey_, 0)) return;
+    page().toast(TS::l("The card is no longer in the list"));
+}
+
 void CardListView::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int row = currentIndex().row();
     const bool onCard = row >= 0 && row < model_->cardCount();
+    const int pressed = event->key();
+    const bool cardKey = pressed == Qt::Key_Space || pressed == Qt::Key_Return || pressed == Qt::Key_Enter;
+    if (!onCard && heldId_ && mods == Qt::NoModifier && cardKey) {
+        // The current card is loading again: the key waits for it (the last one pressed).
+        pendingKey_ = pressed;
+        event->accept();
+        return;
+    }
     if (onCard && mods == Qt::NoModifier) {
-        std::optional<CardKey> key;
-        if (event->key() == Qt::Key_Space) {
-            // A control chosen past the first is pressed as a click on it would be.
-            const GenControlPtr chosen = keyedControl(row);
-            const std::shared_ptr<CardLogic> logic = logicAt(row);
-            if (chosen && logic && chosen != logic->firstColumnControl()) {
-                startColumnControl(row, chosen);
-                event->accept();
-                return;
-            }
-            key = CardKey::space;
-        }
-        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
-            moveKeyedControl(row, event->key() == Qt::Key_Right ? 1 : -1)) {
+        if (cardKey && pressOnCard(row, pressed)) {
             event->accept();
             return;
         }
-        if (event->key() == Qt::Key_Return) key = CardKey::enter;
-        if (event->key() == Qt::Key_Enter) key = CardKey::numpadEnter;
-        if (key) {
-            startKey(row, *key);
+        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
+            moveKeyedControl(row, event->key() == Qt::Key_Right ? 1 : -1)) {
             event->accept();
             return;
         }
@@ -767,8 +858,20 @@ void CardListView::focusOutEvent(QFocusEvent* event) {
 void CardListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QListView::currentChanged(current, previous);
     if (previous.isValid()) viewport()->update(visualRect(previous));
+    const GenCardPtr card = model_->cardAt(current.row());
+    currentId_ = card ? card->objectId : 0;
     if (!current.isValid() || current.row() >= model_->cardCount()) return;
     viewport()->update(visualRect(current));
+    // The card found again was current already: nothing new to preview.
+    if (restoring_) return;
+    if (heldId_) {
+        // Another card made current meanwhile: the held record is let go, a key waiting for it
+        // refused; the held record itself takes the key.
+        const bool same = card && card->objectId == heldId_;
+        heldId_ = 0;
+        if (!same) refusePendingKey();
+        else if (const int key = std::exchange(pendingKey_, 0)) pressOnCard(current.row(), key);
+    }
     if (mousePressing_ || !hasFocus()) return;
     // The keyboard moved to this card: it is previewed, never opened or chosen.
     std::shared_ptr<CardLogic> logic = logicAt(current.row());

@@ -74,6 +74,10 @@ public:
     // Whether the first card of the list can be dragged (known once it was loaded).
     bool firstDraggable() const { return firstDraggable_; }
 
+signals:
+    // A page of cards was answered (emitted before its rows go in, which follow in the same turn).
+    void pageAnswered();
+
 private:
     void cardsReset();
     void cardsAppended();
@@ -126,6 +130,16 @@ private:
 class CardListView : public QListView {
     Q_OBJECT
 public:
+    // The current card, the control Space presses and a key still waiting for its card, all by
+    // record: kept while the cards load again, and handed to the list made in this one's place.
+    struct CardFocus {
+        std::int64_t currentId = 0;
+        std::int64_t keyedCardId = 0;
+        std::size_t keyedIndex = 0;
+        // Space, Return or Enter pressed while the current card was loading again; 0: none.
+        int pendingKey = 0;
+    };
+
     explicit CardListView(std::shared_ptr<ListFetchController> controller, QWidget* parent = nullptr);
 
     CardListModel* cardModel() const { return model_; }
@@ -153,6 +167,12 @@ public:
     // The control of the card at row that Space presses: the one Left and Right chose, else the
     // first; null when the card has none.
     GenControlPtr keyedControl(int row) const;
+    CardFocus cardFocus() const;
+    // Takes over what the list this one replaces had: the record's card becomes current again
+    // once it is loaded, and a key that waited for it is pressed on it then.
+    void takeCardFocus(const CardFocus& focus);
+    // The record whose card becomes current again once loaded (the cards load again); 0: none.
+    std::int64_t heldCurrentId() const { return heldId_; }
 
 signals:
     // The view's viewport width changed (the cards' columns share it).
@@ -177,6 +197,15 @@ protected:
 private:
     void startTap(int row, CardTapCause cause);
     void startKey(int row, CardKey key);
+    // Space, Return or Enter on the card at row; false for any other key.
+    bool pressOnCard(int row, int key);
+    // The held record's card is loaded: it becomes current again (not previewed anew: it was
+    // current), and the key that waited is pressed on it.
+    void restoreHeldCurrent();
+    // A page was answered without the held record: it is current no more, and the key that
+    // waited for it is refused.
+    void settleHeldCurrent();
+    void refusePendingKey();
     // The control with an action under point in the card at row (not while its band is open).
     GenControlPtr columnControlAt(int row, QPointF point) const;
     void startColumnControl(int row, GenControlPtr control);
@@ -203,6 +232,13 @@ private:
     // The control chosen by Left and Right, by its place among the controls of that record's card.
     std::int64_t keyedCardId_ = 0;
     std::size_t keyedIndex_ = 0;
+    // The record of the current card, as currentChanged saw it (the cards go before the view
+    // hears of a reset).
+    std::int64_t currentId_ = 0;
+    // The record to make current again once its card is loaded, and the key waiting for it.
+    std::int64_t heldId_ = 0;
+    int pendingKey_ = 0;
+    bool restoring_ = false;
     // The height of each row, -1 when not measured; mutable: measured when the view asks.
     mutable std::vector<int> heights_;
     // The height every measured card shares; kMixedHeights once two differ.

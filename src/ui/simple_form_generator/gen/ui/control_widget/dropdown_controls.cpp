@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +33,29 @@ constexpr ArgbColor kDropdownGrey = 0xFF898989;
 constexpr ArgbColor kDropdownRed = 0xFFD32F2F;
 
 QColor dropdownColor(ArgbColor argb) { return QColor::fromRgba(argb); }
+
+// The window's style, but for the list of a drop-down: it opens below the field, as wide as the
+// field and at most maxVisibleItems high, its entries cut with an ellipsis. The style's own pop-up
+// would stand over the field as wide as the longest entry and as high as every entry, up to the
+// whole screen (a list of a hundred long codes from a field of a narrow window).
+class DropdownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One style for every drop-down, kept by the application.
+QStyle* dropdownListStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropdownListStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 Qt::Alignment dropdownAlign(GenTextAlign align) {
     switch (align) {
@@ -172,6 +198,7 @@ DropdownCombo::DropdownCombo(QWidget* parent) : QComboBox(parent) {
     setMinimumContentsLength(8);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(12);
+    setStyle(dropdownListStyle());
     setCursor(Qt::PointingHandCursor);
 }
 

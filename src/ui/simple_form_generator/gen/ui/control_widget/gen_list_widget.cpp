@@ -148,9 +148,14 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
     observer.headerChanged = [self] {
         if (self) self->showHeader();
     };
-    observer.searchTextSet = [self](const std::string& text) {
+    // Without a search text of the caller's, the list searches for the code of the current choice:
+    // shown wholly selected, so that what the user types replaces it.
+    const bool searchOfChoice = src.arguments.searchText.empty();
+    observer.searchTextSet = [self, searchOfChoice](const std::string& text) {
         // Set by the list itself: no new search.
-        if (self && self->searchReplacements_) self->searchReplacements_->setTextFromOutside(text, true);
+        if (!self || !self->searchReplacements_) return;
+        self->searchReplacements_->setTextFromOutside(text, true);
+        if (searchOfChoice && self->search_) self->search_->selectAll();
     };
     controller_->setObserver(std::move(observer));
 
@@ -163,7 +168,9 @@ GenListWidget::GenListWidget(ListSource source, QWidget* parent)
         add_->setAccessibleName(QStringLiteral("+"));
         add_->setStyleSheet(QStringLiteral("QPushButton { background: #%1; color: white; border: none;"
                                            " border-radius: %2px; font-size: 26px; padding-bottom: 3px; }"
-                                           "QPushButton:focus { border: 2px solid white; }")
+                                           // A dark face in a light ring: the focus seen on any background.
+                                           "QPushButton:focus { background: #262F63; border: 3px solid #90CAF9;"
+                                           " outline: none; }")
                                 .arg(kListAddBlue & 0xFFFFFF, 6, 16, QChar('0'))
                                 .arg(kAddButtonSize / 2));
         connect(add_, &QPushButton::clicked, this, [this] {
@@ -442,6 +449,9 @@ void GenList::rebuildList() {
     GenListWidget* old = list_;
     const std::int64_t selected = old ? old->controller()->source().selectedId : args_.selectedId;
     const bool hadFocus = old && old->isAncestorOf(QApplication::focusWidget());
+    // The new list loads on its own; until its cards are in, its current card (found again by its
+    // record) and a key pressed on it are the old list's.
+    const CardListView::CardFocus focus = old ? old->cardView()->cardFocus() : CardListView::CardFocus{};
     args_.selectedId = selected;
     if (old) {
         layout()->removeWidget(old);
@@ -449,6 +459,7 @@ void GenList::rebuildList() {
         old->deleteLater();
     }
     makeList();
+    list_->cardView()->takeCardFocus(focus);
     if (hadFocus) list_->cardView()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -217,7 +217,14 @@ void LayoutDesignerControl::openFullScreen() {
         box->addWidget(page);
     }
     dialog_ = dialog;
-    dialog->showMaximized();
+    // It covers the main window, also where no window manager would size it; over a maximised
+    // window it is maximised too.
+    QWidget* main = window();
+    if (main) dialog->setGeometry(main->geometry());
+    if (main && (main->isMaximized() || main->isFullScreen()))
+        dialog->showMaximized();
+    else
+        dialog->show();
 }
 
 void registerLayoutDesignerControl() {

@@ -1,7 +1,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
 
 #include <QFocusEvent>
-#include <algorithm>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <qcoro/qcorosignal.h>
 
 #include "base/services/translation_service.h"
@@ -29,6 +29,9 @@ namespace neska {
 namespace {
 
 constexpr int kPopUpFormWidth = 500;
+constexpr int kPopUpFormMinWidth = 240;
+// Between the pop-up and its window's edges.
+constexpr int kPopUpFormMargin = 8;
 constexpr int kPopUpArrowSize = 34;
 constexpr ArgbColor kPopUpArrowColor = 0xFF898989;
 
@@ -145,23 +148,33 @@ PopUpFormDialog::PopUpFormDialog(bool withButtons, QWidget* parent) : LookPopup(
     column->addWidget(message_);
     form_ = nullptr;  // set by the control, which knows the form's context
     column->addStretch(0);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
     if (withButtons) {
-        auto* row = new QHBoxLayout();
-        row->setContentsMargins(0, 20, 0, 0);
+        // Below the scrolled controls, so that they are in sight however long the form is.
+        buttons_ = new QWidget(this);
+        buttons_->setObjectName("popUpFormButtons");
+        buttons_->setAutoFillBackground(true);
+        buttons_->setPalette(pal);
+        auto* row = new QHBoxLayout(buttons_);
+        row->setContentsMargins(10, 12, 10, 10);
         row->setSpacing(20);
         row->addStretch(1);
-        ok_ = new Button(Button::Options{.type = ButtonType::main, .name = "btnOk", .label = TS::l("377^OK")}, content);
+        ok_ = new Button(Button::Options{.type = ButtonType::main, .name = "btnOk", .label = TS::l("377^OK")}, buttons_);
         cancel_ = new Button(Button::Options{.type = ButtonType::other, .name = "btnCancel", .label = TS::l("3132^CANCEL")},
-                             content);
+                             buttons_);
         row->addWidget(ok_);
         row->addStretch(1);
         row->addWidget(cancel_);
         row->addStretch(1);
-        column->addLayout(row);
+        outer->addWidget(buttons_);
     }
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    setFixedWidth(kPopUpFormWidth);
+    fitWidth(kPopUpFormWidth + kPopUpFormMargin * 2);
+}
+
+void PopUpFormDialog::fitWidth(int windowWidth) {
+    width_ = std::clamp(windowWidth - kPopUpFormMargin * 2, kPopUpFormMinWidth, kPopUpFormWidth);
+    setFixedWidth(width_);
 }
 
 PopUpFormDialog::~PopUpFormDialog() { answer(); }
@@ -176,9 +189,11 @@ void PopUpFormDialog::fitHeight(int maxHeight) {
     maxHeight_ = maxHeight;
     QWidget* content = scroll_->widget();
     content->layout()->activate();
-    const int width = kPopUpFormWidth - 2;
+    const int width = width_ - 2;
     const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    scroll_->setMinimumHeight(std::min(std::max(wanted, content->minimumSizeHint().height()), std::max(200, maxHeight)));
+    const int below = buttons_ ? buttons_->sizeHint().height() : 0;
+    scroll_->setMinimumHeight(
+        std::min(std::max(wanted, content->minimumSizeHint().height()), std::max(120, maxHeight - below)));
     adjustSize();
 }
 
@@ -269,6 +284,20 @@ struct PopUpWidgetFlows {
         const std::string answer = co_await callback(controls, page);
         if (!self) co_return std::string();
         co_return PageOperations::parseValidateText(answer, onCommand, control, objectId);
+    }
+
+    // A command of a control inside the pop-up: the controls it changed are drawn again in the
+    // pop-up, which stays open; any other command is the page's.
+    static Task<void> command(QPointer<PopUpWidget> self, QPointer<PopUpFormDialog> dialog,
+                              std::optional<std::int64_t> objectId, std::optional<std::string> command,
+                              GenControlPtr control) {
+        if (!self) co_return;
+        if (command && *command == "UPDATE_CONTROLS") {
+            if (dialog && dialog->form()) dialog->form()->setControls(self->popupControls(), FieldSupport::controlsOf(*self->state_));
+            co_return;
+        }
+        const GenCommandHandler page = self->state_->context.onCommand;
+        if (page) co_await page(objectId, std::move(command), std::move(control));
     }
 
     // OK (1) or CANCEL (0): a message stays above the controls with the pop-up open; none closes it.
@@ -371,9 +400,16 @@ PopUpFormDialog* PopUpWidget::showPop() {
     FormLayoutContext context = state_->context;
     context.formKey = popupForm_;
     context.page = pageOfWidget(this, state_->context);
+    QPointer<PopUpWidget> owner(this);
+    QPointer<PopUpFormDialog> shown(dialog);
+    context.onCommand = [owner, shown](std::optional<std::int64_t> objectId, std::optional<std::string> command,
+                                       GenControlPtr control) {
+        return PopUpWidgetFlows::command(owner, shown, objectId, std::move(command), std::move(control));
+    };
     LayoutOptions options = state_->plan ? state_->plan->options : LayoutOptions{};
     options.focusFieldName = popupFocusFieldName_;
-    options.maxWidth = kPopUpFormWidth - 20;
+    dialog->fitWidth(window() ? window()->width() : kPopUpFormWidth);
+    options.maxWidth = dialog->width() - 20;
     options.embedded = false;
     options.splitView = false;
     options.previewShown = false;

@@ -37,8 +37,11 @@ public:
     // The message above the controls; empty hides the line.
     void setMessage(const std::string& message);
     std::string message() const;
-    // As tall as its content, scrolled only beyond maxHeight.
+    // As tall as its content, scrolled only beyond maxHeight; the buttons stay below the scrolled
+    // part, always in sight.
     void fitHeight(int maxHeight);
+    // As wide as it is made, narrower in a window that is narrower, with a margin on each side.
+    void fitWidth(int windowWidth);
 
     void done(int result) override;
     // Escape and the window's close button: CANCEL when the pop-up has it (its check runs and may
@@ -54,6 +57,8 @@ private:
 
     QScrollArea* scroll_ = nullptr;
     int maxHeight_ = 600;
+    int width_ = 0;
+    QWidget* buttons_ = nullptr;
     AppText* message_ = nullptr;
     FormLayoutWidget* form_ = nullptr;
     Button* ok_ = nullptr;

@@ -369,7 +369,11 @@ void TextFieldRenderer::changed(const std::string& text) {
 }
 
 void TextFieldRenderer::setError() {
-    check_ = ControlValidation::fromVerdict(FieldSupport::verdictOf(this, *state_));
+    FieldCheck fixed = ControlValidation::fromVerdict(FieldSupport::verdictOf(this, *state_));
+    // The field's own check found what the fixed rules do not see, on the text still shown: its
+    // mark stays until the text changes and is checked again.
+    if (!fixed.hasError && check_.hasError && checkedText_ && *checkedText_ == text()) return redraw();
+    check_ = std::move(fixed);
     redraw();
 }
 
@@ -383,6 +387,7 @@ void TextFieldRenderer::applyCheck(const FieldCheck& check, bool synchronise) {
     check_ = check;
     if (synchronise && control_->value.is<std::string>() && control_->value.get<std::string>() != text())
         takeValueAsText(true);
+    checkedText_ = text();
     redraw();
 }
 

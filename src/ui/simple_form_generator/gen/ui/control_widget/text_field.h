@@ -89,6 +89,8 @@ private:
     QToolButton* eye_ = nullptr;
     QLabel* errorLine_ = nullptr;
     FieldCheck check_;
+    // The text that the last validation sequence judged.
+    std::optional<std::string> checkedText_;
     double labelWidth_ = 0;
     bool obscured_ = false;
     bool focused_ = false;

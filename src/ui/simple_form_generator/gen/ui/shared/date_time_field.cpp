@@ -304,10 +304,13 @@ void FormBuilderDateTimePickerCustom::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers chord =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
     switch (event->key()) {
+        case Qt::Key_Escape:
+            // Escape is the pop-up's or the page's around the field (a Cancel), never a calendar.
+            event->ignore();
+            return;
         case Qt::Key_Space:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape:
             if (chord != Qt::NoModifier) break;
             event->accept();
             if (!event->isAutoRepeat()) showPicker();

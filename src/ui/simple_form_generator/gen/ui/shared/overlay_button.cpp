@@ -240,7 +240,18 @@ OverlayButton::OverlayButton(Options options, QWidget* parent)
             std::max(0, overlayPx(openHeight_ * QEasingCurve(QEasingCurve::OutBack).valueForProgress(progress))));
         if (opacity_) opacity_->setOpacity(overlayIconOpacity(progress));
     });
+    // Open, the icons are drawn as they are: a widget painted through an opacity layer inside a
+    // scrolled page is not drawn again after a scroll until something else repaints it.
+    connect(animation_, &QVariantAnimation::finished, this, [this] {
+        if (expanded_) dropOpacityLayer();
+    });
     if (options_.autofocus) setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayButton::dropOpacityLayer() {
+    if (!content_ || !opacity_) return;
+    opacity_ = nullptr;
+    content_->setGraphicsEffect(nullptr);  // deletes the effect
 }
 
 OverlayPanelLook OverlayButton::currentLook() const {
@@ -280,6 +291,7 @@ void OverlayButton::finishAnimation() {
     const double progress = expanded_ ? 1.0 : 0.0;
     region_->setMaximumHeight(expanded_ ? openHeight_ : 0);
     if (opacity_) opacity_->setOpacity(overlayIconOpacity(progress));
+    if (expanded_) dropOpacityLayer();
 }
 
 void OverlayButton::buildExpandedContent() {

@@ -139,6 +139,7 @@ private:
     QWidget* defaultCell();
     void runIcon(const GenExpandIcon& icon);
     void animateTo(int height);
+    void dropOpacityLayer();
 
     Options options_;
     std::shared_ptr<const ButtonStyles> styles_;

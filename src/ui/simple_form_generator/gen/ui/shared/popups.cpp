@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QRegion>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -121,7 +123,12 @@ QSize Rotate::sizeHint() const {
 void Rotate::paintEvent(QPaintEvent*) {
     if (!child_) return;
     child_->resize(child_->sizeHint());
-    const QPixmap picture = child_->grab();
+    // The child alone, on a transparent ground: a window's background would stand as a square.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(child_->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    child_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(width() / 2.0, height() / 2.0);
